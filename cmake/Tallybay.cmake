@@ -1,0 +1,44 @@
+# Shared helpers: every source folder is one static library, every test folder one test program.
+
+function(tb_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(TB_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+endfunction()
+
+# tb_add_library(<name> DEPS <libs...>): a static library of every .cpp/.h in the calling folder
+# (recursively). Headers are included from the src root: #include "platform/vb/Currency.h".
+function(tb_add_library name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  if(NOT srcs)
+    # An empty folder still gives a target so that dependants link without special cases.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${A_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  target_precompile_headers(${name} PRIVATE <QString> <QStringList> <QVariant> <QDateTime> <vector> <string> <memory>)
+  tb_target_defaults(${name})
+endfunction()
+
+# tb_add_test(<name> DEPS <libs...>): one GoogleTest program of every .cpp in the calling folder,
+# with the shared main() of tests/support (QApplication on the offscreen platform, fixed locale).
+function(tb_add_test name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name} ${srcs})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE tb_testsupport ${A_DEPS} GTest::gtest GTest::gmock)
+  tb_target_defaults(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=America/Chicago;TB_BINARY_DIR=${PROJECT_BINARY_DIR};TB_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    TIMEOUT 600)
+endfunction()

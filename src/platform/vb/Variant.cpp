@@ -1,0 +1,159 @@
+#include "platform/vb/Variant.h"
+#include "platform/vb/VbError.h"
+#include <cmath>
+#include <limits>
+
+// First cut of the conversions; the VB string semantics (CStr of Single with 7 significant
+// digits, dates without midnight, Val-like parsing) belong to VbStrings/VbFormat.
+namespace tb::vb {
+
+VarType Variant::Type() const
+{
+    switch (v_.index()) {
+    case 0: return VarType::Empty;
+    case 1: return VarType::Null;
+    case 2: return VarType::Boolean;
+    case 3: return VarType::Byte;
+    case 4: return VarType::Integer;
+    case 5: return VarType::Long;
+    case 6: return VarType::LongLong;
+    case 7: return VarType::Single;
+    case 8: return VarType::Double;
+    case 9: return VarType::Currency;
+    case 10: return VarType::Date;
+    default: return VarType::String;
+    }
+}
+
+bool Variant::IsNumeric() const
+{
+    switch (Type()) {
+    case VarType::Empty: case VarType::Boolean: case VarType::Byte: case VarType::Integer:
+    case VarType::Long: case VarType::LongLong: case VarType::Single: case VarType::Double:
+    case VarType::Currency:
+        return true;
+    case VarType::String: {
+        bool ok = false;
+        Get<QString>().trimmed().toDouble(&ok);
+        return ok;
+    }
+    default:
+        return false;
+    }
+}
+
+double Variant::ToDouble() const
+{
+    return std::visit([](const auto &x) -> double {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>) return 0.0;
+        else if constexpr (std::is_same_v<T, NullValue>) RaiseInvalidUse();
+        else if constexpr (std::is_same_v<T, bool>) return x ? -1.0 : 0.0;
+        else if constexpr (std::is_same_v<T, Currency>) return x.ToDouble();
+        else if constexpr (std::is_same_v<T, QDateTime>) {
+            // OLE date: days since 30 Dec 1899, time as the fraction.
+            const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), x.timeSpec());
+            return static_cast<double>(base.secsTo(x)) / 86400.0;
+        } else if constexpr (std::is_same_v<T, QString>) {
+            bool ok = false;
+            const double d = x.trimmed().toDouble(&ok);
+            if (!ok) RaiseTypeMismatch();
+            return d;
+        } else return static_cast<double>(x);
+    }, v_);
+}
+
+float Variant::ToSingle() const
+{
+    if (Holds<float>()) return Get<float>();
+    const double d = ToDouble();
+    if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) RaiseOverflow();
+    return static_cast<float>(d);
+}
+
+int64_t Variant::ToLongLong() const
+{
+    if (Holds<int64_t>()) return Get<int64_t>();
+    if (Holds<Currency>()) {
+        const int64_t r = Get<Currency>().Raw();
+        int64_t q = r / 10000, rem = r % 10000;
+        if (std::llabs(rem) > 5000 || (std::llabs(rem) == 5000 && (q % 2 != 0))) q += r < 0 ? -1 : 1;
+        return q;
+    }
+    const double d = ToDouble();
+    const double r = std::nearbyint(d);
+    if (!std::isfinite(r) || std::fabs(r) >= 9.2233720368547758e18) RaiseOverflow();
+    return static_cast<int64_t>(r);
+}
+
+int32_t Variant::ToLong() const
+{
+    const int64_t v = ToLongLong();
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) RaiseOverflow();
+    return static_cast<int32_t>(v);
+}
+
+int16_t Variant::ToInteger() const
+{
+    const int64_t v = ToLongLong();
+    if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max()) RaiseOverflow();
+    return static_cast<int16_t>(v);
+}
+
+bool Variant::ToBool() const
+{
+    if (Holds<bool>()) return Get<bool>();
+    if (Holds<QString>()) {
+        const QString s = Get<QString>().trimmed();
+        if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+        if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+    }
+    return ToDouble() != 0.0;
+}
+
+Currency Variant::ToCurrency() const
+{
+    if (Holds<Currency>()) return Get<Currency>();
+    return Currency::FromDouble(ToDouble());
+}
+
+QDateTime Variant::ToDate() const
+{
+    if (Holds<QDateTime>()) return Get<QDateTime>();
+    if (IsNull()) RaiseInvalidUse();
+    if (Holds<QString>()) {
+        const QString s = Get<QString>().trimmed();
+        for (const char *fmt : {"M/d/yyyy h:mm:ss AP", "M/d/yyyy H:mm:ss", "M/d/yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
+            const QDateTime d = QDateTime::fromString(s, QString::fromLatin1(fmt));
+            if (d.isValid()) return d;
+        }
+        RaiseTypeMismatch();
+    }
+    const double d = ToDouble();
+    const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
+    return base.addSecs(static_cast<qint64>(std::llround(d * 86400.0)));
+}
+
+QString Variant::ToString() const
+{
+    return std::visit([](const auto &x) -> QString {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>) return QString();
+        else if constexpr (std::is_same_v<T, NullValue>) RaiseInvalidUse();
+        else if constexpr (std::is_same_v<T, bool>) return x ? QStringLiteral("True") : QStringLiteral("False");
+        else if constexpr (std::is_same_v<T, QString>) return x;
+        else if constexpr (std::is_same_v<T, float>) return QString::number(static_cast<double>(x), 'g', 7);
+        else if constexpr (std::is_same_v<T, double>) return QString::number(x, 'g', 15);
+        else if constexpr (std::is_same_v<T, Currency>) {
+            QString s = QString::number(x.ToDouble(), 'f', 4);
+            while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
+                s.chop(1);
+            return s;
+        } else if constexpr (std::is_same_v<T, QDateTime>) {
+            if (x.time() == QTime(0, 0)) return x.toString(QStringLiteral("M/d/yyyy"));
+            return x.toString(QStringLiteral("M/d/yyyy h:mm:ss AP"));
+        } else return QString::number(x);
+    }, v_);
+}
+
+} // namespace tb::vb
