@@ -1,0 +1,86 @@
+#include "platform/system/Processes.h"
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+#include <algorithm>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tb::sys {
+
+std::vector<ProcessEntry> ListOwnProcesses()
+{
+    std::vector<ProcessEntry> out;
+    const uid_t me = geteuid();
+    const qint64 self = QCoreApplication::applicationPid();
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &e : entries) {
+        bool ok = false;
+        const qint64 pid = e.toLongLong(&ok);
+        if (!ok || pid == self) continue;
+        const QByteArray dir = QByteArrayLiteral("/proc/") + e.toLatin1();
+        struct stat st {};
+        if (::stat(dir.constData(), &st) != 0 || st.st_uid != me) continue;
+        // The executable link names the real file; fall back to argv[0] for processes whose link
+        // cannot be read (a replaced binary still shows its name there).
+        QString exe = QFileInfo(QFile::symLinkTarget(QString::fromLatin1(dir) + QStringLiteral("/exe"))).fileName();
+        exe.remove(QStringLiteral(" (deleted)"));
+        if (exe.isEmpty()) {
+            QFile f(QString::fromLatin1(dir) + QStringLiteral("/cmdline"));
+            if (f.open(QIODevice::ReadOnly)) {
+                const QByteArray argv0 = f.readAll().split('\0').value(0);
+                exe = QFileInfo(QString::fromLocal8Bit(argv0)).fileName();
+            }
+        }
+        if (!exe.isEmpty()) out.push_back({pid, exe});
+    }
+    std::sort(out.begin(), out.end(), [](const ProcessEntry &a, const ProcessEntry &b) { return a.pid < b.pid; });
+    return out;
+}
+
+bool ExeNameMatches(const QString &exeName, const QString &programName)
+{
+    if (exeName.compare(programName, Qt::CaseInsensitive) == 0) return true;
+    if (programName.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
+        return exeName.compare(programName.chopped(4), Qt::CaseInsensitive) == 0;
+    return false;
+}
+
+bool TerminateProcess(qint64 pid)
+{
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGTERM) == 0;
+}
+
+qint64 StartDetached(const QString &program, const QStringList &arguments, const QString &workingDir)
+{
+    qint64 pid = 0;
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(arguments);
+    if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    return p.startDetached(&pid) ? pid : 0;
+}
+
+qint64 StartAndWait(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForStarted(5000)) return 0;
+    const qint64 pid = p.processId();
+    while (!p.waitForFinished(50))
+        QCoreApplication::processEvents();
+    return pid;
+}
+
+bool OpenDocument(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace tb::sys

@@ -1,0 +1,36 @@
+#pragma once
+// Processes of the current user, found through /proc. The system's routines that kill or look
+// for a program by name (with their log lines) are built on these.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tb::sys {
+
+struct ProcessEntry {
+    qint64 pid = 0;
+    QString exeName;     // the executable's file name, as the OS reports it (real case)
+};
+
+// Every running process that belongs to the current user, in ascending process ID order,
+// this process excluded.
+std::vector<ProcessEntry> ListOwnProcesses();
+
+// True when an executable file name names the given program: equal without regard to case,
+// where a Windows name "x.exe" also names the Linux executable "x".
+bool ExeNameMatches(const QString &exeName, const QString &programName);
+
+bool TerminateProcess(qint64 pid);          // SIGTERM; true when the signal was delivered
+
+// Starts a program detached and hidden from the caller; arguments travel separately, never
+// through a shell. Returns the process ID, or 0 when it could not be started.
+qint64 StartDetached(const QString &program, const QStringList &arguments, const QString &workingDir = QString());
+
+// Starts a program, waits for it to end while window events run, returns its process ID (0 when
+// it could not be started).
+qint64 StartAndWait(const QString &program, const QStringList &arguments);
+
+// Opens a document with the program the desktop associates with it. False when nothing opened it.
+bool OpenDocument(const QString &path);
+
+} // namespace tb::sys

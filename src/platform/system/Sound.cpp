@@ -1,0 +1,27 @@
+#include "platform/system/Sound.h"
+#include "platform/system/Processes.h"
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace tb::sys {
+namespace {
+bool g_enabled = true;
+}
+
+void SetSoundEnabled(bool enabled) { g_enabled = enabled; }
+
+void PlayWav(const QString &path, bool wait)
+{
+    if (!g_enabled || !QFileInfo::exists(path)) return;
+    for (const char *player : {"aplay", "paplay"}) {
+        const QString exe = QStandardPaths::findExecutable(QString::fromLatin1(player));
+        if (exe.isEmpty()) continue;
+        const QStringList args = exe.endsWith(QStringLiteral("aplay")) ? QStringList{QStringLiteral("-q"), path}
+                                                                       : QStringList{path};
+        if (wait) StartAndWait(exe, args);
+        else StartDetached(exe, args);
+        return;
+    }
+}
+
+} // namespace tb::sys
