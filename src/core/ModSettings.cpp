@@ -1,0 +1,265 @@
+#include "core/ModSettings.h"
+#include "core/zModGeneral.h"
+#include "core/zModINI.h"
+#include "core/zModLog.h"
+#include "platform/system/ProgramFolder.h"
+#include <QStringList>
+#include <cmath>
+#include <vector>
+
+namespace tb {
+
+QString strAppPath, strINIFile;
+uint8_t bytExtendedLog = 0;
+uint8_t bytROSuplement = 0, bytROShop = 0, bytROJobCost = 0;
+uint8_t bytBarcodeSize = 0;
+uint8_t bytROHardCopy = 0, bytPOHardCopy = 0, bytReportHardCopy = 0;
+uint8_t bytROToPDF = 0, bytPOToPDF = 0, bytReportToPDF = 0;
+QString strROPDFPath, strPOPDFPath, strReportPDFPath;
+uint8_t bytROToJPG = 0, bytPOToJPG = 0, bytReportToJPG = 0;
+QString strROJPGPath, strPOJPGPath, strReportJPGPath;
+uint8_t bytReqLoginRO = 0, bytReqLoginPO = 0, bytReqLoginProdMain = 0, bytReqLoginReport = 0;
+QString strAdminPWD;
+uint8_t bytUseCCC = 0;
+QString strFacilityID, strCCCROFilePath;
+uint8_t bytShowQuote = 0, bytShowTechInvoice = 0;
+uint8_t bytCabLockEnabled = 0, bytCabLockComPort = 0, bytCabLockMinute = 0, bytCabLockSecond = 0;
+QString strLogFile, strDBFile, strBackupFolder, strProgramName, strPDAFile;
+QString strDataPath, strRegistryPath;
+uint8_t blnRemoteClient = 0;
+ShopInfo udtShopInfo;
+
+std::function<bool(const PrimaryVendorInfo &)> SavePrimaryVendorHook;
+std::function<void(bool, bool)> SetMenuVisibilityHook;
+std::function<bool()> OnTheWebAvailableHook;
+
+namespace {
+const QString kIni = QStringLiteral("-");
+const QString kCreatorID = QStringLiteral("Ze18");
+const QString kConduitEXE = QStringLiteral("TB_Conduit.exe");
+
+// The number the text begins with, as the runtime's Val reads it: blanks anywhere are skipped,
+// then an optional sign, digits, a decimal point and an exponent; no number gives 0.
+double LeadingNumber(const QString &text)
+{
+    QString s;
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r')) s += c;
+    qsizetype i = 0;
+    auto digits = [&] { const qsizetype from = i; while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) ++i; return i > from; };
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) ++i;
+    bool any = digits();
+    if (i < s.size() && s[i] == QLatin1Char('.')) { ++i; any = digits() || any; }
+    if (!any) return 0;
+    qsizetype end = i;
+    if (i < s.size() && (s[i].toUpper() == QLatin1Char('E') || s[i].toUpper() == QLatin1Char('D'))) {
+        ++i;
+        if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) ++i;
+        if (digits()) end = i;
+    }
+    QString number = s.left(end);
+    number.replace(QLatin1Char('d'), QLatin1Char('e')).replace(QLatin1Char('D'), QLatin1Char('e'));
+    bool ok = false;
+    const double v = number.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+// Reads the keys of the record. Warnings wait until the log file is known.
+class Reader {
+public:
+    QString Text(const char *section, const char *key, const QString &def)
+    {
+        return ReadINI(QLatin1String(section), QLatin1String(key), def, kIni);
+    }
+    // A flag or small number: the leading number rounded half to even, which must fit a byte.
+    uint8_t Byte(const char *section, const char *key, const char *def)
+    {
+        const QString text = Text(section, key, QLatin1String(def));
+        const double v = std::nearbyint(LeadingNumber(text));
+        if (v >= 0 && v <= 255) return static_cast<uint8_t>(v);
+        warnings.push_back(QStringLiteral("Setting [%1] %2 = %3 is out of range (0 to 255) - the default %4 is used")
+                               .arg(QLatin1String(section), QLatin1String(key), text, QLatin1String(def)));
+        return static_cast<uint8_t>(std::nearbyint(LeadingNumber(QLatin1String(def))));
+    }
+    std::vector<QString> warnings;
+};
+
+QString WithTrailingSeparator(const QString &folder)
+{
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) return folder;
+    return folder + QLatin1Char('/');
+}
+
+QString Folded(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')).toLower(); }
+} // namespace
+
+QString ProgramVersion()
+{
+#ifdef TB_VERSION
+    return QStringLiteral(TB_VERSION);
+#else
+    return QStringLiteral("1.0.0");
+#endif
+}
+
+QString InstallationDefaultAdminPassword()
+{
+    return ReadINI(QStringLiteral("Admin"), QStringLiteral("DefaultAdminPWD"), QString(), QStringLiteral("install.ini"));
+}
+
+void LoadSettings()
+{
+    if (strAppPath.isEmpty()) strAppPath = zModGeneral::EnsureTrailing(sys::ProgramFolder(), QStringLiteral("/"));
+    if (strINIFile.isEmpty()) strINIFile = SettingsFilePath();
+    const QString folder = sys::ProgramFolder();     // real case, no trailing separator
+    Reader r;
+
+    bytExtendedLog = r.Byte("Log", "Extended", "0");
+    bytROSuplement = r.Byte("ROPrintFormat", "Suplement", "1");
+    bytROShop = r.Byte("ROPrintFormat", "Shop", "0");
+    bytROJobCost = r.Byte("ROPrintFormat", "JobCost", "0");
+    bytBarcodeSize = r.Byte("BarCode", "Size", "0");
+    bytROHardCopy = r.Byte("PrintHardCopy", "ROHardCopy", "1");
+    bytPOHardCopy = r.Byte("PrintHardCopy", "POHardCopy", "1");
+    bytReportHardCopy = r.Byte("PrintHardCopy", "ReportHardCopy", "1");
+    bytROToPDF = r.Byte("PrintToPDF", "ROToPDF", "1");
+    strROPDFPath = r.Text("PrintToPDF", "ROpdfpath", folder + QStringLiteral("/Invoices"));
+    bytPOToPDF = r.Byte("PrintToPDF", "POToPDF", "1");
+    strPOPDFPath = r.Text("PrintToPDF", "POpdfpath", folder + QStringLiteral("/Purchase Orders"));
+    bytReportToPDF = r.Byte("PrintToPDF", "ReportToPDF", "1");
+    strReportPDFPath = r.Text("PrintToPDF", "Reportpdfpath", folder + QStringLiteral("/Reports"));
+    bytROToJPG = r.Byte("PrintToJPEG", "ROToJPG", "1");
+    strROJPGPath = r.Text("PrintToJPEG", "ROjpgpath", folder + QStringLiteral("/Invoices"));
+    bytPOToJPG = r.Byte("PrintToJPEG", "POToJPG", "1");
+    strPOJPGPath = r.Text("PrintToJPEG", "POjpgpath", folder + QStringLiteral("/Purchase Orders"));
+    bytReportToJPG = r.Byte("PrintToJPEG", "ReportToJPG", "1");
+    strReportJPGPath = r.Text("PrintToJPEG", "Reportjpgpath", folder + QStringLiteral("/Reports"));
+    bytReqLoginRO = r.Byte("RequireLogIN", "RO", "1");
+    bytReqLoginPO = r.Byte("RequireLogIN", "PO", "1");
+    bytReqLoginProdMain = r.Byte("RequireLogIN", "ProdMain", "1");
+    bytReqLoginReport = r.Byte("RequireLogIN", "Report", "1");
+    strAdminPWD = r.Text("Admin", "AdminPWD", QString());
+    if (strAdminPWD.isEmpty()) strAdminPWD = InstallationDefaultAdminPassword();
+    bytUseCCC = r.Byte("CCCsettings", "EnableCCC", "0");
+    strFacilityID = r.Text("CCCsettings", "FacilityID", QStringLiteral("0"));
+    strCCCROFilePath = r.Text("CCCsettings", "ROFilePath", QStringLiteral("C:\\CCC_Import"));
+    bytShowQuote = r.Byte("ShowButtons", "ShowQuote", "0");
+    bytShowTechInvoice = r.Byte("ShowButtons", "ShowTechInvoice", "0");
+    bytCabLockEnabled = r.Byte("CabLock", "Enabled", "0");
+    bytCabLockComPort = r.Byte("CabLock", "ComPort", "0");
+    bytCabLockMinute = r.Byte("CabLock", "TimerMinute", "0");
+    bytCabLockSecond = r.Byte("CabLock", "TimerSecond", "5");
+
+    strLogFile = r.Text("Files", "LogFile", QString());
+    if (strLogFile.isEmpty()) {
+        strLogFile = strAppPath + sys::ProgramFileName().toLower() + QStringLiteral(".log");
+        WriteINI(QStringLiteral("Files"), QStringLiteral("LogFile"), strLogFile, kIni);
+        LogExtended(QStringLiteral("LogFile setting was blank in INI file"));
+    }
+    for (const QString &w : r.warnings) LogWarning(w);
+
+    strDBFile = r.Text("Files", "DatabaseFile", QString());
+    if (strDBFile.isEmpty()) {
+        strDBFile = strAppPath + QStringLiteral("TalBay.mdb");
+        WriteINI(QStringLiteral("Files"), QStringLiteral("DatabaseFile"), strDBFile, kIni);
+        LogExtended(QStringLiteral("DB File setting was blank in INI file"));
+    }
+    strDataPath = WithTrailingSeparator(GetFolderPart(strDBFile));
+
+    strBackupFolder = r.Text("Files", "BackupFolder", QString());
+    if (strBackupFolder.isEmpty()) {
+        strBackupFolder = strAppPath + QStringLiteral("Backups/");
+        WriteINI(QStringLiteral("Files"), QStringLiteral("BackupFolder"), strBackupFolder, kIni);
+        LogExtended(QStringLiteral("Backup Folder setting was blank in INI file"));
+    }
+    strBackupFolder = WithTrailingSeparator(strBackupFolder);
+    if (!PathExists(strBackupFolder)) MakeDir(strBackupFolder);
+
+    strProgramName = r.Text("Program", "Name", QStringLiteral("Tallybay"));
+    strRegistryPath = QStringLiteral("Software\\") + strProgramName + QStringLiteral("\\");
+
+    strPDAFile = r.Text("Program", "PCPDAFile", QString());
+    if (strPDAFile.isEmpty()) {
+        strPDAFile = QStringLiteral("Tallybay.prc");
+        WriteINI(QStringLiteral("Program"), QStringLiteral("PCPDAFile"), strPDAFile, kIni);
+        LogExtended(QStringLiteral("PDA PRC File setting was blank in INI file"));
+    }
+
+    const QString program = QStringLiteral("Program");
+    WriteINI(program, QStringLiteral("Name"), strProgramName, kIni);
+    WriteINI(program, QStringLiteral("ConduitName"), strProgramName, kIni);
+    WriteINI(program, QStringLiteral("CreatorID"), kCreatorID, kIni);
+    WriteINI(program, QStringLiteral("ConduitEXE"), kConduitEXE, kIni);
+    WriteINI(program, QStringLiteral("RegistryPath"), strRegistryPath, kIni);
+    WriteINI(program, QStringLiteral("Version"), ProgramVersion(), kIni);
+
+    // The same folder written with other capitals or the other separator is still this copy's own.
+    blnRemoteClient = Folded(strDataPath) != Folded(strAppPath) ? 1 : 0;
+
+    udtShopInfo.ShopID = r.Text("ShopInfo", "ShopID", QString());
+    udtShopInfo.CompanyName = r.Text("ShopInfo", "CompanyName", QString());
+    udtShopInfo.Address = r.Text("ShopInfo", "Address", QString());
+    udtShopInfo.City = r.Text("ShopInfo", "City", QString());
+    udtShopInfo.State = r.Text("ShopInfo", "State", QString());
+    udtShopInfo.Zip = r.Text("ShopInfo", "Zip", QString());
+    udtShopInfo.Phone = r.Text("ShopInfo", "Phone", QString());
+
+    LogExtended(QStringLiteral("Product Name = ") + strProgramName);
+    LogExtended(QStringLiteral("DB File = ") + strDBFile);
+    LogExtended(QStringLiteral("Backup Folder = ") + strBackupFolder);
+    LogExtended(QStringLiteral("Creator ID = ") + kCreatorID);
+    LogExtended(QStringLiteral("Conduit EXE = ") + kConduitEXE);
+    LogExtended(QStringLiteral("Conduit Name = ") + strProgramName);
+    LogExtended(QStringLiteral("Registry Path = ") + strRegistryPath);
+}
+
+void MovePrimaryVendorFromINI()
+{
+    const QString section = QStringLiteral("PrimaryVendor");
+    auto read = [&](const char *key) { return ReadINI(section, QLatin1String(key), QString(), kIni); };
+    PrimaryVendorInfo v;
+    v.CompanyName = read("CompanyName");
+    if (v.CompanyName.isEmpty() || !SavePrimaryVendorHook) return;
+    LogHistory(QStringLiteral("Moving primary vendor info from INI file into database"));
+    v.StreetAddress = read("StreetAddress");
+    v.City = read("City");
+    v.State = read("State");
+    v.Zip = read("Zip");
+    v.Phone = read("Phone");
+    v.Email = read("Email");
+    if (SavePrimaryVendorHook(v)) DeleteINISection(section, kIni);
+}
+
+void SetMenuVisibility()
+{
+    const bool onTheWeb = OnTheWebAvailableHook && OnTheWebAvailableHook();
+    const bool developer = FileExists(strAppPath + QStringLiteral("Developer.txt")) ||
+                           FileExists(strAppPath + sys::ProgramFileName() + QStringLiteral(".vbp"));
+    if (SetMenuVisibilityHook) SetMenuVisibilityHook(onTheWeb, developer);
+}
+
+void ResetSettings()
+{
+    strAppPath.clear();
+    strINIFile.clear();
+    bytExtendedLog = bytROSuplement = bytROShop = bytROJobCost = bytBarcodeSize = 0;
+    bytROHardCopy = bytPOHardCopy = bytReportHardCopy = 0;
+    bytROToPDF = bytPOToPDF = bytReportToPDF = bytROToJPG = bytPOToJPG = bytReportToJPG = 0;
+    strROPDFPath.clear(); strPOPDFPath.clear(); strReportPDFPath.clear();
+    strROJPGPath.clear(); strPOJPGPath.clear(); strReportJPGPath.clear();
+    bytReqLoginRO = bytReqLoginPO = bytReqLoginProdMain = bytReqLoginReport = 0;
+    strAdminPWD.clear();
+    bytUseCCC = 0;
+    strFacilityID.clear(); strCCCROFilePath.clear();
+    bytShowQuote = bytShowTechInvoice = 0;
+    bytCabLockEnabled = bytCabLockComPort = bytCabLockMinute = bytCabLockSecond = 0;
+    strLogFile.clear(); strDBFile.clear(); strBackupFolder.clear(); strProgramName.clear(); strPDAFile.clear();
+    strDataPath.clear(); strRegistryPath.clear();
+    blnRemoteClient = 0;
+    udtShopInfo = ShopInfo{};
+    SavePrimaryVendorHook = nullptr;
+    SetMenuVisibilityHook = nullptr;
+    OnTheWebAvailableHook = nullptr;
+}
+
+} // namespace tb

@@ -1,0 +1,80 @@
+#pragma once
+// The settings record: the values read once from the settings file at start-up and kept for the
+// run, with the locations derived from them. Program-wide, like the original's globals. The
+// record is empty (texts empty, flags 0) until LoadSettings runs.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace tb {
+
+// Set by start-up before the file is read. strAppPath is the program folder with one trailing "/",
+// in its real case (Linux file names are case sensitive); strINIFile is SettingsFilePath().
+extern QString strAppPath;
+extern QString strINIFile;
+
+// ---- read from the file (section, key, default in LoadSettings) ----
+extern uint8_t bytExtendedLog;
+extern uint8_t bytROSuplement, bytROShop, bytROJobCost;
+extern uint8_t bytBarcodeSize;
+extern uint8_t bytROHardCopy, bytPOHardCopy, bytReportHardCopy;
+extern uint8_t bytROToPDF, bytPOToPDF, bytReportToPDF;
+extern QString strROPDFPath, strPOPDFPath, strReportPDFPath;
+extern uint8_t bytROToJPG, bytPOToJPG, bytReportToJPG;
+extern QString strROJPGPath, strPOJPGPath, strReportJPGPath;
+extern uint8_t bytReqLoginRO, bytReqLoginPO, bytReqLoginProdMain, bytReqLoginReport;
+extern QString strAdminPWD;          // the stored form as read; never logged
+extern uint8_t bytUseCCC;
+extern QString strFacilityID;
+extern QString strCCCROFilePath;
+extern uint8_t bytShowQuote, bytShowTechInvoice;
+extern uint8_t bytCabLockEnabled, bytCabLockComPort, bytCabLockMinute, bytCabLockSecond;
+extern QString strLogFile;
+extern QString strDBFile;
+extern QString strBackupFolder;      // always ends in "/" (or the separator the file used)
+extern QString strProgramName;
+extern QString strPDAFile;
+
+// ---- derived ----
+extern QString strDataPath;          // folder of strDBFile with a trailing separator
+extern QString strRegistryPath;      // "Software\" + strProgramName + "\"
+extern uint8_t blnRemoteClient;      // 1 when the database lies outside the program folder
+
+// The shop profile, kept in the settings file under [ShopInfo].
+struct ShopInfo {
+    QString ShopID, CompanyName, Address, City, State, Zip, Phone;
+};
+extern ShopInfo udtShopInfo;
+
+// The administrator password the installation supplies for a file without [Admin] AdminPWD: read
+// from the installation's file "install.ini" in the program folder, [Admin] DefaultAdminPWD.
+QString InstallationDefaultAdminPassword();
+
+// The program's major.minor.revision, written to [Program] Version.
+QString ProgramVersion();
+
+// Reads every key into the record; blank file locations take their defaults and are written
+// back; writes the program keys; derives the locations; logs them (extended lines). A flag or
+// number outside 0..255 takes its default, with a warning line, and loading goes on.
+void LoadSettings();
+
+// Older versions kept the primary vendor in [PrimaryVendor]. When it has a company name, the
+// database half (installed by the ledger) saves it as vendor "PRIMARY" and returns true; only
+// then is the section deleted, so a failed move is tried again at the next start.
+struct PrimaryVendorInfo {
+    QString CompanyName, StreetAddress, City, State, Zip, Phone, Email;
+};
+extern std::function<bool(const PrimaryVendorInfo &)> SavePrimaryVendorHook;
+void MovePrimaryVendorFromINI();
+
+// Shows the on-the-web menu when its page is available and the developer menu when the program
+// folder holds "Developer.txt" or "<program file name>.vbp". The main window installs the hook
+// that applies it; OnTheWebAvailableHook answers whether the web page is there.
+extern std::function<void(bool onTheWeb, bool developer)> SetMenuVisibilityHook;
+extern std::function<bool()> OnTheWebAvailableHook;
+void SetMenuVisibility();
+
+// Tests: the record back to its empty state.
+void ResetSettings();
+
+} // namespace tb

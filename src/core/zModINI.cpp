@@ -1,0 +1,199 @@
+#include "core/zModINI.h"
+#include "core/ModSettings.h"
+#include "core/zModGeneral.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/vb/VbError.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <optional>
+
+namespace tb {
+namespace {
+
+constexpr qsizetype kMaxValueLength = 1999;    // the profile read buffer held 2000 with its NUL
+
+QStringList ReadLines(const QString &path, bool *exists = nullptr)
+{
+    QFile f(path);
+    if (exists) *exists = f.exists();
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList lines = zModGeneral::FromAnsi(f.readAll()).split(QLatin1Char('\n'));
+    for (QString &l : lines)
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();    // the final line end
+    return lines;
+}
+
+bool WriteLines(const QString &path, const QStringList &lines)
+{
+    const QFileInfo fi(path);
+    if (fi.exists() && !fi.isWritable()) return false;     // a read-only settings file stays untouched
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    QByteArray bytes;
+    for (const QString &l : lines) bytes += zModGeneral::ToAnsi(l) + "\r\n";
+    if (f.write(bytes) != bytes.size()) { f.cancelWriting(); return false; }
+    return f.commit();
+}
+
+// The section name of a "[name]" line; nothing for any other line.
+std::optional<QString> SectionName(const QString &line)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('['))) return std::nullopt;
+    const qsizetype close = t.indexOf(QLatin1Char(']'));
+    return t.mid(1, close < 0 ? -1 : close - 1).trimmed();
+}
+
+bool SameName(const QString &a, const QString &b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+// Index of the first line of `section`'s header, or -1.
+qsizetype FindSection(const QStringList &lines, const QString &section)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const std::optional<QString> name = SectionName(lines[i]);
+        if (name && SameName(*name, section)) return i;
+    }
+    return -1;
+}
+
+// One past the last line of the section whose header is at `header`.
+qsizetype SectionEnd(const QStringList &lines, qsizetype header)
+{
+    qsizetype i = header + 1;
+    while (i < lines.size() && !SectionName(lines[i])) ++i;
+    return i;
+}
+
+bool SplitKey(const QString &line, QString &key, QString &value)
+{
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0) return false;
+    key = line.left(eq).trimmed();
+    value = line.mid(eq + 1).trimmed();
+    return true;
+}
+
+} // namespace
+
+QString SettingsFilePath()
+{
+    return sys::ProgramFolder() + QLatin1Char('/') + sys::ProgramFileName().toLower() + QStringLiteral(".ini");
+}
+
+QString ResolveINIFile(const QString &file)
+{
+    QString f = file;
+    if (f == QLatin1String("-")) f = strINIFile.isEmpty() ? SettingsFilePath() : strINIFile;
+    if (f.isEmpty()) return QString();
+    if (!f.contains(QLatin1Char('/')) && !f.contains(QLatin1Char('\\'))) {
+        if (strAppPath.isEmpty()) strAppPath = zModGeneral::EnsureTrailing(sys::ProgramFolder(), QStringLiteral("/"));
+        return strAppPath + f;
+    }
+    return f;
+}
+
+QString ReadINI(const QString &section, const QString &key, const QString &defaultValue, const QString &file)
+{
+    const QString path = ResolveINIFile(file);
+    if (path.isEmpty()) return defaultValue;
+    const QStringList lines = ReadLines(path);
+    const qsizetype header = FindSection(lines, section);
+    if (header < 0) return defaultValue;
+    const qsizetype end = SectionEnd(lines, header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        QString k, v;
+        if (!SplitKey(lines[i], k, v) || !SameName(k, key)) continue;
+        v = v.left(kMaxValueLength).trimmed();
+        return v.isEmpty() ? defaultValue : v;
+    }
+    return defaultValue;
+}
+
+void WriteINI(const QString &section, const QString &key, const vb::Variant &value, const QString &file)
+{
+    if (value.IsNull() || section.trimmed().isEmpty() || key.trimmed().isEmpty()) return;
+    QString text;
+    try {
+        text = value.ToString().trimmed();
+    } catch (const vb::Error &) {
+        return;
+    }
+    const QString path = ResolveINIFile(file);
+    if (path.isEmpty()) return;
+    QStringList lines = ReadLines(path);
+    const QString entry = key.trimmed() + QLatin1Char('=') + text;
+    const qsizetype header = FindSection(lines, section);
+    if (header < 0) {
+        lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << entry;
+        WriteLines(path, lines);
+        return;
+    }
+    const qsizetype end = SectionEnd(lines, header);
+    qsizetype lastFilled = header;
+    for (qsizetype i = header + 1; i < end; ++i) {
+        QString k, v;
+        if (SplitKey(lines[i], k, v) && SameName(k, key)) {
+            lines[i] = k + QLatin1Char('=') + text;     // the key keeps the spelling it was stored with
+            WriteLines(path, lines);
+            return;
+        }
+        if (!lines[i].trimmed().isEmpty()) lastFilled = i;
+    }
+    lines.insert(lastFilled + 1, entry);
+    WriteLines(path, lines);
+}
+
+void DeleteINISection(const QString &section, const QString &file)
+{
+    const QString path = ResolveINIFile(file);
+    if (path.isEmpty()) return;
+    bool exists = false;
+    QStringList lines = ReadLines(path, &exists);
+    if (!exists) return;
+    bool changed = false;
+    for (qsizetype header; (header = FindSection(lines, section)) >= 0;) {
+        lines.erase(lines.begin() + header, lines.begin() + SectionEnd(lines, header));
+        changed = true;
+    }
+    if (changed) WriteLines(path, lines);
+}
+
+QString EnsureTrailing(const QString &text, const QString &ch) { return zModGeneral::EnsureTrailing(text, ch); }
+
+FormPosition LoadFormPosition(const QString &windowName)
+{
+    const QString section = QStringLiteral("Window-") + windowName;
+    auto number = [&](const char *key, const char *def) -> std::optional<float> {
+        try {
+            return vb::Variant(ReadINI(section, QLatin1String(key), QLatin1String(def), QStringLiteral("-"))).ToSingle();
+        } catch (const vb::Error &) {
+            return std::nullopt;
+        }
+    };
+    FormPosition p;
+    p.Top = number("Top", "50");
+    p.Left = number("Left", "50");
+    p.Height = number("Height", "6330");
+    p.Width = number("Width", "9690");
+    try {
+        p.State = vb::Variant(ReadINI(section, QStringLiteral("State"), QStringLiteral("0"), QStringLiteral("-"))).ToInteger();
+    } catch (const vb::Error &) {
+    }
+    return p;
+}
+
+void SaveFormPosition(const QString &windowName, int16_t state, float top, float left, float height, float width)
+{
+    const QString section = QStringLiteral("Window-") + windowName;
+    const QString ini = QStringLiteral("-");
+    if (state != 1) WriteINI(section, QStringLiteral("State"), vb::Variant(state), ini);
+    if (state != 0) return;
+    WriteINI(section, QStringLiteral("Top"), vb::Variant(top), ini);
+    WriteINI(section, QStringLiteral("Left"), vb::Variant(left), ini);
+    WriteINI(section, QStringLiteral("Height"), vb::Variant(height), ini);
+    WriteINI(section, QStringLiteral("Width"), vb::Variant(width), ini);
+}
+
+} // namespace tb

@@ -1,0 +1,46 @@
+#pragma once
+// The settings files: sections of "key=value" lines, read and written with the rules of the
+// Windows profile functions (section and key names without regard to case, values trimmed, a
+// value read is at most 1999 characters, a write creates the file, the section and the key).
+// The program's own settings file is shared live with the conduit, so nothing is cached: every
+// call reads or rewrites the file. A rewrite goes to a temporary file in the same folder that then
+// replaces the original, so a crash never leaves a truncated settings file.
+#include "platform/vb/Variant.h"
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace tb {
+
+// The program's settings file: the program folder, the program file name in lower case, ".ini".
+QString SettingsFilePath();
+
+// The file argument: "-" is the program's settings file (strINIFile, or SettingsFilePath() while
+// that is unset); a name without a folder part lies in the program folder; anything else is used
+// as given. Empty text addresses no file.
+QString ResolveINIFile(const QString &file);
+
+// The value, trimmed; `defaultValue` unchanged when the file, section or key is missing or the
+// value is empty.
+QString ReadINI(const QString &section, const QString &key, const QString &defaultValue, const QString &file);
+// Writes the value's text form, trimmed; a Null value writes nothing. Failures are silent.
+void WriteINI(const QString &section, const QString &key, const vb::Variant &value, const QString &file);
+// Removes the section with all its keys; other sections stay as they were.
+void DeleteINISection(const QString &section, const QString &file);
+
+// The same rule as zModGeneral::EnsureTrailing.
+QString EnsureTrailing(const QString &text, const QString &ch);
+
+// Window positions under "Window-<name>", in twips. A field is empty when its stored value does
+// not convert to a number: the window then keeps that property as it is. Missing values take the
+// defaults top 50, left 50, height 6330, width 9690, state 0 (normal).
+struct FormPosition {
+    std::optional<float> Top, Left, Height, Width;
+    std::optional<int16_t> State;     // 0 normal, 1 minimised, 2 maximised
+};
+FormPosition LoadFormPosition(const QString &windowName);
+// A minimised window writes nothing; a maximised one writes only State = 2, so the last normal
+// position survives; a normal one writes State, Top, Left, Height and Width.
+void SaveFormPosition(const QString &windowName, int16_t state, float top, float left, float height, float width);
+
+} // namespace tb

@@ -1,0 +1,234 @@
+#include "core/zModLog.h"
+#include "core/ModSettings.h"
+#include "core/zModGeneral.h"
+#include "core/zModINI.h"
+#include "platform/system/Clock.h"
+#include "platform/vb/Variant.h"
+#include <QFile>
+#include <QLocale>
+#include <exception>
+#include <limits>
+
+namespace tb {
+
+int32_t lngErrorCount = 0;
+int32_t lngWarningCount = 0;
+QString strScandiskLogFile;
+
+namespace {
+LogSink *g_sink = nullptr;
+
+const QLocale &English() { static const QLocale l(QLocale::English, QLocale::UnitedStates); return l; }
+
+// Appends the text (already holding its CR LF) to the log file; a failure loses the line quietly,
+// as when the conduit holds the file.
+void AppendToFile(const QString &text)
+{
+    if (strLogFile.isEmpty()) return;
+    QFile f(strLogFile);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    f.write(zModGeneral::ToAnsi(text));
+    f.close();
+}
+
+// "Yy-Mm-Dd Hh-Nn-Ssam/pm ddd", the stamp of backup copies and renamed disk-check logs.
+QString FileTimeStamp(const QDateTime &t)
+{
+    const int h12 = t.time().hour() % 12 == 0 ? 12 : t.time().hour() % 12;
+    return QStringLiteral("%1-%2-%3 %4-%5-%6%7 %8")
+        .arg(t.date().year() % 100, 2, 10, QLatin1Char('0'))
+        .arg(t.date().month(), 2, 10, QLatin1Char('0'))
+        .arg(t.date().day(), 2, 10, QLatin1Char('0'))
+        .arg(h12, 2, 10, QLatin1Char('0'))
+        .arg(t.time().minute(), 2, 10, QLatin1Char('0'))
+        .arg(t.time().second(), 2, 10, QLatin1Char('0'))
+        .arg(t.time().hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"))
+        .arg(English().dayName(t.date().dayOfWeek(), QLocale::ShortFormat));
+}
+
+bool DefaultBackupFile(const QString &file, QString &backupPath)
+{
+    const QString folder = zModGeneral::EnsureTrailing(strBackupFolder, QStringLiteral("/"));
+    const QString ext = GetExtensionPart(GetFileNamePart(file));
+    const QString target = folder + GetBaseNamePart(file) + QLatin1Char('-') + FileTimeStamp(sys::Now()) + ext +
+                           QStringLiteral("_backup");
+    MakeDir(folder);
+    KillFile(target);
+    const QString probe = folder + QStringLiteral("DeleteMe.tmp");
+    KillFile(probe);
+    IsFileLocked(probe);
+    if (!FileExists(probe)) {
+        LogError(QStringLiteral("Backup failed - Unable to access designated backup location: ") + strBackupFolder);
+        return false;
+    }
+    KillFile(probe);
+    CopyFileOK(file, target);
+    if (!FileExists(target)) {
+        LogError(QStringLiteral("Backup failed - Unable to access backup file: ") + target);
+        return false;
+    }
+    backupPath = target;
+    return true;
+}
+} // namespace
+
+std::function<bool(const QString &, QString &)> BackupFileHook;
+
+LogSink *CurrentLogSink() { return g_sink; }
+void SetLogSink(LogSink *sink) { g_sink = sink; }
+
+QString LogTimeStamp(const QDateTime &when)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    return QStringLiteral("%1 %2/%3/%4 %5:%6:%7 %8")
+        .arg(English().dayName(d.dayOfWeek(), QLocale::ShortFormat))
+        .arg(d.month())
+        .arg(d.day())
+        .arg(d.year() % 100, 2, 10, QLatin1Char('0'))
+        .arg(h12)
+        .arg(t.minute(), 2, 10, QLatin1Char('0'))
+        .arg(t.second(), 2, 10, QLatin1Char('0'))
+        .arg(t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+}
+
+void WriteLog(const QString &message)
+{
+    if (strLogFile.isEmpty()) return;
+    const QString line = LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + message;
+    AppendToFile(line + QStringLiteral("\r\n"));
+    if (g_sink) g_sink->AppendHistory(line);
+}
+
+void LogHistory(const QString &message, bool) { WriteLog(message); }
+
+void LogExtended(const QString &message, bool)
+{
+    if (bytExtendedLog != 0) WriteLog(message);
+}
+
+void LogBlankLine() { AppendToFile(QStringLiteral("\r\n")); }
+
+void LogError(const QString &message, bool)
+{
+    const QString text = QStringLiteral("*** ERROR: ") + message;
+    if (g_sink) g_sink->AppendError(LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + text);
+    LogBlankLine();
+    WriteLog(text);
+    LogBlankLine();
+    if (lngErrorCount < std::numeric_limits<int32_t>::max()) ++lngErrorCount;
+    if (g_sink) g_sink->SetErrorCountPane(QString::number(lngErrorCount), PaneColour::Red);
+}
+
+void LogWarning(const QString &message, bool)
+{
+    const QString text = QStringLiteral("*** Warning: ") + message;
+    if (g_sink) g_sink->AppendWarning(LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + text);
+    LogBlankLine();
+    WriteLog(text);
+    LogBlankLine();
+    if (lngWarningCount < std::numeric_limits<int32_t>::max()) ++lngWarningCount;
+    if (g_sink) g_sink->SetWarningCountPane(QString::number(lngWarningCount), PaneColour::Orange);
+}
+
+void ClearErrorCount()
+{
+    if (g_sink) g_sink->ClearErrors();
+    lngErrorCount = 0;
+    if (g_sink) g_sink->SetErrorCountPane(QString(), PaneColour::ButtonFace);
+}
+
+void ClearWarningCount()
+{
+    if (g_sink) g_sink->ClearWarnings();
+    lngWarningCount = 0;
+    if (g_sink) g_sink->SetWarningCountPane(QString(), PaneColour::ButtonFace);
+}
+
+void DeleteLog()
+{
+    if (!strLogFile.isEmpty() && FileExists(strLogFile)) DeleteFileOK(strLogFile);
+    if (g_sink) g_sink->ClearHistory();
+    ClearErrorCount();
+    ClearWarningCount();
+    LogHistory(QStringLiteral("Text log file and screen captures deleted.  Screen log cleared."), true);
+}
+
+void PurgeTextLog()
+{
+    try {
+        if (!FileExists(strLogFile) || FileSize(strLogFile) < 2000000.0) return;
+        LogHistory(QStringLiteral("The log file has grown large - it will be backed up and a new log file started"));
+        QString backupPath;
+        const bool ok = BackupFileHook ? BackupFileHook(strLogFile, backupPath) : DefaultBackupFile(strLogFile, backupPath);
+        if (!ok) return;
+        KillFile(strLogFile);
+        LogHistory(QStringLiteral("The prior log file had grown large - it was backed up to ") + backupPath +
+                   QStringLiteral(" - and this new log file started"));
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("Error detected in PurgeTextLog - ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void CheckScandiskLog()
+{
+    try {
+        if (!FileExists(strScandiskLogFile)) return;
+        const QString newName = GetFolderPart(strScandiskLogFile) + QStringLiteral("Scandisk ") + FileTimeStamp(sys::Now()) +
+                                QStringLiteral(".log");
+        const QString intro = QStringLiteral("A scan disk has been performed on this computer.  This may indicate it was "
+                                             "not shut down properly.  ");
+        if (RenameFileOK(strScandiskLogFile, newName))
+            LogWarning(intro + QStringLiteral("The log has been renamed to ") + newName);
+        else
+            LogWarning(intro + QStringLiteral("The log ") + strScandiskLogFile +
+                       QStringLiteral(" could not be renamed.  Please manually delete/rename the log to avoid this warning."));
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("Error in CheckScandiskLog - ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void IndicateProperStartup()
+{
+    WriteINI(QStringLiteral("PgmStatus"), QStringLiteral("RunState"), vb::Variant(int32_t(1)), QStringLiteral("-"));
+}
+
+void IndicateProperShutdown()
+{
+    WriteINI(QStringLiteral("PgmStatus"), QStringLiteral("RunState"), vb::Variant(int32_t(0)), QStringLiteral("-"));
+}
+
+void CheckProperShutdown()
+{
+    try {
+        const QString state = ReadINI(QStringLiteral("PgmStatus"), QStringLiteral("RunState"), QStringLiteral("0"),
+                                      QStringLiteral("-"));
+        // The number the text begins with; anything else counts as 0.
+        bool ok = false;
+        QString digits;
+        const QString t = state.trimmed();
+        for (QChar c : t) {
+            if (!c.isDigit() && !(digits.isEmpty() && (c == QLatin1Char('-') || c == QLatin1Char('+')))) break;
+            digits += c;
+        }
+        const long long value = digits.toLongLong(&ok);
+        if (ok && value != 0)
+            LogWarning(strProgramName +
+                       QStringLiteral(" was not shutdown properly.  This may indicate the computer crashed, power failure/turnoff."));
+        IndicateProperStartup();
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("Error in CheckProperShutdown - ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void ResetLogState()
+{
+    lngErrorCount = 0;
+    lngWarningCount = 0;
+    g_sink = nullptr;
+    BackupFileHook = nullptr;
+    strScandiskLogFile.clear();
+}
+
+} // namespace tb

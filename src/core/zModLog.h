@@ -1,0 +1,90 @@
+#pragma once
+// The program log: one time-stamped line per message appended to the log file (opened and closed
+// for every line, since the conduit appends to the same file), plus the log window's three views
+// and the error/warning counts of the main window's status bar, reached through a LogSink so this
+// module stays free of widgets.
+//
+// Line format: "ddd m/d/yy H:Nn:ss AM/PM - message", e.g. "Mon 3/3/25 9:05:07 AM - Started",
+// Windows-1252 bytes, CR LF line ends. An error line stands between two empty lines in the file.
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace tb {
+
+// Back colours of the ERRORCOUNT and WARNCOUNT panes.
+enum class PaneColour {
+    ButtonFace,     // the system's button face: a cleared pane (its text is then empty)
+    Red,            // rgb(255, 0, 0) after an error
+    Orange,         // rgb(255, 128, 0) after a warning
+};
+
+// What the log needs of the log window and the main window's status bar. The program installs
+// one (frmLog together with frmMain; the conduit may install its own or none). Every call must
+// be safe whatever state the windows are in; a window that does not exist yet is created hidden.
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    // The view cap: before appending, each of the History, Errors and Warnings views whose text
+    // is longer than 32000 characters is replaced by "Screen log automatically cleared." followed
+    // by two CR LF. Then `line` and CR LF are appended to History and its caret moved to the end.
+    virtual void AppendHistory(const QString &line) = 0;
+    // Appends `line` and CR LF to the Errors (Warnings) view and moves its caret to the end. No cap
+    // here: the AppendHistory that always follows applies it to all three views.
+    virtual void AppendError(const QString &line) = 0;
+    virtual void AppendWarning(const QString &line) = 0;
+    virtual void ClearHistory() = 0;        // the view's text becomes empty
+    virtual void ClearErrors() = 0;
+    virtual void ClearWarnings() = 0;
+    // Text and back colour of the status-bar panes ERRORCOUNT and WARNCOUNT.
+    virtual void SetErrorCountPane(const QString &text, PaneColour colour) = 0;
+    virtual void SetWarningCountPane(const QString &text, PaneColour colour) = 0;
+};
+
+LogSink *CurrentLogSink();
+void SetLogSink(LogSink *sink);         // nullptr: no views, no panes
+
+// Counts since the start or the last clear; they stop at 2147483647.
+extern int32_t lngErrorCount;
+extern int32_t lngWarningCount;
+
+// The log routines. The also-status flag is accepted from callers but has no effect: nothing of
+// the log reaches the status window (the status window's own log writes into this log instead).
+// Nothing is written while strLogFile is empty (before the settings are loaded).
+void WriteLog(const QString &message);
+void LogHistory(const QString &message, bool alsoStatus = false);
+void LogExtended(const QString &message, bool alsoStatus = false);   // only while bytExtendedLog != 0
+void LogWarning(const QString &message, bool alsoStatus = false);    // "*** Warning: " + message
+void LogError(const QString &message, bool alsoStatus = false);      // "*** ERROR: " + message
+void LogBlankLine();
+void ClearErrorCount();
+void ClearWarningCount();
+
+// The time stamp of a log line for the given moment: "Mon 3/3/25 9:05:07 AM".
+QString LogTimeStamp(const QDateTime &when);
+
+// Deletes the log file, empties the views and counts, and starts the new file with a line.
+void DeleteLog();
+// At start-up: a log file of 2,000,000 bytes or more is backed up to the backup folder and restarted.
+void PurgeTextLog();
+// How PurgeTextLog backs the log up: (file, out backup path) -> success. The program may install
+// the full backup routine; by default the file is copied into strBackupFolder under the name
+// "<base>-Yy-Mm-Dd Hh-Nn-Ssam/pm ddd<ext>_backup".
+extern std::function<bool(const QString &file, QString &backupPath)> BackupFileHook;
+
+// A disk-check log left by the operating system: when the file exists it is renamed to
+// "Scandisk <time stamp>.log" in its folder and a warning is logged. Linux leaves no such file,
+// so the path is empty by default and the check does nothing.
+extern QString strScandiskLogFile;
+void CheckScandiskLog();
+
+// [PgmStatus] RunState: "1" while the program runs, "0" after an orderly end.
+void IndicateProperStartup();
+void IndicateProperShutdown();
+void CheckProperShutdown();     // warns when the last run did not end properly, then marks "1"
+
+// Tests: counts back to 0, no sink, default backup routine.
+void ResetLogState();
+
+} // namespace tb
