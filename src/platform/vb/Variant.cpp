@@ -1,10 +1,12 @@
 #include "platform/vb/Variant.h"
+#include "platform/vb/VbDate.h"
 #include "platform/vb/VbError.h"
+#include "platform/vb/VbStrings.h"
 #include <cmath>
 #include <limits>
 
-// First cut of the conversions; the VB string semantics (CStr of Single with 7 significant
-// digits, dates without midnight, Val-like parsing) belong to VbStrings/VbFormat.
+// The conversions follow VB's coercion rules: texts read as VB read them (thousands commas, "$",
+// "&H"), dates convert through VB's serial date on the wall clock, CStr prints like VB.
 namespace tb::vb {
 
 VarType Variant::Type() const
@@ -32,11 +34,8 @@ bool Variant::IsNumeric() const
     case VarType::Long: case VarType::LongLong: case VarType::Single: case VarType::Double:
     case VarType::Currency:
         return true;
-    case VarType::String: {
-        bool ok = false;
-        Get<QString>().trimmed().toDouble(&ok);
-        return ok;
-    }
+    case VarType::String:
+        return ParseNumber(Get<QString>(), nullptr);
     default:
         return false;
     }
@@ -50,14 +49,10 @@ double Variant::ToDouble() const
         else if constexpr (std::is_same_v<T, NullValue>) RaiseInvalidUse();
         else if constexpr (std::is_same_v<T, bool>) return x ? -1.0 : 0.0;
         else if constexpr (std::is_same_v<T, Currency>) return x.ToDouble();
-        else if constexpr (std::is_same_v<T, QDateTime>) {
-            // OLE date: days since 30 Dec 1899, time as the fraction.
-            const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), x.timeSpec());
-            return static_cast<double>(base.secsTo(x)) / 86400.0;
-        } else if constexpr (std::is_same_v<T, QString>) {
-            bool ok = false;
-            const double d = x.trimmed().toDouble(&ok);
-            if (!ok) RaiseTypeMismatch();
+        else if constexpr (std::is_same_v<T, QDateTime>) return DateToSerial(x);
+        else if constexpr (std::is_same_v<T, QString>) {
+            double d = 0;
+            if (!ParseNumber(x, &d)) RaiseTypeMismatch();
             return d;
         } else return static_cast<double>(x);
     }, v_);
@@ -122,16 +117,13 @@ QDateTime Variant::ToDate() const
     if (Holds<QDateTime>()) return Get<QDateTime>();
     if (IsNull()) RaiseInvalidUse();
     if (Holds<QString>()) {
-        const QString s = Get<QString>().trimmed();
-        for (const char *fmt : {"M/d/yyyy h:mm:ss AP", "M/d/yyyy H:mm:ss", "M/d/yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
-            const QDateTime d = QDateTime::fromString(s, QString::fromLatin1(fmt));
-            if (d.isValid()) return d;
-        }
-        RaiseTypeMismatch();
+        QDateTime d;
+        if (ParseDateText(Get<QString>(), &d)) return d;
+        double serial = 0;
+        if (!ParseNumber(Get<QString>(), &serial)) RaiseTypeMismatch();
+        return SerialToDate(serial);
     }
-    const double d = ToDouble();
-    const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
-    return base.addSecs(static_cast<qint64>(std::llround(d * 86400.0)));
+    return SerialToDate(ToDouble());
 }
 
 QString Variant::ToString() const
@@ -142,17 +134,11 @@ QString Variant::ToString() const
         else if constexpr (std::is_same_v<T, NullValue>) RaiseInvalidUse();
         else if constexpr (std::is_same_v<T, bool>) return x ? QStringLiteral("True") : QStringLiteral("False");
         else if constexpr (std::is_same_v<T, QString>) return x;
-        else if constexpr (std::is_same_v<T, float>) return QString::number(static_cast<double>(x), 'g', 7);
-        else if constexpr (std::is_same_v<T, double>) return QString::number(x, 'g', 15);
-        else if constexpr (std::is_same_v<T, Currency>) {
-            QString s = QString::number(x.ToDouble(), 'f', 4);
-            while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
-                s.chop(1);
-            return s;
-        } else if constexpr (std::is_same_v<T, QDateTime>) {
-            if (x.time() == QTime(0, 0)) return x.toString(QStringLiteral("M/d/yyyy"));
-            return x.toString(QStringLiteral("M/d/yyyy h:mm:ss AP"));
-        } else return QString::number(x);
+        else if constexpr (std::is_same_v<T, float>) return SingleToString(x);
+        else if constexpr (std::is_same_v<T, double>) return DoubleToString(x);
+        else if constexpr (std::is_same_v<T, Currency>) return CurrencyToString(x);
+        else if constexpr (std::is_same_v<T, QDateTime>) return DateToString(x);
+        else return QString::number(x);
     }, v_);
 }
 

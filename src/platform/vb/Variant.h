@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <type_traits>
 #include <variant>
 
 namespace tb::vb {
@@ -26,6 +27,10 @@ public:
     Variant(int16_t i) : v_(i) {}
     Variant(int32_t i) : v_(i) {}
     Variant(int64_t i) : v_(i) {}
+    // qint64 is long long, a type apart from int64_t where that is long.
+    template <class T>
+        requires(std::is_same_v<T, long long> && !std::is_same_v<long long, int64_t>)
+    Variant(T i) : v_(static_cast<int64_t>(i)) {}
     Variant(float f) : v_(f) {}
     Variant(double d) : v_(d) {}
     Variant(Currency c) : v_(c) {}

@@ -15,5 +15,6 @@ struct Error : std::runtime_error {
 [[noreturn]] void RaiseOverflow();        // 6 "Overflow"
 [[noreturn]] void RaiseTypeMismatch();    // 13 "Type mismatch"
 [[noreturn]] void RaiseInvalidUse();      // 94 "Invalid use of Null"
+[[noreturn]] void RaiseInvalidCall();     // 5 "Invalid procedure call or argument"
 
 } // namespace tb::vb

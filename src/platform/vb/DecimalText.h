@@ -1,0 +1,33 @@
+#pragma once
+// A number as its decimal digits, the form in which CStr and Format round and print. VB rounds its
+// printed numbers on the decimal digits it would show (15 for Double, 7 for Single), not on the
+// binary value, so 2.675 formats as "2.68" with "0.00".
+#include "platform/vb/Currency.h"
+#include <cstdint>
+#include <string>
+
+namespace tb::vb::detail {
+
+struct DecimalText {
+    bool negative = false;
+    std::string digits;   // significant digits, no leading or trailing zeros; empty for zero
+    int pointPos = 0;     // value = 0.<digits> x 10^pointPos
+
+    static DecimalText FromDouble(double value, int significantDigits);
+    static DecimalText FromInteger(int64_t value);
+    static DecimalText FromCurrency(Currency value);
+
+    bool IsZero() const { return digits.empty(); }
+    void Scale(int powerOfTen) { if (!digits.empty()) pointPos += powerOfTen; }
+    // Keeps `decimals` digits after the point, halves away from zero (the magnitude is rounded).
+    void RoundToDecimals(int decimals);
+    // The digits before the point ("" when the value is below 1).
+    std::string IntegerDigits() const;
+    // Exactly `count` digits after the point, zero-filled.
+    std::string FractionDigits(int count) const;
+
+private:
+    void Normalize();
+};
+
+} // namespace tb::vb::detail

@@ -1,0 +1,444 @@
+#include "platform/vb/VbFormat.h"
+#include "platform/vb/DecimalText.h"
+#include "platform/vb/VbDate.h"
+#include "platform/vb/VbStrings.h"
+#include <QList>
+#include <QStringList>
+
+namespace tb::vb {
+namespace {
+
+using detail::DecimalText;
+
+// Splits on ";" outside quotes and escapes.
+QStringList SplitSections(const QString &p)
+{
+    QStringList out;
+    QString cur;
+    bool quoted = false;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const QChar c = p[i];
+        if (c == QLatin1Char('"')) quoted = !quoted;
+        if (!quoted && c == QLatin1Char('\\') && i + 1 < p.size()) { cur += c; cur += p[++i]; continue; }
+        if (!quoted && c == QLatin1Char(';')) { out << cur; cur.clear(); continue; }
+        cur += c;
+    }
+    out << cur;
+    return out;
+}
+
+// A pattern is a date pattern when it has date tokens and no digit places.
+bool IsDatePattern(const QString &section)
+{
+    bool quoted = false, dateToken = false;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == QLatin1Char('"')) { quoted = !quoted; continue; }
+        if (quoted) continue;
+        if (c == QLatin1Char('\\')) { ++i; continue; }
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) return false;
+        if (QStringLiteral("dmyhnswqcDMYHNSWQC").contains(c)) dateToken = true;
+        if (section.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) dateToken = true;
+        if (section.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) dateToken = true;
+    }
+    return dateToken;
+}
+
+// ---- numbers ------------------------------------------------------------------------------
+
+struct NumTok {
+    enum Kind { Zero, Hash, Point, Comma, Exp, Literal } kind;
+    QString text;          // literal text; for Exp the letter and sign ("E+")
+};
+
+struct NumPattern {
+    QList<NumTok> intPart, fracPart, expDigits, trailer;
+    bool hasPoint = false, grouping = false, scientific = false;
+    int scaleThousands = 0, percent = 0;
+    NumTok exp{NumTok::Exp, {}};
+};
+
+NumPattern ParseNumberPattern(const QString &s)
+{
+    QList<NumTok> toks;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('"')) {
+            const qsizetype end = s.indexOf(QLatin1Char('"'), i + 1);
+            const qsizetype stop = end < 0 ? s.size() : end;
+            toks.push_back({NumTok::Literal, s.mid(i + 1, stop - i - 1)});
+            i = stop;
+        } else if (c == QLatin1Char('\\')) {
+            if (i + 1 < s.size()) toks.push_back({NumTok::Literal, QString(s[++i])});
+        } else if (c == QLatin1Char('0')) {
+            toks.push_back({NumTok::Zero, {}});
+        } else if (c == QLatin1Char('#')) {
+            toks.push_back({NumTok::Hash, {}});
+        } else if (c == QLatin1Char('.')) {
+            toks.push_back({NumTok::Point, {}});
+        } else if (c == QLatin1Char(',')) {
+            toks.push_back({NumTok::Comma, {}});
+        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < s.size()
+                   && (s[i + 1] == QLatin1Char('+') || s[i + 1] == QLatin1Char('-'))) {
+            toks.push_back({NumTok::Exp, s.mid(i, 2)});
+            ++i;
+        } else {
+            toks.push_back({NumTok::Literal, QString(c)});
+        }
+    }
+
+    NumPattern p;
+    int region = 0;   // 0 whole part, 1 decimals, 2 exponent digits, 3 after the exponent
+    for (const NumTok &t : toks) {
+        if (t.kind == NumTok::Point && region == 0) { p.hasPoint = true; region = 1; continue; }
+        if (t.kind == NumTok::Exp && region <= 1 && !p.scientific) { p.scientific = true; p.exp = t; region = 2; continue; }
+        if (t.kind == NumTok::Literal && t.text == QLatin1String("%")) ++p.percent;
+        NumTok tok = t;
+        if (tok.kind == NumTok::Point) tok = {NumTok::Literal, QStringLiteral(".")};
+        if (tok.kind == NumTok::Exp) tok = {NumTok::Literal, t.text};
+        if (tok.kind == NumTok::Comma && region != 0) tok = {NumTok::Literal, QStringLiteral(",")};
+        switch (region) {
+        case 0: p.intPart.append(tok); break;
+        case 1: p.fracPart.append(tok); break;
+        case 2:
+            if (tok.kind == NumTok::Zero || tok.kind == NumTok::Hash) { p.expDigits.append(tok); break; }
+            region = 3;
+            p.trailer.append(tok);
+            break;
+        default: p.trailer.append(tok); break;
+        }
+    }
+    // Commas between digit places group thousands; commas after the last one scale by 1000.
+    auto isDigit = [](const NumTok &t) { return t.kind == NumTok::Zero || t.kind == NumTok::Hash; };
+    QList<NumTok> whole;
+    for (qsizetype i = 0; i < p.intPart.size(); ++i) {
+        const NumTok &t = p.intPart[i];
+        if (t.kind != NumTok::Comma) { whole.append(t); continue; }
+        bool before = false, after = false;
+        for (qsizetype j = 0; j < i; ++j) before = before || isDigit(p.intPart[j]);
+        for (qsizetype j = i + 1; j < p.intPart.size(); ++j) after = after || isDigit(p.intPart[j]);
+        if (before && after) p.grouping = true;
+        else if (before) ++p.scaleThousands;
+        else whole.push_back({NumTok::Literal, QStringLiteral(",")});
+    }
+    p.intPart = whole;
+    return p;
+}
+
+int CountDigits(const QList<NumTok> &toks)
+{
+    int n = 0;
+    for (const NumTok &t : toks) n += (t.kind == NumTok::Zero || t.kind == NumTok::Hash);
+    return n;
+}
+
+QString RenderWhole(const NumPattern &p, const std::string &digitsIn)
+{
+    std::string digits = digitsIn;
+    int places = 0, fromFirstZero = 0;
+    for (const NumTok &t : p.intPart) {
+        if (t.kind == NumTok::Zero && fromFirstZero == 0) fromFirstZero = CountDigits(p.intPart) - places;
+        if (t.kind == NumTok::Zero || t.kind == NumTok::Hash) ++places;
+    }
+    if (static_cast<int>(digits.size()) < fromFirstZero)
+        digits.insert(0, static_cast<size_t>(fromFirstZero) - digits.size(), '0');
+
+    QString out;   // built from the right
+    int emitted = 0;
+    qsizetype remaining = static_cast<qsizetype>(digits.size());
+    auto emitOne = [&]() {
+        if (p.grouping && emitted > 0 && emitted % 3 == 0) out.prepend(QLatin1Char(','));
+        out.prepend(QLatin1Char(digits[static_cast<size_t>(--remaining)]));
+        ++emitted;
+    };
+    // Without digit places before the point the digits stand right before it.
+    if (places == 0 && (p.hasPoint || p.scientific))
+        while (remaining > 0) emitOne();
+    int placeIndex = places;
+    for (qsizetype i = p.intPart.size() - 1; i >= 0; --i) {
+        const NumTok &t = p.intPart[i];
+        if (t.kind == NumTok::Literal) { out.prepend(t.text); continue; }
+        --placeIndex;
+        if (placeIndex == 0) while (remaining > 0) emitOne();   // the leftmost place takes the rest
+        else if (remaining > 0) emitOne();
+    }
+    return out;
+}
+
+QString RenderFraction(const NumPattern &p, const std::string &fd)
+{
+    // Trailing "#" places that would show a zero are dropped.
+    QList<int> placeOf;   // token index -> digit index
+    int n = 0;
+    for (const NumTok &t : p.fracPart) placeOf.append((t.kind == NumTok::Zero || t.kind == NumTok::Hash) ? n++ : -1);
+    int keep = n;
+    for (qsizetype i = p.fracPart.size() - 1; i >= 0 && keep > 0; --i) {
+        if (placeOf[i] < 0) continue;
+        if (p.fracPart[i].kind == NumTok::Hash && fd[static_cast<size_t>(placeOf[i])] == '0') keep = placeOf[i];
+        else break;
+    }
+    QString out;
+    for (qsizetype i = 0; i < p.fracPart.size(); ++i) {
+        if (placeOf[i] < 0) out += p.fracPart[i].text;
+        else if (placeOf[i] < keep) out += QLatin1Char(fd[static_cast<size_t>(placeOf[i])]);
+    }
+    return out;
+}
+
+QString RenderNumber(const QString &section, DecimalText mag)
+{
+    const NumPattern p = ParseNumberPattern(section);
+    mag.negative = false;
+    mag.Scale(2 * p.percent - 3 * p.scaleThousands);
+    const int decimals = CountDigits(p.fracPart);
+    int exp10 = 0;
+    if (p.scientific) {
+        const int wholePlaces = CountDigits(p.intPart);
+        if (!mag.IsZero()) {
+            exp10 = mag.pointPos - wholePlaces;
+            mag.Scale(-exp10);
+            mag.RoundToDecimals(decimals);
+            if (mag.pointPos > wholePlaces) { mag.Scale(-1); ++exp10; }
+        }
+    } else {
+        mag.RoundToDecimals(decimals);
+    }
+    QString out = RenderWhole(p, mag.IntegerDigits());
+    if (p.hasPoint) out += QLatin1Char('.');
+    out += RenderFraction(p, mag.FractionDigits(decimals));
+    if (p.scientific) {
+        out += p.exp.text[0];
+        if (exp10 < 0) out += QLatin1Char('-');
+        else if (p.exp.text[1] == QLatin1Char('+')) out += QLatin1Char('+');
+        int minWidth = 0;
+        for (const NumTok &t : p.expDigits) minWidth += t.kind == NumTok::Zero;
+        out += QString::number(std::abs(exp10)).rightJustified(minWidth, QLatin1Char('0'));
+    }
+    for (const NumTok &t : p.trailer) out += t.text;
+    return out;
+}
+
+QString LiteralsOnly(const QString &section)
+{
+    QString out;
+    for (const NumTok &t : ParseNumberPattern(section).intPart)
+        if (t.kind == NumTok::Literal) out += t.text;
+    return out;
+}
+
+QString FormatNumber(const DecimalText &value, const QString &pattern)
+{
+    const QStringList sections = SplitSections(pattern);
+    if (value.negative && sections.size() >= 2 && !sections[1].isEmpty()) return RenderNumber(sections[1], value);
+    if (value.IsZero() && sections.size() >= 3 && !sections[2].isEmpty()) return RenderNumber(sections[2], value);
+    const QString body = RenderNumber(sections[0], value);
+    return value.negative ? QLatin1Char('-') + body : body;
+}
+
+// ---- dates --------------------------------------------------------------------------------
+
+struct DateTok {
+    enum Kind {
+        Literal, D, DD, DDD, DDDD, ShortDate, LongDate, W, WW, M, MM, MMM, MMMM, Q, Y, YY, YYYY,
+        H, HH, N, NN, S, SS, General, LongTime, AmPm,
+    } kind;
+    QString text;
+};
+
+// The length of an AM/PM, AMPM or A/P token at `i`, or 0.
+int AmPmLength(const QString &s, qsizetype i)
+{
+    for (const char *tok : {"am/pm", "ampm", "a/p"}) {
+        const QLatin1String t(tok);
+        if (QStringView(s).mid(i, t.size()).compare(t, Qt::CaseInsensitive) == 0) return static_cast<int>(t.size());
+    }
+    return 0;
+}
+
+QList<DateTok> ParseDatePattern(const QString &s)
+{
+    QList<DateTok> toks;
+    for (qsizetype i = 0; i < s.size();) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('"')) {
+            const qsizetype end = s.indexOf(QLatin1Char('"'), i + 1);
+            const qsizetype stop = end < 0 ? s.size() : end;
+            toks.push_back({DateTok::Literal, s.mid(i + 1, stop - i - 1)});
+            i = stop + 1;
+            continue;
+        }
+        if (c == QLatin1Char('\\')) {
+            if (i + 1 < s.size()) toks.push_back({DateTok::Literal, QString(s[i + 1])});
+            i += 2;
+            continue;
+        }
+        if (const int len = AmPmLength(s, i)) {
+            toks.push_back({DateTok::AmPm, s.mid(i, len)});
+            i += len;
+            continue;
+        }
+        {
+            const QChar lc = c.toLower();
+            qsizetype run = 1;
+            while (i + run < s.size() && s[i + run].toLower() == lc) ++run;
+            using K = DateTok::Kind;
+            auto take = [&](std::initializer_list<K> byLength) {   // kinds for runs of 1, 2, ...
+                const qsizetype n = std::min<qsizetype>(run, static_cast<qsizetype>(byLength.size()));
+                toks.push_back({*(byLength.begin() + (n - 1)), {}});
+                i += n;
+            };
+            if (lc == QLatin1Char('d')) take({K::D, K::DD, K::DDD, K::DDDD, K::ShortDate, K::LongDate});
+            else if (lc == QLatin1Char('m')) take({K::M, K::MM, K::MMM, K::MMMM});
+            else if (lc == QLatin1Char('y')) {
+                if (run >= 4) { toks.push_back({K::YYYY, {}}); i += 4; }
+                else take({K::Y, K::YY});
+            } else if (lc == QLatin1Char('h')) take({K::H, K::HH});
+            else if (lc == QLatin1Char('n')) take({K::N, K::NN});
+            else if (lc == QLatin1Char('s')) take({K::S, K::SS});
+            else if (lc == QLatin1Char('w')) take({K::W, K::WW});
+            else if (lc == QLatin1Char('q')) take({K::Q});
+            else if (lc == QLatin1Char('c')) take({K::General});
+            else if (lc == QLatin1Char('t') && run >= 5) { toks.push_back({K::LongTime, {}}); i += 5; }
+            else { toks.push_back({K::Literal, QString(c)}); ++i; }
+        }
+    }
+    // "m" or "mm" right after an hour token means minutes.
+    DateTok::Kind last = DateTok::Literal;
+    for (DateTok &t : toks) {
+        if (t.kind == DateTok::Literal) continue;
+        if ((last == DateTok::H || last == DateTok::HH) && (t.kind == DateTok::M || t.kind == DateTok::MM))
+            t.kind = t.kind == DateTok::M ? DateTok::N : DateTok::NN;
+        last = t.kind;
+    }
+    return toks;
+}
+
+QString FormatDate(const QDateTime &dt, const QString &pattern)
+{
+    const QList<DateTok> toks = ParseDatePattern(SplitSections(pattern).first());
+    bool twelveHour = false;
+    for (const DateTok &t : toks) twelveHour = twelveHour || t.kind == DateTok::AmPm;
+    const QDate d = dt.date();
+    const QTime tm = dt.time();
+    const int hour = twelveHour ? (tm.hour() % 12 == 0 ? 12 : tm.hour() % 12) : tm.hour();
+    auto two = [](int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
+    QString out;
+    for (const DateTok &t : toks) {
+        switch (t.kind) {
+        case DateTok::Literal: out += t.text; break;
+        case DateTok::D: out += QString::number(d.day()); break;
+        case DateTok::DD: out += two(d.day()); break;
+        case DateTok::DDD: out += WeekdayName(Weekday(dt), true); break;
+        case DateTok::DDDD: out += WeekdayName(Weekday(dt)); break;
+        case DateTok::ShortDate: out += FormatDate(dt, QStringLiteral("m/d/yyyy")); break;
+        case DateTok::LongDate: out += FormatDate(dt, QStringLiteral("dddd, mmmm d, yyyy")); break;
+        case DateTok::W: out += QString::number(Weekday(dt)); break;
+        case DateTok::WW:
+            out += QString::number(DateDiff(QStringLiteral("ww"), QDateTime(QDate(d.year(), 1, 1), QTime(0, 0)), dt) + 1);
+            break;
+        case DateTok::M: out += QString::number(d.month()); break;
+        case DateTok::MM: out += two(d.month()); break;
+        case DateTok::MMM: out += MonthName(d.month(), true); break;
+        case DateTok::MMMM: out += MonthName(d.month()); break;
+        case DateTok::Q: out += QString::number((d.month() - 1) / 3 + 1); break;
+        case DateTok::Y: out += QString::number(d.dayOfYear()); break;
+        case DateTok::YY: out += two(d.year() % 100); break;
+        case DateTok::YYYY: out += QString::number(d.year()); break;
+        case DateTok::H: out += QString::number(hour); break;
+        case DateTok::HH: out += two(hour); break;
+        case DateTok::N: out += QString::number(tm.minute()); break;
+        case DateTok::NN: out += two(tm.minute()); break;
+        case DateTok::S: out += QString::number(tm.second()); break;
+        case DateTok::SS: out += two(tm.second()); break;
+        case DateTok::General: out += DateToString(dt); break;
+        case DateTok::LongTime: out += FormatDate(dt, QStringLiteral("h:mm:ss AM/PM")); break;
+        case DateTok::AmPm: {
+            const bool am = tm.hour() < 12;
+            if (t.text.size() == 5) out += am ? t.text.left(2) : t.text.mid(3, 2);
+            else if (t.text.size() == 3) out += am ? t.text.left(1) : t.text.mid(2, 1);
+            else out += am ? QStringLiteral("AM") : QStringLiteral("PM");
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+// ---- values -------------------------------------------------------------------------------
+
+DecimalText ToDecimal(const Variant &v)
+{
+    switch (v.Type()) {
+    case VarType::Single: return DecimalText::FromDouble(v.Get<float>(), 7);
+    case VarType::Currency: return DecimalText::FromCurrency(v.Get<Currency>());
+    case VarType::Boolean: return DecimalText::FromInteger(v.Get<bool>() ? -1 : 0);
+    case VarType::Byte: case VarType::Integer: case VarType::Long: case VarType::LongLong:
+        return DecimalText::FromInteger(v.ToLongLong());
+    default: return DecimalText::FromDouble(v.ToDouble(), 15);
+    }
+}
+
+QString NamedNumberPattern(const QString &name)
+{
+    struct Named { const char *name, *pattern; };
+    static const Named kNamed[] = {
+        {"currency", "$#,##0.00;($#,##0.00)"}, {"fixed", "0.00"}, {"standard", "#,##0.00"},
+        {"percent", "0.00%"}, {"scientific", "0.00E+00"},
+        {"long date", "dddd, mmmm d, yyyy"}, {"medium date", "dd-mmm-yy"}, {"short date", "m/d/yyyy"},
+        {"long time", "h:mm:ss AM/PM"}, {"medium time", "hh:mm AM/PM"}, {"short time", "hh:mm"},
+        {"general date", "c"},
+    };
+    for (const Named &n : kNamed)
+        if (name.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0) return QString::fromLatin1(n.pattern);
+    return QString();
+}
+
+} // namespace
+
+QString Format(const Variant &value, const QString &pattern)
+{
+    if (value.IsNull()) {
+        const QStringList sections = SplitSections(pattern);
+        return sections.size() >= 4 ? LiteralsOnly(sections[3]) : QString();
+    }
+    if (value.IsEmpty()) return QString();
+    if (pattern.isEmpty()) return value.ToString();
+
+    const QString name = pattern.trimmed().toLower();
+    if (name == QLatin1String("yes/no") || name == QLatin1String("true/false") || name == QLatin1String("on/off")) {
+        double d = 0;
+        if (value.Holds<QString>() && !ParseNumber(value.Get<QString>(), &d)) return value.Get<QString>();
+        const bool on = value.Holds<QString>() ? d != 0 : value.ToDouble() != 0;
+        const qsizetype slash = name.indexOf(QLatin1Char('/'));
+        const QString word = on ? pattern.trimmed().left(slash) : pattern.trimmed().mid(slash + 1);
+        return word.left(1).toUpper() + word.mid(1).toLower();
+    }
+    if (name == QLatin1String("general number")) {
+        double d = 0;
+        if (value.Holds<QString>()) return ParseNumber(value.Get<QString>(), &d) ? DoubleToString(d) : value.Get<QString>();
+        if (value.Holds<QDateTime>()) return DoubleToString(DateToSerial(value.Get<QDateTime>()));
+        if (value.Holds<bool>()) return value.Get<bool>() ? QStringLiteral("-1") : QStringLiteral("0");
+        return value.ToString();
+    }
+    const QString named = NamedNumberPattern(name);
+    const QString pat = named.isEmpty() ? pattern : named;
+    const bool datePattern = IsDatePattern(SplitSections(pat).first());
+
+    if (value.Holds<QString>()) {
+        const QString &text = value.Get<QString>();
+        double d = 0;
+        QDateTime dt;
+        if (datePattern && ParseDateText(text, &dt)) return FormatDate(dt, pat);
+        if (ParseNumber(text, &d))
+            return datePattern ? FormatDate(SerialToDate(d), pat) : FormatNumber(DecimalText::FromDouble(d, 15), pat);
+        return text;
+    }
+    if (value.Holds<QDateTime>()) {
+        const QDateTime &dt = value.Get<QDateTime>();
+        return datePattern ? FormatDate(dt, pat) : FormatNumber(DecimalText::FromDouble(DateToSerial(dt), 15), pat);
+    }
+    if (datePattern) return FormatDate(SerialToDate(value.ToDouble()), pat);
+    return FormatNumber(ToDecimal(value), pat);
+}
+
+} // namespace tb::vb

@@ -1,0 +1,335 @@
+#include "platform/vb/VbStrings.h"
+#include "platform/vb/CodePage1252.h"
+#include "platform/vb/DecimalText.h"
+#include "platform/vb/VbError.h"
+#include <cmath>
+#include <cstdint>
+
+namespace tb::vb {
+
+QString Left(const QString &s, int length)
+{
+    if (length < 0) RaiseInvalidCall();
+    return s.left(length);
+}
+
+QString Right(const QString &s, int length)
+{
+    if (length < 0) RaiseInvalidCall();
+    return s.right(length);
+}
+
+QString Mid(const QString &s, int start, int length)
+{
+    if (start < 1 || length < -1) RaiseInvalidCall();
+    if (start > s.size()) return QString();
+    return length == -1 ? s.mid(start - 1) : s.mid(start - 1, length);
+}
+
+int Len(const QString &s) { return static_cast<int>(s.size()); }
+
+static Qt::CaseSensitivity Sensitivity(CompareMethod compare)
+{
+    return compare == vbTextCompare ? Qt::CaseInsensitive : Qt::CaseSensitive;
+}
+
+int InStr(const QString &s, const QString &find, CompareMethod compare) { return InStr(1, s, find, compare); }
+
+int InStr(int start, const QString &s, const QString &find, CompareMethod compare)
+{
+    if (start < 1) RaiseInvalidCall();
+    if (start > s.size() + 1) return 0;
+    if (find.isEmpty()) return start;
+    return static_cast<int>(s.indexOf(find, start - 1, Sensitivity(compare))) + 1;
+}
+
+int InStrRev(const QString &s, const QString &find, int start, CompareMethod compare)
+{
+    if (start == 0 || start < -1) RaiseInvalidCall();
+    const int from = start == -1 ? static_cast<int>(s.size()) : start;
+    if (from > s.size()) return 0;
+    if (find.isEmpty()) return from;
+    // The match must end at or before `from`.
+    const qsizetype lastStart = from - find.size();
+    if (lastStart < 0) return 0;
+    return static_cast<int>(s.lastIndexOf(find, lastStart, Sensitivity(compare))) + 1;
+}
+
+QString LTrim(const QString &s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i) == QLatin1Char(' ')) ++i;
+    return s.mid(i);
+}
+
+QString RTrim(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+    return s.left(n);
+}
+
+QString Trim(const QString &s) { return LTrim(RTrim(s)); }
+QString UCase(const QString &s) { return s.toUpper(); }
+QString LCase(const QString &s) { return s.toLower(); }
+
+QString Replace(const QString &expression, const QString &find, const QString &replacement, int start, int count,
+                CompareMethod compare)
+{
+    if (start < 1 || count < -1) RaiseInvalidCall();
+    QString rest = start > expression.size() ? QString() : expression.mid(start - 1);
+    if (find.isEmpty() || count == 0) return rest;
+    QString out;
+    qsizetype pos = 0;
+    int done = 0;
+    while (count == -1 || done < count) {
+        const qsizetype hit = rest.indexOf(find, pos, Sensitivity(compare));
+        if (hit < 0) break;
+        out += QStringView(rest).mid(pos, hit - pos);
+        out += replacement;
+        pos = hit + find.size();
+        ++done;
+    }
+    out += QStringView(rest).mid(pos);
+    return out;
+}
+
+QString Space(int count)
+{
+    if (count < 0) RaiseInvalidCall();
+    return QString(count, QLatin1Char(' '));
+}
+
+QString String(int count, QChar ch)
+{
+    if (count < 0) RaiseInvalidCall();
+    return QString(count, ch);
+}
+
+QString String(int count, const QString &firstCharOf)
+{
+    if (firstCharOf.isEmpty()) RaiseInvalidCall();
+    return String(count, firstCharOf.at(0));
+}
+
+int StrComp(const QString &a, const QString &b, CompareMethod compare)
+{
+    const int c = a.compare(b, Sensitivity(compare));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int Asc(const QString &s)
+{
+    if (s.isEmpty()) RaiseInvalidCall();
+    const int b = UnicodeToWindows1252(s.at(0).unicode());
+    return b < 0 ? '?' : b;
+}
+
+int AscW(const QString &s)
+{
+    if (s.isEmpty()) RaiseInvalidCall();
+    return s.at(0).unicode();
+}
+
+QString Chr(int code)
+{
+    if (code < 0 || code > 255) RaiseInvalidCall();
+    return QString(QChar(Windows1252ToUnicode(static_cast<uint8_t>(code))));
+}
+
+QString ChrW(int code)
+{
+    if (code < -32768 || code > 65535) RaiseInvalidCall();
+    return QString(QChar(static_cast<char16_t>(code < 0 ? code + 65536 : code)));
+}
+
+namespace {
+
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    return -1;
+}
+
+// "&H"/"&O" literals are Integer when they fit 16 bits and Long when they fit 32, both signed:
+// "&HFFFF" is -1. `whole` says whether the digits must run to the end of the text.
+bool ParseRadix(QStringView s, bool whole, double *out)
+{
+    if (s.size() < 2 || s[0] != QLatin1Char('&')) return false;
+    const QChar kind = s[1].toUpper();
+    const int radix = kind == QLatin1Char('H') ? 16 : (kind == QLatin1Char('O') ? 8 : 0);
+    if (!radix) return false;
+    uint64_t v = 0;
+    qsizetype i = 2;
+    for (; i < s.size(); ++i) {
+        const int d = HexDigit(s[i]);
+        if (d < 0 || d >= radix) break;
+        v = v * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
+        if (v > 0xFFFFFFFFull) RaiseOverflow();
+    }
+    if (whole && (i != s.size() || i == 2)) return false;
+    if (v <= 0xFFFF) *out = static_cast<int16_t>(static_cast<uint16_t>(v));
+    else *out = static_cast<int32_t>(static_cast<uint32_t>(v));
+    return true;
+}
+
+bool IsDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+bool IsExponentMark(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 'e' || u == 'E' || u == 'd' || u == 'D';
+}
+
+} // namespace
+
+double Val(const QString &text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (const QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n')) s.append(c);
+    double radixValue = 0;
+    if (s.startsWith(QLatin1Char('&'))) return ParseRadix(s, false, &radixValue) ? radixValue : 0.0;
+
+    QString clean;
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) clean.append(s[i++]);
+    bool anyDigit = false;
+    while (i < s.size() && IsDigit(s[i])) { clean.append(s[i++]); anyDigit = true; }
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        clean.append(s[i++]);
+        while (i < s.size() && IsDigit(s[i])) { clean.append(s[i++]); anyDigit = true; }
+    }
+    if (!anyDigit) return 0.0;
+    if (i < s.size() && IsExponentMark(s[i])) {
+        qsizetype j = i + 1;
+        QString exp = QStringLiteral("e");
+        if (j < s.size() && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+'))) exp.append(s[j++]);
+        const qsizetype firstDigit = j;
+        while (j < s.size() && IsDigit(s[j])) exp.append(s[j++]);
+        if (j > firstDigit) clean += exp;
+    }
+    const double v = clean.toDouble();
+    if (!std::isfinite(v)) RaiseOverflow();
+    return v;
+}
+
+bool ParseNumber(const QString &text, double *out)
+{
+    QStringView s(text);
+    auto trim = [](QStringView v) {
+        while (!v.isEmpty() && (v.front() == QLatin1Char(' ') || v.front() == QLatin1Char('\t'))) v = v.mid(1);
+        while (!v.isEmpty() && (v.back() == QLatin1Char(' ') || v.back() == QLatin1Char('\t'))) v.chop(1);
+        return v;
+    };
+    s = trim(s);
+    if (s.isEmpty()) return false;
+    double value = 0;
+    if (s.front() == QLatin1Char('&')) {
+        try {
+            if (!ParseRadix(s, true, &value)) return false;
+        } catch (const Error &) {
+            return false;
+        }
+        if (out) *out = value;
+        return true;
+    }
+    bool negative = false;
+    if (s.front() == QLatin1Char('(') && s.back() == QLatin1Char(')')) {
+        negative = true;
+        s = trim(s.mid(1, s.size() - 2));
+    }
+    bool sawSign = false, sawDollar = false;
+    for (;;) {
+        if (s.isEmpty()) return false;
+        if (!sawSign && (s.front() == QLatin1Char('-') || s.front() == QLatin1Char('+'))) {
+            if (s.front() == QLatin1Char('-')) { if (negative) return false; negative = true; }
+            sawSign = true;
+        } else if (!sawDollar && s.front() == QLatin1Char('$')) {
+            sawDollar = true;
+        } else {
+            break;
+        }
+        s = trim(s.mid(1));
+    }
+    QString clean;
+    qsizetype i = 0;
+    bool anyDigit = false;
+    while (i < s.size() && (IsDigit(s[i]) || (anyDigit && s[i] == QLatin1Char(',')))) {
+        if (s[i] != QLatin1Char(',')) { clean.append(s[i]); anyDigit = true; }
+        ++i;
+    }
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        clean.append(QLatin1Char('.'));
+        ++i;
+        while (i < s.size() && IsDigit(s[i])) { clean.append(s[i++]); anyDigit = true; }
+    }
+    if (!anyDigit) return false;
+    if (i < s.size() && IsExponentMark(s[i])) {
+        clean.append(QLatin1Char('e'));
+        ++i;
+        if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) clean.append(s[i++]);
+        const qsizetype firstDigit = i;
+        while (i < s.size() && IsDigit(s[i])) clean.append(s[i++]);
+        if (i == firstDigit) return false;
+    }
+    if (i != s.size()) return false;
+    bool ok = false;
+    value = clean.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return false;
+    if (out) *out = negative ? -value : value;
+    return true;
+}
+
+bool IsNumeric(const Variant &v) { return v.IsNumeric(); }
+
+namespace {
+
+QString PlainOrScientific(const detail::DecimalText &t, int significantDigits)
+{
+    if (t.IsZero()) return QStringLiteral("0");
+    const int exp10 = t.pointPos - 1;
+    QString out = t.negative ? QStringLiteral("-") : QString();
+    if (exp10 < -4 || exp10 >= significantDigits) {
+        out += QLatin1Char(t.digits[0]);
+        if (t.digits.size() > 1) out += QLatin1Char('.') + QString::fromLatin1(t.digits.substr(1));
+        out += QLatin1Char('E') + QLatin1Char(exp10 < 0 ? '-' : '+');
+        out += QString::number(std::abs(exp10)).rightJustified(2, QLatin1Char('0'));
+        return out;
+    }
+    const std::string whole = t.IntegerDigits();
+    out += whole.empty() ? QStringLiteral("0") : QString::fromLatin1(whole);
+    const int decimals = static_cast<int>(t.digits.size()) - t.pointPos;
+    if (decimals > 0) out += QLatin1Char('.') + QString::fromLatin1(t.FractionDigits(decimals));
+    return out;
+}
+
+QString NonFinite(double v)
+{
+    return std::isnan(v) ? QStringLiteral("NaN") : (v < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity"));
+}
+
+} // namespace
+
+QString SingleToString(float value)
+{
+    if (!std::isfinite(value)) return NonFinite(value);
+    return PlainOrScientific(detail::DecimalText::FromDouble(value, 7), 7);
+}
+
+QString DoubleToString(double value)
+{
+    if (!std::isfinite(value)) return NonFinite(value);
+    return PlainOrScientific(detail::DecimalText::FromDouble(value, 15), 15);
+}
+
+QString CurrencyToString(Currency value)
+{
+    // Never in exponent form: at most 15 whole digits and 4 decimals.
+    return PlainOrScientific(detail::DecimalText::FromCurrency(value), 40);
+}
+
+} // namespace tb::vb

@@ -1,0 +1,161 @@
+#include "platform/vb/VbError.h"
+#include "platform/vb/VbStrings.h"
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace tb::vb;
+
+namespace {
+
+int ErrorNumberOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const Error &e) {
+        return e.Number;
+    }
+    return 0;
+}
+
+TEST(Val, ReadsTheLeadingNumberLikeVb)
+{
+    struct Case { const char *text; double expected; } cases[] = {
+        {"  12abc", 12}, {"1 2 3", 123}, {"\t-4.5x", -4.5}, {"- 3", -3}, {"+7", 7}, {".5", 0.5},
+        {"1.2.3", 1.2}, {"1,000", 1}, {"1E3", 1000}, {"1.5e-2", 0.015}, {"1D2", 100}, {"1e", 1}, {"2e+", 2},
+        {"&HFF", 255}, {"&hff", 255}, {"&HFFFF", -1}, {"&H10000", 65536}, {"&O17", 15}, {"&H", 0},
+        {"&Hzz", 0}, {"abc", 0}, {"", 0}, {"-", 0}, {"$5", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.expected) << c.text;
+    EXPECT_EQ(ErrorNumberOf([] { Val(QStringLiteral("1E999")); }), 6);
+}
+
+TEST(IsNumeric, AcceptsWhatVbCoercesToANumber)
+{
+    struct Case { const char *text; bool expected; } cases[] = {
+        {"12", true}, {" 12 ", true}, {"1,234.50", true}, {"$5", true}, {"-$5", true}, {"$-5", true},
+        {"1e3", true}, {"&H1F", true}, {"(5)", true}, {"-.5", true}, {"5.", true},
+        {"", false}, {" ", false}, {"abc", false}, {"12abc", false}, {"1e", false}, {".", false},
+        {"-", false}, {"1.2.3", false}, {",5", false}, {"1 000", false}, {"&HZ", false}, {"(-5)", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsNumeric(QString::fromUtf8(c.text)), c.expected) << c.text;
+    EXPECT_FALSE(IsNumeric(Null));
+    EXPECT_TRUE(IsNumeric(Variant()));
+    EXPECT_TRUE(IsNumeric(true));
+    EXPECT_FALSE(IsNumeric(QDateTime(QDate(2024, 3, 5), QTime(0, 0))));
+}
+
+TEST(CIntCLng, RoundHalfToEvenAndRaiseOverflow)
+{
+    struct Case { Variant in; int expected; } ints[] = {
+        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {2.6f, 3}, {32767.4, 32767}, {-32768.5, -32768},
+        {"1,234", 1234}, {" 12 ", 12}, {"&HFFFF", -1}, {true, -1}, {Currency::FromDouble(2.5), 2}, {Variant(), 0},
+    };
+    for (const auto &c : ints)
+        EXPECT_EQ(CInt(c.in), c.expected) << c.in.ToString().toStdString();
+    EXPECT_EQ(CLng(2147483646.5), 2147483646);
+    EXPECT_EQ(CLng(Currency::FromDouble(-7.5)), -8);
+
+    struct Fault { std::function<void()> f; int number; } faults[] = {
+        {[] { CInt(32767.5); }, 6},
+        {[] { CInt(-32769); }, 6},
+        {[] { CLng(2147483647.5); }, 6},
+        {[] { CInt(QStringLiteral("abc")); }, 13},
+        {[] { CInt(QStringLiteral("12abc")); }, 13},
+        {[] { CLng(Null); }, 94},
+    };
+    for (const auto &c : faults)
+        EXPECT_EQ(ErrorNumberOf(c.f), c.number);
+}
+
+TEST(CStr, PrintsEachTypeLikeVb)
+{
+    struct Case { Variant in; const char *expected; } cases[] = {
+        {1.1f, "1.1"}, {0.1f + 0.2f, "0.3"}, {3.14159274f, "3.141593"}, {1234567.0f, "1234567"},
+        {1.0e7f, "1E+07"}, {0.0001f, "0.0001"}, {0.00001f, "1E-05"}, {-2.5f, "-2.5"}, {0.0f, "0"},
+        {0.1 + 0.2, "0.3"}, {1.0 / 3, "0.333333333333333"}, {123456789012345.0, "123456789012345"},
+        {1e15, "1E+15"}, {1.5e-5, "1.5E-05"}, {-1.25e20, "-1.25E+20"}, {100.0, "100"},
+        {Currency::FromDouble(12.5), "12.5"}, {Currency::FromRaw(1), "0.0001"}, {Currency::FromDouble(-3.25), "-3.25"},
+        {Currency::FromInt(1234), "1234"}, {Currency::FromRaw(INT64_MAX), "922337203685477.5807"},
+        {true, "True"}, {false, "False"}, {42, "42"}, {int16_t{-7}, "-7"},
+        {QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "3/5/2024"},
+        {QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), "3/5/2024 2:07:09 PM"},
+        {QDateTime(QDate(2024, 3, 5), QTime(0, 0, 1)), "3/5/2024 12:00:01 AM"},
+        {QDateTime(QDate(1899, 12, 30), QTime(9, 5, 0)), "9:05:00 AM"},
+        {"text", "text"}, {Variant(), ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CStr(c.in).toStdString(), c.expected);
+    EXPECT_EQ(ErrorNumberOf([] { CStr(Null); }), 94);
+}
+
+TEST(Substrings, LeftMidRightLen)
+{
+    const QString s = QStringLiteral("Tallybay");
+    EXPECT_EQ(Left(s, 5), QStringLiteral("Tally"));
+    EXPECT_EQ(Left(s, 50), s);
+    EXPECT_EQ(Right(s, 3), QStringLiteral("bay"));
+    EXPECT_EQ(Mid(s, 6), QStringLiteral("bay"));
+    EXPECT_EQ(Mid(s, 2, 3), QStringLiteral("all"));
+    EXPECT_EQ(Mid(s, 20, 3), QString());
+    EXPECT_EQ(Len(s), 8);
+    for (const auto &f : std::initializer_list<std::function<void()>>{
+             [&] { Left(s, -1); }, [&] { Right(s, -1); }, [&] { Mid(s, 0); }, [&] { Mid(s, 1, -2); },
+             [] { Space(-1); }, [] { Asc(QString()); }, [] { Chr(256); }, [] { String(2, QString()); }})
+        EXPECT_EQ(ErrorNumberOf(f), 5);
+}
+
+TEST(Search, InStrAndInStrRev)
+{
+    struct Case { int got, expected; } cases[] = {
+        {InStr(QStringLiteral("abcABC"), QStringLiteral("B")), 5},
+        {InStr(1, QStringLiteral("abcABC"), QStringLiteral("B"), vbTextCompare), 2},
+        {InStrText(QStringLiteral("Paint Supplies"), QStringLiteral("SUPP")), 7},
+        {InStr(3, QStringLiteral("abcabc"), QStringLiteral("a")), 4},
+        {InStr(QStringLiteral("abc"), QStringLiteral("d")), 0},
+        {InStr(QStringLiteral("abc"), QString()), 1},
+        {InStr(4, QStringLiteral("abc"), QString()), 4},
+        {InStr(5, QStringLiteral("abc"), QStringLiteral("a")), 0},
+        {InStrRev(QStringLiteral("a.b.c"), QStringLiteral(".")), 4},
+        {InStrRev(QStringLiteral("a.b.c"), QStringLiteral("."), 3), 2},
+        {InStrRev(QStringLiteral("abc"), QStringLiteral("bc"), 2), 0},
+        {InStrRev(QStringLiteral("xAx"), QStringLiteral("a"), -1, vbTextCompare), 2},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].got, cases[i].expected) << "case " << i;
+    EXPECT_EQ(ErrorNumberOf([] { InStr(0, QStringLiteral("a"), QStringLiteral("a")); }), 5);
+}
+
+TEST(Texts, TrimCaseReplaceCompare)
+{
+    EXPECT_EQ(Trim(QStringLiteral("  \tx  ")), QStringLiteral("\tx"));
+    EXPECT_EQ(LTrim(QStringLiteral("  x ")), QStringLiteral("x "));
+    EXPECT_EQ(RTrim(QStringLiteral("  x ")), QStringLiteral("  x"));
+    EXPECT_EQ(UCase(QStringLiteral("café")), QStringLiteral("CAFÉ"));
+    EXPECT_EQ(LCase(QStringLiteral("ABC")), QStringLiteral("abc"));
+    EXPECT_EQ(Replace(QStringLiteral("abcabc"), QStringLiteral("b"), QStringLiteral("X"), 3), QStringLiteral("caXc"));
+    EXPECT_EQ(Replace(QStringLiteral("aAa"), QStringLiteral("a"), QStringLiteral("-"), 1, -1, vbTextCompare),
+              QStringLiteral("---"));
+    EXPECT_EQ(Replace(QStringLiteral("aAa"), QStringLiteral("a"), QStringLiteral("-"), 1, 1), QStringLiteral("-Aa"));
+    EXPECT_EQ(Replace(QStringLiteral("aaa"), QStringLiteral("a"), QStringLiteral("aa")), QStringLiteral("aaaaaa"));
+    EXPECT_EQ(Space(3), QStringLiteral("   "));
+    EXPECT_EQ(String(3, QStringLiteral("xyz")), QStringLiteral("xxx"));
+    EXPECT_EQ(StrComp(QStringLiteral("a"), QStringLiteral("B")), 1);
+    EXPECT_EQ(StrComp(QStringLiteral("a"), QStringLiteral("B"), vbTextCompare), -1);
+    EXPECT_EQ(StrComp(QStringLiteral("Paint"), QStringLiteral("PAINT"), vbTextCompare), 0);
+}
+
+TEST(Characters, AscAndChrUseCodePage1252)
+{
+    struct Case { const char *ch; int code; } cases[] = {{"A", 65}, {"€", 128}, {"“", 147}, {"é", 233}, {"ÿ", 255}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(Asc(QString::fromUtf8(c.ch)), c.code) << c.ch;
+        EXPECT_EQ(Chr(c.code), QString::fromUtf8(c.ch)) << c.code;
+    }
+    EXPECT_EQ(Asc(QStringLiteral("Āx")), '?');
+    EXPECT_EQ(AscW(QString::fromUtf8("€")), 0x20AC);
+    EXPECT_EQ(ChrW(-1), QString(QChar(0xFFFF)));
+}
+
+} // namespace
