@@ -1,0 +1,667 @@
+#include "platform/forms/Controls.h"
+
+#include "platform/forms/Form.h"
+#include "platform/forms/Handlers.h"
+#include "platform/vb/VbError.h"
+#include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace tb::forms {
+
+QColor SystemButtonFace() { return QApplication::palette().color(QPalette::Button); }
+QColor SystemWindow() { return QApplication::palette().color(QPalette::Base); }
+QColor VbColor(long bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+long ToVbColor(const QColor &c) { return c.red() | (c.green() << 8) | (long(c.blue()) << 16); }
+
+QPixmap LoadPicture(const QString &path)
+{
+    QPixmap p;
+    if (!path.isEmpty())
+        p.load(path);
+    return p;
+}
+
+// ---- Control --------------------------------------------------------------------------------
+
+Control::Control(QWidget *self) : self_(self)
+{
+    // Controls are drawn with the window's font (Tahoma mapped to an installed face).
+    self_->setAutoFillBackground(false);
+}
+
+Control::~Control() = default;
+
+QString Control::Name() const { return self_->objectName(); }
+
+Form *Control::Parent() const
+{
+    for (QWidget *w = self_->parentWidget(); w; w = w->parentWidget())
+        if (auto *f = qobject_cast<Form *>(w))
+            return f;
+    return nullptr;
+}
+
+int Control::Left() const { return ToTwips(self_->x()); }
+int Control::Top() const { return ToTwips(self_->y()); }
+int Control::Width() const { return ToTwips(self_->width()); }
+int Control::Height() const { return ToTwips(self_->height()); }
+void Control::SetLeft(int t) { self_->move(ToPixels(t), self_->y()); }
+void Control::SetTop(int t) { self_->move(self_->x(), ToPixels(t)); }
+void Control::SetWidth(int t) { self_->resize(std::max(0, ToPixels(t)), self_->height()); }
+void Control::SetHeight(int t) { self_->resize(self_->width(), std::max(0, ToPixels(t))); }
+
+void Control::Move(int left, int top, int width, int height)
+{
+    const int w = width < 0 ? self_->width() : ToPixels(width);
+    const int h = height < 0 ? self_->height() : ToPixels(height);
+    self_->setGeometry(ToPixels(left), ToPixels(top), std::max(0, w), std::max(0, h));
+}
+
+bool Control::Visible() const { return !self_->isHidden(); }
+void Control::SetVisible(bool v) { self_->setVisible(v); }
+bool Control::Enabled() const { return self_->isEnabled(); }
+void Control::SetEnabled(bool e) { self_->setEnabled(e); }
+QString Control::ToolTipText() const { return self_->toolTip(); }
+void Control::SetToolTipText(const QString &t) { self_->setToolTip(t); }
+
+QColor Control::BackColor() const { return self_->palette().color(BackRole()); }
+
+void Control::SetBackColor(const QColor &c)
+{
+    QPalette p = self_->palette();
+    p.setColor(BackRole(), c);
+    self_->setPalette(p);
+    if (BackRole() == QPalette::Window)
+        self_->setAutoFillBackground(true);
+}
+
+QColor Control::ForeColor() const { return self_->palette().color(QPalette::WindowText); }
+
+void Control::SetForeColor(const QColor &c)
+{
+    QPalette p = self_->palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Text, c);
+    p.setColor(QPalette::ButtonText, c);
+    self_->setPalette(p);
+}
+
+void Control::SetFont(const QString &family, double points, bool bold)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    self_->setFont(f);
+}
+
+void Control::SetFontBold(bool bold)
+{
+    QFont f = self_->font();
+    f.setBold(bold);
+    self_->setFont(f);
+}
+
+bool Control::TabStop() const { return self_->focusPolicy() & Qt::TabFocus; }
+void Control::SetTabStop(bool t)
+{
+    self_->setFocusPolicy(t ? Qt::StrongFocus : (self_->focusPolicy() == Qt::NoFocus ? Qt::NoFocus : Qt::ClickFocus));
+}
+
+bool Control::SetFocus()
+{
+    if (self_->isHidden() || !self_->isEnabled())
+        return false;
+    Form *f = Parent();
+    if (f && !f->NotifyFocus(self_))
+        return false;
+    self_->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void Control::Refresh() { self_->repaint(); }
+
+QString Control::HandlerName(const char *eventName) const
+{
+    return Name() + QLatin1Char('_') + QLatin1String(eventName);
+}
+
+void Control::Fire(const std::function<void()> &ev, const char *eventName)
+{
+    if (ev)
+        SafeCall(HandlerName(eventName), ev);
+}
+
+// ---- CommandButton --------------------------------------------------------------------------
+
+CommandButton::CommandButton(QWidget *parent) : QPushButton(parent), Control(this)
+{
+    setAutoDefault(false);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QPushButton::clicked, this, [this] { Fire(Click, "Click"); });
+}
+
+void CommandButton::SetDefault(bool d)
+{
+    default_ = d;
+    setDefault(d);   // drawn as the default button
+}
+
+void CommandButton::Press() { Fire(Click, "Click"); }
+
+void CommandButton::ClickByUser()
+{
+    if (!isEnabled() || isHidden())
+        return;
+    if (Form *f = Parent(); f && !f->NotifyFocus(this))
+        return;
+    setFocus(Qt::ShortcutFocusReason);
+    Fire(Click, "Click");
+}
+
+bool CommandButton::event(QEvent *e)
+{
+    // The accelerator presses the button at once (Qt would animate the click on a timer).
+    if (e->type() == QEvent::Shortcut) {
+        ClickByUser();
+        return true;
+    }
+    return QPushButton::event(e);
+}
+
+// ---- TextControl / TextBox / MultiLineTextBox -----------------------------------------------
+
+QString TextControl::SelText() const { return Text().mid(SelStart(), SelLength()); }
+
+TextBox::TextBox(QWidget *parent) : QLineEdit(parent), TextControl(this)
+{
+    QLineEdit::setMaxLength(32767);
+    connect(this, &QLineEdit::textChanged, this, [this] { Fire(Change, "Change"); });
+}
+
+void TextBox::SetText(const QString &t)
+{
+    // VB truncates a set text to MaxLength only for typing; setting by code keeps it whole.
+    if (maxLength_ > 0 && t.size() > maxLength_)
+        QLineEdit::setMaxLength(t.size());
+    setText(t);
+    if (maxLength_ > 0)
+        QLineEdit::setMaxLength(std::max<int>(maxLength_, text().size()));
+}
+
+int TextBox::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
+int TextBox::SelLength() const { return hasSelectedText() ? selectedText().size() : 0; }
+void TextBox::SetSelStart(int s)
+{
+    setCursorPosition(std::clamp<int>(s, 0, text().size()));
+}
+void TextBox::SetSelLength(int n)
+{
+    const int s = SelStart();
+    setSelection(s, std::clamp<int>(n, 0, text().size() - s));
+}
+void TextBox::SetSelText(const QString &t) { insert(t); }
+void TextBox::SetMaxLength(int n)
+{
+    maxLength_ = n;
+    QLineEdit::setMaxLength(n > 0 ? n : 32767);
+}
+
+MultiLineTextBox::MultiLineTextBox(QWidget *parent) : QPlainTextEdit(parent), TextControl(this)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { Fire(Change, "Change"); });
+}
+
+// VB text boxes hold CR LF line ends; the document holds paragraphs.
+QString MultiLineTextBox::Text() const
+{
+    QString t = toPlainText();
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t;
+}
+
+void MultiLineTextBox::SetText(const QString &t)
+{
+    QString s = t;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    setPlainText(s);
+}
+
+void MultiLineTextBox::AppendText(const QString &t)
+{
+    QString s = t;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(s);
+    moveCursor(QTextCursor::End);
+    ensureCursorVisible();
+}
+
+int MultiLineTextBox::TextLength() const { return Text().size(); }
+
+// Positions count CR LF as two characters, as VB does.
+static int DocToVb(const QPlainTextEdit *e, int pos)
+{
+    return pos + e->document()->findBlock(pos).blockNumber();
+}
+static int VbToDoc(const QPlainTextEdit *e, int vbPos)
+{
+    int pos = 0;
+    for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next()) {
+        const int len = b.length() - 1;   // without the paragraph separator
+        if (vbPos <= len)
+            return pos + vbPos;
+        vbPos -= len + 2;
+        pos += len + 1;
+        if (vbPos < 0)
+            return pos - 1;
+    }
+    return e->document()->characterCount() - 1;
+}
+
+int MultiLineTextBox::SelStart() const { return DocToVb(this, textCursor().selectionStart()); }
+int MultiLineTextBox::SelLength() const
+{
+    const QTextCursor c = textCursor();
+    return DocToVb(this, c.selectionEnd()) - DocToVb(this, c.selectionStart());
+}
+void MultiLineTextBox::SetSelStart(int s)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(VbToDoc(this, std::max(0, s)));
+    setTextCursor(c);
+}
+void MultiLineTextBox::SetSelLength(int n)
+{
+    QTextCursor c = textCursor();
+    const int start = c.selectionStart();
+    c.setPosition(start);
+    c.setPosition(VbToDoc(this, DocToVb(this, start) + std::max(0, n)), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+void MultiLineTextBox::SetSelText(const QString &t)
+{
+    QString s = t;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    textCursor().insertText(s);
+}
+
+// ---- Label ----------------------------------------------------------------------------------
+
+Label::Label(QWidget *parent) : QLabel(parent), Control(this)
+{
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setWordWrap(true);
+}
+
+void Label::SetCaption(const QString &c)
+{
+    if (c == text())
+        return;
+    setText(c);
+    Fire(Change, "Change");
+}
+
+void Label::SetAlignment(int a)
+{
+    const Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    setAlignment(h | Qt::AlignTop);
+}
+
+void Label::SetBackStyleOpaque(bool opaque) { setAutoFillBackground(opaque); }
+
+void Label::mousePressEvent(QMouseEvent *e)
+{
+    pressed_ = e->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(e);
+}
+void Label::mouseReleaseEvent(QMouseEvent *e)
+{
+    QLabel::mouseReleaseEvent(e);
+    if (pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        Fire(Click, "Click");
+    pressed_ = false;
+}
+void Label::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QLabel::mouseDoubleClickEvent(e);
+    Fire(DblClick, "DblClick");
+}
+
+// ---- CheckBox / OptionButton ----------------------------------------------------------------
+
+CheckBox::CheckBox(QWidget *parent) : QCheckBox(parent), Control(this)
+{
+    setTristate(false);
+    connect(this, &QCheckBox::stateChanged, this, [this] { Fire(Click, "Click"); });
+}
+
+int CheckBox::Value() const
+{
+    switch (checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+void CheckBox::SetValue(int v)
+{
+    if (v == 2)
+        setTristate(true);
+    setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+OptionButton::OptionButton(QWidget *parent) : QRadioButton(parent), Control(this)
+{
+    connect(this, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Fire(Click, "Click");
+    });
+}
+
+void OptionButton::SetValue(bool v) { setChecked(v); }
+
+// ---- ComboBox / ListBox ---------------------------------------------------------------------
+
+ComboBox::ComboBox(QWidget *parent, Style style) : QComboBox(parent), Control(this), style_(style)
+{
+    setEditable(style != DropdownList);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { Fire(Click, "Click"); });
+    if (lineEdit())
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { Fire(Change, "Change"); });
+}
+
+void ComboBox::AddItem(const QString &item, int index)
+{
+    const QSignalBlocker block(this);
+    const int before = currentIndex();
+    const QString typed = currentText();
+    const int at = index < 0 || index > count() ? count() : index;
+    insertItem(at, item);
+    newIndex_ = at;
+    // Qt selects the first item added to an empty box; VB leaves ListIndex at -1.
+    const int keep = before < 0 ? -1 : (at <= before ? before + 1 : before);
+    setCurrentIndex(keep);
+    if (keep < 0 && isEditable())
+        setEditText(typed);
+}
+
+void ComboBox::RemoveItem(int index)
+{
+    if (index < 0 || index >= count())
+        throw vb::Error(5, QStringLiteral("Invalid procedure call or argument"));
+    removeItem(index);
+}
+
+void ComboBox::Clear()
+{
+    const QSignalBlocker block(this);
+    clear();
+    newIndex_ = -1;
+}
+
+void ComboBox::SetListIndex(int i)
+{
+    if (i < -1 || i >= count())
+        throw vb::Error(380, QStringLiteral("Invalid property value"));
+    setCurrentIndex(i);
+    if (i < 0 && isEditable())
+        setEditText(QString());
+}
+
+long ComboBox::ItemData(int index) const { return itemData(index).toLongLong(); }
+void ComboBox::SetItemData(int index, long data) { setItemData(index, QVariant::fromValue<qlonglong>(data)); }
+
+void ComboBox::SetText(const QString &t)
+{
+    if (isEditable()) {
+        setEditText(t);
+        return;
+    }
+    const int i = findText(t, Qt::MatchFixedString);
+    if (i < 0)
+        throw vb::Error(383, QStringLiteral("'Text' property is read-only"));
+    setCurrentIndex(i);
+}
+
+void ComboBox::SetLocked(bool l)
+{
+    locked_ = l;
+    if (lineEdit())
+        lineEdit()->setReadOnly(l);
+    setFocusPolicy(Qt::StrongFocus);
+    // A locked combo shows its text but its list does not open.
+    setContextMenuPolicy(l ? Qt::NoContextMenu : Qt::DefaultContextMenu);
+    setAttribute(Qt::WA_TransparentForMouseEvents, l);
+}
+
+ListBox::ListBox(QWidget *parent) : QListWidget(parent), Control(this)
+{
+    connect(this, &QListWidget::currentRowChanged, this, [this] { Fire(Click, "Click"); });
+    connect(this, &QListWidget::itemDoubleClicked, this, [this] { Fire(DblClick, "DblClick"); });
+}
+
+void ListBox::AddItem(const QString &item, int index)
+{
+    const int at = index < 0 || index > count() ? count() : index;
+    insertItem(at, item);
+    newIndex_ = at;
+}
+
+void ListBox::RemoveItem(int index)
+{
+    if (index < 0 || index >= count())
+        throw vb::Error(5, QStringLiteral("Invalid procedure call or argument"));
+    delete takeItem(index);
+}
+
+void ListBox::Clear()
+{
+    const QSignalBlocker block(this);
+    clear();
+    newIndex_ = -1;
+}
+
+QString ListBox::List(int index) const
+{
+    const QListWidgetItem *i = item(index);
+    return i ? i->text() : QString();
+}
+
+void ListBox::SetListIndex(int i)
+{
+    if (i < -1 || i >= count())
+        throw vb::Error(380, QStringLiteral("Invalid property value"));
+    setCurrentRow(i);
+}
+
+long ListBox::ItemData(int index) const
+{
+    const QListWidgetItem *i = item(index);
+    return i ? i->data(Qt::UserRole).toLongLong() : 0;
+}
+
+void ListBox::SetItemData(int index, long data)
+{
+    if (QListWidgetItem *i = item(index))
+        i->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(data));
+}
+
+bool ListBox::Selected(int index) const
+{
+    const QListWidgetItem *i = item(index);
+    return i && i->isSelected();
+}
+
+void ListBox::SetSelected(int index, bool s)
+{
+    if (QListWidgetItem *i = item(index))
+        i->setSelected(s);
+}
+
+void ListBox::SetMultiSelect(bool m)
+{
+    setSelectionMode(m ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+}
+
+QString ListBox::Text() const { return List(currentRow()); }
+
+// ---- Frame / PictureBox / Image -------------------------------------------------------------
+
+Frame::Frame(QWidget *parent) : QGroupBox(parent), Control(this) {}
+
+PictureBox::PictureBox(QWidget *parent) : QFrame(parent), Control(this)
+{
+    setFrameShape(QFrame::StyledPanel);
+}
+
+void PictureBox::SetPicture(const QPixmap &p)
+{
+    picture_ = p;
+    update();
+}
+
+void PictureBox::SetBorderStyle(int b) { setFrameShape(b ? QFrame::StyledPanel : QFrame::NoFrame); }
+int PictureBox::ScaleWidth() const { return ToTwips(contentsRect().width()); }
+int PictureBox::ScaleHeight() const { return ToTwips(contentsRect().height()); }
+
+void PictureBox::paintEvent(QPaintEvent *e)
+{
+    QFrame::paintEvent(e);
+    if (!picture_.isNull()) {
+        QPainter p(this);
+        p.drawPixmap(contentsRect().topLeft(), picture_);
+    }
+}
+
+void PictureBox::resizeEvent(QResizeEvent *e)
+{
+    QFrame::resizeEvent(e);
+    Fire(Resize, "Resize");
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent *e)
+{
+    QFrame::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton)
+        Fire(Click, "Click");
+}
+void PictureBox::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QFrame::mouseDoubleClickEvent(e);
+    Fire(DblClick, "DblClick");
+}
+
+Image::Image(QWidget *parent) : QLabel(parent), Control(this) {}
+
+void Image::SetPicture(const QPixmap &p)
+{
+    picture_ = p;
+    setPixmap(p);
+}
+
+void Image::mouseReleaseEvent(QMouseEvent *e)
+{
+    QLabel::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton)
+        Fire(Click, "Click");
+}
+void Image::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QLabel::mouseDoubleClickEvent(e);
+    Fire(DblClick, "DblClick");
+}
+
+// ---- ProgressBar / TabStrip / Timer ---------------------------------------------------------
+
+ProgressBar::ProgressBar(QWidget *parent) : QProgressBar(parent), Control(this)
+{
+    setTextVisible(false);
+    Apply();
+}
+
+// QProgressBar counts in whole numbers; the bar shows per mille of the float range.
+void ProgressBar::Apply()
+{
+    setRange(0, 1000);
+    const float span = max_ - min_;
+    setValue(span > 0 ? static_cast<int>((value_ - min_) / span * 1000.0f) : 0);
+}
+
+void ProgressBar::SetMin(float m)
+{
+    min_ = m;
+    if (value_ < min_)
+        value_ = min_;
+    Apply();
+}
+
+void ProgressBar::SetMax(float m)
+{
+    max_ = m;
+    if (value_ > max_)
+        value_ = max_;
+    Apply();
+}
+
+void ProgressBar::SetValue(float v)
+{
+    if (v < min_ || v > max_)
+        throw vb::Error(380, QStringLiteral("Invalid property value"));
+    value_ = v;
+    Apply();
+}
+
+TabStrip::TabStrip(QWidget *parent) : QTabWidget(parent), Control(this)
+{
+    connect(this, &QTabWidget::currentChanged, this, [this] { Fire(Click, "Click"); });
+}
+
+QWidget *TabStrip::AddTab(const QString &caption)
+{
+    auto *page = new QWidget(this);
+    addTab(page, caption);
+    return page;
+}
+
+Timer::Timer(QObject *parent) : QObject(parent)
+{
+    connect(&timer_, &QTimer::timeout, this, &Timer::Fire);
+}
+
+void Timer::SetInterval(int ms)
+{
+    interval_ = ms;
+    Update();
+}
+
+void Timer::SetEnabled(bool e)
+{
+    enabled_ = e;
+    Update();
+}
+
+// A VB timer runs only with a non-zero interval while enabled.
+void Timer::Update()
+{
+    if (enabled_ && interval_ > 0)
+        timer_.start(interval_);
+    else
+        timer_.stop();
+}
+
+void Timer::Fire()
+{
+    if (TimerEvent)
+        SafeCall(objectName() + QStringLiteral("_Timer"), TimerEvent);
+}
+
+} // namespace tb::forms

@@ -1,0 +1,735 @@
+#include "platform/forms/Form.h"
+
+#include "platform/forms/Handlers.h"
+#include "platform/forms/KeyCodes.h"
+#include "platform/forms/MDIForm.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFont>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <map>
+
+namespace tb::forms {
+namespace {
+
+struct Registry {
+    std::map<std::type_index, QPointer<Form>> instances;
+    std::vector<QPointer<Form>> created;     // creation order, for Reset
+    std::vector<Form *> loaded;              // load order
+    std::vector<QPointer<Form>> history;     // activation order, most recent last
+    QPointer<Form> active;
+    QPointer<MDIForm> mdiParent;
+    std::function<void(Form *)> modalObserver;
+};
+
+Registry &Reg()
+{
+    static Registry r;
+    return r;
+}
+
+Form *OwningForm(QObject *o)
+{
+    for (QWidget *w = qobject_cast<QWidget *>(o); w; w = w->parentWidget())
+        if (auto *f = qobject_cast<Form *>(w))
+            return f;
+    return nullptr;
+}
+
+// One application-wide filter gives every window its key, focus, click and activation events,
+// whether the receiving widget is one of our controls or a widget of another layer.
+class FormsFilter : public QObject {
+public:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: return Key(o, static_cast<QKeyEvent *>(e));
+        case QEvent::FocusIn:
+            if (Form *f = OwningForm(o); f && f != o && f->IsLoaded())
+                f->NotifyFocus(static_cast<QWidget *>(o));
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: return MousePress(o);
+        case QEvent::WindowActivate:
+            if (auto *f = qobject_cast<Form *>(o); f && f->isWindow() && f->IsLoaded()) {
+                auto *mdi = qobject_cast<MDIForm *>(f);
+                Form *child = mdi ? mdi->ActiveMDIChild() : nullptr;
+                Forms::SetActive(child ? child : f);
+            }
+            return false;
+        default: return false;
+        }
+    }
+
+    bool reposting = false;
+
+private:
+    bool Key(QObject *o, QKeyEvent *e)
+    {
+        if (reposting || !o->isWidgetType())
+            return false;
+        // An ignored key travels up to the parents; it was handled at the first receiver.
+        if (e == lastEvent_ && e->type() == lastType_)
+            return false;
+        lastEvent_ = e;
+        lastType_ = e->type();
+        Form *f = OwningForm(o);
+        if (!f || !f->IsLoaded())
+            return false;
+        return f->HandleKey(static_cast<QWidget *>(o), e);
+    }
+
+    static bool MousePress(QObject *o)
+    {
+        if (!o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        Form *f = OwningForm(w);
+        if (!f || !f->IsLoaded())
+            return false;
+        // The focus moves before the press reaches the control, so that the previous
+        // control's LostFocus runs before a button's Click.
+        for (QWidget *t = w; t && t != f; t = t->parentWidget()) {
+            if (t->isEnabled() && (t->focusPolicy() & Qt::ClickFocus)) {
+                if (!f->NotifyFocus(t))
+                    return true;
+                t->setFocus(Qt::MouseFocusReason);
+                return false;
+            }
+        }
+        return false;
+    }
+
+    QEvent *lastEvent_ = nullptr;
+    QEvent::Type lastType_ = QEvent::None;
+};
+
+FormsFilter *Filter()
+{
+    static FormsFilter *filter = [] {
+        auto *fl = new FormsFilter;
+        qApp->installEventFilter(fl);
+        QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
+        return fl;
+    }();
+    return filter;
+}
+
+void Remove(std::vector<Form *> &v, Form *f) { std::erase(v, f); }
+
+} // namespace
+
+// ---- Form -----------------------------------------------------------------------------------
+
+Form::Form(const QString &name, QWidget *parent) : QWidget(parent)
+{
+    Filter();
+    setObjectName(name);
+    setWindowTitle(name);
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(8.25);
+    setFont(f);
+    hide();
+}
+
+Form::~Form()
+{
+    Registry &r = Reg();
+    Remove(r.loaded, this);
+    if (r.active == this)
+        r.active = nullptr;
+    if (subWindow_) {
+        // Taken out first: the sub-window would delete this window with itself.
+        subWindow_->setWidget(nullptr);
+        delete subWindow_;
+    }
+}
+
+void Form::BuildFrame()
+{
+    frame_ = new QWidget(this);
+    auto *lay = new QVBoxLayout(frame_);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    menuBar_ = new QMenuBar(frame_);
+    menuBar_->setVisible(false);
+    lay->setMenuBar(menuBar_);
+    client_ = new QWidget(frame_);
+    client_->setObjectName(QStringLiteral("__client"));
+    lay->addWidget(client_, 1);
+    layout()->addWidget(frame_);
+}
+
+void Form::Load()
+{
+    if (loaded_ || loading_)
+        return;
+    loading_ = true;
+    BuildFrame();
+    SafeCall(objectName() + QStringLiteral(".CreateControls"), [this] { CreateControls(); });
+    AssignLabelBuddies();
+    loaded_ = true;
+    Reg().loaded.push_back(this);
+    SafeCall(QStringLiteral("Form_Load"), [this] { Form_Load(); });
+    loading_ = false;
+}
+
+void Form::AfterAdd(QWidget *w)
+{
+    w->show();
+}
+
+// A label's access key moves the focus to the next control in tab order, as in VB.
+void Form::AssignLabelBuddies()
+{
+    const auto controls = AllControls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        auto *label = dynamic_cast<Label *>(controls[i]);
+        if (!label || label->buddy() || !label->text().contains(QLatin1Char('&')))
+            continue;
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            QWidget *w = controls[j]->Widget();
+            if (w->focusPolicy() & Qt::TabFocus) {
+                label->setBuddy(w);
+                break;
+            }
+        }
+    }
+}
+
+void Form::Show(int modal)
+{
+    Load();
+    if (!loaded_)
+        return;
+    MDIForm *mdi = Forms::MDIParent();
+    const bool inArea = mdiChild_ && mdi && mdi != this && modal != vbModal;
+    if (inArea) {
+        if (!mdi->Shown())
+            mdi->Show();
+        QMdiSubWindow *sw = mdi->Attach(this);
+        show();
+        sw->show();
+        mdi->MdiArea()->setActiveSubWindow(sw);
+    } else {
+        if (modal == vbModal) {
+            if (isVisible())
+                hide();
+            setWindowModality(Qt::ApplicationModal);
+        }
+        show();
+        raise();
+        activateWindow();
+    }
+    Forms::SetActive(this);
+    if (modal != vbModal || modalLoop_)
+        return;
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    if (Reg().modalObserver)
+        QTimer::singleShot(0, this, [this] {
+            if (modalLoop_ && Reg().modalObserver)
+                Reg().modalObserver(this);
+        });
+    loop.exec(QEventLoop::DialogExec);
+    modalLoop_ = nullptr;
+    setWindowModality(Qt::NonModal);
+}
+
+void Form::QuitModal()
+{
+    if (modalLoop_)
+        modalLoop_->quit();
+}
+
+bool Form::Shown() const
+{
+    if (subWindow_)
+        return isVisibleTo(subWindow_) && subWindow_->isVisible();
+    return isVisible();
+}
+
+void Form::Hide()
+{
+    Load();
+    const bool wasActive = Forms::ActiveForm() == this;
+    if (subWindow_)
+        subWindow_->hide();
+    else
+        hide();
+    QuitModal();
+    if (wasActive)
+        Forms::FormGone(this, true);
+}
+
+void Form::SetFocus()
+{
+    if (!loaded_)
+        return;
+    if (subWindow_) {
+        if (auto *mdi = Forms::MDIParent())
+            mdi->MdiArea()->setActiveSubWindow(subWindow_);
+    } else {
+        activateWindow();
+    }
+    Forms::SetActive(this);
+}
+
+bool Form::Unload(int unloadMode)
+{
+    if (!loaded_)
+        return true;
+    if (unloading_ || loading_)
+        return false;
+    int cancel = 0;
+    SafeCall(QStringLiteral("Form_QueryUnload"), [&] { Form_QueryUnload(cancel, unloadMode); });
+    if (cancel || !loaded_)
+        return !loaded_;
+    cancel = 0;
+    SafeCall(QStringLiteral("Form_Unload"), [&] { Form_Unload(cancel); });
+    if (cancel || !loaded_)
+        return !loaded_;
+    unloading_ = true;
+    const bool wasActive = Forms::ActiveForm() == this;
+    if (subWindow_)
+        subWindow_->hide();
+    hide();
+    QuitModal();
+    DestroyDesign();
+    if (wasActive)
+        Forms::FormGone(this, false);
+    unloading_ = false;
+    return true;
+}
+
+// The controls may be in the middle of their own event (a button's Click that unloads the
+// window), so they are taken out now and deleted once the event has finished.
+void Form::DestroyDesign()
+{
+    if (MDIForm *mdi = Forms::MDIParent(); mdi && subWindow_ && mdi != this)
+        mdi->Detach(this);
+    loaded_ = false;
+    Remove(Reg().loaded, this);
+    current_ = nullptr;
+    menus_.clear();
+    if (frame_) {
+        frame_->hide();
+        layout()->removeWidget(frame_);
+        frame_->setParent(nullptr);
+        frame_->deleteLater();
+    }
+    frame_ = nullptr;
+    client_ = nullptr;
+    menuBar_ = nullptr;
+    setWindowModality(Qt::NonModal);
+}
+
+void Form::closeEvent(QCloseEvent *e)
+{
+    // The window decides itself: QueryUnload may keep it, or hide it instead.
+    e->ignore();
+    if (!unloading_ && loaded_)
+        Unload(vbFormControlMenu);
+}
+
+void Form::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (loaded_ && !loading_)
+        SafeCall(QStringLiteral("Form_Resize"), [this] { Form_Resize(); });
+}
+
+QWidget *Form::Outer() const { return subWindow_ ? static_cast<QWidget *>(subWindow_.data()) : const_cast<Form *>(this); }
+
+int Form::Left() const { return ToTwips(Outer()->x()); }
+int Form::Top() const { return ToTwips(Outer()->y()); }
+int Form::Width() const { return ToTwips(Outer()->frameGeometry().width()); }
+int Form::Height() const { return ToTwips(Outer()->frameGeometry().height()); }
+void Form::SetLeft(int t) { Outer()->move(ToPixels(t), Outer()->y()); }
+void Form::SetTop(int t) { Outer()->move(Outer()->x(), ToPixels(t)); }
+
+void Form::SetWidth(int t)
+{
+    QWidget *o = Outer();
+    const int extra = o->frameGeometry().width() - o->width();
+    o->resize(std::max(1, ToPixels(t) - extra), o->height());
+}
+
+void Form::SetHeight(int t)
+{
+    QWidget *o = Outer();
+    const int extra = o->frameGeometry().height() - o->height();
+    o->resize(o->width(), std::max(1, ToPixels(t) - extra));
+}
+
+void Form::Move(int left, int top, int width, int height)
+{
+    Outer()->move(ToPixels(left), ToPixels(top));
+    if (width >= 0)
+        SetWidth(width);
+    if (height >= 0)
+        SetHeight(height);
+}
+
+void Form::SetClientSize(int width, int height)
+{
+    const int menu = menuBar_ && menuBar_->isVisibleTo(this) ? menuBar_->sizeHint().height() : 0;
+    resize(ToPixels(width), ToPixels(height) + menu);
+    if (subWindow_)
+        subWindow_->adjustSize();
+}
+
+int Form::ScaleWidth() const { return ToTwips(client_ ? client_->width() : width()); }
+int Form::ScaleHeight() const { return ToTwips(client_ ? client_->height() : height()); }
+
+int Form::WindowState() const
+{
+    const Qt::WindowStates s = Outer()->windowState();
+    if (s & Qt::WindowMinimized)
+        return vbMinimized;
+    if (s & Qt::WindowMaximized)
+        return vbMaximized;
+    return vbNormal;
+}
+
+void Form::SetWindowState(int state)
+{
+    QWidget *o = Outer();
+    const Qt::WindowStates base = o->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    o->setWindowState(state == vbMinimized ? base | Qt::WindowMinimized
+                      : state == vbMaximized ? base | Qt::WindowMaximized : base);
+}
+
+QColor Form::BackColor() const { return (client_ ? client_ : this)->palette().color(QPalette::Window); }
+
+void Form::SetBackColor(const QColor &c)
+{
+    QWidget *w = client_ ? client_ : this;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void Form::SetMousePointer(int pointer)
+{
+    mousePointer_ = pointer;
+    if (pointer == vbHourglass)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+// ---- controls and menus ---------------------------------------------------------------------
+
+std::vector<Control *> Form::AllControls() const
+{
+    std::vector<Control *> out;
+    if (!frame_)
+        return out;
+    const auto widgets = frame_->findChildren<QWidget *>();
+    for (QWidget *w : widgets)
+        if (auto *c = dynamic_cast<Control *>(w))
+            out.push_back(c);
+    return out;
+}
+
+Control *Form::Controls(const QString &name) const
+{
+    for (Control *c : AllControls())
+        if (c->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return nullptr;
+}
+
+QObject *Form::FindObject(const QString &name) const
+{
+    if (!frame_)
+        return nullptr;
+    const auto objects = frame_->findChildren<QObject *>();
+    for (QObject *o : objects)
+        if (o->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return o;
+    return nullptr;
+}
+
+MenuItem *Form::AddMenu(const QString &name, const QString &caption)
+{
+    auto *item = new MenuItem(name, caption, client_);
+    // A menu entry at the top always opens a menu, even before it has entries.
+    menus_.push_back(item);
+    if (!mdiChild_ && !qobject_cast<MDIForm *>(this)) {
+        menuBar_->addAction(item->Action());
+        menuBar_->setVisible(true);
+    }
+    if (auto *mdi = Forms::MDIParent())
+        mdi->UpdateMenus();
+    return item;
+}
+
+MenuItem *Form::Menu(const QString &name) const
+{
+    for (MenuItem *m : menus_)
+        if (MenuItem *f = m->Find(name))
+            return f;
+    return nullptr;
+}
+
+// ---- focus and keys -------------------------------------------------------------------------
+
+QWidget *Form::FocusTarget(QWidget *w) const
+{
+    for (QWidget *t = w; t && t != this; t = t->parentWidget())
+        if (dynamic_cast<Control *>(t))
+            return t;
+    return w;
+}
+
+Control *Form::ActiveControl() const { return current_ ? dynamic_cast<Control *>(current_.data()) : nullptr; }
+
+bool Form::NotifyFocus(QWidget *w)
+{
+    if (!loaded_ || !w || w == this || !frame_ || !frame_->isAncestorOf(w))
+        return true;
+    QWidget *target = FocusTarget(w);
+    if (target == current_)
+        return true;
+    QPointer<QWidget> prev = current_;
+    auto *prevCtl = prev ? dynamic_cast<Control *>(prev.data()) : nullptr;
+    auto *newCtl = dynamic_cast<Control *>(target);
+    if (prevCtl && prevCtl->Validate && (!newCtl || newCtl->CausesValidation)) {
+        bool cancel = false;
+        SafeCall(prevCtl->HandlerName("Validate"), [&] { prevCtl->Validate(cancel); });
+        if (cancel) {
+            if (prev)
+                prev->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    current_ = target;
+    if (prev && prevCtl)
+        prevCtl->Fire(prevCtl->LostFocus, "LostFocus");
+    if (newCtl && current_ == target)
+        newCtl->Fire(newCtl->GotFocus, "GotFocus");
+    return true;
+}
+
+void Form::SendTab(bool backwards)
+{
+    if (!frame_)
+        return;
+    QWidget *start = current_ ? current_.data() : frame_;
+    QWidget *w = start;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = backwards ? w->previousInFocusChain() : w->nextInFocusChain();
+        if (!w || w == start)
+            return;
+        if (frame_->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(this) && FocusTarget(w) == w) {
+            if (NotifyFocus(w))
+                w->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool Form::HandleKey(QWidget *w, QKeyEvent *e)
+{
+    const bool press = e->type() == QEvent::KeyPress;
+    int code = VbKeyCode(e);
+    const int shift = VbShift(e->modifiers());
+    QWidget *target = FocusTarget(w);
+    auto *ctl = target != this ? dynamic_cast<Control *>(target) : nullptr;
+    if (!press) {
+        if (KeyPreview && code)
+            SafeCall(QStringLiteral("Form_KeyUp"), [&] { Form_KeyUp(code, shift); });
+        if (code && ctl && ctl->KeyUp)
+            SafeCall(ctl->HandlerName("KeyUp"), [&] { ctl->KeyUp(code, shift); });
+        return code == 0 && VbKeyCode(e) != 0;
+    }
+    if (KeyPreview && code) {
+        SafeCall(QStringLiteral("Form_KeyDown"), [&] { Form_KeyDown(code, shift); });
+        if (code == 0)
+            return true;
+    }
+    // Enter presses the focused button or else the Default button; Escape the Cancel button.
+    if (code == vbKeyReturn || code == vbKeyEscape) {
+        if (auto *btn = dynamic_cast<CommandButton *>(ctl); btn && code == vbKeyReturn) {
+            btn->ClickByUser();
+            return true;
+        }
+        for (Control *c : AllControls()) {
+            auto *b = dynamic_cast<CommandButton *>(c);
+            if (b && (code == vbKeyReturn ? b->Default() : b->Cancel()) && b->isEnabled() && b->isVisibleTo(this)) {
+                b->Press();
+                return true;
+            }
+        }
+    }
+    if (code && ctl && ctl->KeyDown) {
+        SafeCall(ctl->HandlerName("KeyDown"), [&] { ctl->KeyDown(code, shift); });
+        if (code == 0)
+            return true;
+    }
+    int ascii = VbKeyAscii(e);
+    if (ascii) {
+        const int original = ascii;
+        if (KeyPreview)
+            SafeCall(QStringLiteral("Form_KeyPress"), [&] { Form_KeyPress(ascii); });
+        if (ascii && ctl && ctl->KeyPress)
+            SafeCall(ctl->HandlerName("KeyPress"), [&] { ctl->KeyPress(ascii); });
+        if (ascii == 0)
+            return true;
+        if (ascii != original) {
+            // The handler typed another character: deliver that one instead.
+            const QChar ch(ascii);
+            const int key = ch.isLetterOrNumber() && ch.unicode() < 128 ? int(ch.toUpper().unicode()) : int(Qt::Key_unknown);
+            QKeyEvent replacement(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+            Filter()->reposting = true;
+            QCoreApplication::sendEvent(w, &replacement);
+            Filter()->reposting = false;
+            return true;
+        }
+    }
+    // Tab moves through the controls ourselves, so that LostFocus/GotFocus run even when the
+    // window system delivers no focus events.
+    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !(e->modifiers() & Qt::ControlModifier)) {
+        if (!qobject_cast<QPlainTextEdit *>(target) || static_cast<QPlainTextEdit *>(target)->tabChangesFocus() ||
+            static_cast<QPlainTextEdit *>(target)->isReadOnly()) {
+            SendTab(e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Forms ----------------------------------------------------------------------------------
+
+Form *Forms::Lookup(std::type_index t)
+{
+    auto it = Reg().instances.find(t);
+    return it == Reg().instances.end() ? nullptr : it->second.data();
+}
+
+void Forms::Register(std::type_index t, Form *f)
+{
+    Reg().instances[t] = f;
+    Reg().created.push_back(f);
+    if (auto *mdi = qobject_cast<MDIForm *>(f))
+        Reg().mdiParent = mdi;
+}
+
+int Forms::Count() { return static_cast<int>(Reg().loaded.size()); }
+Form *Forms::Item(int index) { return index >= 0 && index < Count() ? Reg().loaded[index] : nullptr; }
+std::vector<Form *> Forms::Loaded() { return Reg().loaded; }
+
+Form *Forms::Find(const QString &name)
+{
+    for (Form *f : Reg().loaded)
+        if (f->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    return nullptr;
+}
+
+bool Forms::IsLoaded(const QString &name) { return Find(name) != nullptr; }
+Form *Forms::ActiveForm() { return Reg().active; }
+MDIForm *Forms::MDIParent() { return Reg().mdiParent; }
+void Forms::SetModalObserver(std::function<void(Form *)> observer) { Reg().modalObserver = std::move(observer); }
+
+void Forms::SetActive(Form *f)
+{
+    Registry &r = Reg();
+    if (r.active == f)
+        return;
+    QPointer<Form> old = r.active;
+    r.active = f;
+    if (f) {
+        std::erase(r.history, QPointer<Form>(f));
+        r.history.push_back(f);
+    }
+    if (old && old->IsLoaded())
+        SafeCall(QStringLiteral("Form_Deactivate"), [&] { old->Form_Deactivate(); });
+    if (f && r.active == f && f->IsLoaded())
+        SafeCall(QStringLiteral("Form_Activate"), [&] { f->Form_Activate(); });
+    if (auto *mdi = r.mdiParent.data())
+        mdi->UpdateMenus();
+}
+
+// The active window went away: the window activated before it takes over, as Windows does.
+void Forms::FormGone(Form *f, bool fireDeactivate)
+{
+    Registry &r = Reg();
+    std::erase_if(r.history, [&](const QPointer<Form> &p) { return !p || p == f; });
+    Form *next = nullptr;
+    for (auto it = r.history.rbegin(); it != r.history.rend(); ++it)
+        if ((*it)->IsLoaded() && (*it)->Shown()) {
+            next = *it;
+            break;
+        }
+    if (r.active != f)
+        return;
+    if (!fireDeactivate)
+        r.active = nullptr;
+    SetActive(next);
+    if (next)
+        next->SetFocus();
+}
+
+void Forms::Reset()
+{
+    Registry &r = Reg();
+    r.modalObserver = nullptr;
+    r.active = nullptr;
+    r.history.clear();
+    for (auto it = r.created.rbegin(); it != r.created.rend(); ++it) {
+        if (Form *f = *it) {
+            f->QuitModal();
+            if (f->loaded_)
+                f->DestroyDesign();
+        }
+    }
+    for (auto it = r.created.rbegin(); it != r.created.rend(); ++it)
+        delete it->data();
+    r.created.clear();
+    r.instances.clear();
+    r.loaded.clear();
+    r.mdiParent = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetScreenMousePointer(vbDefault);
+}
+
+// ---- Screen.MousePointer --------------------------------------------------------------------
+
+namespace {
+int g_screenPointer = vbDefault;
+}
+
+void SetScreenMousePointer(int pointer)
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    g_screenPointer = pointer;
+    if (pointer == vbHourglass)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (pointer == vbIbeam)
+        QApplication::setOverrideCursor(Qt::IBeamCursor);
+    else if (pointer == vbCrosshair)
+        QApplication::setOverrideCursor(Qt::CrossCursor);
+    else if (pointer == vbArrow)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+}
+
+int ScreenMousePointer() { return g_screenPointer; }
+
+} // namespace tb::forms

@@ -1,0 +1,131 @@
+#include "platform/forms/MDIForm.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace tb::forms {
+
+MDIForm::MDIForm(const QString &name) : Form(name) {}
+
+MDIForm::~MDIForm()
+{
+    // Children live on; take them out of the work area before it goes.
+    for (Form *f : Children())
+        Detach(f);
+}
+
+void MDIForm::BuildFrame()
+{
+    frame_ = new QWidget(this);
+    auto *lay = new QVBoxLayout(frame_);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    menuBar_ = new QMenuBar(frame_);
+    lay->setMenuBar(menuBar_);
+    topBand_ = new QVBoxLayout;
+    topBand_->setSpacing(0);
+    lay->addLayout(topBand_);
+    area_ = new QMdiArea(frame_);
+    area_->setObjectName(QStringLiteral("__mdiArea"));
+    area_->setBackground(QColor(0x80, 0x80, 0x80));
+    lay->addWidget(area_, 1);
+    bottomBand_ = new QVBoxLayout;
+    bottomBand_->setSpacing(0);
+    lay->addLayout(bottomBand_);
+    // Controls of the design are created on the frame and then aligned into a band.
+    client_ = frame_;
+    layout()->addWidget(frame_);
+    connect(area_, &QMdiArea::subWindowActivated, this, &MDIForm::SubWindowActivated);
+}
+
+void MDIForm::AlignTop(QWidget *w) { topBand_->addWidget(w); }
+void MDIForm::AlignBottom(QWidget *w) { bottomBand_->addWidget(w); }
+int MDIForm::AreaWidth() const { return area_ ? ToTwips(area_->viewport()->width()) : 0; }
+int MDIForm::AreaHeight() const { return area_ ? ToTwips(area_->viewport()->height()) : 0; }
+
+Form *MDIForm::ActiveMDIChild() const
+{
+    if (!area_)
+        return nullptr;
+    QMdiSubWindow *sw = area_->activeSubWindow();
+    if (!sw)
+        sw = area_->currentSubWindow();
+    auto *f = sw && sw->isVisible() ? qobject_cast<Form *>(sw->widget()) : nullptr;
+    return f && f->IsLoaded() ? f : nullptr;
+}
+
+std::vector<Form *> MDIForm::Children() const
+{
+    std::vector<Form *> out;
+    if (!area_)
+        return out;
+    for (QMdiSubWindow *sw : area_->subWindowList())
+        if (auto *f = qobject_cast<Form *>(sw->widget()))
+            out.push_back(f);
+    return out;
+}
+
+QMdiSubWindow *MDIForm::Attach(Form *child)
+{
+    Load();
+    if (child->subWindow_)
+        return child->subWindow_;
+    const QSize size = child->size();
+    QMdiSubWindow *sw = area_->addSubWindow(child);
+    sw->setAttribute(Qt::WA_DeleteOnClose, false);
+    sw->setWindowIcon(QIcon());
+    child->subWindow_ = sw;
+    sw->resize(sw->sizeHint().expandedTo(size + (sw->size() - sw->contentsRect().size())));
+    return sw;
+}
+
+void MDIForm::Detach(Form *child)
+{
+    QMdiSubWindow *sw = child->subWindow_;
+    if (!sw)
+        return;
+    child->subWindow_ = nullptr;
+    sw->hide();
+    if (area_)
+        area_->removeSubWindow(sw);
+    sw->setWidget(nullptr);
+    child->setParent(nullptr);
+    child->hide();
+    sw->deleteLater();
+    UpdateMenus();
+}
+
+void MDIForm::SubWindowActivated(QMdiSubWindow *w)
+{
+    // A null activation is the frame losing the focus (a message box): no window changed.
+    if (!w)
+        return;
+    if (auto *f = qobject_cast<Form *>(w->widget()); f && f->IsLoaded() && w->isVisible())
+        Forms::SetActive(f);
+}
+
+// The active child's own menus replace the frame's, as in VB.
+void MDIForm::UpdateMenus()
+{
+    if (!menuBar_)
+        return;
+    Form *child = Forms::ActiveForm();
+    if (!child || !child->IsLoaded() || !child->subWindow_ || child->subWindow_->mdiArea() != area_)
+        child = ActiveMDIChild();
+    QList<QPointer<QAction>> wanted;
+    const auto &menus = child && child->subWindow_ && !child->Menus().empty() ? child->Menus() : Menus();
+    for (MenuItem *m : menus)
+        wanted.push_back(m->Action());
+    if (wanted == shownActions_)
+        return;
+    for (const QPointer<QAction> &a : shownActions_)
+        if (a)
+            menuBar_->removeAction(a);
+    shownActions_ = wanted;
+    for (const QPointer<QAction> &a : wanted)
+        menuBar_->addAction(a);
+}
+
+} // namespace tb::forms

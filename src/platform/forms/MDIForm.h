@@ -1,0 +1,43 @@
+#pragma once
+// The MDI parent window: menu bar, bands along the top and the bottom for the toolbar and the
+// status bar (VB's aligned controls), and the work area in which the MDI children show.
+#include "platform/forms/Form.h"
+
+class QMdiArea;
+class QVBoxLayout;
+
+namespace tb::forms {
+
+class MDIForm : public Form {
+    Q_OBJECT
+public:
+    explicit MDIForm(const QString &name);
+    ~MDIForm() override;
+
+    QMdiArea *MdiArea() const { return area_; }
+    Form *ActiveMDIChild() const;                 // VB's ActiveForm of the MDI parent
+    std::vector<Form *> Children() const;
+    // Places a control of the design along the top or the bottom edge (Align = vbAlignTop/Bottom).
+    void AlignTop(QWidget *w);
+    void AlignBottom(QWidget *w);
+    // The work area's size in twips.
+    int AreaWidth() const;
+    int AreaHeight() const;
+
+    // Forms layer: puts a child into the work area (once) and shows its menus while it is active.
+    QMdiSubWindow *Attach(Form *child);
+    void Detach(Form *child);
+    void UpdateMenus();
+
+protected:
+    void BuildFrame() override;
+
+private:
+    void SubWindowActivated(QMdiSubWindow *w);
+    QMdiArea *area_ = nullptr;
+    QVBoxLayout *topBand_ = nullptr;
+    QVBoxLayout *bottomBand_ = nullptr;
+    QList<QPointer<QAction>> shownActions_;
+};
+
+} // namespace tb::forms

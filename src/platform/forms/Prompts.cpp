@@ -1,0 +1,86 @@
+#include "platform/forms/Prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tb::forms {
+namespace {
+QString TitleOr(const QString &title)
+{
+    return title.isEmpty() ? QApplication::applicationName() : title;
+}
+} // namespace
+
+int Prompts::MsgBox(const QString &prompt, int style, const QString &title)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(TitleOr(title));
+    box.setText(prompt);
+    switch (style & 0x70) {
+    case vb::vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vb::vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vb::vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vb::vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    struct B { const char *text; int result; };
+    std::vector<B> buttons;
+    switch (style & 7) {
+    case vb::vbOKCancel: buttons = {{"OK", vb::vbOK}, {"Cancel", vb::vbCancel}}; break;
+    case vb::vbAbortRetryIgnore: buttons = {{"&Abort", vb::vbAbort}, {"&Retry", vb::vbRetry}, {"&Ignore", vb::vbIgnore}}; break;
+    case vb::vbYesNoCancel: buttons = {{"&Yes", vb::vbYes}, {"&No", vb::vbNo}, {"Cancel", vb::vbCancel}}; break;
+    case vb::vbYesNo: buttons = {{"&Yes", vb::vbYes}, {"&No", vb::vbNo}}; break;
+    case vb::vbRetryCancel: buttons = {{"&Retry", vb::vbRetry}, {"Cancel", vb::vbCancel}}; break;
+    default: buttons = {{"OK", vb::vbOK}}; break;
+    }
+    std::vector<QPushButton *> made;
+    for (const B &b : buttons)
+        made.push_back(box.addButton(QString::fromLatin1(b.text), QMessageBox::ActionRole));
+    const size_t def = std::min<size_t>((style & 0x300) / 256, made.size() - 1);
+    box.setDefaultButton(made[def]);
+    // Escape answers Cancel where there is one (OK for a lone OK button), as in Windows.
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].result == vb::vbCancel || buttons.size() == 1)
+            box.setEscapeButton(made[i]);
+    box.exec();
+    for (size_t i = 0; i < made.size(); ++i)
+        if (box.clickedButton() == made[i])
+            return buttons[i].result;
+    return buttons.size() == 1 ? vb::vbOK : vb::vbCancel;
+}
+
+QString Prompts::InputBox(const QString &prompt, const QString &title, const QString &defaultText, bool *cancelled)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), TitleOr(title), prompt,
+                                               QLineEdit::Normal, defaultText, &ok);
+    if (cancelled)
+        *cancelled = !ok;
+    return ok ? text : QString();
+}
+
+QString Prompts::OpenFileName(const QString &title, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+}
+
+QString Prompts::SaveFileName(const QString &title, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter);
+}
+
+QString Prompts::FolderName(const QString &title, const QString &folder)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
+}
+
+void Prompts::Install()
+{
+    static Prompts prompts;
+    vb::SetPromptHandler(&prompts);
+}
+
+} // namespace tb::forms
