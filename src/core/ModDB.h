@@ -1,0 +1,86 @@
+#pragma once
+// The program's one database connection and the routines through which the rest of the program
+// reaches it, with the shared retry rule for database errors.
+//
+// Conditions and statements carry "?" placeholders; their values travel as a parameter list:
+//   GetDBField("Ze18Product", "ProductID = ?", "OnHandQty", {id})
+//   ExecuteDB("DELETE FROM Ze18Class WHERE ClassID = ?", {classID})
+// Table and field names are always the program's own constants.
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Workspace.h"
+#include "platform/vb/Variant.h"
+#include "platform/vb/VbError.h"
+#include <QString>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+namespace tb {
+
+// Set together by OpenDB, cleared by CloseDB. dbMain is a closed handle while the database is
+// closed; wsMain is the default workspace.
+extern dao::Database dbMain;
+extern dao::Workspace *wsMain;
+extern bool blnDBOpen;
+
+// The retry rule: true = wait has been done (2 seconds), run the failed statement again; false =
+// give up. The same error (number and description) is retried ten times in a row, the eleventh
+// refuses with the error line "Multiuser or other error: n - description"; a different error
+// starts the count again. Every error number is treated alike. The count also starts again once a
+// retried statement has succeeded (DBRetrySucceeded), so a workstation that ran for weeks still
+// retries a lock conflict.
+bool DBErrorHandler(int32_t number, const QString &description);
+// Tell the rule that the statement it let run again has now succeeded. RetryDB does this itself;
+// a routine with its own retry loop calls it after the successful rerun.
+void DBRetrySucceeded();
+// Tests: the rule's memory back to its start (no error seen).
+void ResetDBErrorHandler();
+
+// Runs `fn` (one statement, or one step of a routine) and, on a dao::Error or vb::Error, asks
+// DBErrorHandler: a yes runs `fn` again, a no rethrows the error (as dao::Error, with Source set
+// to routineName) for the routine's own failure handling.
+template <class F>
+auto RetryDB(const QString &routineName, F &&fn) -> decltype(fn())
+{
+    bool retried = false;
+    for (;;) {
+        int number = 0;
+        QString description;
+        try {
+            if constexpr (std::is_void_v<decltype(fn())>) {
+                fn();
+                if (retried) DBRetrySucceeded();
+                return;
+            } else {
+                auto result = fn();
+                if (retried) DBRetrySucceeded();
+                return result;
+            }
+        } catch (const dao::Error &e) {
+            number = e.Number;
+            description = e.Description;
+        } catch (const vb::Error &e) {
+            number = e.Number;
+            description = e.Description;
+        }
+        if (!DBErrorHandler(number, description))
+            throw dao::Error(number, description, routineName);
+        retried = true;
+    }
+}
+
+// One field of the first row of `table` that satisfies `condition` (without "WHERE"); Null
+// stays Null; Empty when there is no such row, the database is closed or a name is blank.
+vb::Variant GetDBField(const QString &table, const QString &condition, const QString &field,
+                       const dao::Params &params = {});
+// Rows of the table; 0 when empty, closed or blank.
+int32_t RowCount(const QString &table);
+// One action statement, all or nothing; false (and an error line) when it fails. No retry.
+bool ExecuteDB(const QString &sql, const dao::Params &params = {});
+// The column's maximum plus 1 (1 for an empty table) as a Long; Empty when closed or blank.
+vb::Variant GetNextCounter(const QString &table, const QString &field, const vb::Variant &firstValue = int32_t(1));
+// " WHERE " + condition the first time, " AND " + condition after that.
+void AppendCondition(QString &clause, const QString &condition);
+
+} // namespace tb

@@ -1,0 +1,390 @@
+#include "platform/dao/Connection.h"
+#include "platform/dao/ProductIDOrder.h"
+#include "platform/system/Clock.h"
+#include "platform/vb/VbError.h"
+#include "platform/vb/VbStrings.h"
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace tb::dao {
+
+namespace {
+
+int g_busyTimeoutMs = 250;
+
+QHash<QString, std::weak_ptr<Connection>> &Registry()
+{
+    static QHash<QString, std::weak_ptr<Connection>> r;
+    return r;
+}
+
+QString RegistryKey(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QString canonical = fi.canonicalFilePath();
+    return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+}
+
+// The busy wait goes through the program clock, so tests with a fake clock never sleep.
+struct BusyState {
+    int64_t start = 0;
+};
+
+int BusyHandler(void *p, int count)
+{
+    auto *state = static_cast<BusyState *>(p);
+    sys::Clock &clock = sys::CurrentClock();
+    if (count == 0) state->start = clock.MonotonicMs();
+    const int64_t waited = clock.MonotonicMs() - state->start;
+    if (waited >= g_busyTimeoutMs) return 0;
+    clock.SleepMs(static_cast<int>(std::min<int64_t>(10, g_busyTimeoutMs - waited)));
+    return 1;
+}
+
+QString TextOf(sqlite3_value *v)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return QString::fromUtf8(text, sqlite3_value_bytes(v));
+}
+
+void ResultText(sqlite3_context *ctx, const QString &s)
+{
+    const QByteArray u = s.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+}
+
+bool AnyNull(int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
+    return false;
+}
+
+void FnVal(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (AnyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) { sqlite3_result_double(ctx, sqlite3_value_double(argv[0])); return; }
+    try {
+        sqlite3_result_double(ctx, vb::Val(TextOf(argv[0])));
+    } catch (const vb::Error &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void FnMid(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (AnyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    try {
+        const int start = sqlite3_value_int(argv[1]);
+        const int length = argc > 2 ? sqlite3_value_int(argv[2]) : -1;
+        ResultText(ctx, vb::Mid(TextOf(argv[0]), start, length));
+    } catch (const vb::Error &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+// InStr ignores letter case in queries, as the original engine's did.
+void FnInStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (AnyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    try {
+        if (argc == 2) sqlite3_result_int(ctx, vb::InStr(1, TextOf(argv[0]), TextOf(argv[1]), vb::vbTextCompare));
+        else sqlite3_result_int(ctx, vb::InStr(sqlite3_value_int(argv[0]), TextOf(argv[1]), TextOf(argv[2]), vb::vbTextCompare));
+    } catch (const vb::Error &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void FnProductIDSortValue(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_double(ctx, ProductIDSortValue(TextOf(argv[0])));
+}
+
+bool OnlySeparators(const char *tail)
+{
+    for (; tail && *tail; ++tail) {
+        const char c = *tail;
+        if (c != ';' && c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    }
+    return true;
+}
+
+void BindStored(sqlite3 *db, sqlite3_stmt *stmt, int index, const vb::Variant &stored)
+{
+    int rc = SQLITE_OK;
+    if (stored.IsNull()) rc = sqlite3_bind_null(stmt, index);
+    else if (stored.Holds<int64_t>()) rc = sqlite3_bind_int64(stmt, index, stored.Get<int64_t>());
+    else if (stored.Holds<double>()) rc = sqlite3_bind_double(stmt, index, stored.Get<double>());
+    else {
+        const QByteArray u = stored.ToString().toUtf8();
+        rc = sqlite3_bind_text(stmt, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK) RaiseSqlite(db, rc);
+}
+
+constexpr int kCacheSize = 64;
+
+} // namespace
+
+void SetBusyTimeoutMs(int ms) { g_busyTimeoutMs = std::max(0, ms); }
+int BusyTimeoutMs() { return g_busyTimeoutMs; }
+
+void RegisterFunctions(sqlite3 *db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db, "Val", 1, flags, nullptr, FnVal, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "Mid", 2, flags, nullptr, FnMid, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "Mid", 3, flags, nullptr, FnMid, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "InStr", 2, flags, nullptr, FnInStr, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "InStr", 3, flags, nullptr, FnInStr, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ProductIDSortValue", 1, flags, nullptr, FnProductIDSortValue, nullptr, nullptr, nullptr);
+}
+
+void ConfigureHandle(sqlite3 *db)
+{
+    static BusyState shared;   // single-threaded program: one wait at a time
+    sqlite3_busy_handler(db, BusyHandler, &shared);
+    sqlite3_extended_result_codes(db, 1);
+    RegisterFunctions(db);
+}
+
+sqlite3 *Connection::OpenPrivate(const QString &path, bool readOnly)
+{
+    if (!QFileInfo::exists(path))
+        throw Error(errFileNotFound, QStringLiteral("Could not find file '") + path + QStringLiteral("'."));
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        Error e = ErrorFromSqlite(db, rc);
+        sqlite3_close_v2(db);
+        throw e;
+    }
+    ConfigureHandle(db);
+    return db;
+}
+
+std::shared_ptr<Connection> Connection::Get(const QString &path, bool create)
+{
+    const bool exists = QFileInfo::exists(path);
+    if (!exists && !create)
+        throw Error(errFileNotFound, QStringLiteral("Could not find file '") + path + QStringLiteral("'."));
+    const QString key = RegistryKey(path);
+    if (exists) {
+        if (auto c = Registry().value(key).lock()) return c;
+    }
+    std::shared_ptr<Connection> c(new Connection);
+    c->path_ = path;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &c->db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        Error e = rc == SQLITE_CANTOPEN
+                      ? Error(errCannotOpen, QStringLiteral("The database engine cannot open the file '") + path + QStringLiteral("'."))
+                      : ErrorFromSqlite(c->db_, rc);
+        throw e;   // the destructor closes the handle
+    }
+    ConfigureHandle(c->db_);
+    // A file on a shared folder: no WAL, full syncs. The first statement also proves the file
+    // is a database.
+    try {
+        c->Simple("PRAGMA journal_mode=DELETE");
+        c->Simple("PRAGMA synchronous=FULL");
+    } catch (const Error &e) {
+        if (e.Number == errUnrecognizedFormat || e.Number == errCorrupt)
+            throw Error(e.Number, e.Description.chopped(1) + QStringLiteral(" '") + path + QStringLiteral("'."));
+        throw;
+    }
+    c->key_ = RegistryKey(path);
+    Registry().insert(c->key_, c);
+    return c;
+}
+
+Connection::~Connection()
+{
+    for (sqlite3_stmt *s : std::as_const(cache_)) sqlite3_finalize(s);
+    cache_.clear();
+    if (db_) sqlite3_close_v2(db_);
+    if (!key_.isEmpty()) {
+        auto it = Registry().find(key_);
+        if (it != Registry().end() && it->expired()) Registry().erase(it);
+    }
+}
+
+void Connection::Simple(const char *sql)
+{
+    char *err = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) RaiseSqlite(db_, rc, QString::fromUtf8(sql));
+}
+
+sqlite3_stmt *Connection::Prepare(const QString &sql)
+{
+    if (sqlite3_stmt *s = cache_.take(sql)) return s;
+    const QByteArray u = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, u.constData(), static_cast<int>(u.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (rc != SQLITE_OK) RaiseSqlite(db_, rc, sql);
+    if (!stmt) throw Error(errSyntax, QStringLiteral("Syntax error in query expression '") + sql + QStringLiteral("'."));
+    if (!OnlySeparators(tail)) {
+        sqlite3_finalize(stmt);
+        throw Error(errCharactersAfterEnd, DescriptionOf(errCharactersAfterEnd));
+    }
+    return stmt;
+}
+
+void Connection::Done(sqlite3_stmt *stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    const QString sql = QString::fromUtf8(sqlite3_sql(stmt));
+    if (cache_.size() >= kCacheSize) {
+        for (sqlite3_stmt *s : std::as_const(cache_)) sqlite3_finalize(s);
+        cache_.clear();
+    }
+    if (cache_.contains(sql)) sqlite3_finalize(stmt);
+    else cache_.insert(sql, stmt);
+}
+
+void Connection::Bind(sqlite3_stmt *stmt, const Params &params)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != static_cast<int>(params.size()))
+        throw Error(errTooFewParameters, QStringLiteral("Wrong number of parameters. Expected %1, given %2.")
+                                             .arg(expected).arg(params.size()));
+    for (int i = 0; i < expected; ++i) BindStored(db_, stmt, i + 1, ParameterToStored(params[static_cast<size_t>(i)]));
+}
+
+namespace {
+// Resets and returns a statement to the cache on every way out.
+struct Lease {
+    Connection *c;
+    sqlite3_stmt *s;
+    void (Connection::*done)(sqlite3_stmt *);
+    ~Lease() { (c->*done)(s); }
+};
+} // namespace
+
+int Connection::Exec(const QString &sql, const Params &params)
+{
+    sqlite3_stmt *stmt = Prepare(sql);
+    Lease lease{this, stmt, &Connection::Done};
+    Bind(stmt, params);
+    if (sqlite3_column_count(stmt) > 0 && sqlite3_stmt_readonly(stmt))
+        throw Error(errSelectInExecute, DescriptionOf(errSelectInExecute));
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) RaiseSqlite(db_, rc, sql);
+    lastChanges_ = sqlite3_changes(db_);
+    return lastChanges_;
+}
+
+void Connection::ExecScript(const QString &sql)
+{
+    char *err = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) RaiseSqlite(db_, rc, sql.left(200));
+}
+
+bool Connection::IsTable(const QString &name)
+{
+    sqlite3_stmt *stmt = Prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    Lease lease{this, stmt, &Connection::Done};
+    BindStored(db_, stmt, 1, name);
+    return sqlite3_step(stmt) == SQLITE_ROW;
+}
+
+Recordset Connection::Query(const QString &sql, const Params &params)
+{
+    UpdatableQuery uq = AnalyseSelect(sql);
+    if (!uq.table.isEmpty() && !IsTable(uq.table)) uq = {};
+    sqlite3_stmt *stmt = nullptr;
+    if (!uq.table.isEmpty()) {
+        try {
+            stmt = Prepare(uq.sql);
+        } catch (const Error &) {
+            uq = {};
+        }
+    }
+    if (!stmt) stmt = Prepare(sql);
+    Lease lease{this, stmt, &Connection::Done};
+    Bind(stmt, params);
+
+    Recordset rs;
+    const int total = sqlite3_column_count(stmt);
+    const int cols = uq.table.isEmpty() ? total : total - 1;
+    bool anyFromTable = false;
+    rs.columns_.reserve(static_cast<size_t>(cols));
+    for (int i = 0; i < cols; ++i) {
+        Recordset::Column c;
+        c.name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+        if (const char *t = sqlite3_column_table_name(stmt, i)) c.table = QString::fromUtf8(t);
+        if (const char *o = sqlite3_column_origin_name(stmt, i)) c.origin = QString::fromUtf8(o);
+        c.type = ParseDeclaredType(QString::fromUtf8(sqlite3_column_decltype(stmt, i)));
+        if (!uq.table.isEmpty() && c.table.compare(uq.table, Qt::CaseInsensitive) == 0) anyFromTable = true;
+        const QString lower = c.name.toLower();
+        if (!rs.byName_.contains(lower)) rs.byName_.insert(lower, i);
+        rs.columns_.push_back(std::move(c));
+    }
+    if (anyFromTable) rs.table_ = uq.table;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int i = 0; i < cols; ++i) {
+            vb::Variant stored;
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER: stored = int64_t(sqlite3_column_int64(stmt, i)); break;
+            case SQLITE_FLOAT: stored = sqlite3_column_double(stmt, i); break;
+            case SQLITE_NULL: stored = vb::Null; break;
+            default:
+                stored = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                           sqlite3_column_bytes(stmt, i));
+            }
+            rs.cells_.push_back(FromStored(rs.columns_[static_cast<size_t>(i)].type, stored));
+        }
+        if (!rs.table_.isEmpty()) rs.rowids_.push_back(sqlite3_column_int64(stmt, cols));
+        ++rs.rows_;
+    }
+    if (rc != SQLITE_DONE) RaiseSqlite(db_, rc, sql);
+    rs.deleted_.assign(static_cast<size_t>(rs.rows_), false);
+    rs.live_ = rs.rows_;
+    rs.pos_ = 0;
+    rs.open_ = true;
+    // The recordset holds the connection weakly: a closed database is not kept open by it.
+    rs.conn_ = weak_from_this();
+    return rs;
+}
+
+void Connection::Begin()
+{
+    if (depth_ == 0) Simple("BEGIN IMMEDIATE");
+    else Simple(QStringLiteral("SAVEPOINT tb_level%1").arg(depth_).toUtf8().constData());
+    ++depth_;
+}
+
+void Connection::Commit()
+{
+    if (depth_ == 0) throw Error(errNoTransaction, DescriptionOf(errNoTransaction));
+    if (sqlite3_get_autocommit(db_)) {
+        // The engine rolled the transaction back by itself (disk full, I/O error): nothing of it
+        // was kept, so this must not look like a successful commit.
+        depth_ = 0;
+        throw Error(errGeneral, QStringLiteral("The transaction was rolled back by the database engine."));
+    }
+    if (depth_ == 1) Simple("COMMIT");
+    else Simple(QStringLiteral("RELEASE tb_level%1").arg(depth_ - 1).toUtf8().constData());
+    --depth_;
+}
+
+void Connection::Rollback()
+{
+    if (depth_ == 0) throw Error(errNoTransaction, DescriptionOf(errNoTransaction));
+    --depth_;
+    if (sqlite3_get_autocommit(db_)) { depth_ = 0; return; }
+    if (depth_ == 0) Simple("ROLLBACK");
+    else Simple(QStringLiteral("ROLLBACK TO tb_level%1; RELEASE tb_level%1").arg(depth_).toUtf8().constData());
+}
+
+} // namespace tb::dao

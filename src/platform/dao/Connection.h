@@ -1,0 +1,66 @@
+#pragma once
+// The layer's own connection to one database file (not for use outside platform/dao): the
+// sqlite3 handle, its statement cache, the transaction level and the registry that keeps one
+// connection per file per process.
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include <QHash>
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tb::dao {
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    // The registered connection of that file, or a new one. `create` makes a missing file.
+    static std::shared_ptr<Connection> Get(const QString &path, bool create);
+    // A connection outside the registry (compaction and backup sources).
+    static sqlite3 *OpenPrivate(const QString &path, bool readOnly);
+    ~Connection();
+
+    sqlite3 *db() const { return db_; }
+    const QString &path() const { return path_; }
+
+    int Exec(const QString &sql, const Params &params);
+    Recordset Query(const QString &sql, const Params &params);
+    void ExecScript(const QString &sql);
+    int lastChanges() const { return lastChanges_; }
+
+    void Begin();
+    void Commit();
+    void Rollback();
+    int depth() const { return depth_; }
+
+    bool IsTable(const QString &name);
+
+private:
+    friend class Recordset;
+    Connection() = default;
+    sqlite3_stmt *Prepare(const QString &sql);
+    void Bind(sqlite3_stmt *stmt, const Params &params);
+    void Done(sqlite3_stmt *stmt);
+    void Simple(const char *sql);
+
+    sqlite3 *db_ = nullptr;
+    QString path_, key_;
+    int depth_ = 0;
+    int lastChanges_ = 0;
+    QHash<QString, sqlite3_stmt *> cache_;
+};
+
+// Installs the busy handler, pragmas and SQL functions on a fresh handle.
+void ConfigureHandle(sqlite3 *db);
+void RegisterFunctions(sqlite3 *db);
+
+// For a plain "SELECT ... FROM table [alias] ..." the table's name and the text with its rowid
+// appended to the select list as the last column; empty name for anything else.
+struct UpdatableQuery {
+    QString table;
+    QString sql;
+};
+UpdatableQuery AnalyseSelect(const QString &sql);
+
+} // namespace tb::dao

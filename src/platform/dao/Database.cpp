@@ -1,0 +1,178 @@
+#include "platform/dao/Database.h"
+#include "platform/dao/Connection.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Workspace.h"
+#include "platform/system/Clock.h"
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace tb::dao {
+
+namespace {
+
+Connection &Live(const std::shared_ptr<Connection> &c)
+{
+    if (!c) throw Error(errObjectInvalid, DescriptionOf(errObjectInvalid));
+    return *c;
+}
+
+} // namespace
+
+const FieldDef &TableDef::Field(const QString &name) const
+{
+    for (const FieldDef &f : Fields)
+        if (f.Name.compare(name, Qt::CaseInsensitive) == 0) return f;
+    throw Error(errItemNotFound, DescriptionOf(errItemNotFound));
+}
+
+bool TableDef::HasField(const QString &name) const
+{
+    for (const FieldDef &f : Fields)
+        if (f.Name.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+const TableDef &TableDefs::operator()(const QString &name) const
+{
+    for (const TableDef &t : defs_)
+        if (t.Name.compare(name, Qt::CaseInsensitive) == 0) return t;
+    throw Error(errItemNotFound, DescriptionOf(errItemNotFound));
+}
+
+bool TableDefs::Contains(const QString &name) const
+{
+    for (const TableDef &t : defs_)
+        if (t.Name.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+Database::Database(std::shared_ptr<Connection> connection) : conn_(std::move(connection)) {}
+
+QString Database::Name() const { return conn_ ? conn_->path() : QString(); }
+
+void Database::Close() { conn_.reset(); }
+
+int Database::Execute(const QString &sql, const Params &params) { return Live(conn_).Exec(sql, params); }
+
+void Database::ExecuteScript(const QString &sql) { Live(conn_).ExecScript(sql); }
+
+int Database::RecordsAffected() const { return Live(conn_).lastChanges(); }
+
+Recordset Database::OpenRecordset(const QString &sql, const Params &params) { return Live(conn_).Query(sql, params); }
+
+Recordset Database::OpenRecordset(const QString &sql, std::initializer_list<vb::Variant> params)
+{
+    return Live(conn_).Query(sql, Params(params));
+}
+
+dao::TableDefs Database::TableDefs() const
+{
+    Connection &c = Live(conn_);
+    std::vector<TableDef> defs;
+    Recordset names = c.Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                             "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"), {});
+    for (; !names.EOF(); names.MoveNext()) {
+        TableDef def;
+        def.Name = names.Fields(0).Value().ToString();
+        Recordset cols = c.Query(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)"), {def.Name});
+        for (; !cols.EOF(); cols.MoveNext()) {
+            FieldDef f;
+            f.Name = cols.Fields(0).Value().ToString();
+            f.DeclaredType = cols.Fields(1).Value().ToString();
+            f.Type = ParseDeclaredType(f.DeclaredType);
+            f.Required = cols.Fields(2).Value().ToLong() != 0 || cols.Fields(3).Value().ToLong() != 0;
+            def.Fields.push_back(std::move(f));
+        }
+        defs.push_back(std::move(def));
+    }
+    return dao::TableDefs(std::move(defs));
+}
+
+QStringList Database::QueryDefNames() const
+{
+    QStringList out;
+    Recordset rs = Live(conn_).Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name COLLATE NOCASE"), {});
+    for (; !rs.EOF(); rs.MoveNext()) out << rs.Fields(0).Value().ToString();
+    return out;
+}
+
+bool Database::InTransaction() const { return conn_ && conn_->depth() > 0; }
+
+sqlite3 *Database::Handle() const { return Live(conn_).db(); }
+
+Database OpenDatabase(const QString &path) { return DefaultWorkspace().OpenDatabase(path); }
+
+Database CreateDatabase(const QString &path)
+{
+    if (QFileInfo::exists(path)) throw Error(errDatabaseExists, DescriptionOf(errDatabaseExists));
+    Database db(Connection::Get(path, true));
+    // Write the header now so the file is a database even before its first table.
+    db.ExecuteScript(QStringLiteral("PRAGMA user_version = 0; CREATE TABLE tb_init(x); DROP TABLE tb_init;"));
+    return DefaultWorkspace().OpenDatabase(path);
+}
+
+namespace {
+
+struct Handle {
+    sqlite3 *db = nullptr;
+    ~Handle() { if (db) sqlite3_close_v2(db); }
+};
+
+} // namespace
+
+void CompactDatabase(const QString &source, const QString &target)
+{
+    if (QFileInfo::exists(target)) throw Error(errDatabaseExists, DescriptionOf(errDatabaseExists));
+    Handle src{Connection::OpenPrivate(source, true)};
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(src.db, "VACUUM INTO ?", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) RaiseSqlite(src.db, rc);
+    const QByteArray t = target.toUtf8();
+    sqlite3_bind_text(stmt, 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        Error e = ErrorFromSqlite(src.db, rc);
+        QFile::remove(target);
+        throw e;
+    }
+}
+
+void BackupDatabase(const QString &source, const QString &target)
+{
+    Handle src{Connection::OpenPrivate(source, true)};
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    Handle dst;
+    int rc = sqlite3_open_v2(part.toUtf8().constData(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) RaiseSqlite(dst.db, rc);
+    sqlite3_backup *b = sqlite3_backup_init(dst.db, "main", src.db, "main");
+    if (!b) RaiseSqlite(dst.db, sqlite3_errcode(dst.db));
+    sys::Clock &clock = sys::CurrentClock();
+    const int64_t start = clock.MonotonicMs();
+    for (;;) {
+        rc = sqlite3_backup_step(b, -1);
+        if (rc == SQLITE_DONE) break;
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && clock.MonotonicMs() - start < 10 * BusyTimeoutMs()) {
+            clock.SleepMs(25);
+            continue;
+        }
+        sqlite3_backup_finish(b);
+        Error e = ErrorFromSqlite(nullptr, rc);
+        sqlite3_close_v2(dst.db);
+        dst.db = nullptr;
+        QFile::remove(part);
+        throw e;
+    }
+    sqlite3_backup_finish(b);
+    sqlite3_close_v2(dst.db);
+    dst.db = nullptr;
+    QFile::remove(target);
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        throw Error(errCannotOpen, QStringLiteral("The backup copy could not be written to '") + target + QStringLiteral("'."));
+    }
+}
+
+} // namespace tb::dao

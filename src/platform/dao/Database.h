@@ -1,0 +1,111 @@
+#pragma once
+// A database file opened through the layer. A Database is a cheap handle on the one connection
+// this process keeps per file (registry by canonical path), so the program database, a bound grid
+// and a report data source that name the same file share the connection and see each other's
+// uncommitted work. The connection closes when its last handle (Database or Workspace entry) lets go.
+//
+// Connections use a rollback journal (journal_mode DELETE, synchronous FULL) because the file may
+// sit on a shared folder; a short busy wait (through tb::sys::CurrentClock) absorbs brief lock
+// contention, longer contention raises error 3260.
+//
+// Every value travels as a bound parameter: Execute("UPDATE Ze18Product SET OnHandQty = ? WHERE
+// ProductID = ?", {qty, id}). Registered SQL functions: Val, Mid, a case-insensitive InStr (it
+// replaces SQLite's own instr) and ProductIDSortValue.
+#include "platform/dao/DaoError.h"
+#include "platform/dao/FieldType.h"
+#include "platform/vb/Variant.h"
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace tb::dao {
+
+class Connection;
+class Recordset;
+
+using Params = std::vector<vb::Variant>;
+
+struct FieldDef {
+    QString Name;
+    QString DeclaredType;        // as written in the schema: "TEXT(25)", "SINGLE", ...
+    ColumnType Type;
+    bool Required = false;       // NOT NULL or part of the primary key
+};
+
+struct TableDef {
+    QString Name;
+    std::vector<FieldDef> Fields;
+    // The field of that name (case-insensitive); raises 3265 when there is none.
+    const FieldDef &Field(const QString &name) const;
+    bool HasField(const QString &name) const;
+};
+
+// The tables of a database (SQLite's own sqlite_ tables left out), in name order.
+class TableDefs {
+public:
+    TableDefs() = default;
+    explicit TableDefs(std::vector<TableDef> defs) : defs_(std::move(defs)) {}
+    int Count() const { return static_cast<int>(defs_.size()); }
+    const TableDef &operator[](int index) const { return defs_.at(static_cast<size_t>(index)); }
+    // By name, case-insensitive; raises 3265 when there is none.
+    const TableDef &operator()(const QString &name) const;
+    bool Contains(const QString &name) const;
+    auto begin() const { return defs_.begin(); }
+    auto end() const { return defs_.end(); }
+private:
+    std::vector<TableDef> defs_;
+};
+
+class Database {
+public:
+    Database() = default;                         // closed; every call raises 3420
+    explicit Database(std::shared_ptr<Connection> connection);
+
+    bool IsOpen() const { return static_cast<bool>(conn_); }
+    QString Name() const;                         // the path as opened
+    void Close();                                 // lets go of this handle's connection
+
+    // One action statement (insert, update, delete, DDL); returns the rows it changed. A SELECT
+    // raises 3065, a second statement in the text raises 3142.
+    int Execute(const QString &sql, const Params &params = {});
+    int Execute(const QString &sql, std::initializer_list<vb::Variant> params) { return Execute(sql, Params(params)); }
+    // Several statements without parameters (schema scripts).
+    void ExecuteScript(const QString &sql);
+    int RecordsAffected() const;                  // of the last Execute
+
+    // A materialised result; updatable by rowid when it reads one table, read-only otherwise.
+    Recordset OpenRecordset(const QString &sql, const Params &params = {});
+    Recordset OpenRecordset(const QString &sql, std::initializer_list<vb::Variant> params);
+
+    dao::TableDefs TableDefs() const;
+    QStringList QueryDefNames() const;            // the stored queries (views)
+
+    bool InTransaction() const;                   // a BeginTrans of this connection is open
+    sqlite3 *Handle() const;                      // for the layer's own tools and benchmarks
+    std::shared_ptr<Connection> SharedConnection() const { return conn_; }
+
+private:
+    std::shared_ptr<Connection> conn_;
+};
+
+// The default workspace's OpenDatabase: the existing connection of that file, or a new one. A
+// missing file raises 3024 (it is never created here), a file that is not a database 3343.
+Database OpenDatabase(const QString &path);
+// A new, empty database file; 3204 when the file exists.
+Database CreateDatabase(const QString &path);
+// A compacted copy of `source` at `target` (VACUUM INTO); 3204 when the target exists. Runs on a
+// connection of its own, so the source should be closed by its users (the program closes it).
+void CompactDatabase(const QString &source, const QString &target);
+// A consistent copy of `source` (open or not, by this or another program) at `target`, through
+// SQLite's online backup; an existing target is replaced only when the copy is complete.
+void BackupDatabase(const QString &source, const QString &target);
+
+// The busy wait before a lock conflict surfaces as 3260 (default 250 ms).
+void SetBusyTimeoutMs(int ms);
+int BusyTimeoutMs();
+
+} // namespace tb::dao

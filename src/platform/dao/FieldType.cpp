@@ -1,0 +1,198 @@
+#include "platform/dao/FieldType.h"
+#include "platform/dao/DaoError.h"
+#include "platform/vb/VbError.h"
+#include "platform/vb/VbStrings.h"
+#include <cmath>
+#include <limits>
+
+namespace tb::dao {
+
+ColumnType ParseDeclaredType(const QString &declared)
+{
+    const QString d = declared.trimmed().toUpper();
+    ColumnType t;
+    if (d.isEmpty()) return t;
+    if (d.startsWith(QLatin1String("TEXT")) || d.startsWith(QLatin1String("MEMO"))) {
+        t.Type = FieldType::Text;
+        const int open = d.indexOf(QLatin1Char('(')), close = d.indexOf(QLatin1Char(')'));
+        if (open > 0 && close > open) t.Size = d.mid(open + 1, close - open - 1).trimmed().toInt();
+        return t;
+    }
+    const QString word = d.section(QLatin1Char(' '), 0, 0);
+    if (word == QLatin1String("BYTE")) t.Type = FieldType::Byte;
+    else if (word == QLatin1String("INTEGER")) t.Type = FieldType::Integer;
+    else if (word == QLatin1String("LONG")) t.Type = FieldType::Long;
+    else if (word == QLatin1String("SINGLE")) t.Type = FieldType::Single;
+    else if (word == QLatin1String("DOUBLE")) t.Type = FieldType::Double;
+    else if (word == QLatin1String("CURRENCY")) t.Type = FieldType::Currency;
+    else if (word == QLatin1String("BOOLEAN")) t.Type = FieldType::Boolean;
+    else if (word == QLatin1String("DATETIME")) t.Type = FieldType::DateTime;
+    return t;
+}
+
+QString DateToStored(const QDateTime &value)
+{
+    if (!value.isValid()) return QString();
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDateTime DateFromStored(const QString &text)
+{
+    if (text.size() != 19 || text.at(4) != QLatin1Char('-') || text.at(10) != QLatin1Char(' ')) return QDateTime();
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+vb::Variant ParameterToStored(const vb::Variant &value)
+{
+    using vb::VarType;
+    switch (value.Type()) {
+    case VarType::Empty:
+    case VarType::Null: return vb::Null;
+    case VarType::Boolean: return int64_t(value.Get<bool>() ? -1 : 0);
+    case VarType::Byte: return int64_t(value.Get<uint8_t>());
+    case VarType::Integer: return int64_t(value.Get<int16_t>());
+    case VarType::Long: return int64_t(value.Get<int32_t>());
+    case VarType::LongLong: return value.Get<int64_t>();
+    case VarType::Single: return static_cast<double>(value.Get<float>());
+    case VarType::Double: return value.Get<double>();
+    case VarType::Currency: return static_cast<double>(value.Get<vb::Currency>().Raw()) / 10000.0;
+    case VarType::Date: {
+        const QDateTime &d = value.Get<QDateTime>();
+        return d.isValid() ? vb::Variant(DateToStored(d)) : vb::Variant(vb::Null);
+    }
+    case VarType::String: return value;
+    }
+    return value;
+}
+
+namespace {
+
+[[noreturn]] void Mismatch(const QString &column)
+{
+    throw Error(errTypeMismatch, QStringLiteral("Data type mismatch in field '") + column + QStringLiteral("'."));
+}
+
+[[noreturn]] void Overflow(const QString &column)
+{
+    throw Error(errNumericOverflow, QStringLiteral("Numeric field overflow in field '") + column + QStringLiteral("'."));
+}
+
+int64_t WholeNumber(const vb::Variant &value, int64_t lo, int64_t hi, const QString &column)
+{
+    int64_t n = 0;
+    switch (value.Type()) {
+    case vb::VarType::Boolean: n = value.Get<bool>() ? -1 : 0; break;
+    case vb::VarType::Byte: n = value.Get<uint8_t>(); break;
+    case vb::VarType::Integer: n = value.Get<int16_t>(); break;
+    case vb::VarType::Long: n = value.Get<int32_t>(); break;
+    case vb::VarType::LongLong: n = value.Get<int64_t>(); break;
+    default: {
+        const double d = value.ToDouble();            // a text that is no number raises 13
+        if (!std::isfinite(d)) Overflow(column);
+        const double r = std::nearbyint(d);           // half to even, as CLng
+        if (r < static_cast<double>(lo) || r > static_cast<double>(hi)) Overflow(column);
+        n = static_cast<int64_t>(r);
+    }
+    }
+    if (n < lo || n > hi) Overflow(column);
+    return n;
+}
+
+} // namespace
+
+vb::Variant ToStored(const ColumnType &t, const vb::Variant &value, const QString &column)
+{
+    if (value.IsNull() || value.IsEmpty()) return vb::Null;
+    try {
+        switch (t.Type) {
+        case FieldType::None: return ParameterToStored(value);
+        case FieldType::Text: {
+            const QString s = value.Holds<QString>() ? value.Get<QString>() : value.ToString();
+            if (t.Size > 0 && s.size() > t.Size)
+                throw Error(errFieldTooSmall, DescriptionOf(errFieldTooSmall) + QStringLiteral(" (") + column + QLatin1Char(')'));
+            return s;
+        }
+        case FieldType::Byte: return WholeNumber(value, 0, 255, column);
+        case FieldType::Integer: return WholeNumber(value, -32768, 32767, column);
+        case FieldType::Long: return WholeNumber(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), column);
+        case FieldType::Single: return static_cast<double>(value.ToSingle());
+        case FieldType::Double: return value.ToDouble();
+        case FieldType::Currency: return static_cast<double>(value.ToCurrency().Raw()) / 10000.0;
+        case FieldType::Boolean: return int64_t(value.ToBool() ? -1 : 0);
+        case FieldType::DateTime: {
+            if (value.Holds<QString>()) {
+                const QDateTime stored = DateFromStored(value.Get<QString>());
+                if (stored.isValid()) return DateToStored(stored);
+            }
+            const QDateTime d = value.Holds<QDateTime>() ? value.Get<QDateTime>() : value.ToDate();
+            if (!d.isValid()) Mismatch(column);
+            return DateToStored(d);
+        }
+        }
+    } catch (const vb::Error &e) {
+        if (e.Number == 6) Overflow(column);
+        Mismatch(column);
+    }
+    return ParameterToStored(value);
+}
+
+vb::Variant FromStored(const ColumnType &t, const vb::Variant &stored)
+{
+    if (stored.IsNull()) return vb::Null;
+    const bool isInt = stored.Holds<int64_t>(), isReal = stored.Holds<double>();
+    const double num = isInt ? static_cast<double>(stored.Get<int64_t>()) : isReal ? stored.Get<double>() : 0.0;
+    switch (t.Type) {
+    case FieldType::Text:
+        if (stored.Holds<QString>()) return stored;
+        return stored.ToString();
+    case FieldType::Byte:
+        if (isInt && num >= 0 && num <= 255) return uint8_t(stored.Get<int64_t>());
+        break;
+    case FieldType::Integer:
+        if ((isInt || isReal) && num >= -32768 && num <= 32767) return int16_t(std::nearbyint(num));
+        break;
+    case FieldType::Long:
+        if ((isInt || isReal) && num >= -2147483648.0 && num <= 2147483647.0) return int32_t(std::nearbyint(num));
+        break;
+    case FieldType::Single:
+        if (isInt || isReal) return static_cast<float>(num);
+        break;
+    case FieldType::Double:
+        if (isInt || isReal) return num;
+        break;
+    case FieldType::Currency:
+        if (isInt || isReal) {
+            try { return vb::Currency::FromDouble(num); } catch (const vb::Error &) { return num; }
+        }
+        break;
+    case FieldType::Boolean:
+        if (isInt || isReal) return num != 0.0;
+        break;
+    case FieldType::DateTime:
+        if (stored.Holds<QString>()) {
+            const QDateTime d = DateFromStored(stored.Get<QString>());
+            if (d.isValid()) return d;
+        }
+        break;
+    case FieldType::None:
+        if (isInt) {
+            const int64_t n = stored.Get<int64_t>();
+            if (n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max()) return int32_t(n);
+            return n;
+        }
+        if (stored.Holds<QString>()) {
+            // Max(AdjDate) and the like lose the declared type; a text shaped like a stored date
+            // is one.
+            const QString &s = stored.Get<QString>();
+            if (s.size() == 19) {
+                const QDateTime d = DateFromStored(s);
+                if (d.isValid()) return d;
+            }
+        }
+        return stored;
+    }
+    if (isInt) return stored.Get<int64_t>();
+    return stored;
+}
+
+} // namespace tb::dao

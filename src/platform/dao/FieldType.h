@@ -1,0 +1,46 @@
+#pragma once
+// Column types by their declared type words (TEXT(25), LONG, SINGLE, CURRENCY, BOOLEAN, DATETIME...)
+// and the conversions between a program value and what SQLite stores: Booleans as -1/0,
+// Currency as a REAL rounded to 4 decimals, Single as a REAL rounded through float, dates as
+// 'YYYY-MM-DD HH:MM:SS' text so that =, < and BETWEEN compare correctly.
+#include "platform/vb/Variant.h"
+#include <QString>
+
+namespace tb::dao {
+
+enum class FieldType {
+    None,        // an expression: values come back as SQLite stored them
+    Text,        // TEXT(n) or TEXT/MEMO (Size 0 = no limit)
+    Byte, Integer, Long,
+    Single, Double, Currency,
+    Boolean, DateTime,
+};
+
+struct ColumnType {
+    FieldType Type = FieldType::None;
+    int Size = 0;                // character limit of TEXT(n); 0 = none
+};
+
+// "TEXT(25)" -> {Text, 25}; "LONG" -> {Long}; unknown or empty -> {None}.
+ColumnType ParseDeclaredType(const QString &declared);
+
+// The text form of a date as stored, and back (local time, whole seconds). An invalid text gives
+// an invalid QDateTime.
+QString DateToStored(const QDateTime &value);
+QDateTime DateFromStored(const QString &text);
+
+// A program value converted for a column of type `t`, as it will be stored: Null, a 64-bit
+// integer, a double or a QString. Raises dao::Error 3163 (text too long), 3464 (type mismatch)
+// or 3349 (number out of the column's range). `column` names the field in the description.
+vb::Variant ToStored(const ColumnType &t, const vb::Variant &value, const QString &column);
+
+// A parameter bound without a known column: bool -> -1/0, date -> text, Currency -> REAL with 4
+// decimals, float through float; other values as they are.
+vb::Variant ParameterToStored(const vb::Variant &value);
+
+} // namespace tb::dao
+
+namespace tb::dao {
+// A stored value (Null, int64, double, QString) as the program reads it from a column of type `t`.
+vb::Variant FromStored(const ColumnType &t, const vb::Variant &stored);
+} // namespace tb::dao

@@ -1,0 +1,274 @@
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Connection.h"
+#include <sqlite3.h>
+
+namespace tb::dao {
+
+namespace {
+
+QString QuoteName(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+} // namespace
+
+// ---- Field ----
+
+QString Field::Name() const { rs_->Check(); return rs_->columns_[static_cast<size_t>(index_)].name; }
+vb::Variant Field::Value() const { return rs_->Read(index_); }
+void Field::SetValue(const vb::Variant &value) { rs_->Assign(index_, value); }
+ColumnType Field::Type() const { rs_->Check(); return rs_->columns_[static_cast<size_t>(index_)].type; }
+QString Field::SourceTable() const { rs_->Check(); return rs_->columns_[static_cast<size_t>(index_)].table; }
+
+// ---- Recordset ----
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset &&) noexcept = default;
+Recordset &Recordset::operator=(Recordset &&) noexcept = default;
+
+void Recordset::Check() const
+{
+    if (!open_) throw Error(errObjectInvalid, DescriptionOf(errObjectInvalid));
+}
+
+void Recordset::CheckCurrent() const
+{
+    Check();
+    if (mode_ == Mode::AddNew) return;
+    if (pos_ < 0 || pos_ >= rows_ || live_ == 0) throw Error(errNoCurrentRecord, DescriptionOf(errNoCurrentRecord));
+    if (deleted_[static_cast<size_t>(pos_)]) throw Error(errRecordDeleted, DescriptionOf(errRecordDeleted));
+}
+
+bool Recordset::EOF() const { Check(); return live_ == 0 || pos_ >= rows_; }
+bool Recordset::BOF() const { Check(); return live_ == 0 || pos_ < 0; }
+int Recordset::RecordCount() const { Check(); return live_; }
+
+int Recordset::NextLive(int from, int step) const
+{
+    for (int i = from; i >= 0 && i < rows_; i += step)
+        if (!deleted_[static_cast<size_t>(i)]) return i;
+    return step > 0 ? rows_ : -1;
+}
+
+void Recordset::MoveFirst()
+{
+    Check();
+    CancelUpdate();
+    if (live_ == 0) throw Error(errNoCurrentRecord, DescriptionOf(errNoCurrentRecord));
+    pos_ = NextLive(0, 1);
+}
+
+void Recordset::MoveLast()
+{
+    Check();
+    CancelUpdate();
+    if (live_ == 0) throw Error(errNoCurrentRecord, DescriptionOf(errNoCurrentRecord));
+    pos_ = NextLive(rows_ - 1, -1);
+}
+
+void Recordset::MoveNext()
+{
+    Check();
+    CancelUpdate();
+    if (EOF()) throw Error(errNoCurrentRecord, DescriptionOf(errNoCurrentRecord));
+    pos_ = NextLive(pos_ + 1, 1);
+}
+
+void Recordset::MovePrevious()
+{
+    Check();
+    CancelUpdate();
+    if (BOF()) throw Error(errNoCurrentRecord, DescriptionOf(errNoCurrentRecord));
+    pos_ = NextLive(pos_ - 1, -1);
+}
+
+int Recordset::AbsolutePosition() const
+{
+    Check();
+    if (pos_ < 0 || pos_ >= rows_ || deleted_[static_cast<size_t>(pos_)]) return -1;
+    int n = 0;
+    for (int i = 0; i < pos_; ++i) n += deleted_[static_cast<size_t>(i)] ? 0 : 1;
+    return n;
+}
+
+int Recordset::FieldIndex(const QString &name) const
+{
+    const auto it = byName_.constFind(name.toLower());
+    if (it != byName_.constEnd()) return it.value();
+    const int dot = static_cast<int>(name.lastIndexOf(QLatin1Char('.')));
+    if (dot > 0) {
+        QString table = name.left(dot), column = name.mid(dot + 1);
+        auto strip = [](QString s) {
+            if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']'))) s = s.mid(1, s.size() - 2);
+            return s;
+        };
+        table = strip(table);
+        column = strip(column);
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            const Column &c = columns_[i];
+            if (c.table.compare(table, Qt::CaseInsensitive) == 0 &&
+                (c.name.compare(column, Qt::CaseInsensitive) == 0 || c.origin.compare(column, Qt::CaseInsensitive) == 0))
+                return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+Field Recordset::Fields(const QString &name)
+{
+    Check();
+    const int i = FieldIndex(name);
+    if (i < 0) throw Error(errItemNotFound, DescriptionOf(errItemNotFound) + QStringLiteral(" (") + name + QLatin1Char(')'));
+    return Field(this, i);
+}
+
+Field Recordset::Fields(int index)
+{
+    Check();
+    if (index < 0 || index >= FieldCount()) throw Error(errItemNotFound, DescriptionOf(errItemNotFound));
+    return Field(this, index);
+}
+
+vb::Variant Recordset::Read(int index) const
+{
+    CheckCurrent();
+    const size_t i = static_cast<size_t>(index);
+    if (mode_ != Mode::None && (mode_ == Mode::AddNew || assigned_[i])) {
+        if (mode_ == Mode::AddNew && !assigned_[i]) return vb::Null;
+        return FromStored(columns_[i].type, buffer_[i]);
+    }
+    return Cell(pos_, index);
+}
+
+void Recordset::Assign(int index, const vb::Variant &value)
+{
+    Check();
+    if (mode_ == Mode::None) throw Error(errUpdateWithoutEdit, DescriptionOf(errUpdateWithoutEdit));
+    const Column &c = columns_[static_cast<size_t>(index)];
+    if (c.table.compare(table_, Qt::CaseInsensitive) != 0 || c.origin.isEmpty())
+        throw Error(errFieldNotUpdatable, DescriptionOf(errFieldNotUpdatable));
+    buffer_[static_cast<size_t>(index)] = ToStored(c.type, value, c.name);
+    assigned_[static_cast<size_t>(index)] = true;
+}
+
+void Recordset::AddNew()
+{
+    Check();
+    if (table_.isEmpty()) throw Error(errReadOnly, DescriptionOf(errReadOnly));
+    if (conn_.expired()) throw Error(errObjectInvalid, DescriptionOf(errObjectInvalid));
+    mode_ = Mode::AddNew;
+    buffer_.assign(columns_.size(), vb::Variant(vb::Null));
+    assigned_.assign(columns_.size(), false);
+}
+
+void Recordset::Edit()
+{
+    Check();
+    if (table_.isEmpty()) throw Error(errReadOnly, DescriptionOf(errReadOnly));
+    if (conn_.expired()) throw Error(errObjectInvalid, DescriptionOf(errObjectInvalid));
+    mode_ = Mode::None;
+    CheckCurrent();
+    mode_ = Mode::Edit;
+    buffer_.assign(columns_.size(), vb::Variant(vb::Null));
+    assigned_.assign(columns_.size(), false);
+}
+
+void Recordset::CancelUpdate()
+{
+    mode_ = Mode::None;
+    buffer_.clear();
+    assigned_.clear();
+}
+
+void Recordset::Update()
+{
+    Check();
+    if (mode_ == Mode::None) throw Error(errUpdateWithoutEdit, DescriptionOf(errUpdateWithoutEdit));
+    std::shared_ptr<Connection> conn = conn_.lock();
+    if (!conn) throw Error(errObjectInvalid, DescriptionOf(errObjectInvalid));
+
+    Params params;
+    QStringList names;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (!assigned_[i]) continue;
+        names << QuoteName(columns_[i].origin);
+        params.push_back(buffer_[i]);
+    }
+    if (mode_ == Mode::Edit) {
+        if (!names.isEmpty()) {
+            const QString sql = QStringLiteral("UPDATE ") + QuoteName(table_) + QStringLiteral(" SET ") +
+                                names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE rowid = ?");
+            params.push_back(rowids_[static_cast<size_t>(pos_)]);
+            if (conn->Exec(sql, params) == 0) throw Error(errRecordDeleted, DescriptionOf(errRecordDeleted));
+            for (size_t i = 0; i < columns_.size(); ++i)
+                if (assigned_[i]) Cell(pos_, static_cast<int>(i)) = FromStored(columns_[i].type, buffer_[i]);
+            // A column shown twice (or under two names) follows the write as well.
+            for (size_t i = 0; i < columns_.size(); ++i) {
+                if (assigned_[i] || columns_[i].origin.isEmpty() || columns_[i].table.compare(table_, Qt::CaseInsensitive)) continue;
+                for (size_t j = 0; j < columns_.size(); ++j)
+                    if (assigned_[j] && columns_[j].origin.compare(columns_[i].origin, Qt::CaseInsensitive) == 0)
+                        Cell(pos_, static_cast<int>(i)) = FromStored(columns_[i].type, buffer_[j]);
+            }
+        }
+        CancelUpdate();
+        return;
+    }
+
+    const QString sql = names.isEmpty()
+                            ? QString(QStringLiteral("INSERT INTO ") + QuoteName(table_) + QStringLiteral(" DEFAULT VALUES"))
+                            : QString(QStringLiteral("INSERT INTO ") + QuoteName(table_) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                                  QStringLiteral(") VALUES (") + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                                  QStringLiteral(")"));
+    conn->Exec(sql, params);
+    const int64_t rowid = sqlite3_last_insert_rowid(conn->db());
+
+    // Read the new row back so defaults and the stored form of each value show.
+    QStringList select;
+    for (const Column &c : columns_)
+        select << (c.origin.isEmpty() || c.table.compare(table_, Qt::CaseInsensitive) ? QStringLiteral("NULL") : QuoteName(c.origin));
+    Recordset back = conn->Query(QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                                     QuoteName(table_) + QStringLiteral(" WHERE rowid = ?"),
+                                 {rowid});
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (back.rows_ == 1 && !(columns_[i].origin.isEmpty() || columns_[i].table.compare(table_, Qt::CaseInsensitive)))
+            cells_.push_back(back.Cell(0, static_cast<int>(i)));
+        else
+            cells_.push_back(vb::Null);
+    }
+    const bool atEOF = pos_ >= rows_;
+    rowids_.push_back(rowid);
+    deleted_.push_back(false);
+    ++rows_;
+    ++live_;
+    if (atEOF) pos_ = rows_;
+    CancelUpdate();
+}
+
+void Recordset::Delete()
+{
+    Check();
+    if (table_.isEmpty()) throw Error(errReadOnly, DescriptionOf(errReadOnly));
+    CancelUpdate();
+    CheckCurrent();
+    std::shared_ptr<Connection> conn = conn_.lock();
+    if (!conn) throw Error(errObjectInvalid, DescriptionOf(errObjectInvalid));
+    conn->Exec(QStringLiteral("DELETE FROM ") + QuoteName(table_) + QStringLiteral(" WHERE rowid = ?"),
+               {rowids_[static_cast<size_t>(pos_)]});
+    deleted_[static_cast<size_t>(pos_)] = true;
+    --live_;
+}
+
+void Recordset::Close()
+{
+    open_ = false;
+    mode_ = Mode::None;
+    cells_.clear();
+    rowids_.clear();
+    deleted_.clear();
+}
+
+} // namespace tb::dao

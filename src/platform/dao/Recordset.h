@@ -1,0 +1,124 @@
+#pragma once
+// A materialised query result with a current record. Values come back by the columns' declared
+// types (SINGLE -> float, CURRENCY -> vb::Currency, BOOLEAN -> bool, DATETIME -> QDateTime, LONG ->
+// int32_t, INTEGER -> int16_t, BYTE -> uint8_t, TEXT -> QString; Null stays Null); expressions come
+// back as SQLite stored them (integers as int32_t when they fit, a text shaped like a stored date
+// as QDateTime).
+//
+// A recordset over one table is updatable by rowid (AddNew/Edit, assign fields, Update; Delete);
+// over a join, a view or a grouped query it is read-only (3027). A field assignment that breaks the
+// column's type or length raises at once (3163 too long, 3464 type mismatch, 3349 out of range).
+//
+//   dao::Recordset rs = dbMain.OpenRecordset("SELECT * FROM Ze18Product WHERE ProductID = ?", {id});
+//   if (!rs.EOF()) { rs.Edit(); rs("OnHandQty") = 5.0f; rs.Update(); }
+#include "platform/dao/DaoError.h"
+#include "platform/dao/FieldType.h"
+#include "platform/vb/Variant.h"
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The C library's EOF macro would swallow the recordset's EOF(); code that needs the C value can
+// use std::char_traits<char>::eof().
+#ifdef EOF
+#undef EOF
+#endif
+
+namespace tb::dao {
+
+class Connection;
+class Recordset;
+
+// A field of the current record (a light proxy: recordset and column).
+class Field {
+public:
+    Field(Recordset *rs, int index) : rs_(rs), index_(index) {}
+    QString Name() const;
+    vb::Variant Value() const;                  // 3021 without a current record
+    void SetValue(const vb::Variant &value);    // only between AddNew/Edit and Update (3020)
+    Field &operator=(const vb::Variant &value) { SetValue(value); return *this; }
+    Field &operator=(const Field &) = delete;   // write rs("A") = rs("B").Value()
+    Field(const Field &) = default;
+    ColumnType Type() const;
+    int Size() const { return Type().Size; }
+    QString SourceTable() const;                // "" for an expression
+    int Index() const { return index_; }
+private:
+    Recordset *rs_;
+    int index_;
+};
+
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(Recordset &&) noexcept;
+    Recordset &operator=(Recordset &&) noexcept;
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
+
+    bool EOF() const;
+    bool BOF() const;
+    int RecordCount() const;                    // the whole result, less deleted records
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();                            // 3021 when already at EOF
+    void MovePrevious();                        // 3021 when already at BOF
+    int AbsolutePosition() const;               // 0-based, -1 without a current record
+
+    int FieldCount() const { return static_cast<int>(columns_.size()); }
+    // By name, case-insensitive; the first of equal names (joins); "Table.Column" picks the column
+    // of that table. 3265 when there is none.
+    Field Fields(const QString &name);
+    Field Fields(int index);
+    Field operator()(const QString &name) { return Fields(name); }
+    int FieldIndex(const QString &name) const;  // -1 when there is none
+
+    bool Updatable() const { return !table_.isEmpty(); }
+    void AddNew();
+    void Edit();                                // 3021 without a current record
+    void Update();                              // 3020 without AddNew/Edit
+    void CancelUpdate();
+    void Delete();                              // the current record; it stays current until a Move
+    int EditMode() const { return static_cast<int>(mode_); }   // 0 none, 1 Edit, 2 AddNew
+    void Close();
+    bool IsOpen() const { return open_; }
+
+private:
+    friend class Field;
+    friend class Connection;
+    struct Column {
+        QString name;
+        QString table;      // origin table, "" for an expression
+        QString origin;     // origin column name
+        ColumnType type;
+    };
+    enum class Mode { None = 0, Edit = 1, AddNew = 2 };
+
+    vb::Variant Read(int index) const;
+    void Assign(int index, const vb::Variant &value);
+    void Check() const;
+    void CheckCurrent() const;
+    int NextLive(int from, int step) const;
+    vb::Variant &Cell(int row, int col) { return cells_[static_cast<size_t>(row) * columns_.size() + col]; }
+    const vb::Variant &Cell(int row, int col) const { return cells_[static_cast<size_t>(row) * columns_.size() + col]; }
+
+    std::weak_ptr<Connection> conn_;
+    std::vector<Column> columns_;
+    QHash<QString, int> byName_;              // lower-case name -> first index
+    std::vector<vb::Variant> cells_;          // row-major, read values
+    std::vector<int64_t> rowids_;             // per row when updatable
+    std::vector<bool> deleted_;
+    int rows_ = 0;
+    int live_ = 0;
+    int pos_ = 0;                             // -1 = BOF, rows_ = EOF
+    bool open_ = false;
+    QString table_;                           // the updatable table, "" = read-only
+    Mode mode_ = Mode::None;
+    std::vector<vb::Variant> buffer_;         // stored values being edited
+    std::vector<bool> assigned_;
+};
+
+} // namespace tb::dao
