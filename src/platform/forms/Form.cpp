@@ -229,7 +229,8 @@ void Form::Show(int modal)
             setWindowModality(Qt::ApplicationModal);
         }
         show();
-        raise();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            raise();
         activateWindow();
     }
     Forms::SetActive(this);
@@ -390,8 +391,26 @@ void Form::SetClientSize(int width, int height)
         subWindow_->adjustSize();
 }
 
-int Form::ScaleWidth() const { return ToTwips(client_ ? client_->width() : width()); }
-int Form::ScaleHeight() const { return ToTwips(client_ ? client_->height() : height()); }
+// A hidden window has not laid itself out yet; do it now so the inner size is known.
+static void LayOut(const Form *f, QWidget *frame)
+{
+    if (f->layout())
+        f->layout()->activate();
+    if (frame && frame->layout())
+        frame->layout()->activate();
+}
+
+int Form::ScaleWidth() const
+{
+    LayOut(this, frame_);
+    return ToTwips(client_ ? client_->width() : width());
+}
+
+int Form::ScaleHeight() const
+{
+    LayOut(this, frame_);
+    return ToTwips(client_ ? client_->height() : height());
+}
 
 int Form::WindowState() const
 {

@@ -1,0 +1,52 @@
+#pragma once
+// Driving real windows in tests on the offscreen platform: typing as a keyboard-wedge scanner
+// does, clicking, answering modal windows, and a fixture that leaves no window behind.
+#include "platform/forms/Form.h"
+#include "support/ScriptedPrompts.h"
+#include <QString>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+namespace tb::test {
+
+// Types the text into w and presses Enter, as a scanner does.
+void Scan(QWidget *w, const QString &code);
+void TypeText(QWidget *w, const QString &text);
+void PressKey(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// A left click in the middle of w (the press moves the focus first, as in the program).
+void Click(QWidget *w);
+void DoubleClick(QWidget *w);
+// Lets queued events and deferred deletes run.
+void ProcessEvents();
+
+// Answers modal windows: each expected window name gets an action that runs once the window is
+// up in its nested loop (it should end the loop, e.g. by clicking a button that hides the window).
+// A modal window nobody expected fails the test and is hidden, so a test never hangs; an expected
+// one never shown fails at the end.
+class ScriptedModals {
+public:
+    ScriptedModals();
+    ~ScriptedModals();
+    ScriptedModals &Expect(const QString &formName, std::function<void(forms::Form *)> action);
+    void Verify();
+
+private:
+    struct Item {
+        QString name;
+        std::function<void(forms::Form *)> action;
+    };
+    std::vector<Item> expected_;
+};
+
+// A test fixture for window tests: scripted prompts and modals, and every window unloaded and
+// deleted afterwards.
+class FormsTest : public ::testing::Test {
+protected:
+    void TearDown() override;
+    ScriptedPrompts prompts;
+    ScriptedModals modals;
+};
+
+} // namespace tb::test
