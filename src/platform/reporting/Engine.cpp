@@ -1,0 +1,608 @@
+#include "platform/reporting/Engine.h"
+#include "platform/reporting/Barcode.h"
+#include "platform/reporting/Expression.h"
+#include "platform/reporting/OutputFormat.h"
+#include "platform/vb/VbError.h"
+#include <QFontMetricsF>
+#include <algorithm>
+#include <exception>
+
+namespace tb::reporting {
+
+namespace {
+
+// An error the layout's Error event has already seen; enclosing runs pass it on unreported.
+struct ReportedError : vb::Error {
+    using vb::Error::Error;
+};
+
+vb::Error CurrentError()
+{
+    try {
+        throw;
+    } catch (const vb::Error &e) {
+        return vb::Error(e.Number, e.Description);
+    } catch (const std::exception &e) {
+        return vb::Error(5, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return vb::Error(5, QStringLiteral("Unknown error in the report engine."));
+    }
+}
+
+bool SameKey(const vb::Variant &a, const vb::Variant &b)
+{
+    const bool an = a.IsNull() || a.IsEmpty(), bn = b.IsNull() || b.IsEmpty();
+    if (an || bn) return an == bn;
+    // Groups break as the database compares: text without regard to case.
+    return a.ToString().compare(b.ToString(), Qt::CaseInsensitive) == 0;
+}
+
+constexpr double kTwipsPerPixel = 15;    // 96 dpi
+constexpr int kMaxRepeats = 100000;      // a detail that never asks for the next row
+
+Qt::Alignment HAlign(Alignment a)
+{
+    switch (a) {
+    case Alignment::Right: return Qt::AlignRight;
+    case Alignment::Center: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+    }
+}
+
+bool IsText(const Control &c)
+{
+    return c.Kind() == ControlKind::Label || c.Kind() == ControlKind::TextBox;
+}
+
+} // namespace
+
+Engine::Engine(Layout &layout, std::vector<Layout::Band> *subBands, double width, int pageNumber)
+    : L(layout), sub_(subBands), width_(width)
+{
+    if (sub_) L.pageNumber_ = pageNumber;
+}
+
+void Engine::Execute()
+{
+    L.ResetToDesign();
+    if (sub_) L.pageNumber_ = std::max(1, L.pageNumber_);
+    if (!sub_) L.doc_ = Document();
+    L.running_ = true;
+    try {
+        for (const auto &s : L.sections_) {
+            switch (s->Kind()) {
+            case SectionKind::ReportHeader: if (!reportHeader_) reportHeader_ = s.get(); break;
+            case SectionKind::PageHeader: if (!pageHeader_) pageHeader_ = s.get(); break;
+            case SectionKind::Detail: if (!detail_) detail_ = s.get(); break;
+            case SectionKind::PageFooter: if (!pageFooter_) pageFooter_ = s.get(); break;
+            case SectionKind::ReportFooter: if (!reportFooter_) reportFooter_ = s.get(); break;
+            default: break;
+            }
+        }
+        if (!sub_) width_ = L.PrintWidth();
+        // The rows are read at the start of every run, so each output sees the data of its time.
+        if (L.DAODataControl1.Bound()) L.DAODataControl1.Refresh();
+        else if (L.DAODataControl1.Recordset()) L.DAODataControl1.Recordset()->MoveFirst();
+        L.ActiveReport_ReportStart();
+        L.ActiveReport_DataInitialize();
+        rows_ = L.fieldNames_.isEmpty() ? L.DAODataControl1.Recordset() : nullptr;
+        unbound_ = !rows_;
+        Body();
+        if (!sub_) {
+            EndPage();
+            if (L.doc_.Pages.empty()) {
+                // A report without anything to print still has its one page with header and footer.
+                StartPage();
+                EndPage();
+            }
+        }
+        L.ActiveReport_ReportEnd();
+        Finish();
+        L.running_ = false;
+    } catch (const ReportedError &) {
+        L.running_ = false;
+        throw;
+    } catch (...) {
+        L.running_ = false;
+        const vb::Error err = CurrentError();
+        bool cancel = false;
+        try {
+            L.ActiveReport_Error(err.Number, err.Description, 0, L.Name(), QString(), 0, cancel);
+        } catch (...) {
+            // The Error event's own failures change nothing of the run's outcome.
+        }
+        throw ReportedError(err.Number, err.Description);
+    }
+}
+
+bool Engine::Fetch()
+{
+    if (unbound_) {
+        bool eof = true;
+        L.ActiveReport_FetchData(eof);
+        return eof;
+    }
+    bool eof = !rows_ || rows_->Eof();
+    L.ActiveReport_FetchData(eof);
+    return eof || !rows_ || rows_->Eof();
+}
+
+int Engine::FirstBreak(int rowA, int rowB) const
+{
+    const int n = static_cast<int>(L.groups_.size());
+    for (int g = 0; g < n; ++g) {
+        const QString field = L.groups_[static_cast<size_t>(g)].Header->GroupField();
+        if (field.isEmpty()) continue;   // a keyless group never breaks
+        const int c = rows_->ColumnIndex(field);
+        if (c < 0) throw vb::Error(3265, QStringLiteral("Item not found in this collection. (") + field + ')');
+        if (!SameKey(rows_->Value(rowA, c), rows_->Value(rowB, c))) return g;
+    }
+    return n;
+}
+
+int Engine::FirstBreakUnbound(const QHash<QString, vb::Variant> &a, const QHash<QString, vb::Variant> &b) const
+{
+    const int n = static_cast<int>(L.groups_.size());
+    for (int g = 0; g < n; ++g) {
+        const QString field = L.groups_[static_cast<size_t>(g)].Header->GroupField().toLower();
+        if (field.isEmpty()) continue;
+        if (!SameKey(a.value(field), b.value(field))) return g;
+    }
+    return n;
+}
+
+void Engine::Body()
+{
+    const int groupCount = static_cast<int>(L.groups_.size());
+    bool eof = Fetch();
+    Emit(reportHeader_);
+    int openFrom = 0;
+    QHash<QString, vb::Variant> previous;
+    while (!eof) {
+        for (int g = openFrom; g < groupCount; ++g) Emit(L.groups_[static_cast<size_t>(g)].Header);
+        DetailOccurrences();
+        int level = 0;
+        if (!unbound_) {
+            const int cur = rows_->Position();
+            level = cur + 1 < rows_->RecordCount() ? FirstBreak(cur, cur + 1) : 0;
+            // Footers see the last row of their group: the position stays on it.
+            for (int g = groupCount - 1; g >= level; --g) Emit(L.groups_[static_cast<size_t>(g)].Footer);
+            rows_->MoveNext();
+            eof = Fetch();
+            if (eof && level > 0) {
+                // The fetch handler ended the data early: close the groups still open.
+                const int end = rows_->Position();
+                rows_->SetPosition(cur);
+                for (int g = level - 1; g >= 0; --g) Emit(L.groups_[static_cast<size_t>(g)].Footer);
+                rows_->SetPosition(end);
+            }
+        } else {
+            // Unbound rows are known only once fetched: fetch ahead, then close the groups with
+            // the previous row shown.
+            previous = L.fields_;
+            eof = Fetch();
+            level = eof ? 0 : FirstBreakUnbound(previous, L.fields_);
+            L.shownFields_ = previous;
+            L.useShownFields_ = true;
+            for (int g = groupCount - 1; g >= level; --g) Emit(L.groups_[static_cast<size_t>(g)].Footer);
+            L.useShownFields_ = false;
+        }
+        openFrom = level;
+    }
+    if (unbound_ && !previous.isEmpty()) {
+        L.shownFields_ = previous;
+        L.useShownFields_ = true;
+    }
+    Emit(reportFooter_);
+    L.useShownFields_ = false;
+}
+
+void Engine::DetailOccurrences()
+{
+    if (!detail_) return;
+    const double width = detail_->Props().ColumnCount > 1 && !sub_
+                             ? (width_ - (detail_->Props().ColumnCount - 1) * detail_->Props().ColumnSpacing) /
+                                   detail_->Props().ColumnCount
+                             : width_;
+    for (int repeat = 0;; ++repeat) {
+        if (repeat > kMaxRepeats)
+            throw vb::Error(5, QStringLiteral("The detail section never moves to the next row."));
+        std::vector<Band> bands;
+        const Outcome o = Format(*detail_, width, bands);
+        const int action = detail_->LayoutAction;
+        if (o == Outcome::Skipped && (action & laMoveLayout)) {
+            Band blank;
+            blank.Height = detail_->Height();
+            bands.push_back(blank);
+        }
+        if (!bands.empty()) {
+            if (detail_->Props().ColumnCount > 1 && !sub_)
+                for (const Band &b : bands) PlaceColumn(b, *detail_);
+            else
+                Place(bands);
+            if (o == Outcome::Printed) L.OnAfterPrint(*detail_);
+        }
+        if (action & laNextRecord) break;
+    }
+}
+
+void Engine::Emit(Section *s)
+{
+    if (!s) return;
+    std::vector<Band> bands;
+    const NewPage brk = s->Props().PageBreak;
+    const Outcome o = Format(*s, width_, bands);
+    if (o != Outcome::Printed) return;
+    if (!sub_ && (brk == NewPage::Before || brk == NewPage::BeforeAfter) && pageOpen_ && pageHasBody_) EndPage();
+    if (!sub_ && s == reportHeader_ && !pageOpen_) {
+        // The report header prints above the first page header.
+        StartPage(false);
+        for (const Band &b : bands) {
+            Draw(b, L.page_.LeftMargin, y_);
+            y_ += b.Height;
+        }
+        pageHasBody_ = true;
+        PageHeader();
+    } else {
+        Place(bands);
+    }
+    L.OnAfterPrint(*s);
+    if (!sub_ && (brk == NewPage::After || brk == NewPage::BeforeAfter)) EndPage();
+}
+
+void Engine::BindControls(Section &s)
+{
+    for (const auto &c : s.Controls()) {
+        if (c->Kind() != ControlKind::TextBox && c->Kind() != ControlKind::Barcode) continue;
+        const QString field = c->DataField();
+        if (field.isEmpty()) continue;
+        if (field.startsWith(QLatin1Char('='))) {
+            c->Bind(EvaluateExpression(field.mid(1), [this](const QString &name) { return L.DisplayValue(name); }));
+            continue;
+        }
+        // An unbound layout binds only the fields it declared; other boxes keep their text.
+        if (unbound_ && !L.fields_.contains(field.toLower())) continue;
+        c->Bind(L.DisplayValue(field));
+    }
+}
+
+QString Engine::DisplayText(const Control &c, bool *pageCount) const
+{
+    const ControlProps &p = c.Props();
+    if (pageCount) *pageCount = false;
+    if (c.Kind() == ControlKind::Label) return QString(p.Text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (c.Kind() == ControlKind::TextBox) {
+        QString text;
+        if (p.Special == SpecialField::PageNumber) text = FormatOutput(vb::Variant(int32_t(L.pageNumber_)), p.OutputFormat);
+        else if (p.Special == SpecialField::PageCount) {
+            if (pageCount) *pageCount = true;
+            text = QString::number(L.pageNumber_);   // replaced once the page count is known
+        } else if (p.HasValue) text = FormatOutput(p.Value, p.OutputFormat);
+        else if (!p.OutputFormat.isEmpty()) text = FormatOutput(vb::Variant(p.Text), p.OutputFormat);
+        else text = p.Text;
+        return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    }
+    return p.Text;
+}
+
+Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out)
+{
+    s.LayoutAction = laDefault;
+    BindControls(s);
+    L.OnFormat(s);
+    if (!s.Visible()) return Outcome::Hidden;            // Format has run; nothing prints
+    if (!(s.LayoutAction & laPrintSection)) return Outcome::Skipped;
+
+    // Grow (or shrink) text to its content; the heights hold for BeforePrint and drawing.
+    struct Saved { Control *c; double height; };
+    std::vector<Saved> saved;
+    double growBottom = 0, contentBottom = 0;
+    SubReport *sub = nullptr;
+    std::vector<Band> subBands;
+    for (const auto &cp : s.Controls()) {
+        Control &c = *cp;
+        if (!c.Visible()) continue;
+        if (c.Kind() == ControlKind::SubReport) {
+            auto &sr = static_cast<SubReport &>(c);
+            if (!sub && sr.Report()) {
+                sub = &sr;
+                subBands = sr.Report()->RunAsSubReport(sr.Width(), L.pageNumber_ > 0 ? L.pageNumber_ : 1);
+            }
+            continue;
+        }
+        double h = c.Height();
+        if (IsText(c) && (c.Props().CanGrow || c.Props().CanShrink)) {
+            const ControlProps &p = c.Props();
+            const QString text = DisplayText(c, nullptr);
+            const QFont font = TwipsFont(p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline);
+            double need = 0;
+            if (!text.isEmpty()) {
+                const QFontMetricsF fm(font);
+                need = fm.boundingRect(QRectF(0, 0, std::max(1.0, p.Width), 1e7),
+                                       int(HAlign(p.Align)) | (p.WordWrap ? int(Qt::TextWordWrap) : 0), text)
+                           .height();
+            }
+            if ((p.CanGrow && need > h) || (p.CanShrink && need < h)) {
+                saved.push_back({&c, h});
+                if (need > h) growBottom = std::max(growBottom, c.Top() + need);
+                h = need;
+                c.Change([&](ControlProps &q) { q.Height = need; });
+            }
+        }
+        const double bottom = c.Kind() == ControlKind::Line ? std::max(c.Props().Y1, c.Props().Y2) : c.Top() + h;
+        if (h > 0) contentBottom = std::max(contentBottom, bottom);
+    }
+    L.OnBeforePrint(s);
+
+    double height = s.Height();
+    if (s.Props().CanGrow) height = std::max(height, growBottom);
+    if (s.Props().CanShrink) height = std::min(height, contentBottom);
+
+    Band main;
+    if (s.Props().BackColor.isValid()) {
+        PageItem bg;
+        bg.Kind = PageItem::Rect;
+        bg.Box = QRectF(0, 0, width, height);
+        bg.Fill = s.Props().BackColor;
+        bg.PenWidth = 0;
+        main.Items.push_back(bg);
+    }
+    for (const auto &cp : s.Controls())
+        if (cp->Visible() && cp.get() != sub) EmitControl(*cp, cp->Height(), main.Items);
+    for (const Saved &sv : saved) sv.c->Change([&](ControlProps &q) { q.Height = sv.height; });
+
+    if (!sub) {
+        main.Height = height;
+        out.push_back(std::move(main));
+        return Outcome::Printed;
+    }
+    // A sub-report splits the section: what stands above it, its own bands (each may start a new
+    // page), then the space below it.
+    const double subTop = sub->Top();
+    const double tail = std::max(0.0, s.Height() - (sub->Top() + sub->Height()));
+    main.Height = subTop;
+    std::vector<Band> parts;
+    parts.push_back(std::move(main));
+    for (Band &b : subBands) {
+        for (PageItem &it : b.Items) it.Translate(sub->Left(), 0);
+        parts.push_back(std::move(b));
+    }
+    Band rest;
+    rest.Height = tail;
+    parts.push_back(std::move(rest));
+    if (s.Props().KeepTogether) {
+        Band all;
+        double y = 0;
+        for (Band &b : parts) {
+            for (PageItem &it : b.Items) {
+                it.Translate(0, y);
+                all.Items.push_back(std::move(it));
+            }
+            y += b.Height;
+        }
+        all.Height = y;
+        out.push_back(std::move(all));
+    } else {
+        for (Band &b : parts) out.push_back(std::move(b));
+    }
+    return Outcome::Printed;
+}
+
+void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> &items) const
+{
+    const ControlProps &p = c.Props();
+    const QRectF box(p.Left, p.Top, p.Width, height);
+    switch (c.Kind()) {
+    case ControlKind::Label:
+    case ControlKind::TextBox: {
+        PageItem it;
+        it.Kind = PageItem::Text;
+        it.Box = box;
+        it.Str = DisplayText(c, &it.PageCount);
+        it.PageCountFormat = p.OutputFormat;
+        it.Font = TwipsFont(p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline);
+        it.Flags = int(HAlign(p.Align)) | int(Qt::AlignTop) | (p.WordWrap ? int(Qt::TextWordWrap) : 0);
+        it.Color = p.ForeColor;
+        it.Fill = p.BackColor;
+        if (!it.Str.isEmpty() || it.Fill.isValid()) items.push_back(std::move(it));
+        break;
+    }
+    case ControlKind::Barcode: {
+        const BarcodeModules m = EncodeBarcode(p.Style, p.Text);
+        if (m.Count() == 0) break;
+        const QFont font = TwipsFont(p.FontName, p.FontSize, p.Bold, p.Italic, false);
+        const double captionHeight = p.Caption == CaptionPosition::Below ? QFontMetricsF(font).height() : 0;
+        double module = kTwipsPerPixel * p.BarWidth;
+        if (module * m.Count() > p.Width && p.Width > 0) module = p.Width / m.Count();
+        const double total = module * m.Count();
+        double x = p.Left;
+        if (p.Align == Alignment::Right) x = p.Left + p.Width - total;
+        else if (p.Align == Alignment::Center) x = p.Left + (p.Width - total) / 2;
+        PageItem bars;
+        bars.Kind = PageItem::Bars;
+        bars.Color = p.ForeColor;
+        const double barHeight = std::max(0.0, height - captionHeight);
+        for (int i = 0; i < m.Count();) {
+            if (!m.Dark[static_cast<size_t>(i)]) { ++i; continue; }
+            int j = i;
+            while (j < m.Count() && m.Dark[static_cast<size_t>(j)]) ++j;
+            bars.BarRects.emplace_back(x + i * module, p.Top, (j - i) * module, barHeight);
+            i = j;
+        }
+        bars.Box = QRectF(x, p.Top, total, barHeight);
+        items.push_back(std::move(bars));
+        if (captionHeight > 0) {
+            PageItem t;
+            t.Kind = PageItem::Text;
+            t.Box = QRectF(x, p.Top + barHeight, total, captionHeight);
+            t.Str = p.Text;
+            t.Font = font;
+            t.Flags = int(Qt::AlignHCenter) | int(Qt::AlignTop);
+            t.Color = p.ForeColor;
+            items.push_back(std::move(t));
+        }
+        break;
+    }
+    case ControlKind::Line: {
+        PageItem it;
+        it.Kind = PageItem::Line;
+        it.Segment = QLineF(p.X1, p.Y1, p.X2, p.Y2);
+        it.PenWidth = p.LineWeight * kTwipsPerPixel;
+        it.Color = p.ForeColor;
+        items.push_back(std::move(it));
+        break;
+    }
+    case ControlKind::Shape: {
+        PageItem it;
+        it.Kind = p.Shape == ShapeStyle::Ellipse ? PageItem::Ellipse : PageItem::Rect;
+        it.Box = box;
+        it.PenWidth = p.LineWeight * kTwipsPerPixel;
+        it.Color = p.ForeColor;
+        it.Fill = p.BackColor;
+        items.push_back(std::move(it));
+        break;
+    }
+    case ControlKind::Picture: {
+        if (p.Picture.isNull()) break;
+        PageItem it;
+        it.Kind = PageItem::Image;
+        it.Box = box;
+        it.Picture = p.Picture;
+        items.push_back(std::move(it));
+        break;
+    }
+    case ControlKind::SubReport:
+        break;
+    }
+}
+
+void Engine::Place(const std::vector<Band> &bands)
+{
+    if (sub_) {
+        for (const Band &b : bands) sub_->push_back(b);
+        return;
+    }
+    LeaveColumns();
+    for (const Band &b : bands) {
+        if (!pageOpen_) StartPage();
+        if (y_ + b.Height > bodyBottom_ + 0.5 && pageHasBody_) {
+            EndPage();
+            StartPage();
+        }
+        Draw(b, L.page_.LeftMargin, y_);
+        y_ += b.Height;
+        pageHasBody_ = true;
+    }
+}
+
+void Engine::PlaceColumn(const Band &b, const Section &detail)
+{
+    const SectionProps &sp = detail.Props();
+    const double colWidth = (width_ - (sp.ColumnCount - 1) * sp.ColumnSpacing) / sp.ColumnCount;
+    if (!pageOpen_) StartPage();
+    if (!inColumns_) {
+        inColumns_ = true;
+        col_ = 0;
+        colTop_ = blockBottom_ = y_;
+        rowHeight_ = 0;
+    }
+    auto newPage = [&] {
+        EndPage();
+        StartPage();
+        inColumns_ = true;
+        col_ = 0;
+        colTop_ = blockBottom_ = y_;
+        rowHeight_ = 0;
+    };
+    if (sp.Direction == ColumnDirection::DownAcross) {
+        if (y_ + b.Height > bodyBottom_ + 0.5 && y_ > colTop_) {
+            if (++col_ >= sp.ColumnCount) newPage();
+            y_ = colTop_;
+        }
+        Draw(b, L.page_.LeftMargin + col_ * (colWidth + sp.ColumnSpacing), y_);
+        y_ += b.Height;
+        blockBottom_ = std::max(blockBottom_, y_);
+    } else {
+        if (col_ == 0 && y_ + b.Height > bodyBottom_ + 0.5 && pageHasBody_) newPage();
+        Draw(b, L.page_.LeftMargin + col_ * (colWidth + sp.ColumnSpacing), y_);
+        rowHeight_ = std::max(rowHeight_, b.Height);
+        blockBottom_ = std::max(blockBottom_, y_ + rowHeight_);
+        if (++col_ >= sp.ColumnCount) {
+            col_ = 0;
+            y_ += rowHeight_;
+            rowHeight_ = 0;
+        }
+    }
+    pageHasBody_ = true;
+}
+
+void Engine::LeaveColumns()
+{
+    if (!inColumns_) return;
+    y_ = blockBottom_;
+    inColumns_ = false;
+}
+
+void Engine::Draw(const Band &band, double x, double y)
+{
+    Page &page = L.doc_.Pages.back();
+    for (PageItem it : band.Items) {
+        it.Translate(x, y);
+        page.Items.push_back(std::move(it));
+    }
+}
+
+void Engine::StartPage(bool withHeader)
+{
+    Page page;
+    page.Width = L.PaperWidth();
+    page.Height = L.PaperHeight();
+    L.doc_.Pages.push_back(std::move(page));
+    L.pageNumber_ = L.doc_.Count();
+    pageOpen_ = true;
+    pageHasBody_ = false;
+    inColumns_ = false;
+    y_ = L.page_.TopMargin;
+    footerReserve_ = pageFooter_ && pageFooter_->Visible() ? pageFooter_->Height() : 0;
+    bodyBottom_ = L.PaperHeight() - L.page_.BottomMargin - footerReserve_;
+    if (withHeader) PageHeader();
+}
+
+void Engine::PageHeader()
+{
+    if (!pageHeader_) return;
+    std::vector<Band> bands;
+    if (Format(*pageHeader_, width_, bands) != Outcome::Printed) return;
+    for (const Band &b : bands) {
+        Draw(b, L.page_.LeftMargin, y_);
+        y_ += b.Height;
+    }
+    L.OnAfterPrint(*pageHeader_);
+}
+
+void Engine::EndPage()
+{
+    if (sub_ || !pageOpen_) return;
+    pageOpen_ = false;
+    inColumns_ = false;
+    if (!pageFooter_) return;
+    std::vector<Band> bands;
+    if (Format(*pageFooter_, width_, bands) != Outcome::Printed) return;
+    double y = L.PaperHeight() - L.page_.BottomMargin - footerReserve_;
+    for (const Band &b : bands) {
+        Draw(b, L.page_.LeftMargin, y);
+        y += b.Height;
+    }
+    L.OnAfterPrint(*pageFooter_);
+}
+
+void Engine::Finish()
+{
+    if (sub_) return;
+    const int count = L.doc_.Count();
+    for (Page &page : L.doc_.Pages)
+        for (PageItem &it : page.Items)
+            if (it.PageCount) it.Str = FormatOutput(vb::Variant(int32_t(count)), it.PageCountFormat);
+}
+
+} // namespace tb::reporting

@@ -1,0 +1,55 @@
+#pragma once
+// One run of a layout: the event order, group breaks, section formatting and pagination. A main
+// run fills the layout's pages; a sub-report run collects bands for the control that holds it.
+#include "platform/reporting/Layout.h"
+#include <vector>
+
+namespace tb::reporting {
+
+class Engine {
+public:
+    // subBands null: a main run onto pages. Otherwise a sub-report run of the given width.
+    Engine(Layout &layout, std::vector<Layout::Band> *subBands, double width = 0, int pageNumber = 1);
+    void Execute();
+
+private:
+    using Band = Layout::Band;
+    enum class Outcome { Printed, Hidden, Skipped };
+
+    void Body();
+    bool Fetch();
+    void DetailOccurrences();
+    int FirstBreak(int rowA, int rowB) const;
+    int FirstBreakUnbound(const QHash<QString, vb::Variant> &a, const QHash<QString, vb::Variant> &b) const;
+    void Emit(Section *s);
+    Outcome Format(Section &s, double width, std::vector<Band> &out);
+    void BindControls(Section &s);
+    void EmitControl(const Control &c, double height, std::vector<PageItem> &items) const;
+    QString DisplayText(const Control &c, bool *pageCount) const;
+
+    void Place(const std::vector<Band> &bands);
+    void PlaceColumn(const Band &band, const Section &detail);
+    void LeaveColumns();
+    void Draw(const Band &band, double x, double y);
+    void StartPage(bool withHeader = true);
+    void PageHeader();
+    void EndPage();
+    void Finish();
+
+    Layout &L;
+    std::vector<Band> *sub_;
+    double width_;
+    Section *reportHeader_ = nullptr, *pageHeader_ = nullptr, *detail_ = nullptr, *pageFooter_ = nullptr,
+            *reportFooter_ = nullptr;
+    ReportRows *rows_ = nullptr;      // bound data
+    bool unbound_ = false;
+
+    // Pagination state of a main run.
+    bool pageOpen_ = false, pageHasBody_ = false;
+    double y_ = 0, bodyBottom_ = 0, footerReserve_ = 0;
+    bool inColumns_ = false;
+    int col_ = 0;
+    double colTop_ = 0, blockBottom_ = 0, rowHeight_ = 0;
+};
+
+} // namespace tb::reporting

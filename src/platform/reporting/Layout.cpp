@@ -1,0 +1,177 @@
+#include "platform/reporting/Layout.h"
+#include "platform/reporting/Engine.h"
+#include "platform/vb/VbError.h"
+
+namespace tb::reporting {
+
+namespace {
+[[noreturn]] void NotFound(const QString &what)
+{
+    throw vb::Error(3265, QStringLiteral("Item not found in this collection. (") + what + QStringLiteral(")"));
+}
+} // namespace
+
+Layout::Layout(const QString &name) : name_(name) {}
+Layout::~Layout() = default;
+
+template <class F> static void ChangePage(Layout &l, PageSettings &cur, PageSettings &design, F &&f)
+{
+    f(cur);
+    if (!l.IsRunning()) f(design);
+}
+
+void Layout::SetOrientation(Orientation o)
+{
+    ChangePage(*this, page_, pageDesign_, [&](PageSettings &p) { p.Orient = o; });
+}
+
+void Layout::SetMargins(double left, double right, double top, double bottom)
+{
+    ChangePage(*this, page_, pageDesign_, [&](PageSettings &p) {
+        p.LeftMargin = left;
+        p.RightMargin = right;
+        p.TopMargin = top;
+        p.BottomMargin = bottom;
+    });
+}
+
+void Layout::SetPrintWidth(double twips)
+{
+    ChangePage(*this, page_, pageDesign_, [&](PageSettings &p) { p.PrintWidth = twips; });
+}
+
+void Layout::SetPaperSize(double width, double height)
+{
+    ChangePage(*this, page_, pageDesign_, [&](PageSettings &p) {
+        p.PaperWidth = width;
+        p.PaperHeight = height;
+    });
+}
+
+double Layout::PaperWidth() const
+{
+    return page_.Orient == Orientation::Landscape ? page_.PaperHeight : page_.PaperWidth;
+}
+
+double Layout::PaperHeight() const
+{
+    return page_.Orient == Orientation::Landscape ? page_.PaperWidth : page_.PaperHeight;
+}
+
+Section &Layout::AddSection(SectionKind kind, const QString &name)
+{
+    sections_.push_back(std::make_unique<Section>(*this, kind, name));
+    return *sections_.back();
+}
+
+Group Layout::AddGroup(const QString &headerName, const QString &footerName, const QString &groupField)
+{
+    Group g;
+    g.Header = &AddSection(SectionKind::GroupHeader, headerName);
+    g.Footer = &AddSection(SectionKind::GroupFooter, footerName);
+    g.Header->SetGroupField(groupField);
+    groups_.push_back(g);
+    return g;
+}
+
+Section *Layout::FindSection(const QString &name) const
+{
+    for (const auto &s : sections_)
+        if (s->Name().compare(name, Qt::CaseInsensitive) == 0) return s.get();
+    return nullptr;
+}
+
+Section &Layout::Sections(const QString &name) const
+{
+    if (Section *s = FindSection(name)) return *s;
+    NotFound(name);
+}
+
+Control &Layout::Controls(const QString &name) const
+{
+    for (const auto &s : sections_)
+        if (Control *c = s->Find(name)) return *c;
+    NotFound(name);
+}
+
+void Layout::AddField(const QString &name)
+{
+    if (!fieldNames_.contains(name, Qt::CaseInsensitive)) fieldNames_ << name;
+    fields_.insert(name.toLower(), vb::Variant());
+}
+
+vb::Variant &Layout::Fields(const QString &name)
+{
+    auto it = fields_.find(name.toLower());
+    if (it == fields_.end()) NotFound(name);
+    return it.value();
+}
+
+vb::Variant Layout::DisplayValue(const QString &field) const
+{
+    if (const ReportRows *rows = DAODataControl1.Recordset(); rows && fieldNames_.isEmpty()) {
+        const int c = rows->ColumnIndex(field);
+        if (c < 0) NotFound(field);
+        if (!rows->Eof()) return rows->Value(rows->Position(), c);
+        // After the last row the controls keep showing the last row, as in the report footer.
+        return rows->RecordCount() > 0 ? rows->Value(rows->RecordCount() - 1, c) : vb::Variant(vb::Null);
+    }
+    const auto &map = useShownFields_ ? shownFields_ : fields_;
+    auto it = map.find(field.toLower());
+    return it == map.end() ? vb::Variant() : it.value();
+}
+
+void Layout::OnFormat(Section &s)
+{
+    const QString n = s.Name().toLower();
+    if (n == QLatin1String("reportheader")) ReportHeader_Format();
+    else if (n == QLatin1String("pageheader")) PageHeader_Format();
+    else if (n == QLatin1String("groupheader1")) GroupHeader1_Format();
+    else if (n == QLatin1String("groupheader2")) GroupHeader2_Format();
+    else if (n == QLatin1String("groupheader3")) GroupHeader3_Format();
+    else if (n == QLatin1String("detail")) Detail_Format();
+    else if (n == QLatin1String("groupfooter1")) GroupFooter1_Format();
+    else if (n == QLatin1String("groupfooter2")) GroupFooter2_Format();
+    else if (n == QLatin1String("groupfooter3")) GroupFooter3_Format();
+    else if (n == QLatin1String("pagefooter")) PageFooter_Format();
+    else if (n == QLatin1String("reportfooter")) ReportFooter_Format();
+}
+
+void Layout::OnBeforePrint(Section &s)
+{
+    if (s.Name().compare(QLatin1String("Detail"), Qt::CaseInsensitive) == 0) Detail_BeforePrint();
+}
+
+void Layout::OnAfterPrint(Section &s)
+{
+    if (s.Name().compare(QLatin1String("Detail"), Qt::CaseInsensitive) == 0) Detail_AfterPrint();
+}
+
+void Layout::ResetToDesign()
+{
+    page_ = pageDesign_;
+    for (auto &s : sections_) s->ResetToDesign();
+    for (auto it = fields_.begin(); it != fields_.end(); ++it) it.value() = vb::Variant();
+    shownFields_.clear();
+    useShownFields_ = false;
+    pageNumber_ = 0;
+}
+
+void Layout::Run()
+{
+    if (running_) throw vb::Error(5, QStringLiteral("The report is already running."));
+    doc_ = Document();
+    Engine engine(*this, nullptr);
+    engine.Execute();
+}
+
+std::vector<Layout::Band> Layout::RunAsSubReport(double width, int pageNumber)
+{
+    if (running_) throw vb::Error(5, QStringLiteral("The report is already running."));
+    std::vector<Band> bands;
+    Engine engine(*this, &bands, width, pageNumber);
+    engine.Execute();
+    return bands;
+}
+
+} // namespace tb::reporting

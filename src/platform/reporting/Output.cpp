@@ -1,0 +1,143 @@
+#include "platform/reporting/Output.h"
+#include "platform/reporting/Layout.h"
+#include "platform/vb/VbError.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace tb::reporting {
+
+namespace {
+
+[[noreturn]] void PathError(const QString &path)
+{
+    throw vb::Error(75, QStringLiteral("Path/File access error: ") + path);
+}
+
+void CheckFolder(const QString &path)
+{
+    // The configured folders are the user's: a missing one is reported, never created here.
+    if (!QFileInfo(path).absoluteDir().exists()) PathError(path);
+}
+
+QPageLayout PageLayoutOf(const Page &page)
+{
+    const bool landscape = page.Width > page.Height;
+    const QSizeF portrait(std::min(page.Width, page.Height) / 1440.0, std::max(page.Width, page.Height) / 1440.0);
+    return QPageLayout(QPageSize(portrait, QPageSize::Inch, QString(), QPageSize::ExactMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+PrintDialogHandler &DialogHandler()
+{
+    static PrintDialogHandler handler = [](QPrinter &printer) {
+        QPrintDialog dlg(&printer);
+        return dlg.exec() == QDialog::Accepted;
+    };
+    return handler;
+}
+
+// Draws every page onto a device that starts at the paper's top-left corner.
+template <class Device> void PaintPages(const Document &doc, Device &device, double dpi)
+{
+    QPainter painter;
+    for (int i = 0; i < doc.Count(); ++i) {
+        if (i == 0) {
+            if (!painter.begin(&device)) throw vb::Error(75, QStringLiteral("Path/File access error"));
+        } else {
+            device.setPageLayout(PageLayoutOf(doc.Pages[static_cast<size_t>(i)]));
+            device.newPage();
+        }
+        doc.Render(painter, i, dpi);
+    }
+    painter.end();
+}
+
+} // namespace
+
+void ExportPdf(const Document &doc, const QString &path, const QString &title)
+{
+    if (doc.Count() == 0) return;
+    CheckFolder(path);
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Tallybay"));
+    writer.setPageLayout(PageLayoutOf(doc.Pages.front()));
+    PaintPages(doc, writer, 1200);
+}
+
+QStringList ExportJpeg(const Document &doc, const QString &path, int dotsPerInch, int quality)
+{
+    QStringList written;
+    if (doc.Count() == 0) return written;
+    CheckFolder(path);
+    const QFileInfo fi(path);
+    const QString suffix = fi.suffix().isEmpty() ? QStringLiteral("jpg") : fi.suffix();
+    const QString stem = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
+    for (int i = 0; i < doc.Count(); ++i) {
+        const QString file = i == 0 ? path : stem + QLatin1Char('_') + QString::number(i + 1) + QLatin1Char('.') + suffix;
+        if (!doc.Image(i, dotsPerInch).save(file, "JPG", quality)) PathError(file);
+        written << file;
+    }
+    return written;
+}
+
+void SetPrintDialogHandler(PrintDialogHandler handler) { DialogHandler() = std::move(handler); }
+
+bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool showDialog)
+{
+    if (doc.Count() == 0) return true;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!settings.OutputFileName.isEmpty()) {
+        CheckFolder(settings.OutputFileName);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(settings.OutputFileName);
+    } else {
+        if (QPrinterInfo::availablePrinters().isEmpty())
+            throw vb::Error(482, QStringLiteral("Printer error: no printer is installed."));
+        if (!settings.PrinterName.isEmpty()) printer.setPrinterName(settings.PrinterName);
+    }
+    printer.setDocName(settings.DocumentName);
+    printer.setCopyCount(std::max(1, settings.Copies));
+    printer.setFullPage(true);
+    printer.setPageLayout(PageLayoutOf(doc.Pages.front()));
+    if (showDialog && !DialogHandler()(printer)) return false;
+    if (!printer.isValid()) throw vb::Error(482, QStringLiteral("Printer error: the printer is not available."));
+    PaintPages(doc, printer, printer.resolution());
+    return true;
+}
+
+QString CsvValue(const vb::Variant &value)
+{
+    if (value.IsNull() || value.IsEmpty()) return QString();
+    QString s = value.ToString();
+    if (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')) ||
+        s.contains(QLatin1Char('\r')))
+        s = QLatin1Char('"') + s.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return s;
+}
+
+QString RowsToCsv(const ReportRows &rows, bool withHeader)
+{
+    QString out;
+    if (withHeader) {
+        QStringList names;
+        for (const QString &c : rows.Columns()) names << CsvValue(vb::Variant(c));
+        out += names.join(QLatin1Char(',')) + QLatin1String("\r\n");
+    }
+    for (int r = 0; r < rows.RecordCount(); ++r) {
+        QStringList values;
+        for (int c = 0; c < rows.Columns().size(); ++c) values << CsvValue(rows.Value(r, c));
+        out += values.join(QLatin1Char(',')) + QLatin1String("\r\n");
+    }
+    return out;
+}
+
+} // namespace tb::reporting

@@ -1,0 +1,37 @@
+#pragma once
+// The outputs of a run: printer, PDF, JPEG pages and the CSV copy of the rows. Each takes the
+// pages of a finished run (Layout::Run), so every output shows the same pages.
+#include "platform/reporting/DataControl.h"
+#include "platform/reporting/Page.h"
+#include <QString>
+#include <functional>
+
+class QPrinter;
+
+namespace tb::reporting {
+
+class Layout;
+struct PrinterSettings;
+
+// PDF file of all pages. A missing folder or an unwritable file raises vb::Error 75.
+void ExportPdf(const Document &doc, const QString &path, const QString &title = QString());
+
+// JPEG pages at 150 dpi: the first page gets the given name, further pages "<name>_2.jpg",
+// "<name>_3.jpg", ... beside it. Returns the files written.
+QStringList ExportJpeg(const Document &doc, const QString &path, int dotsPerInch = 150, int quality = 90);
+
+// The printer dialog: answers false when the user cancelled. Tests install their own.
+using PrintDialogHandler = std::function<bool(QPrinter &printer)>;
+void SetPrintDialogHandler(PrintDialogHandler handler);
+
+// Prints the pages. With the dialog a cancel returns false and is no error; without a printer
+// (and no output file in the settings) raises vb::Error 482 "Printer error".
+bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool showDialog);
+
+// The rows as CSV text: the column names line (when asked), then one line per row from the first,
+// values in their general text form, each line ending in CR LF. A value holding a comma, a quote
+// or a line break is quoted, with its quotes doubled, so every value reads back as written.
+QString RowsToCsv(const ReportRows &rows, bool withHeader);
+QString CsvValue(const vb::Variant &value);
+
+} // namespace tb::reporting

@@ -1,0 +1,72 @@
+#include "platform/reporting/ReportControls.h"
+#include "platform/reporting/Layout.h"
+#include "platform/reporting/Section.h"
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace tb::reporting {
+
+Control::Control(Section &section, ControlKind kind, const QString &name)
+    : section_(section), kind_(kind), name_(name)
+{
+    if (kind == ControlKind::Line || kind == ControlKind::Shape) design_.LineWeight = cur_.LineWeight = 1;
+}
+
+bool Control::Running() const { return section_.Running(); }
+
+void Control::SetGeometry(double left, double top, double width, double height)
+{
+    Change([&](ControlProps &p) {
+        p.Left = left;
+        p.Top = top;
+        p.Width = width;
+        p.Height = height;
+    });
+}
+
+void Control::SetFont(const QString &family, double size, bool bold, bool italic)
+{
+    Change([&](ControlProps &p) {
+        p.FontName = family;
+        p.FontSize = size;
+        p.Bold = bold;
+        p.Italic = italic;
+    });
+}
+
+void Control::Bind(const vb::Variant &value)
+{
+    // Binding is part of the run: it changes only the run value.
+    cur_.Value = value;
+    cur_.HasValue = true;
+    cur_.Text = value.IsNull() || value.IsEmpty() ? QString() : value.ToString();
+}
+
+void Line::SetPoints(double x1, double y1, double x2, double y2)
+{
+    Change([&](ControlProps &p) {
+        p.X1 = x1;
+        p.Y1 = y1;
+        p.X2 = x2;
+        p.Y2 = y2;
+    });
+}
+
+void Picture::LoadFile(const QString &path)
+{
+    QImage img;
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        img = reader.read();
+    }
+    SetImage(img);
+}
+
+SubReport::SubReport(Section &s, const QString &name) : Control(s, ControlKind::SubReport, name) {}
+SubReport::~SubReport() = default;
+
+void SubReport::SetReport(std::unique_ptr<Layout> report) { report_ = std::move(report); }
+void SubReport::Clear() { report_.reset(); }
+
+} // namespace tb::reporting

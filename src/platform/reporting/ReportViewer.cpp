@@ -1,0 +1,241 @@
+#include "platform/reporting/ReportViewer.h"
+#include "platform/reporting/Layout.h"
+#include "platform/reporting/Output.h"
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+#include <cmath>
+
+namespace tb::reporting {
+
+namespace {
+
+constexpr double kScreenDpi = 96;
+const double kZoomSteps[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
+
+enum StandardTool {
+    tFitPage, tSep1, tPrint, tSep2, tFirst, tLast, tFitWidth, tSep3, tZoomOut, tZoomIn, tZoom, tSep4, tPrev,
+    tNext, tPage, tStandardCount
+};
+
+// Draws the current page at the viewer's zoom on a white sheet.
+class PageCanvas : public QWidget {
+public:
+    explicit PageCanvas(ReportViewer *viewer) : QWidget(nullptr), viewer_(viewer) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Dark));
+        const Document &doc = viewer_->ShownDocument();
+        const int i = viewer_->CurrentPage() - 1;
+        if (i < 0 || i >= doc.Count()) return;
+        const double dpi = kScreenDpi * viewer_->Zoom();
+        const Page &page = doc.Pages[static_cast<size_t>(i)];
+        const QRectF sheet(kMargin, kMargin, page.Width * dpi / 1440.0, page.Height * dpi / 1440.0);
+        p.fillRect(sheet, Qt::white);
+        p.translate(sheet.topLeft());
+        doc.Render(p, i, dpi);
+    }
+
+public:
+    static constexpr int kMargin = 12;
+
+private:
+    ReportViewer *viewer_;
+};
+
+} // namespace
+
+QString ViewerTool::Caption() const { return action_->text(); }
+void ViewerTool::SetCaption(const QString &caption) { action_->setText(caption); }
+QString ViewerTool::ToolTipText() const { return action_->toolTip(); }
+void ViewerTool::SetToolTipText(const QString &text) { action_->setToolTip(text); }
+bool ViewerTool::Visible() const { return action_->isVisible(); }
+void ViewerTool::SetVisible(bool visible) { action_->setVisible(visible); }
+ToolType ViewerTool::Type() const { return action_->isSeparator() ? ToolType::Separator : ToolType::Button; }
+void ViewerTool::SetType(ToolType type) { action_->setSeparator(type == ToolType::Separator); }
+bool ViewerTool::Enabled() const { return action_->isEnabled(); }
+
+ViewerTool *ViewerTools::Item(int index) const
+{
+    if (index < 0 || index >= Count()) return nullptr;
+    return tools_[static_cast<size_t>(index)].get();
+}
+
+ViewerTool &ViewerTools::Add(const QString &caption)
+{
+    QAction *a = bar_->addAction(caption);
+    tools_.push_back(std::make_unique<ViewerTool>(a, Count()));
+    ViewerTool *tool = tools_.back().get();
+    QObject::connect(a, &QAction::triggered, a, [this, tool] {
+        if (clicked_) clicked_(*tool);
+    });
+    return *tool;
+}
+
+ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    bar_ = new QToolBar(this);
+    layout->addWidget(bar_);
+    scroll_ = new QScrollArea(this);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    pageWidget_ = new PageCanvas(this);
+    scroll_->setWidget(pageWidget_);
+    layout->addWidget(scroll_, 1);
+
+    tools_.bar_ = bar_;
+    tools_.clicked_ = [this](ViewerTool &t) { HandleTool(t); };
+    const char *captions[tStandardCount] = {"Fit Page", "", "Print", "", "First Page", "Last Page", "Fit Width", "",
+                                            "Zoom Out", "Zoom In", "Zoom", "", "Previous Page", "Next Page", "Page"};
+    for (int i = 0; i < tStandardCount; ++i) {
+        if (i == tZoom) {
+            zoomBox_ = new QComboBox(bar_);
+            for (double z : kZoomSteps) zoomBox_->addItem(QString::number(z * 100) + QLatin1Char('%'), z);
+            zoomBox_->setCurrentIndex(3);
+            connect(zoomBox_, &QComboBox::activated, this,
+                    [this](int idx) { SetZoom(zoomBox_->itemData(idx).toDouble()); });
+            auto *wa = new QWidgetAction(bar_);
+            wa->setDefaultWidget(zoomBox_);
+            wa->setText(QStringLiteral("Zoom"));
+            bar_->addAction(wa);
+            tools_.tools_.push_back(std::make_unique<ViewerTool>(wa, i));
+            continue;
+        }
+        if (i == tPage) {
+            pageLabel_ = new QLabel(bar_);
+            auto *wa = new QWidgetAction(bar_);
+            wa->setDefaultWidget(pageLabel_);
+            wa->setText(QStringLiteral("Page"));
+            bar_->addAction(wa);
+            tools_.tools_.push_back(std::make_unique<ViewerTool>(wa, i));
+            continue;
+        }
+        ViewerTool &t = tools_.Add(QString::fromLatin1(captions[i]));
+        if (captions[i][0] == '\0') t.SetType(ToolType::Separator);
+        else t.SetToolTipText(QString::fromLatin1(captions[i]));
+    }
+    Refresh();
+}
+
+ReportViewer::~ReportViewer() = default;
+
+void ReportViewer::SetReportSource(Layout *layout)
+{
+    source_ = layout;
+    if (!layout) {
+        SetDocument(Document());
+        return;
+    }
+    layout->Run();
+    SetDocument(layout->Pages());
+}
+
+void ReportViewer::SetDocument(const Document &doc)
+{
+    doc_ = doc;
+    page_ = doc_.Count() > 0 ? 0 : -1;
+    Refresh();
+}
+
+void ReportViewer::GoToPage(int number)
+{
+    if (doc_.Count() == 0) return;
+    page_ = std::clamp(number, 1, doc_.Count()) - 1;
+    Refresh();
+}
+
+void ReportViewer::SetZoom(double zoom)
+{
+    zoom_ = std::clamp(zoom, 0.1, 8.0);
+    Refresh();
+}
+
+void ReportViewer::ZoomIn()
+{
+    for (double z : kZoomSteps)
+        if (z > zoom_ + 1e-9) return SetZoom(z);
+}
+
+void ReportViewer::ZoomOut()
+{
+    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
+        if (*it < zoom_ - 1e-9) return SetZoom(*it);
+}
+
+bool ReportViewer::PrintReport(bool showDialog)
+{
+    PrinterSettings settings;
+    if (source_) settings = source_->Printer;
+    return PrintDocument(doc_, settings, showDialog);
+}
+
+void ReportViewer::ClickTool(int index)
+{
+    if (ViewerTool *t = tools_.Item(index)) {
+        if (index == tZoom || index == tPage) HandleTool(*t);
+        else t->Action()->trigger();
+    }
+}
+
+void ReportViewer::HandleTool(ViewerTool &tool)
+{
+    const QSize view = scroll_->viewport()->size();
+    auto fit = [&](bool width) {
+        if (doc_.Count() == 0) return;
+        const Page &p = doc_.Pages[static_cast<size_t>(page_)];
+        const double margin = 2.0 * PageCanvas::kMargin;
+        const double zw = (view.width() - margin) / (p.Width * kScreenDpi / 1440.0);
+        const double zh = (view.height() - margin) / (p.Height * kScreenDpi / 1440.0);
+        SetZoom(width ? zw : std::min(zw, zh));
+    };
+    switch (tool.Id()) {
+    case tFitPage: fit(false); break;
+    case tPrint: PrintReport(true); break;
+    case tFirst: GoToPage(1); break;
+    case tLast: GoToPage(PageCount()); break;
+    case tFitWidth: fit(true); break;
+    case tZoomOut: ZoomOut(); break;
+    case tZoomIn: ZoomIn(); break;
+    case tPrev: PreviousPage(); break;
+    case tNext: NextPage(); break;
+    default: break;
+    }
+    if (ToolClick) ToolClick(tool);
+}
+
+void ReportViewer::Refresh()
+{
+    QSize size(200, 200);
+    if (page_ >= 0 && page_ < doc_.Count()) {
+        const Page &p = doc_.Pages[static_cast<size_t>(page_)];
+        const double dpi = kScreenDpi * zoom_;
+        size = QSize(static_cast<int>(std::ceil(p.Width * dpi / 1440.0)) + 2 * PageCanvas::kMargin,
+                     static_cast<int>(std::ceil(p.Height * dpi / 1440.0)) + 2 * PageCanvas::kMargin);
+    }
+    pageWidget_->resize(size);
+    pageWidget_->update();
+    if (pageLabel_)
+        pageLabel_->setText(QStringLiteral(" %1 of %2 ").arg(doc_.Count() ? page_ + 1 : 0).arg(doc_.Count()));
+    if (zoomBox_) {
+        const int idx = zoomBox_->findData(zoom_);
+        if (idx >= 0) zoomBox_->setCurrentIndex(idx);
+        else {
+            zoomBox_->setEditable(true);
+            zoomBox_->setEditText(QString::number(std::lround(zoom_ * 100)) + QLatin1Char('%'));
+            zoomBox_->setEditable(false);
+        }
+    }
+}
+
+} // namespace tb::reporting
