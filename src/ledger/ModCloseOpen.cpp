@@ -1,0 +1,191 @@
+#include "ledger/ModCloseOpen.h"
+#include "ledger/LedgerCommon.h"
+#include "ledger/zModAdjustment.h"
+
+#include "core/ModDB.h"
+#include "core/zModLog.h"
+#include "platform/vb/Interaction.h"
+
+#include <optional>
+#include <vector>
+
+namespace tb {
+namespace {
+
+using ledger::Text;
+
+// A failure the routine reports itself: logged, rolled back, then shown (no lock is held while
+// the message box waits for the user).
+void Fail(std::optional<ledger::Transaction> &tx, const QString &text, const QString &title)
+{
+    LogError(text);
+    if (tx) tx->Rollback();
+    vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, title);
+}
+
+template <class F>
+void CatchAll(F &&onError, const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const dao::Error &e) {
+        onError(e.Description);
+    } catch (const vb::Error &e) {
+        onError(e.Description);
+    } catch (const std::exception &e) {
+        onError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+struct ROLine {
+    QString productID;
+    float qty = 0;
+    QString roID;
+    vb::Currency cost, list;
+    QString useLocationID;
+};
+
+} // namespace
+
+int32_t CloseRepairOrder(const QString &roID, int32_t billID, bool force)
+{
+    if (billID > 0 && !force) return billID;
+
+    const QString routine = QStringLiteral("CloseRepairOrder");
+    ledger::Hourglass hourglass;
+    std::optional<ledger::Transaction> tx;
+    int32_t result = 0;
+
+    CatchAll([&](const QString &description) {
+        Fail(tx, QStringLiteral("Error in CloseRepairOrder - ") + roID + QStringLiteral(" - Bill ID: ")
+                     + QString::number(billID) + QStringLiteral(".  ") + description,
+             QStringLiteral("Close Error"));
+        result = 0;
+    }, [&] {
+        tx.emplace(routine);
+        const int32_t newBill = RetryDB(routine, [] {
+            const vb::Variant next = GetNextCounter(QStringLiteral("Ze18ROHeader"), QStringLiteral("BillID"), int32_t(1));
+            if (next.IsEmpty() || next.IsNull()) dao::Raise(dao::errObjectInvalid, dao::DescriptionOf(dao::errObjectInvalid));
+            return next.ToLong();
+        });
+
+        const bool headerFound = RetryDB(routine, [&] {
+            return !dbMain.OpenRecordset(QStringLiteral("SELECT ROID FROM Ze18ROHeader WHERE ROID = ? AND BillID = ?"),
+                                         {Text(roID), billID}).EOF();
+        });
+        if (!headerFound) {
+            Fail(tx, QStringLiteral("Unable to close the requested Repair Order ") + roID + QStringLiteral(" - Bill ID: ")
+                         + QString::number(billID) + QStringLiteral(" - Row not found"),
+                 QStringLiteral("Error"));
+            return;
+        }
+
+        const QDateTime now = ledger::StampNow();
+        RetryDB(routine, [&] {
+            dbMain.Execute(QStringLiteral("UPDATE Ze18ROHeader SET BillID = ?, Status = 99, DatePrinted = ?, DateUpdated = ? "
+                                          "WHERE ROID = ? AND BillID = ?"),
+                           {newBill, now, now, Text(roID), billID});
+        });
+
+        // The bill's lines as they are before the move; then all of them move to the new bill.
+        const std::vector<ROLine> lines = RetryDB(routine, [&] {
+            std::vector<ROLine> out;
+            dao::Recordset rs = dbMain.OpenRecordset(
+                QStringLiteral("SELECT ProductID, Qty, ROID, ProductCost, ProductList, UseLocationID FROM Ze18RODetail "
+                               "WHERE ROID = ? AND BillID = ? ORDER BY RODetailID"),
+                {Text(roID), billID});
+            for (; !rs.EOF(); rs.MoveNext()) {
+                ROLine l;
+                l.productID = ledger::TextOf(rs("ProductID").Value());
+                l.qty = ledger::SingleOf(rs("Qty").Value());
+                l.roID = ledger::TextOf(rs("ROID").Value());
+                l.cost = ledger::CurrencyOf(rs("ProductCost").Value());
+                l.list = ledger::CurrencyOf(rs("ProductList").Value());
+                l.useLocationID = ledger::TextOf(rs("UseLocationID").Value());
+                out.push_back(l);
+            }
+            return out;
+        });
+        RetryDB(routine, [&] {
+            dbMain.Execute(QStringLiteral("UPDATE Ze18RODetail SET BillID = ?, DateUpdated = ? WHERE ROID = ? AND BillID = ?"),
+                           {newBill, now, Text(roID), billID});
+        });
+
+        for (const ROLine &l : lines) {
+            if (!CreateROUsageAdjustment(l.productID, l.qty, l.roID, newBill, l.cost, l.list, l.useLocationID, QString())) {
+                Fail(tx, QStringLiteral("Unable to create RO Usage Adjustment for RO ID: ") + l.roID + QStringLiteral(", Bill ID: ")
+                             + QString::number(newBill) + QStringLiteral(", Product ID: ") + l.productID,
+                     QStringLiteral("Error"));
+                return;
+            }
+        }
+
+        tx->Commit();
+        LogHistory(QStringLiteral("User has closed Repair Order ") + roID + QStringLiteral(" - Bill ID: ")
+                   + QString::number(newBill));
+        result = newBill;
+    });
+    return result;
+}
+
+bool OpenPurchaseOrder(const QString &poID)
+{
+    const QString routine = QStringLiteral("OpenPurchaseOrder");
+    ledger::Hourglass hourglass;
+    std::optional<ledger::Transaction> tx;
+    bool result = false;
+
+    CatchAll([&](const QString &description) {
+        Fail(tx, QStringLiteral("Error in OpenPurchaseOrder - ") + poID + QStringLiteral("  -  ") + description,
+             QStringLiteral("open Error"));
+        result = false;
+    }, [&] {
+        tx.emplace(routine);
+        const std::optional<int32_t> status = RetryDB(routine, [&]() -> std::optional<int32_t> {
+            dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT Status FROM Ze18POHeader WHERE POID = ?"),
+                                                     {Text(poID)});
+            if (rs.EOF()) return std::nullopt;
+            return ledger::LongOf(rs("Status").Value());
+        });
+        if (!status) {
+            Fail(tx, QStringLiteral("Unable to open the requested Purchase Order ") + poID + QStringLiteral(" - Row not found"),
+                 QStringLiteral("Error"));
+            return;
+        }
+        if (*status == 10) {
+            tx->Rollback();      // nothing was written
+            result = true;
+            return;
+        }
+
+        const QDateTime now = ledger::StampNow();
+        RetryDB(routine, [&] {
+            dbMain.Execute(QStringLiteral("UPDATE Ze18POHeader SET Status = 10, DatePrinted = ?, DateUpdated = ? WHERE POID = ?"),
+                           {now, now, Text(poID)});
+        });
+        RetryDB(routine, [&] {
+            dao::Recordset rs = dbMain.OpenRecordset(
+                QStringLiteral("SELECT PODetailID, QtyOrdered, QtyReceived, QtyBackOrder, DateUpdated FROM Ze18PODetail "
+                               "WHERE POID = ?"),
+                {Text(poID)});
+            for (; !rs.EOF(); rs.MoveNext()) {
+                const float ordered = ledger::SingleOf(rs("QtyOrdered").Value());
+                const float received = ledger::SingleOf(rs("QtyReceived").Value());
+                // What was received before stays booked; only the rest is still expected.
+                const float backOrder = ordered - received > 0.0f ? ordered - received : 0.0f;
+                rs.Edit();
+                rs("QtyBackOrder") = backOrder;
+                rs("QtyReceived") = received;
+                rs("DateUpdated") = now;
+                rs.Update();
+            }
+        });
+
+        tx->Commit();
+        LogHistory(QStringLiteral("User has opened Purchase Order ") + poID);
+        result = true;
+    });
+    return result;
+}
+
+} // namespace tb

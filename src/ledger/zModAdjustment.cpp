@@ -1,0 +1,341 @@
+#include "ledger/zModAdjustment.h"
+#include "ledger/LedgerCommon.h"
+
+#include "core/ModDB.h"
+#include "core/ModMain.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "platform/vb/Interaction.h"
+
+#include <optional>
+
+namespace tb {
+namespace {
+
+using ledger::Text;
+using ledger::SingleOf;
+using ledger::CurrencyOf;
+
+struct Row {
+    int32_t type = adjUnknown;
+    QString productID;
+    vb::Currency cost, list;
+    float adjQty = 0, oldQty = 0, newQty = 0;
+    QString roID;
+    int32_t roBillID = 0;
+    QString poID, vendorID, useLocationID, techID, comment;
+};
+
+struct Product {
+    vb::Currency cost, list;
+    float onHand = 0;
+    float reorderQty = 0;
+};
+
+QString NotFoundText(const QString &routine, const QString &productID)
+{
+    return QStringLiteral("Error in ") + routine + QStringLiteral(" - Product ID ") + productID
+        + QStringLiteral(" not found in the database");
+}
+
+std::optional<Product> ReadProduct(const QString &routine, const QString &productID)
+{
+    return RetryDB(routine, [&]() -> std::optional<Product> {
+        dao::Recordset rs = dbMain.OpenRecordset(
+            QStringLiteral("SELECT Cost, ListCost, OnHandQty, ReorderQty FROM Ze18Product WHERE ProductID = ?"),
+            {Text(productID)});
+        if (rs.EOF()) return std::nullopt;
+        Product p;
+        p.cost = CurrencyOf(rs("Cost").Value());
+        p.list = CurrencyOf(rs("ListCost").Value());
+        p.onHand = SingleOf(rs("OnHandQty").Value());
+        p.reorderQty = SingleOf(rs("ReorderQty").Value());
+        return p;
+    });
+}
+
+// The change is computed by the database in the same statement that writes it, under the write
+// lock of the booking's transaction, so a concurrent booking elsewhere cannot be overwritten.
+void AddToOnHand(const QString &routine, const QString &productID, float change)
+{
+    RetryDB(routine, [&] {
+        dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET OnHandQty = COALESCE(OnHandQty, 0) + ? WHERE ProductID = ?"),
+                       {change, Text(productID)});
+    });
+}
+
+void SetProductColumn(const QString &routine, const QString &productID, const QString &column,
+                      const vb::Variant &value)
+{
+    // The column is one of this module's own constants.
+    RetryDB(routine, [&] {
+        dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET ") + column + QStringLiteral(" = ? WHERE ProductID = ?"),
+                       {value, Text(productID)});
+    });
+}
+
+// The key loop: the row goes in at the first second that has no row of this product and type.
+// A retried failure takes the time anew where the routine asks for it.
+void AddRow(const QString &routine, Row row, bool retakeTimeOnRetry)
+{
+    QDateTime t = ledger::StampNow();
+    bool firstAttempt = true;
+    RetryDB(routine, [&] {
+        if (!firstAttempt && retakeTimeOnRetry) t = ledger::StampNow();
+        firstAttempt = false;
+        for (;;) {
+            dao::Recordset rs = dbMain.OpenRecordset(
+                QStringLiteral("SELECT AdjDate FROM Ze18Adjustment WHERE ProductID = ? AND AdjDate = ? AND AdjType = ?"),
+                {Text(row.productID), t, row.type});
+            if (rs.EOF()) break;
+            rs.Close();
+            Wait(2);
+            t = ledger::StampNow();
+        }
+        dbMain.Execute(QStringLiteral(
+            "INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, Cost, ListPrice, AdjQty, OldQty, NewQty, "
+            "ROID, ROBillID, POID, VendorID, UseLocationID, TechID, Comment) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {row.type, Text(row.productID), t, row.cost, row.list, row.adjQty, row.oldQty, row.newQty,
+             Text(row.roID), row.roBillID, Text(row.poID), Text(row.vendorID), Text(row.useLocationID),
+             Text(row.techID), Text(row.comment)});
+    });
+}
+
+Row NewRow(int32_t type, const QString &productID, const QString &comment)
+{
+    Row r;
+    r.type = type;
+    r.productID = productID;
+    r.comment = comment;
+    r.techID = type == adjMonthlyOnHand ? QString() : strCurrentTechID;
+    return r;
+}
+
+void ReportFailure(const QString &routine, const QString &description)
+{
+    const QString text = QStringLiteral("Error in ") + routine + QStringLiteral(" - ") + description;
+    LogError(text);
+    vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Internal Error"));
+}
+
+// One booking: `body` reads and changes the product and adds the row, and returns false when it
+// stopped on a missing product. With `atomic` the whole body runs in a transaction of its own
+// (a savepoint inside the caller's), so the product never keeps a change without its row.
+template <class F>
+bool Book(const QString &routine, bool atomic, F &&body)
+{
+    std::optional<ledger::Transaction> tx;
+    try {
+        if (atomic) tx.emplace(routine);
+        const bool written = body();
+        if (tx) {
+            if (written) tx->Commit();
+            else tx->Rollback();
+        }
+        return written;
+    } catch (const dao::Error &e) {
+        if (tx) tx->Rollback();
+        ReportFailure(routine, e.Description);
+    } catch (const vb::Error &e) {
+        if (tx) tx->Rollback();
+        ReportFailure(routine, e.Description);
+    } catch (const std::exception &e) {
+        if (tx) tx->Rollback();
+        ReportFailure(routine, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+} // namespace
+
+bool CreateNewProductAdjustment(const QString &productID, vb::Currency cost, vb::Currency listPrice, float qty,
+                                const QString &vendorID, const QString &comment)
+{
+    const QString routine = QStringLiteral("CreateNewProductAdjustment");
+    return Book(routine, false, [&] {
+        Row r = NewRow(adjNewProduct, productID, comment);
+        r.cost = cost;
+        r.list = listPrice;
+        r.adjQty = qty;
+        r.newQty = qty;
+        r.vendorID = vendorID;
+        AddRow(routine, r, false);
+        return true;
+    });
+}
+
+bool CreateMonthlyOnHandAdjustment(const QString &productID, vb::Currency cost, vb::Currency listPrice, float qty,
+                                   const QString &comment)
+{
+    const QString routine = QStringLiteral("CreateMonthlyOnHandAdjustment");
+    return Book(routine, false, [&] {
+        Row r = NewRow(adjMonthlyOnHand, productID, comment);
+        r.cost = cost;
+        r.list = listPrice;
+        r.adjQty = r.oldQty = r.newQty = qty;
+        AddRow(routine, r, false);
+        return true;
+    });
+}
+
+bool CreateOnHandQtyAdjustment(const QString &productID, float oldQty, float newQty, const QString &comment,
+                               bool updateProduct)
+{
+    const QString routine = QStringLiteral("CreateOnHandQtyAdjustment");
+    return Book(routine, updateProduct, [&] {
+        Row r = NewRow(adjPhysicalInventory, productID, comment);
+        if (const auto p = ReadProduct(routine, productID)) {
+            r.cost = p->cost;
+            r.list = p->list;
+            if (updateProduct) SetProductColumn(routine, productID, QStringLiteral("OnHandQty"), newQty);
+        } else {
+            LogError(NotFoundText(routine, productID));
+        }
+        r.adjQty = newQty - oldQty;
+        r.oldQty = oldQty;
+        r.newQty = newQty;
+        AddRow(routine, r, true);
+        return true;
+    });
+}
+
+bool CreateOnHandQtyAdjustmentChange(const QString &productID, float change, const QString &comment)
+{
+    const QString routine = QStringLiteral("CreateOnHandQtyAdjustmentChange");
+    return Book(routine, true, [&] {
+        const auto p = ReadProduct(routine, productID);
+        if (!p) { LogError(NotFoundText(routine, productID)); return false; }
+        AddToOnHand(routine, productID, change);
+        Row r = NewRow(adjPhysicalInventory, productID, comment);
+        r.cost = p->cost;
+        r.list = p->list;
+        r.adjQty = change;
+        r.oldQty = p->onHand;
+        r.newQty = p->onHand + change;
+        AddRow(routine, r, true);
+        return true;
+    });
+}
+
+bool CreateOnHandQtyAdjustmentReplace(const QString &productID, float counted, const QString &comment)
+{
+    const QString routine = QStringLiteral("CreateOnHandQtyAdjustmentReplace");
+    return Book(routine, true, [&] {
+        const auto p = ReadProduct(routine, productID);
+        if (!p) { LogError(NotFoundText(routine, productID)); return false; }
+        SetProductColumn(routine, productID, QStringLiteral("OnHandQty"), counted);
+        Row r = NewRow(adjPhysicalInventory, productID, comment);
+        r.cost = p->cost;
+        r.list = p->list;
+        r.adjQty = counted - p->onHand;
+        r.oldQty = p->onHand;
+        r.newQty = counted;
+        AddRow(routine, r, true);
+        return true;
+    });
+}
+
+bool CreateROUsageAdjustment(const QString &productID, float qtyUsed, const QString &roID, int32_t billID,
+                             vb::Currency unitCost, vb::Currency unitList, const QString &useLocationID,
+                             const QString &comment)
+{
+    const QString routine = QStringLiteral("CreateROUsageAdjustment");
+    return Book(routine, true, [&] {
+        const auto p = ReadProduct(routine, productID);
+        if (!p) { LogError(NotFoundText(routine, productID)); return false; }
+        AddToOnHand(routine, productID, -qtyUsed);
+        Row r = NewRow(adjROUsage, productID, comment);
+        r.cost = unitCost;
+        r.list = unitList;
+        r.adjQty = qtyUsed;
+        r.oldQty = p->onHand;
+        r.newQty = p->onHand - qtyUsed;
+        r.roID = roID;
+        r.roBillID = billID;
+        r.useLocationID = useLocationID;
+        AddRow(routine, r, true);
+        return true;
+    });
+}
+
+bool CreatePOReceiptAdjustment(const QString &productID, float qtyReceived, float unitsPerOrderUnit,
+                               const QString &poID, const QString &vendorID, vb::Currency unitCost,
+                               vb::Currency unitList, const QString &comment)
+{
+    const QString routine = QStringLiteral("CreatePOReceiptAdjustment");
+    const float factor = unitsPerOrderUnit >= 1.0f ? unitsPerOrderUnit : 1.0f;   // NaN counts as 1 too
+    return Book(routine, true, [&] {
+        const auto p = ReadProduct(routine, productID);
+        if (!p) { LogError(NotFoundText(routine, productID)); return false; }
+        const float booked = qtyReceived * factor;
+        AddToOnHand(routine, productID, booked);
+        Row r = NewRow(adjPOReceipt, productID, comment);
+        r.cost = unitCost;
+        r.list = unitList;
+        r.adjQty = booked;
+        r.oldQty = p->onHand;
+        r.newQty = p->onHand + booked;
+        r.poID = poID;
+        r.vendorID = vendorID;
+        AddRow(routine, r, true);
+        return true;
+    });
+}
+
+bool CreateReturnToVendorAdjustment(const QString &productID, float qty, const QString &vendorID,
+                                    const QString &comment)
+{
+    const QString routine = QStringLiteral("CreateReturnToVendorAdjustment");
+    const float q = -std::fabs(qty);
+    return Book(routine, true, [&] {
+        const auto p = ReadProduct(routine, productID);
+        if (!p) { LogError(NotFoundText(routine, productID)); return false; }
+        const float factor = p->reorderQty > 0.0f ? p->reorderQty : 1.0f;
+        const float booked = q * factor;
+        AddToOnHand(routine, productID, booked);
+        Row r = NewRow(adjPOReceipt, productID, comment);
+        r.cost = p->cost;
+        r.list = p->list;
+        r.adjQty = booked;
+        r.oldQty = p->onHand;
+        r.newQty = p->onHand + booked;
+        r.vendorID = vendorID;
+        AddRow(routine, r, true);
+        return true;
+    });
+}
+
+namespace {
+
+bool PriceAdjustment(const QString &routine, int32_t type, const QString &column, const QString &productID,
+                     vb::Currency value, const QString &comment, bool updateProduct)
+{
+    return Book(routine, updateProduct, [&] {
+        if (updateProduct) {
+            if (ReadProduct(routine, productID)) SetProductColumn(routine, productID, column, value);
+            else LogError(NotFoundText(routine, productID));
+        }
+        Row r = NewRow(type, productID, comment);
+        if (type == adjCostChange) r.cost = value;
+        else r.list = value;
+        AddRow(routine, r, true);
+        return true;
+    });
+}
+
+} // namespace
+
+bool CreateCostAdjustment(const QString &productID, vb::Currency newCost, const QString &comment, bool updateProduct)
+{
+    return PriceAdjustment(QStringLiteral("CreateCostAdjustment"), adjCostChange, QStringLiteral("Cost"), productID,
+                           newCost, comment, updateProduct);
+}
+
+bool CreateListAdjustment(const QString &productID, vb::Currency newList, const QString &comment, bool updateProduct)
+{
+    return PriceAdjustment(QStringLiteral("CreateListAdjustment"), adjListPriceChange, QStringLiteral("ListCost"),
+                           productID, newList, comment, updateProduct);
+}
+
+} // namespace tb
