@@ -1,0 +1,442 @@
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridSortKey.h"
+#include "platform/grid/GridColors.h"
+#include "platform/vb/VbFormat.h"
+#include <QApplication>
+#include <QPalette>
+#include <algorithm>
+#include <numeric>
+
+namespace tb::grid {
+
+void GridRow::setCell(int c, const QString &text)
+{
+    const uint32_t b = c == 0 ? 0 : ends[c - 1];
+    const uint32_t e = ends[c];
+    buf.replace(qsizetype(b), qsizetype(e - b), text.constData(), text.size());
+    const int64_t delta = int64_t(text.size()) - int64_t(e - b);
+    if (delta != 0)
+        for (size_t k = size_t(c); k < ends.size(); ++k)
+            ends[k] = uint32_t(int64_t(ends[k]) + delta);
+}
+
+void GridRow::resize(int oldCols, int newCols)
+{
+    if (newCols < oldCols) {
+        const uint32_t keep = newCols == 0 ? 0 : ends[newCols - 1];
+        buf.truncate(keep);
+    }
+    const uint32_t last = ends.empty() ? 0 : (newCols < oldCols ? (newCols == 0 ? 0 : ends[newCols - 1])
+                                                                  : ends.back());
+    ends.resize(size_t(newCols), last);
+    if (styles) {
+        std::unique_ptr<CellStyle[]> s(new CellStyle[size_t(std::max(newCols, 1))]);
+        std::copy_n(styles.get(), std::min(oldCols, newCols), s.get());
+        styles = std::move(s);
+    }
+}
+
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+GridModel::~GridModel() = default;
+
+int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows(); }
+int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : cols_; }
+
+static Qt::Alignment ToQtAlignment(int align, bool numeric)
+{
+    if (align < 0 || align >= flexAlignGeneral)
+        return (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    static const Qt::Alignment horiz[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    static const Qt::Alignment vert[3] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    return horiz[align / 3] | vert[align % 3];
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    const int r = index.row(), c = index.column();
+    if (!index.isValid() || r >= rows() || c >= cols_)
+        return {};
+    const bool boolCol = columns_[c].dataType == flexDTBoolean && r >= fixedRows_;
+    const CellStyle *st = style(r, c);
+    switch (role) {
+    case Qt::DisplayRole:
+        if (boolCol)
+            return {};
+        return displayText(r, c);
+    case Qt::EditRole:
+        return text(r, c);
+    case Qt::CheckStateRole: {
+        const int v = checkValue(r, c);
+        if (v == flexNoCheckbox)
+            return {};
+        return v == flexChecked ? Qt::Checked : Qt::Unchecked;
+    }
+    case Qt::TextAlignmentRole: {
+        const int a = st && st->align >= 0 ? st->align : columns_[c].align;
+        double dummy;
+        const bool numeric = a >= flexAlignGeneral && ParseNumericText(textView(r, c), &dummy);
+        return QVariant::fromValue(ToQtAlignment(a, numeric));
+    }
+    case Qt::BackgroundRole:
+        if (st && st->back != kNoColor)
+            return OleToColor(st->back);
+        if (c < fixedCols_ || r < fixedRows_)
+            return QApplication::palette().color(QPalette::Button);
+        return {};
+    case Qt::ForegroundRole:
+        if (st && st->fore != kNoColor)
+            return OleToColor(st->fore);
+        return {};
+    case Qt::FontRole:
+        if (st && st->bold >= 0) {
+            QFont f = baseFont_;
+            f.setBold(st->bold > 0);
+            return f;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical)
+        return role == Qt::DisplayRole ? QVariant(QString::number(section)) : QVariant();
+    if (section < 0 || section >= cols_)
+        return {};
+    const int fixed = std::min(fixedRows_, rows());
+    switch (role) {
+    case Qt::DisplayRole: {
+        QString s;
+        for (int r = 0; r < fixed; ++r) {
+            if (r)
+                s += QLatin1Char('\n');
+            s += textView(r, section);
+        }
+        return s;
+    }
+    case Qt::TextAlignmentRole: {
+        const CellStyle *st = fixed ? style(0, section) : nullptr;
+        const int a = st && st->align >= 0 ? st->align : columns_[section].align;
+        return QVariant::fromValue(ToQtAlignment(a >= flexAlignGeneral ? flexAlignLeftCenter : a, false));
+    }
+    case Qt::FontRole: {
+        const CellStyle *st = fixed ? style(0, section) : nullptr;
+        if (st && st->bold >= 0) {
+            QFont f = baseFont_;
+            f.setBold(st->bold > 0);
+            return f;
+        }
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (editable_ && index.row() >= fixedRows_ && index.column() >= fixedCols_)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+void GridModel::touch()
+{
+    if (batching_ && !resetPending_) {
+        beginResetModel();
+        resetPending_ = true;
+    }
+}
+
+void GridModel::setBatching(bool on)
+{
+    if (batching_ == on)
+        return;
+    batching_ = on;
+    if (!on && resetPending_) {
+        resetPending_ = false;
+        endResetModel();
+        if (onLayoutReset)
+            onLayoutReset();
+    }
+}
+
+void GridModel::setFixedRows(int n)
+{
+    n = std::clamp(n, 0, rows());
+    if (n == fixedRows_)
+        return;
+    touch();
+    fixedRows_ = n;
+    if (!quiet() && rows() > 0 && cols_ > 0) {
+        Q_EMIT dataChanged(index(0, 0), index(rows() - 1, cols_ - 1));
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+    }
+    if (onLayoutReset)
+        onLayoutReset();
+}
+
+void GridModel::setFixedCols(int n)
+{
+    n = std::clamp(n, 0, cols_);
+    if (n == fixedCols_)
+        return;
+    touch();
+    fixedCols_ = n;
+    if (!quiet() && rows() > 0 && cols_ > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rows() - 1, cols_ - 1));
+}
+
+void GridModel::setRows(int n)
+{
+    n = std::max(n, 0);
+    const int old = rows();
+    if (n == old)
+        return;
+    touch();
+    if (n > old) {
+        if (!quiet())
+            beginInsertRows({}, old, n - 1);
+        rows_.resize(size_t(n));
+        for (int r = old; r < n; ++r)
+            rows_[r].ends.assign(size_t(cols_), 0);
+        if (!quiet())
+            endInsertRows();
+    } else {
+        if (!quiet())
+            beginRemoveRows({}, n, old - 1);
+        rows_.resize(size_t(n));
+        fixedRows_ = std::min(fixedRows_, n);
+        if (!quiet())
+            endRemoveRows();
+    }
+}
+
+void GridModel::setCols(int n)
+{
+    n = std::max(n, 0);
+    const int old = cols_;
+    if (n == old)
+        return;
+    touch();
+    if (n > old) {
+        if (!quiet())
+            beginInsertColumns({}, old, n - 1);
+        for (auto &row : rows_)
+            row.resize(old, n);
+        columns_.resize(size_t(n));
+        cols_ = n;
+        if (!quiet())
+            endInsertColumns();
+    } else {
+        if (!quiet())
+            beginRemoveColumns({}, n, old - 1);
+        for (auto &row : rows_)
+            row.resize(old, n);
+        columns_.resize(size_t(n));
+        cols_ = n;
+        fixedCols_ = std::min(fixedCols_, n);
+        if (!quiet())
+            endRemoveColumns();
+    }
+    if (onLayoutReset)
+        onLayoutReset();
+}
+
+void GridModel::insertRow(int at, QStringView tabbedText)
+{
+    touch();
+    GridRow row;
+    row.ends.assign(size_t(cols_), 0);
+    qsizetype pos = 0;
+    int c = 0;
+    while (c < cols_) {
+        const qsizetype tab = tabbedText.indexOf(QLatin1Char('\t'), pos);
+        const QStringView piece = tab < 0 ? tabbedText.mid(pos) : tabbedText.mid(pos, tab - pos);
+        row.buf += piece;
+        row.ends[c++] = uint32_t(row.buf.size());
+        if (tab < 0)
+            break;
+        pos = tab + 1;
+    }
+    for (; c < cols_; ++c)
+        row.ends[c] = uint32_t(row.buf.size());
+    if (!quiet())
+        beginInsertRows({}, at, at);
+    rows_.insert(rows_.begin() + at, std::move(row));
+    if (at < fixedRows_)
+        ++fixedRows_;
+    if (!quiet())
+        endInsertRows();
+}
+
+void GridModel::removeRow(int at)
+{
+    touch();
+    if (!quiet())
+        beginRemoveRows({}, at, at);
+    rows_.erase(rows_.begin() + at);
+    if (at < fixedRows_)
+        --fixedRows_;
+    if (!quiet())
+        endRemoveRows();
+}
+
+void GridModel::clearAll()
+{
+    touch();
+    for (auto &row : rows_) {
+        row.buf.clear();
+        std::fill(row.ends.begin(), row.ends.end(), 0u);
+        row.styles.reset();
+    }
+    if (!quiet() && rows() > 0 && cols_ > 0) {
+        Q_EMIT dataChanged(index(0, 0), index(rows() - 1, cols_ - 1));
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+    }
+}
+
+void GridModel::setText(int r, int c, const QString &text)
+{
+    if (rows_[r].cell(c) == text)
+        return;
+    touch();
+    rows_[r].setCell(c, text);
+    if (!quiet())
+        cellChanged(r, c, r, c);
+}
+
+QString GridModel::displayText(int r, int c) const
+{
+    const ColumnInfo &col = columns_[c];
+    if (r < fixedRows_ || col.format.isEmpty())
+        return text(r, c);
+    return FormatValue(text(r, c), col.format);
+}
+
+QString GridModel::FormatValue(const QString &raw, const QString &format)
+{
+    if (raw.isEmpty() || format.isEmpty())
+        return raw;
+    return vb::Format(vb::Variant(raw), format);
+}
+
+bool GridModel::IsTrueText(QStringView s)
+{
+    s = s.trimmed();
+    if (s.isEmpty())
+        return false;
+    if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    double v = 0;
+    return ParseNumericText(s, &v) && v != 0;
+}
+
+int GridModel::checkValue(int r, int c) const
+{
+    if (columns_[c].dataType == flexDTBoolean && r >= fixedRows_)
+        return IsTrueText(textView(r, c)) ? flexChecked : flexUnchecked;
+    const CellStyle *st = style(r, c);
+    return st ? int(st->checked) : int(flexNoCheckbox);
+}
+
+void GridModel::setCheckValue(int r, int c, int value)
+{
+    if (columns_[c].dataType == flexDTBoolean && r >= fixedRows_) {
+        // A Boolean cell holds its value as text, as a bound Boolean field shows it.
+        setText(r, c, value == flexChecked ? QStringLiteral("True") : QStringLiteral("False"));
+        return;
+    }
+    touch();
+    mutableStyle(r, c).checked = int8_t(value);
+    if (!quiet())
+        cellChanged(r, c, r, c);
+}
+
+const CellStyle *GridModel::style(int r, int c) const
+{
+    const auto &s = rows_[r].styles;
+    return s ? &s[c] : nullptr;
+}
+
+CellStyle &GridModel::mutableStyle(int r, int c)
+{
+    auto &s = rows_[r].styles;
+    if (!s)
+        s.reset(new CellStyle[size_t(std::max(cols_, 1))]);
+    return s[c];
+}
+
+void GridModel::cellChanged(int r1, int c1, int r2, int c2)
+{
+    touch();
+    if (quiet())
+        return;
+    Q_EMIT dataChanged(index(r1, c1), index(r2, c2));
+    if (r1 < fixedRows_)
+        Q_EMIT headerDataChanged(Qt::Horizontal, c1, c2);
+}
+
+void GridModel::columnChanged(int c)
+{
+    touch();
+    if (quiet() || rows() == 0)
+        return;
+    Q_EMIT dataChanged(index(0, c), index(rows() - 1, c));
+    Q_EMIT headerDataChanged(Qt::Horizontal, c, c);
+}
+
+std::vector<int> GridModel::sortRows(int first, int last, int col, SortOrder order)
+{
+    std::vector<int> perm;
+    if (first > last || col < 0 || col >= cols_)
+        return perm;
+    const int n = last - first + 1;
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(n));
+    const SortKind kind = columns_[col].sortKind;
+    for (int r = first; r <= last; ++r)
+        keys.push_back(SortKey::Make(textView(r, col), kind, columns_[col].dataType));
+    perm.resize(size_t(n));
+    std::iota(perm.begin(), perm.end(), 0);
+    if (order == SortOrder::Ascending)
+        std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+    else
+        std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return keys[b] < keys[a]; });
+
+    if (!quiet())
+        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    touch();
+    std::vector<GridRow> moved;
+    moved.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        moved.push_back(std::move(rows_[first + perm[i]]));
+    for (int i = 0; i < n; ++i)
+        rows_[first + i] = std::move(moved[i]);
+    if (!quiet()) {
+        std::vector<int> newOf(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            newOf[perm[i]] = i;
+        const QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex &ix : from) {
+            const int r = ix.row();
+            to.append(r >= first && r <= last ? index(first + newOf[r - first], ix.column()) : ix);
+        }
+        changePersistentIndexList(from, to);
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        if (onLayoutReset)
+            onLayoutReset();
+    }
+    for (int &p : perm)
+        p += first;
+    return perm;
+}
+
+} // namespace tb::grid
