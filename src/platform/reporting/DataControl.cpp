@@ -38,12 +38,12 @@ vb::Variant ReportRows::Fields(const QString &name) const
 namespace {
 RowOpener &Opener()
 {
-    static RowOpener opener;
+    static RowOpener opener = &OpenRowsThroughDao;
     return opener;
 }
 } // namespace
 
-void SetRowOpener(RowOpener opener) { Opener() = std::move(opener); }
+void SetRowOpener(RowOpener opener) { Opener() = opener ? std::move(opener) : RowOpener(&OpenRowsThroughDao); }
 const RowOpener &CurrentRowOpener() { return Opener(); }
 
 void DataControl::Refresh()

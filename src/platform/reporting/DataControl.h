@@ -47,7 +47,9 @@ private:
 // layer's one connection per file; tests may install one of their own.
 using RowOpener = std::function<std::shared_ptr<ReportRows>(const QString &databaseFile, const QString &sql,
                                                             const std::vector<vb::Variant> &params)>;
-void SetRowOpener(RowOpener opener);
+void SetRowOpener(RowOpener opener);   // an empty opener restores the dao one
+std::shared_ptr<ReportRows> OpenRowsThroughDao(const QString &databaseFile, const QString &sql,
+                                               const std::vector<vb::Variant> &params);
 const RowOpener &CurrentRowOpener();
 
 class DataControl {

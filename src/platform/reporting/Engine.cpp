@@ -2,6 +2,7 @@
 #include "platform/reporting/Barcode.h"
 #include "platform/reporting/Expression.h"
 #include "platform/reporting/OutputFormat.h"
+#include "platform/dao/DaoError.h"
 #include "platform/vb/VbError.h"
 #include <QFontMetricsF>
 #include <algorithm>
@@ -21,6 +22,8 @@ vb::Error CurrentError()
     try {
         throw;
     } catch (const vb::Error &e) {
+        return vb::Error(e.Number, e.Description);
+    } catch (const dao::Error &e) {
         return vb::Error(e.Number, e.Description);
     } catch (const std::exception &e) {
         return vb::Error(5, QString::fromLocal8Bit(e.what()));

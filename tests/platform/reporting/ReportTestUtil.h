@@ -1,0 +1,46 @@
+#pragma once
+// Small helpers of the report engine tests: in-memory rows and page text lookups.
+#include "platform/reporting/Layout.h"
+#include <QStringList>
+#include <initializer_list>
+#include <vector>
+
+namespace tb::reporting::test {
+
+inline std::shared_ptr<ReportRows> MakeRows(const QStringList &columns,
+                                            std::initializer_list<std::vector<vb::Variant>> rows)
+{
+    auto r = std::make_shared<ReportRows>(columns);
+    for (const auto &row : rows) r->AddRow(row);
+    return r;
+}
+
+inline QStringList Texts(const Page &page)
+{
+    QStringList out;
+    for (const PageItem &it : page.Items)
+        if (it.Kind == PageItem::Text) out << it.Str;
+    return out;
+}
+
+inline const PageItem *FindText(const Page &page, const QString &text)
+{
+    for (const PageItem &it : page.Items)
+        if (it.Kind == PageItem::Text && it.Str == text) return &it;
+    return nullptr;
+}
+
+// Every text item of the document, page by page, for comparing two runs.
+inline QStringList AllTexts(const Document &doc)
+{
+    QStringList out;
+    for (int i = 0; i < doc.Count(); ++i) {
+        out << QStringLiteral("--page %1--").arg(i + 1);
+        for (const PageItem &it : doc.Pages[static_cast<size_t>(i)].Items)
+            if (it.Kind == PageItem::Text)
+                out << QStringLiteral("%1@%2,%3").arg(it.Str).arg(it.Box.left()).arg(it.Box.top());
+    }
+    return out;
+}
+
+} // namespace tb::reporting::test

@@ -1,0 +1,521 @@
+// The engine's contract with the layouts: event order, groups, hidden sections, re-runs, page
+// numbers, sub-reports across pages, unbound rows, label positions and errors.
+#include "ReportTestUtil.h"
+#include "platform/dao/DaoError.h"
+#include "platform/reporting/Layout.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+
+using namespace tb;
+using namespace tb::reporting;
+using namespace tb::reporting::test;
+
+namespace {
+
+// Rows of products by class and vendor, two groups deep.
+std::shared_ptr<ReportRows> ClassVendorRows()
+{
+    return MakeRows({"Class", "Vendor", "ProductID", "Qty"},
+                    {{"A", "V1", "p1", 1}, {"A", "V1", "p2", 0}, {"a", "V2", "p3", 3}, {"B", "V2", "p4", 4}});
+}
+
+class arRecorder : public Layout {
+public:
+    QStringList log;
+    int detailTotal = 0;
+
+    arRecorder() : Layout("arRecorder")
+    {
+        SetPrintWidth(11160);
+        AddSection(SectionKind::ReportHeader, "ReportHeader").SetHeight(300);
+        Section &ph = AddSection(SectionKind::PageHeader, "PageHeader");
+        ph.SetHeight(400);
+        ph.Add<Label>("lblTitle").SetGeometry(0, 0, 4000, 300);
+        Group g1 = AddGroup("GroupHeader1", "GroupFooter1", "Class");
+        Group g2 = AddGroup("GroupHeader2", "GroupFooter2", "Vendor");
+        g1.Header->SetHeight(270);
+        g2.Header->SetHeight(270);
+        Section &d = AddSection(SectionKind::Detail, "Detail");
+        d.SetHeight(270);
+        auto &id = d.Add<TextBox>("txtProductID");
+        id.SetGeometry(90, 0, 1500, 270);
+        id.SetDataField("ProductID");
+        g2.Footer->SetHeight(270);
+        auto &last = g2.Footer->Add<TextBox>("txtLastProduct");
+        last.SetGeometry(90, 0, 1500, 270);
+        last.SetDataField("productid");   // column names match without regard to case
+        g1.Footer->SetHeight(270);
+        AddSection(SectionKind::PageFooter, "PageFooter").SetHeight(300);
+        AddSection(SectionKind::ReportFooter, "ReportFooter").SetHeight(300);
+    }
+
+protected:
+    QString Cur() const
+    {
+        const ReportRows *r = DAODataControl1.Recordset();
+        return r && !r->Eof() ? r->Fields("ProductID").ToString() : QStringLiteral("EOF");
+    }
+    void ActiveReport_ReportStart() override { log << "Start " + Cur(); }
+    void ActiveReport_DataInitialize() override { log << "Init"; }
+    void ActiveReport_FetchData(bool &eof) override { log << (eof ? QStringLiteral("Fetch EOF") : "Fetch " + Cur()); }
+    void ReportHeader_Format() override { log << "RH"; }
+    void PageHeader_Format() override { log << "PH"; }
+    void GroupHeader1_Format() override { log << "GH1 " + Cur(); }
+    void GroupHeader2_Format() override { log << "GH2 " + Cur(); }
+    void Detail_Format() override { log << "D " + Cur(); }
+    void GroupFooter2_Format() override { log << "GF2 " + Ctl<TextBox>("txtLastProduct").Text(); }
+    void GroupFooter1_Format() override { log << "GF1 " + Cur(); }
+    void PageFooter_Format() override { log << "PF"; }
+    void ReportFooter_Format() override { log << "RF " + Cur(); }
+    void ActiveReport_ReportEnd() override { log << "End"; }
+};
+
+TEST(ReportEngine, EventsRunInPrintOrderAndFootersSeeTheLastRowOfTheirGroup)
+{
+    arRecorder r;
+    r.DAODataControl1.SetRows(ClassVendorRows());
+    r.Run();
+    // "a" and "A" are one class: groups compare text without regard to case.
+    const QStringList expected = {
+        "Start p1", "Init", "Fetch p1", "RH", "PH", "GH1 p1", "GH2 p1", "D p1", "Fetch p2", "D p2", "GF2 p2",
+        "Fetch p3", "GH2 p3", "D p3", "GF2 p3", "GF1 p3", "Fetch p4", "GH1 p4", "GH2 p4", "D p4", "GF2 p4",
+        "GF1 p4", "Fetch EOF", "RF EOF", "PF", "End"};
+    EXPECT_EQ(r.log, expected);
+    ASSERT_EQ(r.Pages().Count(), 1);
+}
+
+TEST(ReportEngine, ReportHeaderPrintsAboveThePageHeaderOnTheFirstPage)
+{
+    arRecorder r;
+    r.Sections("ReportHeader").Add<Label>("lblReport").SetGeometry(0, 0, 3000, 300);
+    r.Ctl<Label>("lblReport").SetCaption("Report header");
+    r.Ctl<Label>("lblTitle").SetCaption("Page header");
+    r.DAODataControl1.SetRows(ClassVendorRows());
+    r.Run();
+    const Page &p = r.Pages().Pages[0];
+    ASSERT_TRUE(FindText(p, "Report header") && FindText(p, "Page header"));
+    EXPECT_DOUBLE_EQ(FindText(p, "Report header")->Box.top(), 500);
+    EXPECT_DOUBLE_EQ(FindText(p, "Page header")->Box.top(), 800);
+}
+
+// Totals-only layouts: the detail is hidden, its Format still adds every row.
+class arTotals : public Layout {
+public:
+    int formats = 0;
+    double total = 0;
+    arTotals(bool hideAll) : Layout("arTotals"), hideAll_(hideAll)
+    {
+        Group g = AddGroup("GroupHeader1", "GroupFooter1");   // keyless: once around all rows
+        g.Header->SetHeight(270);
+        g.Header->Add<Label>("lblHeading").SetGeometry(0, 0, 2000, 270);
+        Ctl<Label>("lblHeading").SetCaption("Heading");
+        Section &d = AddSection(SectionKind::Detail, "Detail");
+        d.SetHeight(270);
+        d.SetVisible(!hideAll);
+        auto &t = d.Add<TextBox>("txtID");
+        t.SetGeometry(0, 0, 2000, 270);
+        t.SetDataField("ProductID");
+        g.Footer->SetHeight(270);
+        g.Footer->Add<TextBox>("txtTotal").SetGeometry(0, 0, 2000, 270);
+    }
+
+protected:
+    void ActiveReport_ReportStart() override { total = 0; formats = 0; }
+    void Detail_Format() override
+    {
+        ++formats;
+        const double q = DAODataControl1.Recordset()->Fields("Qty").ToDouble();
+        total += q;
+        if (!hideAll_) Sections("Detail").SetVisible(q > 0);   // rows without quantity do not print
+    }
+    void GroupFooter1_Format() override { Ctl<TextBox>("txtTotal").SetText("Total " + QString::number(total)); }
+
+private:
+    bool hideAll_;
+};
+
+TEST(ReportEngine, HiddenDetailStillFormatsEveryRowAndKeylessGroupPrintsOnce)
+{
+    struct Case { bool hideAll; QStringList printedIDs; };
+    const Case cases[] = {{true, {}}, {false, {"p1", "p3", "p4"}}};
+    for (const Case &c : cases) {
+        arTotals r(c.hideAll);
+        r.DAODataControl1.SetRows(ClassVendorRows());
+        r.Run();
+        EXPECT_EQ(r.formats, 4);
+        const QStringList texts = Texts(r.Pages().Pages[0]);
+        QStringList ids;
+        for (const QString &t : texts)
+            if (t.startsWith('p')) ids << t;
+        EXPECT_EQ(ids, c.printedIDs) << "hideAll " << c.hideAll;
+        EXPECT_EQ(texts.count("Heading"), 1);
+        EXPECT_EQ(texts.filter("Total").value(0), "Total 8");
+    }
+}
+
+TEST(ReportEngine, NoRowsPrintsNoGroupsButStillOnePage)
+{
+    arTotals r(false);
+    r.DAODataControl1.SetRows(MakeRows({"ProductID", "Qty"}, {}));
+    r.Run();
+    ASSERT_EQ(r.Pages().Count(), 1);
+    EXPECT_TRUE(Texts(r.Pages().Pages[0]).isEmpty());
+}
+
+// A layout that changes its own design during the run, paginates onto several pages and prints
+// page N of M.
+class arPaged : public Layout {
+public:
+    arPaged() : Layout("arPaged")
+    {
+        Section &ph = AddSection(SectionKind::PageHeader, "PageHeader");
+        ph.SetHeight(600);
+        ph.Add<Label>("lblTitle").SetGeometry(0, 0, 6000, 300);
+        Ctl<Label>("lblTitle").SetCaption("Listing");
+        Section &d = AddSection(SectionKind::Detail, "Detail");
+        d.SetHeight(1000);
+        auto &id = d.Add<TextBox>("txtID");
+        id.SetGeometry(0, 0, 2000, 270);
+        id.SetDataField("ID");
+        Section &pf = AddSection(SectionKind::PageFooter, "PageFooter");
+        pf.SetHeight(300);
+        auto &n = pf.Add<TextBox>("txtPage");
+        n.SetGeometry(0, 0, 900, 270);
+        n.SetSpecial(SpecialField::PageNumber);
+        auto &m = pf.Add<TextBox>("txtPages");
+        m.SetGeometry(1000, 0, 900, 270);
+        m.SetSpecial(SpecialField::PageCount);
+    }
+
+protected:
+    void ActiveReport_ReportStart() override
+    {
+        auto &t = Ctl<Label>("lblTitle");
+        t.SetCaption(t.Caption() + " [run]");
+    }
+};
+
+std::shared_ptr<ReportRows> NumberedRows(int n)
+{
+    auto rows = std::make_shared<ReportRows>(QStringList{"ID"});
+    for (int i = 1; i <= n; ++i) rows->AddRow({QStringLiteral("row%1").arg(i)});
+    return rows;
+}
+
+TEST(ReportEngine, PagesNumberNOfMAndEveryRunStartsFromTheDesign)
+{
+    arPaged r;
+    r.DAODataControl1.SetRows(NumberedRows(30));   // 14 rows fit between header and footer
+    r.Run();
+    const QStringList first = AllTexts(r.Pages());
+    ASSERT_EQ(r.Pages().Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const Page &p = r.Pages().Pages[static_cast<size_t>(i)];
+        EXPECT_TRUE(FindText(p, QString::number(i + 1))) << i;
+        const bool countShown = std::any_of(p.Items.begin(), p.Items.end(), [](const PageItem &it) {
+            return it.Str == "3" && it.Box.left() == 1500;   // the page count box
+        });
+        EXPECT_TRUE(countShown) << i;
+        EXPECT_TRUE(FindText(p, "Listing [run]")) << i;
+    }
+    EXPECT_TRUE(FindText(r.Pages().Pages[1], "row15"));
+    EXPECT_FALSE(FindText(r.Pages().Pages[0], "row15"));
+    r.Run();
+    EXPECT_EQ(AllTexts(r.Pages()), first);
+    EXPECT_EQ(r.Ctl<Label>("lblTitle").Caption(), "Listing [run]");   // run value until the next run
+}
+
+TEST(ReportEngine, GroupHeaderWithNewPageBeforeStartsEachGroupOnItsOwnPage)
+{
+    arRecorder r;
+    r.Sections("GroupHeader1").SetNewPage(NewPage::Before);
+    r.Sections("ReportHeader").SetVisible(false);   // else the first group leaves it alone on page 1
+    r.DAODataControl1.SetRows(ClassVendorRows());
+    r.Run();
+    ASSERT_EQ(r.Pages().Count(), 2);
+    EXPECT_TRUE(FindText(r.Pages().Pages[0], "p3"));
+    EXPECT_TRUE(FindText(r.Pages().Pages[1], "p4"));
+    EXPECT_EQ(r.log.count("PH"), 2);
+    EXPECT_EQ(r.log.count("PF"), 2);
+}
+
+// An item sub-report with a keyless group of headings and a total, many rows long.
+class arItems : public Layout {
+public:
+    int total = 0;
+    arItems() : Layout("arItems")
+    {
+        Group g = AddGroup("GroupHeader1", "GroupFooter1");
+        g.Header->SetHeight(300);
+        g.Header->Add<Label>("lblHeading").SetGeometry(0, 0, 2000, 270);
+        Ctl<Label>("lblHeading").SetCaption("Item");
+        Section &d = AddSection(SectionKind::Detail, "Detail");
+        d.SetHeight(270);
+        auto &t = d.Add<TextBox>("txtItem");
+        t.SetGeometry(0, 0, 2000, 270);
+        t.SetDataField("ID");
+        g.Footer->SetHeight(300);
+        g.Footer->Add<Label>("lblTotal").SetGeometry(0, 0, 2000, 270);
+    }
+
+protected:
+    void ActiveReport_ReportStart() override { total = 0; }
+    void ActiveReport_FetchData(bool &eof) override
+    {
+        if (!eof) ++total;
+    }
+    void GroupFooter1_Format() override { Ctl<Label>("lblTotal").SetCaption("Lines " + QString::number(total)); }
+};
+
+class arMaster : public Layout {
+public:
+    arMaster() : Layout("arMaster")
+    {
+        Section &ph = AddSection(SectionKind::PageHeader, "PageHeader");
+        ph.SetHeight(900);
+        ph.Add<Label>("lblHeader").SetGeometry(0, 0, 5000, 300);
+        Ctl<Label>("lblHeader").SetCaption("Master header");
+        Section &d = AddSection(SectionKind::Detail, "Detail");
+        d.SetHeight(540);
+        d.Add<SubReport>("SubItems").SetGeometry(0, 90, 10980, 360);
+        AddSection(SectionKind::PageFooter, "PageFooter").SetHeight(450);
+    }
+
+protected:
+    void ActiveReport_ReportStart() override { Ctl<SubReport>("SubItems").SetReport(std::make_unique<arItems>()); }
+    void Detail_Format() override
+    {
+        auto *items = Ctl<SubReport>("SubItems").Report();
+        items->DAODataControl1.SetRows(NumberedRows(70));
+    }
+    void ActiveReport_ReportEnd() override { Ctl<SubReport>("SubItems").Clear(); }
+};
+
+TEST(ReportEngine, SubReportContinuesAcrossPagesUnderTheMastersPageHeader)
+{
+    arMaster m;
+    m.DAODataControl1.SetRows(MakeRows({"POID"}, {{"PO1"}}));
+    m.Run();
+    ASSERT_EQ(m.Pages().Count(), 2);
+    const Page &p1 = m.Pages().Pages[0], &p2 = m.Pages().Pages[1];
+    EXPECT_TRUE(FindText(p2, "Master header"));
+    EXPECT_TRUE(FindText(p1, "row1"));
+    const QStringList t1 = Texts(p1), t2 = Texts(p2);
+    const int onFirst = static_cast<int>(t1.filter("row").size());
+    EXPECT_GT(onFirst, 30);
+    EXPECT_TRUE(FindText(p2, QStringLiteral("row%1").arg(onFirst + 1)));
+    EXPECT_EQ(onFirst + t2.filter("row").size(), 70);
+    // The continuation starts right under the master's page header.
+    EXPECT_DOUBLE_EQ(FindText(p2, QStringLiteral("row%1").arg(onFirst + 1))->Box.top(), 500 + 900);
+    EXPECT_TRUE(FindText(p2, "Lines 70"));
+    EXPECT_EQ(m.Ctl<SubReport>("SubItems").Report(), nullptr);
+    m.Run();
+    EXPECT_TRUE(FindText(m.Pages().Pages[1], "Lines 70"));   // the item total starts from 0 each run
+}
+
+// Unbound rows: fields declared at data initialisation, one row per fetch.
+class arUnbound : public Layout {
+public:
+    std::vector<std::pair<QString, QString>> source;
+    arUnbound() : Layout("arUnbound")
+    {
+        Group g = AddGroup("GroupHeader1", "GroupFooter1", "Kind");
+        g.Header->SetHeight(270);
+        Section &d = AddSection(SectionKind::Detail, "Detail");
+        d.SetHeight(270);
+        auto &t = d.Add<TextBox>("fldName");
+        t.SetGeometry(0, 0, 2000, 270);
+        t.SetDataField("Name");
+        auto &mark = d.Add<TextBox>("fldNoUsage");
+        mark.SetGeometry(3000, 0, 600, 270);
+        mark.SetDataField("NoUsage");   // never declared: the box keeps its own text
+        mark.SetText("X");
+        g.Footer->SetHeight(270);
+        auto &f = g.Footer->Add<TextBox>("fldLast");
+        f.SetGeometry(0, 0, 2000, 270);
+        f.SetDataField("Name");
+    }
+
+protected:
+    void ActiveReport_DataInitialize() override
+    {
+        AddField("Kind");
+        AddField("Name");
+        pos_ = 0;
+    }
+    void ActiveReport_FetchData(bool &eof) override
+    {
+        if (pos_ >= source.size()) return;
+        Fields("Kind") = source[pos_].first;
+        Fields("Name") = source[pos_].second;
+        ++pos_;
+        eof = false;
+    }
+    void GroupFooter1_Format() override
+    {
+        auto &f = Ctl<TextBox>("fldLast");
+        f.SetText("last " + f.Text());
+    }
+
+private:
+    size_t pos_ = 0;
+};
+
+TEST(ReportEngine, UnboundRowsGroupOnDeclaredFieldsAndFootersShowThePreviousRow)
+{
+    arUnbound r;
+    r.source = {{"k1", "n1"}, {"k1", "n2"}, {"k2", "n3"}};
+    r.Run();
+    r.Run();   // the row position restarts with each run
+    QStringList t = Texts(r.Pages().Pages[0]);
+    t.removeAll("X");
+    EXPECT_EQ(t, (QStringList{"n1", "n2", "last n2", "n3", "last n3"}));
+    EXPECT_EQ(Texts(r.Pages().Pages[0]).count("X"), 3);
+}
+
+// Label sheets: columns across, positions left blank through the layout action.
+class arLabels : public Layout {
+public:
+    int skip = 0;
+    arLabels() : Layout("arLabels")
+    {
+        SetPrintWidth(3 * 3000 + 2 * 200);
+        Section &d = AddSection(SectionKind::Detail, "Detail");
+        d.SetHeight(1440);
+        d.SetColumns(3, 200, ColumnDirection::AcrossDown);
+        auto &t = d.Add<TextBox>("fldName");
+        t.SetGeometry(90, 90, 2790, 270);
+        t.SetDataField("Name");
+    }
+
+protected:
+    void ActiveReport_ReportStart() override { skipped_ = 0; }
+    void Detail_Format() override
+    {
+        if (skipped_ < skip) {
+            ++skipped_;
+            Sections("Detail").LayoutAction = laMoveLayout;   // pass the position over, keep the row
+        }
+    }
+
+private:
+    int skipped_ = 0;
+};
+
+TEST(ReportEngine, LabelsFillColumnsAcrossAfterTheSkippedPositions)
+{
+    arLabels r;
+    r.skip = 2;
+    r.DAODataControl1.SetRows(MakeRows({"Name"}, {{"one"}, {"two"}, {"three"}}));
+    r.Run();
+    const Page &p = r.Pages().Pages[0];
+    struct Pos { const char *text; double left, top; };
+    const Pos expected[] = {{"one", 500 + 2 * 3200 + 90, 590}, {"two", 590, 590 + 1440}, {"three", 3790, 590 + 1440}};
+    for (const Pos &e : expected) {
+        const PageItem *it = FindText(p, e.text);
+        ASSERT_TRUE(it) << e.text;
+        EXPECT_DOUBLE_EQ(it->Box.left(), e.left) << e.text;
+        EXPECT_DOUBLE_EQ(it->Box.top(), e.top) << e.text;
+    }
+}
+
+// Multi-line text that grows pushes what follows down; the field expression computes per row.
+class arGrow : public Layout {
+public:
+    arGrow() : Layout("arGrow")
+    {
+        Section &rh = AddSection(SectionKind::ReportHeader, "ReportHeader");
+        rh.SetHeight(300);
+        auto &l = rh.Add<Label>("lblCompanyName");
+        l.SetGeometry(0, 0, 4680, 270);
+        l.SetCanGrow(true);
+        l.SetCaption("Shop\r\n1 Main St\r\nTown  ST  12345\r\n555-0100");
+        Section &d = AddSection(SectionKind::Detail, "Detail");
+        d.SetHeight(270);
+        auto &x = d.Add<TextBox>("txtExtended");
+        x.SetGeometry(0, 0, 1350, 270);
+        x.SetDataField("=OnHandQty * Cost");
+        x.SetOutputFormat("#,##0.00");
+        x.SetAlignment(Alignment::Right);
+    }
+};
+
+TEST(ReportEngine, GrowingTextPushesLaterSectionsDownAndExpressionsComputePerRow)
+{
+    arGrow r;
+    r.DAODataControl1.SetRows(MakeRows({"OnHandQty", "Cost"}, {{2.5, 5}, {vb::Null, 3}, {1000, 1.5}}));
+    r.Run();
+    const Page &p = r.Pages().Pages[0];
+    const PageItem *company = FindText(p, "Shop\n1 Main St\nTown  ST  12345\n555-0100");
+    ASSERT_TRUE(company);
+    EXPECT_GT(company->Box.height(), 4 * 200);
+    const PageItem *first = FindText(p, "12.50");
+    ASSERT_TRUE(first);
+    EXPECT_DOUBLE_EQ(first->Box.top(), 500 + company->Box.height());
+    EXPECT_TRUE(FindText(p, "0.00"));
+    EXPECT_TRUE(FindText(p, "1,500.00"));
+    EXPECT_EQ(first->Flags & Qt::AlignRight, Qt::AlignRight);
+}
+
+// Errors: the Error event sees number and description, then the run stops with that error.
+class arFailing : public Layout {
+public:
+    int errorNumber = 0;
+    QString errorText;
+    std::function<void()> onDetail;
+    arFailing() : Layout("arFailing")
+    {
+        Section &d = AddSection(SectionKind::Detail, "Detail");
+        d.SetHeight(270);
+        d.Add<TextBox>("txtX").SetGeometry(0, 0, 1000, 270);
+    }
+
+protected:
+    void Detail_Format() override
+    {
+        if (onDetail) onDetail();
+    }
+    void ActiveReport_Error(int Number, const QString &Description, int, const QString &, const QString &, int,
+                            bool &) override
+    {
+        errorNumber = Number;
+        errorText = Description;
+    }
+};
+
+TEST(ReportEngine, ErrorsReachTheErrorEventAndStopTheRun)
+{
+    struct Case {
+        const char *name;
+        std::function<void(arFailing &)> setup;
+        int number;
+    };
+    const Case cases[] = {
+        {"unknown column", [](arFailing &r) { r.Ctl<TextBox>("txtX").SetDataField("NoSuchColumn"); }, 3265},
+        {"handler error", [](arFailing &r) { r.onDetail = [] { throw vb::Error(13, "Type mismatch"); }; }, 13},
+        {"query refused",
+         [](arFailing &r) {
+             r.DAODataControl1.RecordSource = "SELECT * FROM Missing";
+             SetRowOpener([](const QString &, const QString &, const std::vector<vb::Variant> &)
+                              -> std::shared_ptr<ReportRows> { throw dao::Error(3078, "no such table: Missing"); });
+         },
+         3078},
+    };
+    for (const Case &c : cases) {
+        arFailing r;
+        r.DAODataControl1.SetRows(MakeRows({"A"}, {{1}}));
+        c.setup(r);
+        try {
+            r.Run();
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const vb::Error &e) {
+            EXPECT_EQ(e.Number, c.number) << c.name;
+            EXPECT_EQ(e.Description, r.errorText) << c.name;
+        }
+        EXPECT_EQ(r.errorNumber, c.number) << c.name;
+        EXPECT_FALSE(r.IsRunning());
+        SetRowOpener(nullptr);
+    }
+}
+
+} // namespace
