@@ -1,4 +1,5 @@
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/DataControl.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/grid/GridParts.h"
 #include "platform/grid/GridSortKey.h"
@@ -70,6 +71,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), forms::Control(this)
 
 FlexGrid::~FlexGrid()
 {
+    SetDataSource(nullptr);
     model_->onLayoutReset = nullptr;
 }
 

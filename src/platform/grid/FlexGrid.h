@@ -22,8 +22,13 @@
 #include <QTableView>
 #include <functional>
 
+namespace tb::dao {
+class Recordset;
+}
+
 namespace tb::grid {
 
+class DataControl;
 class GridDelegate;
 class FlexHeader;
 
@@ -140,6 +145,13 @@ public:
     void FinishEditing(bool cancel = false);       // commits (or drops) an open edit
     QWidget *EditorWidget() const { return editing_ ? editor_.data() : nullptr; }
 
+    // ---- Bound mode: the grid shows the rows of a data control, row 0 the field names, data
+    // from row 1. BoundRowLoaded runs after each data row is filled, so a window can compute
+    // columns of its own (the total of a repair order) as the rows arrive.
+    void SetDataSource(DataControl *dc);
+    DataControl *DataSource() const { return dataSource_; }
+    std::function<void(int Row)> BoundRowLoaded;
+
     // ---- Events (besides Click, DblClick, KeyDown, KeyPress of forms::Control).
     std::function<void(int Button, int Shift, float X, float Y)> MouseDown;
     std::function<void(int Button, int Shift, float X, float Y)> MouseUp;
@@ -169,6 +181,8 @@ protected:
 private:
     friend class GridDelegate;
     friend class FlexHeader;
+    friend class DataControl;
+    void LoadFromData(dao::Recordset &rs);
     void CheckRow(int row) const;
     void CheckCol(int col) const;
     void CheckCell(int row, int col) const;
@@ -200,6 +214,7 @@ private:
     }
 
     GridModel *model_ = nullptr;
+    DataControl *dataSource_ = nullptr;
     GridDelegate *delegate_ = nullptr;
     FlexHeader *header_ = nullptr;
     int row_ = -1, col_ = -1, rowSel_ = -1, colSel_ = -1;

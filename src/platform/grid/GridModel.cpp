@@ -275,6 +275,28 @@ void GridModel::insertRow(int at, QStringView tabbedText)
         endInsertRows();
 }
 
+void GridModel::appendRow(const std::vector<QString> &cells)
+{
+    touch();
+    GridRow row;
+    row.ends.assign(size_t(cols_), 0);
+    qsizetype len = 0;
+    for (int c = 0; c < cols_ && c < int(cells.size()); ++c)
+        len += cells[c].size();
+    row.buf.reserve(len);
+    for (int c = 0; c < cols_; ++c) {
+        if (c < int(cells.size()))
+            row.buf += cells[c];
+        row.ends[c] = uint32_t(row.buf.size());
+    }
+    const int at = rows();
+    if (!quiet())
+        beginInsertRows({}, at, at);
+    rows_.push_back(std::move(row));
+    if (!quiet())
+        endInsertRows();
+}
+
 void GridModel::removeRow(int at)
 {
     touch();

@@ -77,6 +77,7 @@ public:
     void setCols(int n);
     // Inserts a row at `at` (rows() appends) with tab-separated cell texts.
     void insertRow(int at, QStringView tabbedText);
+    void appendRow(const std::vector<QString> &cells);   // one text per column
     void removeRow(int at);
     void clearAll();                               // texts and styles of every cell
 
