@@ -28,7 +28,8 @@ QStringList ReadLines(const QString &path, bool *exists = nullptr)
 bool WriteLines(const QString &path, const QStringList &lines)
 {
     const QFileInfo fi(path);
-    if (fi.exists() && !fi.isWritable()) return false;     // a read-only settings file stays untouched
+    // A read-only settings file stays untouched, also for a superuser whom the OS would let write.
+    if (fi.exists() && (!fi.isWritable() || !(fi.permissions() & QFileDevice::WriteOwner))) return false;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     QByteArray bytes;

@@ -1,0 +1,237 @@
+// The log: line format, error and warning framing, counts and panes through the sink, the
+// extended switch, the large-file restart, the run-state marker and the disk-check log.
+#include "core/ModSettings.h"
+#include "core/zModINI.h"
+#include "core/zModLog.h"
+#include "platform/system/Clock.h"
+#include "support/TempProgramFolder.h"
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace tb;
+
+namespace {
+// Records what the log window and the status-bar panes were asked to show.
+class RecordingSink : public LogSink {
+public:
+    void AppendHistory(const QString &line) override { history << line; }
+    void AppendError(const QString &line) override { errors << line; }
+    void AppendWarning(const QString &line) override { warnings << line; }
+    void ClearHistory() override { history.clear(); }
+    void ClearErrors() override { errors.clear(); }
+    void ClearWarnings() override { warnings.clear(); }
+    void SetErrorCountPane(const QString &text, PaneColour colour) override { errorPane = {text, colour}; }
+    void SetWarningCountPane(const QString &text, PaneColour colour) override { warningPane = {text, colour}; }
+    QStringList history, errors, warnings;
+    std::pair<QString, PaneColour> errorPane{QStringLiteral("untouched"), PaneColour::ButtonFace};
+    std::pair<QString, PaneColour> warningPane{QStringLiteral("untouched"), PaneColour::ButtonFace};
+};
+
+const QDateTime kMonday(QDate(2025, 3, 3), QTime(9, 5, 7));
+const QString kStamp = QStringLiteral("Mon 3/3/25 9:05:07 AM");
+
+class Log : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSettings();
+        ResetLogState();
+        sys::SetClock(&clock);
+        strAppPath = folder.Path() + QLatin1Char('/');
+        strINIFile = SettingsFilePath();
+        strLogFile = folder.File(QStringLiteral("tallybay.log"));
+        strBackupFolder = folder.File(QStringLiteral("Backups/"));
+        strProgramName = QStringLiteral("Tallybay");
+        SetLogSink(&sink);
+    }
+    void TearDown() override
+    {
+        ResetLogState();
+        ResetSettings();
+        sys::SetClock(nullptr);
+    }
+    QByteArray File() const { return folder.Read(QStringLiteral("tallybay.log")); }
+    test::TempProgramFolder folder;
+    sys::FakeClock clock{kMonday};
+    RecordingSink sink;
+};
+} // namespace
+
+TEST(LogFormat, TimeStampIsUsShortDateAndTwelveHourTime)
+{
+    struct Case { QDateTime when; const char *expected; };
+    const Case cases[] = {
+        {kMonday, "Mon 3/3/25 9:05:07 AM"},
+        {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 0)), "Tue 12/31/24 11:59:00 PM"},
+        {QDateTime(QDate(2025, 1, 5), QTime(0, 0, 9)), "Sun 1/5/25 12:00:09 AM"},
+        {QDateTime(QDate(2009, 7, 4), QTime(12, 30, 0)), "Sat 7/4/09 12:30:00 PM"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(LogTimeStamp(c.when), QString::fromUtf8(c.expected));
+}
+
+TEST_F(Log, HistoryLinesAreAppendedWithCrLfInWindows1252)
+{
+    LogHistory(QStringLiteral("Caf\u00e9 opened"));
+    LogBlankLine();
+    clock.Advance(61000);
+    WriteLog(QStringLiteral("second"));
+    EXPECT_EQ(File(), QByteArray("Mon 3/3/25 9:05:07 AM - Caf\xe9 opened\r\n\r\nMon 3/3/25 9:06:08 AM - second\r\n"));
+    EXPECT_EQ(sink.history, (QStringList{kStamp + QStringLiteral(" - Caf\u00e9 opened"),
+                                         QStringLiteral("Mon 3/3/25 9:06:08 AM - second")}));
+}
+
+TEST_F(Log, ErrorsAndWarningsStandBetweenBlankLinesAndCountOnTheirPanes)
+{
+    LogError(QStringLiteral("disk full"), true);
+    EXPECT_EQ(File(), QByteArray("\r\nMon 3/3/25 9:05:07 AM - *** ERROR: disk full\r\n\r\n"));
+    const QString line = kStamp + QStringLiteral(" - *** ERROR: disk full");
+    EXPECT_EQ(sink.errors, QStringList{line});
+    EXPECT_EQ(sink.history, QStringList{line}) << "the history view shows the line once";
+    EXPECT_EQ(lngErrorCount, 1);
+    EXPECT_EQ(sink.errorPane, std::make_pair(QStringLiteral("1"), PaneColour::Red));
+
+    LogWarning(QStringLiteral("low stock"));
+    LogWarning(QStringLiteral("lower stock"));
+    EXPECT_EQ(lngWarningCount, 2);
+    EXPECT_EQ(sink.warningPane, std::make_pair(QStringLiteral("2"), PaneColour::Orange));
+    EXPECT_EQ(sink.warnings.size(), 2);
+    EXPECT_TRUE(sink.warnings[1].endsWith(QStringLiteral(" - *** Warning: lower stock")));
+
+    const QByteArray before = File();
+    ClearWarningCount();
+    EXPECT_EQ(lngWarningCount, 0);
+    EXPECT_TRUE(sink.warnings.isEmpty());
+    EXPECT_EQ(sink.warningPane, std::make_pair(QString(), PaneColour::ButtonFace));
+    EXPECT_EQ(File(), before) << "clearing never touches the file";
+    EXPECT_EQ(lngErrorCount, 1);
+    ClearErrorCount();
+    EXPECT_EQ(sink.errorPane, std::make_pair(QString(), PaneColour::ButtonFace));
+    EXPECT_TRUE(sink.errors.isEmpty());
+}
+
+TEST_F(Log, CountsStopAtTheLargestLong)
+{
+    lngErrorCount = 2147483647;
+    LogError(QStringLiteral("again"));
+    EXPECT_EQ(lngErrorCount, 2147483647);
+    EXPECT_EQ(sink.errorPane.first, QStringLiteral("2147483647"));
+}
+
+TEST_F(Log, ExtendedLinesFollowTheSetting)
+{
+    bytExtendedLog = 0;
+    LogExtended(QStringLiteral("detail"));
+    EXPECT_TRUE(File().isEmpty());
+    bytExtendedLog = 1;
+    LogExtended(QStringLiteral("detail"));
+    EXPECT_EQ(File(), QByteArray("Mon 3/3/25 9:05:07 AM - detail\r\n"));
+}
+
+TEST_F(Log, WithoutALogPathOnlyErrorsAndWarningsReachTheViewsAndCounts)
+{
+    strLogFile.clear();
+    LogHistory(QStringLiteral("early"));
+    LogError(QStringLiteral("early error"));
+    EXPECT_TRUE(sink.history.isEmpty());
+    EXPECT_EQ(sink.errors.size(), 1);
+    EXPECT_EQ(lngErrorCount, 1);
+    EXPECT_TRUE(QDir(folder.Path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(Log, DeleteLogStartsAFreshFileAndEmptiesEverything)
+{
+    LogError(QStringLiteral("old"));
+    LogWarning(QStringLiteral("old"));
+    DeleteLog();
+    EXPECT_EQ(File(), QByteArray("Mon 3/3/25 9:05:07 AM - Text log file and screen captures deleted.  Screen log cleared.\r\n"));
+    EXPECT_EQ(sink.history.size(), 1);
+    EXPECT_TRUE(sink.errors.isEmpty());
+    EXPECT_TRUE(sink.warnings.isEmpty());
+    EXPECT_EQ(lngErrorCount + lngWarningCount, 0);
+}
+
+TEST_F(Log, PurgeRestartsTheFileFromTwoMillionBytes)
+{
+    struct Case { qint64 size; bool restarted; };
+    for (const Case c : {Case{1999999, false}, Case{2000000, true}}) {
+        QDir(strBackupFolder).removeRecursively();
+        folder.Write(QStringLiteral("tallybay.log"), QByteArray(c.size, 'x'));
+        PurgeTextLog();
+        const QStringList backups = QDir(strBackupFolder).entryList(QDir::Files);
+        if (!c.restarted) {
+            EXPECT_EQ(File().size(), c.size) << "left untouched";
+            EXPECT_TRUE(backups.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(backups, QStringList{QStringLiteral("tallybay-25-03-03 09-05-07am Mon.log_backup")});
+        QFile backup(strBackupFolder + backups[0]);
+        ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+        const QByteArray saved = backup.readAll();
+        EXPECT_TRUE(saved.startsWith(QByteArray(c.size, 'x')));
+        EXPECT_TRUE(saved.endsWith("The log file has grown large - it will be backed up and a new log file started\r\n"));
+        EXPECT_EQ(File(), ("Mon 3/3/25 9:05:07 AM - The prior log file had grown large - it was backed up to " +
+                           (strBackupFolder + backups[0]).toUtf8() + " - and this new log file started\r\n"));
+    }
+}
+
+TEST_F(Log, PurgeKeepsTheFileWhenTheBackupFolderCannotBeWritten)
+{
+    strBackupFolder = folder.File(QStringLiteral("no/such/folder/"));
+    folder.Write(QStringLiteral("tallybay.log"), QByteArray(2000000, 'x'));
+    PurgeTextLog();
+    const QByteArray log = File();
+    EXPECT_TRUE(log.startsWith(QByteArray(2000000, 'x'))) << "the old log stays";
+    EXPECT_TRUE(log.contains(QByteArray("*** ERROR: Backup failed - Unable to access designated backup location: " +
+                                        strBackupFolder.toUtf8())));
+    EXPECT_FALSE(log.contains("The prior log file"));
+}
+
+TEST_F(Log, PurgeUsesAnInstalledBackupRoutine)
+{
+    folder.Write(QStringLiteral("tallybay.log"), QByteArray(2500000, 'x'));
+    QString asked;
+    BackupFileHook = [&](const QString &file, QString &path) { asked = file; path = QStringLiteral("/b/log.bak"); return true; };
+    PurgeTextLog();
+    EXPECT_EQ(asked, strLogFile);
+    EXPECT_TRUE(File().startsWith("Mon 3/3/25 9:05:07 AM - The prior log file had grown large - it was backed up to /b/log.bak"));
+}
+
+TEST_F(Log, RunStateWarnsOnceAfterAnImproperEnd)
+{
+    struct Case { const char *ini; bool warned; };
+    const Case cases[] = {
+        {"[PgmStatus]\r\nRunState=1\r\n", true}, {"[PgmStatus]\r\nRunState= 2 \r\n", true},
+        {"[PgmStatus]\r\nRunState=0\r\n", false}, {"[PgmStatus]\r\nRunState=\r\n", false},
+        {"[PgmStatus]\r\nRunState=abc\r\n", false}, {"", false},
+    };
+    for (const auto &c : cases) {
+        ResetLogState();
+        SetLogSink(&sink);
+        folder.Write(QStringLiteral("tallybay.log"), QByteArray());
+        folder.Write(QStringLiteral("tallybay.ini"), QByteArray(c.ini));
+        CheckProperShutdown();
+        EXPECT_EQ(lngWarningCount, c.warned ? 1 : 0) << c.ini;
+        EXPECT_EQ(File().count("was not shutdown properly"), c.warned ? 1 : 0) << c.ini;
+        EXPECT_EQ(ReadINI(QStringLiteral("PgmStatus"), QStringLiteral("RunState"), QString(), QStringLiteral("-")),
+                  QStringLiteral("1"));
+    }
+    ASSERT_FALSE(sink.warnings.isEmpty());
+    EXPECT_TRUE(sink.warnings.last().endsWith(
+        QStringLiteral("*** Warning: Tallybay was not shutdown properly.  This may indicate the computer crashed, power failure/turnoff.")));
+    IndicateProperShutdown();
+    EXPECT_EQ(ReadINI(QStringLiteral("PgmStatus"), QStringLiteral("RunState"), QString(), QStringLiteral("-")), QStringLiteral("0"));
+}
+
+TEST_F(Log, DiskCheckLogIsRenamedOnceWithAWarning)
+{
+    strScandiskLogFile = folder.File(QStringLiteral("SCANDISK.LOG"));
+    folder.Write(QStringLiteral("SCANDISK.LOG"), "scan");
+    CheckScandiskLog();
+    const QString renamed = folder.File(QStringLiteral("Scandisk 25-03-03 09-05-07am Mon.log"));
+    EXPECT_TRUE(QFile::exists(renamed));
+    EXPECT_EQ(lngWarningCount, 1);
+    EXPECT_TRUE(sink.warnings.value(0).endsWith(QStringLiteral("This may indicate it was not shut down properly.  The log has been renamed to ") + renamed));
+    CheckScandiskLog();
+    EXPECT_EQ(lngWarningCount, 1) << "nothing left to report";
+}

@@ -1,0 +1,210 @@
+// The settings record: defaults and write-backs of a fresh settings file, number conversion,
+// derived locations, the primary-vendor move and the menu visibility seam.
+#include "core/ModSettings.h"
+#include "core/zModINI.h"
+#include "core/zModLog.h"
+#include "support/TempProgramFolder.h"
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace tb;
+
+namespace {
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSettings();
+        ResetLogState();
+        strAppPath = folder.Path() + QLatin1Char('/');
+        strINIFile = SettingsFilePath();
+    }
+    void TearDown() override
+    {
+        ResetSettings();
+        ResetLogState();
+    }
+    void Ini(const QByteArray &text) { folder.Write(QStringLiteral("tallybay.ini"), text); }
+    QString Log() const { return QString::fromLatin1(folder.Read(QStringLiteral("tallybay.log"))); }
+    QString Stored(const char *section, const char *key)
+    {
+        return ReadINI(QLatin1String(section), QLatin1String(key), QStringLiteral("<missing>"), QStringLiteral("-"));
+    }
+    test::TempProgramFolder folder;
+};
+} // namespace
+
+TEST_F(Settings, NoSettingsFileGivesEveryDefaultAndWritesTheLocations)
+{
+    LoadSettings();
+    const QString app = folder.Path() + QLatin1Char('/');
+    EXPECT_EQ(bytExtendedLog, 0);
+    EXPECT_EQ(bytROSuplement, 1);
+    EXPECT_EQ(bytROShop, 0);
+    EXPECT_EQ(bytReportHardCopy, 1);
+    EXPECT_EQ(bytCabLockSecond, 5);
+    EXPECT_EQ(bytReqLoginReport, 1);
+    EXPECT_EQ(strROPDFPath, folder.Path() + QStringLiteral("/Invoices"));
+    EXPECT_EQ(strPOJPGPath, folder.Path() + QStringLiteral("/Purchase Orders"));
+    EXPECT_EQ(strReportPDFPath, folder.Path() + QStringLiteral("/Reports"));
+    EXPECT_EQ(strFacilityID, QStringLiteral("0"));
+    EXPECT_EQ(strCCCROFilePath, QStringLiteral("C:\\CCC_Import"));
+    EXPECT_EQ(strLogFile, app + QStringLiteral("tallybay.log"));
+    EXPECT_EQ(strDBFile, app + QStringLiteral("TalBay.mdb"));
+    EXPECT_EQ(strDataPath, app);
+    EXPECT_EQ(strBackupFolder, app + QStringLiteral("Backups/"));
+    EXPECT_TRUE(QFileInfo(strBackupFolder).isDir());
+    EXPECT_EQ(strProgramName, QStringLiteral("Tallybay"));
+    EXPECT_EQ(strRegistryPath, QStringLiteral("Software\\Tallybay\\"));
+    EXPECT_EQ(strPDAFile, QStringLiteral("Tallybay.prc"));
+    EXPECT_EQ(blnRemoteClient, 0);
+
+    struct Key { const char *section, *key; QString value; };
+    const Key written[] = {
+        {"Files", "LogFile", strLogFile}, {"Files", "DatabaseFile", strDBFile},
+        {"Files", "BackupFolder", strBackupFolder}, {"Program", "Name", QStringLiteral("Tallybay")},
+        {"Program", "PCPDAFile", QStringLiteral("Tallybay.prc")}, {"Program", "ConduitName", QStringLiteral("Tallybay")},
+        {"Program", "CreatorID", QStringLiteral("Ze18")}, {"Program", "ConduitEXE", QStringLiteral("TB_Conduit.exe")},
+        {"Program", "RegistryPath", QStringLiteral("Software\\Tallybay\\")}, {"Program", "Version", ProgramVersion()},
+    };
+    for (const auto &k : written) EXPECT_EQ(Stored(k.section, k.key), k.value) << k.section << "/" << k.key;
+    EXPECT_EQ(Stored("ROPrintFormat", "Suplement"), QStringLiteral("<missing>")) << "plain keys are not written back";
+    EXPECT_FALSE(Log().contains(QStringLiteral("was blank in INI file")));
+}
+
+TEST_F(Settings, ExtendedLoggingReportsBlankLocationsAndTheResult)
+{
+    Ini("[Log]\r\nExtended=1\r\n");
+    LoadSettings();
+    const QString log = Log();
+    for (const char *line : {"LogFile setting was blank in INI file", "DB File setting was blank in INI file",
+                             "Backup Folder setting was blank in INI file", "PDA PRC File setting was blank in INI file",
+                             "Product Name = Tallybay", "Creator ID = Ze18", "Conduit EXE = TB_Conduit.exe",
+                             "Registry Path = Software\\Tallybay\\"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line;
+    LoadSettings();
+    EXPECT_EQ(Log().count(QStringLiteral("was blank")), 4) << "the second load finds the written-back values";
+}
+
+TEST_F(Settings, FlagsReadTheLeadingNumberRoundedHalfToEven)
+{
+    struct Case { const char *text; uint8_t expected; bool warned; };
+    const Case cases[] = {
+        {"1.5", 2, false}, {"0.5", 0, false}, {"2.5", 2, false}, {"x", 0, false}, {"7 apples", 7, false},
+        {"255", 255, false}, {"300", 0, true}, {"-1", 0, true}, {"256", 0, true},
+    };
+    for (const auto &c : cases) {
+        ResetLogState();
+        folder.Write(QStringLiteral("tallybay.log"), QByteArray());
+        Ini("[ROPrintFormat]\r\nShop=" + QByteArray(c.text) + "\r\n[CabLock]\r\nTimerSecond=9\r\n");
+        LoadSettings();
+        EXPECT_EQ(bytROShop, c.expected) << c.text;
+        EXPECT_EQ(bytCabLockSecond, 9) << "loading goes on after key " << c.text;
+        EXPECT_EQ(lngWarningCount, c.warned ? 1 : 0) << c.text;
+        if (c.warned) {
+            EXPECT_TRUE(Log().contains(QStringLiteral("*** Warning: Setting [ROPrintFormat] Shop = %1 is out of range")
+                                           .arg(QLatin1String(c.text))))
+                << Log().toStdString();
+        }
+    }
+}
+
+TEST_F(Settings, BackupFolderGetsItsSeparatorOnlyInTheRecord)
+{
+    const QString custom = folder.File(QStringLiteral("MyBackups"));
+    Ini("[Files]\r\nBackupFolder=" + custom.toUtf8() + "\r\n");
+    LoadSettings();
+    EXPECT_EQ(strBackupFolder, custom + QLatin1Char('/'));
+    EXPECT_EQ(Stored("Files", "BackupFolder"), custom);
+    EXPECT_TRUE(QFileInfo(custom).isDir());
+}
+
+TEST_F(Settings, RemoteClientWhenTheDatabaseLiesElsewhereWhateverTheCapitals)
+{
+    struct Case { QString db; uint8_t remote; QString dataPath; };
+    const QString app = folder.Path() + QLatin1Char('/');
+    const Case cases[] = {
+        {QStringLiteral("/srv/shop/TalBay.mdb"), 1, QStringLiteral("/srv/shop/")},
+        {app.toUpper() + QStringLiteral("TalBay.mdb"), 0, app.toUpper()},
+        {app + QStringLiteral("TalBay.mdb"), 0, app},
+    };
+    for (const auto &c : cases) {
+        Ini("[Files]\r\nDatabaseFile=" + c.db.toUtf8() + "\r\n");
+        LoadSettings();
+        EXPECT_EQ(strDataPath, c.dataPath) << c.db.toStdString();
+        EXPECT_EQ(blnRemoteClient, c.remote) << c.db.toStdString();
+        EXPECT_EQ(strDBFile, c.db) << "the real case is kept";
+    }
+}
+
+TEST_F(Settings, AdministratorPasswordComesFromTheFileOrTheInstallationAndIsNeverLogged)
+{
+    Ini("[Log]\r\nExtended=1\r\n");
+    folder.Write(QStringLiteral("install.ini"), "[Admin]\r\nDefaultAdminPWD=Inst4ll\r\n");
+    LoadSettings();
+    EXPECT_EQ(strAdminPWD, QStringLiteral("Inst4ll"));
+    Ini("[Log]\r\nExtended=1\r\n[Admin]\r\nAdminPWD=Secr3t\r\n");
+    LoadSettings();
+    EXPECT_EQ(strAdminPWD, QStringLiteral("Secr3t"));
+    EXPECT_FALSE(Log().contains(QStringLiteral("Secr3t")));
+    EXPECT_FALSE(Log().contains(QStringLiteral("Inst4ll")));
+}
+
+TEST_F(Settings, ShopProfileIsLoadedWithTheSettings)
+{
+    Ini("[ShopInfo]\r\nShopID=S1\r\nCompanyName=Ace Body\r\nCity=Springfield\r\n");
+    LoadSettings();
+    EXPECT_EQ(udtShopInfo.ShopID, QStringLiteral("S1"));
+    EXPECT_EQ(udtShopInfo.CompanyName, QStringLiteral("Ace Body"));
+    EXPECT_EQ(udtShopInfo.City, QStringLiteral("Springfield"));
+    EXPECT_EQ(udtShopInfo.Phone, QString());
+}
+
+TEST_F(Settings, PrimaryVendorMovesOnlyWhenSavedAndThenLeavesTheFile)
+{
+    LoadSettings();
+    const QByteArray vendor = "[PrimaryVendor]\r\nCompanyName=Acme Paint\r\nStreetAddress=1 Main St\r\nCity=Town\r\n"
+                              "State=TX\r\nZip=75001\r\nPhone=555-1234\r\nEmail=a@acme.test\r\n";
+    int calls = 0;
+    bool saveSucceeds = false;
+    PrimaryVendorInfo seen;
+    SavePrimaryVendorHook = [&](const PrimaryVendorInfo &v) { ++calls; seen = v; return saveSucceeds; };
+
+    Ini("[Other]\r\nx=1\r\n" + vendor);
+    MovePrimaryVendorFromINI();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Stored("PrimaryVendor", "CompanyName"), QStringLiteral("Acme Paint")) << "a failed save keeps the section";
+
+    saveSucceeds = true;
+    MovePrimaryVendorFromINI();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(seen.CompanyName, QStringLiteral("Acme Paint"));
+    EXPECT_EQ(seen.StreetAddress, QStringLiteral("1 Main St"));
+    EXPECT_EQ(seen.Zip, QStringLiteral("75001"));
+    EXPECT_EQ(seen.Email, QStringLiteral("a@acme.test"));
+    EXPECT_EQ(Stored("PrimaryVendor", "City"), QStringLiteral("<missing>"));
+    EXPECT_EQ(Stored("Other", "x"), QStringLiteral("1"));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Moving primary vendor info from INI file into database")));
+
+    Ini("[PrimaryVendor]\r\nCompanyName=  \r\nCity=Town\r\n");
+    MovePrimaryVendorFromINI();
+    EXPECT_EQ(calls, 2) << "a blank company name moves nothing";
+    EXPECT_EQ(Stored("PrimaryVendor", "City"), QStringLiteral("Town"));
+}
+
+TEST_F(Settings, DeveloperMenuFollowsTheMarkerFiles)
+{
+    std::optional<bool> developer, web;
+    SetMenuVisibilityHook = [&](bool w, bool d) { web = w; developer = d; };
+    SetMenuVisibility();
+    EXPECT_EQ(developer, false);
+    EXPECT_EQ(web, false);
+    for (const char *marker : {"Developer.txt", "Tallybay.vbp"}) {
+        folder.Write(QString::fromUtf8(marker), "x");
+        OnTheWebAvailableHook = [] { return true; };
+        SetMenuVisibility();
+        EXPECT_EQ(developer, true) << marker;
+        EXPECT_EQ(web, true);
+        QFile::remove(folder.File(QString::fromUtf8(marker)));
+    }
+}
