@@ -3,6 +3,7 @@
 #include "core/zModINI.h"
 #include "core/zModLog.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/vb/VbStrings.h"
 #include <QStringList>
 #include <cmath>
 #include <vector>
@@ -38,32 +39,6 @@ const QString kIni = QStringLiteral("-");
 const QString kCreatorID = QStringLiteral("Ze18");
 const QString kConduitEXE = QStringLiteral("TB_Conduit.exe");
 
-// The number the text begins with, as the runtime's Val reads it: blanks anywhere are skipped,
-// then an optional sign, digits, a decimal point and an exponent; no number gives 0.
-double LeadingNumber(const QString &text)
-{
-    QString s;
-    for (QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r')) s += c;
-    qsizetype i = 0;
-    auto digits = [&] { const qsizetype from = i; while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) ++i; return i > from; };
-    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) ++i;
-    bool any = digits();
-    if (i < s.size() && s[i] == QLatin1Char('.')) { ++i; any = digits() || any; }
-    if (!any) return 0;
-    qsizetype end = i;
-    if (i < s.size() && (s[i].toUpper() == QLatin1Char('E') || s[i].toUpper() == QLatin1Char('D'))) {
-        ++i;
-        if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) ++i;
-        if (digits()) end = i;
-    }
-    QString number = s.left(end);
-    number.replace(QLatin1Char('d'), QLatin1Char('e')).replace(QLatin1Char('D'), QLatin1Char('e'));
-    bool ok = false;
-    const double v = number.toDouble(&ok);
-    return ok ? v : 0;
-}
-
 // Reads the keys of the record. Warnings wait until the log file is known.
 class Reader {
 public:
@@ -75,11 +50,11 @@ public:
     uint8_t Byte(const char *section, const char *key, const char *def)
     {
         const QString text = Text(section, key, QLatin1String(def));
-        const double v = std::nearbyint(LeadingNumber(text));
+        const double v = std::nearbyint(vb::Val(text));
         if (v >= 0 && v <= 255) return static_cast<uint8_t>(v);
         warnings.push_back(QStringLiteral("Setting [%1] %2 = %3 is out of range (0 to 255) - the default %4 is used")
                                .arg(QLatin1String(section), QLatin1String(key), text, QLatin1String(def)));
-        return static_cast<uint8_t>(std::nearbyint(LeadingNumber(QLatin1String(def))));
+        return static_cast<uint8_t>(std::nearbyint(vb::Val(QLatin1String(def))));
     }
     std::vector<QString> warnings;
 };

@@ -26,11 +26,6 @@ qsizetype LastSeparator(const QString &path)
     return -1;
 }
 
-// Windows-1252 code points of bytes 0x80..0x9F; 0 marks the five bytes the code page leaves unused.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
-};
 } // namespace
 
 // ---------------------------------------------------------------- text
@@ -83,33 +78,6 @@ QString EnsureTrailing(const QString &text, const QString &ch)
 {
     if (text.isEmpty() || ch.isEmpty() || text.endsWith(ch, Qt::CaseSensitive)) return text.trimmed();
     return text.trimmed() + ch;
-}
-
-QByteArray ToAnsi(const QString &text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) { out += static_cast<char>(u); continue; }
-        char byte = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kCp1252High[i] == u && u != 0) { byte = static_cast<char>(0x80 + i); break; }
-        out += byte;
-    }
-    return out;
-}
-
-QString FromAnsi(const QByteArray &bytes)
-{
-    QString out;
-    out.reserve(bytes.size());
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b <= 0x9F) out += QChar(kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : char16_t(b));
-        else out += QChar(char16_t(b));
-    }
-    return out;
 }
 } // namespace zModGeneral
 

@@ -26,10 +26,6 @@ namespace zModGeneral {
 // Trimmed text, with ch appended unless the text is empty or its last character before trimming
 // already is ch (case-sensitive).
 QString EnsureTrailing(const QString &text, const QString &ch);
-
-// Windows-1252 text of files shared with outside programs (settings file, log).
-QByteArray ToAnsi(const QString &text);
-QString FromAnsi(const QByteArray &bytes);
 } // namespace zModGeneral
 
 // ---- paths: folder separators are "/" or "\" (both split), a drive colon splits too ----

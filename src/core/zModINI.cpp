@@ -1,6 +1,7 @@
 #include "core/zModINI.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
+#include "platform/vb/CodePage1252.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/vb/VbError.h"
 #include <QFile>
@@ -18,7 +19,7 @@ QStringList ReadLines(const QString &path, bool *exists = nullptr)
     QFile f(path);
     if (exists) *exists = f.exists();
     if (!f.open(QIODevice::ReadOnly)) return {};
-    QStringList lines = zModGeneral::FromAnsi(f.readAll()).split(QLatin1Char('\n'));
+    QStringList lines = vb::FromWindows1252(f.readAll()).split(QLatin1Char('\n'));
     for (QString &l : lines)
         if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();    // the final line end
@@ -33,7 +34,7 @@ bool WriteLines(const QString &path, const QStringList &lines)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     QByteArray bytes;
-    for (const QString &l : lines) bytes += zModGeneral::ToAnsi(l) + "\r\n";
+    for (const QString &l : lines) bytes += vb::ToWindows1252(l) + "\r\n";
     if (f.write(bytes) != bytes.size()) { f.cancelWriting(); return false; }
     return f.commit();
 }

@@ -1,9 +1,11 @@
 #include "core/zModLog.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
+#include "platform/vb/CodePage1252.h"
 #include "core/zModINI.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/Variant.h"
+#include "platform/vb/VbStrings.h"
 #include <QFile>
 #include <QLocale>
 #include <exception>
@@ -27,7 +29,7 @@ void AppendToFile(const QString &text)
     if (strLogFile.isEmpty()) return;
     QFile f(strLogFile);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    f.write(zModGeneral::ToAnsi(text));
+    f.write(vb::ToWindows1252(text));
     f.close();
 }
 
@@ -205,15 +207,7 @@ void CheckProperShutdown()
         const QString state = ReadINI(QStringLiteral("PgmStatus"), QStringLiteral("RunState"), QStringLiteral("0"),
                                       QStringLiteral("-"));
         // The number the text begins with; anything else counts as 0.
-        bool ok = false;
-        QString digits;
-        const QString t = state.trimmed();
-        for (QChar c : t) {
-            if (!c.isDigit() && !(digits.isEmpty() && (c == QLatin1Char('-') || c == QLatin1Char('+')))) break;
-            digits += c;
-        }
-        const long long value = digits.toLongLong(&ok);
-        if (ok && value != 0)
+        if (vb::Val(state) != 0)
             LogWarning(strProgramName +
                        QStringLiteral(" was not shutdown properly.  This may indicate the computer crashed, power failure/turnoff."));
         IndicateProperStartup();
