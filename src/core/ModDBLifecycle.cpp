@@ -1,0 +1,499 @@
+#include "core/ModDBLifecycle.h"
+
+#include "core/ModDB.h"
+#include "core/ModDBUpdate.h"
+#include "core/ModMakeDatabase.h"
+#include "core/ModSettings.h"
+#include "core/zModGeneral.h"
+#include "core/zModINI.h"
+#include "core/zModLog.h"
+#include "core/ModDBStatus.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Workspace.h"
+#include "platform/system/Clock.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/VbDate.h"
+#include "platform/vb/VbError.h"
+#include "platform/vb/VbFormat.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cstdlib>
+
+namespace tb {
+
+std::function<void(const QString &)> UnloadAllFormsHook;
+std::function<void()> TerminateHook;
+
+namespace lifecycle_detail {
+bool updateAttempted = false;
+bool updateInProgress = false;
+} // namespace lifecycle_detail
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString ErrorText(const std::exception &e)
+{
+    if (auto *d = dynamic_cast<const dao::Error *>(&e)) return d->Description;
+    if (auto *v = dynamic_cast<const vb::Error *>(&e)) return v->Description;
+    return QString::fromUtf8(e.what());
+}
+
+int ErrorNumber(const std::exception &e)
+{
+    if (auto *d = dynamic_cast<const dao::Error *>(&e)) return d->Number;
+    if (auto *v = dynamic_cast<const vb::Error *>(&e)) return v->Number;
+    return 0;
+}
+
+// Lets repaint and timer events run; user input waits, so no second operation can start while
+// the database is closed for this one.
+void LetEventsRun()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString BackupFolder() { return zModGeneral::EnsureTrailing(strBackupFolder, QStringLiteral("/")); }
+
+void ReportFailure(const QString &message, const QString &title)
+{
+    LogError(message);
+    vb::MsgBox(message, vb::vbOKOnly | vb::vbCritical, title);
+}
+
+// Closes the connection without touching the windows (used where OpenDB gives up).
+void CloseConnection()
+{
+    try {
+        dbMain.Close();
+    } catch (...) {
+    }
+    dbMain = dao::Database();
+    blnDBOpen = false;
+}
+
+// Step 7 of the open: compares the database with the template. True when the database may be used.
+bool CheckVersion()
+{
+    using namespace lifecycle_detail;
+    lngDBVersion = GetDBVersion();
+    lngEmptyDBVersion = GetEmptyDBVersion();
+
+    if (lngEmptyDBVersion <= 0) {
+        // Without a readable template nothing can be compared; calling it a downgrade would send
+        // the user after the wrong problem.
+        ReportFailure(QStringLiteral("The empty database file ") + EmptyTemplatePath() +
+                          QStringLiteral(" is missing or unreadable, so the database version cannot be checked.  "
+                                         "Please reinstall ") +
+                          ProductName() + QStringLiteral(" or contact support for assistance."),
+                      QStringLiteral("Missing Empty Database"));
+        return false;
+    }
+    if (lngDBVersion > lngEmptyDBVersion) {
+        const QString msg = QStringLiteral("You have installed an older version of ") + ProductName() +
+                            QStringLiteral(" on this computer.  It may not function properly.  Please immediately "
+                                           "contact support for assistance.");
+        LogHistory(msg + QStringLiteral("  DB Version = ") + QString::number(lngDBVersion) +
+                   QStringLiteral(", EXE DB Version = ") + QString::number(lngEmptyDBVersion));
+        vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Old Version Installed (downgrade)"));
+        return false;
+    }
+    if (lngDBVersion == lngEmptyDBVersion) return true;
+
+    LogHistory(QStringLiteral("The ") + strProgramName + QStringLiteral(" database needs to be updated.  Current version = ") +
+               QString::number(lngDBVersion) + QStringLiteral(", required version = ") +
+               QString::number(lngEmptyDBVersion));
+    if (blnRemoteClient) {
+        LogError(QStringLiteral("Database needs to be updated on the server before this client can run"));
+        vb::MsgBox(QStringLiteral("The server database needs to be updated before you can continue.  Please run ") +
+                       strProgramName + QStringLiteral(" on the server.") + kCrLf + kCrLf + strProgramName +
+                       QStringLiteral(" will now exit."),
+                   vb::vbOKOnly | vb::vbInformation, QStringLiteral("Server Update Required"));
+        CloseConnection();
+        if (TerminateHook) TerminateHook();
+        return false;
+    }
+    const QString failed = QStringLiteral("Your database needs to be updated - but the updated failed.  You won't be able "
+                                          "to use ") +
+                           strProgramName +
+                           QStringLiteral(" until this issue is corrected.  Please contact your vendor for assistance.");
+    // The reopen at the end of an update lands here again when the update failed: the update that
+    // is running reports it. A later open in the same run does not start a second attempt.
+    if (updateInProgress) return false;
+    if (updateAttempted) {
+        vb::MsgBox(failed, vb::vbOKOnly | vb::vbCritical, QStringLiteral("DB Update Error"));
+        return false;
+    }
+    updateAttempted = true;
+    updateInProgress = true;
+    bool ok = false;
+    try {
+        ok = UpdateDatabase(strDBFile);
+    } catch (...) {
+        updateInProgress = false;
+        throw;
+    }
+    updateInProgress = false;
+    if (!ok) {
+        vb::MsgBox(failed, vb::vbOKOnly | vb::vbCritical, QStringLiteral("DB Update Error"));
+        return false;
+    }
+    vb::MsgBox(QStringLiteral("Your database has been updated.") + kCrLf + kCrLf + strProgramName +
+                   QStringLiteral(" will now exit.  Please restart to continue your work."),
+               vb::vbOKOnly | vb::vbInformation, QStringLiteral("DB Update Complete"));
+    CloseConnection();
+    if (TerminateHook) TerminateHook();
+    return false;
+}
+
+// Creates the backup folder and deletes an older copy of the same name (two backups within one
+// second replace each other).
+void PrepareBackupFolder(const QString &backupName, QString &step)
+{
+    step = QStringLiteral("Making backup folder");
+    dbstatus::LogExtendedLine(step, true);
+    MakeDir(BackupFolder());
+    step = QStringLiteral("Deleting backup file");
+    dbstatus::LogExtendedLine(step, true);
+    KillFile(backupName);
+}
+
+// Proves the backup folder can be written by creating and deleting a probe file.
+bool ProbeBackupFolder(QString &step)
+{
+    const QString probe = BackupFolder() + QStringLiteral("DeleteMe.tmp");
+    step = QStringLiteral("Testing Backup Folder Access");
+    dbstatus::LogExtendedLine(step, true);
+    KillFile(probe);
+    IsFileLocked(probe);
+    LetEventsRun();
+    if (!FileExists(probe)) return false;
+    KillFile(probe);
+    return true;
+}
+
+} // namespace
+
+QString ProductName() { return QStringLiteral("Tallybay Pro"); }
+
+QString EmptyTemplatePath() { return strDBFile + QStringLiteral("_empty"); }
+
+QString CompactWorkFile()
+{
+    return zModGeneral::EnsureTrailing(strAppPath, QStringLiteral("/")) + QStringLiteral("compact.mdb");
+}
+
+QString BackupTimeStamp(const QDateTime &when)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    return two(d.year() % 100) + QLatin1Char('-') + two(d.month()) + QLatin1Char('-') + two(d.day()) +
+           QLatin1Char(' ') + two(h12) + QLatin1Char('-') + two(t.minute()) + QLatin1Char('-') + two(t.second()) +
+           (t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm")) + QLatin1Char(' ') +
+           english.dayName(d.dayOfWeek(), QLocale::ShortFormat);
+}
+
+QString BackupFileName(const QString &file, const QDateTime &when)
+{
+    const QString name = GetFileNamePart(file);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : name.mid(dot).trimmed();
+    return BackupFolder() + GetBaseNamePart(file) + QLatin1Char('-') + BackupTimeStamp(when) + ext +
+           QStringLiteral("_backup");
+}
+
+bool IsBackupCopyName(const QString &fileName)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^.+-\d\d-\d\d-\d\d \d\d-\d\d-\d\d[ap]m \S+?(\.[^.]*)?_backup$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(fileName).hasMatch();
+}
+
+bool BackupOneFile(const QString &file, QString &backupPath)
+{
+    if (BackupFileHook) return BackupFileHook(file, backupPath);
+    QString step;
+    try {
+        dbstatus::Log(QStringLiteral("Backing up file ") + file, true);
+        const QString target = BackupFileName(file, sys::Now());
+        PrepareBackupFolder(target, step);
+        if (!ProbeBackupFolder(step)) {
+            LogError(QStringLiteral("Backup failed - Unable to access designated backup location: ") + strBackupFolder);
+            return false;
+        }
+        step = QStringLiteral("Copying file to backup folder");
+        dbstatus::LogExtendedLine(step, true);
+        CopyFileOK(file, target);
+        if (!FileExists(target)) {
+            LogError(QStringLiteral("Backup failed - Unable to access backup file: ") + target);
+            return false;
+        }
+        backupPath = target;
+        dbstatus::Log(QStringLiteral("Completed File Backup"), true);
+        return true;
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("Backup failed - ") + step + QStringLiteral(" - ") + ErrorText(e));
+        return false;
+    }
+}
+
+bool OpenDB(bool checkVersion)
+{
+    if (blnDBOpen) return true;
+    bool result = false;
+    try {
+        if (!FileExists(strDBFile)) {
+            LogHistory(QStringLiteral("The primary database file ") + strDBFile +
+                       QStringLiteral(" does not exist.  Copying from empty database."));
+            if (MakeDatabase(strDBFile))
+                LogHistory(QStringLiteral("Database copied successfully as ") + strDBFile);
+            else
+                ReportFailure(QStringLiteral("Unable to copy the empty database file to ") + strDBFile,
+                              QStringLiteral("Missing DB File or Copy Error"));
+        }
+        if (!FileExists(strDBFile)) {
+            ReportFailure(QStringLiteral("The database file is missing.  File = ") + strDBFile,
+                          QStringLiteral("Missing DB File"));
+            return false;
+        }
+        LogExtended(QStringLiteral("Opening the database file ") + strDBFile);
+        wsMain = &dao::DefaultWorkspace();
+        dbMain = wsMain->OpenDatabase(strDBFile);
+        LogHistory(QStringLiteral("Database opened successfully"));
+        blnDBOpen = true;
+        result = checkVersion ? CheckVersion() : true;
+    } catch (const std::exception &e) {
+        const QString msg = QStringLiteral("Unable to open the database.") +
+                            QStringLiteral("Your database file may be corrupted.  Try using the Tools -> RepairDB pull "
+                                           "down menu option to correct this problem.") +
+                            kCrLf + kCrLf + ErrorText(e) + QStringLiteral(" (") + QString::number(ErrorNumber(e)) +
+                            QStringLiteral(")");
+        LogError(msg);
+        vb::MsgBox(msg, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Database Error"));
+        result = false;
+    }
+    // A caller that got false must not find a half-usable connection behind it.
+    if (!result) CloseConnection();
+    return result;
+}
+
+void CloseDB()
+{
+    try {
+        if (UnloadAllFormsHook) UnloadAllFormsHook(QString());
+    } catch (...) {
+    }
+    CloseConnection();
+}
+
+bool BackupDB(const QString &dbPath, QString &backupPath)
+{
+    bool result = false;
+    QString step;
+    try {
+        dbstatus::Log(QStringLiteral("Starting Database Backup of ") + dbPath, true);
+        CloseDB();
+        const QString backupName = BackupFileName(dbPath, sys::Now());
+        PrepareBackupFolder(backupName, step);
+        if (!ProbeBackupFolder(step)) {
+            ReportFailure(QStringLiteral("Backup failed - Unable to access designated backup location: ") + strBackupFolder,
+                          QStringLiteral("Backup Failed"));
+            return false;
+        }
+        step = QStringLiteral("Copying DB to backup folder");
+        dbstatus::LogExtendedLine(step, true);
+        // The online backup gives a consistent copy even while another workstation writes; a plain
+        // file copy could catch the file half-way through a transaction.
+        dao::BackupDatabase(dbPath, backupName);
+        if (!FileExists(backupName)) {
+            ReportFailure(QStringLiteral("Backup failed - unable to access backup file: ") + backupName,
+                          QStringLiteral("Backup Failed"));
+            return false;
+        }
+        backupPath = backupName;
+        dbstatus::Log(QStringLiteral("Completed Database Backup"), true);
+        result = true;
+        QString ignored;
+        dbstatus::Log(QStringLiteral("Copying INI to backup folder"), true);
+        BackupOneFile(strINIFile, ignored);
+        dbstatus::Log(QStringLiteral("Copying LOG to backup folder"), true);
+        BackupOneFile(strLogFile, ignored);
+    } catch (const std::exception &e) {
+        const QString msg = QStringLiteral("Database backup failed - ") + step + QStringLiteral(" - ") + ErrorText(e);
+        LogError(msg);
+        vb::MsgBox(msg, vb::vbOKOnly | vb::vbCritical, QStringLiteral("DB Backup Failed"));
+    }
+    return result;
+}
+
+bool RepairCompactDB(const QString &dbPath, QString &backupPath)
+{
+    bool result = false;
+    QString step = QStringLiteral("Starting Database Repair/Compact");
+    QString backupName;
+    const QString title = QStringLiteral("Compact Failed");
+    auto restoreIfLost = [&] {
+        if (!FileExists(dbPath) && !backupName.isEmpty() && FileExists(backupName)) {
+            step = QStringLiteral("Restoring backup file since compact failed");
+            CopyFileOK(backupName, dbPath);
+        }
+    };
+    try {
+        dbstatus::Log(step, true);
+        CloseDB();
+        const QString work = CompactWorkFile();
+        backupName = BackupFileName(dbPath, sys::Now());
+        PrepareBackupFolder(backupName, step);
+        step = QStringLiteral("Deleting temp compact file");
+        dbstatus::LogExtendedLine(step, true);
+        KillFile(work);
+        if (!ProbeBackupFolder(step)) {
+            backupName.clear();
+            ReportFailure(QStringLiteral("Compact failed - Unable to access designated backup location: ") + strBackupFolder,
+                          title);
+        } else {
+            step = QStringLiteral("Copying DB to backup folder");
+            dbstatus::LogExtendedLine(step, true);
+            dao::BackupDatabase(dbPath, backupName);
+            if (!FileExists(backupName)) {
+                ReportFailure(QStringLiteral("Compact failed - Unable to access backup file: ") + backupName, title);
+                backupName.clear();
+            } else {
+                backupPath = backupName;
+                step = QStringLiteral("Compacting database & checking DB integrity");
+                dbstatus::Log(step, true);
+                dao::CompactDatabase(dbPath, work);
+                if (!FileExists(work)) {
+                    ReportFailure(QStringLiteral("Compact failed - ") + step +
+                                      QStringLiteral(" - compacted temp database file not found.  ") + work,
+                                  title);
+                } else {
+                    step = QStringLiteral("Deleting origional DB file");
+                    KillFile(dbPath);
+                    step = QStringLiteral("Renaming Compacted DB");
+                    RenameFileOK(work, dbPath);
+                    if (FileExists(dbPath)) {
+                        dbstatus::Log(QStringLiteral("Completed Database Repair/Compact"), true);
+                        result = true;
+                    } else {
+                        ReportFailure(QStringLiteral("Compact failed - ") + step +
+                                          QStringLiteral(" - original database no longer exists."),
+                                      title);
+                        restoreIfLost();
+                    }
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        ReportFailure(QStringLiteral("Compact failed - ") + step + QStringLiteral(" - ") + ErrorText(e), title);
+        result = false;
+        restoreIfLost();
+    }
+    OpenDB(true);
+    return result;
+}
+
+void ScheduledBackup(int32_t hours)
+{
+    try {
+        if (!FileExists(strDBFile)) {
+            dbstatus::Hide();
+            return;
+        }
+        if (blnRemoteClient) return;
+        const QString last = ReadINI(QStringLiteral("Backup"), QStringLiteral("LastBackup"), QString(), QStringLiteral("-"));
+        const QDateTime now = sys::Now();
+        QDateTime lastTime;
+        if (!last.isEmpty() && vb::ParseDateText(last, &lastTime) &&
+            std::llabs(vb::DateDiff(QStringLiteral("h"), lastTime, now)) < hours) {
+            dbstatus::Hide();
+            return;
+        }
+        DeleteOldBackups(30);
+        LogHistory(QStringLiteral("Performing a scheduled backup"));
+        dbstatus::Show(QStringLiteral("Please wait while a backup is made of your data..."), QString(), QString());
+        QString backupPath;
+        // Recorded only once the copy exists: a failed backup is tried again at the next start.
+        if (BackupDB(strDBFile, backupPath))
+            WriteINI(QStringLiteral("Backup"), QStringLiteral("LastBackup"),
+                     vb::Format(vb::Variant(now), QStringLiteral("General Date")), QStringLiteral("-"));
+        Wait(3);
+        dbstatus::Hide();
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("Error in ScheduledBackup - ") + ErrorText(e));
+        dbstatus::Hide();
+    }
+}
+
+void DeleteOldBackups(int16_t days)
+{
+    constexpr int kMaxPerRun = 299;
+    QString current;
+    try {
+        const QDateTime cutoff = vb::DateAdd(QStringLiteral("d"), -double(days), sys::Now());
+        // Only the program's own backup copies: the folder is the user's choice and may hold
+        // anything else.
+        const QFileInfoList files = QDir(BackupFolder()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+        QStringList doomed;
+        for (const QFileInfo &fi : files) {
+            current = fi.absoluteFilePath();
+            if (!IsBackupCopyName(fi.fileName())) continue;
+            if (fi.lastModified() < cutoff) {
+                doomed << current;
+                if (doomed.size() == kMaxPerRun) break;
+            }
+        }
+        current.clear();
+        if (doomed.isEmpty()) return;
+        LogHistory(QStringLiteral("Deleting old backup files more than ") + QString::number(days) +
+                   QStringLiteral(" days old (prior to ") + vb::Format(vb::Variant(cutoff), QStringLiteral("General Date")) +
+                   QStringLiteral(")"));
+        for (const QString &path : doomed) {
+            current = path;
+            LogHistory(QStringLiteral("Deleting backup file ") + path);
+            KillFile(path);
+        }
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("Error in DeleteOldBackups - ") + current + QStringLiteral(" - ") + ErrorText(e));
+    }
+}
+
+QString SelectDatabaseFile(const QString &initialFile, bool &cancelled)
+{
+    QString chosen;
+    try {
+        if (vb::PromptHandler *h = vb::CurrentPromptHandler())
+            chosen = h->OpenFileName(QStringLiteral("Select File"), initialFile,
+                                     QStringLiteral("Jet Access (*.MDB *.mdb);;Jet Backup (*.MDB_backup *.mdb_backup);;"
+                                                    "All Files (*)"));
+    } catch (...) {
+        chosen.clear();
+    }
+    if (chosen.isEmpty()) {
+        cancelled = true;
+        return initialFile;
+    }
+    return chosen;
+}
+
+void ResetLifecycleState()
+{
+    UnloadAllFormsHook = nullptr;
+    TerminateHook = nullptr;
+    lifecycle_detail::updateAttempted = false;
+    lifecycle_detail::updateInProgress = false;
+    lngDBVersion = 0;
+    lngEmptyDBVersion = 0;
+}
+
+} // namespace tb

@@ -1,0 +1,63 @@
+#pragma once
+// Opening and closing the program database, time-stamped backups (on demand and every few days),
+// the purge of old backup copies and the compact-and-repair of the database file in place.
+// Maintenance runs with the database closed: CloseDB first, the operation, then OpenDB again,
+// which checks the database's version against the empty template once more.
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace tb {
+
+// The window layer unloads every window except the four that live for the whole run (and those
+// named in `keep`); the shell installs it at start-up. Core cannot see the windows itself.
+extern std::function<void(const QString &keep)> UnloadAllFormsHook;
+// Ends the program (the main module's Terminate). OpenDB calls it after a finished update and on a
+// remote client whose server database is out of date; it does not return in the program.
+extern std::function<void()> TerminateHook;
+
+// True when the database is open and may be used. With checkVersion, an older database is updated
+// (once per start), a newer one or an unreadable template refuses. A false result leaves the
+// database closed.
+bool OpenDB(bool checkVersion);
+// Unloads the working windows, then closes the connection. Never fails.
+void CloseDB();
+// Closes the database and makes a consistent copy of it in the backup folder (plus copies of the
+// settings file and the log). The database stays closed. True when the copy exists.
+bool BackupDB(const QString &dbPath, QString &backupPath);
+// Backs up, compacts into the program folder's "compact.mdb", puts the compacted file in place and
+// reopens the database. True when the database was compacted and replaced.
+bool RepairCompactDB(const QString &dbPath, QString &backupPath);
+// A backup when the last one started `hours` or more ago; never on a remote client.
+void ScheduledBackup(int32_t hours);
+// Deletes backup copies older than `days` from the backup folder, at most 299 a run.
+void DeleteOldBackups(int16_t days);
+// The open-file picker for database files; the initial file and cancelled = true when cancelled.
+QString SelectDatabaseFile(const QString &initialFile, bool &cancelled);
+
+// ---- names ----
+// "Yy-Mm-Dd Hh-Nn-Ssam/pm ddd": "24-03-05 02-07-09pm Tue".
+QString BackupTimeStamp(const QDateTime &when);
+// strBackupFolder + base name + "-" + stamp + the file's extension + "_backup".
+QString BackupFileName(const QString &file, const QDateTime &when);
+// True for a file name made by BackupFileName (any extension, or none).
+bool IsBackupCopyName(const QString &fileName);
+// Copies one file into the backup folder under its backup name (BackupFileHook when installed).
+bool BackupOneFile(const QString &file, QString &backupPath);
+QString EmptyTemplatePath();       // strDBFile + "_empty"
+QString CompactWorkFile();         // strAppPath + "compact.mdb"
+// The product name shown in the downgrade message.
+QString ProductName();
+
+// Tests: hooks cleared, the once-per-start update guard reset.
+void ResetLifecycleState();
+
+namespace lifecycle_detail {
+// The update guard: OpenDB tries one update per start; a nested OpenDB (the reopen at the end of
+// the update) reports nothing itself.
+extern bool updateAttempted;
+extern bool updateInProgress;
+} // namespace lifecycle_detail
+
+} // namespace tb

@@ -1,0 +1,551 @@
+#include "core/ModDBUpdate.h"
+
+#include "core/ModDB.h"
+#include "core/ModDBLifecycle.h"
+#include "core/ModMakeDatabase.h"
+#include "core/ModSettings.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "core/ModDBStatus.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Workspace.h"
+#include "platform/system/Clock.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/VbError.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSet>
+
+namespace tb {
+
+int32_t lngDBVersion = 0;
+int32_t lngEmptyDBVersion = 0;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QHash<QString, QString> g_fieldList;   // lower-case name -> the target's spelling
+QSet<QString> g_skippedColumns;         // "table|column", reported once per run
+
+QString ErrorText(const std::exception &e)
+{
+    if (auto *d = dynamic_cast<const dao::Error *>(&e)) return d->Description;
+    if (auto *v = dynamic_cast<const vb::Error *>(&e)) return v->Description;
+    return QString::fromUtf8(e.what());
+}
+
+// A table or column name from the template, quoted for SQL text.
+QString Ident(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+void LetEventsRun()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+int32_t WholeNumber(const vb::Variant &v)
+{
+    if (v.IsNull() || v.IsEmpty()) return 0;
+    return v.ToLong();
+}
+
+// Reads the version row of `db`; when `repair` is set a missing or non-positive row becomes 1.
+int32_t ReadVersionRow(dao::Database &db, bool repair, bool &hadRow)
+{
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Version"));
+    hadRow = !rs.EOF();
+    if (!hadRow) {
+        if (!repair) return 0;
+        rs.AddNew();
+        rs(QStringLiteral("DBVersion")) = int32_t(1);
+        rs(QStringLiteral("DateUpdated")) = sys::Now();
+        rs.Update();
+        return 1;
+    }
+    int32_t version = WholeNumber(rs(QStringLiteral("DBVersion")).Value());
+    if (version < 1 && repair) {
+        rs.Edit();
+        rs(QStringLiteral("DBVersion")) = int32_t(1);
+        rs(QStringLiteral("DateUpdated")) = sys::Now();
+        rs.Update();
+        version = 1;
+    }
+    return version;
+}
+
+// The recovery's error lines: the same text twice in a row is logged once.
+class RecoveryLog {
+public:
+    QString table, field;
+    void Error(const std::exception &e)
+    {
+        const QString text = QStringLiteral("Error recovering database - Table: ") + table + QStringLiteral(", Field: ") +
+                             field + QStringLiteral(" - ") + ErrorText(e);
+        if (text == last_) return;
+        last_ = text;
+        LogError(text);
+    }
+private:
+    QString last_;
+};
+
+bool IsLookupOrVersionTable(const QString &table)
+{
+    const QString u = table.toUpper();
+    return u.startsWith(QStringLiteral("MSYS")) || u == QStringLiteral("ZE18VERSION") ||
+           u == QStringLiteral("ZE18POSTATUS") || u == QStringLiteral("ZE18ROSTATUS") ||
+           u == QStringLiteral("ZE18PRODUCTSTATUS") || u == QStringLiteral("ZE18ADJUSTMENTTYPE");
+}
+
+// Copies every row of one table of `src` into the same table of `dst`.
+void CopyTable(dao::Database &src, dao::Database &dst, dao::Workspace &dstWs, const QString &table, RecoveryLog &log)
+{
+    if (IsLookupOrVersionTable(table)) {
+        LogHistory(QStringLiteral("Table ") + table + QStringLiteral(" recovery skipped - not needed"));
+        return;
+    }
+    dbstatus::Log(QStringLiteral("Recovering data from ") + table, true);
+    // Names in SQL text come from the template, never from the file being recovered.
+    const QString target = dst.TableDefs()(table.trimmed()).Name;
+    dao::Recordset in = src.OpenRecordset(QStringLiteral("SELECT * FROM ") + Ident(target));
+    if (in.EOF()) {
+        dbstatus::Log(QStringLiteral("   0 rows in source table"), true);
+        return;
+    }
+    // One transaction per table: fast, and a failure part-way leaves the template's rows of it.
+    dao::TransactionGuard undo(dstWs);
+    dst.Execute(QStringLiteral("DELETE FROM ") + Ident(target));
+    BuildFieldList(dst, target);
+    dao::Recordset out = dst.OpenRecordset(QStringLiteral("SELECT * FROM ") + Ident(target) + QStringLiteral(" WHERE 0"));
+
+    in.MoveLast();
+    in.MoveFirst();
+    const int count = in.RecordCount();
+    dbstatus::ProgressRange(0, count);
+
+    const bool old = lngDBVersion < 500;
+    const QString u = target.toUpper();
+    const bool isProduct = old && u == QStringLiteral("ZE18PRODUCT");
+    const bool isPOHeader = old && u == QStringLiteral("ZE18POHEADER");
+    const bool isPODetail = old && u == QStringLiteral("ZE18PODETAIL");
+
+    // Per source column: the target column it lands in, or empty (reported once per run).
+    struct Map { QString source, target; };
+    std::vector<Map> columns;
+    for (int c = 0; c < in.FieldCount(); ++c) {
+        const QString name = in.Fields(c).Name();
+        QString to = FieldListName(name);
+        if (to.isEmpty()) {
+            const bool converted = (isProduct && (name.compare(QStringLiteral("Vendor"), Qt::CaseInsensitive) == 0)) ||
+                                   (isPODetail && name.compare(QStringLiteral("Qty"), Qt::CaseInsensitive) == 0);
+            const QString key = target.toLower() + QLatin1Char('|') + name.toLower();
+            if (!converted && !g_skippedColumns.contains(key)) {
+                g_skippedColumns.insert(key);
+                LogHistory(QStringLiteral("Field ") + name + QStringLiteral(" in table ") + table +
+                           QStringLiteral(" recovery skipped - field does not exist in the target database"));
+            }
+        }
+        columns.push_back({name, to});
+    }
+
+    int saved = 0, handled = 0;
+    auto assign = [&](const QString &column, const vb::Variant &value) {
+        const QString to = FieldListName(column);
+        if (!to.isEmpty()) out(to) = value;
+    };
+    while (!in.EOF()) {
+        log.field.clear();
+        try {
+            out.AddNew();
+            if (isPOHeader) assign(QStringLiteral("VendorID"), QStringLiteral("PRIMARY"));
+            for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+                const Map &m = columns[static_cast<size_t>(c)];
+                log.field = m.source;
+                try {
+                    const vb::Variant value = in.Fields(c).Value();
+                    if (isProduct && m.source.compare(QStringLiteral("Vendor"), Qt::CaseInsensitive) == 0) {
+                        assign(QStringLiteral("Manufacturer"), value);
+                        assign(QStringLiteral("VendorID"), QStringLiteral("PRIMARY"));
+                    } else if (isProduct && m.source.compare(QStringLiteral("ReorderQty"), Qt::CaseInsensitive) == 0) {
+                        const bool notPositive = value.IsNull() || value.IsEmpty() || value.ToDouble() <= 0;
+                        assign(QStringLiteral("ReorderQty"), notPositive ? vb::Variant(1.0f) : value);
+                    } else if (isPODetail && m.source.compare(QStringLiteral("Qty"), Qt::CaseInsensitive) == 0) {
+                        assign(QStringLiteral("QtyOrdered"), value);
+                        const vb::Variant status = GetDBFieldSource(src, QStringLiteral("Ze18POHeader"),
+                                                                    QStringLiteral("POID = ?"), QStringLiteral("Status"),
+                                                                    {in(QStringLiteral("POID")).Value()});
+                        const bool pending = status.IsEmpty() || status.IsNull() || status.ToDouble() == 0;
+                        assign(pending ? QStringLiteral("QtyBackOrder") : QStringLiteral("QtyReceived"), value);
+                    } else if (!m.target.isEmpty()) {
+                        out(m.target) = value;
+                    }
+                } catch (const std::exception &e) {
+                    log.Error(e);     // this column of the row is lost
+                }
+            }
+            log.field.clear();
+            out.Update();
+            ++saved;
+        } catch (const std::exception &e) {
+            log.Error(e);             // the row is lost
+            try {
+                out.CancelUpdate();
+            } catch (...) {
+            }
+        }
+        ++handled;
+        dbstatus::Progress(handled);
+        LetEventsRun();
+        in.MoveNext();
+    }
+    undo.Commit();
+    ClearFieldList();
+    dbstatus::Log(QStringLiteral("   ") + QString::number(saved) + QStringLiteral(" rows recovered"), true);
+}
+
+} // namespace
+
+QString RecoveryFilePath()
+{
+    return zModGeneral::EnsureTrailing(strAppPath, QStringLiteral("/")) + QStringLiteral("Recover.mdb");
+}
+
+int32_t GetDBVersion()
+{
+    try {
+        if (!blnDBOpen && !OpenDB(false)) return 0;
+        return RetryDB(QStringLiteral("GetDBVersion"), [] {
+            bool hadRow = false;
+            return ReadVersionRow(dbMain, true, hadRow);
+        });
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("Unable to get database version - ") + ErrorText(e));
+        return 0;
+    }
+}
+
+int32_t GetEmptyDBVersion()
+{
+    const QString t = EmptyTemplatePath();
+    try {
+        if (!FileExists(t)) {
+            LogError(QStringLiteral("The empty database does not exist - ") + t);
+            return 0;
+        }
+        bool hadRow = false;
+        const int32_t version = RetryDB(QStringLiteral("GetEmptyDBVersion"), [&] {
+            dao::Database db = dao::OpenDatabase(t);
+            const int32_t v = ReadVersionRow(db, false, hadRow);
+            db.Close();
+            return v;
+        });
+        if (!hadRow) {
+            LogError(QStringLiteral("The empty database does not contain a row in the Ze18Version table - ") + t);
+            return 0;
+        }
+        if (version <= 0) {
+            LogError(QStringLiteral("The empty database contains a version of 0 - ") + t);
+            return 0;
+        }
+        return version;
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("Unable to get empty database version - ") + ErrorText(e));
+        return 0;
+    }
+}
+
+vb::Variant GetDBFieldSource(dao::Database &db, const QString &table, const QString &condition, const QString &field,
+                             const dao::Params &params)
+{
+    if (table.trimmed().isEmpty()) {
+        LogError(QStringLiteral("Blank table name passed to GetDBFieldSource"));
+        return {};
+    }
+    if (field.trimmed().isEmpty()) {
+        LogError(QStringLiteral("Blank field name passed to GetDBFieldSource"));
+        return {};
+    }
+    try {
+        return RetryDB(QStringLiteral("GetDBFieldSource"), [&]() -> vb::Variant {
+            dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT ") + Ident(field) + QStringLiteral(" FROM ") +
+                                                     Ident(table) + QStringLiteral(" WHERE ") + condition,
+                                                 params);
+            if (rs.EOF()) return {};
+            return rs.Fields(0).Value();
+        });
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("Database error - unable to reterive field data from source database.  Table = ") + table +
+                 QStringLiteral(", field = ") + field + QStringLiteral(".  ") + ErrorText(e));
+        return {};
+    }
+}
+
+bool TableExists(const dao::Database &db, const QString &table)
+{
+    try {
+        return db.TableDefs().Contains(table.trimmed());
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("Error checking for table existance in database - Table: ") + table + QStringLiteral(" - ") +
+                 ErrorText(e));
+        return false;
+    }
+}
+
+void BuildFieldList(const dao::Database &db, const QString &table)
+{
+    g_fieldList.clear();
+    try {
+        const dao::TableDefs tables = db.TableDefs();
+        for (const dao::FieldDef &f : tables(table.trimmed()).Fields)
+            g_fieldList.insert(f.Name.toLower(), f.Name);
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("Error building fields list for table - Table: ") + table + QStringLiteral(" - ") +
+                 ErrorText(e));
+    }
+}
+
+// Without regard to case: the engine matches names that way, so an old file's "reorderqty" is the
+// template's "ReorderQty".
+bool FieldInList(const QString &field) { return g_fieldList.contains(field.toLower()); }
+
+QString FieldListName(const QString &field) { return g_fieldList.value(field.toLower()); }
+
+void ClearFieldList() { g_fieldList.clear(); }
+
+int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &backupPath)
+{
+    const int32_t startErrors = lngErrorCount;
+    RecoveryLog log;
+    dbstatus::Show(QStringLiteral("Performing database recovery"), QString(), QString());
+    LogHistory(QStringLiteral("Starting database recovery"));
+    g_skippedColumns.clear();
+    recoveryPath = RecoveryFilePath();
+
+    dao::Database src, dst;
+    dao::Workspace dstWs;
+    try {
+        QString backup;
+        if (!BackupDB(sourcePath, backup)) {
+            LogError(QStringLiteral("Unable to recover database - backup of database file failed - ") + sourcePath +
+                     QStringLiteral(" to ") + backup);
+        } else {
+            backupPath = backup;
+            if (!MakeDatabase(recoveryPath)) {
+                LogError(QStringLiteral("Unable to recover database - Copy of empty database failed - ") + recoveryPath);
+                recoveryPath.clear();
+            } else {
+                src = dao::OpenDatabase(sourcePath);
+                dst = dstWs.OpenDatabase(recoveryPath);
+                const dao::TableDefs tables = src.TableDefs();
+                for (const dao::TableDef &t : tables) {
+                    log.table = t.Name;
+                    log.field.clear();
+                    try {
+                        LogExtended(QStringLiteral("Looking at recovering ") + t.Name);
+                        if (!TableExists(dst, t.Name))
+                            LogHistory(QStringLiteral("Table ") + t.Name +
+                                       QStringLiteral(" recovery skipped - table does not exist in the target database"));
+                        else
+                            CopyTable(src, dst, dstWs, t.Name, log);
+                    } catch (const std::exception &e) {
+                        log.Error(e);
+                    }
+                    ClearFieldList();
+                }
+                log.table.clear();
+            }
+        }
+    } catch (const std::exception &e) {
+        log.Error(e);
+    }
+    try {
+        dst.Close();
+        src.Close();
+    } catch (...) {
+    }
+    g_skippedColumns.clear();
+    return lngErrorCount - startErrors;
+}
+
+int32_t UpdateDatabaseViaRecovery(QString &backupPath)
+{
+    QString step;
+    int32_t r = 0;
+    try {
+        step = QStringLiteral("Closing Database");
+        CloseDB();
+        step = QStringLiteral("Recovery");
+        QString recovery;
+        r = RunRecovery(strDBFile, recovery, backupPath);
+        step = QStringLiteral("Post Recovery");
+        if (recovery.trimmed().isEmpty()) {
+            const QString msg = QStringLiteral("There was an error during recovery - recovery file name is blank.");
+            LogError(msg);
+            ++r;
+            vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Recovery Error"));
+        } else if (backupPath.trimmed().isEmpty()) {
+            const QString msg = QStringLiteral("There was an error during recovery - backup file name is blank.");
+            LogError(msg);
+            ++r;
+            vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Recovery Error"));
+        } else if (r > 0) {
+            // Rows or columns were lost on the way: the old database stays in use and the recovery
+            // file stays beside the program for a look at what went wrong.
+            LogError(QStringLiteral("The database was not replaced because the recovery had ") + QString::number(r) +
+                     QStringLiteral(" errors - the recovery file ") + recovery + QStringLiteral(" was kept for inspection"));
+        } else {
+            CloseDB();
+            step = QStringLiteral("Deleting and renaming recovery file");
+            KillFile(strDBFile);
+            if (RenameFileOK(recovery, strDBFile)) {
+                LogHistory(QStringLiteral("Your database has been updated from version ") + QString::number(lngDBVersion) +
+                           QStringLiteral(" - please check the log for any recovery errors as data may have been lost "
+                                          "during this process."));
+            } else {
+                LogError(QStringLiteral("There was an error renaming the recovery file ") + recovery + QStringLiteral(" to ") +
+                         strDBFile);
+                ++r;
+                if (!CopyFileOK(backupPath, strDBFile)) {
+                    LogError(QStringLiteral("Error restoring your backup file.  The recovery caused your data to be erased.  "
+                                            "You will need to manually restore the backup file ") +
+                             kCrLf + kCrLf + backupPath);
+                    r = -1;
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("DB Update failed - ") + step + QStringLiteral(" - UpdateDatabaseViaRecovery ") + ErrorText(e));
+    }
+    if (r > 0)
+        LogError(QStringLiteral("Update from ") + QString::number(lngDBVersion) + QStringLiteral(" completed with ") +
+                 QString::number(r) + QStringLiteral(" errors."));
+    else if (r == 0)
+        LogHistory(QStringLiteral("Update from ") + QString::number(lngDBVersion) + QStringLiteral(" completed without error"));
+    return r;
+}
+
+bool UpdateDatabase(const QString &dbPath)
+{
+    const QString tail = QStringLiteral("  ") + strProgramName +
+                         QStringLiteral(" won't function properly until the database can be updated.");
+    bool result = false;
+    QString step;
+    QString backup;
+    int32_t r = -1;
+    try {
+        dbstatus::Show(QStringLiteral("Updating database, this may take a few minutes."), QString(),
+                   QStringLiteral("Updating Database"));
+        dbstatus::Log(QStringLiteral("Starting Database Update"), true);
+        r = UpdateDatabaseViaRecovery(backup);
+        if (r < 0) {
+            const QString msg =
+                QStringLiteral("DB Update Failed - Unable to update the database via recovery - fatal errors - check log.") + tail;
+            LogError(msg);
+            vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Update Failed"));
+        } else if (r > 0) {
+            const QString msg = QStringLiteral("DB Update Failed - ") + QString::number(r) +
+                                QStringLiteral(" errors were found while recovering your data, so the database was not "
+                                               "updated.  The recovery file ") +
+                                RecoveryFilePath() + QStringLiteral(" was kept for inspection.") + tail;
+            LogError(msg);
+            vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Update Failed"));
+        } else {
+            dbstatus::Log(QStringLiteral("Completed Database Update - please review your data"), true);
+            result = true;
+        }
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("DB Update failed - ") + step + QStringLiteral(" - ") + ErrorText(e));
+    }
+    try {
+        if (!FileExists(dbPath) || r < 0) {
+            LogError(QStringLiteral("DB Update failed - post update - original database no longer exists or fatal errors "
+                                    "detected.") +
+                     tail);
+            step = QStringLiteral("Restoring backup file since update failed");
+            if (!backup.isEmpty()) CopyFileOK(backup, dbPath);
+            result = false;
+        }
+        OpenDB(true);
+        Wait(3);
+        dbstatus::Hide();
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("DB Update failed - ") + step + QStringLiteral(" - ") + ErrorText(e));
+    }
+    return result;
+}
+
+void RecoverDatabase()
+{
+    try {
+        CloseDB();
+        dbstatus::Show(QStringLiteral("Recovering the database.  Please wait..."), QString(), QStringLiteral("Recovering"));
+        QString recovery, backup;
+        const int32_t r = RunRecovery(strDBFile, recovery, backup);
+        Wait(3);
+        dbstatus::Hide();
+        auto problem = [](const QString &msg, int icon) {
+            vb::MsgBox(msg, vb::vbOKOnly | icon, QStringLiteral("Recovery Error"));
+        };
+        bool accept = false;
+        if (recovery.trimmed().isEmpty()) {
+            const QString msg = QStringLiteral("There was an error during recovery - recovery file name is blank.");
+            LogError(msg);
+            problem(msg, vb::vbExclamation);
+        } else if (backup.trimmed().isEmpty()) {
+            const QString msg = QStringLiteral("There was an error during recovery - backup file name is blank.");
+            LogError(msg);
+            problem(msg, vb::vbExclamation);
+        } else if (r > 0) {
+            const int answer = vb::MsgBox(QStringLiteral("Recovery completed with ") + QString::number(r) +
+                                              QStringLiteral(" errors.  Do you want to accept the recovered data?"),
+                                          vb::vbYesNo, QStringLiteral("Accept Recovery?"));
+            if (answer == vb::vbYes)
+                accept = true;
+            else
+                KillFile(recovery);
+        } else if (r < 0) {
+            const QString msg =
+                QStringLiteral("Your database could not be recovered - please contact your vendor for support.");
+            LogHistory(msg);
+            problem(msg, vb::vbInformation);
+        } else {
+            accept = true;
+        }
+        if (accept) {
+            CloseDB();
+            KillFile(strDBFile);
+            if (RenameFileOK(recovery, strDBFile)) {
+                const QString msg = QStringLiteral("Your database has been recovered - please check the log for any recovery "
+                                                   "errors as data may have been lost during this process.");
+                LogHistory(msg);
+                vb::MsgBox(msg, vb::vbOKOnly | vb::vbInformation, QStringLiteral("Finished"));
+            } else {
+                const QString msg = QStringLiteral("There was an error renaming the recovery file ") + recovery +
+                                    QStringLiteral(" to ") + strDBFile;
+                LogError(msg);
+                problem(msg, vb::vbExclamation);
+                if (!CopyFileOK(backup, strDBFile)) {
+                    const QString lost = QStringLiteral("Error restoring your backup file.  The recovery caused your data to "
+                                                        "be erased.  You will need to manually restore the backup file ") +
+                                         kCrLf + kCrLf + backup;
+                    LogError(lost);
+                    problem(lost, vb::vbExclamation);
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        const QString msg = QStringLiteral("Error recoverying database - ") + ErrorText(e);
+        LogError(msg);
+        vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Recovery Error"));
+    }
+    OpenDB(true);
+}
+
+} // namespace tb

@@ -1,0 +1,288 @@
+// Opening, closing, backing up, purging and compacting the program database.
+#include "fixtures/LifecycleFixture.h"
+
+#include "core/zModINI.h"
+#include "platform/vb/VbDate.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace tb;
+using tb::test::Match;
+
+namespace {
+
+class DBLifecycleTest : public test::LifecycleFixture {
+protected:
+    // A file in the backup folder whose last change lies `daysAgo` days before the clock.
+    void OldFile(const QString &name, int daysAgo)
+    {
+        const QString path = strBackupFolder + name;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.flush();
+        ASSERT_TRUE(f.setFileTime(Start().addDays(-daysAgo), QFileDevice::FileModificationTime));
+    }
+    QString Listing() const { return BackupFolderFiles().join(QStringLiteral(" | ")); }
+    QString LastBackupSetting() const
+    {
+        return ReadINI(QStringLiteral("Backup"), QStringLiteral("LastBackup"), QString(), QStringLiteral("-"));
+    }
+};
+
+TEST(BackupNames, TimeStampFollowsTheTwelveHourClock)
+{
+    struct Case { QDateTime when; const char *stamp; };
+    const Case cases[] = {
+        {QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), "24-03-05 02-07-09pm Tue"},
+        {QDateTime(QDate(2024, 3, 5), QTime(0, 0, 0)), "24-03-05 12-00-00am Tue"},
+        {QDateTime(QDate(2024, 3, 5), QTime(12, 30, 1)), "24-03-05 12-30-01pm Tue"},
+        {QDateTime(QDate(2009, 12, 31), QTime(11, 59, 59)), "09-12-31 11-59-59am Thu"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(BackupTimeStamp(c.when), QString::fromLatin1(c.stamp));
+}
+
+TEST(BackupNames, OnlyBackupCopiesMatchThePattern)
+{
+    struct Case { const char *name; bool backup; };
+    const Case cases[] = {
+        {"TalBay-24-03-05 02-07-09pm Tue.mdb_backup", true},
+        {"tallybay-25-03-07 02-05-09pm Fri.log_backup", true},
+        {"README-24-03-05 02-07-09pm Tue_backup", true},
+        {"TalBay.mdb", false},
+        {"notes.txt", false},
+        {"TalBay-24-03-05.mdb_backup", false},
+        {"TalBay-24-03-05 02-07-09pm Tue.mdb", false},
+    };
+    for (const Case &c : cases) EXPECT_EQ(IsBackupCopyName(QString::fromLatin1(c.name)), c.backup) << c.name;
+}
+
+TEST_F(DBLifecycleTest, BackupIsAConsistentCopyWithSettingsAndLogTwins)
+{
+    MakeCurrentDatabase();
+    ASSERT_TRUE(OpenDB(false));
+    // Uncommitted work of another connection must not reach the copy.
+    dao::Database other = dao::OpenDatabase(strDBFile);
+    QString path;
+    ASSERT_TRUE(BackupDB(strDBFile, path));
+    EXPECT_FALSE(blnDBOpen);
+    EXPECT_EQ(path, strBackupFolder + QStringLiteral("TalBay-24-03-05 02-07-09pm Tue.mdb_backup"));
+    EXPECT_EQ(Listing(), QStringLiteral("TalBay-24-03-05 02-07-09pm Tue.mdb_backup | tallybay-24-03-05 02-07-09pm Tue.ini_backup | "
+                                        "tallybay-24-03-05 02-07-09pm Tue.log_backup"));
+    EXPECT_EQ(Value(path, QStringLiteral("SELECT ProductName FROM Ze18Product WHERE ProductID = ?"), {"P1"}).ToString(),
+              QStringLiteral("Primer Gray"));
+    EXPECT_TRUE(Logged(QStringLiteral("Completed Database Backup")));
+    other.Close();
+}
+
+TEST_F(DBLifecycleTest, BackupToAnUnwritableFolderFails)
+{
+    MakeCurrentDatabase();
+    // A folder below a plain file can never be created, whoever runs the test.
+    folder.Write(QStringLiteral("blocker"), "not a folder");
+    strBackupFolder = folder.File(QStringLiteral("blocker/Backups/"));
+    const QString msg = QStringLiteral("Backup failed - Unable to access designated backup location: ") + strBackupFolder;
+    prompts.ExpectMsgBox(QStringLiteral("Backup Failed"), msg);
+    QString path;
+    EXPECT_FALSE(BackupDB(strDBFile, path));
+    EXPECT_TRUE(path.isEmpty());
+    EXPECT_TRUE(Logged(QStringLiteral("*** ERROR: ") + msg));
+}
+
+TEST_F(DBLifecycleTest, BackupOfAMissingDatabaseReportsTheStep)
+{
+    prompts.ExpectMsgBox(QStringLiteral("DB Backup Failed"), QStringLiteral("Database backup failed - Copying DB to backup folder - "),
+                         vb::vbOK, Match::Contains);
+    QString path;
+    EXPECT_FALSE(BackupDB(strDBFile, path));
+    EXPECT_TRUE(BackupFolderFiles().filter(QStringLiteral(".mdb_backup")).isEmpty());
+}
+
+TEST_F(DBLifecycleTest, ScheduledBackupRunsOnceTheIntervalHasPassed)
+{
+    struct Case { const char *name; QString last; bool backup; };
+    const QString generalFormat = QStringLiteral("M/d/yyyy h:mm:ss AP");
+    const Case cases[] = {
+        {"119 hours", Start().addSecs(-119 * 3600).toString(generalFormat), false},
+        {"120 hours", Start().addSecs(-120 * 3600).toString(generalFormat), true},
+        {"in the future", Start().addSecs(24 * 3600).toString(generalFormat), false},
+        {"never", QString(), true},
+        {"not a date", QStringLiteral("last Tuesday-ish"), true},
+    };
+    MakeCurrentDatabase();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &f : BackupFolderFiles()) QFile::remove(strBackupFolder + f);
+        clock.Set(Start());
+        WriteINI(QStringLiteral("Backup"), QStringLiteral("LastBackup"), c.last, QStringLiteral("-"));
+        ScheduledBackup(120);
+        EXPECT_EQ(BackupFolderFiles().filter(QStringLiteral(".mdb_backup")).size(), c.backup ? 1 : 0);
+        if (c.backup) {
+            QDateTime written;
+            ASSERT_TRUE(vb::ParseDateText(LastBackupSetting(), &written)) << LastBackupSetting().toStdString();
+            EXPECT_EQ(written, Start());
+        } else {
+            EXPECT_EQ(LastBackupSetting(), c.last.trimmed());
+        }
+    }
+}
+
+TEST_F(DBLifecycleTest, ScheduledBackupNeverRunsOnARemoteClient)
+{
+    MakeCurrentDatabase();
+    blnRemoteClient = 1;
+    ScheduledBackup(120);
+    EXPECT_TRUE(BackupFolderFiles().isEmpty());
+    EXPECT_TRUE(LastBackupSetting().isEmpty());
+}
+
+TEST_F(DBLifecycleTest, FailedScheduledBackupIsTriedAgainNextStart)
+{
+    // No database: nothing to back up, and nothing recorded either.
+    ScheduledBackup(120);
+    EXPECT_TRUE(LastBackupSetting().isEmpty());
+
+    MakeCurrentDatabase();
+    folder.Write(QStringLiteral("blocker"), "not a folder");
+    strBackupFolder = folder.File(QStringLiteral("blocker/Backups/"));
+    prompts.ExpectMsgBox(QStringLiteral("Backup Failed"), QStringLiteral("Backup failed - Unable to access"), vb::vbOK,
+                         Match::Contains);
+    ScheduledBackup(120);
+    EXPECT_TRUE(LastBackupSetting().isEmpty());
+}
+
+TEST_F(DBLifecycleTest, PurgeDeletesAtMost299OldBackupCopiesAndNothingElse)
+{
+    for (int i = 0; i < 350; ++i)
+        OldFile(QStringLiteral("TalBay-24-01-24 01-%1-%2am Wed.mdb_backup")
+                    .arg(i / 60, 2, 10, QLatin1Char('0'))
+                    .arg(i % 60, 2, 10, QLatin1Char('0')),
+                40);
+    OldFile(QStringLiteral("notes.txt"), 400);
+    OldFile(QStringLiteral("TalBay-24-03-01 01-00-00am Fri.mdb_backup"), 4);
+    OldFile(QStringLiteral("TalBay-24-02-04 01-00-00am Sun.mdb_backup"), 30);   // not older than the cut-off
+
+    DeleteOldBackups(30);
+    EXPECT_EQ(BackupFolderFiles().size(), 350 - 299 + 3);
+    EXPECT_EQ(CountLog(QStringLiteral("Deleting backup file ")), 299);
+    EXPECT_EQ(CountLog(QStringLiteral("Deleting old backup files more than 30 days old (prior to 2/4/2024 2:07:09 PM)")), 1);
+
+    DeleteOldBackups(30);
+    EXPECT_EQ(Listing(), QStringLiteral("TalBay-24-02-04 01-00-00am Sun.mdb_backup | TalBay-24-03-01 01-00-00am Fri.mdb_backup | "
+                                        "notes.txt"));
+    const int before = LogLines().size();
+    DeleteOldBackups(30);
+    EXPECT_EQ(LogLines().size(), before);     // nothing to do: no log line
+}
+
+TEST_F(DBLifecycleTest, MissingDatabaseIsMadeFromTheTemplateSilently)
+{
+    ASSERT_TRUE(OpenDB(true));
+    EXPECT_TRUE(blnDBOpen);
+    EXPECT_TRUE(QFile::exists(strDBFile));
+    EXPECT_TRUE(Logged(QStringLiteral("The primary database file ") + strDBFile +
+                       QStringLiteral(" does not exist.  Copying from empty database.")));
+    EXPECT_TRUE(Logged(QStringLiteral("Database copied successfully as ") + strDBFile));
+    EXPECT_EQ(RowCount(QStringLiteral("ZE18POStatus")), 3);
+    EXPECT_EQ(lngDBVersion, lngEmptyDBVersion);
+    EXPECT_TRUE(prompts.History().empty());
+}
+
+TEST_F(DBLifecycleTest, MissingDatabaseAndTemplateGiveTwoMessages)
+{
+    QFile::remove(EmptyTemplatePath());
+    prompts.ExpectMsgBox(QStringLiteral("Missing DB File or Copy Error"),
+                         QStringLiteral("Unable to copy the empty database file to ") + strDBFile)
+        .ExpectMsgBox(QStringLiteral("Missing DB File"), QStringLiteral("The database file is missing.  File = ") + strDBFile);
+    EXPECT_FALSE(OpenDB(true));
+    EXPECT_FALSE(blnDBOpen);
+}
+
+TEST_F(DBLifecycleTest, VersionCheckRefusesNewerDatabasesAndMissingTemplates)
+{
+    MakeCurrentDatabase();
+    // Newer than the template: an older program was installed over a newer one.
+    test::RawSql(strDBFile, QStringLiteral("UPDATE Ze18Version SET DBVersion = DBVersion + 1;"));
+    prompts.ExpectMsgBox(QStringLiteral("Old Version Installed (downgrade)"),
+                         QStringLiteral("You have installed an older version of Tallybay Pro on this computer.  It may not "
+                                        "function properly.  Please immediately contact support for assistance."));
+    EXPECT_FALSE(OpenDB(true));
+    EXPECT_FALSE(blnDBOpen);
+    EXPECT_TRUE(Logged(QStringLiteral("  DB Version = %1, EXE DB Version = %2").arg(TemplateVersion() + 1).arg(TemplateVersion())));
+    prompts.Verify();
+
+    // No template at all is a broken installation, not a downgrade.
+    QFile::remove(EmptyTemplatePath());
+    prompts.ExpectMsgBox(QStringLiteral("Missing Empty Database"), QStringLiteral("The empty database file ") + EmptyTemplatePath(),
+                         vb::vbOK, Match::Contains);
+    EXPECT_FALSE(OpenDB(true));
+    EXPECT_FALSE(blnDBOpen);
+    EXPECT_TRUE(Logged(QStringLiteral("The empty database does not exist - ") + EmptyTemplatePath()));
+}
+
+TEST_F(DBLifecycleTest, OpenWhileOpenAndCloseAlwaysSucceed)
+{
+    MakeCurrentDatabase();
+    QStringList unloads;
+    UnloadAllFormsHook = [&](const QString &keep) { unloads << keep; };
+    CloseDB();                               // closing a closed database is harmless
+    ASSERT_TRUE(OpenDB(true));
+    // A second open finds it open: no version check, even with a template that is gone.
+    QFile::remove(EmptyTemplatePath());
+    EXPECT_TRUE(OpenDB(true));
+    CloseDB();
+    EXPECT_FALSE(blnDBOpen);
+    EXPECT_FALSE(dbMain.IsOpen());
+    UnloadAllFormsHook = nullptr;
+    EXPECT_EQ(unloads.size(), 2);
+    EXPECT_TRUE(unloads.join(QString()).isEmpty());      // nothing kept beyond the four lasting windows
+}
+
+TEST_F(DBLifecycleTest, CompactReplacesTheDatabaseAndReopensIt)
+{
+    MakeCurrentDatabase();
+    test::RawSql(strDBFile, QStringLiteral("CREATE TABLE Scratch (x TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                           "SELECT i + 1 FROM n WHERE i < 2000) INSERT INTO Scratch SELECT "
+                                           "printf('%0500d', i) FROM n; DROP TABLE Scratch;"));
+    const qint64 before = QFileInfo(strDBFile).size();
+    QString backup;
+    ASSERT_TRUE(RepairCompactDB(strDBFile, backup));
+    EXPECT_TRUE(blnDBOpen);
+    EXPECT_LT(QFileInfo(strDBFile).size(), before);
+    EXPECT_FALSE(QFile::exists(CompactWorkFile()));
+    EXPECT_EQ(QFileInfo(backup).size(), before);
+    EXPECT_EQ(GetDBField(QStringLiteral("Ze18Product"), QStringLiteral("ProductID = ?"), QStringLiteral("ProductName"), {"P1"})
+                  .ToString(),
+              QStringLiteral("Primer Gray"));
+}
+
+TEST_F(DBLifecycleTest, CompactWithAnUnwritableBackupFolderLeavesTheDatabase)
+{
+    MakeCurrentDatabase();
+    const QByteArray original = FileBytes(strDBFile);
+    folder.Write(QStringLiteral("blocker"), "not a folder");
+    strBackupFolder = folder.File(QStringLiteral("blocker/Backups/"));
+    prompts.ExpectMsgBox(QStringLiteral("Compact Failed"),
+                         QStringLiteral("Compact failed - Unable to access designated backup location: ") + strBackupFolder);
+    QString backup;
+    EXPECT_FALSE(RepairCompactDB(strDBFile, backup));
+    EXPECT_TRUE(blnDBOpen);
+    CloseDB();
+    EXPECT_EQ(FileBytes(strDBFile), original);
+}
+
+TEST_F(DBLifecycleTest, SelectDatabaseFileKeepsTheInitialFileWhenCancelled)
+{
+    prompts.ExpectOpenFile(QStringLiteral("Select File"), QString());
+    bool cancelled = false;
+    EXPECT_EQ(SelectDatabaseFile(strDBFile, cancelled), strDBFile);
+    EXPECT_TRUE(cancelled);
+
+    prompts.ExpectOpenFile(QStringLiteral("Select File"), folder.File(QStringLiteral("Other.mdb")));
+    cancelled = false;
+    EXPECT_EQ(SelectDatabaseFile(strDBFile, cancelled), folder.File(QStringLiteral("Other.mdb")));
+    EXPECT_FALSE(cancelled);
+}
+
+} // namespace
