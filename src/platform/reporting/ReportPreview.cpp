@@ -1,0 +1,25 @@
+#include "platform/reporting/ReportPreview.h"
+#include <algorithm>
+
+namespace tb::reporting {
+
+ReportPreview::ReportPreview(const QString &name) : Form(name) {}
+
+void ReportPreview::CreateControls()
+{
+    SetCaption(QStringLiteral("Print Preview"));
+    SetClientSize(12600, 9600);
+    arv1 = Add<ReportViewer>(QStringLiteral("arv1"));
+    arv1->setGeometry(0, forms::ToPixels(60), forms::ToPixels(12600), forms::ToPixels(9540));
+}
+
+void ReportPreview::Form_Resize()
+{
+    // The viewer keeps its distance from the top and takes the rest of the window; a window
+    // smaller than that distance leaves it with no height.
+    if (!arv1) return;
+    const int top = arv1->y();
+    arv1->setGeometry(0, top, std::max(0, forms::ToPixels(ScaleWidth())), std::max(0, forms::ToPixels(ScaleHeight()) - top));
+}
+
+} // namespace tb::reporting

@@ -1,0 +1,95 @@
+// The viewer and the preview window: pages, zoom, paging, tools by position, printing.
+#include "ReportTestUtil.h"
+#include "platform/reporting/Output.h"
+#include "platform/reporting/ReportPreview.h"
+#include <QAction>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tb;
+using namespace tb::reporting;
+using namespace tb::reporting::test;
+
+namespace {
+
+class arTallRows : public Layout {
+public:
+    arTallRows() : Layout("arTallRows")
+    {
+        Section &d = AddSection(SectionKind::Detail, "Detail");
+        d.SetHeight(7000);
+        auto &t = d.Add<TextBox>("txtID");
+        t.SetGeometry(0, 0, 3000, 270);
+        t.SetDataField("ID");
+    }
+};
+
+std::unique_ptr<arTallRows> ThreePageLayout()
+{
+    auto l = std::make_unique<arTallRows>();
+    l->DAODataControl1.SetRows(MakeRows({"ID"}, {{"a"}, {"b"}, {"c"}, {"d"}, {"e"}}));
+    return l;
+}
+
+TEST(ReportViewer, PagesZoomsAndPrintsFromItsTools)
+{
+    auto layout = ThreePageLayout();
+    ReportPreview preview;
+    preview.Load();
+    ASSERT_TRUE(preview.arv1);
+    ReportViewer &v = *preview.arv1;
+    v.SetReportSource(layout.get());
+    ASSERT_EQ(v.PageCount(), 3);
+    EXPECT_EQ(v.CurrentPage(), 1);
+
+    // The standard tools by position, as the preview window addresses them.
+    ASSERT_EQ(v.Tools().Count(), 15);
+    EXPECT_EQ(v.Tools().Item(2)->Caption(), "Print");
+    EXPECT_EQ(v.Tools().Item(3)->Type(), ToolType::Separator);
+    EXPECT_EQ(v.Tools().Item(15), nullptr);
+
+    struct Step { int tool; int page; double zoom; };
+    const Step steps[] = {{13, 2, 1.0}, {13, 3, 1.0}, {13, 3, 1.0}, {12, 2, 1.0}, {4, 1, 1.0},
+                          {5, 3, 1.0},  {9, 3, 1.25}, {9, 3, 1.5},  {8, 3, 1.25}};
+    for (const Step &s : steps) {
+        v.ClickTool(s.tool);
+        EXPECT_EQ(v.CurrentPage(), s.page) << "tool " << s.tool;
+        EXPECT_DOUBLE_EQ(v.Zoom(), s.zoom) << "tool " << s.tool;
+    }
+    // The shown sheet follows the zoom: Letter at 96 dpi and 125 %.
+    EXPECT_EQ(v.PageWidget()->width(), 1020 + 24);
+
+    QTemporaryDir dir;
+    layout->Printer.OutputFileName = dir.filePath("preview.pdf");
+    int dialogs = 0;
+    SetPrintDialogHandler([&](QPrinter &) { ++dialogs; return true; });
+    v.ClickTool(2);
+    EXPECT_EQ(dialogs, 1);
+    QProcess p;
+    p.start("pdftotext", {dir.filePath("preview.pdf"), "-"});
+    p.waitForFinished(30000);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).count(QChar('\f')), 3);
+    preview.Unload();
+}
+
+TEST(ReportViewer, AddedToolsAreReportedAndHiddenToolsStayAddressable)
+{
+    ReportViewer v;
+    QStringList clicked;
+    v.ToolClick = [&](ViewerTool &t) { clicked << t.Caption(); };
+    for (int i : {0, 1, 4, 5, 6, 7}) v.Tools().Item(i)->SetVisible(false);
+    v.Tools().Add("").SetType(ToolType::Separator);
+    ViewerTool &close = v.Tools().Add("Close");
+    close.SetToolTipText("Close Report");
+    ASSERT_EQ(v.Tools().Count(), 17);
+    EXPECT_EQ(v.Tools().Item(v.Tools().Count() - 1)->ToolTipText(), "Close Report");
+    EXPECT_FALSE(v.Tools().Item(4)->Visible());
+    EXPECT_TRUE(v.Tools().Item(8)->Visible());
+    v.ClickTool(16);
+    v.ClickTool(13);
+    EXPECT_EQ(clicked, (QStringList{"Close", "Next Page"}));
+}
+
+} // namespace
