@@ -3,8 +3,12 @@
 #include "platform/system/Clock.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace tb::dao {
 
@@ -23,6 +27,19 @@ QString RegistryKey(const QString &path)
     const QFileInfo fi(path);
     const QString canonical = fi.canonicalFilePath();
     return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+}
+
+// The identity of the file behind a path, so a connection to a file that has since been deleted or
+// replaced (a new database made at the same path) is never handed out again.
+QByteArray FileId(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QByteArray();
+    return QByteArray::number(static_cast<qulonglong>(st.st_dev)) + ':' + QByteArray::number(static_cast<qulonglong>(st.st_ino));
+#else
+    return QFileInfo(path).birthTime().toString(Qt::ISODateWithMs).toUtf8();
+#endif
 }
 
 // The busy wait goes through the program clock, so tests with a fake clock never sleep.
@@ -172,7 +189,7 @@ std::shared_ptr<Connection> Connection::Get(const QString &path, bool create)
         throw Error(errFileNotFound, QStringLiteral("Could not find file '") + path + QStringLiteral("'."));
     const QString key = RegistryKey(path);
     if (exists) {
-        if (auto c = Registry().value(key).lock()) return c;
+        if (auto c = Registry().value(key).lock(); c && c->fileId_ == FileId(path)) return c;
     }
     std::shared_ptr<Connection> c(new Connection);
     c->path_ = path;
@@ -196,6 +213,7 @@ std::shared_ptr<Connection> Connection::Get(const QString &path, bool create)
         throw;
     }
     c->key_ = RegistryKey(path);
+    c->fileId_ = FileId(path);
     Registry().insert(c->key_, c);
     return c;
 }
@@ -207,7 +225,7 @@ Connection::~Connection()
     if (db_) sqlite3_close_v2(db_);
     if (!key_.isEmpty()) {
         auto it = Registry().find(key_);
-        if (it != Registry().end() && it->expired()) Registry().erase(it);
+        if (it != Registry().end() && (it->expired() || it->lock().get() == this)) Registry().erase(it);
     }
 }
 

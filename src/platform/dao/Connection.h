@@ -46,6 +46,7 @@ private:
 
     sqlite3 *db_ = nullptr;
     QString path_, key_;
+    QByteArray fileId_;        // device and inode: a replaced file is a new database
     int depth_ = 0;
     int lastChanges_ = 0;
     QHash<QString, sqlite3_stmt *> cache_;

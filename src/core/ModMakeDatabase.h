@@ -1,0 +1,12 @@
+#pragma once
+// A new database: a copy of the empty template (strDBFile + "_empty") at the target path, with
+// the lookup rows of a new database added on a connection of its own.
+#include <QString>
+
+namespace tb {
+
+// Closes the main database first (CloseDB); it stays closed afterwards. True when the copy was
+// made and opened; a failure to add lookup rows is logged but still gives true.
+bool MakeDatabase(const QString &targetPath);
+
+} // namespace tb

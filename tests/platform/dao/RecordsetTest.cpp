@@ -1,0 +1,177 @@
+// Navigation, field access and writing back through a recordset.
+#include "DaoFixture.h"
+#include "platform/dao/Connection.h"
+
+namespace tb::test {
+namespace {
+
+using vb::Variant;
+
+class RecordsetTest : public DaoTest {
+protected:
+    void SetUp() override
+    {
+        DaoTest::SetUp();
+        db.Execute(QStringLiteral("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (1, 'Paint'), (2, 'Body'), (3, 'Tape')"));
+    }
+    dao::Recordset Classes() { return db.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Class ORDER BY ClassID")); }
+};
+
+TEST_F(RecordsetTest, MovesAndBoundaries)
+{
+    dao::Recordset rs = Classes();
+    EXPECT_FALSE(rs.BOF());
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(rs("classid").Value(), Variant(int32_t(1)));
+    rs.MoveLast();
+    EXPECT_EQ(rs.Fields(1).Value(), Variant(QStringLiteral("Tape")));
+    rs.MoveNext();
+    EXPECT_TRUE(rs.EOF());
+    EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }), dao::errNoCurrentRecord);
+    EXPECT_EQ(ErrorOf([&] { rs("ClassID").Value(); }), dao::errNoCurrentRecord);
+    rs.MoveFirst();
+    rs.MovePrevious();
+    EXPECT_TRUE(rs.BOF());
+    EXPECT_EQ(ErrorOf([&] { rs.MovePrevious(); }), dao::errNoCurrentRecord);
+    EXPECT_EQ(ErrorOf([&] { rs.Fields(QStringLiteral("Nope")); }), dao::errItemNotFound);
+
+    dao::Recordset none = db.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Class WHERE ClassID = ?"), {99});
+    EXPECT_TRUE(none.EOF());
+    EXPECT_TRUE(none.BOF());
+    EXPECT_EQ(none.RecordCount(), 0);
+    EXPECT_EQ(ErrorOf([&] { none.MoveFirst(); }), dao::errNoCurrentRecord);
+    EXPECT_EQ(ErrorOf([&] { none.Edit(); }), dao::errNoCurrentRecord);
+    none.Close();
+    EXPECT_EQ(ErrorOf([&] { none.EOF(); }), dao::errObjectInvalid);
+}
+
+TEST_F(RecordsetTest, EditAddNewDeleteWriteTheTable)
+{
+    dao::Recordset rs = Classes();
+    rs.MoveNext();
+    rs.Edit();
+    rs("ClassName") = "Refinish";
+    EXPECT_EQ(rs("ClassName").Value(), Variant(QStringLiteral("Refinish")));   // the edit buffer
+    rs.Update();
+    rs.AddNew();
+    rs("ClassID") = 4;
+    rs("ClassName") = QStringLiteral("Masking");
+    rs("DateUpdated") = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5));
+    rs.Update();
+    EXPECT_EQ(rs("ClassID").Value(), Variant(int32_t(2)));   // the current record stays
+    EXPECT_EQ(rs.RecordCount(), 4);
+    rs.MoveLast();
+    EXPECT_EQ(rs("ClassName").Value(), Variant(QStringLiteral("Masking")));
+    rs.MoveFirst();
+    rs.Delete();
+    EXPECT_EQ(ErrorOf([&] { rs("ClassName").Value(); }), dao::errRecordDeleted);
+    rs.MoveNext();
+    EXPECT_EQ(rs("ClassID").Value(), Variant(int32_t(2)));
+    rs.Edit();
+    rs("ClassName") = "Never";
+    rs.CancelUpdate();
+    EXPECT_EQ(ErrorOf([&] { rs.Update(); }), dao::errUpdateWithoutEdit);
+
+    dao::Recordset check = db.OpenRecordset(QStringLiteral("SELECT ClassID, ClassName, DateUpdated FROM Ze18Class ORDER BY ClassID"));
+    std::vector<QString> names;
+    for (; !check.EOF(); check.MoveNext()) names.push_back(check(QStringLiteral("ClassName")).Value().ToString());
+    EXPECT_EQ(names, (std::vector<QString>{"Refinish", "Tape", "Masking"}));
+}
+
+TEST_F(RecordsetTest, AssignmentsCheckTheColumnAtOnce)
+{
+    db.Execute(QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Ann')"));
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Technician"));
+    rs.Edit();
+    struct Case {
+        const char *field;
+        Variant value;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"TechID", QStringLiteral("ABCDEFGHIJK"), dao::errFieldTooSmall},   // 11 characters into TEXT(10)
+        {"TechID", QStringLiteral("ABCDEFGHIJ"), 0},
+        {"DateUpdated", QStringLiteral("not a date"), dao::errTypeMismatch},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ErrorOf([&] { rs(QString::fromLatin1(c.field)) = c.value; }), c.error) << c.field;
+    rs.CancelUpdate();
+
+    dao::Recordset p = db.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Product"));
+    p.AddNew();
+    p("ProductID") = "P1";
+    EXPECT_EQ(ErrorOf([&] { p("ClassID") = 3000000000.0; }), dao::errNumericOverflow);
+    EXPECT_EQ(ErrorOf([&] { p("OnHandQty") = "many"; }), dao::errTypeMismatch);
+    p("OnHandQty") = 1.1;            // a Double into a Single column is kept at single precision
+    p("ClassID") = 2.5;              // whole numbers round half to even
+    p("Billable") = true;
+    p("Cost") = 1.23456;
+    p.Update();
+    dao::Recordset raw = db.OpenRecordset(QStringLiteral("SELECT OnHandQty, ClassID, Billable + 0 AS b, Cost FROM Ze18Product"));
+    EXPECT_EQ(raw("OnHandQty").Value(), Variant(1.1f));
+    EXPECT_EQ(raw("ClassID").Value(), Variant(int32_t(2)));
+    EXPECT_EQ(raw("b").Value(), Variant(int32_t(-1)));
+    EXPECT_EQ(raw("Cost").Value(), Variant(vb::Currency::FromRaw(12346)));
+}
+
+TEST_F(RecordsetTest, DuplicateKeyFailsAtUpdate)
+{
+    dao::Recordset rs = Classes();
+    rs.AddNew();
+    rs("ClassID") = 1;
+    EXPECT_EQ(ErrorOf([&] { rs.Update(); }), dao::errDuplicateKey);
+    EXPECT_EQ(rs.EditMode(), 2);     // still adding: the caller may fix the value and retry
+    rs("ClassID") = 9;
+    rs.Update();
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Class")).RecordCount(), 4);
+}
+
+TEST_F(RecordsetTest, JoinsAreReadOnlyAndNamesResolve)
+{
+    db.Execute(QStringLiteral("INSERT INTO Ze18Product (ProductID, ClassID, ProductName) VALUES ('P1', 2, 'Filler')"));
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Product p JOIN Ze18Class c ON c.ClassID = p.ClassID"));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_FALSE(rs.Updatable());
+    EXPECT_EQ(rs("DateUpdated").SourceTable(), QStringLiteral("Ze18Product"));          // first of equal names
+    EXPECT_EQ(rs("ze18class.DateUpdated").SourceTable(), QStringLiteral("Ze18Class"));
+    EXPECT_EQ(rs("Ze18Class.ClassName").Value(), Variant(QStringLiteral("Body")));
+    EXPECT_EQ(ErrorOf([&] { rs.Edit(); }), dao::errReadOnly);
+    EXPECT_EQ(ErrorOf([&] { rs.AddNew(); }), dao::errReadOnly);
+
+    dao::Recordset view = db.OpenRecordset(QStringLiteral("SELECT * FROM PODetailTotal"));
+    EXPECT_EQ(ErrorOf([&] { view.AddNew(); }), dao::errReadOnly);
+
+    // One table with a calculated column: the table's columns write, the expression does not.
+    dao::Recordset calc = db.OpenRecordset(QStringLiteral("SELECT ClassID, ClassName, ClassID * 2 AS twice FROM Ze18Class x WHERE ClassID = 1"));
+    ASSERT_TRUE(calc.Updatable());
+    calc.Edit();
+    EXPECT_EQ(ErrorOf([&] { calc("twice") = 5; }), dao::errFieldNotUpdatable);
+    calc("ClassName") = "Primer";
+    calc.Update();
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("SELECT ClassName FROM Ze18Class WHERE ClassID = 1")).Fields(0).Value(),
+              Variant(QStringLiteral("Primer")));
+}
+
+TEST(SqlShape, OnlyPlainSingleTableSelectsAreUpdatable)
+{
+    struct Case {
+        const char *sql;
+        const char *table;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM Ze18Product WHERE ProductID = ?", "Ze18Product"},
+        {"select ProductID from [Ze18Product] as p order by 1", "Ze18Product"},
+        {"SELECT * FROM Ze18Product p, Ze18Class c", ""},
+        {"SELECT * FROM Ze18Product JOIN Ze18Class USING (ClassID)", ""},
+        {"SELECT DISTINCT VendorID FROM Ze18Product", ""},
+        {"SELECT VendorID, COUNT(*) FROM Ze18Product GROUP BY VendorID", ""},
+        {"SELECT * FROM (SELECT * FROM Ze18Product)", ""},
+        {"SELECT (SELECT 1 FROM Ze18Class) AS x FROM Ze18Product", "Ze18Product"},
+        {"WITH t AS (SELECT 1) SELECT * FROM t", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(dao::AnalyseSelect(QString::fromLatin1(c.sql)).table, QString::fromLatin1(c.table)) << c.sql;
+}
+
+} // namespace
+} // namespace tb::test

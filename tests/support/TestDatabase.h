@@ -1,0 +1,45 @@
+#pragma once
+// A fresh program database for one test: a temporary program folder, the real empty template
+// (built beside the programs) copied in as "TalBay.mdb_empty", a new database made from it by
+// MakeDatabase (so it holds the lookup rows), opened as dbMain in wsMain. Everything goes back
+// when the object ends: open transactions rolled back, dbMain closed, strDBFile restored, the
+// retry rule's memory cleared.
+#include "platform/dao/Database.h"
+#include "support/TempProgramFolder.h"
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tb::test {
+
+class TestDatabase {
+public:
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    // The built template, e.g. <build>/bin/TalBay.mdb_empty.
+    static QString TemplatePath();
+
+    QString Path() const { return path_; }             // the database file (strDBFile)
+    TempProgramFolder &Folder() { return *folder_; }
+    dao::Database &Db();                                // dbMain
+
+    // Closes dbMain and opens it again (after a test replaced or changed the file).
+    void Reopen();
+
+private:
+    std::unique_ptr<TempProgramFolder> folder_;
+    QString path_;
+    QString savedDBFile_;
+    QString savedAppPath_;
+};
+
+// A test fixture around TestDatabase.
+class DatabaseTest : public ::testing::Test {
+protected:
+    TestDatabase database;
+};
+
+} // namespace tb::test
