@@ -65,14 +65,14 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     const QString list = grid_->Model()->column(index.column()).comboList;
     QWidget *w = nullptr;
     if (!list.isEmpty() && list != QLatin1String("...")) {
-        auto *cb = new QComboBox(parent);
+        auto *cb = new CellComboBox(parent);
         // A list that starts with "|" lets the user type other text too.
         const bool editable = list.startsWith(QLatin1Char('|'));
         cb->setEditable(editable);
         cb->addItems((editable ? list.mid(1) : list).split(QLatin1Char('|')));
         w = cb;
     } else {
-        auto *le = new QLineEdit(parent);
+        auto *le = new CellLineEdit(parent);
         le->setFrame(false);
         w = le;
     }

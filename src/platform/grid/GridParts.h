@@ -2,7 +2,10 @@
 // The pieces FlexGrid is drawn and edited with: the header that shows the fixed rows and reports
 // its mouse events to the grid, and the delegate that draws check boxes and cell buttons and makes
 // the in-place editors.
+#include "platform/forms/Controls.h"
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 
 namespace tb::grid {
@@ -20,6 +23,23 @@ protected:
 
 private:
     FlexGrid *grid_;
+};
+
+// The in-place editors are controls of their own, so that a window's key pipeline hands the keys
+// typed into a cell to the editor and not to the grid's KeyDown (a Delete typed while editing a
+// quantity must not delete the line).
+class CellLineEdit : public QLineEdit, public forms::Control {
+public:
+    explicit CellLineEdit(QWidget *parent) : QLineEdit(parent), forms::Control(this) {}
+protected:
+    QPalette::ColorRole BackRole() const override { return QPalette::Base; }
+};
+
+class CellComboBox : public QComboBox, public forms::Control {
+public:
+    explicit CellComboBox(QWidget *parent) : QComboBox(parent), forms::Control(this) {}
+protected:
+    QPalette::ColorRole BackRole() const override { return QPalette::Base; }
 };
 
 class GridDelegate : public QStyledItemDelegate {
