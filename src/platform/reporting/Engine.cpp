@@ -549,9 +549,10 @@ void Engine::LeaveColumns()
 void Engine::Draw(const Band &band, double x, double y)
 {
     Page &page = L.doc_.Pages.back();
-    for (PageItem it : band.Items) {
-        it.Translate(x, y);
-        page.Items.push_back(std::move(it));
+    page.Items.reserve(page.Items.size() + band.Items.size());
+    for (const PageItem &src : band.Items) {
+        page.Items.push_back(src);
+        page.Items.back().Translate(x, y);
     }
 }
 

@@ -52,10 +52,16 @@ void Draw(QPainter &p, const PageItem &it)
         if (it.Fill.isValid()) p.fillRect(it.Box, it.Fill);
         p.setFont(it.Font);
         p.setPen(it.Color);
-        p.save();
-        p.setClipRect(it.Box, Qt::IntersectClip);
-        p.drawText(it.Box, it.Flags, it.Str);
-        p.restore();
+        // Text that may overflow its box (several lines) is cut at the box, as the controls cut it;
+        // a clip per single line would only slow the PDF down.
+        if (it.Str.contains(QLatin1Char('\n')) || (it.Flags & Qt::TextWordWrap && it.Box.height() > it.Font.pixelSize() * 2)) {
+            p.save();
+            p.setClipRect(it.Box, Qt::IntersectClip);
+            p.drawText(it.Box, it.Flags, it.Str);
+            p.restore();
+        } else {
+            p.drawText(it.Box, it.Flags, it.Str);
+        }
         break;
     }
     case PageItem::Line: {

@@ -111,7 +111,7 @@ public:
         d.SetHeight(270);
         Bound(d, "txtProductID", "ProductID", 540, 1440);
         Bound(d, "txtProductName", "ProductName", 2070, 3600);
-        Bound(d, "txtQty", "OnHandQty", 5760, 1260, "#,##0.##", Alignment::Right);
+        Bound(d, "txtQty", "OnHandQty", 5760, 1260, "#,##0.00", Alignment::Right);
         Bound(d, "txtCost", "Cost", 7110, 1620, "#,##0.00", Alignment::Right);
         Bound(d, "txtExtended", "=OnHandQty * Cost", 8820, 2160, "#,##0.00", Alignment::Right);
 
