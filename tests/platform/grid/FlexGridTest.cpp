@@ -225,6 +225,42 @@ TEST_F(GridTest, ProductIdColumnSortsInProductIdOrder)
     EXPECT_EQ(Column(0), QStringList({"-3", "ABC", "1.5", "007", "7", "9", "10", "10A", "10B", "12E5", "3D1"}));
 }
 
+struct SortCase {
+    const char *name;
+    SortKind kind;
+    int dataType;
+    QStringList cells;
+    QStringList ascending;
+};
+
+TEST_F(GridTest, SortKindsOrderMixedColumnsConsistently)
+{
+    const SortCase cases[] = {
+        {"dates by date", SortKind::Generic, flexDTEmpty, {"12/1/2023", "3/5/2024", "2/29/2024"},
+         {"12/1/2023", "2/29/2024", "3/5/2024"}},
+        {"empty, numbers, then text", SortKind::Generic, flexDTEmpty, {"b", "10", "", "A", "-2", "9"},
+         {"", "-2", "9", "10", "A", "b"}},
+        {"text order on request", SortKind::Text, flexDTEmpty, {"9", "10", "b", "A"}, {"10", "9", "A", "b"}},
+        {"numeric reads leading numbers", SortKind::Numeric, flexDTEmpty, {"12 EA", "3 BX", "x"},
+         {"x", "3 BX", "12 EA"}},
+        {"checked before unchecked", SortKind::Generic, flexDTBoolean, {"False", "True", "False"},
+         {"True", "False", "False"}},
+    };
+    for (const SortCase &sc : cases) {
+        SCOPED_TRACE(sc.name);
+        Fill(1, {"Col"}, sc.cells);
+        grid->SetColDataType(0, sc.dataType);
+        grid->SetColSort(0, sc.kind);
+        grid->Sort(0, SortOrder::Ascending);
+        EXPECT_EQ(Column(0), sc.ascending);
+        grid->Sort(0, SortOrder::Descending);
+        QStringList reversed(sc.ascending.rbegin(), sc.ascending.rend());
+        if (sc.dataType != flexDTBoolean) {   // equal keys keep their order, so only distinct keys reverse
+            EXPECT_EQ(Column(0), reversed);
+        }
+    }
+}
+
 TEST_F(GridTest, TypeAheadSearchesCurrentColumnAndForgetsAfterTwoSeconds)
 {
     sys::FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
@@ -352,6 +388,27 @@ TEST_F(GridTest, EditEventsCanCancelOrRewrite)
         EXPECT_EQ(grid->TextMatrix(1, 1), ec.expected);
         EXPECT_EQ(afterEdits, ec.afterEdits);
     }
+}
+
+TEST_F(GridTest, AfterEditMayReloadTheGrid)
+{
+    Fill(2, {"ID", "Qty"}, {"P1\t5", "P2\t6"});
+    grid->SetEditable(Editable::KeyboardMouse);
+    Show();
+    grid->AfterEdit = [&](int r, int c) {
+        const QString v = grid->TextMatrix(r, c);
+        grid->SetRows(1);                             // a window that reloads its lines
+        grid->AddItem(QStringLiteral("P1\t") + v);
+    };
+    grid->Select(2, 1);
+    QTest::keyClick(grid.get(), Qt::Key_4);
+    ASSERT_NE(grid->EditorWidget(), nullptr);
+    QTest::keyClick(grid->EditorWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_EQ(grid->Rows(), 2);
+    EXPECT_EQ(grid->TextMatrix(1, 1), "4") << "typing replaces the cell with what is typed";
 }
 
 TEST_F(GridTest, EscapeDropsAnEditAndEditingStaysInItsColumns)
