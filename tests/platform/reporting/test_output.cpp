@@ -225,7 +225,7 @@ TEST(ReportFormat, OutputFormatsOfTheLayouts)
         {1234.5, "$###,###,###,##0.00", "$1,234.50"},
         {12.0f, "#,##0", "12"},
         {2.675, "#,##0.00", "2.68"},
-        {vb::Currency::FromDouble(35), "###,###,###,##0 %", "35 %"},
+        {vb::Currency::FromDouble(0.35), "###,###,###,##0 %", "35 %"},   // "%" scales by 100, as VB does
         {QDateTime(QDate(2024, 1, 5), QTime(14, 5, 9)), "m/d/yyyy", "1/5/2024"},
         {QDateTime(QDate(2024, 11, 25), QTime(9, 5, 0)), "mm/dd/yyyy hh:nn", "11/25/2024 09:05"},
         {vb::Null, "#,##0.00", ""},
