@@ -5,7 +5,7 @@ function(tb_target_defaults target)
   if(TB_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
-  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
 # tb_add_library(<name> DEPS <libs...>): a static library of every .cpp/.h in the calling folder
