@@ -4,6 +4,9 @@
 #include "platform/vb/VbStrings.h"
 #include <QList>
 #include <QStringList>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace tb::vb {
 namespace {
@@ -185,9 +188,8 @@ QString RenderFraction(const NumPattern &p, const std::string &fd)
     return out;
 }
 
-QString RenderNumber(const QString &section, DecimalText mag)
+QString RenderNumber(const NumPattern &p, DecimalText mag)
 {
-    const NumPattern p = ParseNumberPattern(section);
     mag.negative = false;
     mag.Scale(2 * p.percent - 3 * p.scaleThousands);
     const int decimals = CountDigits(p.fracPart);
@@ -218,22 +220,6 @@ QString RenderNumber(const QString &section, DecimalText mag)
     return out;
 }
 
-QString LiteralsOnly(const QString &section)
-{
-    QString out;
-    for (const NumTok &t : ParseNumberPattern(section).intPart)
-        if (t.kind == NumTok::Literal) out += t.text;
-    return out;
-}
-
-QString FormatNumber(const DecimalText &value, const QString &pattern)
-{
-    const QStringList sections = SplitSections(pattern);
-    if (value.negative && sections.size() >= 2 && !sections[1].isEmpty()) return RenderNumber(sections[1], value);
-    if (value.IsZero() && sections.size() >= 3 && !sections[2].isEmpty()) return RenderNumber(sections[2], value);
-    const QString body = RenderNumber(sections[0], value);
-    return value.negative ? QLatin1Char('-') + body : body;
-}
 
 // ---- dates --------------------------------------------------------------------------------
 
@@ -313,11 +299,73 @@ QList<DateTok> ParseDatePattern(const QString &s)
     return toks;
 }
 
-QString FormatDate(const QDateTime &dt, const QString &pattern)
-{
-    const QList<DateTok> toks = ParseDatePattern(SplitSections(pattern).first());
+// A pattern parsed once: formatting the cells of a large grid reuses it.
+struct Compiled {
+    enum Special { Ordinary, OnOff, GeneralNumber } special = Ordinary;
+    QString onWord, offWord;
+    bool datePattern = false;
+    std::vector<NumPattern> sections;      // number sections; an empty one is marked
+    std::vector<bool> sectionEmpty;
+    QString nullText;                      // the fourth section's literal text
+    bool hasNullSection = false;
+    QList<DateTok> date;
     bool twelveHour = false;
-    for (const DateTok &t : toks) twelveHour = twelveHour || t.kind == DateTok::AmPm;
+};
+
+QString NamedPattern(const QString &name);
+
+std::shared_ptr<const Compiled> Compile(const QString &pattern)
+{
+    thread_local std::unordered_map<QString, std::shared_ptr<const Compiled>> cache;
+    if (const auto it = cache.find(pattern); it != cache.end()) return it->second;
+
+    auto c = std::make_shared<Compiled>();
+    const QString trimmed = pattern.trimmed();
+    const QString name = trimmed.toLower();
+    if (name == QLatin1String("yes/no") || name == QLatin1String("true/false") || name == QLatin1String("on/off")) {
+        c->special = Compiled::OnOff;
+        const qsizetype slash = trimmed.indexOf(QLatin1Char('/'));
+        auto word = [](const QString &w) -> QString { return w.left(1).toUpper() + w.mid(1).toLower(); };
+        c->onWord = word(trimmed.left(slash));
+        c->offWord = word(trimmed.mid(slash + 1));
+    } else if (name == QLatin1String("general number")) {
+        c->special = Compiled::GeneralNumber;
+    } else {
+        const QString named = NamedPattern(name);
+        const QStringList parts = SplitSections(named.isEmpty() ? pattern : named);
+        c->datePattern = IsDatePattern(parts.first());
+        for (const QString &part : parts) {
+            c->sections.push_back(ParseNumberPattern(part));
+            c->sectionEmpty.push_back(part.isEmpty());
+        }
+        if (parts.size() >= 4) {
+            c->hasNullSection = true;
+            for (const NumTok &t : c->sections[3].intPart)
+                if (t.kind == NumTok::Literal) c->nullText += t.text;
+        }
+        c->date = ParseDatePattern(parts.first());
+        for (const DateTok &t : c->date) c->twelveHour = c->twelveHour || t.kind == DateTok::AmPm;
+    }
+    if (cache.size() > 512) cache.clear();   // patterns come from code; this only bounds odd use
+    cache.emplace(pattern, c);
+    return c;
+}
+
+QString FormatNumber(const DecimalText &value, const Compiled &c)
+{
+    const size_t n = c.sections.size();
+    if (value.negative && n >= 2 && !c.sectionEmpty[1]) return RenderNumber(c.sections[1], value);
+    if (value.IsZero() && n >= 3 && !c.sectionEmpty[2]) return RenderNumber(c.sections[2], value);
+    const QString body = RenderNumber(c.sections[0], value);
+    return value.negative ? QLatin1Char('-') + body : body;
+}
+
+QString FormatDate(const QDateTime &dt, const QString &pattern);
+
+QString FormatDate(const QDateTime &dt, const Compiled &c)
+{
+    const QList<DateTok> &toks = c.date;
+    const bool twelveHour = c.twelveHour;
     const QDate d = dt.date();
     const QTime tm = dt.time();
     const int hour = twelveHour ? (tm.hour() % 12 == 0 ? 12 : tm.hour() % 12) : tm.hour();
@@ -364,6 +412,8 @@ QString FormatDate(const QDateTime &dt, const QString &pattern)
     return out;
 }
 
+QString FormatDate(const QDateTime &dt, const QString &pattern) { return FormatDate(dt, *Compile(pattern)); }
+
 // ---- values -------------------------------------------------------------------------------
 
 DecimalText ToDecimal(const Variant &v)
@@ -378,7 +428,7 @@ DecimalText ToDecimal(const Variant &v)
     }
 }
 
-QString NamedNumberPattern(const QString &name)
+QString NamedPattern(const QString &name)
 {
     struct Named { const char *name, *pattern; };
     static const Named kNamed[] = {
@@ -397,48 +447,41 @@ QString NamedNumberPattern(const QString &name)
 
 QString Format(const Variant &value, const QString &pattern)
 {
-    if (value.IsNull()) {
-        const QStringList sections = SplitSections(pattern);
-        return sections.size() >= 4 ? LiteralsOnly(sections[3]) : QString();
-    }
     if (value.IsEmpty()) return QString();
-    if (pattern.isEmpty()) return value.ToString();
+    if (pattern.isEmpty()) return value.IsNull() ? QString() : value.ToString();
+    const std::shared_ptr<const Compiled> compiled = Compile(pattern);
+    const Compiled &c = *compiled;
+    if (value.IsNull()) return c.nullText;
 
-    const QString name = pattern.trimmed().toLower();
-    if (name == QLatin1String("yes/no") || name == QLatin1String("true/false") || name == QLatin1String("on/off")) {
+    if (c.special == Compiled::OnOff) {
         double d = 0;
         if (value.Holds<QString>() && !ParseNumber(value.Get<QString>(), &d)) return value.Get<QString>();
         const bool on = value.Holds<QString>() ? d != 0 : value.ToDouble() != 0;
-        const qsizetype slash = name.indexOf(QLatin1Char('/'));
-        const QString word = on ? pattern.trimmed().left(slash) : pattern.trimmed().mid(slash + 1);
-        return word.left(1).toUpper() + word.mid(1).toLower();
+        return on ? c.onWord : c.offWord;
     }
-    if (name == QLatin1String("general number")) {
+    if (c.special == Compiled::GeneralNumber) {
         double d = 0;
         if (value.Holds<QString>()) return ParseNumber(value.Get<QString>(), &d) ? DoubleToString(d) : value.Get<QString>();
         if (value.Holds<QDateTime>()) return DoubleToString(DateToSerial(value.Get<QDateTime>()));
         if (value.Holds<bool>()) return value.Get<bool>() ? QStringLiteral("-1") : QStringLiteral("0");
         return value.ToString();
     }
-    const QString named = NamedNumberPattern(name);
-    const QString pat = named.isEmpty() ? pattern : named;
-    const bool datePattern = IsDatePattern(SplitSections(pat).first());
 
     if (value.Holds<QString>()) {
         const QString &text = value.Get<QString>();
         double d = 0;
         QDateTime dt;
-        if (datePattern && ParseDateText(text, &dt)) return FormatDate(dt, pat);
+        if (c.datePattern && ParseDateText(text, &dt)) return FormatDate(dt, c);
         if (ParseNumber(text, &d))
-            return datePattern ? FormatDate(SerialToDate(d), pat) : FormatNumber(DecimalText::FromDouble(d, 15), pat);
+            return c.datePattern ? FormatDate(SerialToDate(d), c) : FormatNumber(DecimalText::FromDouble(d, 15), c);
         return text;
     }
     if (value.Holds<QDateTime>()) {
         const QDateTime &dt = value.Get<QDateTime>();
-        return datePattern ? FormatDate(dt, pat) : FormatNumber(DecimalText::FromDouble(DateToSerial(dt), 15), pat);
+        return c.datePattern ? FormatDate(dt, c) : FormatNumber(DecimalText::FromDouble(DateToSerial(dt), 15), c);
     }
-    if (datePattern) return FormatDate(SerialToDate(value.ToDouble()), pat);
-    return FormatNumber(ToDecimal(value), pat);
+    if (c.datePattern) return FormatDate(SerialToDate(value.ToDouble()), c);
+    return FormatNumber(ToDecimal(value), c);
 }
 
 } // namespace tb::vb

@@ -2,7 +2,9 @@
 #include "platform/vb/CodePage1252.h"
 #include "platform/vb/DecimalText.h"
 #include "platform/vb/VbError.h"
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <cstdint>
 
 namespace tb::vb {
@@ -187,34 +189,52 @@ bool IsExponentMark(QChar c)
 
 double Val(const QString &text)
 {
-    QString s;
-    s.reserve(text.size());
-    for (const QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n')) s.append(c);
-    double radixValue = 0;
-    if (s.startsWith(QLatin1Char('&'))) return ParseRadix(s, false, &radixValue) ? radixValue : 0.0;
-
-    QString clean;
+    // The number's characters in a small ASCII buffer; blanks, tabs and line feeds are skipped.
+    std::string clean;
     qsizetype i = 0;
-    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) clean.append(s[i++]);
-    bool anyDigit = false;
-    while (i < s.size() && IsDigit(s[i])) { clean.append(s[i++]); anyDigit = true; }
-    if (i < s.size() && s[i] == QLatin1Char('.')) {
-        clean.append(s[i++]);
-        while (i < s.size() && IsDigit(s[i])) { clean.append(s[i++]); anyDigit = true; }
+    const qsizetype n = text.size();
+    auto skip = [&] {
+        while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t') || text[i] == QLatin1Char('\n'))) ++i;
+    };
+    auto digits = [&] {
+        bool any = false;
+        for (skip(); i < n && IsDigit(text[i]); skip()) { clean.push_back(static_cast<char>(text[i++].unicode())); any = true; }
+        return any;
+    };
+    skip();
+    if (i < n && text[i] == QLatin1Char('&')) {
+        QString s;
+        for (; i < n; ++i)
+            if (text[i] != QLatin1Char(' ') && text[i] != QLatin1Char('\t') && text[i] != QLatin1Char('\n')) s.append(text[i]);
+        double radixValue = 0;
+        return ParseRadix(s, false, &radixValue) ? radixValue : 0.0;
+    }
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) negative = text[i++] == QLatin1Char('-');
+    bool anyDigit = digits();
+    if (i < n && text[i] == QLatin1Char('.')) {
+        clean.push_back('.');
+        ++i;
+        anyDigit = digits() || anyDigit;
     }
     if (!anyDigit) return 0.0;
-    if (i < s.size() && IsExponentMark(s[i])) {
-        qsizetype j = i + 1;
-        QString exp = QStringLiteral("e");
-        if (j < s.size() && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+'))) exp.append(s[j++]);
-        const qsizetype firstDigit = j;
-        while (j < s.size() && IsDigit(s[j])) exp.append(s[j++]);
-        if (j > firstDigit) clean += exp;
+    if (i < n && IsExponentMark(text[i])) {
+        const size_t mark = clean.size();
+        clean.push_back('e');
+        ++i;
+        skip();
+        if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) clean.push_back(static_cast<char>(text[i++].unicode()));
+        if (!digits()) clean.resize(mark);
     }
-    const double v = clean.toDouble();
-    if (!std::isfinite(v)) RaiseOverflow();
-    return v;
+    double v = 0;
+    // from_chars reads the C format whatever the process locale is.
+    const auto r = std::from_chars(clean.data(), clean.data() + clean.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Underflow reads as 0; overflow is VB's Overflow.
+        if (clean.find("e-") != std::string::npos) return 0.0;
+        RaiseOverflow();
+    }
+    return negative ? -v : v;
 }
 
 bool ParseNumber(const QString &text, double *out)
@@ -296,7 +316,8 @@ QString PlainOrScientific(const detail::DecimalText &t, int significantDigits)
     if (exp10 < -4 || exp10 >= significantDigits) {
         out += QLatin1Char(t.digits[0]);
         if (t.digits.size() > 1) out += QLatin1Char('.') + QString::fromLatin1(t.digits.substr(1));
-        out += QLatin1Char('E') + QLatin1Char(exp10 < 0 ? '-' : '+');
+        out += QLatin1Char('E');
+        out += QLatin1Char(exp10 < 0 ? '-' : '+');
         out += QString::number(std::abs(exp10)).rightJustified(2, QLatin1Char('0'));
         return out;
     }
