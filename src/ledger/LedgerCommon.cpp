@@ -76,6 +76,11 @@ void Transaction::Rollback()
     }
 }
 
+void StatusShow(const QString &, const QString &, const QString &) {}
+void StatusRange(int32_t, int32_t) {}
+void StatusProgress(int32_t) {}
+void StatusHide() {}
+
 Hourglass::Hourglass() {}
 Hourglass::~Hourglass() {}
 

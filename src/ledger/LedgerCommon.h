@@ -68,6 +68,12 @@ private:
     bool active_ = false;
 };
 
+// The status window of long runs (message, hint, status-bar text; progress range and value).
+void StatusShow(const QString &message, const QString &hint, const QString &percentText);
+void StatusRange(int32_t minimum, int32_t maximum);
+void StatusProgress(int32_t value);
+void StatusHide();
+
 // The hourglass while a routine works for the user, restored on every way out.
 class Hourglass {
 public:

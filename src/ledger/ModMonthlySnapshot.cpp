@@ -1,0 +1,137 @@
+#include "ledger/ModMonthlySnapshot.h"
+#include "ledger/LedgerCommon.h"
+#include "ledger/zModAdjustment.h"
+
+#include "core/ModDB.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "platform/vb/Interaction.h"
+#include "platform/system/Clock.h"
+
+#include <optional>
+
+namespace tb {
+namespace {
+
+bool MonthHasSnapshot(const QString &routine, const QDateTime &start, const QDateTime &end)
+{
+    return RetryDB(routine, [&] {
+        return !dbMain.OpenRecordset(
+            QStringLiteral("SELECT AdjDate FROM Ze18Adjustment WHERE AdjType = 7 AND AdjDate BETWEEN ? AND ? LIMIT 1"),
+            {start, end}).EOF();
+    });
+}
+
+bool HasActiveProducts(const QString &routine)
+{
+    return RetryDB(routine, [] {
+        return !dbMain.OpenRecordset(QStringLiteral("SELECT ProductID FROM Ze18Product WHERE Status = 0 LIMIT 1")).EOF();
+    });
+}
+
+} // namespace
+
+void CurrentMonthPeriod(const QDateTime &now, QDateTime &start, QDateTime &end)
+{
+    const QDate today = now.date();
+    start = QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0, 0));
+    end = start.addMonths(1).addSecs(-1);
+}
+
+void MonthlyOnHandSnapshot()
+{
+    const QString routine = QStringLiteral("MonthlyOnHandSnapshot");
+    std::optional<ledger::Transaction> tx;
+    ledger::Attempt([&] {
+        QDateTime start, end;
+        CurrentMonthPeriod(sys::Now(), start, end);
+        // A cheap look first, without the write lock: nearly every call finds the month done.
+        if (!HasActiveProducts(routine) || MonthHasSnapshot(routine, start, end)) return;
+
+        ledger::StatusShow(QString(), QString(), QStringLiteral("Saving monthly on hand quantities..."));
+        Wait(5);
+
+        // From here on the write lock is held, so the decision and the rows cannot race another
+        // workstation's snapshot: either it committed first and we see its rows, or it waits.
+        tx.emplace(routine);
+        if (MonthHasSnapshot(routine, start, end)) return;
+
+        struct Active { QString id; vb::Currency cost, list; float onHand; };
+        const std::vector<Active> products = RetryDB(routine, [] {
+            std::vector<Active> out;
+            dao::Recordset rs = dbMain.OpenRecordset(
+                QStringLiteral("SELECT ProductID, Cost, ListCost, OnHandQty FROM Ze18Product WHERE Status = 0 ORDER BY ProductID"));
+            for (; !rs.EOF(); rs.MoveNext()) {
+                out.push_back({ledger::TextOf(rs("ProductID").Value()), ledger::CurrencyOf(rs("Cost").Value()),
+                               ledger::CurrencyOf(rs("ListCost").Value()), ledger::SingleOf(rs("OnHandQty").Value())});
+            }
+            return out;
+        });
+
+        ledger::StatusRange(0, static_cast<int32_t>(products.size()));
+        int32_t n = 0;
+        for (const Active &p : products) {
+            // The booking routine has reported its own error; the whole run is undone.
+            if (!CreateMonthlyOnHandAdjustment(p.id, p.cost, p.list, p.onHand, QString())) return;
+            ledger::StatusProgress(++n);
+        }
+        tx->Commit();
+        LogHistory(QStringLiteral("Monthly on-hand inventory adjustments created"));
+    }, [&](const QString &description) {
+        const QString text = QStringLiteral("Error creating monthly on-hand inventory adjustments - ") + description;
+        LogError(text);
+        if (tx) tx->Rollback();
+        vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Adjustment Error"));
+    });
+    tx.reset();         // rolls back whatever was not committed
+    ledger::StatusHide();
+}
+
+void GetMonthStartOnHand(const QString &productID, const QDateTime &start, const QDateTime &end, float &qty,
+                         vb::Currency &value, bool &found)
+{
+    qty = 0;
+    value = vb::Currency();
+    found = false;
+    ledger::Attempt([&] {
+        RetryDB(QStringLiteral("GetMonthStartOnHand"), [&] {
+            dao::Recordset rs = dbMain.OpenRecordset(
+                QStringLiteral("SELECT AdjQty, Cost FROM Ze18Adjustment WHERE AdjType = 7 AND AdjDate BETWEEN ? AND ? "
+                               "AND ProductID = ?"),
+                {start, end, ledger::Text(productID)});
+            if (rs.EOF()) return;
+            const float q = ledger::SingleOf(rs("AdjQty").Value());
+            qty = q;
+            value = vb::Currency::FromDouble(static_cast<double>(q) * ledger::CurrencyOf(rs("Cost").Value()).ToDouble());
+            found = true;
+        });
+    }, [](const QString &description) {
+        ledger::ReportError(QStringLiteral("Error getting monthly starting on-hand quantity - ") + description,
+                            QStringLiteral("Adjustment Error"));
+    });
+}
+
+void GetAdjustmentSums(const QString &productID, uint8_t adjType, const QDateTime &start, const QDateTime &end,
+                       float &qtySum, vb::Currency &valueSum, bool &found)
+{
+    qtySum = 0;
+    valueSum = vb::Currency();
+    found = false;
+    ledger::Attempt([&] {
+        RetryDB(QStringLiteral("GetAdjustmentSums"), [&] {
+            dao::Recordset rs = dbMain.OpenRecordset(
+                QStringLiteral("SELECT SUM(AdjQty) AS SumOfAdjQty, SUM(AdjQty * Cost) AS SumOfAdjCost FROM Ze18Adjustment "
+                               "WHERE AdjType = ? AND AdjDate BETWEEN ? AND ? AND ProductID = ?"),
+                {int32_t(adjType), start, end, ledger::Text(productID)});
+            if (rs.EOF()) return;
+            qtySum = static_cast<float>(ledger::DoubleOf(rs("SumOfAdjQty").Value()));
+            valueSum = vb::Currency::FromDouble(ledger::DoubleOf(rs("SumOfAdjCost").Value()));
+            found = true;
+        });
+    }, [](const QString &description) {
+        ledger::ReportError(QStringLiteral("Error getting monthly starting on-hand quantity - ") + description,
+                            QStringLiteral("Adjustment Error"));
+    });
+}
+
+} // namespace tb
