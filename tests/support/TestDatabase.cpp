@@ -37,6 +37,19 @@ TestDatabase::~TestDatabase()
     strAppPath = savedAppPath_;
 }
 
+QStringList LogRecorder::Messages(const QStringList &lines)
+{
+    QStringList out;
+    for (const QString &l : lines) {
+        const int cut = static_cast<int>(l.indexOf(QLatin1String(" - ")));
+        QString m = cut < 0 ? l : l.mid(cut + 3);
+        for (const char *prefix : {"*** ERROR: ", "*** Warning: "})
+            if (m.startsWith(QLatin1String(prefix))) m = m.mid(static_cast<int>(qstrlen(prefix)));
+        out << m;
+    }
+    return out;
+}
+
 dao::Database &TestDatabase::Db() { return dbMain; }
 
 void TestDatabase::Reopen()

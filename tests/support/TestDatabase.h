@@ -4,6 +4,7 @@
 // MakeDatabase (so it holds the lookup rows), opened as dbMain in wsMain. Everything goes back
 // when the object ends: open transactions rolled back, dbMain closed, strDBFile restored, the
 // retry rule's memory cleared.
+#include "core/zModLog.h"
 #include "platform/dao/Database.h"
 #include "support/TempProgramFolder.h"
 #include <QString>
@@ -34,6 +35,25 @@ private:
     QString path_;
     QString savedDBFile_;
     QString savedAppPath_;
+};
+
+// Records the log lines while it lives (installed as the log sink): every line in History, error
+// lines also in Errors, each with its time stamp in front.
+class LogRecorder : public LogSink {
+public:
+    LogRecorder() { SetLogSink(this); }
+    ~LogRecorder() override { SetLogSink(nullptr); }
+    void AppendHistory(const QString &line) override { History << line; }
+    void AppendError(const QString &line) override { Errors << line; }
+    void AppendWarning(const QString &line) override { Warnings << line; }
+    void ClearHistory() override { History.clear(); }
+    void ClearErrors() override { Errors.clear(); }
+    void ClearWarnings() override { Warnings.clear(); }
+    void SetErrorCountPane(const QString &, PaneColour) override {}
+    void SetWarningCountPane(const QString &, PaneColour) override {}
+    // The lines without their time stamps and error/warning prefixes: just the messages.
+    static QStringList Messages(const QStringList &lines);
+    QStringList History, Errors, Warnings;
 };
 
 // A test fixture around TestDatabase.
