@@ -1,4 +1,5 @@
 #include "platform/vb/DecimalText.h"
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,19 +15,37 @@ void DecimalText::Normalize()
     if (digits.empty()) pointPos = 0;
 }
 
-DecimalText DecimalText::FromDouble(double value, int significantDigits)
+namespace {
+// Reads "d.ddde+XX" as written by printf's %e or to_chars' scientific form.
+DecimalText FromScientific(const char *p, bool negative)
 {
     DecimalText t;
-    if (!std::isfinite(value) || value == 0.0) return t;
-    t.negative = value < 0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", significantDigits - 1, std::fabs(value));
-    // buf is "d.ddddde+XX"
-    const char *p = buf;
+    t.negative = negative;
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9') t.digits.push_back(*p);
     const int exp10 = *p == 'e' ? std::atoi(p + 1) : 0;
     t.pointPos = exp10 + 1;
+    return t;
+}
+} // namespace
+
+DecimalText DecimalText::FromDouble(double value, int significantDigits)
+{
+    if (!std::isfinite(value) || value == 0.0) return {};
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", significantDigits - 1, std::fabs(value));
+    DecimalText t = FromScientific(buf, value < 0);
+    t.Normalize();
+    return t;
+}
+
+DecimalText DecimalText::FromSingleShortest(float value)
+{
+    if (!std::isfinite(value) || value == 0.0f) return {};
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific);
+    *r.ptr = '\0';
+    DecimalText t = FromScientific(buf, value < 0);
     t.Normalize();
     return t;
 }

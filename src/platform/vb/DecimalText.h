@@ -14,6 +14,9 @@ struct DecimalText {
     int pointPos = 0;     // value = 0.<digits> x 10^pointPos
 
     static DecimalText FromDouble(double value, int significantDigits);
+    // The fewest digits that read back as the same Single: what was typed or stored (123456.78),
+    // not the binary value's expansion (123456.78125).
+    static DecimalText FromSingleShortest(float value);
     static DecimalText FromInteger(int64_t value);
     static DecimalText FromCurrency(Currency value);
 

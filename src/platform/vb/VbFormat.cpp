@@ -419,7 +419,7 @@ QString FormatDate(const QDateTime &dt, const QString &pattern) { return FormatD
 DecimalText ToDecimal(const Variant &v)
 {
     switch (v.Type()) {
-    case VarType::Single: return DecimalText::FromDouble(v.Get<float>(), 7);
+    case VarType::Single: return DecimalText::FromSingleShortest(v.Get<float>());
     case VarType::Currency: return DecimalText::FromCurrency(v.Get<Currency>());
     case VarType::Boolean: return DecimalText::FromInteger(v.Get<bool>() ? -1 : 0);
     case VarType::Byte: case VarType::Integer: case VarType::Long: case VarType::LongLong:

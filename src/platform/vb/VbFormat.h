@@ -5,8 +5,9 @@
 // Number patterns: 0 and # digit places, "." decimal point, "," thousands grouping (or, right of
 // the last digit place, scaling by 1000), "%" (times 100), E+ E- e+ e- exponents, "\x" and
 // "quoted" literals, and up to four sections "positive;negative;zero;null". Numbers round half
-// away from zero on their printed decimal digits (15 for Double, 7 for Single, exact for whole
-// numbers and Currency). A negative value shown by the first section gets a leading "-".
+// away from zero on their decimal digits: 15 for Double, for Single the fewest digits that read
+// back as the same Single (so a stored 123456.78 shows its cents), exact for whole numbers and
+// Currency. A negative value shown by the first section gets a leading "-".
 //
 // Date patterns: d dd ddd dddd ddddd dddddd, w ww, m mm mmm mmmm (m/mm after an hour token are
 // minutes), q, y yy yyyy, h hh, n nn, s ss, c, ttttt, AM/PM am/pm A/P a/p AMPM (12-hour clock).

@@ -40,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Patterns, FormatNumbers, ::testing::Values(
     FormatCase{2.675, "0.00", "2.68"},
     FormatCase{1.005, "0.00", "1.01"},
     FormatCase{2.675f, "0.00", "2.68"},
+    FormatCase{123456.78f, "#,##0.00", "123,456.78"},
+    FormatCase{0.1f + 0.2f, "0.000000000", "0.300000000"},   // not the binary 0.300000012
     FormatCase{2.5, "0", "3"},
     FormatCase{-2.5, "0", "-3"},
     FormatCase{999.995, "#,##0.00", "1,000.00"},
