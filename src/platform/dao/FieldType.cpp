@@ -38,8 +38,25 @@ QString DateToStored(const QDateTime &value)
 
 QDateTime DateFromStored(const QString &text)
 {
-    if (text.size() != 19 || text.at(4) != QLatin1Char('-') || text.at(10) != QLatin1Char(' ')) return QDateTime();
-    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Read by hand: every date of every row passes here, and the pattern is fixed.
+    if (text.size() != 19) return QDateTime();
+    static const char shape[] = "dddd-dd-dd dd:dd:dd";
+    int parts[6] = {0, 0, 0, 0, 0, 0};
+    int part = 0;
+    for (int i = 0; i < 19; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (shape[i] == 'd') {
+            if (c < '0' || c > '9') return QDateTime();
+            parts[part] = parts[part] * 10 + (c - '0');
+        } else {
+            if (c != static_cast<ushort>(shape[i])) return QDateTime();
+            ++part;
+        }
+    }
+    const QDate date(parts[0], parts[1], parts[2]);
+    const QTime time(parts[3], parts[4], parts[5]);
+    if (!date.isValid() || !time.isValid()) return QDateTime();
+    return QDateTime(date, time);
 }
 
 vb::Variant ParameterToStored(const vb::Variant &value)
