@@ -3,6 +3,7 @@
 // stay under twice the floor; the ratios are printed at the end.
 #include "ShopDbGenerator.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/FieldType.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workspace.h"
 #include "schema/Schema.h"
@@ -141,8 +142,8 @@ void BM_ReadProducts_Sqlite(benchmark::State &state)
             benchmark::DoNotOptimize(vb::Currency::FromDouble(sqlite3_column_double(stmt, 6)));
             benchmark::DoNotOptimize(sqlite3_column_int(stmt, 7));
             benchmark::DoNotOptimize(sqlite3_column_int(stmt, 8) != 0);
-            benchmark::DoNotOptimize(QDateTime::fromString(
-                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 9))), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            benchmark::DoNotOptimize(dao::DateFromStored(
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 9)), sqlite3_column_bytes(stmt, 9))));
         }
         sqlite3_finalize(stmt);
         benchmark::DoNotOptimize(sum);
