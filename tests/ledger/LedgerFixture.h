@@ -63,6 +63,34 @@ protected:
         return v.IsNull() || v.IsEmpty() ? 0.0f : v.ToSingle();
     }
 
+    void AddROHeader(const QString &roID, int32_t billID, int32_t status = 0, const QDateTime &roDate = QDateTime())
+    {
+        Exec(QStringLiteral("INSERT INTO Ze18ROHeader (ROID, BillID, Status, RODate) VALUES (?, ?, ?, ?)"),
+             {roID, billID, status, roDate.isValid() ? vb::Variant(roDate) : vb::Variant(vb::Null)});
+    }
+    void AddROLine(const QString &roID, int32_t billID, const QString &productID, const vb::Variant &qty,
+                   const vb::Variant &cost = 1.0, const vb::Variant &list = 2.0)
+    {
+        Exec(QStringLiteral("INSERT INTO Ze18RODetail (RODetailID, ROID, BillID, ProductID, Qty, ProductCost, ProductList, "
+                            "UseLocationID) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+             {++nextLine_, roID, billID, productID, Single(qty), Money(cost), Money(list), QStringLiteral("Hood")});
+    }
+    void AddPOHeader(const QString &poID, int32_t status)
+    {
+        Exec(QStringLiteral("INSERT INTO Ze18POHeader (POID, Status) VALUES (?, ?)"), {poID, status});
+    }
+    void AddPOLine(const QString &poID, const QString &productID, const vb::Variant &ordered, const vb::Variant &received,
+                   const vb::Variant &backOrder = vb::Null, const vb::Variant &cost = 1.0)
+    {
+        Exec(QStringLiteral("INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, QtyOrdered, QtyReceived, QtyBackOrder, "
+                            "ProductCost) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {++nextLine_, poID, productID, Single(ordered), Single(received), Single(backOrder), Money(cost)});
+    }
+    vb::Variant Field(const QString &table, const QString &condition, const QString &field, const dao::Params &params)
+    {
+        return GetDBField(table, condition, field, params);
+    }
+
     std::vector<LedgerRow> Rows(const QString &where = QStringLiteral("1 = 1"), const dao::Params &params = {})
     {
         std::vector<LedgerRow> out;
@@ -101,6 +129,7 @@ protected:
     static vb::Variant Single(const vb::Variant &v) { return v.IsNull() ? v : vb::Variant(v.ToSingle()); }
     static vb::Variant Money(const vb::Variant &v) { return v.IsNull() ? v : vb::Variant(v.ToCurrency()); }
 
+    int32_t nextLine_ = 0;
     sys::FakeClock clock;
     LogRecorder log;
     ScriptedPrompts prompts;
