@@ -7,7 +7,7 @@
 #include "core/zModGeneral.h"
 #include "core/zModINI.h"
 #include "core/zModLog.h"
-#include "core/ModDBStatus.h"
+#include "core/zModStatus.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Workspace.h"
 #include "platform/system/Clock.h"
@@ -157,10 +157,10 @@ bool CheckVersion()
 void PrepareBackupFolder(const QString &backupName, QString &step)
 {
     step = QStringLiteral("Making backup folder");
-    dbstatus::LogExtendedLine(step, true);
+    StatusLogExtended(step, true);
     MakeDir(BackupFolder());
     step = QStringLiteral("Deleting backup file");
-    dbstatus::LogExtendedLine(step, true);
+    StatusLogExtended(step, true);
     KillFile(backupName);
 }
 
@@ -169,7 +169,7 @@ bool ProbeBackupFolder(QString &step)
 {
     const QString probe = BackupFolder() + QStringLiteral("DeleteMe.tmp");
     step = QStringLiteral("Testing Backup Folder Access");
-    dbstatus::LogExtendedLine(step, true);
+    StatusLogExtended(step, true);
     KillFile(probe);
     IsFileLocked(probe);
     LetEventsRun();
@@ -224,7 +224,7 @@ bool BackupOneFile(const QString &file, QString &backupPath)
     if (BackupFileHook) return BackupFileHook(file, backupPath);
     QString step;
     try {
-        dbstatus::Log(QStringLiteral("Backing up file ") + file, true);
+        zModStatus::StatusLog(QStringLiteral("Backing up file ") + file, true);
         const QString target = BackupFileName(file, sys::Now());
         PrepareBackupFolder(target, step);
         if (!ProbeBackupFolder(step)) {
@@ -232,14 +232,14 @@ bool BackupOneFile(const QString &file, QString &backupPath)
             return false;
         }
         step = QStringLiteral("Copying file to backup folder");
-        dbstatus::LogExtendedLine(step, true);
+        StatusLogExtended(step, true);
         CopyFileOK(file, target);
         if (!FileExists(target)) {
             LogError(QStringLiteral("Backup failed - Unable to access backup file: ") + target);
             return false;
         }
         backupPath = target;
-        dbstatus::Log(QStringLiteral("Completed File Backup"), true);
+        zModStatus::StatusLog(QStringLiteral("Completed File Backup"), true);
         return true;
     } catch (const std::exception &e) {
         LogError(QStringLiteral("Backup failed - ") + step + QStringLiteral(" - ") + ErrorText(e));
@@ -301,7 +301,7 @@ bool BackupDB(const QString &dbPath, QString &backupPath)
     bool result = false;
     QString step;
     try {
-        dbstatus::Log(QStringLiteral("Starting Database Backup of ") + dbPath, true);
+        zModStatus::StatusLog(QStringLiteral("Starting Database Backup of ") + dbPath, true);
         CloseDB();
         const QString backupName = BackupFileName(dbPath, sys::Now());
         PrepareBackupFolder(backupName, step);
@@ -311,7 +311,7 @@ bool BackupDB(const QString &dbPath, QString &backupPath)
             return false;
         }
         step = QStringLiteral("Copying DB to backup folder");
-        dbstatus::LogExtendedLine(step, true);
+        StatusLogExtended(step, true);
         // The online backup gives a consistent copy even while another workstation writes; a plain
         // file copy could catch the file half-way through a transaction.
         dao::BackupDatabase(dbPath, backupName);
@@ -321,12 +321,12 @@ bool BackupDB(const QString &dbPath, QString &backupPath)
             return false;
         }
         backupPath = backupName;
-        dbstatus::Log(QStringLiteral("Completed Database Backup"), true);
+        zModStatus::StatusLog(QStringLiteral("Completed Database Backup"), true);
         result = true;
         QString ignored;
-        dbstatus::Log(QStringLiteral("Copying INI to backup folder"), true);
+        zModStatus::StatusLog(QStringLiteral("Copying INI to backup folder"), true);
         BackupOneFile(strINIFile, ignored);
-        dbstatus::Log(QStringLiteral("Copying LOG to backup folder"), true);
+        zModStatus::StatusLog(QStringLiteral("Copying LOG to backup folder"), true);
         BackupOneFile(strLogFile, ignored);
     } catch (const std::exception &e) {
         const QString msg = QStringLiteral("Database backup failed - ") + step + QStringLiteral(" - ") + ErrorText(e);
@@ -349,13 +349,13 @@ bool RepairCompactDB(const QString &dbPath, QString &backupPath)
         }
     };
     try {
-        dbstatus::Log(step, true);
+        zModStatus::StatusLog(step, true);
         CloseDB();
         const QString work = CompactWorkFile();
         backupName = BackupFileName(dbPath, sys::Now());
         PrepareBackupFolder(backupName, step);
         step = QStringLiteral("Deleting temp compact file");
-        dbstatus::LogExtendedLine(step, true);
+        StatusLogExtended(step, true);
         KillFile(work);
         if (!ProbeBackupFolder(step)) {
             backupName.clear();
@@ -363,7 +363,7 @@ bool RepairCompactDB(const QString &dbPath, QString &backupPath)
                           title);
         } else {
             step = QStringLiteral("Copying DB to backup folder");
-            dbstatus::LogExtendedLine(step, true);
+            StatusLogExtended(step, true);
             dao::BackupDatabase(dbPath, backupName);
             if (!FileExists(backupName)) {
                 ReportFailure(QStringLiteral("Compact failed - Unable to access backup file: ") + backupName, title);
@@ -371,7 +371,7 @@ bool RepairCompactDB(const QString &dbPath, QString &backupPath)
             } else {
                 backupPath = backupName;
                 step = QStringLiteral("Compacting database & checking DB integrity");
-                dbstatus::Log(step, true);
+                zModStatus::StatusLog(step, true);
                 dao::CompactDatabase(dbPath, work);
                 if (!FileExists(work)) {
                     ReportFailure(QStringLiteral("Compact failed - ") + step +
@@ -383,7 +383,7 @@ bool RepairCompactDB(const QString &dbPath, QString &backupPath)
                     step = QStringLiteral("Renaming Compacted DB");
                     RenameFileOK(work, dbPath);
                     if (FileExists(dbPath)) {
-                        dbstatus::Log(QStringLiteral("Completed Database Repair/Compact"), true);
+                        zModStatus::StatusLog(QStringLiteral("Completed Database Repair/Compact"), true);
                         result = true;
                     } else {
                         ReportFailure(QStringLiteral("Compact failed - ") + step +
@@ -407,7 +407,7 @@ void ScheduledBackup(int32_t hours)
 {
     try {
         if (!FileExists(strDBFile)) {
-            dbstatus::Hide();
+            HideStatus();
             return;
         }
         if (blnRemoteClient) return;
@@ -416,22 +416,22 @@ void ScheduledBackup(int32_t hours)
         QDateTime lastTime;
         if (!last.isEmpty() && vb::ParseDateText(last, &lastTime) &&
             std::llabs(vb::DateDiff(QStringLiteral("h"), lastTime, now)) < hours) {
-            dbstatus::Hide();
+            HideStatus();
             return;
         }
         DeleteOldBackups(30);
         LogHistory(QStringLiteral("Performing a scheduled backup"));
-        dbstatus::Show(QStringLiteral("Please wait while a backup is made of your data..."), QString(), QString());
+        ShowStatus(QStringLiteral("Please wait while a backup is made of your data..."), QString(), QString());
         QString backupPath;
         // Recorded only once the copy exists: a failed backup is tried again at the next start.
         if (BackupDB(strDBFile, backupPath))
             WriteINI(QStringLiteral("Backup"), QStringLiteral("LastBackup"),
                      vb::Format(vb::Variant(now), QStringLiteral("General Date")), QStringLiteral("-"));
         Wait(3);
-        dbstatus::Hide();
+        HideStatus();
     } catch (const std::exception &e) {
         LogError(QStringLiteral("Error in ScheduledBackup - ") + ErrorText(e));
-        dbstatus::Hide();
+        HideStatus();
     }
 }
 

@@ -6,7 +6,7 @@
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
-#include "core/ModDBStatus.h"
+#include "core/zModStatus.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workspace.h"
 #include "platform/system/Clock.h"
@@ -48,6 +48,15 @@ void LetEventsRun()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The progress bar is only a display: its failures never count as lost data.
+template <class F> void QuietProgress(F &&f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
 }
 
 int32_t WholeNumber(const vb::Variant &v)
@@ -111,12 +120,12 @@ void CopyTable(dao::Database &src, dao::Database &dst, dao::Workspace &dstWs, co
         LogHistory(QStringLiteral("Table ") + table + QStringLiteral(" recovery skipped - not needed"));
         return;
     }
-    dbstatus::Log(QStringLiteral("Recovering data from ") + table, true);
+    zModStatus::StatusLog(QStringLiteral("Recovering data from ") + table, true);
     // Names in SQL text come from the template, never from the file being recovered.
     const QString target = dst.TableDefs()(table.trimmed()).Name;
     dao::Recordset in = src.OpenRecordset(QStringLiteral("SELECT * FROM ") + Ident(target));
     if (in.EOF()) {
-        dbstatus::Log(QStringLiteral("   0 rows in source table"), true);
+        zModStatus::StatusLog(QStringLiteral("   0 rows in source table"), true);
         return;
     }
     // One transaction per table: fast, and a failure part-way leaves the template's rows of it.
@@ -128,7 +137,7 @@ void CopyTable(dao::Database &src, dao::Database &dst, dao::Workspace &dstWs, co
     in.MoveLast();
     in.MoveFirst();
     const int count = in.RecordCount();
-    dbstatus::ProgressRange(0, count);
+    QuietProgress([&] { SetStatusProgressRange(0, count); });
 
     const bool old = lngDBVersion < 500;
     const QString u = target.toUpper();
@@ -201,13 +210,13 @@ void CopyTable(dao::Database &src, dao::Database &dst, dao::Workspace &dstWs, co
             }
         }
         ++handled;
-        dbstatus::Progress(handled);
+        QuietProgress([&] { SetStatusProgress(handled); });
         LetEventsRun();
         in.MoveNext();
     }
     undo.Commit();
     ClearFieldList();
-    dbstatus::Log(QStringLiteral("   ") + QString::number(saved) + QStringLiteral(" rows recovered"), true);
+    zModStatus::StatusLog(QStringLiteral("   ") + QString::number(saved) + QStringLiteral(" rows recovered"), true);
 }
 
 } // namespace
@@ -323,7 +332,10 @@ int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &b
 {
     const int32_t startErrors = lngErrorCount;
     RecoveryLog log;
-    dbstatus::Show(QStringLiteral("Performing database recovery"), QString(), QString());
+    try {
+        ShowStatus(QStringLiteral("Performing database recovery"), QString(), QString());
+    } catch (...) {
+    }
     LogHistory(QStringLiteral("Starting database recovery"));
     g_skippedColumns.clear();
     recoveryPath = RecoveryFilePath();
@@ -440,9 +452,9 @@ bool UpdateDatabase(const QString &dbPath)
     QString backup;
     int32_t r = -1;
     try {
-        dbstatus::Show(QStringLiteral("Updating database, this may take a few minutes."), QString(),
+        ShowStatus(QStringLiteral("Updating database, this may take a few minutes."), QString(),
                    QStringLiteral("Updating Database"));
-        dbstatus::Log(QStringLiteral("Starting Database Update"), true);
+        zModStatus::StatusLog(QStringLiteral("Starting Database Update"), true);
         r = UpdateDatabaseViaRecovery(backup);
         if (r < 0) {
             const QString msg =
@@ -457,7 +469,7 @@ bool UpdateDatabase(const QString &dbPath)
             LogError(msg);
             vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Update Failed"));
         } else {
-            dbstatus::Log(QStringLiteral("Completed Database Update - please review your data"), true);
+            zModStatus::StatusLog(QStringLiteral("Completed Database Update - please review your data"), true);
             result = true;
         }
     } catch (const std::exception &e) {
@@ -474,7 +486,7 @@ bool UpdateDatabase(const QString &dbPath)
         }
         OpenDB(true);
         Wait(3);
-        dbstatus::Hide();
+        HideStatus();
     } catch (const std::exception &e) {
         LogError(QStringLiteral("DB Update failed - ") + step + QStringLiteral(" - ") + ErrorText(e));
     }
@@ -485,11 +497,11 @@ void RecoverDatabase()
 {
     try {
         CloseDB();
-        dbstatus::Show(QStringLiteral("Recovering the database.  Please wait..."), QString(), QStringLiteral("Recovering"));
+        ShowStatus(QStringLiteral("Recovering the database.  Please wait..."), QString(), QStringLiteral("Recovering"));
         QString recovery, backup;
         const int32_t r = RunRecovery(strDBFile, recovery, backup);
         Wait(3);
-        dbstatus::Hide();
+        HideStatus();
         auto problem = [](const QString &msg, int icon) {
             vb::MsgBox(msg, vb::vbOKOnly | icon, QStringLiteral("Recovery Error"));
         };
