@@ -103,16 +103,20 @@ protected:
                 if (v.IsNull()) { r.anyTextNull = true; return QString(); }
                 return v.ToString();
             };
+            auto num = [&](const char *name) {
+                const vb::Variant v = rs(QString::fromLatin1(name)).Value();
+                return v.IsNull() ? 0.0 : v.ToDouble();
+            };
             r.type = rs("AdjType").Value().ToLong();
             r.productID = text("ProductID");
             r.adjDate = rs("AdjDate").Value().ToDate();
-            r.cost = rs("Cost").Value().ToDouble();
-            r.list = rs("ListPrice").Value().ToDouble();
-            r.adjQty = rs("AdjQty").Value().ToSingle();
-            r.oldQty = rs("OldQty").Value().ToSingle();
-            r.newQty = rs("NewQty").Value().ToSingle();
+            r.cost = num("Cost");
+            r.list = num("ListPrice");
+            r.adjQty = static_cast<float>(num("AdjQty"));
+            r.oldQty = static_cast<float>(num("OldQty"));
+            r.newQty = static_cast<float>(num("NewQty"));
             r.roID = text("ROID");
-            r.roBillID = rs("ROBillID").Value().ToLong();
+            r.roBillID = static_cast<int32_t>(num("ROBillID"));
             r.poID = text("POID");
             r.vendorID = text("VendorID");
             r.useLocationID = text("UseLocationID");
