@@ -1,16 +1,23 @@
-#include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+#include "core/ModShellRoutines.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Prompts.h"
+#include "products/frmProductImport.h"
+#include "shell/ModStartup.h"
 
-// Start-up grows into the full sequence as the subsystems land; for now the bare main window.
+#include <QApplication>
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallybay"));
-    QMainWindow main;
-    main.setWindowTitle(QStringLiteral("Tallybay"));
-    main.setCentralWidget(new QMdiArea(&main));
-    main.resize(1024, 768);
-    main.show();
+    QApplication::setQuitOnLastWindowClosed(false);   // the program ends through Terminate only
+    tb::forms::Prompts::Install();
+    tb::AutoImportProductsHook = [](const QString &file) {
+        auto *w = tb::forms::Forms::Get<tb::frmProductImport>();
+        w->txtFilename->SetText(file);
+        QCoreApplication::processEvents();
+        return w->AutoImport(file);
+    };
+    if (!tb::SubMain()) return 0;
     return app.exec();
 }

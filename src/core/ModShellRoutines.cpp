@@ -1,0 +1,166 @@
+#include "core/ModShellRoutines.h"
+
+#include "core/ModDB.h"
+#include "core/ModDBLifecycle.h"
+#include "core/ModSettings.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "core/zModShellExecute.h"
+#include "platform/system/Clock.h"
+#include "platform/system/zModRegistry.h"
+#include "platform/vb/Interaction.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+namespace tb {
+namespace {
+
+bool HasFolder(const QString &name)
+{
+    return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
+}
+
+void ReportMissing(const QString &text)
+{
+    LogError(text);
+    vb::MsgBox(text, vb::vbOKOnly + vb::vbExclamation, QStringLiteral("Internal Error"));
+}
+
+QString WebPagePath()
+{
+    const QString htm = strAppPath + QStringLiteral("OnTheWeb.htm");
+    if (FileExists(htm)) return htm;
+    const QString mht = strAppPath + QStringLiteral("OnTheWeb.htm.mht");
+    if (FileExists(mht)) return mht;
+    return QString();
+}
+
+constexpr int kMaximised = 3;
+constexpr int kNormal = 1;
+
+} // namespace
+
+bool BackupFile(const QString &fileName, QString &backupPath)
+{
+    // The backup routine of the lifecycle module holds the steps and their messages.
+    return BackupOneFile(fileName, backupPath);
+}
+
+QString SaveFileDialog(const QString &fileName, bool &cancelled)
+{
+    vb::PromptHandler *h = vb::CurrentPromptHandler();
+    const QString chosen = h ? h->SaveFileName(QStringLiteral("Save File"), fileName, QStringLiteral("All Files (*)"))
+                             : QString();
+    if (chosen.isEmpty()) {
+        cancelled = true;
+        return fileName;
+    }
+    return chosen;
+}
+
+void WriteRegistryValues(const QString &programName)
+{
+    const QString key = QStringLiteral("SOFTWARE\\") + programName;
+    RegistryCreateKey(HKEY_LOCAL_MACHINE, key);
+    const auto save = [&](const char *name, const QString &value) {
+        RegistrySaveString(HKEY_LOCAL_MACHINE, key, QString::fromLatin1(name), value);
+    };
+    save("LastRun", QLocale(QLocale::English, QLocale::UnitedStates).toString(sys::Now(), QStringLiteral("M/d/yyyy h:mm:ss AP")));
+    save("Version", ProgramVersion());
+    save("RunFolder", strAppPath);
+    save("LogFile", strLogFile);
+    if (!strBackupFolder.isEmpty()) save("BackupFolder", strBackupFolder);
+    save("INIFile", strINIFile);
+    if (!strDBFile.isEmpty()) {
+        save("DBFile", strDBFile);
+        save("BlankDBFile", strDBFile + QStringLiteral("_blank"));
+    }
+}
+
+std::function<bool(const QString &)> AutoImportProductsHook;
+
+void AutoImportNewProducts()
+{
+    if (!blnDBOpen || blnRemoteClient == 1) return;
+    const QString file = strAppPath + QStringLiteral("NewProducts.txt");
+    const QString backup = strBackupFolder + QStringLiteral("NewProducts.txt");
+    if (!FileExists(file)) return;
+    QCoreApplication::processEvents();
+    const bool imported = AutoImportProductsHook && AutoImportProductsHook(file);
+    QCoreApplication::processEvents();
+    KillFile(backup);
+    MakeFullPath(backup);
+    if (CopyFileOK(file, backup) && FileExists(backup)) {
+        KillFile(file);
+    } else {
+        // Deleting the only copy would lose the shop's products file: it stays for the next start.
+        LogError(QStringLiteral("Unable to backup the auto-import products file - the file has been left in place: ") + file);
+    }
+    if (!imported) {
+        const QString text = QStringLiteral("A special products file was found - but could not be imported.  Please see the log file.");
+        LogError(text);
+        vb::MsgBox(text, vb::vbOKOnly + vb::vbExclamation, QStringLiteral("Import failed"));
+        if (FileExists(backup))
+            LogHistory(QStringLiteral("The special products file has been backed up to ") + backup +
+                       QStringLiteral(".  You may attempt to import it manually."));
+    }
+}
+
+bool OnTheWebAvailable()
+{
+    return !WebPagePath().isEmpty();
+}
+
+void ShowOnTheWeb()
+{
+    LogHistory(QStringLiteral("User viewing OnTheWeb"));
+    const QString page = WebPagePath();
+    if (page.isEmpty()) {
+        ReportMissing(QStringLiteral("Unable to find web file.  Can't display this information."));
+        return;
+    }
+    OpenWithAssociation(page, kMaximised);
+}
+
+QString PDFPath(const QString &name)
+{
+    QString path = name;
+    if (!path.contains(QLatin1Char('.'))) path += QStringLiteral(".pdf");
+    if (!HasFolder(path)) path = strAppPath + path;
+    return path;
+}
+
+QString VideoPath(const QString &name)
+{
+    // Only the name decides whether an extension is missing: a program folder with a "." in its
+    // path still gets ".avi" added to a bare name.
+    QString path = name;
+    if (!path.contains(QLatin1Char('.'))) path += QStringLiteral(".avi");
+    if (!HasFolder(path)) path = strAppPath + QStringLiteral("Videos/") + path;
+    return path;
+}
+
+void ShowPDF(const QString &name)
+{
+    const QString path = PDFPath(name);
+    if (!FileExists(path)) {
+        ReportMissing(QStringLiteral("Unable to find PDF file.  Can't display this information.  ") + path);
+        return;
+    }
+    LogHistory(QStringLiteral("User viewing PDF file: ") + path);
+    OpenWithAssociation(path, kMaximised);
+}
+
+void PlayVideo(const QString &name)
+{
+    const QString path = VideoPath(name);
+    if (!FileExists(path)) {
+        ReportMissing(QStringLiteral("Unable to find Video file.  Can't play video.  ") + path);
+        return;
+    }
+    LogHistory(QStringLiteral("User viewing video file: ") + path);
+    OpenWithAssociation(path, kNormal);
+}
+
+} // namespace tb

@@ -1,0 +1,35 @@
+#pragma once
+// The window-free routines of the program folder, registry values and help material: a backup
+// copy of one file, the Save dialog, the values outside tools read from the registry, and the
+// on-the-web page, PDF sheets and training videos kept beside the program.
+#include <QString>
+#include <functional>
+
+namespace tb {
+
+// A timestamped copy of the file in the backup folder; true when it exists, backupPath is then
+// its full path.
+bool BackupFile(const QString &fileName, QString &backupPath);
+// The path chosen in the "Save File" dialog; cancelled (never cleared here) and the given name
+// back when the user cancels.
+QString SaveFileDialog(const QString &fileName, bool &cancelled);
+// HKEY_LOCAL_MACHINE "SOFTWARE\<program name>": LastRun, Version, RunFolder, LogFile,
+// BackupFolder, INIFile, DBFile and BlankDBFile.
+void WriteRegistryValues(const QString &programName);
+// Imports "NewProducts.txt" of the program folder through the product import window (reached
+// through the hook, which the program installs) when the database is open and this copy is not a
+// remote client. The file is removed from the program folder only once its backup copy exists,
+// so a products file is never lost.
+void AutoImportNewProducts();
+extern std::function<bool(const QString &file)> AutoImportProductsHook;
+
+bool OnTheWebAvailable();
+void ShowOnTheWeb();
+void ShowPDF(const QString &name);
+void PlayVideo(const QString &name);
+
+// The files the help routines open for a name (bare names get their extension and folder).
+QString PDFPath(const QString &name);
+QString VideoPath(const QString &name);
+
+} // namespace tb

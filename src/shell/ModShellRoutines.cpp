@@ -1,0 +1,80 @@
+#include "shell/ModShellRoutines.h"
+
+#include "core/ModSettings.h"
+#include "core/zModGeneral.h"
+#include "core/zModINI.h"
+#include "core/zModLog.h"
+#include "platform/forms/Prompts.h"
+#include "platform/system/zModTwips.h"
+#include "platform/vb/VbError.h"
+#include "shell/cPicture24.h"
+#include "shell/frmEULA.h"
+#include "shell/frmMain.h"
+#include "shell/frmMenu.h"
+
+#include <cmath>
+
+namespace tb {
+
+using namespace forms;
+
+void SingleWindowMode()
+{
+    Forms::Get<frmMenu>()->setEnabled(false);
+    frmMain *main = Forms::Get<frmMain>();
+    for (const char *name : {"mnuLists", "mnuOptions", "mnuTools", "mnuWindows"})
+        if (MenuItem *m = main->Menu(QString::fromLatin1(name))) m->SetVisible(false);
+    if (main->Toolbar) main->Toolbar->SetVisible(false);
+}
+
+void LoadLogo(PictureBox *box, const QString &fileName)
+{
+    if (!box) return;
+    try {
+        box->SetPicture(QPixmap());
+        QString name = fileName.trimmed();
+        if (name.isEmpty()) return;
+        if (!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))) name = strAppPath + name;
+        if (!FileExists(name)) return;
+        const float tx = sngTwipsPerPixelX > 0 ? sngTwipsPerPixelX : 15.0f;
+        const float ty = sngTwipsPerPixelY > 0 ? sngTwipsPerPixelY : 15.0f;
+        const int W = static_cast<int>(std::lround(box->Width() / tx));
+        const int H = static_cast<int>(std::lround(box->Height() / ty));
+        cPicture24 pic;
+        pic.CreateBlank(0, 0);
+        pic.LoadFile(name);
+        if (pic.Width() <= 0) return;
+        float R = static_cast<float>(pic.Height()) / static_cast<float>(pic.Width());
+        if (R == 0) R = 1;
+        if (pic.Height() > H) pic.Resize(static_cast<int>(std::lround(H / R)), H);
+        if (pic.Width() > W) pic.Resize(W, static_cast<int>(std::lround(R * W)));
+        box->SetPicture(pic.Picture());
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("Unable to load logo - ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+bool CheckEULA()
+{
+    const QString agree = ReadINI(QStringLiteral("EULA"), QStringLiteral("Agree"), QStringLiteral("0"), QStringLiteral("-"));
+    bool ok = false;
+    const int value = agree.trimmed().toInt(&ok);
+    if (!ok || value < 0 || value > 255) throw vb::Error(6, QStringLiteral("Overflow"));
+    if (value != 0) return true;
+
+    const QString file = strAppPath + QStringLiteral("EULA.rtf");
+    if (!FileExists(file)) {
+        vb::MsgBox(QStringLiteral("Incomplete installation - EULA.rtf file is missing.  Can't continue."),
+                   vbOKOnly + vbCritical, QStringLiteral("Missing File"));
+        return false;
+    }
+    frmEULA *w = Forms::Get<frmEULA>();
+    w->filename = file;
+    w->InitForm();
+    w->Show(vbModal);
+    const bool result = w->blnAgree;
+    w->Unload();
+    return result;
+}
+
+} // namespace tb

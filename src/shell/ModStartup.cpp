@@ -1,0 +1,296 @@
+#include "shell/ModStartup.h"
+
+#include "core/ModDB.h"
+#include "core/ModDBLifecycle.h"
+#include "core/ModMain.h"
+#include "core/ModSettings.h"
+#include "core/ModShellRoutines.h"
+#include "core/zModCmdLine.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "core/zModProcess.h"
+#include "core/zModStatus.h"
+#include "ledger/ModMonthlySnapshot.h"
+#include "ledger/ModPrimaryVendor.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Prompts.h"
+#include "platform/system/Processes.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/zModNames.h"
+#include "platform/system/zModTwips.h"
+#include "platform/vb/VbError.h"
+#include "platform/dao/DaoError.h"
+#include "shell/ModLaunchers.h"
+#include "shell/ModMainForms.h"
+#include "shell/ModShellRoutines.h"
+#include "shell/frmLog.h"
+#include "shell/frmMain.h"
+#include "shell/frmMenu.h"
+#include "shell/frmStatus.h"
+#include "shell/zModWindow.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tb {
+
+using namespace forms;
+
+QString strPicturePath, strProgramTitle, strComputerName, strUserName;
+std::function<void(int)> EndProcessHook;
+
+namespace {
+
+bool blnTerminating = false;
+bool g_ended = false;        // a test's EndProcessHook ran: start-up stops
+
+QString BackgroundProgramPath()
+{
+    return strAppPath + BackgroundProgramName();
+}
+
+// One action of start-up: an error abandons only this action, with the "Global Runtime" line.
+template <class F> void Step(F &&action)
+{
+    if (g_ended) return;
+    try {
+        action();
+    } catch (const dao::Error &e) {
+        LogError(QStringLiteral("Global Runtime: ") + QString::number(e.Number) + QStringLiteral(" - ") + e.Description);
+    } catch (const vb::Error &e) {
+        LogError(QStringLiteral("Global Runtime: ") + QString::number(e.Number) + QStringLiteral(" - ") + e.Description);
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("Global Runtime: 0 - ") + QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        LogError(QStringLiteral("Global Runtime: 0 - Unknown error"));
+    }
+}
+
+toolbar::Pane *Pane(frmMain *main, const char *key)
+{
+    toolbar::Pane *p = main->StatusBar ? main->StatusBar->Panes(QString::fromLatin1(key)) : nullptr;
+    if (!p) throw vb::Error(35601, QStringLiteral("Element not found"));
+    return p;
+}
+
+// The later actions: their routines report their own failures.
+template <class F> void QuietStep(F &&action)
+{
+    if (g_ended) return;
+    try {
+        action();
+    } catch (...) {
+    }
+}
+
+// An ID from the command line that is not in the technician list is never stamped on bookings.
+void CheckCommandLineTechnician()
+{
+    if (strCurrentTechID.isEmpty() || !blnDBOpen) return;
+    const vb::Variant found = GetDBField(QStringLiteral("Ze18Technician"), QStringLiteral("TechID = ?"),
+                                         QStringLiteral("TechID"), {strCurrentTechID.trimmed()});
+    if (!found.IsEmpty() && !found.IsNull()) {
+        strCurrentTechID = found.ToString().trimmed();
+        return;
+    }
+    strCurrentTechID.clear();
+    vb::MsgBox(QStringLiteral("The Technician ID supplied is not valid.  Please enter or scan a valid Technician ID "
+                              "before accessing this function."),
+               vb::vbOKOnly + vb::vbExclamation, QStringLiteral("No Tech ID"));
+    LogHistory(QStringLiteral("User failed to login via command line"));
+}
+
+} // namespace
+
+QString BackgroundProgramName() { return QStringLiteral("qswPro.exe"); }
+
+void EndProcess(int code)
+{
+    g_ended = true;
+    if (EndProcessHook) {
+        EndProcessHook(code);
+        return;
+    }
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+void InstallProgramHooks()
+{
+    SetLogSink(Forms::Instance<frmLog>());
+    SetStatusSink(Forms::Instance<frmStatus>());
+    InTransactionHook = [] { return wsMain && wsMain->InTransaction(); };
+    OnTheWebAvailableHook = [] { return OnTheWebAvailable(); };
+    SetMenuVisibilityHook = [](bool onTheWeb, bool developer) {
+        frmMain *main = Forms::Get<frmMain>();
+        if (MenuItem *m = main->Menu(QStringLiteral("mnuOnTheWeb"))) m->SetVisible(onTheWeb);
+        if (MenuItem *m = main->Menu(QStringLiteral("mnuDeveloperTools"))) m->SetVisible(developer);
+    };
+    UnloadAllFormsHook = [](const QString &keep) { UnloadAllForms(keep); };
+    TerminateHook = [] { Terminate(); };
+    frmMain::TerminateHook = [] { Terminate(); };
+    // The background program has one name: the one started here is the one UNINSTALL stops.
+    KillProcessByNameHook = [](const QString &) { KillProcessByName(BackgroundProgramName()); };
+    EndProgramHook = [] { EndProcess(0); };
+    InstallLedgerHooks();
+    // A SHUTDOWN run ends once its task is done; a launcher that opened no window is done now.
+    LauncherFinishedHook = [](const QString &) {
+        if (blnCmdShutdown) QTimer::singleShot(0, [] { Terminate(); });
+    };
+}
+
+bool SubMain()
+{
+    g_ended = false;
+    SetErrorTrapping();
+    if (ActivatePrevInstance()) {
+        EndProcess(0);
+        return false;
+    }
+    SetScreenMousePointer(vbHourglass);
+    Step([] {
+        strAppPath = zModGeneral::EnsureTrailing(sys::ProgramFolder(), QStringLiteral("/"));
+    });
+    Step([] { strINIFile = strAppPath + sys::ProgramFileName().toLower() + QStringLiteral(".ini"); });
+    Step([] { LoadSettings(); });
+    Step([] { strPicturePath = strDataPath + QStringLiteral("Pictures/"); });
+    Step([] { strProgramTitle = strProgramName + QStringLiteral(" Pro"); });
+    Step([] { strComputerName = GetLocalComputerName(); });
+    Step([] { strUserName = GetWindowsUserName(); });
+    Step([] { InstallProgramHooks(); });
+    Step([] { Forms::Get<frmLog>(); });
+    Step([] { Forms::Get<frmStatus>(); });
+    Step([] { HideStatus(); });
+    Step([] { PurgeTextLog(); });
+    Step([] { LogBlankLine(); LogBlankLine(); LogBlankLine(); LogBlankLine(); });
+    Step([] {
+        LogHistory(strProgramName + QStringLiteral(" is starting - Version ") + ProgramVersion() + QStringLiteral("  (User ") +
+                   strUserName + QStringLiteral(" on computer ") + strComputerName + QStringLiteral(")"));
+    });
+    Step([] { SetMenuVisibility(); });
+    Step([] { ParseCommandLine(); });
+    if (g_ended) return false;
+    Step([] { CheckProperShutdown(); });
+    Step([] { CheckScandiskLog(); });
+    Step([] { WriteRegistryValues(strProgramName); });
+    Step([] {
+        sngTwipsPerPixelX = TwipsPerPixelX();
+        sngTwipsPerPixelY = TwipsPerPixelY();
+    });
+    frmMain *main = nullptr;
+    Step([&] { main = Forms::Get<frmMain>(); });
+    Step([&] { if (main) main->SetCaption(strProgramTitle); });
+    Step([&] { if (main) Pane(main, "percent")->SetText(QStringLiteral("Ready")); });
+    Step([&] { if (main) Pane(main, "date")->SetFormat(QStringLiteral("ddd m/d/yy")); });
+    Step([&] { if (main) Pane(main, "time")->SetFormat(QStringLiteral("H:Nn AM/PM")); });
+    Step([] { ScheduledBackup(120); });
+    Step([] { OpenDB(true); });
+    if (g_ended) return false;
+    Step([] {
+        if (!IsProcessRunning(BackgroundProgramName()) && FileExists(BackgroundProgramPath())) {
+            if (sys::StartDetached(BackgroundProgramPath(), {}, strAppPath) == 0)
+                throw vb::Error(53, QStringLiteral("Unable to start ") + BackgroundProgramPath());
+        }
+    });
+    Step([] { LogHistory(QStringLiteral("Ready")); });
+    Step([] { MovePrimaryVendorFromINI(); });
+    Step([] { AutoImportNewProducts(); });
+    Step([] {
+        const QString scratch = strAppPath + QStringLiteral("ccc.mdb");
+        if (FileExists(scratch)) KillFile(scratch);
+    });
+
+    QuietStep([&] { if (main) main->Show(); });
+    QuietStep([] { LoadLogo(Forms::Get<frmMenu>()->picPhoto, QStringLiteral("Logo.jpg")); });
+    QuietStep([] { bool showTitle = false; SetMenuCaption(showTitle); });
+    QuietStep([] {
+        frmMenu *menu = Forms::Get<frmMenu>();
+        menu->Show();
+        menu->SetFocus();
+    });
+    QuietStep([&] { if (main) main->MDIForm_Resize(); });
+    QuietStep([] { QCoreApplication::processEvents(); });
+    SetScreenMousePointer(vbDefault);
+    bool agreed = false;
+    try {
+        agreed = CheckEULA();
+    } catch (...) {
+        agreed = false;
+    }
+    if (!agreed) {
+        Terminate();
+        return false;
+    }
+    QuietStep([] { strCurrentTechID = CommandLineTechID(); });
+    QuietStep([] { CheckCommandLineTechnician(); });
+    QuietStep([] { OpenInitialWindow(); });
+    QuietStep([] { MonthlyOnHandSnapshot(); });
+    return !g_ended;
+}
+
+void OpenInitialWindow()
+{
+    if (!blnDBOpen) return;
+    struct Entry { bool *flag; const char *line; bool single; void (*launch)(); };
+    const Entry table[] = {
+        {&blnCmdROMaint, "Initial window: RO Maintenance", false, &ShowROMaintenance},
+        {&blnCmdROAdd, "Initial window: RO Add", true, &ShowROEdit},
+        {&blnCmdPOMain, "Initial window: PO Maintenance", false, &ShowPOMaintenance},
+        {&blnCmdPOAdd, "Initial window: PO Add", true, &ShowPOCreate},
+        {&blnCmdProdMaint, "Initial window: Product Maintenance", false, &ShowProductMaintenance},
+        {&blnCmdProdAdd, "Initial window: Product Add", true, &ShowProductEdit},
+    };
+    for (const Entry &e : table) {
+        if (!*e.flag) continue;
+        LogHistory(QString::fromLatin1(e.line));
+        if (e.single) SingleWindowMode();
+        e.launch();
+        return;
+    }
+}
+
+void Terminate()
+{
+    if (blnTerminating) return;
+    blnTerminating = true;
+    try { SetScreenMousePointer(vbHourglass); } catch (...) {}
+    try {
+        LogHistory(strProgramName + QStringLiteral(" is terminating  (User ") + strUserName + QStringLiteral(" on computer ") +
+                   strComputerName + QStringLiteral(")"));
+    } catch (...) {
+    }
+    try { CloseDB(); } catch (...) {}
+    try { IndicateProperShutdown(); } catch (...) {}
+    EndProcess(0);
+}
+
+void SetMenuCaption(bool &showTitle)
+{
+    (void)showTitle;
+    frmMenu *menu = Forms::Get<frmMenu>();
+    const QString gap(12, QLatin1Char(' '));
+    menu->lblCaption->SetCaption(QStringLiteral("BRACKWATER Paint & Body Supply") + gap +
+                                 QStringLiteral("Orders: 1-800-555-0142") + gap +
+                                 QStringLiteral("support@brackwater.example"));
+    const QColor green(0, 117, 0);
+    menu->PicHeader->SetBackColor(green);
+    menu->lblCaption->SetBackColor(green);
+}
+
+void ResetStartupState()
+{
+    blnTerminating = false;
+    g_ended = false;
+    EndProcessHook = nullptr;
+    LauncherFinishedHook = nullptr;
+    frmMain::TerminateHook = nullptr;
+    strPicturePath.clear();
+    strProgramTitle.clear();
+    strComputerName.clear();
+    strUserName.clear();
+    ReleaseSingleInstance();
+}
+
+} // namespace tb
