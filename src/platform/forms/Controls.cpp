@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -545,7 +546,12 @@ void PictureBox::paintEvent(QPaintEvent *e)
 void PictureBox::resizeEvent(QResizeEvent *e)
 {
     QFrame::resizeEvent(e);
+    // A handler that hides and shows the box would get the pending resize again.
+    if (inResize_ || e->size() == e->oldSize())
+        return;
+    inResize_ = true;
     Fire(Resize, "Resize");
+    inResize_ = false;
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent *e)

@@ -321,6 +321,7 @@ protected:
 
 private:
     QPixmap picture_;
+    bool inResize_ = false;
 };
 
 class Image : public QLabel, public Control {

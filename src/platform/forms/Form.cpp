@@ -353,18 +353,31 @@ void Form::resizeEvent(QResizeEvent *e)
 
 QWidget *Form::Outer() const { return subWindow_ ? static_cast<QWidget *>(subWindow_.data()) : const_cast<Form *>(this); }
 
-int Form::Left() const { return ToTwips(Outer()->x()); }
-int Form::Top() const { return ToTwips(Outer()->y()); }
-int Form::Width() const { return ToTwips(Outer()->frameGeometry().width()); }
-int Form::Height() const { return ToTwips(Outer()->frameGeometry().height()); }
-void Form::SetLeft(int t) { Outer()->move(ToPixels(t), Outer()->y()); }
-void Form::SetTop(int t) { Outer()->move(Outer()->x(), ToPixels(t)); }
+// Twips set by the code are reported back as set while the window still has the pixel size they
+// round to, so that comparisons such as the status window's height test hold exactly.
+static int Remembered(int remembered, int pixels) { return remembered >= -1000000 && ToPixels(remembered) == pixels ? remembered : ToTwips(pixels); }
+
+int Form::Left() const { return Remembered(tw_[0], Outer()->x()); }
+int Form::Top() const { return Remembered(tw_[1], Outer()->y()); }
+int Form::Width() const { return Remembered(tw_[2], Outer()->frameGeometry().width()); }
+int Form::Height() const { return Remembered(tw_[3], Outer()->frameGeometry().height()); }
+void Form::SetLeft(int t)
+{
+    Outer()->move(ToPixels(t), Outer()->y());
+    tw_[0] = t;
+}
+void Form::SetTop(int t)
+{
+    Outer()->move(Outer()->x(), ToPixels(t));
+    tw_[1] = t;
+}
 
 void Form::SetWidth(int t)
 {
     QWidget *o = Outer();
     const int extra = o->frameGeometry().width() - o->width();
     o->resize(std::max(1, ToPixels(t) - extra), o->height());
+    tw_[2] = t;
 }
 
 void Form::SetHeight(int t)
@@ -372,11 +385,14 @@ void Form::SetHeight(int t)
     QWidget *o = Outer();
     const int extra = o->frameGeometry().height() - o->height();
     o->resize(o->width(), std::max(1, ToPixels(t) - extra));
+    tw_[3] = t;
 }
 
 void Form::Move(int left, int top, int width, int height)
 {
     Outer()->move(ToPixels(left), ToPixels(top));
+    tw_[0] = left;
+    tw_[1] = top;
     if (width >= 0)
         SetWidth(width);
     if (height >= 0)

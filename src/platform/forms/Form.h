@@ -28,6 +28,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/Twips.h"
 #include <QPointer>
+#include <climits>
 #include <QWidget>
 #include <functional>
 #include <typeindex>
@@ -160,6 +161,7 @@ private:
     bool unloading_ = false;
     bool mdiChild_ = false;
     int mousePointer_ = vbDefault;
+    int tw_[4] = {INT_MIN, INT_MIN, INT_MIN, INT_MIN};   // last twips set: left, top, width, height
     QEventLoop *modalLoop_ = nullptr;
     QPointer<QMdiSubWindow> subWindow_;
     QPointer<QWidget> current_;

@@ -1,0 +1,66 @@
+#pragma once
+// The status window routines of long operations: message, hint, progress bar and a running,
+// time-stamped status log, plus the PERCENT pane of the main window and the hourglass. This module
+// holds no widgets: it drives a StatusSink, which the desktop program's frmStatus implements (the
+// conduit installs its own). Without a sink every routine does nothing.
+#include <QString>
+
+namespace tb {
+
+// What the routines need of the status window. Heights and tops are in twips. A setter may
+// throw (a progress value outside the bar's range does, as the original control did); the
+// routines decide which failures they skip.
+class StatusSink {
+public:
+    virtual ~StatusSink() = default;
+    virtual void SetMessage(const QString &text) = 0;     // lblStatus
+    virtual void SetHint(const QString &text) = 0;        // lblStatus2
+    virtual void SetPaneText(const QString &text) = 0;    // the main window's PERCENT pane
+    virtual void ShowWindow() = 0;                        // modeless
+    virtual void HideWindow() = 0;
+    virtual void DoEvents() = 0;
+    virtual void SetHourglass(bool on) = 0;               // for the whole program
+    virtual void SetBarMin(float v) = 0;
+    virtual void SetBarMax(float v) = 0;
+    virtual void SetBarValue(float v) = 0;
+    virtual void SetBarVisible(bool v) = 0;
+    virtual void RepaintBar() = 0;
+    virtual QString LogText() const = 0;                  // txtStatus, CR LF line ends
+    virtual void SetLogText(const QString &text) = 0;
+    virtual void AppendLogText(const QString &text) = 0;  // at the end, caret moved there, repainted
+    virtual void SetLogVisible(bool v) = 0;
+    virtual float WindowHeight() const = 0;               // outer height
+    virtual void SetWindowHeight(float twips) = 0;
+    virtual float HintTop() const = 0;                    // top of lblStatus2
+    virtual float MessageHeight() const = 0;              // height of lblStatus
+    virtual float LogTop() const = 0;                     // top of txtStatus
+    virtual float LogHeight() const = 0;                  // height of txtStatus
+};
+
+StatusSink *CurrentStatusSink();
+void SetStatusSink(StatusSink *sink);
+
+// "-" leaves a label unchanged; an empty message shows "Working... Please Wait.", an empty hint
+// the default hint, an empty pane text "Working, please wait...". Failures reach the caller.
+void ShowStatus(const QString &message = QString(), const QString &hint = QString(),
+                const QString &paneText = QString());
+void HideStatus();
+// Ignored unless minimum >= 0, maximum > 0 and maximum > minimum; then the bar shows at its minimum.
+void SetStatusProgressRange(double minimum, double maximum);
+void SetStatusProgress(double value);    // a value outside the range is not applied
+void ResetStatusProgress();
+
+namespace zModStatus {
+// A time-stamped line in the status log (capped at 32000 characters), and in the program log
+// too when alsoLog is true. The first line after HideStatus expands the window.
+void StatusLog(const QString &message, bool alsoLog = false);
+} // namespace zModStatus
+void StatusLogExtended(const QString &message, bool alsoLog = false);   // only while bytExtendedLog != 0
+
+inline const QString &DefaultStatusHint()
+{
+    static const QString hint = QStringLiteral("Please wait for this window to disappear before continuing your work.");
+    return hint;
+}
+
+} // namespace tb

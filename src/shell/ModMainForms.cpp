@@ -1,0 +1,128 @@
+#include "shell/ModMainForms.h"
+
+#include "core/ModSettings.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/MDIForm.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/Sound.h"
+#include "shell/frmLog.h"
+#include "shell/frmMain.h"
+#include <QFile>
+
+namespace tb {
+
+using namespace forms;
+
+bool blnIconLoaded = false;
+
+namespace {
+template <class F> void Try(F &&f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+} // namespace
+
+QString ProgramTitle()
+{
+    return (strProgramName.isEmpty() ? QStringLiteral("Tallybay") : strProgramName) + QStringLiteral(" Pro");
+}
+
+void CenterInMDI(Form *window)
+{
+    Try([&] {
+        if (!window)
+            return;
+        frmMain *main = Forms::Get<frmMain>();
+        const int tb = main->Toolbar ? main->Toolbar->Height() : 0;
+        const int sb = main->StatusBar ? main->StatusBar->Height() : 0;
+        // Whole twips, halved toward zero; 380 and 80 stand for the frame, title and menu bar.
+        const int top = (main->Height() - sb - tb - window->Height()) / 2 - 380;
+        const int left = (main->Width() - window->Width()) / 2 - 80;
+        window->Move(left, top);
+    });
+}
+
+void SetFormHeader(Form *window)
+{
+    if (!window)
+        return;
+    Control *header = window->Controls(QStringLiteral("PicHeader"));
+    Control *caption = window->Controls(QStringLiteral("lblCaption"));
+    Control *icon = window->Controls(QStringLiteral("imgIcon"));
+    if (header) {
+        header->SetTop(90);
+        header->SetLeft(30);
+        header->SetWidth(window->ScaleWidth() - 2 * header->Left());
+    }
+    if (header && caption && icon)
+        caption->SetLeft(header->Width() - caption->Width() - 2 * icon->Left());
+    if (blnIconLoaded && icon) {
+        Form *menu = Forms::Find(QStringLiteral("frmMenu"));
+        auto *source = menu ? dynamic_cast<Image *>(menu->Controls(QStringLiteral("imgIcon"))) : nullptr;
+        if (auto *target = dynamic_cast<Image *>(icon); source && target && target != source)
+            target->SetPicture(source->Picture());
+    }
+}
+
+void SetFormIcon(Form *window)
+{
+    Try([&] {
+        const QString file = sys::ProgramFolder() + QStringLiteral("/Icon.bmp");
+        if (!window || !QFile::exists(file))
+            return;
+        auto *icon = dynamic_cast<Image *>(window->Controls(QStringLiteral("imgIcon")));
+        const QPixmap p = LoadPicture(file);
+        if (!icon || p.isNull())
+            return;
+        icon->SetPicture(p);
+        blnIconLoaded = true;
+    });
+}
+
+void UnloadAllForms(const QString &keepList)
+{
+    static const QStringList frame{QStringLiteral("FRMMENU"), QStringLiteral("FRMMAIN"), QStringLiteral("FRMLOG"),
+                                   QStringLiteral("FRMSTATUS")};
+    const QString keep = keepList.toUpper();
+    for (int i = Forms::Count() - 1; i >= 0; --i) {
+        Try([&] {
+            Form *f = Forms::Item(i);
+            if (!f)
+                return;
+            const QString name = f->Name().toUpper();
+            if (frame.contains(name) || (!keep.isEmpty() && keep.contains(name)))
+                return;
+            f->Unload();
+        });
+    }
+}
+
+void ShowLog()
+{
+    frmLog *log = nullptr;
+    Try([&] { log = Forms::Get<frmLog>(); });
+    if (!log)
+        return;
+    Try([&] { log->SetWindowState(vbNormal); });
+    Try([&] { log->Show(); });
+    Try([&] { log->SetFocus(); });
+}
+
+bool IsFormLoaded(const QString &name) { return Forms::IsLoaded(name); }
+
+void BadScanAlert(Form *window)
+{
+    if (!window)
+        return;
+    const QColor before = window->BackColor();
+    window->SetBackColor(VbColor(255));
+    window->repaint();
+    sys::PlayWav(sys::ProgramFolder() + QStringLiteral("/BadScan.WAV"), true);
+    window->SetBackColor(before);
+    window->repaint();
+}
+
+} // namespace tb

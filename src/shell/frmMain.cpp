@@ -1,0 +1,164 @@
+#include "shell/frmMain.h"
+
+#include "core/zModLog.h"
+#include "shell/ModMainForms.h"
+#include <QApplication>
+#include <QStyle>
+
+namespace tb {
+
+using namespace forms;
+
+std::function<void()> frmMain::TerminateHook;
+
+void frmMain::RunTerminate()
+{
+    if (TerminateHook)
+        TerminateHook();
+    else
+        QApplication::quit();
+}
+
+frmMain::frmMain() : MDIForm(QStringLiteral("frmMain")) {}
+
+void frmMain::CreateControls()
+{
+    SetCaption(QStringLiteral("Tallybay"));
+    resize(1024, 768);
+    BuildMenus();
+
+    Toolbar = Add<toolbar::SmartBar>(QStringLiteral("Toolbar"));
+    Toolbar->SetFont(QStringLiteral("Tahoma"), 8.25);
+    QStyle *st = style();
+    Toolbar->AddTool(QStringLiteral("EXIT"), QStringLiteral("Exit"), QString(), st->standardIcon(QStyle::SP_DialogCloseButton));
+    Toolbar->AddSeparator();
+    Toolbar->AddTool(QStringLiteral("REPAIRORDERS"), QStringLiteral("RO"), QStringLiteral("Repair Orders"),
+                     st->standardIcon(QStyle::SP_FileDialogDetailedView));
+    Toolbar->AddTool(QStringLiteral("PURCHASEORDERS"), QStringLiteral("PO"), QStringLiteral("Purchase Orders"),
+                     st->standardIcon(QStyle::SP_FileDialogContentsView));
+    Toolbar->AddTool(QStringLiteral("PRODUCTS"), QStringLiteral("Products"), QStringLiteral("Product Maintenance"),
+                     st->standardIcon(QStyle::SP_DirIcon));
+    Toolbar->AddSeparator();
+    Toolbar->AddTool(QStringLiteral("REPORTS"), QStringLiteral("Reports"), QStringLiteral("Reports"),
+                     st->standardIcon(QStyle::SP_FileIcon));
+    Toolbar->AddSeparator();
+    Toolbar->AddTool(QStringLiteral("LOG"), QStringLiteral("Log"), QStringLiteral("Display program log"),
+                     st->standardIcon(QStyle::SP_FileDialogInfoView));
+    Toolbar->AddSeparator();
+    Toolbar->AddText(QStringLiteral("TECHID"));
+    Toolbar->ToolClick = [this](const QString &key) { Toolbar_Click(key); };
+    AlignTop(Toolbar);
+
+    using toolbar::Pane;
+    StatusBar = Add<toolbar::StatusBar>(QStringLiteral("StatusBar"));
+    StatusBar->SetFont(QStringLiteral("Tahoma"), 8.25);
+    StatusBar->AddPane(QStringLiteral("PERCENT"), QStringLiteral("Ready"), 4500, true);
+    StatusBar->AddPane(QString(), QString(), 0, false, Pane::SpacerPane);
+    StatusBar->AddPane(QStringLiteral("SERVERSTATUS"), QString(), 600);
+    StatusBar->AddPane(QStringLiteral("WARNCOUNT"), QString(), 600)->SetToolTipText(QStringLiteral("Number of warnings generated"));
+    StatusBar->AddPane(QStringLiteral("ERRORCOUNT"), QString(), 600)->SetToolTipText(QStringLiteral("Number of errors generated"));
+    StatusBar->AddPane(QStringLiteral("DATE"), QString(), 1400, false, Pane::DatePane)->SetFormat(QStringLiteral("ddd m/d/yy"));
+    StatusBar->AddPane(QStringLiteral("TIME"), QString(), 1200, false, Pane::TimePane)->SetFormat(QStringLiteral("H:Nn AM/PM"));
+    StatusBar->AddPane(QString(), QStringLiteral(" CAPS "), 0, false, Pane::KeyboardPane);
+    StatusBar->AddPane(QStringLiteral("NUM_LOCK"), QStringLiteral(" Num "), 0, false, Pane::KeyboardPane);
+    StatusBar->AddPane(QStringLiteral("NUM_INS"), QStringLiteral(" Ins "), 0, false, Pane::KeyboardPane);
+    StatusBar->PanelClick = [this](const QString &key) { StatusBar_Click(key); };
+    AlignBottom(StatusBar);
+}
+
+// The menu tree; the entries without a handler here are connected by their own windows' tasks.
+void frmMain::BuildMenus()
+{
+    MenuItem *file = AddMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
+    file->AddItem(QStringLiteral("mnuFileExit"), QStringLiteral("Exit"))->Click = [] { RunTerminate(); };
+
+    MenuItem *lists = AddMenu(QStringLiteral("mnuLists"), QStringLiteral("&Lists"));
+    lists->AddItem(QStringLiteral("mnuOpenRepairOrders"), QStringLiteral("&Repair Orders"));
+    lists->AddItem(QStringLiteral("mnuOpenPurchaseOrders"), QStringLiteral("P&urchase Orders"));
+    lists->AddItem(QStringLiteral("mnuBlank5"), QStringLiteral("-"));
+    lists->AddItem(QStringLiteral("mnuOpenProducts"), QStringLiteral("&Products"));
+    lists->AddItem(QStringLiteral("mnuOpenVendors"), QStringLiteral("&Vendors"));
+    lists->AddItem(QStringLiteral("mnuOpenClass"), QStringLiteral("&Classes"));
+    lists->AddItem(QStringLiteral("mnuOpenTech"), QStringLiteral("&Technicians"));
+    lists->AddItem(QStringLiteral("mnuOpenUseLocation"), QStringLiteral("&Usage Locations"));
+
+    MenuItem *adj = AddMenu(QStringLiteral("mnuAdjustments"), QStringLiteral("&Adjustments"));
+    adj->AddItem(QStringLiteral("mnuAdjPhysical"), QStringLiteral("&Physical Inventory"));
+    adj->AddItem(QStringLiteral("mnuAdjuReturnVendor"), QStringLiteral("&Return to Vendor"));
+
+    MenuItem *tools = AddMenu(QStringLiteral("mnuTools"), QStringLiteral("&Tools"));
+    tools->AddItem(QStringLiteral("mnuOpenReports"), QStringLiteral("&Reports"));
+    tools->AddItem(QStringLiteral("mnuBlank12"), QStringLiteral("-"));
+    tools->AddItem(QStringLiteral("mnuViewCurrentLog"), QStringLiteral("&View Program Log"))->Click = [] {
+        LogHistory(QStringLiteral("User viewed program log"), false);
+        ShowLog();
+    };
+    tools->AddItem(QStringLiteral("mnuBlank9"), QStringLiteral("-"));
+    MenuItem *dev = tools->AddItem(QStringLiteral("mnuDeveloperTools"), QStringLiteral("Developer Tools"));
+    dev->AddItem(QStringLiteral("mnuDeleteAllData"), QStringLiteral("Delete All Data"));
+    dev->AddItem(QStringLiteral("mnuCreateTestData"), QStringLiteral("Create Test Data"));
+    tools->AddItem(QStringLiteral("mnuRepairDB"), QStringLiteral("Rep&air Database"));
+    tools->AddItem(QStringLiteral("mnuRecoverDB"), QStringLiteral("Reco&ver Database"));
+    MenuItem *migrate = tools->AddItem(QStringLiteral("mnuMigrateDatabase"), QStringLiteral("&Migrate Database"));
+    migrate->AddItem(QStringLiteral("mnuMigrateLite"), QStringLiteral("Migrate from Tallybay &Lite"));
+    tools->AddItem(QStringLiteral("mnuBlank98"), QStringLiteral("-"));
+    tools->AddItem(QStringLiteral("mnuBackupDB"), QStringLiteral("&Quick Backup Database"));
+    tools->AddItem(QStringLiteral("mnuRestoreDB"), QStringLiteral("Quick Restore Database"));
+    tools->AddItem(QStringLiteral("mnuBlank1"), QStringLiteral("-"));
+    tools->AddItem(QStringLiteral("mnuPalmConfig"), QStringLiteral("Configure Palm &PDAs..."));
+    MenuItem *wedge = tools->AddItem(QStringLiteral("mnuConfigurWedge"), QStringLiteral("Configure &Wedge PC Scanners"));
+    wedge->AddItem(QStringLiteral("mnuProgram5385"), QStringLiteral("Program the 5385 Scanner"));
+    wedge->AddItem(QStringLiteral("mnuProgram6000"), QStringLiteral("Program the 6000 Scanner"));
+    tools->AddItem(QStringLiteral("mnuOptions"), QStringLiteral("&Options..."));
+
+    AddMenu(QStringLiteral("mnuWindows"), QStringLiteral("&Windows"))
+        ->AddItem(QStringLiteral("mnuCloseAllWindows"), QStringLiteral("&Close All"))->Click = [] { UnloadAllForms(QString()); };
+
+    MenuItem *help = AddMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
+    help->AddItem(QStringLiteral("mnuOnTheWeb"), QStringLiteral("On the Web..."));
+    help->AddItem(QStringLiteral("mnuBlank6"), QStringLiteral("-"));
+    help->AddItem(QStringLiteral("mnuAbout"), QStringLiteral("&About..."));
+}
+
+void frmMain::MDIForm_Resize()
+{
+    try {
+        if (Form *child = ActiveMDIChild())
+            CenterInMDI(child);
+    } catch (...) {
+    }
+}
+
+void frmMain::Toolbar_Click(const QString &key)
+{
+    try {
+        const QString k = key.toUpper();
+        if (k == QLatin1String("LOG"))
+            ShowLog();
+        else if (k == QLatin1String("EXIT"))
+            RunTerminate();
+        // REPAIRORDERS, PURCHASEORDERS, PRODUCTS and REPORTS run the window launchers.
+    } catch (...) {
+    }
+}
+
+void frmMain::StatusBar_Click(const QString &key)
+{
+    try {
+        const QString k = key.toUpper();
+        if (k == QLatin1String("ERRORCOUNT"))
+            ClearErrorCount();
+        else if (k == QLatin1String("WARNCOUNT"))
+            ClearWarningCount();
+    } catch (...) {
+    }
+}
+
+void frmMain::Form_QueryUnload(int &Cancel, int UnloadMode)
+{
+    (void)UnloadMode;
+    Cancel = 1;
+    RunTerminate();
+}
+
+} // namespace tb

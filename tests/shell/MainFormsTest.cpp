@@ -1,0 +1,120 @@
+// The shared window routines and the main window's shell behaviour.
+#include "core/ModSettings.h"
+#include "shell/ModMainForms.h"
+#include "shell/frmLog.h"
+#include "shell/frmMain.h"
+#include "shell/frmMenu.h"
+#include "shell/frmStatus.h"
+#include "support/FormTestHelpers.h"
+#include <QMdiArea>
+#include <gtest/gtest.h>
+
+using namespace tb;
+using namespace tb::forms;
+
+namespace {
+
+class frmOther : public Form {
+public:
+    frmOther() : Form("frmOther") { SetMDIChild(true); }
+    int unloads = 0;
+protected:
+    void CreateControls() override { SetClientSize(3000, 2000); }
+    void Form_Unload(int &) override { ++unloads; }
+};
+
+class frmKeep : public frmOther {
+public:
+    frmKeep() { setObjectName("frmKeep"); }
+};
+
+class MainFormsTest : public test::FormsTest {
+protected:
+    void SetUp() override
+    {
+        terminates = 0;
+        frmMain::TerminateHook = [this] { ++terminates; };
+    }
+    void TearDown() override
+    {
+        frmMain::TerminateHook = nullptr;
+        test::FormsTest::TearDown();
+    }
+    int terminates = 0;
+};
+
+TEST_F(MainFormsTest, MainMenuShowsInsideTheMainWindowWithItsCaption)
+{
+    auto *menu = Forms::Get<frmMenu>();
+    menu->Show();
+    auto *main = Forms::Get<frmMain>();
+    EXPECT_TRUE(main->Shown());
+    EXPECT_EQ(main->ActiveMDIChild(), menu);
+    EXPECT_EQ(menu->Caption(), "Tallybay Pro Main Menu (local)");
+    for (const char *name : {"mnuOnTheWeb", "mnuDeveloperTools", "mnuLists", "mnuOptions", "mnuTools", "mnuWindows"})
+        EXPECT_NE(main->Menu(name), nullptr) << name;
+    EXPECT_EQ(main->StatusBar->Panes("PERCENT")->Text(), "Ready");
+    EXPECT_EQ(main->StatusBar->Panes("errorcount")->ToolTipText(), "Number of errors generated");
+    EXPECT_EQ(main->StatusBar->Panes("WARNCOUNT")->ToolTipText(), "Number of warnings generated");
+}
+
+TEST_F(MainFormsTest, UnloadAllFormsKeepsTheFrameWindowsAndTheKeepList)
+{
+    Forms::Get<frmMain>();
+    Forms::Get<frmLog>();
+    Forms::Get<frmStatus>();
+    Forms::Get<frmMenu>();
+    auto *other = Forms::Get<frmOther>();
+    auto *keep = Forms::Get<frmKeep>();
+    UnloadAllForms("xx,FRMKEEP");
+    EXPECT_EQ(other->unloads, 1);
+    EXPECT_TRUE(IsFormLoaded("frmkeep"));
+    UnloadAllForms();
+    EXPECT_EQ(keep->unloads, 1);
+    QStringList left;
+    for (Form *f : Forms::Loaded())
+        left << f->Name();
+    EXPECT_EQ(left, (QStringList{"frmMain", "frmLog", "frmStatus", "frmMenu"}));
+    EXPECT_FALSE(IsFormLoaded("frmOther"));
+}
+
+TEST_F(MainFormsTest, CenterInMDIUsesTheMainWindowAndBarHeights)
+{
+    auto *main = Forms::Get<frmMain>();
+    main->Show();
+    auto *other = Forms::Get<frmOther>();
+    other->Show();
+    CenterInMDI(other);
+    const int tb = main->Toolbar->Height(), sb = main->StatusBar->Height();
+    EXPECT_EQ(other->Left(), (main->Width() - other->Width()) / 2 - 80);
+    EXPECT_EQ(other->Top(), (main->Height() - sb - tb - other->Height()) / 2 - 380);
+    other->SetWidth(main->Width() + 3000);
+    main->MDIForm_Resize();   // re-centres the active child
+    EXPECT_LT(other->Left(), 0);
+}
+
+TEST_F(MainFormsTest, SetFormHeaderRightAlignsTheCaption)
+{
+    auto *log = Forms::Get<frmLog>();
+    EXPECT_EQ(log->PicHeader->Top(), 90);
+    EXPECT_EQ(log->PicHeader->Left(), 30);
+    EXPECT_EQ(log->PicHeader->Width(), log->ScaleWidth() - 60);
+    EXPECT_EQ(log->lblCaption->Left(), log->PicHeader->Width() - log->lblCaption->Width() - 2 * log->imgIcon->Left());
+    SetFormHeader(Forms::Get<frmOther>());   // no header controls: nothing happens
+}
+
+TEST_F(MainFormsTest, CloseBoxExitAndMainMenuExitAllTerminate)
+{
+    auto *main = Forms::Get<frmMain>();
+    main->close();
+    EXPECT_TRUE(main->IsLoaded());
+    main->Menu("mnuFileExit")->Trigger();
+    main->Toolbar->ClickTool("exit");
+    main->Toolbar->ClickTool("TECHID");   // does nothing
+    EXPECT_EQ(terminates, 3);
+    auto *menu = Forms::Get<frmMenu>();
+    menu->cmdExit->Press();
+    EXPECT_EQ(terminates, 4);
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+// The status window as the long operations drive it through zModStatus.
+#include "core/zModLog.h"
+#include "core/zModStatus.h"
+#include "platform/system/Clock.h"
+#include "shell/frmMain.h"
+#include "shell/frmStatus.h"
+#include "support/FormTestHelpers.h"
+#include <gtest/gtest.h>
+
+using namespace tb;
+using namespace tb::forms;
+
+namespace {
+
+class StatusWindowTest : public test::FormsTest {
+protected:
+    void SetUp() override
+    {
+        sys::SetClock(&clock);
+        status = Forms::Get<frmStatus>();
+        SetStatusSink(status);
+        HideStatus();
+    }
+    void TearDown() override
+    {
+        SetStatusSink(nullptr);
+        sys::SetClock(nullptr);
+        test::FormsTest::TearDown();
+    }
+    QString Pane() { return Forms::Get<frmMain>()->StatusBar->Panes("PERCENT")->Text(); }
+    sys::FakeClock clock{QDateTime(QDate(2025, 3, 3), QTime(9, 5, 7))};
+    frmStatus *status = nullptr;
+};
+
+TEST_F(StatusWindowTest, ShowStatusDefaultsAndDashLeavesLabels)
+{
+    ShowStatus("", "", "");
+    EXPECT_EQ(status->lblStatus->Caption(), "Working... Please Wait.");
+    EXPECT_EQ(status->lblStatus2->Caption(), DefaultStatusHint());
+    EXPECT_EQ(Pane(), "Working, please wait...");
+    EXPECT_TRUE(status->Shown());
+    EXPECT_EQ(ScreenMousePointer(), vbHourglass);
+
+    ShowStatus("Backing up", "Hint", "Backup");
+    ShowStatus("-", "-", "Still");
+    EXPECT_EQ(status->lblStatus->Caption(), "Backing up");
+    EXPECT_EQ(status->lblStatus2->Caption(), "Hint");
+    EXPECT_EQ(Pane(), "Still");
+
+    HideStatus();
+    EXPECT_FALSE(status->Shown());
+    EXPECT_EQ(Pane(), "Ready");
+    EXPECT_EQ(ScreenMousePointer(), vbDefault);
+}
+
+TEST_F(StatusWindowTest, ProgressRangeRule)
+{
+    struct Case { double min, max; bool shown; float barMin; };
+    const Case cases[] = {{0, 0, false, 0}, {5, 5, false, 0}, {-1, 10, false, 0}, {10, 5, false, 0},
+                          {0, 1, true, 0}, {3, 10, true, 3}};
+    for (const Case &c : cases) {
+        ResetStatusProgress();
+        SetStatusProgressRange(c.min, c.max);
+        EXPECT_EQ(status->Bar->Visible(), c.shown) << c.min << ".." << c.max;
+        EXPECT_EQ(status->Bar->Min(), c.barMin) << c.min << ".." << c.max;
+        EXPECT_EQ(status->Bar->Value(), c.barMin);
+        EXPECT_EQ(status->Bar->Max(), c.shown ? float(c.max) : 100.f);
+    }
+    SetStatusProgress(7);
+    EXPECT_EQ(status->Bar->Value(), 7.f);
+    SetStatusProgress(11);   // outside 3..10: not applied, nothing raised
+    EXPECT_EQ(status->Bar->Value(), 7.f);
+}
+
+TEST_F(StatusWindowTest, FirstStatusLogGrowsTheWindowAndLinesAreStamped)
+{
+    EXPECT_EQ(status->Height(), 3015);
+    EXPECT_FALSE(status->txtStatus->Visible());
+    zModStatus::StatusLog("Step one");
+    EXPECT_EQ(status->Height(), 5315);
+    EXPECT_TRUE(status->txtStatus->Visible());
+    zModStatus::StatusLog("");
+    zModStatus::StatusLog("Step two");
+    EXPECT_EQ(status->Height(), 5315);
+    EXPECT_EQ(status->txtStatus->Text(),
+              "Mon 3/3/25 9:05:07 AM - Step one\r\n\r\nMon 3/3/25 9:05:07 AM - Step two\r\n");
+    HideStatus();
+    EXPECT_EQ(status->Height(), 3015);
+    EXPECT_EQ(status->txtStatus->Text(), "");
+}
+
+TEST_F(StatusWindowTest, StatusLogOver32000CharactersIsClearedFirst)
+{
+    for (int size : {32000, 32001}) {
+        HideStatus();
+        status->SetLogText(QString(size, 'x'));
+        zModStatus::StatusLog("next");
+        const QString text = status->txtStatus->Text();
+        EXPECT_EQ(text.startsWith("Status log cleared.\r\n\r\n"), size > 32000) << size;
+        EXPECT_TRUE(text.endsWith(" - next\r\n"));
+    }
+}
+
+TEST_F(StatusWindowTest, CloseBoxHidesAndKeepsState)
+{
+    ShowStatus("Working", "", "");
+    zModStatus::StatusLog("kept");
+    status->close();
+    EXPECT_TRUE(status->IsLoaded());
+    EXPECT_FALSE(status->Shown());
+    ShowStatus("-", "-", "");
+    EXPECT_TRUE(status->Shown());
+    EXPECT_EQ(status->lblStatus->Caption(), "Working");
+    EXPECT_TRUE(status->txtStatus->Text().contains("kept"));
+}
+
+} // namespace
