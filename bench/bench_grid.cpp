@@ -152,7 +152,7 @@ void BM_AddItem100k(benchmark::State &state)
         grid.SetRedraw(false);
         grid.SetRows(1);
         for (int i = 0; i < kProducts; ++i)
-            grid.AddItem(QString::number(i) + u"\tProduct name " + QString::number(i) + u"\tEA\t1\t12.50\tVEND");
+            grid.AddItem(QString::number(i) + QStringLiteral("\tProduct name ") + QString::number(i) + QStringLiteral("\tEA\t1\t12.50\tVEND"));
         grid.SetRedraw(true);
         benchmark::DoNotOptimize(grid.Rows());
     }
