@@ -2,6 +2,7 @@
 
 #include "core/ModDB.h"
 #include "core/zModLog.h"
+#include "core/zModStatus.h"
 #include "platform/vb/Interaction.h"
 #include "platform/system/Clock.h"
 
@@ -76,12 +77,33 @@ void Transaction::Rollback()
     }
 }
 
-void StatusShow(const QString &, const QString &, const QString &) {}
-void StatusRange(int32_t, int32_t) {}
-void StatusProgress(int32_t) {}
-void StatusHide() {}
+void StatusShow(const QString &message, const QString &hint, const QString &percentText)
+{
+    ShowStatus(message, hint, percentText);
+}
+void StatusRange(int32_t minimum, int32_t maximum) { SetStatusProgressRange(minimum, maximum); }
+void StatusProgress(int32_t value) { SetStatusProgress(value); }
+void StatusHide()
+{
+    try {
+        HideStatus();
+    } catch (...) {
+        // Hiding happens on the way out, where nothing more can be done about it.
+    }
+}
 
-Hourglass::Hourglass() {}
-Hourglass::~Hourglass() {}
+namespace {
+void SetHourglass(bool on)
+{
+    try {
+        if (StatusSink *sink = CurrentStatusSink()) sink->SetHourglass(on);
+    } catch (...) {
+        // The pointer is cosmetic; the routine goes on.
+    }
+}
+} // namespace
+
+Hourglass::Hourglass() { SetHourglass(true); }
+Hourglass::~Hourglass() { SetHourglass(false); }
 
 } // namespace tb::ledger
