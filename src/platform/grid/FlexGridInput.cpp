@@ -268,9 +268,13 @@ bool FlexGrid::StartEdit(int row, int col, const QString *initial)
     if (model_->column(col).dataType == flexDTBoolean)
         return false;
     FinishEditing();
+    // Handlers of the edit just committed, or BeforeEdit itself, may have reloaded the grid.
+    auto stillThere = [&] { return row >= FixedRows() && row < Rows() && col >= FixedCols() && col < Cols(); };
+    if (!stillThere())
+        return false;
     bool cancel = false;
     Raise(BeforeEdit, "BeforeEdit", row, col, cancel);
-    if (cancel)
+    if (cancel || !stillThere())
         return false;
     editRow_ = row;
     editCol_ = col;
@@ -358,13 +362,13 @@ void FlexGrid::ToggleCheck(int row, int col)
         return;
     bool cancel = false;
     Raise(BeforeEdit, "BeforeEdit", row, col, cancel);
-    if (cancel)
+    if (cancel || row >= Rows() || col >= Cols())
         return;
     editRow_ = row;
     editCol_ = col;
     editText_ = model_->checkValue(row, col) == flexChecked ? QStringLiteral("False") : QStringLiteral("True");
     Raise(ValidateEdit, "ValidateEdit", row, col, cancel);
-    if (cancel)
+    if (cancel || row >= Rows() || col >= Cols())
         return;
     model_->setText(row, col, editText_);
     Raise(AfterEdit, "AfterEdit", row, col);
