@@ -138,8 +138,8 @@ TEST_F(GridTest, HundredThousandRowsLoadWithRedrawOff)
     grid->SetRows(1);
     grid->SetColWidth(1, 3000);                        // column settings made while not drawing
     for (int i = 0; i < 100000; ++i)
-        grid->AddItem(QString::number(i) + u"\tProduct " + QString::number(i) + u"\t" + QString::number(i % 7) +
-                      u"\tkey" + QString::number(i));
+        grid->AddItem(QString::number(i) + QStringLiteral("\tProduct ") + QString::number(i) + QStringLiteral("\t") + QString::number(i % 7) +
+                      QStringLiteral("\tkey") + QString::number(i));
     grid->SetRedraw(true);
     EXPECT_EQ(grid->Rows(), 100001);
     EXPECT_EQ(grid->Model()->rowCount(), 100001);
@@ -487,7 +487,7 @@ TEST_F(GridTest, ScrollingAndVisibility)
     grid->SetCols(2);
     grid->SetRedraw(false);
     for (int i = 1; i <= 200; ++i)
-        grid->AddItem(QString::number(i) + u"\tRow");
+        grid->AddItem(QString::number(i) + QStringLiteral("\tRow"));
     grid->SetRedraw(true);
     Show();
     EXPECT_EQ(grid->TopRow(), 1);
