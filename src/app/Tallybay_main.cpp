@@ -1,8 +1,10 @@
 #include "core/ModShellRoutines.h"
+#include "db_tools/ModDBTools.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Prompts.h"
 #include "products/frmProductImport.h"
 #include "shell/ModStartup.h"
+#include "shell/frmMain.h"
 
 #include <QApplication>
 
@@ -19,5 +21,7 @@ int main(int argc, char *argv[])
         return w->AutoImport(file);
     };
     if (!tb::SubMain()) return 0;
+    if (tb::forms::MenuItem *m = tb::forms::Forms::Instance<tb::frmMain>()->Menu(QStringLiteral("mnuRestoreDB")))
+        m->Click = [] { tb::mnuRestoreDB_Click(); };
     return app.exec();
 }

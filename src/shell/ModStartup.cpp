@@ -226,7 +226,8 @@ bool SubMain()
     QuietStep([] { strCurrentTechID = CommandLineTechID(); });
     QuietStep([] { CheckCommandLineTechnician(); });
     QuietStep([] { OpenInitialWindow(); });
-    QuietStep([] { MonthlyOnHandSnapshot(); });
+    // Without a database there is nothing to snapshot (and no error box to show for it).
+    QuietStep([] { if (blnDBOpen) MonthlyOnHandSnapshot(); });
     return !g_ended;
 }
 

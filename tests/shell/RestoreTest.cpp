@@ -1,0 +1,162 @@
+#include "StartupFixture.h"
+
+#include "core/ModDB.h"
+#include "core/ModSettings.h"
+#include "db_tools/ModDBTools.h"
+#include "platform/grid/FlexGrid.h"
+#include "shell/ModStartup.h"
+#include "shell/frmRestore.h"
+
+#include <QDateTime>
+#include <QFile>
+
+namespace tb::test {
+namespace {
+
+using forms::Forms;
+
+TEST(RestoreNames, DisplayNameAndSize)
+{
+    const struct { const char *file, *shown; } names[] = {
+        {"TalBay-25-03-07 02-05-09pm Fri.mdb_backup", "TalBay.mdb"},
+        {"tallybay-25-03-07 02-05-09pm Fri.ini_backup", "tallybay.ini"},
+        {"tallybay-25-03-07 02-05-09pm Fri.log_backup", "tallybay.log"},
+        {"notes.txt", "notes.txt.txt"},   // no "-": the whole name and its extension again
+    };
+    for (const auto &n : names) EXPECT_EQ(RestoreDisplayName(QString::fromLatin1(n.file)), QString::fromLatin1(n.shown));
+    const struct { qint64 bytes; int32_t k; } sizes[] = {{0, 1}, {100, 1}, {2047, 1}, {2048, 2}, {1048576, 1024}};
+    for (const auto &s : sizes) EXPECT_EQ(RestoreSizeK(s.bytes), s.k) << s.bytes;
+}
+
+class RestoreTest : public StartupFixture {
+protected:
+    void SetUp() override
+    {
+        StartupFixture::SetUp();
+        strAppPath = folder.Path() + QStringLiteral("/");
+        strBackupFolder = folder.File(QStringLiteral("Backups/"));
+        strProgramTitle = QStringLiteral("Tallybay Pro");
+        strLogFile = folder.File(QStringLiteral("tallybay.log"));
+        Put(QStringLiteral("TalBay-25-03-05 09-00-00am Wed.mdb_backup"), QByteArray(100, 'a'), -3);
+        Put(QStringLiteral("TalBay-25-03-07 09-00-00am Fri.mdb_backup"), QByteArray(2048, 'b'), -1);
+        Put(QStringLiteral("TalBay-25-03-06 09-00-00am Thu.mdb_backup"), QByteArray(2047, 'c'), -2);
+        Put(QStringLiteral("tallybay-25-03-07 09-00-00am Fri.ini_backup"), "[EULA]\r\nAgree=1\r\n", 0);
+    }
+    void Put(const QString &name, const QByteArray &bytes, int days)
+    {
+        folder.Write(QStringLiteral("Backups/") + name, bytes);
+        QFile f(folder.File(QStringLiteral("Backups/") + name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addDays(days), QFileDevice::FileModificationTime);
+    }
+    static QStringList Column(grid::FlexGrid *g, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r) out << g->TextMatrix(r, col);
+        return out;
+    }
+};
+
+TEST_F(RestoreTest, ListsDatabaseCopiesNewestFirstAndAllFilesOnRequest)
+{
+    frmRestore *w = Forms::Get<frmRestore>();
+    EXPECT_EQ(w->grdData->TextMatrix(0, 2), QStringLiteral("File Size (K)"));
+    EXPECT_EQ(Column(w->grdData, 0), QStringList(3, QStringLiteral("TalBay.mdb")));
+    EXPECT_EQ(Column(w->grdData, 2), (QStringList{"2", "1", "1"}));
+    EXPECT_TRUE(Column(w->grdData, 3).first().endsWith(QStringLiteral("Fri.mdb_backup")));
+    EXPECT_TRUE(w->grdData->ColHidden(3));
+    EXPECT_FALSE(w->cmdView->Enabled());
+    w->chkAllFiles->SetValue(1);
+    EXPECT_EQ(w->grdData->Rows(), 5);
+    EXPECT_EQ(w->grdData->TextMatrix(1, 0), QStringLiteral("tallybay.ini"));
+    EXPECT_TRUE(w->cmdView->Enabled());
+}
+
+TEST_F(RestoreTest, EmptyFolderAsksForASelection)
+{
+    strBackupFolder = folder.File(QStringLiteral("none/"));
+    frmRestore *w = Forms::Get<frmRestore>();
+    EXPECT_EQ(w->grdData->Rows(), 1);
+    prompts.ExpectMsgBox(QStringLiteral("Select File"), QStringLiteral("Please select the backup file you want to restore."));
+    w->cmdRestore->ClickByUser();
+}
+
+TEST_F(RestoreTest, DatabaseCopyIsRestoredAndTheProgramEnds)
+{
+    folder.Write(QStringLiteral("TalBay.mdb"), "current");
+    const QString target = folder.File(QStringLiteral("TalBay.MDB"));
+    frmRestore *w = Forms::Get<frmRestore>();
+    prompts.ExpectMsgBox(QStringLiteral("Restore the selected file?"), QStringLiteral("You are about to restore a backup file."),
+                         vb::vbYes, Match::Contains)
+        .ExpectSaveFile(QStringLiteral("Save File"), target)
+        .ExpectMsgBox(QStringLiteral("Restore File"), QStringLiteral("Do you want to restore this file?"), vb::vbYes, Match::Contains)
+        .ExpectMsgBox(QStringLiteral("Restore Completed"), QStringLiteral(" has been restored to ") + target, vb::vbOK, Match::Contains)
+        .ExpectMsgBox(QStringLiteral("Exit When Done"), QStringLiteral("The software must exit."), vb::vbOK, Match::Contains);
+    w->RestoreNow();
+    EXPECT_EQ(folder.Read(QStringLiteral("TalBay.MDB")), QByteArray(2048, 'b'));
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(RestoreTest, SettingsCopyRestoredKeepsTheProgramRunning)
+{
+    frmRestore *w = Forms::Get<frmRestore>();
+    w->chkAllFiles->SetValue(1);
+    const QString target = folder.File(QStringLiteral("restored.ini"));
+    prompts.ExpectMsgBox(QStringLiteral("Restore the selected file?"), QString(), vb::vbYes, Match::Contains)
+        .ExpectSaveFile(QStringLiteral("Save File"), target)
+        .ExpectMsgBox(QStringLiteral("Restore File"), QString(), vb::vbYes, Match::Contains)
+        .ExpectMsgBox(QStringLiteral("Restore Completed"), QString(), vb::vbOK, Match::Contains)
+        .ExpectMsgBox(QStringLiteral("Exit When Done"),
+                      QStringLiteral("When you are done restoring files please exit Tallybay Pro and then restart to avoid any errors."));
+    w->RestoreNow();
+    EXPECT_EQ(folder.Read(QStringLiteral("restored.ini")), QByteArray("[EULA]\r\nAgree=1\r\n"));
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(RestoreTest, NoAnswerOrCancelChangesNothing)
+{
+    folder.Write(QStringLiteral("TalBay.mdb"), "current");
+    frmRestore *w = Forms::Get<frmRestore>();
+    prompts.ExpectMsgBox(QStringLiteral("Restore the selected file?"), QString(), vb::vbNo, Match::Contains);
+    w->RestoreNow();
+    prompts.ExpectMsgBox(QStringLiteral("Restore the selected file?"), QString(), vb::vbYes, Match::Contains)
+        .ExpectSaveFile(QStringLiteral("Save File"), QString());
+    w->RestoreNow();
+    prompts.ExpectMsgBox(QStringLiteral("Restore the selected file?"), QString(), vb::vbYes, Match::Contains)
+        .ExpectSaveFile(QStringLiteral("Save File"), folder.File(QStringLiteral("TalBay.mdb")))
+        .ExpectMsgBox(QStringLiteral("Restore File"), QString(), vb::vbNo, Match::Contains);
+    w->RestoreNow();
+    EXPECT_EQ(folder.Read(QStringLiteral("TalBay.mdb")), QByteArray("current"));
+}
+
+TEST_F(RestoreTest, FailedCopyLeavesTheCurrentFileIntact)
+{
+    folder.Write(QStringLiteral("TalBay.mdb"), "current");
+    frmRestore *w = Forms::Get<frmRestore>();
+    QFile::remove(w->grdData->TextMatrix(w->grdData->Row(), 3));   // the copy vanished meanwhile
+    prompts.ExpectMsgBox(QStringLiteral("Restore the selected file?"), QString(), vb::vbYes, Match::Contains)
+        .ExpectSaveFile(QStringLiteral("Save File"), folder.File(QStringLiteral("TalBay.mdb")))
+        .ExpectMsgBox(QStringLiteral("Restore File"), QString(), vb::vbYes, Match::Contains)
+        .ExpectMsgBox(QStringLiteral("Restore Failed"), QStringLiteral("Unable to restore the file "), vb::vbOK, Match::Contains);
+    w->RestoreNow();
+    EXPECT_EQ(folder.Read(QStringLiteral("TalBay.mdb")), QByteArray("current"));
+    EXPECT_TRUE(QString::fromLatin1(folder.Read(QStringLiteral("tallybay.log"))).contains(QStringLiteral("*** ERROR: Unable to restore")));
+}
+
+TEST_F(RestoreTest, QuickRestoreClosesTheDatabaseWhileTheWindowIsUp)
+{
+    AgreeEULA();
+    ASSERT_TRUE(SubMain());
+    ASSERT_TRUE(blnDBOpen);
+    bool openWhileShown = true;
+    modals.Expect(QStringLiteral("frmRestore"), [&](forms::Form *f) {
+        openWhileShown = blnDBOpen;
+        static_cast<frmRestore *>(f)->cmdClose->ClickByUser();
+    });
+    mnuRestoreDB_Click();
+    EXPECT_FALSE(openWhileShown);
+    EXPECT_TRUE(blnDBOpen);
+}
+
+} // namespace
+} // namespace tb::test

@@ -1,0 +1,234 @@
+#include "StartupFixture.h"
+
+#include "core/ModDB.h"
+#include "core/ModMain.h"
+#include "core/ModSettings.h"
+#include "core/ModShellRoutines.h"
+#include "core/zModCmdLine.h"
+#include "core/zModProcess.h"
+#include "platform/forms/Controls.h"
+#include "platform/system/Processes.h"
+#include "shell/ModShellRoutines.h"
+#include "shell/ModStartup.h"
+#include "shell/frmEULA.h"
+#include "shell/frmMain.h"
+#include "shell/frmMenu.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+
+namespace tb::test {
+namespace {
+
+using forms::Forms;
+
+class StartupTest : public StartupFixture {};
+
+TEST_F(StartupTest, FirstStartCreatesItsFilesAndTerminateEndsInOrder)
+{
+    AgreeEULA();
+    ASSERT_TRUE(SubMain());
+    EXPECT_TRUE(folder.Exists(QStringLiteral("TalBay.mdb")));
+    EXPECT_TRUE(QDir(folder.File(QStringLiteral("Backups"))).exists());
+    EXPECT_TRUE(blnDBOpen);
+    const QString start = QStringLiteral("Tallybay is starting - Version ") + ProgramVersion() + QStringLiteral("  (User ") +
+                          strUserName + QStringLiteral(" on computer ") + strComputerName + QStringLiteral(")");
+    EXPECT_EQ(Count(start), 1);
+    EXPECT_TRUE(Log().contains(QStringLiteral(" - Ready")));
+    EXPECT_TRUE(Ini().contains(QStringLiteral("RunState=1")));
+    frmMain *main = Forms::Instance<frmMain>();
+    EXPECT_EQ(main->Caption(), QStringLiteral("Tallybay Pro"));
+    EXPECT_EQ(main->StatusBar->Panes(QStringLiteral("PERCENT"))->Text(), QStringLiteral("Ready"));
+    EXPECT_TRUE(Forms::Instance<frmMenu>()->Shown());
+
+    Terminate();
+    Terminate();   // a second call while (after) the first ends at once
+    const QString end = QStringLiteral("Tallybay is terminating  (User ") + strUserName + QStringLiteral(" on computer ") +
+                        strComputerName + QStringLiteral(")");
+    EXPECT_EQ(Count(end), 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(blnDBOpen);
+    EXPECT_TRUE(Ini().contains(QStringLiteral("RunState=0")));
+}
+
+TEST_F(StartupTest, MissingAgreementFileEndsInOrder)
+{
+    prompts.ExpectMsgBox(QStringLiteral("Missing File"),
+                         QStringLiteral("Incomplete installation - EULA.rtf file is missing.  Can't continue."));
+    EXPECT_FALSE(SubMain());
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(Count(QStringLiteral("is terminating  (User ")), 1);
+    EXPECT_TRUE(Ini().contains(QStringLiteral("RunState=0")));
+    EXPECT_FALSE(Log().contains(QStringLiteral("Initial window")));
+}
+
+TEST_F(StartupTest, AgreementAcceptedInTheWindowIsStored)
+{
+    folder.Write(QStringLiteral("EULA.rtf"), "{\\rtf1{\\fonttbl{\\f0 Tahoma;}}\\f0 Use it \\b well\\b0.\\par Caf\\'e9}");
+    modals.Expect(QStringLiteral("frmEULA"), [](forms::Form *f) {
+        auto *w = static_cast<frmEULA *>(f);
+        EXPECT_EQ(w->txtEULA->Text(), QStringLiteral("Use it well.\r\nCaf\u00e9"));
+        EXPECT_FALSE(w->cmdContinue->Enabled());
+        w->chkAgree->SetValue(1);
+        w->cmdContinue->ClickByUser();
+    });
+    ASSERT_TRUE(SubMain());
+    EXPECT_TRUE(Ini().contains(QStringLiteral("Agree=1")));
+    EXPECT_TRUE(Log().contains(QStringLiteral("User agreed with the EULA")));
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(StartupTest, LeavingTheAgreementWindowEndsTheProgram)
+{
+    folder.Write(QStringLiteral("EULA.rtf"), "{\\rtf1 Terms}");
+    prompts.ExpectMsgBox(QStringLiteral("Exit"), QStringLiteral("You cannot use this software until you agree"), vb::vbYes,
+                         Match::Contains);
+    modals.Expect(QStringLiteral("frmEULA"), [](forms::Form *f) { static_cast<frmEULA *>(f)->cmdExit->ClickByUser(); });
+    EXPECT_FALSE(SubMain());
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(Ini().contains(QStringLiteral("Agree=1")));
+    EXPECT_TRUE(Ini().contains(QStringLiteral("RunState=0")));
+}
+
+TEST_F(StartupTest, AgreeValueOutOfRangeCountsAsRefused)
+{
+    folder.Write(QStringLiteral("tallybay.ini"), "[EULA]\r\nAgree=300\r\n");
+    EXPECT_FALSE(SubMain());
+    EXPECT_EQ(ends, 1);
+}
+
+// The first initial-window switch in table order wins; a command-line ID that is not a technician
+// is cleared with its message instead of being stamped on bookings.
+TEST_F(StartupTest, InitialWindowAndCommandLineTechnician)
+{
+    AgreeEULA();
+    SetCommandLine(QStringLiteral("/ROADD /ROMAINT /USERID \"Nobody Here\""));
+    prompts.ExpectMsgBox(QStringLiteral("No Tech ID"), QStringLiteral("The Technician ID supplied is not valid."), vb::vbOK,
+                         Match::Contains);
+    ASSERT_TRUE(SubMain());
+    EXPECT_TRUE(Log().contains(QStringLiteral("Initial window: RO Maintenance")));
+    EXPECT_FALSE(Log().contains(QStringLiteral("Initial window: RO Add")));
+    EXPECT_TRUE(Log().contains(QStringLiteral("User failed to login via command line")));
+    EXPECT_TRUE(strCurrentTechID.isEmpty());
+}
+
+TEST_F(StartupTest, KnownCommandLineTechnicianAndSingleWindowMode)
+{
+    AgreeEULA();
+    ASSERT_TRUE(SubMain());   // makes the database
+    ASSERT_TRUE(ExecuteDB(QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES (?, ?)"), {QStringLiteral("T 1"), QStringLiteral("Tess")}));
+    Terminate();
+    ResetStartupState();
+    EndProcessHook = [this](int) { ++ends; };
+    forms::Forms::Reset();
+    SetCommandLine(QStringLiteral("/ROADD /USERID \"T 1\""));
+    ASSERT_TRUE(SubMain());
+    EXPECT_EQ(strCurrentTechID, QStringLiteral("T 1"));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Initial window: RO Add")));
+    EXPECT_FALSE(Forms::Instance<frmMenu>()->isEnabled());
+    frmMain *main = Forms::Instance<frmMain>();
+    EXPECT_FALSE(main->Menu(QStringLiteral("mnuLists"))->Visible());
+    EXPECT_FALSE(main->Toolbar->isVisible());
+}
+
+TEST_F(StartupTest, ShutdownRunEndsOnceItsTaskIsDone)
+{
+    AgreeEULA();
+    SetCommandLine(QStringLiteral("/SHUTDOWN /ROADD"));
+    SubMain();
+    ProcessEvents();
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(Ini().contains(QStringLiteral("RunState=0")));
+}
+
+TEST_F(StartupTest, UnopenableDatabaseStillShowsTheWindowsAndNoTask)
+{
+    folder.Write(QStringLiteral("tallybay.ini"), "[EULA]\r\nAgree=1\r\n[Files]\r\nDatabaseFile=" +
+                                                      folder.File(QStringLiteral("TalBay.mdb")).toLocal8Bit() + "\r\n");
+    folder.Write(QStringLiteral("TalBay.mdb"), "this is not a database");
+    prompts.ExpectMsgBox(QStringLiteral("DB Backup Failed"), QStringLiteral("Database backup failed"), vb::vbOK, Match::Contains)
+        .ExpectMsgBox(QStringLiteral("Database Error"), QStringLiteral("Unable to open the database."), vb::vbOK, Match::Contains);
+    SetCommandLine(QStringLiteral("/ROMAINT"));
+    SubMain();
+    EXPECT_FALSE(blnDBOpen);
+    EXPECT_TRUE(Forms::Instance<frmMain>()->isVisible());
+    EXPECT_FALSE(Log().contains(QStringLiteral("Initial window")));
+}
+
+TEST_F(StartupTest, ProductsFileIsBackedUpBeforeItLeavesTheProgramFolder)
+{
+    AgreeEULA();
+    folder.Write(QStringLiteral("NewProducts.txt"), "P1\tPaint\r\n");
+    QString seen;
+    AutoImportProductsHook = [&](const QString &f) { seen = f; return false; };
+    prompts.ExpectMsgBox(QStringLiteral("Import failed"),
+                         QStringLiteral("A special products file was found - but could not be imported.  Please see the log file."));
+    ASSERT_TRUE(SubMain());
+    EXPECT_EQ(seen, folder.File(QStringLiteral("NewProducts.txt")));
+    EXPECT_FALSE(folder.Exists(QStringLiteral("NewProducts.txt")));
+    EXPECT_EQ(folder.Read(QStringLiteral("Backups/NewProducts.txt")), QByteArray("P1\tPaint\r\n"));
+    EXPECT_TRUE(Log().contains(QStringLiteral("The special products file has been backed up to ")));
+}
+
+TEST_F(StartupTest, ProductsFileStaysWhenItsBackupCannotBeMade)
+{
+    strAppPath = folder.Path() + QStringLiteral("/");
+    strBackupFolder = folder.File(QStringLiteral("blocked/"));
+    folder.Write(QStringLiteral("blocked"), "a file where the folder should be");
+    folder.Write(QStringLiteral("NewProducts.txt"), "P1\r\n");
+    blnDBOpen = true;
+    AutoImportProductsHook = [](const QString &) { return true; };
+    AutoImportNewProducts();
+    blnDBOpen = false;
+    EXPECT_TRUE(folder.Exists(QStringLiteral("NewProducts.txt")));
+}
+
+// Only a process whose whole executable name matches is found and stopped.
+TEST_F(StartupTest, ProcessesMatchTheirWholeName)
+{
+    const QString sleepExe = QStringLiteral("/bin/sleep");
+    ASSERT_TRUE(QFile::copy(sleepExe, folder.File(QStringLiteral("qswPro"))));
+    ASSERT_TRUE(QFile::copy(sleepExe, folder.File(QStringLiteral("xqswPro"))));
+    QProcess exact, longer;
+    exact.start(folder.File(QStringLiteral("qswPro")), {QStringLiteral("30")});
+    longer.start(folder.File(QStringLiteral("xqswPro")), {QStringLiteral("30")});
+    ASSERT_TRUE(exact.waitForStarted());
+    ASSERT_TRUE(longer.waitForStarted());
+    EXPECT_TRUE(IsProcessRunning(QStringLiteral("qswPro.exe")));
+    EXPECT_FALSE(IsProcessRunning(QStringLiteral("swPro.exe")));
+    EXPECT_TRUE(KillProcessByName(QStringLiteral("qswPro.exe")));
+    EXPECT_TRUE(exact.waitForFinished(5000));
+    EXPECT_EQ(longer.state(), QProcess::Running);
+    EXPECT_FALSE(KillProcessByName(QStringLiteral("qswPro.exe")));
+    longer.kill();
+    longer.waitForFinished();
+}
+
+struct LogoCase { int picW, picH, boxW, boxH, wantW, wantH; };
+
+TEST_F(StartupTest, LogoShrinksToFitKeepingItsProportions)
+{
+    const LogoCase cases[] = {
+        {200, 100, 100, 100, 100, 50},   // twice as wide as the box: width fits, height halved
+        {40, 30, 100, 100, 40, 30},      // smaller than the box: unscaled
+        {100, 400, 100, 100, 25, 100},   // too high: height fits
+    };
+    strAppPath = folder.Path() + QStringLiteral("/");
+    forms::PictureBox *box = Forms::Get<frmMenu>()->picPhoto;
+    for (const LogoCase &c : cases) {
+        QImage img(c.picW, c.picH, QImage::Format_RGB888);
+        img.fill(Qt::red);
+        ASSERT_TRUE(img.save(folder.File(QStringLiteral("Logo.jpg")), "JPG"));
+        box->Move(0, 0, c.boxW * 15, c.boxH * 15);
+        LoadLogo(box, QStringLiteral("Logo.jpg"));
+        EXPECT_EQ(box->Picture().size(), QSize(c.wantW, c.wantH)) << c.picW << "x" << c.picH;
+    }
+    folder.Write(QStringLiteral("Logo.jpg"), "not a picture");
+    LoadLogo(box, QStringLiteral("Logo.jpg"));
+    EXPECT_TRUE(box->Picture().isNull());
+}
+
+} // namespace
+} // namespace tb::test
