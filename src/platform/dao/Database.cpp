@@ -125,6 +125,9 @@ void CompactDatabase(const QString &source, const QString &target)
 {
     if (QFileInfo::exists(target)) throw Error(errDatabaseExists, DescriptionOf(errDatabaseExists));
     Handle src{Connection::OpenPrivate(source, true)};
+    // Rebuilding the indexes inserts in table order; with the default 2 MB page cache the large
+    // ledger indexes thrash and compaction runs many times slower than the copy it makes.
+    sqlite3_exec(src.db, "PRAGMA cache_size = -262144", nullptr, nullptr, nullptr);
     sqlite3_stmt *stmt = nullptr;
     int rc = sqlite3_prepare_v2(src.db, "VACUUM INTO ?", -1, &stmt, nullptr);
     if (rc != SQLITE_OK) RaiseSqlite(src.db, rc);
