@@ -275,6 +275,9 @@ void SetMenuCaption(bool &showTitle)
     menu->lblCaption->SetCaption(QStringLiteral("BRACKWATER Paint & Body Supply") + gap +
                                  QStringLiteral("Orders: 1-800-555-0142") + gap +
                                  QStringLiteral("support@brackwater.example"));
+    // The banner is one long line: a smaller type across the header's width keeps it whole.
+    menu->lblCaption->SetFont(QStringLiteral("Tahoma"), 9.75, true);
+    menu->lblCaption->Move(600, 180, menu->PicHeader->Width() - 660, 300);
     const QColor green(0, 117, 0);
     menu->PicHeader->SetBackColor(green);
     menu->lblCaption->SetBackColor(green);

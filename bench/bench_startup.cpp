@@ -1,0 +1,97 @@
+// Start-up of the desktop program on a generated shop of 100 000 products: the whole sequence
+// from the single-instance check to the main menu with the monthly snapshot, against a bare
+// SQLite open and count of the same database (the floor).
+#include "ShopDbGenerator.h"
+
+#include "core/ModDB.h"
+#include "core/ModDBLifecycle.h"
+#include "core/ModSettings.h"
+#include "core/zModCmdLine.h"
+#include "core/zModLog.h"
+#include "core/zModStatus.h"
+#include "platform/forms/Form.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/system/zModRegistry.h"
+#include "schema/Schema.h"
+#include "shell/ModStartup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+QTemporaryDir *g_dir = nullptr;
+
+void Prepare()
+{
+    if (g_dir) return;
+    g_dir = new QTemporaryDir;
+    const QString folder = g_dir->path();
+    qputenv("TMPDIR", folder.toLocal8Bit());
+    QFile::copy(QStringLiteral(TB_BENCH_BINARY_DIR "/bin/") + tb::schema::TemplateFileName(),
+                folder + QStringLiteral("/") + tb::schema::TemplateFileName());
+    tb::bench::GenerateShopDatabase(folder + QStringLiteral("/TalBay.mdb"));
+    QFile ini(folder + QStringLiteral("/tallybay.ini"));
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[EULA]\r\nAgree=1\r\n");
+    ini.close();
+    tb::sys::SetProgramFolder(folder);
+    tb::sys::SetProgramFileName(QStringLiteral("Tallybay"));
+    tb::SetRegistryFileForTests(folder + QStringLiteral("/registry.ini"));
+    tb::SetCommandLine(QString());
+}
+
+void RunOnce()
+{
+    tb::EndProcessHook = [](int) {};
+    tb::SubMain();
+    tb::Terminate();
+    tb::SetLogSink(nullptr);
+    tb::SetStatusSink(nullptr);
+    tb::forms::Forms::Reset();
+    tb::ResetStartupState();
+    tb::ResetLifecycleState();
+    tb::ResetLogState();
+    tb::ResetSettings();
+}
+
+void BM_StartupToReady(benchmark::State &state)
+{
+    Prepare();
+    RunOnce();   // the first start makes the scheduled backup; later starts are the everyday ones
+    for (auto _ : state) RunOnce();
+}
+BENCHMARK(BM_StartupToReady)->Unit(benchmark::kMillisecond);
+
+void BM_BareOpenAndCount(benchmark::State &state)
+{
+    Prepare();
+    const QByteArray path = (g_dir->path() + QStringLiteral("/TalBay.mdb")).toLocal8Bit();
+    for (auto _ : state) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Ze18Product", -1, &st, nullptr);
+        sqlite3_step(st);
+        benchmark::DoNotOptimize(sqlite3_column_int(st, 0));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+}
+BENCHMARK(BM_BareOpenAndCount)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete g_dir;
+    return 0;
+}
