@@ -3,6 +3,8 @@
 #include "platform/forms/Handlers.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/MDIForm.h"
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -124,6 +126,55 @@ FormsFilter *Filter()
 }
 
 void Remove(std::vector<Form *> &v, Form *f) { std::erase(v, f); }
+
+// The item view whose open in-place cell editor `target` is (the focus control `w` received the
+// key for), or nullptr. A drop-down list opened from the editor is a window of its own and keeps
+// its keys.
+QAbstractItemView *CellEditorView(QWidget *w, QWidget *target)
+{
+    if (!target || w->window() != target->window())
+        return nullptr;
+    for (QWidget *p = target->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        auto *view = qobject_cast<QAbstractItemView *>(p);
+        if (!view)
+            continue;
+        return view->viewport()->isAncestorOf(target) ? view : nullptr;
+    }
+    return nullptr;
+}
+
+void EndCellEdit(Form *form, QAbstractItemView *view, QWidget *editor, int code, QKeyEvent *e)
+{
+    // The editor's own signals, as the delegate sends them: the view commits (the grid validates
+    // and stores the text) and closes the editor, which gives the focus back to the view.
+    QPointer<QAbstractItemView> v = view;
+    QAbstractItemDelegate *delegate = view->itemDelegate();
+    if (!delegate)
+        return;
+    if (code == vbKeyEscape) {
+        Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        return;
+    }
+    Q_EMIT delegate->commitData(editor);
+    if (v)
+        Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (code != vbKeyTab || !v)
+        return;
+    // The view moves to the next cell itself; when it stays put (no cell moves on Tab, or
+    // the last cell) Tab goes on to the next control.
+    const QPersistentModelIndex before = v->currentIndex();
+    QKeyEvent tab(QEvent::KeyPress, e->key(), e->modifiers(), e->text());
+    // Without tab navigation the widget would move the focus on by itself, past Validate.
+    const bool tabNavigation = v->tabKeyNavigation();
+    v->setTabKeyNavigation(true);
+    Filter()->reposting = true;
+    QCoreApplication::sendEvent(v, &tab);
+    Filter()->reposting = false;
+    if (v)
+        v->setTabKeyNavigation(tabNavigation);
+    if (!v || QModelIndex(before) == v->currentIndex())
+        form->SendTab(e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier));
+}
 
 } // namespace
 
@@ -598,8 +649,13 @@ bool Form::HandleKey(QWidget *w, QKeyEvent *e)
         if (code == 0)
             return true;
     }
+    // An open cell editor takes Enter (commit), Escape (cancel) and Tab (commit and move to the
+    // next cell) before the Default and Cancel buttons and the move to the next control.
+    QAbstractItemView *cellView = code == vbKeyReturn || code == vbKeyEscape || code == vbKeyTab
+                                      ? CellEditorView(w, target)
+                                      : nullptr;
     // Enter presses the focused button or else the Default button; Escape the Cancel button.
-    if (code == vbKeyReturn || code == vbKeyEscape) {
+    if (!cellView && (code == vbKeyReturn || code == vbKeyEscape)) {
         if (auto *btn = dynamic_cast<CommandButton *>(ctl); btn && code == vbKeyReturn) {
             btn->ClickByUser();
             return true;
@@ -636,6 +692,10 @@ bool Form::HandleKey(QWidget *w, QKeyEvent *e)
             Filter()->reposting = false;
             return true;
         }
+    }
+    if (cellView && (code == vbKeyReturn || code == vbKeyEscape || code == vbKeyTab)) {
+        EndCellEdit(this, cellView, target, code, e);
+        return true;
     }
     // Tab moves through the controls ourselves, so that LostFocus/GotFocus run even when the
     // window system delivers no focus events.
