@@ -273,7 +273,12 @@ QString Engine::DisplayText(const Control &c, bool *pageCount) const
 {
     const ControlProps &p = c.Props();
     if (pageCount) *pageCount = false;
-    if (c.Kind() == ControlKind::Label) return QString(p.Text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // Most texts hold no CR LF: only those are copied and rewritten.
+    const auto unixBreaks = [](QString text) {
+        if (text.contains(QLatin1Char('\r'))) text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        return text;
+    };
+    if (c.Kind() == ControlKind::Label) return unixBreaks(p.Text);
     if (c.Kind() == ControlKind::TextBox) {
         QString text;
         if (p.Special == SpecialField::PageNumber) text = FormatOutput(vb::Variant(int32_t(L.pageNumber_)), p.OutputFormat);
@@ -283,7 +288,7 @@ QString Engine::DisplayText(const Control &c, bool *pageCount) const
         } else if (p.HasValue) text = FormatOutput(p.Value, p.OutputFormat);
         else if (!p.OutputFormat.isEmpty()) text = FormatOutput(vb::Variant(p.Text), p.OutputFormat);
         else text = p.Text;
-        return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        return unixBreaks(std::move(text));
     }
     return p.Text;
 }
@@ -548,11 +553,11 @@ void Engine::LeaveColumns()
 
 void Engine::Draw(const Band &band, double x, double y)
 {
-    Page &page = L.doc_.Pages.back();
-    page.Items.reserve(page.Items.size() + band.Items.size());
+    // No exact reserve per band: it would reallocate the page's items on every band.
+    std::vector<PageItem> &items = L.doc_.Pages.back().Items;
     for (const PageItem &src : band.Items) {
-        page.Items.push_back(src);
-        page.Items.back().Translate(x, y);
+        items.push_back(src);
+        items.back().Translate(x, y);
     }
 }
 

@@ -30,10 +30,12 @@ QString MappedFontFamily(const QString &designFamily)
     return QStringLiteral("DejaVu Sans");
 }
 
-QFont TwipsFont(const QString &family, double points, bool bold, bool italic, bool underline)
+namespace {
+
+QFont MakeTwipsFont(const QString &family, int pixelSize, bool bold, bool italic, bool underline)
 {
     QFont font(MappedFontFamily(family));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 20.0))));
+    font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setItalic(italic);
     font.setUnderline(underline);
@@ -43,15 +45,55 @@ QFont TwipsFont(const QString &family, double points, bool bold, bool italic, bo
     return font;
 }
 
+struct CachedFont {
+    QString Family;
+    int PixelSize;
+    bool Bold, Italic, Underline;
+    QFont Font;
+};
+
+} // namespace
+
+QFont TwipsFont(const QString &family, double points, bool bold, bool italic, bool underline)
+{
+    // A report uses a handful of fonts for thousands of items: building a QFont per item was a
+    // large part of a run. Copies of one cached font share their data, so the painter sees the
+    // same font and skips switching.
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(points * 20.0)));
+    thread_local std::vector<CachedFont> cache;
+    for (const CachedFont &c : cache)
+        if (c.PixelSize == pixelSize && c.Bold == bold && c.Italic == italic && c.Underline == underline &&
+            c.Family == family)
+            return c.Font;
+    if (cache.size() >= 64) cache.erase(cache.begin());
+    cache.push_back({family, pixelSize, bold, italic, underline, MakeTwipsFont(family, pixelSize, bold, italic, underline)});
+    return cache.back().Font;
+}
+
 namespace {
 
-void Draw(QPainter &p, const PageItem &it)
+// What the painter already holds: most items of a page share the font and the text colour, and
+// setting them again costs a new font resolution on every item.
+struct PainterState {
+    const QFont *Font = nullptr;
+    bool TextPen = false;     // the pen is a plain pen of TextColor
+    QColor TextColor;
+};
+
+void Draw(QPainter &p, const PageItem &it, PainterState &st)
 {
     switch (it.Kind) {
     case PageItem::Text: {
         if (it.Fill.isValid()) p.fillRect(it.Box, it.Fill);
-        p.setFont(it.Font);
-        p.setPen(it.Color);
+        if (!st.Font || !(*st.Font == it.Font)) {
+            p.setFont(it.Font);
+            st.Font = &it.Font;
+        }
+        if (!st.TextPen || st.TextColor != it.Color) {
+            p.setPen(it.Color);
+            st.TextPen = true;
+            st.TextColor = it.Color;
+        }
         // Text that may overflow its box (several lines) is cut at the box, as the controls cut it;
         // a clip per single line would only slow the PDF down.
         if (it.Str.contains(QLatin1Char('\n')) || (it.Flags & Qt::TextWordWrap && it.Box.height() > it.Font.pixelSize() * 2)) {
@@ -68,11 +110,14 @@ void Draw(QPainter &p, const PageItem &it)
         QPen pen(it.Color, it.PenWidth);
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
+        st.TextPen = false;
         p.drawLine(it.Segment);
         break;
     }
     case PageItem::Rect:
     case PageItem::Ellipse: {
+        if (it.PenWidth <= 0 && !it.Fill.isValid()) break;   // neither outline nor fill: nothing shows
+        st.TextPen = false;
         p.setPen(it.PenWidth > 0 ? QPen(it.Color, it.PenWidth) : QPen(Qt::NoPen));
         p.setBrush(it.Fill.isValid() ? QBrush(it.Fill) : QBrush(Qt::NoBrush));
         if (it.Kind == PageItem::Rect) p.drawRect(it.Box);
@@ -104,7 +149,8 @@ void Document::Render(QPainter &painter, int index, double dotsPerInch) const
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.scale(dotsPerInch / 1440.0, dotsPerInch / 1440.0);
-    for (const PageItem &it : page.Items) Draw(painter, it);
+    PainterState state;
+    for (const PageItem &it : page.Items) Draw(painter, it, state);
     painter.restore();
 }
 
