@@ -220,7 +220,7 @@ void Engine::DetailOccurrences()
         }
         if (!bands.empty()) {
             if (detail_->Props().ColumnCount > 1 && !sub_)
-                for (const Band &b : bands) PlaceColumn(b, *detail_);
+                for (Band &b : bands) PlaceColumn(b, *detail_);
             else
                 Place(bands);
             if (o == Outcome::Printed) L.OnAfterPrint(*detail_);
@@ -240,7 +240,7 @@ void Engine::Emit(Section *s)
     if (!sub_ && s == reportHeader_ && !pageOpen_) {
         // The report header prints above the first page header.
         StartPage(false);
-        for (const Band &b : bands) {
+        for (Band &b : bands) {
             Draw(b, L.page_.LeftMargin, y_);
             y_ += b.Height;
         }
@@ -484,14 +484,14 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
     }
 }
 
-void Engine::Place(const std::vector<Band> &bands)
+void Engine::Place(std::vector<Band> &bands)
 {
     if (sub_) {
-        for (const Band &b : bands) sub_->push_back(b);
+        for (Band &b : bands) sub_->push_back(std::move(b));
         return;
     }
     LeaveColumns();
-    for (const Band &b : bands) {
+    for (Band &b : bands) {
         if (!pageOpen_) StartPage();
         if (y_ + b.Height > bodyBottom_ + 0.5 && pageHasBody_) {
             EndPage();
@@ -503,7 +503,7 @@ void Engine::Place(const std::vector<Band> &bands)
     }
 }
 
-void Engine::PlaceColumn(const Band &b, const Section &detail)
+void Engine::PlaceColumn(Band &b, const Section &detail)
 {
     const SectionProps &sp = detail.Props();
     const double colWidth = (width_ - (sp.ColumnCount - 1) * sp.ColumnSpacing) / sp.ColumnCount;
@@ -551,14 +551,16 @@ void Engine::LeaveColumns()
     inColumns_ = false;
 }
 
-void Engine::Draw(const Band &band, double x, double y)
+void Engine::Draw(Band &band, double x, double y)
 {
-    // No exact reserve per band: it would reallocate the page's items on every band.
+    // The band is used up: its items move onto the page. No exact reserve per band: it would
+    // reallocate the page's items on every band.
     std::vector<PageItem> &items = L.doc_.Pages.back().Items;
-    for (const PageItem &src : band.Items) {
-        items.push_back(src);
-        items.back().Translate(x, y);
+    for (PageItem &src : band.Items) {
+        src.Translate(x, y);
+        items.push_back(std::move(src));
     }
+    band.Items.clear();
 }
 
 void Engine::StartPage(bool withHeader)
@@ -582,7 +584,7 @@ void Engine::PageHeader()
     if (!pageHeader_) return;
     std::vector<Band> bands;
     if (Format(*pageHeader_, width_, bands) != Outcome::Printed) return;
-    for (const Band &b : bands) {
+    for (Band &b : bands) {
         Draw(b, L.page_.LeftMargin, y_);
         y_ += b.Height;
     }
@@ -598,7 +600,7 @@ void Engine::EndPage()
     std::vector<Band> bands;
     if (Format(*pageFooter_, width_, bands) != Outcome::Printed) return;
     double y = L.PaperHeight() - L.page_.BottomMargin - footerReserve_;
-    for (const Band &b : bands) {
+    for (Band &b : bands) {
         Draw(b, L.page_.LeftMargin, y);
         y += b.Height;
     }

@@ -27,10 +27,10 @@ private:
     void EmitControl(const Control &c, double height, std::vector<PageItem> &items) const;
     QString DisplayText(const Control &c, bool *pageCount) const;
 
-    void Place(const std::vector<Band> &bands);
-    void PlaceColumn(const Band &band, const Section &detail);
+    void Place(std::vector<Band> &bands);
+    void PlaceColumn(Band &band, const Section &detail);
     void LeaveColumns();
-    void Draw(const Band &band, double x, double y);
+    void Draw(Band &band, double x, double y);   // moves the band's items onto the page
     void StartPage(bool withHeader = true);
     void PageHeader();
     void EndPage();
