@@ -23,18 +23,11 @@ void Fail(std::optional<ledger::Transaction> &tx, const QString &text, const QSt
     vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, title);
 }
 
+// The failure handler comes first at these call sites so that it reads before the long body.
 template <class F>
 void CatchAll(F &&onError, const std::function<void()> &body)
 {
-    try {
-        body();
-    } catch (const dao::Error &e) {
-        onError(e.Description);
-    } catch (const vb::Error &e) {
-        onError(e.Description);
-    } catch (const std::exception &e) {
-        onError(QString::fromLocal8Bit(e.what()));
-    }
+    ledger::Attempt(body, onError);
 }
 
 struct ROLine {

@@ -14,21 +14,6 @@ namespace {
 using ledger::Text;
 using ledger::TextOf;
 
-template <class F>
-bool Guard(F &&body, const std::function<void(const QString &)> &onError)
-{
-    try {
-        body();
-        return true;
-    } catch (const dao::Error &e) {
-        onError(e.Description);
-    } catch (const vb::Error &e) {
-        onError(e.Description);
-    } catch (const std::exception &e) {
-        onError(QString::fromLocal8Bit(e.what()));
-    }
-    return false;
-}
 
 void ReportDBError(const QString &routine, const QString &description)
 {
@@ -52,7 +37,7 @@ vb::Currency DocumentTotal(const QString &routine, const QString &sql, const dao
                            const QString &qtyColumn, const QString &priceColumn, const QString &errorText)
 {
     vb::Currency sum;
-    const bool ok = Guard([&] {
+    const bool ok = ledger::Attempt([&] {
         sum = RetryDB(routine, [&] {
             vb::Currency s;
             dao::Recordset rs = dbMain.OpenRecordset(sql, params);
@@ -75,7 +60,7 @@ int32_t AddGetClassName(const QString &className)
     if (name.isEmpty()) return 0;
     const QString routine = QStringLiteral("AddGetClassName");
     int32_t result = 0;
-    Guard([&] {
+    ledger::Attempt([&] {
         const vb::Variant found = RetryDB(routine, [&]() -> vb::Variant {
             dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT ClassID FROM Ze18Class WHERE ClassName = ?"), {name});
             return rs.EOF() ? vb::Variant() : vb::Variant(ledger::LongOf(rs("ClassID").Value()));
@@ -99,7 +84,7 @@ QString AddGetVendorID(const QString &vendorID)
     if (id.isEmpty()) return QString(QLatin1String(""));
     const QString routine = QStringLiteral("AddGetVendorID");
     QString result = QString(QLatin1String(""));
-    Guard([&] {
+    ledger::Attempt([&] {
         const vb::Variant found = RetryDB(routine, [&]() -> vb::Variant {
             dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT VendorID FROM Ze18Vendor WHERE VendorID = ?"), {id});
             return rs.EOF() ? vb::Variant() : vb::Variant(TextOf(rs("VendorID").Value()));
@@ -162,7 +147,7 @@ float GetPOQtyOnOrder(const QString &productID)
     const QString id = ledger::TrimSpaces(productID);
     if (id.isEmpty()) return 0.0f;
     float result = 0.0f;
-    Guard([&] {
+    ledger::Attempt([&] {
         dao::Recordset rs = dbMain.OpenRecordset(
             QStringLiteral("SELECT SUM(d.QtyBackOrder) AS OnOrder FROM Ze18PODetail AS d "
                            "INNER JOIN Ze18POHeader AS h ON h.POID = d.POID WHERE d.ProductID = ? AND h.Status = 10"),
