@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <cstring>
+#include <limits>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -143,6 +145,82 @@ void BindStored(sqlite3 *db, sqlite3_stmt *stmt, int index, const vb::Variant &s
 
 constexpr int kCacheSize = 64;
 
+// Turns the columns of the current row into the program's values, as FromStored would from the
+// stored value, without building the stored value first for the common pairs of declared type and
+// storage class. A date column remembers its last text: rows stamped at the same second share the
+// parsed value.
+class CellReader {
+public:
+    explicit CellReader(std::vector<ColumnType> types) : types_(std::move(types)), dates_(types_.size()) {}
+
+    vb::Variant Read(sqlite3_stmt *stmt, int i)
+    {
+        const ColumnType &t = types_[static_cast<size_t>(i)];
+        switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_NULL: return vb::Null;
+        case SQLITE_INTEGER: {
+            const int64_t n = sqlite3_column_int64(stmt, i);
+            switch (t.Type) {
+            case FieldType::Long:
+            case FieldType::None:
+                if (n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max()) return int32_t(n);
+                break;
+            case FieldType::Integer:
+                if (n >= -32768 && n <= 32767) return int16_t(n);
+                break;
+            case FieldType::Byte:
+                if (n >= 0 && n <= 255) return uint8_t(n);
+                break;
+            case FieldType::Boolean: return n != 0;
+            case FieldType::Single: return static_cast<float>(static_cast<double>(n));
+            case FieldType::Double: return static_cast<double>(n);
+            default: break;
+            }
+            return FromStored(t, vb::Variant(n));
+        }
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(stmt, i);
+            switch (t.Type) {
+            case FieldType::Single: return static_cast<float>(d);
+            case FieldType::Double: return d;
+            case FieldType::Currency:
+                try { return vb::Currency::FromDouble(d); } catch (const vb::Error &) { return d; }
+            default: break;
+            }
+            return FromStored(t, vb::Variant(d));
+        }
+        default: {
+            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+            const int size = sqlite3_column_bytes(stmt, i);
+            if (t.Type == FieldType::DateTime) {
+                Memo &m = dates_[static_cast<size_t>(i)];
+                if (m.size == size && size == 19 && std::memcmp(m.text, text, 19) == 0) return m.value;
+                const QDateTime d = DateFromStoredUtf8(text, size);
+                if (!d.isValid()) return QString::fromUtf8(text, size);
+                if (size == 19) {
+                    std::memcpy(m.text, text, 19);
+                    m.size = size;
+                    m.value = d;
+                }
+                return d;
+            }
+            QString s = QString::fromUtf8(text, size);
+            if (t.Type == FieldType::Text) return s;
+            return FromStored(t, vb::Variant(std::move(s)));
+        }
+        }
+    }
+
+private:
+    struct Memo {
+        char text[19] = {};
+        int size = -1;
+        QDateTime value;
+    };
+    std::vector<ColumnType> types_;
+    std::vector<Memo> dates_;
+};
+
 } // namespace
 
 void SetBusyTimeoutMs(int ms) { g_busyTimeoutMs = std::max(0, ms); }
@@ -253,17 +331,26 @@ sqlite3_stmt *Connection::Prepare(const QString &sql)
     return stmt;
 }
 
-void Connection::Done(sqlite3_stmt *stmt)
+void Connection::Done(sqlite3_stmt *stmt, const QString &sql)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    const QString sql = QString::fromUtf8(sqlite3_sql(stmt));
     if (cache_.size() >= kCacheSize) {
         for (sqlite3_stmt *s : std::as_const(cache_)) sqlite3_finalize(s);
         cache_.clear();
     }
-    if (cache_.contains(sql)) sqlite3_finalize(stmt);
+    auto it = cache_.find(sql);
+    if (it != cache_.end()) sqlite3_finalize(stmt);
     else cache_.insert(sql, stmt);
+}
+
+const UpdatableQuery &Connection::Analysis(const QString &sql)
+{
+    // The answer depends on the text alone; the few distinct queries of a program are tokenised once.
+    auto it = analysis_.constFind(sql);
+    if (it != analysis_.constEnd()) return it.value();
+    if (analysis_.size() >= 4 * kCacheSize) analysis_.clear();
+    return analysis_.insert(sql, AnalyseSelect(sql)).value();
 }
 
 void Connection::Bind(sqlite3_stmt *stmt, const Params &params)
@@ -280,15 +367,16 @@ namespace {
 struct Lease {
     Connection *c;
     sqlite3_stmt *s;
-    void (Connection::*done)(sqlite3_stmt *);
-    ~Lease() { (c->*done)(s); }
+    const QString &sql;
+    void (Connection::*done)(sqlite3_stmt *, const QString &);
+    ~Lease() { (c->*done)(s, sql); }
 };
 } // namespace
 
 int Connection::Exec(const QString &sql, const Params &params)
 {
     sqlite3_stmt *stmt = Prepare(sql);
-    Lease lease{this, stmt, &Connection::Done};
+    Lease lease{this, stmt, sql, &Connection::Done};
     Bind(stmt, params);
     if (sqlite3_column_count(stmt) > 0 && sqlite3_stmt_readonly(stmt))
         throw Error(errSelectInExecute, DescriptionOf(errSelectInExecute));
@@ -309,31 +397,46 @@ void Connection::ExecScript(const QString &sql)
 
 bool Connection::IsTable(const QString &name)
 {
-    sqlite3_stmt *stmt = Prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
-    Lease lease{this, stmt, &Connection::Done};
+    static const QString sql = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    sqlite3_stmt *stmt = Prepare(sql);
+    Lease lease{this, stmt, sql, &Connection::Done};
     BindStored(db_, stmt, 1, name);
     return sqlite3_step(stmt) == SQLITE_ROW;
 }
 
 Recordset Connection::Query(const QString &sql, const Params &params)
 {
-    UpdatableQuery uq = AnalyseSelect(sql);
-    if (!uq.table.isEmpty() && !IsTable(uq.table)) uq = {};
+    const UpdatableQuery &analysed = Analysis(sql);
+    QString table = analysed.table;
     sqlite3_stmt *stmt = nullptr;
-    if (!uq.table.isEmpty()) {
+    if (!table.isEmpty()) {
         try {
-            stmt = Prepare(uq.sql);
+            stmt = Prepare(analysed.sql);
         } catch (const Error &) {
-            uq = {};
+            table.clear();
         }
     }
+    // Only a table of the main database writes back by rowid (not a view, nor a temporary table):
+    // the origin of the appended rowid column tells, without a look into the schema per query.
+    if (stmt) {
+        const int last = sqlite3_column_count(stmt) - 1;
+        const char *origin = last >= 0 ? sqlite3_column_table_name(stmt, last) : nullptr;
+        const char *database = last >= 0 ? sqlite3_column_database_name(stmt, last) : nullptr;
+        if (!origin || !database || qstrcmp(database, "main") != 0 ||
+            QString::fromUtf8(origin).compare(table, Qt::CaseInsensitive) != 0) {
+            Done(stmt, analysed.sql);
+            stmt = nullptr;
+            table.clear();
+        }
+    }
+    const QString &used = stmt ? analysed.sql : sql;
     if (!stmt) stmt = Prepare(sql);
-    Lease lease{this, stmt, &Connection::Done};
+    Lease lease{this, stmt, used, &Connection::Done};
     Bind(stmt, params);
 
     Recordset rs;
     const int total = sqlite3_column_count(stmt);
-    const int cols = uq.table.isEmpty() ? total : total - 1;
+    const int cols = table.isEmpty() ? total : total - 1;
     bool anyFromTable = false;
     rs.columns_.reserve(static_cast<size_t>(cols));
     for (int i = 0; i < cols; ++i) {
@@ -342,26 +445,20 @@ Recordset Connection::Query(const QString &sql, const Params &params)
         if (const char *t = sqlite3_column_table_name(stmt, i)) c.table = QString::fromUtf8(t);
         if (const char *o = sqlite3_column_origin_name(stmt, i)) c.origin = QString::fromUtf8(o);
         c.type = ParseDeclaredType(QString::fromUtf8(sqlite3_column_decltype(stmt, i)));
-        if (!uq.table.isEmpty() && c.table.compare(uq.table, Qt::CaseInsensitive) == 0) anyFromTable = true;
+        if (!table.isEmpty() && c.table.compare(table, Qt::CaseInsensitive) == 0) anyFromTable = true;
         const QString lower = c.name.toLower();
         if (!rs.byName_.contains(lower)) rs.byName_.insert(lower, i);
+        rs.lowerNames_.push_back(lower);
         rs.columns_.push_back(std::move(c));
     }
-    if (anyFromTable) rs.table_ = uq.table;
+    if (anyFromTable) rs.table_ = table;
+    std::vector<ColumnType> types;
+    types.reserve(static_cast<size_t>(cols));
+    for (const Recordset::Column &c : rs.columns_) types.push_back(c.type);
+    CellReader reader(types);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        for (int i = 0; i < cols; ++i) {
-            vb::Variant stored;
-            switch (sqlite3_column_type(stmt, i)) {
-            case SQLITE_INTEGER: stored = int64_t(sqlite3_column_int64(stmt, i)); break;
-            case SQLITE_FLOAT: stored = sqlite3_column_double(stmt, i); break;
-            case SQLITE_NULL: stored = vb::Null; break;
-            default:
-                stored = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
-                                           sqlite3_column_bytes(stmt, i));
-            }
-            rs.cells_.push_back(FromStored(rs.columns_[static_cast<size_t>(i)].type, stored));
-        }
+        for (int i = 0; i < cols; ++i) rs.cells_.push_back(reader.Read(stmt, i));
         if (!rs.table_.isEmpty()) rs.rowids_.push_back(sqlite3_column_int64(stmt, cols));
         ++rs.rows_;
     }

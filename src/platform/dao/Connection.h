@@ -13,6 +13,14 @@ struct sqlite3_stmt;
 
 namespace tb::dao {
 
+// For a plain "SELECT ... FROM table [alias] ..." the table's name and the text with its rowid
+// appended to the select list as the last column; empty name for anything else.
+struct UpdatableQuery {
+    QString table;
+    QString sql;
+};
+UpdatableQuery AnalyseSelect(const QString &sql);
+
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     // The registered connection of that file, or a new one. `create` makes a missing file.
@@ -41,7 +49,8 @@ private:
     Connection() = default;
     sqlite3_stmt *Prepare(const QString &sql);
     void Bind(sqlite3_stmt *stmt, const Params &params);
-    void Done(sqlite3_stmt *stmt);
+    void Done(sqlite3_stmt *stmt, const QString &sql);
+    const UpdatableQuery &Analysis(const QString &sql);
     void Simple(const char *sql);
 
     sqlite3 *db_ = nullptr;
@@ -50,18 +59,12 @@ private:
     int depth_ = 0;
     int lastChanges_ = 0;
     QHash<QString, sqlite3_stmt *> cache_;
+    QHash<QString, UpdatableQuery> analysis_;   // SQL text -> its single-table form
 };
 
 // Installs the busy handler, pragmas and SQL functions on a fresh handle.
 void ConfigureHandle(sqlite3 *db);
 void RegisterFunctions(sqlite3 *db);
 
-// For a plain "SELECT ... FROM table [alias] ..." the table's name and the text with its rowid
-// appended to the select list as the last column; empty name for anything else.
-struct UpdatableQuery {
-    QString table;
-    QString sql;
-};
-UpdatableQuery AnalyseSelect(const QString &sql);
 
 } // namespace tb::dao

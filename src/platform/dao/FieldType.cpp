@@ -30,26 +30,30 @@ ColumnType ParseDeclaredType(const QString &declared)
     return t;
 }
 
-QString DateToStored(const QDateTime &value)
+namespace {
+
+void PutDigits(QChar *out, int value, int width)
 {
-    if (!value.isValid()) return QString();
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = QLatin1Char(static_cast<char>('0' + value % 10));
+        value /= 10;
+    }
 }
 
-QDateTime DateFromStored(const QString &text)
+// Read by hand: every date of every row passes here, and the pattern is fixed.
+template <class Char>
+QDateTime ParseStoredDate(const Char *text)
 {
-    // Read by hand: every date of every row passes here, and the pattern is fixed.
-    if (text.size() != 19) return QDateTime();
     static const char shape[] = "dddd-dd-dd dd:dd:dd";
     int parts[6] = {0, 0, 0, 0, 0, 0};
     int part = 0;
     for (int i = 0; i < 19; ++i) {
-        const ushort c = text.at(i).unicode();
+        const unsigned c = static_cast<unsigned>(text[i]);
         if (shape[i] == 'd') {
             if (c < '0' || c > '9') return QDateTime();
-            parts[part] = parts[part] * 10 + (c - '0');
+            parts[part] = parts[part] * 10 + static_cast<int>(c - '0');
         } else {
-            if (c != static_cast<ushort>(shape[i])) return QDateTime();
+            if (c != static_cast<unsigned char>(shape[i])) return QDateTime();
             ++part;
         }
     }
@@ -57,6 +61,43 @@ QDateTime DateFromStored(const QString &text)
     const QTime time(parts[3], parts[4], parts[5]);
     if (!date.isValid() || !time.isValid()) return QDateTime();
     return QDateTime(date, time);
+}
+
+} // namespace
+
+QString DateToStored(const QDateTime &value)
+{
+    if (!value.isValid()) return QString();
+    const QDate d = value.date();
+    const QTime t = value.time();
+    if (d.year() < 0 || d.year() > 9999) return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Written by hand: every date parameter of every statement passes here.
+    QString s(19, Qt::Uninitialized);
+    QChar *out = s.data();
+    PutDigits(out, d.year(), 4);
+    out[4] = QLatin1Char('-');
+    PutDigits(out + 5, d.month(), 2);
+    out[7] = QLatin1Char('-');
+    PutDigits(out + 8, d.day(), 2);
+    out[10] = QLatin1Char(' ');
+    PutDigits(out + 11, t.hour(), 2);
+    out[13] = QLatin1Char(':');
+    PutDigits(out + 14, t.minute(), 2);
+    out[16] = QLatin1Char(':');
+    PutDigits(out + 17, t.second(), 2);
+    return s;
+}
+
+QDateTime DateFromStored(const QString &text)
+{
+    if (text.size() != 19) return QDateTime();
+    return ParseStoredDate(reinterpret_cast<const char16_t *>(text.constData()));
+}
+
+QDateTime DateFromStoredUtf8(const char *text, int size)
+{
+    if (size != 19 || !text) return QDateTime();
+    return ParseStoredDate(reinterpret_cast<const unsigned char *>(text));
 }
 
 vb::Variant ParameterToStored(const vb::Variant &value)

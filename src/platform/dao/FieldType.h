@@ -28,6 +28,7 @@ ColumnType ParseDeclaredType(const QString &declared);
 // an invalid QDateTime.
 QString DateToStored(const QDateTime &value);
 QDateTime DateFromStored(const QString &text);
+QDateTime DateFromStoredUtf8(const char *text, int size);   // the same from the stored bytes
 
 // A program value converted for a column of type `t`, as it will be stored: Null, a 64-bit
 // integer, a double or a QString. Raises dao::Error 3163 (text too long), 3464 (type mismatch)

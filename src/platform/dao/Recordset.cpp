@@ -1,6 +1,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Connection.h"
 #include <sqlite3.h>
+#include <algorithm>
 
 namespace tb::dao {
 
@@ -95,10 +96,41 @@ int Recordset::AbsolutePosition() const
     return n;
 }
 
+namespace {
+
+// `lower` equals name.toLower(), for a name of plain ASCII letters, without making the lower-case copy.
+bool EqualsFolded(const QString &lower, const QString &name)
+{
+    if (lower.size() != name.size()) return false;
+    const QChar *a = lower.constData(), *b = name.constData();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char16_t c = b[i].unicode();
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
+        if (a[i].unicode() != c) return false;
+    }
+    return true;
+}
+
+bool IsAscii(const QString &s)
+{
+    for (const QChar c : s)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+} // namespace
+
 int Recordset::FieldIndex(const QString &name) const
 {
-    const auto it = byName_.constFind(name.toLower());
-    if (it != byName_.constEnd()) return it.value();
+    // Called for every field of every row: a scan of the columns in order (the first of equal
+    // names wins, as in byName_) instead of a lower-case copy and a hash per call.
+    if (IsAscii(name)) {
+        const auto it = std::find_if(lowerNames_.begin(), lowerNames_.end(),
+                                     [&](const QString &lower) { return EqualsFolded(lower, name); });
+        if (it != lowerNames_.end()) return static_cast<int>(it - lowerNames_.begin());
+    } else if (const auto it = byName_.constFind(name.toLower()); it != byName_.constEnd()) {
+        return it.value();
+    }
     const int dot = static_cast<int>(name.lastIndexOf(QLatin1Char('.')));
     if (dot > 0) {
         QString table = name.left(dot), column = name.mid(dot + 1);

@@ -31,6 +31,28 @@ namespace tb::dao {
 class Connection;
 class Recordset;
 
+// The read values, row-major, in fixed blocks: a large result neither moves its values while it
+// grows nor asks the system for fresh pages on every query (blocks stay below the allocator's
+// mapping threshold and are reused).
+class CellStore {
+public:
+    void push_back(vb::Variant v)
+    {
+        if ((size_ >> kShift) == blocks_.size()) blocks_.emplace_back(new vb::Variant[kBlock]);
+        blocks_[size_ >> kShift][size_ & (kBlock - 1)] = std::move(v);
+        ++size_;
+    }
+    vb::Variant &operator[](size_t i) { return blocks_[i >> kShift][i & (kBlock - 1)]; }
+    const vb::Variant &operator[](size_t i) const { return blocks_[i >> kShift][i & (kBlock - 1)]; }
+    size_t size() const { return size_; }
+    void clear() { blocks_.clear(); size_ = 0; }
+private:
+    static constexpr size_t kShift = 11;
+    static constexpr size_t kBlock = size_t(1) << kShift;
+    std::vector<std::unique_ptr<vb::Variant[]>> blocks_;
+    size_t size_ = 0;
+};
+
 // A field of the current record (a light proxy: recordset and column).
 class Field {
 public:
@@ -108,7 +130,8 @@ private:
     std::weak_ptr<Connection> conn_;
     std::vector<Column> columns_;
     QHash<QString, int> byName_;              // lower-case name -> first index
-    std::vector<vb::Variant> cells_;          // row-major, read values
+    std::vector<QString> lowerNames_;         // per column, lower-case
+    CellStore cells_;                         // row-major, read values
     std::vector<int64_t> rowids_;             // per row when updatable
     std::vector<bool> deleted_;
     int rows_ = 0;
