@@ -1,4 +1,6 @@
 #include "shell/frmEULA.h"
+#include "platform/forms/RtfReader.h"
+#include "platform/vb/CodePage1252.h"
 
 #include "core/zModGeneral.h"
 #include "core/zModINI.h"
@@ -70,56 +72,11 @@ void frmEULA::cmdExit_Click()
     Hide();
 }
 
-// Keeps the words of an RTF file: groups of tables and "\*" destinations are skipped, \par and
-// \line end lines, \'hh is a Windows-1252 character, \uN a Unicode one.
+// The agreement comes as RTF; any other file is shown as the Windows-1252 text it is.
 QString AgreementText(const QByteArray &bytes)
 {
-    if (!bytes.startsWith("{\\rtf")) return QString::fromLatin1(bytes);
-    QString out;
-    int depth = 0;
-    int skipDepth = -1;        // inside a skipped group while depth >= skipDepth
-    int ucSkip = 0;
-    const auto skipped = [&] { return skipDepth >= 0 && depth >= skipDepth; };
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (ucSkip > 0 && c != '\\' && c != '{' && c != '}') { --ucSkip; continue; }
-        if (c == '{') { ++depth; continue; }
-        if (c == '}') { if (skipped() && depth == skipDepth) skipDepth = -1; --depth; continue; }
-        if (c == '\r' || c == '\n') continue;
-        if (c != '\\') { if (!skipped()) out += QChar::fromLatin1(c); continue; }
-        if (++i >= bytes.size()) break;
-        const char n = bytes[i];
-        if (n == '\\' || n == '{' || n == '}') { if (!skipped()) out += QChar::fromLatin1(n); continue; }
-        if (n == '*') { if (skipDepth < 0) skipDepth = depth; continue; }
-        if (n == '\'') {
-            const int code = bytes.mid(i + 1, 2).toInt(nullptr, 16);
-            i += 2;
-            if (!skipped()) out += QString::fromLatin1(QByteArray(1, char(code)));
-            continue;
-        }
-        qsizetype j = i;
-        while (j < bytes.size() && std::isalpha(static_cast<unsigned char>(bytes[j]))) ++j;
-        const QByteArray word = bytes.mid(i, j - i);
-        qsizetype k = j;
-        if (k < bytes.size() && (bytes[k] == '-' || std::isdigit(static_cast<unsigned char>(bytes[k])))) ++k;
-        while (k < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[k]))) ++k;
-        const int param = bytes.mid(j, k - j).toInt();
-        if (k < bytes.size() && bytes[k] == ' ') ++k;
-        i = k - 1;
-        if (word.isEmpty()) continue;
-        if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info" || word == "pict") {
-            if (skipDepth < 0) skipDepth = depth;
-        } else if (skipped()) {
-        } else if (word == "par" || word == "line") {
-            out += QLatin1Char('\n');
-        } else if (word == "tab") {
-            out += QLatin1Char('\t');
-        } else if (word == "u") {
-            out += QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param));
-            ucSkip = 1;
-        }
-    }
-    return out.trimmed();
+    if (!bytes.startsWith("{\\rtf")) return vb::FromWindows1252(bytes);
+    return forms::RtfToPlainText(bytes);
 }
 
 } // namespace tb

@@ -138,7 +138,8 @@ QAbstractItemView *CellEditorView(QWidget *w, QWidget *target)
         auto *view = qobject_cast<QAbstractItemView *>(p);
         if (!view)
             continue;
-        return view->viewport()->isAncestorOf(target) ? view : nullptr;
+        // The viewport itself is the grid, not an editor: Enter there presses the Default button.
+        return target != view->viewport() && view->viewport()->isAncestorOf(target) ? view : nullptr;
     }
     return nullptr;
 }
