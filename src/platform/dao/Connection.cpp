@@ -472,10 +472,20 @@ Recordset Connection::Query(const QString &sql, const Params &params)
     return rs;
 }
 
+// A savepoint statement through the statement cache: a booking inside a caller's transaction
+// opens and releases one per call.
+void Connection::Step(const QString &sql)
+{
+    sqlite3_stmt *stmt = Prepare(sql);
+    Lease lease{this, stmt, sql, &Connection::Done};
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) RaiseSqlite(db_, rc, sql);
+}
+
 void Connection::Begin()
 {
     if (depth_ == 0) Simple("BEGIN IMMEDIATE");
-    else Simple(QStringLiteral("SAVEPOINT tb_level%1").arg(depth_).toUtf8().constData());
+    else Step(QStringLiteral("SAVEPOINT tb_level") + QString::number(depth_));
     ++depth_;
 }
 
@@ -489,7 +499,7 @@ void Connection::Commit()
         throw Error(errGeneral, QStringLiteral("The transaction was rolled back by the database engine."));
     }
     if (depth_ == 1) Simple("COMMIT");
-    else Simple(QStringLiteral("RELEASE tb_level%1").arg(depth_ - 1).toUtf8().constData());
+    else Step(QStringLiteral("RELEASE tb_level") + QString::number(depth_ - 1));
     --depth_;
 }
 
@@ -499,7 +509,10 @@ void Connection::Rollback()
     --depth_;
     if (sqlite3_get_autocommit(db_)) { depth_ = 0; return; }
     if (depth_ == 0) Simple("ROLLBACK");
-    else Simple(QStringLiteral("ROLLBACK TO tb_level%1; RELEASE tb_level%1").arg(depth_).toUtf8().constData());
+    else {
+        Step(QStringLiteral("ROLLBACK TO tb_level") + QString::number(depth_));
+        Step(QStringLiteral("RELEASE tb_level") + QString::number(depth_));
+    }
 }
 
 } // namespace tb::dao

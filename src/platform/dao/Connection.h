@@ -52,6 +52,7 @@ private:
     void Done(sqlite3_stmt *stmt, const QString &sql);
     const UpdatableQuery &Analysis(const QString &sql);
     void Simple(const char *sql);
+    void Step(const QString &sql);
 
     sqlite3 *db_ = nullptr;
     QString path_, key_;

@@ -2,12 +2,28 @@
 #include "platform/dao/DaoError.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
+#include <QHash>
 #include <cmath>
 #include <limits>
 
 namespace tb::dao {
 
+namespace {
+ColumnType ParseDeclaredTypeText(const QString &declared);
+} // namespace
+
 ColumnType ParseDeclaredType(const QString &declared)
+{
+    // Every column of every query passes here; a schema has few distinct declared types.
+    static QHash<QString, ColumnType> known;
+    if (const auto it = known.constFind(declared); it != known.constEnd()) return it.value();
+    const ColumnType t = ParseDeclaredTypeText(declared);
+    if (known.size() < 512) known.insert(declared, t);
+    return t;
+}
+
+namespace {
+ColumnType ParseDeclaredTypeText(const QString &declared)
 {
     const QString d = declared.trimmed().toUpper();
     ColumnType t;
@@ -29,6 +45,7 @@ ColumnType ParseDeclaredType(const QString &declared)
     else if (word == QLatin1String("DATETIME")) t.Type = FieldType::DateTime;
     return t;
 }
+} // namespace
 
 namespace {
 
