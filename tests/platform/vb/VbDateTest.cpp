@@ -1,6 +1,7 @@
 #include "platform/vb/VbDate.h"
 #include "platform/vb/VbStrings.h"
 #include "platform/vb/VbError.h"
+#include "platform/vb/ErrorNumberOf.h"
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -10,15 +11,6 @@ namespace {
 
 QDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) { return QDateTime(QDate(y, m, d), QTime(h, n, s)); }
 
-int ErrorNumberOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Error &e) {
-        return e.Number;
-    }
-    return 0;
-}
 
 TEST(DateAdd, AddsCalendarIntervals)
 {

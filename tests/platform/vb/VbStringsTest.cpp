@@ -1,5 +1,6 @@
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
+#include "platform/vb/ErrorNumberOf.h"
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -7,15 +8,6 @@ using namespace tb::vb;
 
 namespace {
 
-int ErrorNumberOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Error &e) {
-        return e.Number;
-    }
-    return 0;
-}
 
 TEST(Val, ReadsTheLeadingNumberLikeVb)
 {
