@@ -156,7 +156,7 @@ bool SubMain()
     Step([] { strINIFile = strAppPath + sys::ProgramFileName().toLower() + QStringLiteral(".ini"); });
     Step([] { LoadSettings(); });
     Step([] { strPicturePath = strDataPath + QStringLiteral("Pictures/"); });
-    Step([] { strProgramTitle = strProgramName + QStringLiteral(" Pro"); });
+    Step([] { strProgramTitle = ProgramTitle(); });
     Step([] { strComputerName = GetLocalComputerName(); });
     Step([] { strUserName = GetWindowsUserName(); });
     Step([] { InstallProgramHooks(); });
