@@ -19,6 +19,7 @@ struct LastError {
     int32_t Number = 0;
 };
 LastError LastDBError;
+RetryRule InstalledRetryRule;
 
 constexpr int kRetryWaitMs = 2000;
 
@@ -57,6 +58,13 @@ void DBRetrySucceeded()
 void ResetDBErrorHandler()
 {
     LastDBError = LastError{};
+}
+
+void SetRetryRule(RetryRule rule) { InstalledRetryRule = std::move(rule); }
+
+bool AskRetryRule(int32_t number, const QString &description)
+{
+    return InstalledRetryRule ? InstalledRetryRule(number, description) : DBErrorHandler(number, description);
 }
 
 vb::Variant GetDBField(const QString &table, const QString &condition, const QString &field, const dao::Params &params)

@@ -13,6 +13,7 @@
 #include "platform/vb/VbError.h"
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -37,9 +38,16 @@ void DBRetrySucceeded();
 // Tests: the rule's memory back to its start (no error seen).
 void ResetDBErrorHandler();
 
+// A program with a retry rule of its own (the handheld conduit) installs it here; RetryDB then
+// asks it instead of DBErrorHandler. An empty rule restores DBErrorHandler.
+using RetryRule = std::function<bool(int32_t number, const QString &description)>;
+void SetRetryRule(RetryRule rule);
+// The installed rule's answer, or DBErrorHandler's when none is installed.
+bool AskRetryRule(int32_t number, const QString &description);
+
 // Runs `fn` (one statement, or one step of a routine) and, on a dao::Error or vb::Error, asks
-// DBErrorHandler: a yes runs `fn` again, a no rethrows the error (as dao::Error, with Source set
-// to routineName) for the routine's own failure handling.
+// the retry rule (AskRetryRule): a yes runs `fn` again, a no rethrows the error (as dao::Error,
+// with Source set to routineName) for the routine's own failure handling.
 template <class F>
 auto RetryDB(const QString &routineName, F &&fn) -> decltype(fn())
 {
@@ -64,7 +72,7 @@ auto RetryDB(const QString &routineName, F &&fn) -> decltype(fn())
             number = e.Number;
             description = e.Description;
         }
-        if (!DBErrorHandler(number, description))
+        if (!AskRetryRule(number, description))
             throw dao::Error(number, description, routineName);
         retried = true;
     }

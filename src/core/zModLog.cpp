@@ -19,6 +19,7 @@ QString strScandiskLogFile;
 
 namespace {
 LogSink *g_sink = nullptr;
+LogWriters g_writers;
 
 const QLocale &English() { static const QLocale l(QLocale::English, QLocale::UnitedStates); return l; }
 
@@ -78,6 +79,7 @@ std::function<bool(const QString &, QString &)> BackupFileHook;
 
 LogSink *CurrentLogSink() { return g_sink; }
 void SetLogSink(LogSink *sink) { g_sink = sink; }
+void SetLogWriters(LogWriters writers) { g_writers = std::move(writers); }
 
 QString LogTimeStamp(const QDateTime &when)
 {
@@ -103,10 +105,15 @@ void WriteLog(const QString &message)
     if (g_sink) g_sink->AppendHistory(line);
 }
 
-void LogHistory(const QString &message, bool) { WriteLog(message); }
+void LogHistory(const QString &message, bool)
+{
+    if (g_writers.History) return g_writers.History(message);
+    WriteLog(message);
+}
 
 void LogExtended(const QString &message, bool)
 {
+    if (g_writers.Extended) return g_writers.Extended(message);
     if (bytExtendedLog != 0) WriteLog(message);
 }
 
@@ -114,6 +121,7 @@ void LogBlankLine() { AppendToFile(QStringLiteral("\r\n")); }
 
 void LogError(const QString &message, bool)
 {
+    if (g_writers.Error) return g_writers.Error(message);
     const QString text = QStringLiteral("*** ERROR: ") + message;
     if (g_sink) g_sink->AppendError(LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + text);
     LogBlankLine();
@@ -221,6 +229,7 @@ void ResetLogState()
     lngErrorCount = 0;
     lngWarningCount = 0;
     g_sink = nullptr;
+    g_writers = LogWriters{};
     BackupFileHook = nullptr;
     strScandiskLogFile.clear();
 }

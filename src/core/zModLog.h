@@ -45,6 +45,16 @@ public:
 LogSink *CurrentLogSink();
 void SetLogSink(LogSink *sink);         // nullptr: no views, no panes
 
+// A program with a log of its own (the handheld conduit) takes over the history, extended and
+// error lines that the shared core and ledger routines write: an installed writer receives the
+// bare message instead of LogHistory, LogExtended or LogError. An empty writer keeps this log's.
+struct LogWriters {
+    std::function<void(const QString &message)> History;
+    std::function<void(const QString &message)> Extended;
+    std::function<void(const QString &message)> Error;
+};
+void SetLogWriters(LogWriters writers);
+
 // Counts since the start or the last clear; they stop at 2147483647.
 extern int32_t lngErrorCount;
 extern int32_t lngWarningCount;
@@ -84,7 +94,7 @@ void IndicateProperStartup();
 void IndicateProperShutdown();
 void CheckProperShutdown();     // warns when the last run did not end properly, then marks "1"
 
-// Tests: counts back to 0, no sink, default backup routine.
+// Tests: counts back to 0, no sink, no installed writers, default backup routine.
 void ResetLogState();
 
 } // namespace tb

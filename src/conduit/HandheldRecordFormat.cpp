@@ -1,0 +1,80 @@
+#include "conduit/HandheldRecordFormat.h"
+#include "conduit/modCDKConversions.h"
+#include "conduit/modHandheldSchema.h"
+#include "platform/vb/VbError.h"
+#include <bit>
+
+namespace tb {
+namespace {
+
+[[noreturn]] void BadSchema(const QString &why) { throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: ") + why); }
+
+void AppendWord(QByteArray &record, uint32_t w)
+{
+    record.append(char(w >> 24)).append(char(w >> 16)).append(char(w >> 8)).append(char(w));
+}
+
+QString TypeWord(int32_t code)
+{
+    switch (code) {
+    case hhString: return QStringLiteral("String");
+    case hhFloat: return QStringLiteral("Float");
+    case hhLong: return QStringLiteral("Long");
+    case hhBoolean: return QStringLiteral("Boolean");
+    default: BadSchema(QStringLiteral("field type code ") + QString::number(code));
+    }
+}
+
+} // namespace
+
+QByteArray HandheldRecordFormat::SchemaBlock(const QString &tableName, const std::vector<Field> &fields) const
+{
+    HandheldTableInfo info;
+    info.TableName = tableName;
+    for (const Field &f : fields) {
+        const int32_t code = HandheldTypeCode(f.Type);
+        if (code == 0) BadSchema(QStringLiteral("field type ") + f.Type);
+        info.FieldDefs.push_back({f.Name, code});
+    }
+    return BuildAppInfo(info);
+}
+
+std::vector<hotsync::RecordFormat::Field> HandheldRecordFormat::FieldsOf(const QByteArray &schemaBlock) const
+{
+    std::vector<Field> fields;
+    for (const HandheldFieldDef &f : ParseAppInfo(schemaBlock).FieldDefs) fields.push_back({f.FieldName, TypeWord(f.FieldType)});
+    if (fields.empty()) BadSchema(QStringLiteral("the file has no table definition"));
+    return fields;
+}
+
+QByteArray HandheldRecordFormat::Encode(const std::vector<Field> &fields, const std::vector<vb::Variant> &values) const
+{
+    if (values.size() != fields.size())
+        BadSchema(QStringLiteral("%1 values for %2 fields").arg(values.size()).arg(fields.size()));
+    QByteArray record;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const vb::Variant &v = values[i];
+        const bool blank = v.IsNull() || v.IsEmpty();
+        switch (HandheldTypeCode(fields[i].Type)) {
+        case hhString: {
+            int32_t at = int32_t(record.size());
+            StringToBytes(record, at, blank ? QString() : v.ToString());
+            break;
+        }
+        case hhLong: AppendWord(record, std::bit_cast<uint32_t>(blank ? int32_t(0) : v.ToLong())); break;
+        case hhFloat: AppendWord(record, std::bit_cast<uint32_t>(blank ? 0.0f : v.ToSingle())); break;
+        case hhBoolean: record.append(char(!blank && v.ToBool() ? 1 : 0)); break;
+        default: BadSchema(QStringLiteral("field type ") + fields[i].Type);
+        }
+    }
+    return record;
+}
+
+hotsync::DesktopDbLibrary &DesktopDb()
+{
+    static const HandheldRecordFormat format;
+    static hotsync::DesktopDbLibrary library(format);
+    return library;
+}
+
+} // namespace tb

@@ -1,0 +1,193 @@
+#include "conduit/modConduitDB.h"
+#include "conduit/modConduitLog.h"
+#include "core/ModDB.h"
+#include "core/ModSettings.h"
+#include "core/zModGeneral.h"
+#include "platform/dao/Recordset.h"
+#include "platform/system/Clock.h"
+#include "platform/vb/VbError.h"
+#include <QCoreApplication>
+#include <limits>
+
+namespace tb {
+namespace {
+
+struct LastError {
+    int16_t Count = 0;
+    QString Description;
+    int32_t Number = 0;
+};
+LastError LastConduitError;
+
+constexpr int kWaitSteps = 40;       // 40 x 50 ms: the 2-second wait
+constexpr int kWaitStepMs = 50;
+
+bool IsRefusedValue(int32_t number)
+{
+    switch (number) {
+    case dao::errDuplicateKey:
+    case dao::errFieldTooSmall:
+    case dao::errRequiredNull:
+    case dao::errValidationRule:
+    case dao::errNumericOverflow:
+    case dao::errTypeMismatch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The status window stays responsive while a lock conflict is waited out; inside a transaction
+// no events run, so nothing else can touch the database meanwhile.
+void RetryWait()
+{
+    for (int i = 0; i < kWaitSteps; ++i) {
+        if (QCoreApplication::instance() && !(blnDBOpen && dbMain.IsOpen() && dbMain.InTransaction()))
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        sys::CurrentClock().SleepMs(kWaitStepMs);
+    }
+}
+
+// Runs `fn` until it succeeds or the retry rule gives up; false then, with the error's text.
+template <class F>
+bool RunWithRetry(F &&fn, QString &description)
+{
+    for (;;) {
+        int32_t number = 0;
+        try {
+            fn();
+            return true;
+        } catch (const dao::Error &e) {
+            number = e.Number;
+            description = e.Description;
+        } catch (const vb::Error &e) {
+            number = e.Number;
+            description = e.Description;
+        }
+        if (!ConduitDBErrorHandler(number, description)) return false;
+    }
+}
+
+} // namespace
+
+bool ConduitOpenDB()
+{
+    if (blnDBOpen) return true;
+    if (!FileExists(strDBFile)) {
+        ConduitLogError(QStringLiteral("The database file is missing.  File = ") + strDBFile);
+        return false;
+    }
+    ConduitLogExtended(QStringLiteral("Opening the database file ") + strDBFile);
+    try {
+        dbMain = dao::OpenDatabase(strDBFile);
+    } catch (const dao::Error &e) {
+        dbMain = dao::Database();
+        ConduitLogError(QStringLiteral("Unable to open the database.") +
+                        QStringLiteral("Your database file may be corrupted.  Try using the Tools -> RepairDB pull down menu "
+                                       "option to correct this problem.") +
+                        QStringLiteral("\r\n\r\n") + e.Description + QStringLiteral(" (") + QString::number(e.Number) +
+                        QStringLiteral(")"));
+        return false;
+    }
+    ConduitLogExtended(QStringLiteral("Database opened sucessfully"));
+    blnDBOpen = true;
+    return true;
+}
+
+void ConduitCloseDB()
+{
+    try {
+        dbMain.Close();
+    } catch (...) {
+        // Closing at the end of a sync: nothing is left to protect.
+    }
+    dbMain = dao::Database();
+    blnDBOpen = false;
+}
+
+vb::Variant get_db_field(const QString &table, const QString &condition, const QString &field, const dao::Params &params)
+{
+    vb::Variant result;
+    if (!blnDBOpen) return result;
+    if (table.isEmpty()) {
+        ConduitLogError(QStringLiteral("Blank table name passed to get_db_field"));
+        return result;
+    }
+    if (field.isEmpty()) {
+        ConduitLogError(QStringLiteral("Blank field name name passed to get_db_field"));
+        return result;
+    }
+    const QString sql = QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + condition;
+    QString description;
+    const bool ok = RunWithRetry([&] {
+        dao::Recordset rs = dbMain.OpenRecordset(sql, params);
+        if (!rs.EOF()) result = rs.Fields(0).Value();
+    }, description);
+    if (!ok)
+        ConduitLogError(QStringLiteral("Database error - unable to reterive field data.  Table = ") + table +
+                        QStringLiteral(", field = ") + field + QStringLiteral(".  ") + description);
+    return result;
+}
+
+vb::Variant get_next_counter(const QString &table, const QString &field, const vb::Variant &noRowValue)
+{
+    if (!blnDBOpen) return {};
+    if (table.isEmpty()) {
+        ConduitLogError(QStringLiteral("Blank table name passed to get_next_counter"));
+        return {};
+    }
+    if (field.isEmpty()) {
+        ConduitLogError(QStringLiteral("Blank field name name passed to get_next_counter"));
+        return {};
+    }
+    vb::Variant result = noRowValue;
+    const QString sql = QStringLiteral("SELECT Max([") + field + QStringLiteral("]) AS xCounter FROM ") + table + QStringLiteral(";");
+    QString description;
+    const bool ok = RunWithRetry([&] {
+        dao::Recordset rs = dbMain.OpenRecordset(sql);
+        if (rs.EOF()) return;
+        const vb::Variant max = NullToBlank(rs.Fields(QStringLiteral("xCounter")).Value());
+        if (max.IsEmpty()) {
+            result = int32_t(1);
+        } else if (max.Holds<double>() || max.Holds<float>()) {
+            result = max.ToDouble() + 1;
+        } else {
+            const int64_t next = max.ToLongLong() + 1;
+            if (next > std::numeric_limits<int32_t>::max()) vb::RaiseOverflow();
+            result = int32_t(next);
+        }
+    }, description);
+    if (!ok)
+        ConduitLogError(QStringLiteral("Error in get_next_counter.  Table = ") + table + QStringLiteral(", field = ") + field +
+                        QStringLiteral(".  ") + description);
+    return result;
+}
+
+bool ConduitDBErrorHandler(int32_t number, const QString &description)
+{
+    try {
+        if (number < 3000 || IsRefusedValue(number)) return false;
+        if (LastConduitError.Count > 0 && number == LastConduitError.Number && description == LastConduitError.Description) {
+            if (LastConduitError.Count < std::numeric_limits<int16_t>::max()) ++LastConduitError.Count;
+            if (LastConduitError.Count > 10) {
+                ConduitLogError(QStringLiteral("Multiuser or other error: ") + QString::number(number) + QStringLiteral(" - ") +
+                                description);
+                return false;
+            }
+            RetryWait();
+            return true;
+        }
+        LastConduitError = LastError{1, description, number};
+        ConduitLogExtended(QStringLiteral("Multiuser error: ") + QString::number(number) + QStringLiteral(" - ") + description);
+        RetryWait();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void ResetConduitDBErrorHandler() { LastConduitError = LastError{}; }
+
+void InstallConduitRetryRule() { SetRetryRule(&ConduitDBErrorHandler); }
+
+} // namespace tb

@@ -1,0 +1,62 @@
+#include "conduit/modConduitLog.h"
+#include "conduit/modConduitGlobals.h"
+#include "core/ModSettings.h"
+#include "core/zModLog.h"
+#include "platform/system/Clock.h"
+#include "platform/vb/CodePage1252.h"
+#include <QFile>
+#include <limits>
+
+namespace tb {
+namespace {
+
+void AppendLine(const QString &file, const QString &line)
+{
+    if (file.isEmpty()) return;
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    f.write(vb::ToWindows1252(line + QStringLiteral("\r\n")));
+}
+
+} // namespace
+
+void ConduitWriteLog(const QString &message)
+{
+    try {
+        AppendLine(strLogFile, LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + strHotSyncUser + QStringLiteral(": ") + message);
+    } catch (...) {
+        // A lost log line must not stop the sync.
+    }
+    AppendUserLog(message);
+}
+
+void AppendUserLog(const QString &message)
+{
+    try {
+        AppendLine(strUserLogFile, message);
+    } catch (...) {
+        // As above.
+    }
+}
+
+void ConduitLog(const QString &message) { ConduitWriteLog(message); }
+
+void ConduitLogExtended(const QString &message)
+{
+    if (bytExtendedLog != 0) ConduitWriteLog(message);
+}
+
+void ConduitLogError(const QString &message)
+{
+    LogBlankLine();
+    ConduitWriteLog(message);
+    LogBlankLine();
+    if (lngErrorCount < std::numeric_limits<int32_t>::max()) ++lngErrorCount;
+}
+
+void InstallConduitLogWriters()
+{
+    SetLogWriters(LogWriters{&ConduitLog, &ConduitLogExtended, &ConduitLogError});
+}
+
+} // namespace tb

@@ -1,0 +1,22 @@
+#pragma once
+// The conduit's log lines. Every line goes to the main log (shared with the desktop program) as
+// "ddd m/d/yy H:Nn:ss AM/PM - <HotSync user>: <message>", and the message alone to the user's
+// own log "PDA <user>.log". Each line opens and closes its files; a file that cannot be written
+// loses that line and nothing else, so logging never stops a sync.
+#include <QString>
+
+namespace tb {
+
+void ConduitWriteLog(const QString &message);      // the main log line, then AppendUserLog
+void AppendUserLog(const QString &message);        // the user's log; nothing while strUserLogFile is empty
+void ConduitLog(const QString &message);
+void ConduitLogExtended(const QString &message);   // only while bytExtendedLog is not 0
+// An error: a blank line, the line, a blank line in the main log; the line in the user's log;
+// one more error in lngErrorCount. The message carries no prefix.
+void ConduitLogError(const QString &message);
+
+// Makes the shared core and ledger routines write their history, extended and error lines
+// through ConduitLog, ConduitLogExtended and ConduitLogError.
+void InstallConduitLogWriters();
+
+} // namespace tb

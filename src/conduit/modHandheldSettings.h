@@ -1,0 +1,14 @@
+#pragma once
+// The handheld's settings table and the creator ID of the handheld program.
+#include <QString>
+#include <cstdint>
+
+namespace tb {
+
+// The four-character creator ID packed big-endian into 32 bits, the first character in the most
+// significant byte ("Ze18" -> 0x5A653138 = 1516581176; a first byte of 128 or more gives the
+// negative number of that bit pattern). Any other length, or a character outside Windows-1252,
+// gives 0.
+int32_t CreatorIDToLong(const QString &creatorID);
+
+} // namespace tb

@@ -1,0 +1,259 @@
+#include "platform/hotsync/HotSyncRoot.h"
+#include "platform/hotsync/ArchiveBuilder.h"
+#include "platform/hotsync/PdbFile.h"
+#include "platform/vb/VbError.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QUrl>
+#include <filesystem>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace tb::hotsync {
+namespace {
+
+bool HasBadCharacter(const QString &name)
+{
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control) return true;
+    return false;
+}
+
+bool IsDotName(const QString &name) { return name == QLatin1String(".") || name == QLatin1String(".."); }
+
+QByteArray Encode(const QString &value) { return QUrl::toPercentEncoding(value, " "); }
+QString Decode(const QByteArray &value) { return QString::fromUtf8(QByteArray::fromPercentEncoding(value)); }
+
+bool WriteWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+// Moves `from` over `to` in one step: the device never holds half a file.
+bool ReplaceFile(const QString &from, const QString &to)
+{
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
+    return !ec;
+}
+
+} // namespace
+
+bool IsValidUserName(const QString &name)
+{
+    return !name.isEmpty() && name.size() <= 40 && !HasBadCharacter(name) && !IsDotName(name);
+}
+
+bool IsPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name.size() <= 255 && !HasBadCharacter(name) && !IsDotName(name);
+}
+
+HotSyncRoot::HotSyncRoot(QString folder) : folder_(std::move(folder))
+{
+    while (folder_.size() > 1 && folder_.endsWith(QLatin1Char('/'))) folder_.chop(1);
+}
+
+QString HotSyncRoot::RegistryFile() const { return folder_ + QStringLiteral("/users.ini"); }
+QString HotSyncRoot::LockFile() const { return folder_ + QStringLiteral("/hotsync.lock"); }
+QString HotSyncRoot::RunFile() const { return folder_ + QStringLiteral("/hotsync.run"); }
+QString HotSyncRoot::UserFolder(const QString &user) const { return folder_ + QLatin1Char('/') + user; }
+QString HotSyncRoot::DeviceFolder(const QString &user) const { return UserFolder(user) + QStringLiteral("/device"); }
+QString HotSyncRoot::InstallFolder(const QString &user) const { return UserFolder(user) + QStringLiteral("/install"); }
+QString HotSyncRoot::LogFile(const QString &user) const { return UserFolder(user) + QStringLiteral("/hotsync.log"); }
+
+bool HotSyncRoot::MakeUserFolders(const QString &user) const
+{
+    if (!IsValidUserName(user)) return false;
+    return QDir().mkpath(DeviceFolder(user)) && QDir().mkpath(InstallFolder(user));
+}
+
+// ---- run file ----
+
+qint64 ParentProcessID()
+{
+#ifdef Q_OS_UNIX
+    return qint64(getppid());
+#else
+    return 0;
+#endif
+}
+
+HotSyncRun HotSyncRun::Current()
+{
+    const QString path = qEnvironmentVariable("TB_HOTSYNC_RUN");
+    if (path.isEmpty()) return {};
+    return FromFile(path, ParentProcessID());
+}
+
+HotSyncRun HotSyncRun::FromFile(const QString &path, qint64 parentProcessID)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    HotSyncRun run;
+    bool idOk = false, pidOk = false;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0) continue;
+        const QByteArray key = line.left(eq).trimmed();
+        const QString value = Decode(line.mid(eq + 1).trimmed());
+        if (key == "User") run.User = value;
+        else if (key == "UserID") run.UserID = value.toInt(&idOk);
+        else if (key == "Root") run.Root = value;
+        else if (key == "ProcessID") run.ProcessID = value.toLongLong(&pidOk);
+        else if (key == "Token") run.Token = value;
+    }
+    if (!IsValidUserName(run.User) || !idOk || !pidOk || run.Token.isEmpty() || run.Root.isEmpty() ||
+        run.ProcessID <= 0 || run.ProcessID != parentProcessID)
+        return {};
+    return run;
+}
+
+bool HotSyncRun::WriteFile(const QString &path) const
+{
+    QByteArray text;
+    text += "User=" + Encode(User) + '\n';
+    text += "UserID=" + QByteArray::number(UserID) + '\n';
+    text += "Root=" + Encode(Root) + '\n';
+    text += "ProcessID=" + QByteArray::number(ProcessID) + '\n';
+    text += "Token=" + Encode(Token) + '\n';
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return f.write(text) == text.size() && f.commit();
+}
+
+QString HotSyncRun::NewToken()
+{
+    QByteArray bytes(16, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), 4);
+    return QString::fromLatin1(bytes.toHex());
+}
+
+// ---- user registry ----
+
+UserRegistry::UserRegistry(QString file) : file_(std::move(file)) {}
+
+QList<std::pair<QString, int32_t>> UserRegistry::Read() const
+{
+    QList<std::pair<QString, int32_t>> users;
+    QFile f(file_);
+    if (!f.open(QIODevice::ReadOnly)) return users;
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const qsizetype eq = line.lastIndexOf('=');
+        if (line.startsWith('[') || eq <= 0) continue;
+        bool ok = false;
+        const int32_t id = line.mid(eq + 1).toInt(&ok);
+        const QString name = Decode(line.left(eq));
+        if (ok && id > 0 && IsValidUserName(name)) users.append({name, id});
+    }
+    return users;
+}
+
+int32_t UserRegistry::UserID(const QString &name) const
+{
+    for (const auto &[user, id] : Read())
+        if (user == name) return id;
+    throw vb::Error(5, QStringLiteral("Unknown HotSync user: ") + name);
+}
+
+int32_t UserRegistry::Register(const QString &name)
+{
+    if (!IsValidUserName(name)) throw vb::Error(5, QStringLiteral("Invalid HotSync user name: ") + name);
+    const auto users = Read();
+    int32_t last = 0;
+    for (const auto &[user, id] : users) {
+        if (user == name) return id;
+        last = std::max(last, id);
+    }
+    QByteArray text = "[Users]\n";
+    for (const auto &[user, id] : users) text += Encode(user) + '=' + QByteArray::number(id) + '\n';
+    text += Encode(name) + '=' + QByteArray::number(last + 1) + '\n';
+    if (!WriteWhole(file_, text)) throw vb::Error(75, QStringLiteral("Path/File access error: ") + file_);
+    return last + 1;
+}
+
+QString UserRegistry::UserName(int32_t id) const
+{
+    for (const auto &[user, userID] : Read())
+        if (userID == id) return user;
+    return {};
+}
+
+// ---- install queue ----
+
+InstallQueue::InstallQueue(const HotSyncRoot &root) : root_(root) {}
+
+QString InstallQueue::UserOf(int32_t userID) const
+{
+    const QString user = UserRegistry(root_.RegistryFile()).UserName(userID);
+    if (user.isEmpty()) throw vb::Error(5, QStringLiteral("Unknown HotSync user ID: ") + QString::number(userID));
+    return user;
+}
+
+void InstallQueue::Remove(int32_t userID, const QString &fileName)
+{
+    if (!IsPlainFileName(fileName)) throw vb::Error(5, QStringLiteral("Invalid file name: ") + fileName);
+    QFile::remove(root_.InstallFolder(UserOf(userID)) + QLatin1Char('/') + fileName);
+}
+
+void InstallQueue::Add(int32_t userID, const QString &fullPath)
+{
+    const QString user = UserOf(userID);
+    const QFileInfo source(fullPath);
+    if (!source.isFile()) throw vb::Error(53, QStringLiteral("File not found: ") + fullPath);
+    QFile in(fullPath);
+    if (!in.open(QIODevice::ReadOnly) || !root_.MakeUserFolders(user))
+        throw vb::Error(75, QStringLiteral("Path/File access error: ") + fullPath);
+    if (!WriteWhole(root_.InstallFolder(user) + QLatin1Char('/') + source.fileName(), in.readAll()))
+        throw vb::Error(75, QStringLiteral("Path/File access error: ") + root_.InstallFolder(user));
+}
+
+QStringList InstallQueue::Files(const QString &user) const
+{
+    return QDir(root_.InstallFolder(user)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QStringList InstallQueue::InstallOntoDevice(const QString &user) const
+{
+    QStringList problems;
+    const QString device = root_.DeviceFolder(user);
+    if (!IsValidUserName(user) || !root_.MakeUserFolders(user)) return {QStringLiteral("No device folder for ") + user};
+    for (const QString &name : Files(user)) {
+        const QString queued = root_.InstallFolder(user) + QLatin1Char('/') + name;
+        try {
+            QFile f(queued);
+            if (!f.open(QIODevice::ReadOnly)) throw vb::Error(75, QStringLiteral("Path/File access error: ") + queued);
+            const QByteArray bytes = f.readAll();
+            f.close();
+            bool isPdb = false;
+            PdbFile pdb;
+            try {
+                pdb = ParsePdb(bytes, queued);
+                isPdb = true;
+            } catch (const FormatError &) {
+                if (name.endsWith(QLatin1String(".pdb"), Qt::CaseInsensitive)) throw;
+            }
+            if (isPdb && pdb.Type == kArchiveType) {
+                // Every file lands whole before the archive goes, so a failure can be retried.
+                for (const ArchiveEntry &e : ArchiveEntries(pdb, queued))
+                    if (!WriteWhole(device + QLatin1Char('/') + e.Name, e.Bytes))
+                        throw vb::Error(75, QStringLiteral("Path/File access error: ") + device + QLatin1Char('/') + e.Name);
+                if (!QFile::remove(queued)) throw vb::Error(75, QStringLiteral("Path/File access error: ") + queued);
+            } else if (!ReplaceFile(queued, device + QLatin1Char('/') + name)) {
+                throw vb::Error(75, QStringLiteral("Path/File access error: ") + device + QLatin1Char('/') + name);
+            }
+        } catch (const vb::Error &e) {
+            problems << name + QStringLiteral(" not installed: ") + e.Description;
+        }
+    }
+    return problems;
+}
+
+} // namespace tb::hotsync

@@ -1,0 +1,105 @@
+#pragma once
+// The sync root: the folder that plays the handheld side of a HotSync. One folder per handheld
+// user holds that user's handheld and queue; beside them lie the user registry, the lock that
+// allows one sync at a time, and the run file of the sync in progress:
+//
+//   <root>/users.ini                the registry: one "name=ID" line per user
+//   <root>/hotsync.lock             held by the launcher while a sync runs
+//   <root>/hotsync.run              the running sync (user, ID, root, launcher process, token)
+//   <root>/<user>/device/<db>.pdb   the user's handheld databases
+//   <root>/<user>/install/          files waiting to be installed at the next sync
+//   <root>/<user>/hotsync.log       the HotSync log, one line per entry
+//
+// User and database names become file names, so only plain names are accepted.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace tb::hotsync {
+
+// A HotSync user name: 1-40 characters, no "/", "\" or control character, not "." or "..".
+bool IsValidUserName(const QString &name);
+// A plain file name: not empty, at most 255 characters, no "/", "\" or control character, not
+// "." or "..".
+bool IsPlainFileName(const QString &name);
+
+class HotSyncRoot {
+public:
+    explicit HotSyncRoot(QString folder);
+    const QString &Folder() const { return folder_; }
+    QString RegistryFile() const;
+    QString LockFile() const;
+    QString RunFile() const;
+    QString UserFolder(const QString &user) const;
+    QString DeviceFolder(const QString &user) const;
+    QString InstallFolder(const QString &user) const;
+    QString LogFile(const QString &user) const;
+    // Creates the user's device and install folders; false when that fails.
+    bool MakeUserFolders(const QString &user) const;
+
+private:
+    QString folder_;
+};
+
+// The sync in progress, as the launcher describes it to the conduit it starts. The environment
+// variable TB_HOTSYNC_RUN names the run file.
+struct HotSyncRun {
+    QString User;                  // empty: no HotSync is running for the caller
+    int32_t UserID = 0;
+    QString Root;
+    qint64 ProcessID = 0;          // the launcher's
+    QString Token;
+
+    bool IsValid() const { return !User.isEmpty(); }
+    // The run of the calling process: it names a user only while the file that TB_HOTSYNC_RUN
+    // names exists, holds a valid user name and a token, and its process ID is the caller's
+    // parent. Anything else (a start from a command line, a stale file) gives no user.
+    static HotSyncRun Current();
+    // The run in `path` when its process ID is `parentProcessID`; else an empty run.
+    static HotSyncRun FromFile(const QString &path, qint64 parentProcessID);
+    // Writes the run file, readable by its owner only; false when that fails.
+    bool WriteFile(const QString &path) const;
+    static QString NewToken();
+};
+
+qint64 ParentProcessID();
+
+// The HotSync users of a root, each with a 32-bit ID that stays the user's.
+class UserRegistry {
+public:
+    explicit UserRegistry(QString file);
+    // The user's ID; raises vb::Error (5) for a user the registry does not know.
+    int32_t UserID(const QString &name) const;
+    // The user's ID, registering a new user with the next free ID; raises for an invalid name or
+    // a registry that cannot be written.
+    int32_t Register(const QString &name);
+    QString UserName(int32_t id) const;     // empty when no user has that ID
+
+private:
+    QList<std::pair<QString, int32_t>> Read() const;
+    QString file_;
+};
+
+// Files waiting for a user's next HotSync.
+class InstallQueue {
+public:
+    explicit InstallQueue(const HotSyncRoot &root);
+    // Removes the queued file of that name; a file that is not queued is no error. Raises for an
+    // unknown user or a name that is not a plain file name.
+    void Remove(int32_t userID, const QString &fileName);
+    // Queues a copy of the file under its own name, replacing a queued namesake. Raises for an
+    // unknown user, a missing file or a copy that fails.
+    void Add(int32_t userID, const QString &fullPath);
+    QStringList Files(const QString &user) const;    // queued file names, in name order
+
+    // The sync's last step: every queued file goes onto the user's device. A handheld archive is
+    // unpacked there and removed, a ".pdb" (checked first) replaces its namesake, any other file
+    // is moved there as it is. A file that cannot be installed stays queued; the answer lists why.
+    QStringList InstallOntoDevice(const QString &user) const;
+
+private:
+    QString UserOf(int32_t userID) const;
+    HotSyncRoot root_;
+};
+
+} // namespace tb::hotsync

@@ -1,0 +1,136 @@
+// End to end in temporary folders: a class list built on the PC, archived and queued, reaches the
+// handheld through a run of the built launcher with a stand-in conduit, and reads back there.
+#include "conduit/HandheldRecordFormat.h"
+#include "conduit/modCDKConversions.h"
+#include "conduit/modHandheldSettings.h"
+#include "platform/hotsync/ArchiveBuilder.h"
+#include "platform/hotsync/HotSyncDB.h"
+#include "support/TempProgramFolder.h"
+#include <QCoreApplication>
+#include <QLockFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace tb;
+using namespace tb::hotsync;
+
+namespace {
+
+const QString kLauncher = QStringLiteral(TB_BINARY_DIR "/bin/TB_HotSync");
+const QString kStandIn = QStringLiteral(TB_BINARY_DIR "/tests/tb_conduit_standin");
+
+class HotSyncRunTest : public ::testing::Test {
+protected:
+    struct Result {
+        int code = -1;
+        QString err;
+    };
+    Result Run(const QString &program, const QStringList &args, const QString &runFile = QString())
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TB_STANDIN_REPORT"), Report());
+        env.insert(QStringLiteral("TB_STANDIN_EXIT"), QStringLiteral("7"));
+        if (runFile.isEmpty()) env.remove(QStringLiteral("TB_HOTSYNC_RUN"));
+        else env.insert(QStringLiteral("TB_HOTSYNC_RUN"), runFile);
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+    QString Report() const { return work.File(QStringLiteral("report.txt")); }
+    QByteArray ReadReport() const { return work.Read(QStringLiteral("report.txt")); }
+    QStringList Sync(const QString &user) const
+    {
+        return {user, QStringLiteral("--root"), root.Folder(), QStringLiteral("--conduit"), kStandIn};
+    }
+
+    test::TempProgramFolder work;
+    test::TempProgramFolder rootFolder;
+    HotSyncRoot root{rootFolder.Path()};
+};
+
+TEST_F(HotSyncRunTest, QueuedClassListIsOnTheHandheldAfterASync)
+{
+    // The class list, as the download builds it, packed into the load archive.
+    DesktopDbLibrary &lib = DesktopDb();
+    const int32_t h = lib.Create(work.File(QStringLiteral("Ze18Class")), kDataType, uint32_t(CreatorIDToLong(QStringLiteral("Ze18"))));
+    ASSERT_NE(h, 0);
+    lib.Define(h, QStringLiteral("Ze18Class"), QStringLiteral("ClassID Long, ClassName String"));
+    lib.EndDefine(h);
+    for (const auto &[id, name] : {std::pair{2, "Paint"}, std::pair{10, "Body"}}) {
+        lib.NewRecord(h);
+        lib.Fill(h, {vb::Variant(int32_t(id)), vb::Variant(QString::fromLatin1(name))});
+        lib.Add(h);
+    }
+    lib.Close(h);
+    ArchiveBuilder archive;
+    archive.Create(work.File(QStringLiteral("TBLoad.prc")), QStringLiteral("Dragonball"), QStringLiteral("TBLoad"),
+                   QStringLiteral("1.0.0.0"), QStringLiteral("ASFX"));
+    archive.Option(QStringLiteral("autodelete"), QStringLiteral("true"));
+    archive.Add(work.File(QStringLiteral("Ze18Class.pdb")), QString());
+    archive.Build();
+    const int32_t userID = UserRegistry(root.RegistryFile()).Register(QStringLiteral("Shop 1"));
+    InstallQueue(root).Add(userID, work.File(QStringLiteral("TBLoad.prc")));
+
+    const Result r = Run(kLauncher, Sync(QStringLiteral("Shop 1")));
+    EXPECT_EQ(r.code, 7) << r.err.toStdString();                  // the conduit's own exit code
+    EXPECT_EQ(ReadReport(), "user=Shop 1\nargs=0\n");             // told the user, given no arguments
+    EXPECT_FALSE(QFile::exists(root.RunFile()));
+    EXPECT_TRUE(InstallQueue(root).Files(QStringLiteral("Shop 1")).isEmpty());
+
+    HotSyncDB device(HotSyncRun{QStringLiteral("Shop 1"), userID, root.Folder(), 1, QStringLiteral("t")}, QStringLiteral("Ze18"));
+    auto adapter = device.Open(QStringLiteral("Ze18Class"));
+    ASSERT_EQ(adapter->RecordCount(), 2);
+    adapter->Position(0);
+    AdapterRecord rec;
+    QStringList classes;
+    while (adapter->ReadNext(rec)) {
+        int32_t at = 0;
+        const int32_t id = BytesToLong(rec.Data, at);
+        classes << QString::number(id) + QLatin1Char('=') + BytesToString(rec.Data, at);
+    }
+    EXPECT_EQ(classes, (QStringList{QStringLiteral("2=Paint"), QStringLiteral("10=Body")}));
+    EXPECT_TRUE(adapter->AtEnd());
+}
+
+TEST_F(HotSyncRunTest, UnsafeUserNamesAreRefused)
+{
+    for (const QString &user : {QStringLiteral("../x"), QStringLiteral(".."), QString(41, QLatin1Char('u'))}) {
+        const Result r = Run(kLauncher, Sync(user));
+        EXPECT_EQ(r.code, 2) << user.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("is not allowed"))) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(root.RegistryFile()));
+    EXPECT_FALSE(QFile::exists(rootFolder.File(QStringLiteral("x"))));
+    EXPECT_EQ(Run(kLauncher, {QStringLiteral("a"), QStringLiteral("--root")}).code, 2);
+    EXPECT_FALSE(QFile::exists(Report()));
+}
+
+TEST_F(HotSyncRunTest, OneSyncPerRoot)
+{
+    QLockFile held(root.LockFile());
+    ASSERT_TRUE(held.tryLock(0));
+    const Result r = Run(kLauncher, Sync(QStringLiteral("Shop 1")));
+    EXPECT_EQ(r.code, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("another HotSync is running"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(Report()));
+}
+
+TEST_F(HotSyncRunTest, NoRunFileNoUser)
+{
+    Run(kStandIn, {});
+    EXPECT_EQ(ReadReport(), "user=\nargs=0\n");
+    // A run file left behind, or one written for another process, names nobody.
+    HotSyncRun stale{QStringLiteral("Shop 1"), 1, root.Folder(), QCoreApplication::applicationPid() + 1, HotSyncRun::NewToken()};
+    ASSERT_TRUE(stale.WriteFile(root.RunFile()));
+    Run(kStandIn, {}, root.RunFile());
+    EXPECT_EQ(ReadReport(), "user=\nargs=0\n");
+    // Written for this test program, whose child the stand-in is: then it names the user.
+    stale.ProcessID = QCoreApplication::applicationPid();
+    ASSERT_TRUE(stale.WriteFile(root.RunFile()));
+    Run(kStandIn, {}, root.RunFile());
+    EXPECT_EQ(ReadReport(), "user=Shop 1\nargs=0\n");
+}
+
+} // namespace
