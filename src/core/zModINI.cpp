@@ -6,6 +6,7 @@
 #include "platform/vb/VbError.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <optional>
 
@@ -19,9 +20,9 @@ QStringList ReadLines(const QString &path, bool *exists = nullptr)
     QFile f(path);
     if (exists) *exists = f.exists();
     if (!f.open(QIODevice::ReadOnly)) return {};
-    QStringList lines = vb::FromWindows1252(f.readAll()).split(QLatin1Char('\n'));
-    for (QString &l : lines)
-        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    // A line ends in CR LF, LF or CR alone: files edited by hand or written by other tools mix them.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = vb::FromWindows1252(f.readAll()).split(lineEnd);
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();    // the final line end
     return lines;
 }
@@ -68,6 +69,19 @@ qsizetype SectionEnd(const QStringList &lines, qsizetype header)
     return i;
 }
 
+// A value read back: one pair of matching double or single quotes around it is dropped, so an
+// installer's or editor's Name="Shop" reads as Shop. The quotes are only looked for after the
+// surrounding blanks and tabs are gone; a lone or unmatched quote is part of the value.
+QString Unquoted(const QString &value)
+{
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
+            return value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
 bool SplitKey(const QString &line, QString &key, QString &value)
 {
     const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -107,8 +121,10 @@ QString ReadINI(const QString &section, const QString &key, const QString &defau
     for (qsizetype i = header + 1; i < end; ++i) {
         QString k, v;
         if (!SplitKey(lines[i], k, v) || !SameName(k, key)) continue;
-        v = v.left(kMaxValueLength).trimmed();
-        return v.isEmpty() ? defaultValue : v;
+        // Nothing inside the quotes is an empty value, which reads as the default; blanks inside
+        // them still go, as around any value read.
+        v = Unquoted(v).left(kMaxValueLength);
+        return v.isEmpty() ? defaultValue : v.trimmed();
     }
     return defaultValue;
 }

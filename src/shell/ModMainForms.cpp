@@ -7,7 +7,9 @@
 #include "platform/system/Sound.h"
 #include "shell/frmLog.h"
 #include "shell/frmMain.h"
+#include <QApplication>
 #include <QFile>
+#include <QIcon>
 
 namespace tb {
 
@@ -79,6 +81,8 @@ void SetFormIcon(Form *window)
             return;
         icon->SetPicture(p);
         blnIconLoaded = true;
+        // The same picture in every window's title bar, in place of the toolkit's own.
+        QApplication::setWindowIcon(QIcon(p));
     });
 }
 

@@ -1,11 +1,10 @@
 #include "shell/frmLog.h"
 
 #include "core/ModSettings.h"
+#include "platform/system/Processes.h"
 #include "platform/vb/Interaction.h"
 #include "shell/ModMainForms.h"
 #include "shell/frmMain.h"
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace tb {
 
@@ -136,10 +135,14 @@ void frmLog::mnuClearScreenLog_Click()
 }
 
 // Notepad's stand-in: the desktop's viewer for text files; the program does not wait for it.
+// Without one the user learns why nothing opened and where the file is.
 void frmLog::mnuViewLog_Click()
 {
     try {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(strLogFile));
+        if (!sys::OpenTextFile(strLogFile))
+            vb::MsgBox(QStringLiteral("No program is set up to show text files on this computer, so the log file cannot be "
+                                      "opened.\r\n\r\nThe log file is:\r\n") + strLogFile,
+                       vb::vbOKOnly + vb::vbInformation, QStringLiteral("View Log File"));
     } catch (...) {
     }
 }

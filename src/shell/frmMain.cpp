@@ -59,9 +59,9 @@ void frmMain::CreateControls()
     StatusBar->AddPane(QStringLiteral("ERRORCOUNT"), QString(), 600)->SetToolTipText(QStringLiteral("Number of errors generated"));
     StatusBar->AddPane(QStringLiteral("DATE"), QString(), 1400, false, Pane::DatePane)->SetFormat(QStringLiteral("ddd m/d/yy"));
     StatusBar->AddPane(QStringLiteral("TIME"), QString(), 1200, false, Pane::TimePane)->SetFormat(QStringLiteral("H:Nn AM/PM"));
-    StatusBar->AddPane(QString(), QStringLiteral(" CAPS "), 0, false, Pane::KeyboardPane);
-    StatusBar->AddPane(QStringLiteral("NUM_LOCK"), QStringLiteral(" Num "), 0, false, Pane::KeyboardPane);
-    StatusBar->AddPane(QStringLiteral("NUM_INS"), QStringLiteral(" Ins "), 0, false, Pane::KeyboardPane);
+    StatusBar->AddPane(QString(), QStringLiteral(" CAPS "), 0, false, Pane::CapsLockPane);
+    StatusBar->AddPane(QStringLiteral("NUM_LOCK"), QStringLiteral(" Num "), 0, false, Pane::NumLockPane);
+    StatusBar->AddPane(QStringLiteral("NUM_INS"), QStringLiteral(" Ins "), 0, false, Pane::InsertPane);
     StatusBar->PanelClick = [this](const QString &key) { StatusBar_Click(key); };
     AlignBottom(StatusBar);
 }

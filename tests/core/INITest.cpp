@@ -148,3 +148,12 @@ TEST_F(INIFile, SavingKeepsTheLastNormalPositionWhenMaximisedOrMinimised)
     EXPECT_EQ(p.Width, 4000.0f);
     EXPECT_EQ(p.State, int16_t(2));
 }
+
+TEST_F(INIFile, WritingAFileWithOtherLineEndsKeepsItsLinesInPlace)
+{
+    Ini("[A]\rx=1\r[B]\ny=\"two\"\n");
+    WriteINI(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("'3'"), QStringLiteral("-"));
+    EXPECT_EQ(Ini(), QByteArray("[A]\r\nx='3'\r\n[B]\r\ny=\"two\"\r\n")) << "a value is written as given";
+    EXPECT_EQ(Read("A", "x"), QStringLiteral("3"));
+    EXPECT_EQ(Read("B", "y"), QStringLiteral("two"));
+}

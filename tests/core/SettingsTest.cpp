@@ -208,3 +208,36 @@ TEST_F(Settings, DeveloperMenuFollowsTheMarkerFiles)
         QFile::remove(folder.File(QString::fromUtf8(marker)));
     }
 }
+
+// Files written by a Windows installer or edited by hand: quotes, line ends and tabs read the same
+// through ReadINI and through the settings record. nullptr stands for "no value": the default.
+TEST_F(Settings, FilesFromOtherToolsReadThroughReadINIAndTheRecord)
+{
+    struct Case { const char *what; QByteArray file; const char *facility, *folder; };
+    const Case cases[] = {
+        {"double quotes", "[CCCsettings]\r\nFacilityID=\"F 12\"\r\nROFilePath=\"D:\\CCC In\"\r\n", "F 12", "D:\\CCC In"},
+        {"single quotes", "[CCCsettings]\r\nFacilityID='F 12'\r\nROFilePath='D:\\In'\r\n", "F 12", "D:\\In"},
+        {"blanks outside the quotes", "[CCCsettings]\r\nFacilityID =   \"F12\"   \r\n", "F12", nullptr},
+        {"blanks inside the quotes", "[CCCsettings]\r\nFacilityID=\"  F12  \"\r\n", "F12", nullptr},
+        {"unmatched quote kept", "[CCCsettings]\r\nFacilityID=\"F12\r\nROFilePath='D:\\In\"\r\n", "\"F12", "'D:\\In\""},
+        {"lone quote kept", "[CCCsettings]\r\nFacilityID=\"\r\n", "\"", nullptr},
+        {"quotes inside kept", "[CCCsettings]\r\nFacilityID=Bob's \"Body\" Shop\r\n", "Bob's \"Body\" Shop", nullptr},
+        {"only a pair of quotes is empty", "[CCCsettings]\r\nFacilityID=\"\"\r\nROFilePath=''\r\n", nullptr, nullptr},
+        {"CR only", "[Log]\rExtended=1\r[CCCsettings]\rFacilityID=F12\rROFilePath=D:\\In\r", "F12", "D:\\In"},
+        {"LF only", "[Log]\nExtended=1\n[CCCsettings]\nFacilityID=F12\nROFilePath=D:\\In\n", "F12", "D:\\In"},
+        {"mixed line ends", "[Log]\r\nExtended=1\r[CCCsettings]\nFacilityID=F12\r\nROFilePath=D:\\In", "F12", "D:\\In"},
+        {"tabs around names and values", "[\tCCCsettings\t]\r\n\tFacilityID\t=\t\"F12\"\t\r\n ROFilePath\t= D:\\In\r\n",
+         "F12", "D:\\In"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Ini(c.file);
+        const auto expect = [](const char *v, const char *def) { return QString::fromUtf8(v ? v : def); };
+        EXPECT_EQ(Stored("CCCsettings", "FacilityID"), expect(c.facility, "<missing>"));
+        EXPECT_EQ(Stored("CCCsettings", "ROFilePath"), expect(c.folder, "<missing>"));
+        LoadSettings();
+        EXPECT_EQ(strFacilityID, expect(c.facility, "0"));
+        EXPECT_EQ(strCCCROFilePath, expect(c.folder, "C:\\CCC_Import"));
+        EXPECT_EQ(bytExtendedLog, c.file.contains("Extended=1") ? 1 : 0);
+    }
+}

@@ -2,6 +2,7 @@
 #include "core/ModSettings.h"
 #include "core/zModLog.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Processes.h"
 #include "shell/ModMainForms.h"
 #include "shell/frmLog.h"
 #include "shell/frmMain.h"
@@ -92,6 +93,24 @@ TEST_F(LogWindowTest, ClearScreenLogAsksAndLeavesTheCounts)
     EXPECT_EQ(log->History->Text(), "Mon 3/3/25 9:05:07 AM - Screen Log cleared by user\r\n");
     EXPECT_EQ(P("ERRORCOUNT")->Text(), "3");
     EXPECT_EQ(P("ERRORCOUNT")->BackColor(), QColor(255, 0, 0));
+}
+
+TEST_F(LogWindowTest, ViewLogFileOpensTheFileOrSaysNoProgramShowsTextFiles)
+{
+    QStringList opened;
+    bool viewerSetUp = true;
+    sys::SetTextFileOpener([&](const QString &path) { opened << path; return viewerSetUp; });
+    log->Menu("mnuViewLog")->Trigger();
+    EXPECT_EQ(opened, QStringList{strLogFile});
+
+    viewerSetUp = false;
+    prompts.ExpectMsgBox("View Log File", "No program is set up to show text files", vb::vbOK, Match::Contains);
+    log->Menu("mnuViewLog")->Trigger();
+    prompts.Verify();
+    ASSERT_FALSE(prompts.History().empty());
+    EXPECT_TRUE(prompts.History().back().text.endsWith("\r\n" + strLogFile)) << "the message names the log file";
+    EXPECT_EQ(prompts.History().back().style, vb::vbOKOnly + vb::vbInformation);
+    sys::SetTextFileOpener(nullptr);
 }
 
 TEST_F(LogWindowTest, TypingIntoAViewChangesNothing)

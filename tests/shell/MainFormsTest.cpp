@@ -6,7 +6,12 @@
 #include "shell/frmMenu.h"
 #include "shell/frmStatus.h"
 #include "support/FormTestHelpers.h"
+#include "support/TempProgramFolder.h"
+#include <QApplication>
+#include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -56,6 +61,68 @@ TEST_F(MainFormsTest, MainMenuShowsInsideTheMainWindowWithItsCaption)
     EXPECT_EQ(main->StatusBar->Panes("PERCENT")->Text(), "Ready");
     EXPECT_EQ(main->StatusBar->Panes("errorcount")->ToolTipText(), "Number of errors generated");
     EXPECT_EQ(main->StatusBar->Panes("WARNCOUNT")->ToolTipText(), "Number of warnings generated");
+}
+
+// Separators are lines without text (a style draws a separator's text beside its line).
+TEST_F(MainFormsTest, MenuSeparatorsAreLinesWithoutText)
+{
+    std::function<void(MenuItem *, int &)> walk = [&](MenuItem *m, int &separators) {
+        SCOPED_TRACE(m->Name().toStdString());
+        if (m->IsSeparator()) {
+            ++separators;
+            EXPECT_TRUE(m->Action()->isSeparator());
+            EXPECT_EQ(m->Action()->text(), "");
+            EXPECT_EQ(m->Caption(), "-");
+        } else {
+            EXPECT_FALSE(m->Action()->isSeparator());
+            EXPECT_NE(m->Action()->text(), "-");
+        }
+        for (MenuItem *i : m->Items())
+            walk(i, separators);
+    };
+    int separators = 0;
+    for (Form *f : std::initializer_list<Form *>{Forms::Get<frmMain>(), Forms::Get<frmLog>()})
+        for (MenuItem *m : f->Menus())
+            walk(m, separators);
+    EXPECT_EQ(separators, 7);
+
+    MenuItem *item = Forms::Get<frmMain>()->Menu("mnuAbout");
+    item->SetCaption("-");
+    EXPECT_TRUE(item->Action()->isSeparator());
+    item->SetCaption("&About...");
+    EXPECT_FALSE(item->Action()->isSeparator());
+    EXPECT_EQ(item->Caption(), "&About...");
+}
+
+// The icon shipped beside the program is the main menu's header icon, every later header's, and
+// every window's own icon.
+TEST_F(MainFormsTest, TheShippedIconIsTheHeaderAndWindowIcon)
+{
+    test::TempProgramFolder folder;
+    QFile shipped(QString::fromLocal8Bit(qgetenv("TB_SOURCE_DIR")) + "/src/app/files/Icon.bmp");
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    folder.Write("Icon.bmp", shipped.readAll());
+    auto *menu = Forms::Get<frmMenu>();
+    menu->Show();
+    ASSERT_TRUE(blnIconLoaded);
+    const QImage header = menu->imgIcon->Picture().toImage();
+    EXPECT_EQ(header.size(), QSize(32, 32));
+    EXPECT_TRUE(header.hasAlphaChannel()) << "the tile's corners let the header show through";
+    EXPECT_EQ(qAlpha(header.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(header.pixel(16, 16)), 255);
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    auto *log = Forms::Get<frmLog>();
+    log->Show();
+    SetFormHeader(log);
+    EXPECT_EQ(log->imgIcon->Picture().toImage(), header);
+    auto picture = [](const QIcon &i) { return i.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32); };
+    for (Form *f : std::initializer_list<Form *>{menu, log}) {
+        auto *frame = qobject_cast<QMdiSubWindow *>(f->parentWidget());
+        ASSERT_NE(frame, nullptr) << f->Name().toStdString();
+        EXPECT_EQ(picture(frame->windowIcon()), picture(QApplication::windowIcon())) << f->Name().toStdString();
+    }
+    QApplication::setWindowIcon(QIcon());
+    blnIconLoaded = false;
 }
 
 TEST_F(MainFormsTest, UnloadAllFormsKeepsTheFrameWindowsAndTheKeepList)

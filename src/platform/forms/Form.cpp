@@ -1,5 +1,6 @@
 #include "platform/forms/Form.h"
 
+#include "platform/forms/DesignFonts.h"
 #include "platform/forms/Handlers.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/MDIForm.h"
@@ -118,8 +119,7 @@ FormsFilter *Filter()
     static FormsFilter *filter = [] {
         auto *fl = new FormsFilter;
         qApp->installEventFilter(fl);
-        QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
+        InstallDesignFonts();
         return fl;
     }();
     return filter;

@@ -75,7 +75,6 @@ QMdiSubWindow *MDIForm::Attach(Form *child)
     const QSize size = child->size();
     QMdiSubWindow *sw = area_->addSubWindow(child);
     sw->setAttribute(Qt::WA_DeleteOnClose, false);
-    sw->setWindowIcon(QIcon());
     child->subWindow_ = sw;
     sw->resize(sw->sizeHint().expandedTo(size + (sw->size() - sw->contentsRect().size())));
     return sw;

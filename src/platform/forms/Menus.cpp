@@ -6,22 +6,25 @@
 namespace tb::forms {
 
 MenuItem::MenuItem(const QString &name, const QString &caption, QWidget *owner)
-    : QObject(owner), owner_(owner), separator_(caption == QLatin1String("-"))
+    : QObject(owner), owner_(owner), separator_(false)
 {
     setObjectName(name);
-    action_ = new QAction(caption, this);
-    action_->setSeparator(separator_);
+    action_ = new QAction(this);
+    SetCaption(caption);
     connect(action_, &QAction::triggered, this, &MenuItem::Fire);
 }
 
 MenuItem::~MenuItem() { delete menu_; }
 
-QString MenuItem::Caption() const { return action_->text(); }
+QString MenuItem::Caption() const { return separator_ ? QStringLiteral("-") : action_->text(); }
 void MenuItem::SetCaption(const QString &c)
 {
-    action_->setText(c);
+    // A separator carries no text: styles draw a separator's text beside its line.
+    separator_ = c == QLatin1String("-");
+    action_->setSeparator(separator_);
+    action_->setText(separator_ ? QString() : c);
     if (menu_)
-        menu_->setTitle(c);
+        menu_->setTitle(action_->text());
 }
 bool MenuItem::Checked() const { return checked_; }
 void MenuItem::SetChecked(bool c)

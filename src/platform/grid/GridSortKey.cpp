@@ -1,5 +1,6 @@
 #include "platform/grid/GridSortKey.h"
 #include "platform/dao/ProductIDOrder.h"
+#include "platform/vb/VbDate.h"
 #include "platform/vb/VbStrings.h"
 
 namespace tb::grid {
@@ -20,7 +21,15 @@ bool ParseDateText(QStringView text, QDateTime *out)
     const QString s = text.trimmed().toString();
     if (s.count(u'/') != 2)
         return false;
-    static const char *const formats[] = {"M/d/yyyy", "M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP", "M/d/yy"};
+    // A two-digit year takes the runtime's window ("1/5/25" is 2025); the toolkit would read it
+    // as the year 25 or 1925.
+    const qsizetype yearStart = s.lastIndexOf(u'/') + 1;
+    qsizetype yearEnd = s.indexOf(u' ', yearStart);
+    if (yearEnd < 0)
+        yearEnd = s.size();
+    if (yearEnd - yearStart != 4)
+        return vb::ParseDateText(s, out);
+    static const char *const formats[] = {"M/d/yyyy", "M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP"};
     for (const char *f : formats) {
         QDateTime d = QDateTime::fromString(s, QLatin1String(f));
         if (d.isValid()) {

@@ -1,11 +1,13 @@
 #include "platform/system/Processes.h"
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QStandardPaths>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
 #include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,5 +84,45 @@ bool OpenDocument(const QString &path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
+
+namespace {
+std::function<bool(const QString &)> &TextFileOpener()
+{
+    static std::function<bool(const QString &)> opener;
+    return opener;
+}
+
+// Whether the desktop has a program for plain text, as its own query tells; nothing when it
+// cannot be asked.
+std::optional<bool> HasTextFileProgram()
+{
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (query.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.start(query, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")});
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return std::nullopt;
+    }
+    if (p.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return p.exitCode() == 0 && !p.readAllStandardOutput().trimmed().isEmpty();
+}
+} // namespace
+
+bool OpenTextFile(const QString &path)
+{
+    if (TextFileOpener())
+        return TextFileOpener()(path);
+    // The desktop opener starts detached and reports success even when it then finds nothing
+    // for the type, so ask first whether anything is set up for text.
+    if (HasTextFileProgram() == false)
+        return false;
+    return OpenDocument(path);
+}
+
+void SetTextFileOpener(std::function<bool(const QString &path)> opener) { TextFileOpener() = std::move(opener); }
 
 } // namespace tb::sys

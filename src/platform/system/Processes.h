@@ -3,6 +3,7 @@
 // for a program by name (with their log lines) are built on these.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace tb::sys {
@@ -32,5 +33,11 @@ qint64 StartAndWait(const QString &program, const QStringList &arguments);
 
 // Opens a document with the program the desktop associates with it. False when nothing opened it.
 bool OpenDocument(const QString &path);
+
+// Opens a text file in the desktop's program for text files (Notepad's stand-in); the caller does
+// not wait for it. False when no program is set up to show text files, or it could not start.
+bool OpenTextFile(const QString &path);
+// Tests: what OpenTextFile does instead of asking the desktop; an empty function restores it.
+void SetTextFileOpener(std::function<bool(const QString &path)> opener);
 
 } // namespace tb::sys

@@ -3,8 +3,11 @@
 #include "platform/forms/Handlers.h"
 #include "platform/forms/Twips.h"
 #include "platform/system/Clock.h"
+#include "platform/toolbar/KeyboardState.h"
 #include "platform/vb/VbFormat.h"
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -12,7 +15,19 @@
 namespace tb::toolbar {
 
 QString Pane::Text() const { return label_->text(); }
-void Pane::SetText(const QString &t) { label_->setText(t); }
+void Pane::SetText(const QString &t)
+{
+    if (!IsKeyboardPane()) {
+        label_->setText(t);
+        return;
+    }
+    caption_ = t;
+    // The pane keeps the caption's width while the key is off, so the bar does not shift.
+    label_->setMinimumWidth(label_->fontMetrics().horizontalAdvance(t) + label_->contentsMargins().left()
+                            + label_->contentsMargins().right() + 2 * label_->frameWidth());
+    bar_->RefreshKeys();
+}
+void Pane::ShowKeyState(bool on) { label_->setText(on ? caption_ : QString()); }
 QColor Pane::BackColor() const { return label_->palette().color(QPalette::Window); }
 void Pane::SetBackColor(const QColor &c)
 {
@@ -32,17 +47,69 @@ void Pane::SetFormat(const QString &f)
     bar_->RefreshClock();
 }
 
+namespace {
+
+// One watcher for the whole program: it sees each key once, switches the Insert lock, and has
+// every status bar read the keyboard again.
+class KeyWatcher : public QObject {
+public:
+    static KeyWatcher &Instance()
+    {
+        static auto *watcher = [] {
+            auto *w = new KeyWatcher;
+            qApp->installEventFilter(w);
+            return w;
+        }();
+        return *watcher;
+    }
+    std::vector<StatusBar *> bars;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        const QEvent::Type t = e->type();
+        if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
+            // A key goes first to the focus widget (or the window without one), then to its
+            // parents: only that first delivery counts.
+            QWidget *first = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+            if (o->isWidgetType() && (o == first || !first)) {
+                auto *k = static_cast<QKeyEvent *>(e);
+                if (t == QEvent::KeyPress && k->key() == Qt::Key_Insert && !k->isAutoRepeat())
+                    ToggleInsertMode();
+                Refresh();
+            }
+        } else if (t == QEvent::ApplicationActivate || (t == QEvent::WindowActivate && o->isWidgetType())) {
+            Refresh();
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    void Refresh()
+    {
+        for (StatusBar *b : bars)
+            b->RefreshKeys();
+    }
+};
+
+} // namespace
+
 StatusBar::StatusBar(QWidget *parent) : QWidget(parent), Control(this)
 {
     layout_ = new QHBoxLayout(this);
     layout_->setContentsMargins(2, 2, 2, 2);
     layout_->setSpacing(2);
-    connect(&clock_, &QTimer::timeout, this, &StatusBar::RefreshClock);
+    connect(&clock_, &QTimer::timeout, this, [this] {
+        RefreshClock();
+        RefreshKeys();   // a lock key may have changed while another program had the keyboard
+    });
     clock_.start(1000);
+    KeyWatcher::Instance().bars.push_back(this);
 }
 
 StatusBar::~StatusBar()
 {
+    std::erase(KeyWatcher::Instance().bars, this);
     for (Pane *p : panes_)
         delete p;
 }
@@ -59,11 +126,13 @@ Pane *StatusBar::AddPane(const QString &key, const QString &text, int width, boo
     p->label_->setFrameShadow(QFrame::Sunken);
     p->label_->setContentsMargins(3, 0, 3, 0);
     p->label_->setAlignment(Qt::AlignVCenter | (style == Pane::TextPane ? Qt::AlignLeft : Qt::AlignHCenter));
-    if (width > 0)
-        p->label_->setMinimumWidth(forms::ToPixels(width));
     p->label_->installEventFilter(this);
     layout_->addWidget(p->label_, stretch ? 1 : 0);
     panes_.push_back(p);
+    if (p->IsKeyboardPane())
+        p->SetText(text);
+    if (width > 0)
+        p->label_->setMinimumWidth(forms::ToPixels(width));
     if (style == Pane::DatePane || style == Pane::TimePane)
         RefreshClock();
     return p;
@@ -92,6 +161,19 @@ void StatusBar::RefreshClock()
             p->label_->setText(vb::Format(vb::Variant(now), p->format_.isEmpty() ? QStringLiteral("m/d/yyyy") : p->format_));
         else if (p->style_ == Pane::TimePane)
             p->label_->setText(vb::Format(vb::Variant(now), p->format_.isEmpty() ? QStringLiteral("h:nn AM/PM") : p->format_));
+    }
+}
+
+void StatusBar::RefreshKeys()
+{
+    const LockKeys keys = ReadLockKeys();
+    for (Pane *p : panes_) {
+        if (p->style_ == Pane::CapsLockPane)
+            p->ShowKeyState(keys.CapsLock);
+        else if (p->style_ == Pane::NumLockPane)
+            p->ShowKeyState(keys.NumLock);
+        else if (p->style_ == Pane::InsertPane)
+            p->ShowKeyState(keys.Insert);
     }
 }
 

@@ -2,7 +2,9 @@
 // The main window's status bar: panes addressed by key (without regard to case), each with a
 // text, a back colour, a tool tip, visibility and a width in twips; a click reports the pane's
 // key. Date and time panes show the clock in their display format ("ddd m/d/yy", "H:Nn AM/PM"),
-// refreshed by a timer; keyboard panes show their fixed caption.
+// refreshed by a timer; keyboard panes (Caps Lock, Num Lock, Insert) show their caption while
+// their key is on and nothing while it is off, read again whenever a key is pressed or released,
+// a window of the program is activated, and with the clock.
 #include "platform/forms/Controls.h"
 #include <QTimer>
 #include <functional>
@@ -16,10 +18,10 @@ class StatusBar;
 
 class Pane {
 public:
-    enum Style { TextPane, DatePane, TimePane, KeyboardPane, SpacerPane };
+    enum Style { TextPane, DatePane, TimePane, CapsLockPane, NumLockPane, InsertPane, SpacerPane };
     QString Key() const { return key_; }
-    QString Text() const;
-    void SetText(const QString &t);
+    QString Text() const;              // what the pane shows
+    void SetText(const QString &t);    // for a keyboard pane, the caption shown while its key is on
     QColor BackColor() const;
     void SetBackColor(const QColor &c);
     QString ToolTipText() const;
@@ -35,7 +37,10 @@ public:
 
 private:
     friend class StatusBar;
+    bool IsKeyboardPane() const { return style_ == CapsLockPane || style_ == NumLockPane || style_ == InsertPane; }
+    void ShowKeyState(bool on);
     QString key_;
+    QString caption_;                  // a keyboard pane's caption
     Style style_ = TextPane;
     QString format_;
     QLabel *label_ = nullptr;
@@ -55,6 +60,8 @@ public:
     int Count() const { return static_cast<int>(panes_.size()); }
     // Redraws the date and time panes from the clock (the timer calls it every second).
     void RefreshClock();
+    // Shows the lock keys' states in the keyboard panes.
+    void RefreshKeys();
     // What a click on the pane does: PanelClick with the pane's key.
     void ClickPane(const QString &key);
     void ClickPaneAt(int index);

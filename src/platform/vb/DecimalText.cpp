@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace tb::vb::detail {
 
@@ -32,9 +33,20 @@ DecimalText FromScientific(const char *p, bool negative)
 DecimalText DecimalText::FromDouble(double value, int significantDigits)
 {
     if (!std::isfinite(value) || value == 0.0) return {};
+    // The C library rounds an exact tie to even (654322.25 to 7 digits gives 654322.2); the
+    // shown digits round half away from zero. One digit more than shown tells the cases apart:
+    // its last digit below or above 5 decides, and a 5 may be a tie, which only the exact
+    // expansion (at most 767 significant digits for a double) settles.
+    const double mag = std::fabs(value);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", significantDigits - 1, std::fabs(value));
+    std::snprintf(buf, sizeof buf, "%.*e", significantDigits, mag);
     DecimalText t = FromScientific(buf, value < 0);
+    if (t.digits.size() > static_cast<size_t>(significantDigits) && t.digits[static_cast<size_t>(significantDigits)] == '5') {
+        static thread_local std::string exact(1100, '\0');
+        std::snprintf(exact.data(), exact.size(), "%.*e", 780, mag);
+        t = FromScientific(exact.c_str(), value < 0);
+    }
+    t.RoundToDecimals(significantDigits - t.pointPos);
     t.Normalize();
     return t;
 }

@@ -31,7 +31,14 @@ QDateTime FromNaiveSecs(qint64 secs)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>((secs - day * kDaySecs) * 1000)));
 }
 
-int FullYear(int year) { return year >= 0 && year < 30 ? 2000 + year : (year >= 30 && year < 100 ? 1900 + year : year); }
+// The one two-digit-year window of the program, for date texts and DateSerial alike: 00-29 are
+// 2000-2029, 30-99 are 1930-1999 (the window of the Windows runtime's default settings).
+constexpr int kTwoDigitYearPivot = 30;
+int FullYear(int year)
+{
+    if (year < 0 || year > 99) return year;
+    return year < kTwoDigitYearPivot ? 2000 + year : 1900 + year;
+}
 
 int VbWeekdayOf(const QDate &d) { return d.dayOfWeek() % 7 + 1; }   // Sunday 1 .. Saturday 7
 
@@ -131,18 +138,25 @@ bool ParseDateText(const QString &text, QDateTime *out)
     }
     static const QRegularExpression numeric(QStringLiteral(
         R"(^(\d{1,4})\s*([/\-.])\s*(\d{1,2})\s*\2\s*(\d{1,4})(?:(?:\s+|T)(.+))?$)"));
+    // Blanks alone between the parts ("12 31 99") read as "/" does; the time, if any, follows.
+    static const QRegularExpression blankSeparated(QStringLiteral(
+        R"(^(\d{1,4})[ \t]+(\d{1,2})[ \t]+(\d{1,4})(?:\s+(\d{1,2}(?::.*|\s*[AaPp]\.?[Mm]?\.?)))?$)"));
     static const QRegularExpression monthFirst(QStringLiteral(
         R"(^([A-Za-z]{3,9}\.?)\s*[\s\-/]\s*(\d{1,2}),?\s*[\s\-/,]\s*(\d{2,4})(?:\s+(.+))?$)"));
     static const QRegularExpression dayFirst(QStringLiteral(
         R"(^(\d{1,2})\s*[\s\-/]\s*([A-Za-z]{3,9}\.?)\s*[\s\-/,]\s*(\d{2,4})(?:\s+(.+))?$)"));
     QDate date;
     QString rest;
+    const auto numericDate = [&](const QString &a, const QString &b, const QString &c) {
+        return a.size() >= 3 ? MakeDate(a.toInt(), b.toInt(), c.toInt(), true, &date)
+                             : MakeDate(c.toInt(), a.toInt(), b.toInt(), c.size() >= 3, &date);
+    };
     if (const auto m = numeric.match(s); m.hasMatch()) {
-        const QString a = m.captured(1), b = m.captured(3), c = m.captured(4);
-        bool ok = a.size() >= 3 ? MakeDate(a.toInt(), b.toInt(), c.toInt(), true, &date)
-                                : MakeDate(c.toInt(), a.toInt(), b.toInt(), c.size() >= 3, &date);
-        if (!ok) return false;
+        if (!numericDate(m.captured(1), m.captured(3), m.captured(4))) return false;
         rest = m.captured(5);
+    } else if (const auto mb = blankSeparated.match(s); mb.hasMatch()) {
+        if (!numericDate(mb.captured(1), mb.captured(2), mb.captured(3))) return false;
+        rest = mb.captured(4);
     } else if (const auto m2 = monthFirst.match(s); m2.hasMatch()) {
         const int month = MonthFromName(m2.captured(1));
         if (!month || !MakeDate(m2.captured(3).toInt(), month, m2.captured(2).toInt(), m2.captured(3).size() >= 3, &date))
@@ -257,8 +271,9 @@ QString DateToString(const QDateTime &value)
                              .arg(t.minute(), 2, 10, QLatin1Char('0'))
                              .arg(t.second(), 2, 10, QLatin1Char('0'))
                              .arg(t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
-    if (t.msecsSinceStartOfDay() / 1000 == 0) return date;
+    // The zero date carries a time alone, midnight included: CStr(0) is "12:00:00 AM".
     if (d.toJulianDay() == kZeroDateJulian) return time;
+    if (t.msecsSinceStartOfDay() / 1000 == 0) return date;
     return date + QLatin1Char(' ') + time;
 }
 

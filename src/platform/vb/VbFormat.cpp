@@ -41,6 +41,11 @@ bool IsDatePattern(const QString &section)
         if (c == QLatin1Char('\\')) { ++i; continue; }
         if (c == QLatin1Char('0') || c == QLatin1Char('#')) return false;
         if (QStringLiteral("dmyhnswqcDMYHNSWQC").contains(c)) dateToken = true;
+        // The lettered tokens of more than one letter: ttttt (the time), aaaa and oooo (the
+        // weekday's and month's full names).
+        for (const char *tok : {"ttttt", "aaaa", "oooo"})
+            if (section.mid(i, static_cast<qsizetype>(qstrlen(tok))).compare(QLatin1String(tok), Qt::CaseInsensitive) == 0)
+                dateToken = true;
         if (section.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) dateToken = true;
         if (section.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) dateToken = true;
     }
@@ -285,6 +290,8 @@ QList<DateTok> ParseDatePattern(const QString &s)
             else if (lc == QLatin1Char('q')) take({K::Q});
             else if (lc == QLatin1Char('c')) take({K::General});
             else if (lc == QLatin1Char('t') && run >= 5) { toks.push_back({K::LongTime, {}}); i += 5; }
+            else if (lc == QLatin1Char('a') && run >= 4) { toks.push_back({K::DDDD, {}}); i += 4; }
+            else if (lc == QLatin1Char('o') && run >= 4) { toks.push_back({K::MMMM, {}}); i += 4; }
             else { toks.push_back({K::Literal, QString(c)}); ++i; }
         }
     }

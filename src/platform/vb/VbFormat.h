@@ -10,7 +10,8 @@
 // Currency. A negative value shown by the first section gets a leading "-".
 //
 // Date patterns: d dd ddd dddd ddddd dddddd, w ww, m mm mmm mmmm (m/mm after an hour token are
-// minutes), q, y yy yyyy, h hh, n nn, s ss, c, ttttt, AM/PM am/pm A/P a/p AMPM (12-hour clock).
+// minutes), q, y yy yyyy, h hh, n nn, s ss, c, ttttt, aaaa (as dddd), oooo (as mmmm), AM/PM am/pm
+// A/P a/p AMPM (12-hour clock). A pattern made only of ttttt is a time pattern.
 // Tokens are case-insensitive; the AM/PM token prints in the case it is written.
 //
 // Named formats: General Number, Currency, Fixed, Standard, Percent, Scientific, Yes/No,

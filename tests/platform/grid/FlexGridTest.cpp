@@ -238,6 +238,8 @@ TEST_F(GridTest, SortKindsOrderMixedColumnsConsistently)
     const SortCase cases[] = {
         {"dates by date", SortKind::Generic, flexDTEmpty, {"12/1/2023", "3/5/2024", "2/29/2024"},
          {"12/1/2023", "2/29/2024", "3/5/2024"}},
+        {"two-digit years in the runtime's window", SortKind::Generic, flexDTEmpty, {"1/5/25", "12/31/99", "2/29/00"},
+         {"12/31/99", "2/29/00", "1/5/25"}},
         {"empty, numbers, then text", SortKind::Generic, flexDTEmpty, {"b", "10", "", "A", "-2", "9"},
          {"", "-2", "9", "10", "A", "b"}},
         {"text order on request", SortKind::Text, flexDTEmpty, {"9", "10", "b", "A"}, {"10", "9", "A", "b"}},

@@ -1,8 +1,10 @@
 // Tools and panes by key, clicks reporting the key, and the clock panes in their formats.
 #include "platform/system/Clock.h"
+#include "platform/toolbar/KeyboardState.h"
 #include "platform/toolbar/SmartBar.h"
 #include "platform/toolbar/StatusBar.h"
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -66,4 +68,53 @@ TEST(StatusBarTest, DateAndTimePanesShowTheClockInTheirFormats)
     bar.RefreshClock();
     EXPECT_EQ(time->Text(), "9:08 PM");
     sys::SetClock(nullptr);
+}
+
+// The keyboard panes show their caption only while their key is on, read again as keys go by and
+// as a window is activated; Insert switches with each press the program receives.
+TEST(StatusBarTest, KeyboardPanesFollowTheLockKeys)
+{
+    LockKeys keyboard;
+    SetLockKeyReader([&] { return keyboard; });
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    auto *bar = new StatusBar(&window);
+    Pane *caps = bar->AddPane("", " CAPS ", 0, false, Pane::CapsLockPane);
+    Pane *num = bar->AddPane("NUM_LOCK", " Num ", 0, false, Pane::NumLockPane);
+    Pane *ins = bar->AddPane("NUM_INS", " Ins ", 0, false, Pane::InsertPane);
+    window.show();
+    window.activateWindow();
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(caps->Text(), "");
+    EXPECT_EQ(num->Text(), "");
+    EXPECT_EQ(ins->Text(), "");
+    const int offWidth = caps->Widget()->minimumWidth();
+    EXPECT_GT(offWidth, 0) << "the pane keeps its room while its key is off";
+
+    struct Step { const char *what; int key; bool capsLock, numLock; const char *caps, *num, *ins; };
+    const Step steps[] = {
+        {"Caps Lock pressed", Qt::Key_CapsLock, true, false, " CAPS ", "", ""},
+        {"a letter typed", Qt::Key_A, true, false, " CAPS ", "", ""},
+        {"Num Lock pressed", Qt::Key_NumLock, true, true, " CAPS ", " Num ", ""},
+        {"Caps Lock released", Qt::Key_CapsLock, false, true, "", " Num ", ""},
+        {"Insert pressed", Qt::Key_Insert, false, true, "", " Num ", " Ins "},
+        {"Insert pressed again", Qt::Key_Insert, false, false, "", "", ""},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        keyboard.CapsLock = s.capsLock;
+        keyboard.NumLock = s.numLock;
+        QTest::keyClick(edit, static_cast<Qt::Key>(s.key));
+        EXPECT_EQ(caps->Text(), s.caps);
+        EXPECT_EQ(num->Text(), s.num);
+        EXPECT_EQ(ins->Text(), s.ins);
+    }
+    EXPECT_EQ(caps->Widget()->minimumWidth(), offWidth);
+
+    keyboard.CapsLock = true;     // switched on while another program had the keyboard
+    QEvent activate(QEvent::ApplicationActivate);
+    QCoreApplication::sendEvent(qApp, &activate);
+    EXPECT_EQ(caps->Text(), " CAPS ");
+    SetLockKeyReader(nullptr);
 }

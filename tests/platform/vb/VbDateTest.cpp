@@ -90,6 +90,26 @@ TEST(DateValue, ReadsUsDateTexts)
     EXPECT_EQ(TimeValue(QStringLiteral("3/5/2024 2:07:09 PM")), At(1899, 12, 30, 14, 7, 9));
 }
 
+// Blanks between the parts read as "/" does; a two-digit year follows the program's one window
+// (00-29 in this century, 30-99 in the last), as "/" dates and DateSerial do.
+TEST(DateValue, ReadsBlankSeparatedDates)
+{
+    struct Case { const char *text; QDateTime expected; } cases[] = {
+        {"12 31 99", At(1999, 12, 31)}, {"12/31/99", At(1999, 12, 31)}, {"1 5 29", At(2029, 1, 5)},
+        {"1 5 30", At(1930, 1, 5)}, {"3 5 2024", At(2024, 3, 5)}, {" 3  5\t24 ", At(2024, 3, 5)},
+        {"13 5 2024", At(2024, 5, 13)}, {"2024 03 05", At(2024, 3, 5)}, {"12 31 99 2:07 PM", At(1999, 12, 31, 14, 7)},
+        {"12 31 99 14:07:09", At(1999, 12, 31, 14, 7, 9)}, {"1 1 00", At(2000, 1, 1)},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(CDate(QString::fromLatin1(c.text)), c.expected) << c.text;
+        EXPECT_EQ(DateValue(QString::fromLatin1(c.text)), QDateTime(c.expected.date(), QTime(0, 0))) << c.text;
+    }
+    EXPECT_EQ(DateSerial(29, 1, 5), At(2029, 1, 5)) << "DateSerial keeps the same window";
+    EXPECT_EQ(DateSerial(30, 1, 5), At(1930, 1, 5));
+    for (const char *bad : {"12 32 99", "2 30 2024", "12 31", "1 2 3 4", "12 31 99 25:00", "12 31 99 x"})
+        EXPECT_EQ(ErrorNumberOf([bad] { DateValue(QString::fromLatin1(bad)); }), 13) << bad;
+}
+
 TEST(SerialDates, WallClockDaysSinceTheZeroDate)
 {
     struct Case { QDateTime date; double serial; } cases[] = {

@@ -130,4 +130,30 @@ INSTANTIATE_TEST_SUITE_P(Patterns, FormatDates, ::testing::Values(
     FormatCase{36526.5, "m/d/yyyy h:nn AM/PM", "1/1/2000 12:00 PM"},
     FormatCase{kAfternoon, "", "3/5/2024 2:07:09 PM"}));
 
+// Every named and lettered time token, alone and combined with others. A pattern of only ttttt
+// is a time pattern, never a number pattern.
+const QDateTime kTimeOnly(QDate(1899, 12, 30), QTime(9, 5, 0));
+const QDateTime kZero(QDate(1899, 12, 30), QTime(0, 0));
+
+INSTANTIATE_TEST_SUITE_P(TimeTokens, FormatDates, ::testing::Values(
+    FormatCase{kAfternoon, "ttttt", "2:07:09 PM"},
+    FormatCase{kAfternoon, "TTTTT", "2:07:09 PM"},
+    FormatCase{kTimeOnly, "ttttt", "9:05:00 AM"},
+    FormatCase{kZero, "ttttt", "12:00:00 AM"},
+    FormatCase{"14:07:09", "ttttt", "2:07:09 PM"},
+    FormatCase{0.75, "ttttt", "6:00:00 PM"},
+    FormatCase{kAfternoon, "ddddd ttttt", "3/5/2024 2:07:09 PM"},
+    FormatCase{kAfternoon, "dddddd ttttt", "Tuesday, March 5, 2024 2:07:09 PM"},
+    FormatCase{kAfternoon, "\"at\" ttttt \"on\" mmm d", "at 2:07:09 PM on Mar 5"},
+    FormatCase{kAfternoon, "ttttt (hh:nn)", "2:07:09 PM (14:07)"},
+    FormatCase{kAfternoon, "aaaa, oooo d", "Tuesday, March 5"},
+    FormatCase{kAfternoon, "c", "3/5/2024 2:07:09 PM"},
+    FormatCase{kTimeOnly, "c", "9:05:00 AM"},
+    FormatCase{kZero, "c", "12:00:00 AM"},
+    FormatCase{kZero, "General Date", "12:00:00 AM"},
+    FormatCase{kTimeOnly, "Long Time", "9:05:00 AM"},
+    FormatCase{kTimeOnly, "Medium Time", "09:05 AM"},
+    FormatCase{kTimeOnly, "Short Time", "09:05"},
+    FormatCase{kAfternoon, "AMPM h", "PM 2"}));
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
+#include "platform/vb/VbFormat.h"
 #include "platform/vb/ErrorNumberOf.h"
 #include <gtest/gtest.h>
 #include <functional>
@@ -80,6 +81,45 @@ TEST(CStr, PrintsEachTypeLikeVb)
     for (const auto &c : cases)
         EXPECT_EQ(CStr(c.in).toStdString(), c.expected);
     EXPECT_EQ(ErrorNumberOf([] { CStr(Null); }), 94);
+}
+
+// A date whose date part is the zero date shows its time alone, midnight too; a date without a
+// time shows the date alone. Format without a pattern prints the same.
+TEST(CStr, DatesShowOnlyThePartsTheyHave)
+{
+    struct Case { Variant in; const char *expected; } cases[] = {
+        {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), "12:00:00 AM"},
+        {CDate(0), "12:00:00 AM"},
+        {CDate(QStringLiteral("0:00")), "12:00:00 AM"},
+        {CDate(0.5), "12:00:00 PM"},
+        {QDateTime(QDate(1899, 12, 30), QTime(23, 59, 59)), "11:59:59 PM"},
+        {QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "3/5/2024"},
+        {CDate(QStringLiteral("12/31/1999")), "12/31/1999"},
+        {QDateTime(QDate(1899, 12, 31), QTime(0, 0)), "12/31/1899"},
+        {QDateTime(QDate(1899, 12, 29), QTime(0, 0)), "12/29/1899"},
+        {QDateTime(QDate(1899, 12, 31), QTime(6, 0)), "12/31/1899 6:00:00 AM"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(CStr(c.in).toStdString(), c.expected);
+        EXPECT_EQ(Format(c.in).toStdString(), c.expected) << "Format without a pattern";
+    }
+}
+
+// A Single shows 7 significant digits rounded half away from zero on its exact decimal value, not
+// to even on the binary tie. Doubles follow the same rule at 15 digits.
+TEST(CStr, SingleTiesRoundHalfAwayFromZero)
+{
+    struct Case { Variant in; const char *expected; } cases[] = {
+        {654322.25f, "654322.3"}, {-654322.25f, "-654322.3"}, {654322.75f, "654322.8"},
+        {1048576.5f, "1048577"}, {2097152.5f, "2097153"}, {0.125f, "0.125"}, {1234.5625f, "1234.563"},
+        {654322.2f, "654322.2"}, {1.15f, "1.15"}, {0.3f, "0.3"}, {123456.78f, "123456.8"},
+        {1234567890123.125, "1234567890123.13"}, {-1234567890123.125, "-1234567890123.13"},
+        {1234567890123.12, "1234567890123.12"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CStr(c.in).toStdString(), c.expected);
+    EXPECT_EQ(Format(654322.25f, QStringLiteral("0.0")), QStringLiteral("654322.3"));
+    EXPECT_EQ(Variant(654322.25f).ToSingle(), 654322.25f) << "the value itself is untouched";
 }
 
 TEST(Substrings, LeftMidRightLen)
