@@ -14,6 +14,7 @@
 #include "ledger/ModPrimaryVendor.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Prompts.h"
+#include "platform/forms/Twips.h"
 #include "platform/system/Processes.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/zModNames.h"
@@ -275,9 +276,15 @@ void SetMenuCaption(bool &showTitle)
     menu->lblCaption->SetCaption(QStringLiteral("BRACKWATER Paint & Body Supply") + gap +
                                  QStringLiteral("Orders: 1-800-555-0142") + gap +
                                  QStringLiteral("support@brackwater.example"));
-    // The banner is one long line: a smaller type across the header's width keeps it whole.
-    menu->lblCaption->SetFont(QStringLiteral("Tahoma"), 9.75, true);
+    // The banner is one long line across the header beside the icon: the largest of the small
+    // bold types that keeps it whole (Tahoma 9 points at 96 dpi; less where a wider face stands in).
     menu->lblCaption->Move(600, 180, menu->PicHeader->Width() - 660, 300);
+    for (double points = 9.0; points >= 6.0; points -= 0.75) {
+        menu->lblCaption->SetFont(QStringLiteral("Tahoma"), points, true);
+        if (menu->lblCaption->fontMetrics().horizontalAdvance(menu->lblCaption->Caption()) <=
+            forms::ToPixels(menu->lblCaption->Width()))
+            break;
+    }
     const QColor green(0, 117, 0);
     menu->PicHeader->SetBackColor(green);
     menu->lblCaption->SetBackColor(green);

@@ -1,6 +1,7 @@
 // The shared window routines and the main window's shell behaviour.
 #include "core/ModSettings.h"
 #include "shell/ModMainForms.h"
+#include "shell/ModStartup.h"
 #include "shell/frmLog.h"
 #include "shell/frmMain.h"
 #include "shell/frmMenu.h"
@@ -9,6 +10,8 @@
 #include "support/TempProgramFolder.h"
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <functional>
@@ -123,6 +126,27 @@ TEST_F(MainFormsTest, TheShippedIconIsTheHeaderAndWindowIcon)
     }
     QApplication::setWindowIcon(QIcon());
     blnIconLoaded = false;
+}
+
+// The distributor banner keeps its three items on one line of the header at 96 dpi, in Tahoma
+// where fonts-wine is installed and in a smaller type where a wider face stands in.
+TEST_F(MainFormsTest, BannerShowsItsThreeItemsOnOneLine)
+{
+    auto *menu = Forms::Get<frmMenu>();
+    menu->Show();
+    bool showTitle = false;
+    SetMenuCaption(showTitle);
+    Label *banner = menu->lblCaption;
+    const QString text = banner->Caption();
+    EXPECT_TRUE(text.contains("BRACKWATER") && text.contains("Orders: ") && text.contains("support@")) << text.toStdString();
+    const QFontMetrics m(banner->font());
+    EXPECT_LE(m.horizontalAdvance(text), banner->width());
+    EXPECT_EQ(m.boundingRect(QRect(0, 0, banner->width(), 1000), Qt::TextWordWrap, text).height(), m.height());
+    EXPECT_LE(banner->Left() + banner->Width(), menu->PicHeader->Width());
+    EXPECT_GE(banner->Left(), menu->imgIcon->Left() + menu->imgIcon->Width()) << "clear of the icon";
+    if (QFontInfo(banner->font()).family() == "Tahoma") {
+        EXPECT_EQ(banner->font().pointSizeF(), 9.0);
+    }
 }
 
 TEST_F(MainFormsTest, UnloadAllFormsKeepsTheFrameWindowsAndTheKeepList)

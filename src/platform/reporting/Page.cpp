@@ -1,4 +1,5 @@
 #include "platform/reporting/Page.h"
+#include "platform/forms/DesignFonts.h"
 #include <QPainter>
 #include <QPen>
 #include <cmath>
@@ -27,6 +28,9 @@ QString MappedFontFamily(const QString &designFamily)
         return QStringLiteral("DejaVu Sans Mono");
     if (f.startsWith(QLatin1String("times")) || (f.contains(QLatin1String("serif")) && !f.contains(QLatin1String("sans"))))
         return QStringLiteral("DejaVu Serif");
+    // The layouts are designed in Tahoma: its metric twin keeps their texts inside their boxes.
+    if (f == QLatin1String("tahoma") && forms::InstallDesignFonts())
+        return QStringLiteral("Tahoma");
     return QStringLiteral("DejaVu Sans");
 }
 

@@ -50,7 +50,8 @@ public:
     QImage Image(int index, double dotsPerInch) const; // white background
 };
 
-// The installed font that stands in for a design font (Tahoma and Arial are sans, Courier New mono).
+// The installed font that stands in for a design font: Tahoma itself where fonts-wine provides it,
+// otherwise sans (Arial too), Courier New mono.
 QString MappedFontFamily(const QString &designFamily);
 // A font for drawing in twips: the size in points becomes a pixel size of 20 twips per point.
 QFont TwipsFont(const QString &family, double points, bool bold, bool italic, bool underline);

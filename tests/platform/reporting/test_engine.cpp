@@ -3,6 +3,7 @@
 #include "ReportTestUtil.h"
 #include "platform/dao/DaoError.h"
 #include "platform/reporting/Layout.h"
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 #include <algorithm>
 
@@ -448,7 +449,7 @@ TEST(ReportEngine, GrowingTextPushesLaterSectionsDownAndExpressionsComputePerRow
     const Page &p = r.Pages().Pages[0];
     const PageItem *company = FindText(p, "Shop\n1 Main St\nTown  ST  12345\n555-0100");
     ASSERT_TRUE(company);
-    EXPECT_GT(company->Box.height(), 4 * 200);
+    EXPECT_GE(company->Box.height(), 4 * QFontMetricsF(company->Font).height()) << "four lines of the label's font";
     const PageItem *first = FindText(p, "12.50");
     ASSERT_TRUE(first);
     EXPECT_DOUBLE_EQ(first->Box.top(), 500 + company->Box.height());
