@@ -46,13 +46,13 @@ public:
 
 void BM_ThousandPagesToPdf(benchmark::State &state)
 {
-    auto rows = std::make_shared<ReportRows>(QStringList{"ProductID", "ProductName", "Qty", "Cost"});
+    std::vector<std::vector<vb::Variant>> rows;
     // 52 rows fit on a page between the header and the footer.
     for (int i = 0; i < 52 * 1000; ++i)
-        rows->AddRow({QString::number(10000 + i), QStringLiteral("Sanding disc P%1 box of 50").arg(i % 1200),
-                      double(i % 17), vb::Currency::FromDouble(0.25 * (i % 400))});
+        rows.push_back({QString::number(10000 + i), QStringLiteral("Sanding disc P%1 box of 50").arg(i % 1200),
+                        double(i % 17), vb::Currency::FromDouble(0.25 * (i % 400))});
     arBenchListing layout;
-    layout.DAODataControl1.SetRows(rows);
+    layout.DAODataControl1.SetRecordset(dao::Recordset::FromRows({"ProductID", "ProductName", "Qty", "Cost"}, std::move(rows)));
     QTemporaryDir dir;
     int pages = 0;
     for (auto _ : state) {

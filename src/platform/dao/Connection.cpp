@@ -18,10 +18,13 @@ namespace {
 
 int g_busyTimeoutMs = 250;
 
+// Never destroyed: a connection held by a static handle (the program's database handle, a
+// workspace) closes during static destruction, after any function-local static made later would
+// already be gone, and must still find the registry to leave it.
 QHash<QString, std::weak_ptr<Connection>> &Registry()
 {
-    static QHash<QString, std::weak_ptr<Connection>> r;
-    return r;
+    static auto *r = new QHash<QString, std::weak_ptr<Connection>>;
+    return *r;
 }
 
 QString RegistryKey(const QString &path)
@@ -406,7 +409,17 @@ bool Connection::IsTable(const QString &name)
 
 Recordset Connection::Query(const QString &sql, const Params &params)
 {
-    const UpdatableQuery &analysed = Analysis(sql);
+    return QueryInChunks(sql, params, 0);
+}
+
+Recordset Connection::QueryInChunks(const QString &sql, const Params &params, int chunkRows)
+{
+    PagedQuery paged;
+    if (chunkRows > 0) paged = PageSelect(sql);
+    const bool inChunks = !paged.page.isEmpty();
+    const QString &text = inChunks ? paged.page : sql;
+
+    const UpdatableQuery &analysed = Analysis(text);
     QString table = analysed.table;
     sqlite3_stmt *stmt = nullptr;
     if (!table.isEmpty()) {
@@ -429,14 +442,43 @@ Recordset Connection::Query(const QString &sql, const Params &params)
             table.clear();
         }
     }
-    const QString &used = stmt ? analysed.sql : sql;
-    if (!stmt) stmt = Prepare(sql);
+    const QString &used = stmt ? analysed.sql : text;
+    if (!stmt) stmt = Prepare(text);
     Lease lease{this, stmt, used, &Connection::Done};
-    Bind(stmt, params);
+    Params bound = params;
+    if (inChunks) {
+        bound.push_back(int64_t(chunkRows));
+        bound.push_back(int64_t(0));
+    }
+    Bind(stmt, bound);
 
     Recordset rs;
     const int total = sqlite3_column_count(stmt);
     const int cols = table.isEmpty() ? total : total - 1;
+    ReadColumns(rs, stmt, table, cols);
+    const int read = ReadRows(rs, stmt, cols, -1, used);
+    rs.rows_ = read;
+    if (inChunks && read == chunkRows) {
+        // More may follow: the count says how many, the rest is read when reached.
+        Recordset count = Query(paged.count, params);
+        rs.rows_ = std::max(read, count.Cell(0, 0).ToLong());
+        if (rs.rows_ > read) {
+            rs.pager_ = std::make_unique<Recordset::Pager>();
+            rs.pager_->sql = used;
+            rs.pager_->params = params;
+            rs.pager_->chunk = chunkRows;
+        }
+    }
+    rs.live_ = rs.rows_;
+    rs.pos_ = 0;
+    rs.open_ = true;
+    // The recordset holds the connection weakly: a closed database is not kept open by it.
+    rs.conn_ = weak_from_this();
+    return rs;
+}
+
+void Connection::ReadColumns(Recordset &rs, sqlite3_stmt *stmt, const QString &table, int cols)
+{
     bool anyFromTable = false;
     rs.columns_.reserve(static_cast<size_t>(cols));
     for (int i = 0; i < cols; ++i) {
@@ -444,7 +486,8 @@ Recordset Connection::Query(const QString &sql, const Params &params)
         c.name = QString::fromUtf8(sqlite3_column_name(stmt, i));
         if (const char *t = sqlite3_column_table_name(stmt, i)) c.table = QString::fromUtf8(t);
         if (const char *o = sqlite3_column_origin_name(stmt, i)) c.origin = QString::fromUtf8(o);
-        c.type = ParseDeclaredType(QString::fromUtf8(sqlite3_column_decltype(stmt, i)));
+        c.declared = QString::fromUtf8(sqlite3_column_decltype(stmt, i));
+        c.type = ParseDeclaredType(c.declared);
         if (!table.isEmpty() && c.table.compare(table, Qt::CaseInsensitive) == 0) anyFromTable = true;
         const QString lower = c.name.toLower();
         if (!rs.byName_.contains(lower)) rs.byName_.insert(lower, i);
@@ -452,24 +495,53 @@ Recordset Connection::Query(const QString &sql, const Params &params)
         rs.columns_.push_back(std::move(c));
     }
     if (anyFromTable) rs.table_ = table;
+}
+
+int Connection::ReadRows(Recordset &rs, sqlite3_stmt *stmt, int cols, int limit, const QString &sql)
+{
     std::vector<ColumnType> types;
     types.reserve(static_cast<size_t>(cols));
     for (const Recordset::Column &c : rs.columns_) types.push_back(c.type);
     CellReader reader(types);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    // The rowid column is there whenever the text was rewritten for one table, even when no
+    // column of the result comes from it (the recordset is read-only then).
+    const bool rowids = sqlite3_column_count(stmt) > cols;
+    int read = 0, rc = SQLITE_DONE;
+    while ((limit < 0 || read < limit) && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int i = 0; i < cols; ++i) rs.cells_.push_back(reader.Read(stmt, i));
-        if (!rs.table_.isEmpty()) rs.rowids_.push_back(sqlite3_column_int64(stmt, cols));
-        ++rs.rows_;
+        rs.rowids_.push_back(rowids ? sqlite3_column_int64(stmt, cols) : -1);
+        rs.deleted_.push_back(false);
+        ++read;
     }
-    if (rc != SQLITE_DONE) RaiseSqlite(db_, rc, sql);
-    rs.deleted_.assign(static_cast<size_t>(rs.rows_), false);
-    rs.live_ = rs.rows_;
-    rs.pos_ = 0;
-    rs.open_ = true;
-    // The recordset holds the connection weakly: a closed database is not kept open by it.
-    rs.conn_ = weak_from_this();
-    return rs;
+    if (limit < 0 || read < limit) {
+        if (rc != SQLITE_DONE) RaiseSqlite(db_, rc, sql);
+    }
+    rs.fetched_ += read;
+    return read;
+}
+
+void Connection::FetchChunks(Recordset &rs, int upto)
+{
+    while (rs.pager_ && rs.fetched_ <= upto && rs.fetched_ < rs.rows_) {
+        Recordset::Pager &p = *rs.pager_;
+        const int want = std::max(p.chunk, upto + 1 - rs.fetched_);
+        sqlite3_stmt *stmt = Prepare(p.sql);
+        Lease lease{this, stmt, p.sql, &Connection::Done};
+        Params bound = p.params;
+        bound.push_back(int64_t(want));
+        bound.push_back(int64_t(rs.fetched_));
+        Bind(stmt, bound);
+        const int cols = rs.FieldCount();
+        const int read = ReadRows(rs, stmt, cols, want, p.sql);
+        if (read < want && rs.fetched_ < rs.rows_) {
+            // Rows deleted elsewhere since the count: the result ends here.
+            const int gone = rs.rows_ - rs.fetched_;
+            rs.rows_ -= gone;
+            rs.live_ -= gone;
+            if (rs.pos_ > rs.rows_) rs.pos_ = rs.rows_;
+        }
+    }
+    if (rs.pager_ && rs.fetched_ >= rs.rows_) rs.pager_.reset();
 }
 
 // A savepoint statement through the statement cache: a booking inside a caller's transaction

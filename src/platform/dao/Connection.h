@@ -21,6 +21,29 @@ struct UpdatableQuery {
 };
 UpdatableQuery AnalyseSelect(const QString &sql);
 
+// The two texts a recordset read in chunks runs: the row count (the query without its ORDER BY,
+// which cannot change a count) and the query with " LIMIT ? OFFSET ?" appended. Empty texts for a
+// query that cannot be paged that way (not a SELECT, or one with a LIMIT of its own).
+struct PagedQuery {
+    QString count;
+    QString page;
+};
+PagedQuery PageSelect(const QString &sql);
+
+// The table constraints of a CREATE TABLE text that are CHECKs (not those of single columns):
+// {constraint name or "", the condition without its parentheses}.
+struct TableCheck {
+    QString name;
+    QString condition;
+};
+std::vector<TableCheck> TableChecks(const QString &createSql);
+
+struct Recordset::Pager {
+    QString sql;        // the page text (with the rowid column when updatable)
+    Params params;      // the caller's; limit and offset follow
+    int chunk = 0;      // rows per chunk read for the view
+};
+
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     // The registered connection of that file, or a new one. `create` makes a missing file.
@@ -34,6 +57,10 @@ public:
 
     int Exec(const QString &sql, const Params &params);
     Recordset Query(const QString &sql, const Params &params);
+    // The same recordset, its rows read `chunkRows` at a time as they are reached.
+    Recordset QueryInChunks(const QString &sql, const Params &params, int chunkRows);
+    // Reads chunks of `rs` until row `upto` (0-based, deleted rows counted) is in.
+    void FetchChunks(Recordset &rs, int upto);
     void ExecScript(const QString &sql);
     int lastChanges() const { return lastChanges_; }
 
@@ -52,6 +79,9 @@ private:
     void Done(sqlite3_stmt *stmt, const QString &sql);
     const UpdatableQuery &Analysis(const QString &sql);
     void Simple(const char *sql);
+    // The columns of a prepared query and its rows (up to `limit`, -1 all) into `rs`.
+    void ReadColumns(Recordset &rs, sqlite3_stmt *stmt, const QString &table, int cols);
+    int ReadRows(Recordset &rs, sqlite3_stmt *stmt, int cols, int limit, const QString &sql);
     void Step(const QString &sql);
 
     sqlite3 *db_ = nullptr;

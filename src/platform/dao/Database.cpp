@@ -66,11 +66,58 @@ Recordset Database::OpenRecordset(const QString &sql, std::initializer_list<vb::
     return Live(conn_).Query(sql, Params(params));
 }
 
+Recordset Database::OpenRecordsetInChunks(const QString &sql, const Params &params, int chunkRows)
+{
+    return Live(conn_).QueryInChunks(sql, params, std::max(1, chunkRows));
+}
+
+namespace {
+
+// The size of a field as the schema states it: the limit of TEXT(n), the bytes of a number type.
+int DeclaredSize(const ColumnType &t)
+{
+    switch (t.Type) {
+    case FieldType::Text: return t.Size;
+    case FieldType::Byte:
+    case FieldType::Boolean: return 1;
+    case FieldType::Integer: return 2;
+    case FieldType::Long:
+    case FieldType::Single: return 4;
+    case FieldType::Double:
+    case FieldType::Currency:
+    case FieldType::DateTime: return 8;
+    case FieldType::None: return 0;
+    }
+    return 0;
+}
+
+QDateTime WholeSeconds(QDateTime t)
+{
+    if (!t.isValid()) return t;
+    t = t.toLocalTime();
+    return t.addMSecs(-t.time().msec());
+}
+
+QString QuotedName(QString name)
+{
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+} // namespace
+
 dao::TableDefs Database::TableDefs() const
 {
     Connection &c = Live(conn_);
+    const QFileInfo file(c.path());
+    QDateTime created = WholeSeconds(file.birthTime());
+    const QDateTime updated = WholeSeconds(file.lastModified());
+    if (!created.isValid()) created = WholeSeconds(file.metadataChangeTime());
+    if (!created.isValid() || created > updated) created = updated;
+    const bool writable = sqlite3_db_readonly(c.db(), "main") == 0;
+
     std::vector<TableDef> defs;
-    Recordset names = c.Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+    Recordset names = c.Query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND "
                                              "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"), {});
     for (; !names.EOF(); names.MoveNext()) {
         TableDef def;
@@ -81,9 +128,21 @@ dao::TableDefs Database::TableDefs() const
             f.Name = cols.Fields(0).Value().ToString();
             f.DeclaredType = cols.Fields(1).Value().ToString();
             f.Type = ParseDeclaredType(f.DeclaredType);
+            f.Size = DeclaredSize(f.Type);
             f.Required = cols.Fields(2).Value().ToLong() != 0 || cols.Fields(3).Value().ToLong() != 0;
             def.Fields.push_back(std::move(f));
         }
+        def.RecordCount = c.Query(QStringLiteral("SELECT COUNT(*) FROM ") + QuotedName(def.Name), {}).Fields(0).Value().ToLong();
+        def.DateCreated = created;
+        def.LastUpdated = updated;
+        def.Updatable = writable;
+        QStringList rules, texts;
+        for (const TableCheck &check : TableChecks(names.Fields(1).Value().ToString())) {
+            rules << (QLatin1Char('(') + check.condition + QLatin1Char(')'));
+            if (!check.name.isEmpty()) texts << check.name;
+        }
+        def.ValidationRule = rules.size() == 1 ? rules.front().mid(1, rules.front().size() - 2) : rules.join(QStringLiteral(" AND "));
+        def.ValidationText = texts.join(QStringLiteral("; "));
         defs.push_back(std::move(def));
     }
     return dao::TableDefs(std::move(defs));

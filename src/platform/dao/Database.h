@@ -14,6 +14,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldType.h"
 #include "platform/vb/Variant.h"
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -33,12 +34,22 @@ struct FieldDef {
     QString Name;
     QString DeclaredType;        // as written in the schema: "TEXT(25)", "SINGLE", ...
     ColumnType Type;
+    int Size = 0;                // as the schema states it: n of TEXT(n), 0 for TEXT, bytes of a number type
     bool Required = false;       // NOT NULL or part of the primary key
 };
 
 struct TableDef {
     QString Name;
     std::vector<FieldDef> Fields;
+    int RecordCount = 0;
+    // The file keeps no dates per table: both are those of the database file (created, last
+    // written), which is what a user comparing tables of one database can go by.
+    QDateTime DateCreated;
+    QDateTime LastUpdated;
+    bool Updatable = true;       // false when the file is opened read-only
+    QString ValidationRule;      // the table's own CHECK constraints (not its columns'), joined by AND
+    QString ValidationText;      // the names of those constraints, the closest the schema has to a text
+    int32_t Attributes = 0;      // no attribute bit applies to a table of our own files (the engine's are left out)
     // The field of that name (case-insensitive); raises 3265 when there is none.
     const FieldDef &Field(const QString &name) const;
     bool HasField(const QString &name) const;
@@ -80,6 +91,9 @@ public:
     // A materialised result; updatable by rowid when it reads one table, read-only otherwise.
     Recordset OpenRecordset(const QString &sql, const Params &params = {});
     Recordset OpenRecordset(const QString &sql, std::initializer_list<vb::Variant> params);
+    // The same recordset with its rows read `chunkRows` at a time as they are reached (a grid over a
+    // large table); the record count is known at once. A query with a LIMIT of its own is read whole.
+    Recordset OpenRecordsetInChunks(const QString &sql, const Params &params = {}, int chunkRows = 256);
 
     dao::TableDefs TableDefs() const;
     QStringList QueryDefNames() const;            // the stored queries (views)

@@ -22,6 +22,7 @@ QString Field::Name() const { rs_->Check(); return rs_->columns_[static_cast<siz
 vb::Variant Field::Value() const { return rs_->Read(index_); }
 void Field::SetValue(const vb::Variant &value) { rs_->Assign(index_, value); }
 ColumnType Field::Type() const { rs_->Check(); return rs_->columns_[static_cast<size_t>(index_)].type; }
+QString Field::DeclaredType() const { rs_->Check(); return rs_->columns_[static_cast<size_t>(index_)].declared; }
 QString Field::SourceTable() const { rs_->Check(); return rs_->columns_[static_cast<size_t>(index_)].table; }
 
 // ---- Recordset ----
@@ -30,6 +31,47 @@ Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
 Recordset::Recordset(Recordset &&) noexcept = default;
 Recordset &Recordset::operator=(Recordset &&) noexcept = default;
+
+Recordset Recordset::FromRows(const QStringList &names, std::vector<std::vector<vb::Variant>> rows)
+{
+    Recordset rs;
+    for (const QString &n : names) {
+        Column c;
+        c.name = n;
+        const QString lower = n.toLower();
+        if (!rs.byName_.contains(lower)) rs.byName_.insert(lower, static_cast<int>(rs.columns_.size()));
+        rs.lowerNames_.push_back(lower);
+        rs.columns_.push_back(std::move(c));
+    }
+    for (auto &row : rows) {
+        row.resize(static_cast<size_t>(names.size()));
+        for (auto &v : row) rs.cells_.push_back(std::move(v));
+        rs.rowids_.push_back(-1);
+        rs.deleted_.push_back(false);
+    }
+    rs.rows_ = rs.live_ = rs.fetched_ = static_cast<int>(rows.size());
+    rs.open_ = true;
+    return rs;
+}
+
+void Recordset::Fetch(int row) const
+{
+    if (!pager_ || row < fetched_ || row >= rows_) return;
+    std::shared_ptr<Connection> conn = conn_.lock();
+    if (!conn) throw Error(errObjectInvalid, DescriptionOf(errObjectInvalid));
+    // Reading a chunk changes what is held, not what the recordset is.
+    conn->FetchChunks(const_cast<Recordset &>(*this), row);
+}
+
+void Recordset::FetchAll()
+{
+    Check();
+    if (rows_ > 0) Fetch(rows_ - 1);
+}
+
+// The recordset's own writes change which rows the later chunks would return (a new row, a
+// deleted one, an edited sort key): the rest is read first, so no row is lost or shown twice.
+void Recordset::FetchAllForWrite() { FetchAll(); }
 
 void Recordset::Check() const
 {
@@ -41,6 +83,8 @@ void Recordset::CheckCurrent() const
     Check();
     if (mode_ == Mode::AddNew) return;
     if (pos_ < 0 || pos_ >= rows_ || live_ == 0) throw Error(errNoCurrentRecord, DescriptionOf(errNoCurrentRecord));
+    Fetch(pos_);
+    if (pos_ >= rows_) throw Error(errNoCurrentRecord, DescriptionOf(errNoCurrentRecord));
     if (deleted_[static_cast<size_t>(pos_)]) throw Error(errRecordDeleted, DescriptionOf(errRecordDeleted));
 }
 
@@ -50,8 +94,9 @@ int Recordset::RecordCount() const { Check(); return live_; }
 
 int Recordset::NextLive(int from, int step) const
 {
+    // Rows not read yet cannot have been deleted through this recordset.
     for (int i = from; i >= 0 && i < rows_; i += step)
-        if (!deleted_[static_cast<size_t>(i)]) return i;
+        if (i >= fetched_ || !deleted_[static_cast<size_t>(i)]) return i;
     return step > 0 ? rows_ : -1;
 }
 
@@ -90,10 +135,75 @@ void Recordset::MovePrevious()
 int Recordset::AbsolutePosition() const
 {
     Check();
-    if (pos_ < 0 || pos_ >= rows_ || deleted_[static_cast<size_t>(pos_)]) return -1;
+    if (pos_ < 0 || pos_ >= rows_ || (pos_ < fetched_ && deleted_[static_cast<size_t>(pos_)])) return -1;
+    if (live_ == rows_) return pos_;
     int n = 0;
-    for (int i = 0; i < pos_; ++i) n += deleted_[static_cast<size_t>(i)] ? 0 : 1;
+    for (int i = 0; i < pos_; ++i) n += i < fetched_ && deleted_[static_cast<size_t>(i)] ? 0 : 1;
     return n;
+}
+
+void Recordset::SetAbsolutePosition(int position)
+{
+    Check();
+    if (position < -1 || position > live_) throw Error(errNoCurrentRecord, DescriptionOf(errNoCurrentRecord));
+    CancelUpdate();
+    if (position == -1 || position == live_) {
+        pos_ = position == -1 ? -1 : rows_;
+        return;
+    }
+    if (live_ == rows_) {
+        pos_ = position;
+        return;
+    }
+    for (int i = 0, n = -1; i < rows_; ++i) {
+        if (i < fetched_ && deleted_[static_cast<size_t>(i)]) continue;
+        if (++n == position) {
+            pos_ = i;
+            return;
+        }
+    }
+}
+
+int Recordset::RawRecordCount() const { Check(); return rows_; }
+
+int Recordset::Bookmark() const
+{
+    CheckCurrent();
+    if (mode_ == Mode::AddNew) throw Error(errNoCurrentRecord, DescriptionOf(errNoCurrentRecord));
+    return pos_;
+}
+
+void Recordset::SetBookmark(int bookmark)
+{
+    Check();
+    if (bookmark < 0 || bookmark >= rows_) throw Error(errNoCurrentRecord, DescriptionOf(errNoCurrentRecord));
+    CancelUpdate();
+    if (IsDeleted(bookmark)) throw Error(errRecordDeleted, DescriptionOf(errRecordDeleted));
+    pos_ = bookmark;
+}
+
+bool Recordset::IsDeleted(int bookmark) const
+{
+    Check();
+    return bookmark >= 0 && bookmark < fetched_ && deleted_[static_cast<size_t>(bookmark)];
+}
+
+vb::Variant Recordset::ValueAt(int bookmark, int field) const
+{
+    Check();
+    if (field < 0 || field >= FieldCount()) throw Error(errItemNotFound, DescriptionOf(errItemNotFound));
+    if (bookmark < 0 || bookmark >= rows_) throw Error(errNoCurrentRecord, DescriptionOf(errNoCurrentRecord));
+    Fetch(bookmark);
+    if (bookmark >= rows_) throw Error(errNoCurrentRecord, DescriptionOf(errNoCurrentRecord));
+    return Cell(bookmark, field);
+}
+
+int64_t Recordset::RowId(int bookmark) const
+{
+    Check();
+    if (table_.isEmpty() || bookmark < 0 || bookmark >= rows_) return -1;
+    Fetch(bookmark);
+    return bookmark < fetched_ ? rowids_[static_cast<size_t>(bookmark)] : -1;
 }
 
 namespace {
@@ -158,6 +268,21 @@ Field Recordset::Fields(const QString &name)
     return Field(this, i);
 }
 
+vb::Variant Recordset::Value(const QString &name) const
+{
+    Check();
+    const int i = FieldIndex(name);
+    if (i < 0) throw Error(errItemNotFound, DescriptionOf(errItemNotFound) + QStringLiteral(" (") + name + QLatin1Char(')'));
+    return Read(i);
+}
+
+QString Recordset::FieldName(int index) const
+{
+    Check();
+    if (index < 0 || index >= FieldCount()) throw Error(errItemNotFound, DescriptionOf(errItemNotFound));
+    return columns_[static_cast<size_t>(index)].name;
+}
+
 Field Recordset::Fields(int index)
 {
     Check();
@@ -192,6 +317,7 @@ void Recordset::AddNew()
     Check();
     if (table_.isEmpty()) throw Error(errReadOnly, DescriptionOf(errReadOnly));
     if (conn_.expired()) throw Error(errObjectInvalid, DescriptionOf(errObjectInvalid));
+    FetchAllForWrite();
     mode_ = Mode::AddNew;
     buffer_.assign(columns_.size(), vb::Variant(vb::Null));
     assigned_.assign(columns_.size(), false);
@@ -204,6 +330,7 @@ void Recordset::Edit()
     if (conn_.expired()) throw Error(errObjectInvalid, DescriptionOf(errObjectInvalid));
     mode_ = Mode::None;
     CheckCurrent();
+    FetchAllForWrite();
     mode_ = Mode::Edit;
     buffer_.assign(columns_.size(), vb::Variant(vb::Null));
     assigned_.assign(columns_.size(), false);
@@ -274,6 +401,7 @@ void Recordset::Update()
     const bool atEOF = pos_ >= rows_;
     rowids_.push_back(rowid);
     deleted_.push_back(false);
+    ++fetched_;
     ++rows_;
     ++live_;
     if (atEOF) pos_ = rows_;
@@ -286,6 +414,7 @@ void Recordset::Delete()
     if (table_.isEmpty()) throw Error(errReadOnly, DescriptionOf(errReadOnly));
     CancelUpdate();
     CheckCurrent();
+    FetchAllForWrite();
     std::shared_ptr<Connection> conn = conn_.lock();
     if (!conn) throw Error(errObjectInvalid, DescriptionOf(errObjectInvalid));
     conn->Exec(QStringLiteral("DELETE FROM ") + QuoteName(table_) + QStringLiteral(" WHERE rowid = ?"),
@@ -301,6 +430,8 @@ void Recordset::Close()
     cells_.clear();
     rowids_.clear();
     deleted_.clear();
+    pager_.reset();
+    rows_ = live_ = fetched_ = 0;
 }
 
 } // namespace tb::dao

@@ -9,12 +9,21 @@
 // over a join, a view or a grouped query it is read-only (3027). A field assignment that breaks the
 // column's type or length raises at once (3163 too long, 3464 type mismatch, 3349 out of range).
 //
+// A recordset opened in chunks (Database::OpenRecordsetInChunks) knows its record count from the
+// start but reads its rows only as they are reached, a chunk per query, so a grid over a table of a
+// million rows shows its first page without reading the rest. Each chunk runs to its end: no
+// statement stays open between calls, so the recordset never holds a read lock that would keep
+// another workstation from committing, nor delays the commit of this connection's own writes.
+// Rows another workstation adds or deletes meanwhile can shift the chunks not yet read, as with any
+// paged view; the recordset's own writes read the remaining rows first so they never do.
+//
 //   dao::Recordset rs = dbMain.OpenRecordset("SELECT * FROM Ze18Product WHERE ProductID = ?", {id});
 //   if (!rs.EOF()) { rs.Edit(); rs("OnHandQty") = 5.0f; rs.Update(); }
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldType.h"
 #include "platform/vb/Variant.h"
 #include <QHash>
+#include <QStringList>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -65,6 +74,7 @@ public:
     Field(const Field &) = default;
     ColumnType Type() const;
     int Size() const { return Type().Size; }
+    QString DeclaredType() const;               // as the schema states it: "TEXT(25)"; "" for an expression
     QString SourceTable() const;                // "" for an expression
     int Index() const { return index_; }
 private:
@@ -81,6 +91,10 @@ public:
     Recordset(const Recordset &) = delete;
     Recordset &operator=(const Recordset &) = delete;
 
+    // Rows of the program's own making, not tied to a database (unbound report layouts, tests):
+    // read-only, the columns untyped (values come back as given).
+    static Recordset FromRows(const QStringList &names, std::vector<std::vector<vb::Variant>> rows);
+
     bool EOF() const;
     bool BOF() const;
     int RecordCount() const;                    // the whole result, less deleted records
@@ -89,6 +103,22 @@ public:
     void MoveNext();                            // 3021 when already at EOF
     void MovePrevious();                        // 3021 when already at BOF
     int AbsolutePosition() const;               // 0-based, -1 without a current record
+    // Moves to the record at that 0-based position among the live records; RecordCount() moves
+    // past the last one (EOF), -1 before the first (BOF); anything else raises 3021.
+    void SetAbsolutePosition(int position);
+
+    // Bookmarks: every record of the result keeps its bookmark (0 .. RawRecordCount()-1) for the
+    // recordset's life, deleted ones included, whatever is read or deleted around it.
+    int RawRecordCount() const;                 // every record of the result, deleted ones too
+    int Bookmark() const;                       // of the current record; 3021 without one
+    void SetBookmark(int bookmark);             // 3021 out of range, 3167 for a deleted record
+    bool IsDeleted(int bookmark) const;
+    vb::Variant ValueAt(int bookmark, int field) const;   // without moving; no edit buffer
+    int64_t RowId(int bookmark) const;          // the table's rowid; -1 on a read-only recordset
+    // Rows read so far (all of them unless opened in chunks), and reading the rest at once.
+    int FetchedCount() const { return fetched_; }
+    void FetchAll();
+    void FetchThrough(int bookmark) const { Check(); Fetch(bookmark); }
 
     int FieldCount() const { return static_cast<int>(columns_.size()); }
     // By name, case-insensitive; the first of equal names (joins); "Table.Column" picks the column
@@ -96,7 +126,9 @@ public:
     Field Fields(const QString &name);
     Field Fields(int index);
     Field operator()(const QString &name) { return Fields(name); }
+    vb::Variant Value(const QString &name) const;   // of the current record: Fields(name).Value()
     int FieldIndex(const QString &name) const;  // -1 when there is none
+    QString FieldName(int index) const;         // 3265 out of range
 
     bool Updatable() const { return !table_.isEmpty(); }
     void AddNew();
@@ -115,27 +147,34 @@ private:
         QString name;
         QString table;      // origin table, "" for an expression
         QString origin;     // origin column name
+        QString declared;   // the declared type as written, "" for an expression
         ColumnType type;
     };
     enum class Mode { None = 0, Edit = 1, AddNew = 2 };
 
+    struct Pager;   // the query of a recordset opened in chunks, until its last chunk is read
     vb::Variant Read(int index) const;
+    void Fetch(int bookmark) const;           // reads chunks until that row is in
+    void FetchAllForWrite();
     void Assign(int index, const vb::Variant &value);
     void Check() const;
     void CheckCurrent() const;
     int NextLive(int from, int step) const;
-    vb::Variant &Cell(int row, int col) { return cells_[static_cast<size_t>(row) * columns_.size() + col]; }
-    const vb::Variant &Cell(int row, int col) const { return cells_[static_cast<size_t>(row) * columns_.size() + col]; }
+    vb::Variant &Cell(int row, int col) { Fetch(row); return cells_[static_cast<size_t>(row) * columns_.size() + col]; }
+    const vb::Variant &Cell(int row, int col) const { Fetch(row); return cells_[static_cast<size_t>(row) * columns_.size() + col]; }
 
     std::weak_ptr<Connection> conn_;
     std::vector<Column> columns_;
     QHash<QString, int> byName_;              // lower-case name -> first index
     std::vector<QString> lowerNames_;         // per column, lower-case
-    CellStore cells_;                         // row-major, read values
-    std::vector<int64_t> rowids_;             // per row when updatable
-    std::vector<bool> deleted_;
-    int rows_ = 0;
-    int live_ = 0;
+    // The rows read so far: a chunked recordset fills them as they are reached.
+    mutable CellStore cells_;                 // row-major, read values
+    mutable std::vector<int64_t> rowids_;     // per row when updatable
+    mutable std::vector<bool> deleted_;       // per row read
+    mutable int fetched_ = 0;
+    mutable std::unique_ptr<Pager> pager_;
+    mutable int rows_ = 0;                    // every row of the result (known before they are read)
+    mutable int live_ = 0;
     int pos_ = 0;                             // -1 = BOF, rows_ = EOF
     bool open_ = false;
     QString table_;                           // the updatable table, "" = read-only

@@ -1,5 +1,6 @@
 // Just enough of SQL's lexical rules to tell whether a SELECT reads exactly one table, and to
-// append that table's rowid to its select list so the recordset can write back by rowid.
+// append that table's rowid to its select list so the recordset can write back by rowid; and to
+// page a SELECT for a recordset read in chunks.
 #include "platform/dao/Connection.h"
 #include <QSet>
 #include <vector>
@@ -124,6 +125,59 @@ UpdatableQuery AnalyseSelect(const QString &sql)
     QString rewritten = sql;
     rewritten.insert(t[from].pos, QStringLiteral(", ") + qualifier + QStringLiteral(".rowid AS \"__tb_rowid\" "));
     return {table, rewritten};
+}
+
+std::vector<TableCheck> TableChecks(const QString &createSql)
+{
+    const std::vector<Token> t = Tokenize(createSql);
+    std::vector<TableCheck> out;
+    size_t i = 0;
+    while (i < t.size() && !(t[i].kind == Token::Punct && t[i].text == QLatin1String("("))) ++i;
+    // Each item of the definition list starts after "(" or a comma at depth 1.
+    for (++i; i < t.size(); ++i) {
+        if (t[i].depth != 1) continue;
+        QString name;
+        size_t k = i;
+        if (Is(t[k], "CONSTRAINT") && k + 1 < t.size()) {
+            name = Unquote(t[k + 1]);
+            k += 2;
+        }
+        if (k < t.size() && Is(t[k], "CHECK") && k + 1 < t.size() && t[k + 1].text == QLatin1String("(")) {
+            const size_t open = k + 1;
+            size_t close = open + 1;
+            while (close < t.size() && !(t[close].depth == 1 && t[close].text == QLatin1String(")"))) ++close;
+            if (close < t.size()) {
+                const int from = t[open].pos + 1;
+                out.push_back({name, createSql.mid(from, t[close].pos - from).trimmed()});
+            }
+        }
+        // On to the next item.
+        while (i < t.size() && !(t[i].depth == 1 && t[i].kind == Token::Punct && t[i].text == QLatin1String(","))) {
+            if (t[i].depth == 0) return out;
+            ++i;
+        }
+    }
+    return out;
+}
+
+PagedQuery PageSelect(const QString &sql)
+{
+    const std::vector<Token> t = Tokenize(sql);
+    if (t.empty() || !Is(t[0], "SELECT")) return {};
+    qsizetype end = sql.size(), order = -1;
+    for (size_t i = 1; i < t.size(); ++i) {
+        if (t[i].depth != 0) continue;
+        if (t[i].kind == Token::Punct && t[i].text == QLatin1String(";")) {
+            end = t[i].pos;
+            break;
+        }
+        if (Is(t[i], "LIMIT")) return {};
+        if (Is(t[i], "ORDER") && i + 1 < t.size() && Is(t[i + 1], "BY")) order = t[i].pos;
+    }
+    const QString body = sql.left(end);
+    // New lines before the additions, so a trailing "--" comment cannot swallow them.
+    return {QStringLiteral("SELECT COUNT(*) FROM (") + (order < 0 ? body : sql.left(order)) + QStringLiteral("\n)"),
+            body + QStringLiteral("\nLIMIT ? OFFSET ?")};
 }
 
 } // namespace tb::dao

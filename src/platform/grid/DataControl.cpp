@@ -7,39 +7,26 @@ namespace tb::grid {
 DataControl::DataControl(QWidget *parent) : QWidget(parent)
 {
     QWidget::setVisible(false);
+    ChunkRows = kChunkRows;
 }
 
 DataControl::~DataControl()
 {
     for (auto &g : grids_)
         if (g)
-            g->dataSource_ = nullptr;
+            g->DataSourceGone();
 }
 
-void DataControl::SetRecordSource(const QString &sql, const dao::Params &params)
+void DataControl::RecordsetChanged()
 {
-    recordSource_ = sql;
-    params_ = params;
-}
-
-void DataControl::Refresh()
-{
-    dao::Recordset rs;
-    {
-        dao::Database db = dao::OpenDatabase(databaseName_);
-        rs = db.OpenRecordset(recordSource_, params_);
-    }
-    rs_ = std::move(rs);
+    dao::Recordset *rs = Recordset();
+    if (!rs)
+        return;
     for (auto &g : grids_)
         if (g)
-            g->LoadFromData(rs_);
-    if (rs_.IsOpen() && rs_.RecordCount() > 0)
-        rs_.MoveFirst();
-}
-
-int DataControl::RecordCount() const
-{
-    return rs_.IsOpen() ? rs_.RecordCount() : 0;
+            g->LoadFromData(*rs);
+    if (rs->RecordCount() > 0)
+        rs->MoveFirst();
 }
 
 void DataControl::Bind(FlexGrid *grid)

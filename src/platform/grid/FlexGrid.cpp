@@ -64,6 +64,10 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), forms::Control(this)
 
     model_->setBaseFont(font());
     model_->onLayoutReset = [this] { ApplyLayout(); };
+    model_->onRowsLoaded = [this](int first, int last) {
+        for (int r = first; r <= last; ++r)
+            Raise(BoundRowLoaded, "BoundRowLoaded", r);
+    };
     model_->setRows(1);
     model_->setFixedRows(1);
     ApplyLayout();
@@ -73,6 +77,7 @@ FlexGrid::~FlexGrid()
 {
     SetDataSource(nullptr);
     model_->onLayoutReset = nullptr;
+    model_->onRowsLoaded = nullptr;
 }
 
 // ---------------------------------------------------------------- checks and layout
@@ -113,7 +118,8 @@ void FlexGrid::ApplyLayout()
     const int fixed = FixedRows();
     QHeaderView *vh = verticalHeader();
     const int def = DefaultRowHeightPx();
-    for (int r = 0; r < Rows(); ++r) {
+    // Rows a bound grid has not reached yet are neither hidden nor of their own height.
+    for (int r = 0; r < model_->loadedRows(); ++r) {
         const GridRow &gr = model_->row(r);
         const bool hide = r < fixed || gr.hidden;
         if (isRowHidden(r) != hide)
@@ -184,6 +190,7 @@ void FlexGrid::MoveTo(int row, int col, bool byUser)
     rowSel_ = row;
     colSel_ = col;
     SyncCurrent();
+    FollowRecord();
     if (oldRow != row || oldCol != col) {
         Raise(AfterRowColChange, "AfterRowColChange", oldRow, oldCol, row, col);
         Raise(EnterCell, "EnterCell");
@@ -277,6 +284,9 @@ void FlexGrid::RemoveItem(int index)
 {
     CheckRow(index);
     FinishEditing(true);
+    // A bound row deletes its record first; when the database refuses, the row stays.
+    if (model_->isBoundRow(index))
+        DeleteRecord(index);
     model_->removeRow(index);
     AfterRemove();
 }

@@ -148,9 +148,17 @@ public:
     // ---- Bound mode: the grid shows the rows of a data control, row 0 the field names, data
     // from row 1. BoundRowLoaded runs after each data row is filled, so a window can compute
     // columns of its own (the total of a repair order) as the rows arrive.
+    //
+    // Each data row keeps its record: moving the current row moves the data control's current
+    // record; an edit of a field's cell is stored in the record (Edit, the field, Update) once
+    // ValidateEdit has let it pass, and a write the database refuses (too long, a record deleted
+    // meanwhile: 3167) is raised from ValidateEdit (logged and shown as that handler's error) with
+    // the old value kept; RemoveItem deletes the record (a refusal raises, the row stays). Rows are
+    // read as the view reaches them, so a table of a million rows shows its first page at once.
     void SetDataSource(DataControl *dc);
     DataControl *DataSource() const { return dataSource_; }
     std::function<void(int Row)> BoundRowLoaded;
+    int64_t RecordID(int row) const;               // the table's rowid of a bound row, -1 for none
 
     // ---- Events (besides Click, DblClick, KeyDown, KeyPress of forms::Control).
     std::function<void(int Button, int Shift, float X, float Y)> MouseDown;
@@ -160,6 +168,7 @@ public:
     std::function<void(int Row, int Col, bool &Cancel)> BeforeEdit;
     std::function<void(int Row, int Col, bool &Cancel)> ValidateEdit;
     std::function<void(int Row, int Col)> AfterEdit;
+    std::function<void()> ChangeEdit;              // the text in the cell editor changed
     std::function<void(int Row, int Col)> CellButtonClick;
     std::function<void(int Col, int &Order)> BeforeSort;
     std::function<void(int Col, int &Order)> AfterSort;
@@ -183,6 +192,10 @@ private:
     friend class FlexHeader;
     friend class DataControl;
     void LoadFromData(dao::Recordset &rs);
+    void DataSourceGone();
+    void FollowRecord();                           // the current record follows Row
+    bool StoreInRecord(int row, int col, const QString &text);   // false: refused, old value kept
+    void DeleteRecord(int row);
     void CheckRow(int row) const;
     void CheckCol(int col) const;
     void CheckCell(int row, int col) const;

@@ -1,4 +1,5 @@
-// Bound mode: filling the grid from its data control.
+// Bound mode: the grid shows the rows of its data control's recordset and writes back to it.
+#include "platform/dao/DaoError.h"
 #include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridParts.h"
@@ -12,9 +13,18 @@ void FlexGrid::SetDataSource(DataControl *dc)
         return;
     if (dataSource_)
         dataSource_->Unbind(this);
+    if (model_->recordset())
+        model_->unbind();
     dataSource_ = dc;
     if (dc)
         dc->Bind(this);
+}
+
+void FlexGrid::DataSourceGone()
+{
+    // The rows stay as text; nothing writes back any more.
+    dataSource_ = nullptr;
+    model_->unbind();
 }
 
 void FlexGrid::LoadFromData(dao::Recordset &rs)
@@ -22,6 +32,7 @@ void FlexGrid::LoadFromData(dao::Recordset &rs)
     FinishEditing(true);
     const bool wasDrawing = redraw_;
     SetRedraw(false);
+    model_->unbind();
     const int n = rs.FieldCount();
     SetRows(1);
     SetCols(n);
@@ -29,19 +40,66 @@ void FlexGrid::LoadFromData(dao::Recordset &rs)
     sortCol_ = -1;
     header_->setSortIndicator(-1, Qt::AscendingOrder);
     for (int c = 0; c < n; ++c)
-        model_->setText(0, c, rs.Fields(c).Name());
-    std::vector<QString> cells(static_cast<size_t>(n));
-    if (rs.RecordCount() > 0)
-        rs.MoveFirst();
-    for (int r = 1; !rs.EOF(); ++r, rs.MoveNext()) {
-        for (int c = 0; c < n; ++c)
-            cells[c] = vb::NzText(rs.Fields(c).Value());
-        model_->appendRow(cells);
-        Raise(BoundRowLoaded, "BoundRowLoaded", r);
-    }
+        model_->setText(0, c, rs.FieldName(c));
+    model_->bind(&rs);
+    // The rows the recordset has read (its first chunk) are made now, so BoundRowLoaded has run
+    // for them before the window goes on; later ones follow as they are reached.
+    if (rs.FetchedCount() > 0)
+        model_->row(std::min(Rows() - 1, rs.FetchedCount()));
     row_ = rowSel_ = Rows() > 1 ? 1 : 0;
     col_ = colSel_ = n > 0 ? 0 : -1;
     SetRedraw(wasDrawing);
+}
+
+int64_t FlexGrid::RecordID(int row) const
+{
+    CheckRow(row);
+    const dao::Recordset *rs = model_->recordset();
+    return rs && model_->isBoundRow(row) ? rs->RowId(model_->record(row)) : -1;
+}
+
+void FlexGrid::FollowRecord()
+{
+    dao::Recordset *rs = model_->recordset();
+    if (!rs || !model_->isBoundRow(row_))
+        return;
+    const int bookmark = model_->record(row_);
+    if (!rs->IsDeleted(bookmark) && (rs->EOF() || rs->BOF() || rs->Bookmark() != bookmark))
+        rs->SetBookmark(bookmark);
+}
+
+bool FlexGrid::StoreInRecord(int row, int col, const QString &text)
+{
+    dao::Recordset *rs = model_->recordset();
+    if (!rs || !model_->isBoundRow(row) || col >= model_->boundFields())
+        return true;               // a column of the window's own
+    const int bookmark = model_->record(row);
+    const bool stored = forms::SafeCall(HandlerName("ValidateEdit"), [&] {
+        try {
+            rs->SetBookmark(bookmark);
+            rs->Edit();
+            dao::Field f = rs->Fields(col);
+            // An emptied cell of a number or date field is no value, not an empty text.
+            if (text.isEmpty() && f.Type().Type != dao::FieldType::Text && f.Type().Type != dao::FieldType::None)
+                f = vb::Variant(vb::Null);
+            else
+                f = vb::Variant(text);
+            rs->Update();
+        } catch (...) {
+            rs->CancelUpdate();
+            throw;
+        }
+    });
+    if (stored)
+        model_->recordChanged(row, col);
+    return stored;
+}
+
+void FlexGrid::DeleteRecord(int row)
+{
+    dao::Recordset *rs = model_->recordset();
+    rs->SetBookmark(model_->record(row));
+    rs->Delete();
 }
 
 } // namespace tb::grid

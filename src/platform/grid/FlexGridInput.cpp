@@ -340,7 +340,12 @@ void FlexGrid::EditorCommitted(const QString &text)
     Raise(ValidateEdit, "ValidateEdit", r, c, cancel);
     if (cancel || r >= Rows() || c >= Cols())
         return;
-    model_->setText(r, c, editText_);
+    if (model_->isBoundRow(r) && c < model_->boundFields()) {
+        if (!StoreInRecord(r, c, editText_))
+            return;
+    } else {
+        model_->setText(r, c, editText_);
+    }
     Raise(AfterEdit, "AfterEdit", r, c);
 }
 
@@ -370,7 +375,12 @@ void FlexGrid::ToggleCheck(int row, int col)
     Raise(ValidateEdit, "ValidateEdit", row, col, cancel);
     if (cancel || row >= Rows() || col >= Cols())
         return;
-    model_->setText(row, col, editText_);
+    if (model_->isBoundRow(row) && col < model_->boundFields()) {
+        if (!StoreInRecord(row, col, editText_))
+            return;
+    } else {
+        model_->setText(row, col, editText_);
+    }
     Raise(AfterEdit, "AfterEdit", row, col);
 }
 

@@ -1,7 +1,10 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridSortKey.h"
 #include "platform/grid/GridColors.h"
+#include "platform/dao/Recordset.h"
+#include "platform/vb/VbError.h"
 #include "platform/vb/VbFormat.h"
+#include "platform/vb/VbStrings.h"
 #include <QApplication>
 #include <QPalette>
 #include <algorithm>
@@ -22,13 +25,19 @@ void GridRow::setCell(int c, const QString &text)
 
 void GridRow::resize(int oldCols, int newCols)
 {
-    if (newCols < oldCols) {
+    if (record >= 0) {
+        // A bound row reads its texts from its record; only what the window set is its own.
+        if (own)
+            std::erase_if(*own, [&](const auto &p) { return p.first >= newCols; });
+    } else if (newCols < oldCols) {
         const uint32_t keep = newCols == 0 ? 0 : ends[newCols - 1];
         buf.truncate(keep);
     }
-    const uint32_t last = ends.empty() ? 0 : (newCols < oldCols ? (newCols == 0 ? 0 : ends[newCols - 1])
-                                                                  : ends.back());
-    ends.resize(size_t(newCols), last);
+    if (record < 0) {
+        const uint32_t last = ends.empty() ? 0 : (newCols < oldCols ? (newCols == 0 ? 0 : ends[newCols - 1])
+                                                                      : ends.back());
+        ends.resize(size_t(newCols), last);
+    }
     if (styles) {
         std::unique_ptr<CellStyle[]> s(new CellStyle[size_t(std::max(newCols, 1))]);
         std::copy_n(styles.get(), std::min(oldCols, newCols), s.get());
@@ -56,6 +65,11 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     const int r = index.row(), c = index.column();
     if (!index.isValid() || r >= rows() || c >= cols_)
         return {};
+    if (r >= int(rows_.size())) {
+        loadRows(r, true);
+        if (r >= int(rows_.size()))
+            return {};             // the record is gone (or could not be read): nothing to show
+    }
     const bool boolCol = columns_[c].dataType == flexDTBoolean && r >= fixedRows_;
     const CellStyle *st = style(r, c);
     switch (role) {
@@ -194,6 +208,7 @@ void GridModel::setFixedCols(int n)
 
 void GridModel::setRows(int n)
 {
+    loadAll();
     n = std::max(n, 0);
     const int old = rows();
     if (n == old)
@@ -250,6 +265,8 @@ void GridModel::setCols(int n)
 
 void GridModel::insertRow(int at, QStringView tabbedText)
 {
+    if (at > int(rows_.size()))
+        loadAll();
     touch();
     GridRow row;
     row.ends.assign(size_t(cols_), 0);
@@ -277,6 +294,7 @@ void GridModel::insertRow(int at, QStringView tabbedText)
 
 void GridModel::appendRow(const std::vector<QString> &cells)
 {
+    loadAll();
     touch();
     GridRow row;
     row.ends.assign(size_t(cols_), 0);
@@ -299,6 +317,7 @@ void GridModel::appendRow(const std::vector<QString> &cells)
 
 void GridModel::removeRow(int at)
 {
+    load(at);
     touch();
     if (!quiet())
         beginRemoveRows({}, at, at);
@@ -316,6 +335,7 @@ void GridModel::clearAll()
         row.buf.clear();
         std::fill(row.ends.begin(), row.ends.end(), 0u);
         row.styles.reset();
+        row.own.reset();
     }
     if (!quiet() && rows() > 0 && cols_ > 0) {
         Q_EMIT dataChanged(index(0, 0), index(rows() - 1, cols_ - 1));
@@ -325,10 +345,23 @@ void GridModel::clearAll()
 
 void GridModel::setText(int r, int c, const QString &text)
 {
-    if (rows_[r].cell(c) == text)
+    if (textView(r, c) == text)
         return;
     touch();
-    rows_[r].setCell(c, text);
+    GridRow &row = rows_[r];
+    if (row.record >= 0) {
+        if (!row.own)
+            row.own = std::make_unique<std::vector<std::pair<int, QString>>>();
+        auto it = std::find_if(row.own->begin(), row.own->end(), [&](const auto &p) { return p.first == c; });
+        if (it != row.own->end())
+            it->second = text;
+        else
+            row.own->emplace_back(c, text);
+    } else {
+        row.setCell(c, text);
+    }
+    if (quietHook_)
+        return;                    // rows being made for the view are painted next anyway
     if (!quiet())
         cellChanged(r, c, r, c);
 }
@@ -382,12 +415,14 @@ void GridModel::setCheckValue(int r, int c, int value)
 
 const CellStyle *GridModel::style(int r, int c) const
 {
+    load(r);
     const auto &s = rows_[r].styles;
     return s ? &s[c] : nullptr;
 }
 
 CellStyle &GridModel::mutableStyle(int r, int c)
 {
+    load(r);
     auto &s = rows_[r].styles;
     if (!s)
         s.reset(new CellStyle[size_t(std::max(cols_, 1))]);
@@ -418,6 +453,7 @@ std::vector<int> GridModel::sortRows(int first, int last, int col, SortOrder ord
     std::vector<int> perm;
     if (first > last || col < 0 || col >= cols_)
         return perm;
+    loadAll();
     const int n = last - first + 1;
     std::vector<SortKey> keys;
     keys.reserve(size_t(n));
@@ -459,6 +495,169 @@ std::vector<int> GridModel::sortRows(int first, int last, int col, SortOrder ord
     for (int &p : perm)
         p += first;
     return perm;
+}
+
+// ---------------------------------------------------------------- bound rows
+
+QStringView GridModel::textView(int r, int c) const
+{
+    load(r);
+    const GridRow &row = rows_[r];
+    if (row.record < 0)
+        return row.cell(c);
+    if (row.own)
+        for (const auto &p : *row.own)
+            if (p.first == c)
+                return p.second;
+    QString &s = scratch_[nextScratch_];
+    nextScratch_ = (nextScratch_ + 1) % int(scratch_.size());
+    s = boundText(row, c);
+    return s;
+}
+
+QString GridModel::text(int r, int c) const
+{
+    load(r);
+    const GridRow &row = rows_[r];
+    if (row.record < 0)
+        return row.cell(c).toString();
+    return textView(r, c).toString();
+}
+
+QString GridModel::boundText(const GridRow &row, int c) const
+{
+    if (!bound_ || c >= boundFields())
+        return {};
+    return vb::NzText(bound_->ValueAt(row.record, c));
+}
+
+int GridModel::boundFields() const
+{
+    return bound_ ? std::min(bound_->FieldCount(), cols_) : 0;
+}
+
+void GridModel::bind(dao::Recordset *rs)
+{
+    unbind();
+    const int n = rs->RawRecordCount();
+    if (n == 0) {
+        bound_ = rs;
+        return;
+    }
+    touch();
+    if (!quiet())
+        beginInsertRows({}, int(rows_.size()), int(rows_.size()) + n - 1);
+    bound_ = rs;
+    pending_ = n;
+    nextRecord_ = 0;
+    if (!quiet())
+        endInsertRows();
+}
+
+void GridModel::unbind()
+{
+    if (!bound_)
+        return;
+    for (GridRow &row : rows_) {
+        if (row.record < 0)
+            continue;
+        std::vector<QString> cells(static_cast<size_t>(cols_));
+        for (int c = 0; c < cols_; ++c)
+            cells[size_t(c)] = textView(int(&row - rows_.data()), c).toString();
+        row.record = -1;
+        row.own.reset();
+        row.buf.clear();
+        row.ends.assign(size_t(cols_), 0);
+        for (int c = 0; c < cols_; ++c) {
+            row.buf += cells[size_t(c)];
+            row.ends[size_t(c)] = uint32_t(row.buf.size());
+        }
+    }
+    if (pending_ > 0) {
+        touch();
+        const int first = int(rows_.size());
+        if (!quiet())
+            beginRemoveRows({}, first, first + pending_ - 1);
+        pending_ = 0;
+        if (!quiet())
+            endRemoveRows();
+    }
+    bound_ = nullptr;
+}
+
+void GridModel::loadRows(int r, bool forView) const
+{
+    if (loading_ || !bound_ || pending_ == 0)
+        return;
+    const int first = int(rows_.size());
+    const int raw = bound_->RawRecordCount();
+    int made = 0;
+    loading_ = true;
+    try {
+        // The view reads a chunk at a time; anything else walks on past the screen, so the rest
+        // is read in one go instead of chunk after chunk.
+        const int target = forView ? std::min(raw - 1, nextRecord_ + (r - first)) : raw - 1;
+        bound_->FetchThrough(target);
+        const int upto = std::min(bound_->RawRecordCount(), forView ? std::max(target + 1, bound_->FetchedCount()) : raw);
+        const int available = std::min(upto - nextRecord_, pending_);
+        rows_.reserve(rows_.size() + size_t(std::max(available, 0)));
+        for (int i = 0; i < available; ++i) {
+            GridRow row;
+            row.record = nextRecord_++;
+            rows_.push_back(std::move(row));
+            --pending_;
+            ++made;
+        }
+    } catch (...) {
+        loading_ = false;
+        if (!forView)
+            throw;
+    }
+    loading_ = false;
+    if (pending_ > 0 && nextRecord_ >= bound_->RawRecordCount()) {
+        // Records deleted elsewhere since the count: the rows that would show them go.
+        auto *self = const_cast<GridModel *>(this);
+        auto drop = [self] {
+            if (self->pending_ == 0)
+                return;
+            const int from = int(self->rows_.size());
+            self->beginRemoveRows({}, from, from + self->pending_ - 1);
+            self->pending_ = 0;
+            self->endRemoveRows();
+        };
+        if (forView)
+            QMetaObject::invokeMethod(self, drop, Qt::QueuedConnection);
+        else
+            drop();
+    }
+    if (made > 0 && onRowsLoaded) {
+        // Rows made while the view paints are painted next: the window's texts need no signal.
+        const bool wasQuiet = quietHook_;
+        quietHook_ = quietHook_ || forView;
+        try {
+            onRowsLoaded(first, first + made - 1);
+        } catch (...) {
+            quietHook_ = wasQuiet;
+            throw;
+        }
+        quietHook_ = wasQuiet;
+    }
+}
+
+void GridModel::loadOrRaise(int r) const
+{
+    if (pending_ > 0)
+        loadRows(r, false);
+    if (r >= int(rows_.size()))
+        throw vb::Error(381, QStringLiteral("Subscript out of range"));
+}
+
+void GridModel::recordChanged(int r, int c)
+{
+    GridRow &row = rows_[size_t(r)];
+    if (row.own)
+        std::erase_if(*row.own, [&](const auto &p) { return p.first == c; });
+    cellChanged(r, c, r, c);
 }
 
 } // namespace tb::grid

@@ -4,6 +4,12 @@
 //
 // Cells are stored compactly: one text buffer per row with the end offset of each cell, styles only
 // for rows that have any, no object per cell. 100 000 rows of a dozen columns stay small.
+//
+// Bound to a recordset, row 0 holds the field names and each data row keeps its record's bookmark
+// (its identity in the recordset, and through it the table's rowid): its cells read the record's
+// values, so the rows are held once, in the recordset. Only the texts a window sets itself (a
+// computed column) are kept in the row. Rows are made as they are first reached: the view's
+// painting reads the recordset a chunk at a time; any other access past them reads the rest at once.
 #include "platform/grid/GridTypes.h"
 #ifndef Q_MOC_RUN   // moc cannot read the C++20 library headers this pulls in
 #include "platform/vb/Variant.h"
@@ -12,9 +18,15 @@
 #include <QFont>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
+
+namespace tb::dao {
+class Recordset;
+}
 
 namespace tb::grid {
 
@@ -45,6 +57,8 @@ struct GridRow {
     vb::Variant data;              // RowData
     int16_t heightPx = -1;         // -1: the default height
     bool hidden = false;
+    int32_t record = -1;           // bound: the bookmark of the row's record; -1 for rows of its own
+    std::unique_ptr<std::vector<std::pair<int, QString>>> own;   // bound: texts set by the window
 
     QStringView cell(int c) const {
         const uint32_t b = c == 0 ? 0 : ends[c - 1];
@@ -67,7 +81,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    int rows() const { return int(rows_.size()); }
+    int rows() const { return int(rows_.size()) + pending_; }
     int cols() const { return cols_; }
     int fixedRows() const { return fixedRows_; }
     int fixedCols() const { return fixedCols_; }
@@ -81,8 +95,9 @@ public:
     void removeRow(int at);
     void clearAll();                               // texts and styles of every cell
 
-    QStringView textView(int r, int c) const { return rows_[r].cell(c); }
-    QString text(int r, int c) const { return rows_[r].cell(c).toString(); }
+    // The view is valid until the next few calls (a bound cell's text is made on demand).
+    QStringView textView(int r, int c) const;
+    QString text(int r, int c) const;
     void setText(int r, int c, const QString &text);
     QString displayText(int r, int c) const;       // through the column format
     int checkValue(int r, int c) const;            // CheckValue of the cell
@@ -92,8 +107,22 @@ public:
     CellStyle &mutableStyle(int r, int c);         // creates the row's styles; call cellChanged after
     void cellChanged(int r1, int c1, int r2, int c2);
 
-    GridRow &row(int r) { return rows_[r]; }
-    const GridRow &row(int r) const { return rows_[r]; }
+    GridRow &row(int r) { load(r); return rows_[r]; }
+    const GridRow &row(int r) const { load(r); return rows_[r]; }
+
+    // ---- Bound rows.
+    void bind(dao::Recordset *rs);                 // header from the field names, rows as reached
+    void unbind();                                 // keeps the rows made so far, as plain text
+    dao::Recordset *recordset() const { return bound_; }
+    bool isBoundRow(int r) const { return bound_ && r < int(rows_.size()) + pending_ && r >= fixedRows_ && record(r) >= 0; }
+    int record(int r) const { load(r); return rows_[r].record; }   // the bookmark, -1 for none
+    int boundFields() const;                       // the columns that show fields
+    int loadedRows() const { return int(rows_.size()); }   // rows made so far
+    void loadAll() const { if (pending_) load(rows() - 1); }
+    // After rows were made (first and last grid row), so a window can fill its own columns.
+    std::function<void(int first, int last)> onRowsLoaded;
+    // A bound cell whose record changed: the row's own text of that column (if any) follows it.
+    void recordChanged(int r, int c);
     ColumnInfo &column(int c) { return columns_[c]; }
     const ColumnInfo &column(int c) const { return columns_[c]; }
     void columnChanged(int c);
@@ -116,10 +145,23 @@ public:
     static QString FormatValue(const QString &raw, const QString &format);
 
 private:
+    void load(int r) const { if (r >= int(rows_.size())) loadOrRaise(r); }
+    void loadOrRaise(int r) const;
+    void loadRows(int r, bool forView) const;
+    QString boundText(const GridRow &row, int c) const;
+    void ownText(GridRow &row);                    // a bound row gets its own text store
     void touch();                                  // starts the bulk reset when batching
     bool quiet() const { return batching_; }
 
-    std::vector<GridRow> rows_;
+    // Rows made as they are reached (a bound grid's later rows wait in pending_).
+    mutable std::vector<GridRow> rows_;
+    mutable int pending_ = 0;
+    mutable int nextRecord_ = 0;                   // the bookmark of the first pending row
+    mutable bool loading_ = false;
+    mutable bool quietHook_ = false;               // the window fills rows made for the view
+    dao::Recordset *bound_ = nullptr;
+    mutable std::array<QString, 4> scratch_;       // bound cells' texts handed out as views
+    mutable int nextScratch_ = 0;
     std::vector<ColumnInfo> columns_;
     int cols_ = 0;
     int fixedRows_ = 0;

@@ -70,10 +70,15 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         const bool editable = list.startsWith(QLatin1Char('|'));
         cb->setEditable(editable);
         cb->addItems((editable ? list.mid(1) : list).split(QLatin1Char('|')));
+        // Text put in by the grid itself (the start of an edit) is no change of the user's.
+        connect(cb, &QComboBox::activated, grid_, [g = grid_] { if (g->editing_) g->Raise(g->ChangeEdit, "ChangeEdit"); });
+        if (editable && cb->lineEdit())
+            connect(cb->lineEdit(), &QLineEdit::textEdited, grid_, [g = grid_] { if (g->editing_) g->Raise(g->ChangeEdit, "ChangeEdit"); });
         w = cb;
     } else {
         auto *le = new CellLineEdit(parent);
         le->setFrame(false);
+        connect(le, &QLineEdit::textEdited, grid_, [g = grid_] { if (g->editing_) g->Raise(g->ChangeEdit, "ChangeEdit"); });
         w = le;
     }
     grid_->editor_ = w;

@@ -85,7 +85,7 @@ void Engine::Execute()
         if (!sub_) width_ = L.PrintWidth();
         // The rows are read at the start of every run, so each output sees the data of its time.
         if (L.DAODataControl1.Bound()) L.DAODataControl1.Refresh();
-        else if (L.DAODataControl1.Recordset()) L.DAODataControl1.Recordset()->MoveFirst();
+        else if (dao::Recordset *rs = L.DAODataControl1.Recordset(); rs && rs->RecordCount() > 0) rs->MoveFirst();
         L.ActiveReport_ReportStart();
         L.ActiveReport_DataInitialize();
         rows_ = L.fieldNames_.isEmpty() ? L.DAODataControl1.Recordset() : nullptr;
@@ -125,9 +125,9 @@ bool Engine::Fetch()
         L.ActiveReport_FetchData(eof);
         return eof;
     }
-    bool eof = !rows_ || rows_->Eof();
+    bool eof = !rows_ || rows_->EOF();
     L.ActiveReport_FetchData(eof);
-    return eof || !rows_ || rows_->Eof();
+    return eof || !rows_ || rows_->EOF();
 }
 
 int Engine::FirstBreak(int rowA, int rowB) const
@@ -136,9 +136,9 @@ int Engine::FirstBreak(int rowA, int rowB) const
     for (int g = 0; g < n; ++g) {
         const QString field = L.groups_[static_cast<size_t>(g)].Header->GroupField();
         if (field.isEmpty()) continue;   // a keyless group never breaks
-        const int c = rows_->ColumnIndex(field);
-        if (c < 0) throw vb::Error(3265, QStringLiteral("Item not found in this collection. (") + field + ')');
-        if (!SameKey(rows_->Value(rowA, c), rows_->Value(rowB, c))) return g;
+        const int c = rows_->FieldIndex(field);
+        if (c < 0) throw dao::Error(dao::errItemNotFound, dao::DescriptionOf(dao::errItemNotFound) + QStringLiteral(" (") + field + ')');
+        if (!SameKey(rows_->ValueAt(rowA, c), rows_->ValueAt(rowB, c))) return g;
     }
     return n;
 }
@@ -166,18 +166,22 @@ void Engine::Body()
         DetailOccurrences();
         int level = 0;
         if (!unbound_) {
-            const int cur = rows_->Position();
-            level = cur + 1 < rows_->RecordCount() ? FirstBreak(cur, cur + 1) : 0;
+            // Positions are bookmarks: rows deleted through a shared data control are skipped.
+            const int cur = rows_->Bookmark();
+            int next = cur + 1;
+            while (next < rows_->RawRecordCount() && rows_->IsDeleted(next)) ++next;
+            level = next < rows_->RawRecordCount() ? FirstBreak(cur, next) : 0;
             // Footers see the last row of their group: the position stays on it.
             for (int g = groupCount - 1; g >= level; --g) Emit(L.groups_[static_cast<size_t>(g)].Footer);
-            rows_->MoveNext();
+            if (!rows_->EOF()) rows_->MoveNext();
             eof = Fetch();
             if (eof && level > 0) {
                 // The fetch handler ended the data early: close the groups still open.
-                const int end = rows_->Position();
-                rows_->SetPosition(cur);
+                const int end = rows_->EOF() ? -1 : rows_->Bookmark();
+                rows_->SetBookmark(cur);
                 for (int g = level - 1; g >= 0; --g) Emit(L.groups_[static_cast<size_t>(g)].Footer);
-                rows_->SetPosition(end);
+                if (end < 0) rows_->SetAbsolutePosition(rows_->RecordCount());
+                else rows_->SetBookmark(end);
             }
         } else {
             // Unbound rows are known only once fetched: fetch ahead, then close the groups with

@@ -41,7 +41,7 @@ private:
     double width_;
     Section *reportHeader_ = nullptr, *pageHeader_ = nullptr, *detail_ = nullptr, *pageFooter_ = nullptr,
             *reportFooter_ = nullptr;
-    ReportRows *rows_ = nullptr;      // bound data
+    dao::Recordset *rows_ = nullptr;  // bound data
     bool unbound_ = false;
 
     // Pagination state of a main run.

@@ -7,7 +7,8 @@ namespace tb::reporting {
 namespace {
 [[noreturn]] void NotFound(const QString &what)
 {
-    throw vb::Error(3265, QStringLiteral("Item not found in this collection. (") + what + QStringLiteral(")"));
+    // The same error as a missing field of the data control's recordset.
+    throw dao::Error(dao::errItemNotFound, dao::DescriptionOf(dao::errItemNotFound) + QStringLiteral(" (") + what + QStringLiteral(")"));
 }
 } // namespace
 
@@ -109,12 +110,14 @@ vb::Variant &Layout::Fields(const QString &name)
 
 vb::Variant Layout::DisplayValue(const QString &field) const
 {
-    if (const ReportRows *rows = DAODataControl1.Recordset(); rows && fieldNames_.isEmpty()) {
-        const int c = rows->ColumnIndex(field);
+    if (const dao::Recordset *rows = DAODataControl1.Recordset(); rows && fieldNames_.isEmpty()) {
+        const int c = rows->FieldIndex(field);
         if (c < 0) NotFound(field);
-        if (!rows->Eof()) return rows->Value(rows->Position(), c);
+        if (!rows->EOF()) return rows->ValueAt(rows->Bookmark(), c);
         // After the last row the controls keep showing the last row, as in the report footer.
-        return rows->RecordCount() > 0 ? rows->Value(rows->RecordCount() - 1, c) : vb::Variant(vb::Null);
+        for (int r = rows->RawRecordCount() - 1; r >= 0; --r)
+            if (!rows->IsDeleted(r)) return rows->ValueAt(r, c);
+        return vb::Variant(vb::Null);
     }
     const auto &map = useShownFields_ ? shownFields_ : fields_;
     auto it = map.find(field.toLower());

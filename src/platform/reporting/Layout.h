@@ -7,7 +7,7 @@
 // group footers that close (they see the last row of their group); page headers and footers at
 // page breaks; after the last row the report footer, then ReportEnd. An error stops the run: the
 // Error event is called and the error is thrown on to the caller as a vb::Error.
-#include "platform/reporting/DataControl.h"
+#include "platform/dao/DataControl.h"
 #include "platform/reporting/Page.h"
 #include "platform/reporting/Section.h"
 #include "platform/vb/VbError.h"
@@ -74,7 +74,8 @@ public:
     }
     const std::vector<Group> &Groups() const { return groups_; }
 
-    DataControl DAODataControl1;
+    // The rows of a bound layout: a query on a database file, read whole at the start of each run.
+    dao::DataControl DAODataControl1;
 
     // Unbound rows: DataInitialize declares the field names, FetchData fills them per row.
     void AddField(const QString &name);

@@ -124,17 +124,19 @@ QString CsvValue(const vb::Variant &value)
     return s;
 }
 
-QString RowsToCsv(const ReportRows &rows, bool withHeader)
+QString RowsToCsv(const dao::Recordset &rows, bool withHeader)
 {
     QString out;
+    const int fields = rows.FieldCount();
     if (withHeader) {
         QStringList names;
-        for (const QString &c : rows.Columns()) names << CsvValue(vb::Variant(c));
+        for (int c = 0; c < fields; ++c) names << CsvValue(vb::Variant(rows.FieldName(c)));
         out += names.join(QLatin1Char(',')) + QLatin1String("\r\n");
     }
-    for (int r = 0; r < rows.RecordCount(); ++r) {
+    for (int r = 0; r < rows.RawRecordCount(); ++r) {
+        if (rows.IsDeleted(r)) continue;
         QStringList values;
-        for (int c = 0; c < rows.Columns().size(); ++c) values << CsvValue(rows.Value(r, c));
+        for (int c = 0; c < fields; ++c) values << CsvValue(rows.ValueAt(r, c));
         out += values.join(QLatin1Char(',')) + QLatin1String("\r\n");
     }
     return out;

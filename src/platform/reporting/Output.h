@@ -1,7 +1,7 @@
 #pragma once
 // The outputs of a run: printer, PDF, JPEG pages and the CSV copy of the rows. Each takes the
 // pages of a finished run (Layout::Run), so every output shows the same pages.
-#include "platform/reporting/DataControl.h"
+#include "platform/dao/Recordset.h"
 #include "platform/reporting/Page.h"
 #include <QString>
 #include <functional>
@@ -31,7 +31,7 @@ bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool sh
 // The rows as CSV text: the column names line (when asked), then one line per row from the first,
 // values in their general text form, each line ending in CR LF. A value holding a comma, a quote
 // or a line break is quoted, with its quotes doubled, so every value reads back as written.
-QString RowsToCsv(const ReportRows &rows, bool withHeader);
+QString RowsToCsv(const dao::Recordset &rows, bool withHeader);
 QString CsvValue(const vb::Variant &value);
 
 } // namespace tb::reporting

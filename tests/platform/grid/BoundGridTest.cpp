@@ -59,7 +59,7 @@ TEST_F(BoundGridTest, ShowsTheQueryRowsWithAComputedColumn)
         const vb::Variant total = lines.Fields(0).Value();
         grid.SetTextMatrix(row, 5, total.IsNull() ? QStringLiteral("0") : total.ToString());
     };
-    DataSelect->SetDatabaseName(path);
+    DataSelect->DatabaseName = path;
     DataSelect->SetRecordSource(QStringLiteral("SELECT ROID, BillID, RODate, Billable, Status, Status AS Total "
                                                "FROM Ze18ROHeader WHERE Status <> ? ORDER BY ROID"),
                                 {int32_t(1)});
@@ -85,7 +85,7 @@ TEST_F(BoundGridTest, ShowsTheQueryRowsWithAComputedColumn)
 
 TEST_F(BoundGridTest, ParametersAreBoundAndAnEmptyResultLeavesTheHeadingRow)
 {
-    DataSelect->SetDatabaseName(path);
+    DataSelect->DatabaseName = path;
     DataSelect->SetRecordSource(QStringLiteral("SELECT ROID, BillID FROM Ze18ROHeader WHERE ROID = ?"),
                                 {QStringLiteral("R1' OR '1'='1")});
     DataSelect->Refresh();
@@ -96,7 +96,7 @@ TEST_F(BoundGridTest, ParametersAreBoundAndAnEmptyResultLeavesTheHeadingRow)
 
 TEST_F(BoundGridTest, AFailedRefreshRaisesAndKeepsTheRows)
 {
-    DataSelect->SetDatabaseName(path);
+    DataSelect->DatabaseName = path;
     DataSelect->SetRecordSource(QStringLiteral("SELECT ROID FROM Ze18ROHeader ORDER BY ROID"));
     DataSelect->Refresh();
     ASSERT_EQ(grid.Rows(), 4);
@@ -112,7 +112,7 @@ TEST_F(BoundGridTest, RefreshUsesTheOpenConnectionOfTheFile)
     dao::Database same = dao::OpenDatabase(path);
     same.Execute(QStringLiteral("BEGIN"));
     same.Execute(QStringLiteral("INSERT INTO Ze18ROHeader (ROID, BillID, Status) VALUES ('R9', 0, 0)"));
-    DataSelect->SetDatabaseName(path);
+    DataSelect->DatabaseName = path;
     DataSelect->SetRecordSource(QStringLiteral("SELECT ROID FROM Ze18ROHeader WHERE ROID = 'R9'"));
     DataSelect->Refresh();
     EXPECT_EQ(grid.Rows(), 2);

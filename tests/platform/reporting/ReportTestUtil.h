@@ -7,12 +7,9 @@
 
 namespace tb::reporting::test {
 
-inline std::shared_ptr<ReportRows> MakeRows(const QStringList &columns,
-                                            std::initializer_list<std::vector<vb::Variant>> rows)
+inline dao::Recordset MakeRows(const QStringList &columns, std::initializer_list<std::vector<vb::Variant>> rows)
 {
-    auto r = std::make_shared<ReportRows>(columns);
-    for (const auto &row : rows) r->AddRow(row);
-    return r;
+    return dao::Recordset::FromRows(columns, std::vector<std::vector<vb::Variant>>(rows));
 }
 
 inline QStringList Texts(const Page &page)

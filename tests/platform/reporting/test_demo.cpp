@@ -150,12 +150,12 @@ protected:
     void GroupHeader3_Format() override
     {
         ven_ = vb::Currency();
-        Ctl<Label>("lblVendor").SetCaption("Vendor: " + DAODataControl1.Recordset()->Fields("VendorID").ToString());
+        Ctl<Label>("lblVendor").SetCaption("Vendor: " + DAODataControl1.Recordset()->Value("VendorID").ToString());
     }
     void Detail_Format() override
     {
-        const ReportRows &rs = *DAODataControl1.Recordset();
-        const vb::Variant qty = rs.Fields("OnHandQty"), cost = rs.Fields("Cost");
+        const dao::Recordset &rs = *DAODataControl1.Recordset();
+        const vb::Variant qty = rs.Value("OnHandQty"), cost = rs.Value("Cost");
         const vb::Currency ext = vb::Currency::FromDouble((qty.IsNull() ? 0.0 : qty.ToDouble()) * (cost.IsNull() ? 0.0 : cost.ToDouble()));
         ven_ += ext;
         cls_ += ext;

@@ -2,6 +2,8 @@
 // numbers, sub-reports across pages, unbound rows, label positions and errors.
 #include "ReportTestUtil.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
+#include <QTemporaryDir>
 #include "platform/reporting/Layout.h"
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
@@ -14,7 +16,7 @@ using namespace tb::reporting::test;
 namespace {
 
 // Rows of products by class and vendor, two groups deep.
-std::shared_ptr<ReportRows> ClassVendorRows()
+dao::Recordset ClassVendorRows()
 {
     return MakeRows({"Class", "Vendor", "ProductID", "Qty"},
                     {{"A", "V1", "p1", 1}, {"A", "V1", "p2", 0}, {"a", "V2", "p3", 3}, {"B", "V2", "p4", 4}});
@@ -53,8 +55,8 @@ public:
 protected:
     QString Cur() const
     {
-        const ReportRows *r = DAODataControl1.Recordset();
-        return r && !r->Eof() ? r->Fields("ProductID").ToString() : QStringLiteral("EOF");
+        const dao::Recordset *r = DAODataControl1.Recordset();
+        return r && !r->EOF() ? r->Value("ProductID").ToString() : QStringLiteral("EOF");
     }
     void ActiveReport_ReportStart() override { log << "Start " + Cur(); }
     void ActiveReport_DataInitialize() override { log << "Init"; }
@@ -74,7 +76,7 @@ protected:
 TEST(ReportEngine, EventsRunInPrintOrderAndFootersSeeTheLastRowOfTheirGroup)
 {
     arRecorder r;
-    r.DAODataControl1.SetRows(ClassVendorRows());
+    r.DAODataControl1.SetRecordset(ClassVendorRows());
     r.Run();
     // "a" and "A" are one class: groups compare text without regard to case.
     const QStringList expected = {
@@ -91,7 +93,7 @@ TEST(ReportEngine, ReportHeaderPrintsAboveThePageHeaderOnTheFirstPage)
     r.Sections("ReportHeader").Add<Label>("lblReport").SetGeometry(0, 0, 3000, 300);
     r.Ctl<Label>("lblReport").SetCaption("Report header");
     r.Ctl<Label>("lblTitle").SetCaption("Page header");
-    r.DAODataControl1.SetRows(ClassVendorRows());
+    r.DAODataControl1.SetRecordset(ClassVendorRows());
     r.Run();
     const Page &p = r.Pages().Pages[0];
     ASSERT_TRUE(FindText(p, "Report header") && FindText(p, "Page header"));
@@ -125,7 +127,7 @@ protected:
     void Detail_Format() override
     {
         ++formats;
-        const double q = DAODataControl1.Recordset()->Fields("Qty").ToDouble();
+        const double q = DAODataControl1.Recordset()->Value("Qty").ToDouble();
         total += q;
         if (!hideAll_) Sections("Detail").SetVisible(q > 0);   // rows without quantity do not print
     }
@@ -141,7 +143,7 @@ TEST(ReportEngine, HiddenDetailStillFormatsEveryRowAndKeylessGroupPrintsOnce)
     const Case cases[] = {{true, {}}, {false, {"p1", "p3", "p4"}}};
     for (const Case &c : cases) {
         arTotals r(c.hideAll);
-        r.DAODataControl1.SetRows(ClassVendorRows());
+        r.DAODataControl1.SetRecordset(ClassVendorRows());
         r.Run();
         EXPECT_EQ(r.formats, 4);
         const QStringList texts = Texts(r.Pages().Pages[0]);
@@ -157,7 +159,7 @@ TEST(ReportEngine, HiddenDetailStillFormatsEveryRowAndKeylessGroupPrintsOnce)
 TEST(ReportEngine, NoRowsPrintsNoGroupsButStillOnePage)
 {
     arTotals r(false);
-    r.DAODataControl1.SetRows(MakeRows({"ProductID", "Qty"}, {}));
+    r.DAODataControl1.SetRecordset(MakeRows({"ProductID", "Qty"}, {}));
     r.Run();
     ASSERT_EQ(r.Pages().Count(), 1);
     EXPECT_TRUE(Texts(r.Pages().Pages[0]).isEmpty());
@@ -196,17 +198,17 @@ protected:
     }
 };
 
-std::shared_ptr<ReportRows> NumberedRows(int n)
+dao::Recordset NumberedRows(int n)
 {
-    auto rows = std::make_shared<ReportRows>(QStringList{"ID"});
-    for (int i = 1; i <= n; ++i) rows->AddRow({QStringLiteral("row%1").arg(i)});
-    return rows;
+    std::vector<std::vector<vb::Variant>> rows;
+    for (int i = 1; i <= n; ++i) rows.push_back({QStringLiteral("row%1").arg(i)});
+    return dao::Recordset::FromRows({"ID"}, std::move(rows));
 }
 
 TEST(ReportEngine, PagesNumberNOfMAndEveryRunStartsFromTheDesign)
 {
     arPaged r;
-    r.DAODataControl1.SetRows(NumberedRows(30));   // 14 rows fit between header and footer
+    r.DAODataControl1.SetRecordset(NumberedRows(30));   // 14 rows fit between header and footer
     r.Run();
     const QStringList first = AllTexts(r.Pages());
     ASSERT_EQ(r.Pages().Count(), 3);
@@ -231,7 +233,7 @@ TEST(ReportEngine, GroupHeaderWithNewPageBeforeStartsEachGroupOnItsOwnPage)
     arRecorder r;
     r.Sections("GroupHeader1").SetNewPage(NewPage::Before);
     r.Sections("ReportHeader").SetVisible(false);   // else the first group leaves it alone on page 1
-    r.DAODataControl1.SetRows(ClassVendorRows());
+    r.DAODataControl1.SetRecordset(ClassVendorRows());
     r.Run();
     ASSERT_EQ(r.Pages().Count(), 2);
     EXPECT_TRUE(FindText(r.Pages().Pages[0], "p3"));
@@ -287,7 +289,7 @@ protected:
     void Detail_Format() override
     {
         auto *items = Ctl<SubReport>("SubItems").Report();
-        items->DAODataControl1.SetRows(NumberedRows(70));
+        items->DAODataControl1.SetRecordset(NumberedRows(70));
     }
     void ActiveReport_ReportEnd() override { Ctl<SubReport>("SubItems").Clear(); }
 };
@@ -295,7 +297,7 @@ protected:
 TEST(ReportEngine, SubReportContinuesAcrossPagesUnderTheMastersPageHeader)
 {
     arMaster m;
-    m.DAODataControl1.SetRows(MakeRows({"POID"}, {{"PO1"}}));
+    m.DAODataControl1.SetRecordset(MakeRows({"POID"}, {{"PO1"}}));
     m.Run();
     ASSERT_EQ(m.Pages().Count(), 2);
     const Page &p1 = m.Pages().Pages[0], &p2 = m.Pages().Pages[1];
@@ -407,7 +409,7 @@ TEST(ReportEngine, LabelsFillColumnsAcrossAfterTheSkippedPositions)
 {
     arLabels r;
     r.skip = 2;
-    r.DAODataControl1.SetRows(MakeRows({"Name"}, {{"one"}, {"two"}, {"three"}}));
+    r.DAODataControl1.SetRecordset(MakeRows({"Name"}, {{"one"}, {"two"}, {"three"}}));
     r.Run();
     const Page &p = r.Pages().Pages[0];
     struct Pos { const char *text; double left, top; };
@@ -444,7 +446,7 @@ public:
 TEST(ReportEngine, GrowingTextPushesLaterSectionsDownAndExpressionsComputePerRow)
 {
     arGrow r;
-    r.DAODataControl1.SetRows(MakeRows({"OnHandQty", "Cost"}, {{2.5, 5}, {vb::Null, 3}, {1000, 1.5}}));
+    r.DAODataControl1.SetRecordset(MakeRows({"OnHandQty", "Cost"}, {{2.5, 5}, {vb::Null, 3}, {1000, 1.5}}));
     r.Run();
     const Page &p = r.Pages().Pages[0];
     const PageItem *company = FindText(p, "Shop\n1 Main St\nTown  ST  12345\n555-0100");
@@ -491,20 +493,22 @@ TEST(ReportEngine, ErrorsReachTheErrorEventAndStopTheRun)
         std::function<void(arFailing &)> setup;
         int number;
     };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Empty.mdb");
+    dao::Database empty = dao::CreateDatabase(path);
     const Case cases[] = {
         {"unknown column", [](arFailing &r) { r.Ctl<TextBox>("txtX").SetDataField("NoSuchColumn"); }, 3265},
         {"handler error", [](arFailing &r) { r.onDetail = [] { throw vb::Error(13, "Type mismatch"); }; }, 13},
         {"query refused",
-         [](arFailing &r) {
+         [&](arFailing &r) {
+             r.DAODataControl1.DatabaseName = path;
              r.DAODataControl1.RecordSource = "SELECT * FROM Missing";
-             SetRowOpener([](const QString &, const QString &, const std::vector<vb::Variant> &)
-                              -> std::shared_ptr<ReportRows> { throw dao::Error(3078, "no such table: Missing"); });
          },
          3078},
     };
     for (const Case &c : cases) {
         arFailing r;
-        r.DAODataControl1.SetRows(MakeRows({"A"}, {{1}}));
+        r.DAODataControl1.SetRecordset(MakeRows({"A"}, {{1}}));
         c.setup(r);
         try {
             r.Run();
@@ -515,7 +519,6 @@ TEST(ReportEngine, ErrorsReachTheErrorEventAndStopTheRun)
         }
         EXPECT_EQ(r.errorNumber, c.number) << c.name;
         EXPECT_FALSE(r.IsRunning());
-        SetRowOpener(nullptr);
     }
 }
 

@@ -56,7 +56,7 @@ public:
 std::unique_ptr<arThreePages> RunThreePages()
 {
     auto r = std::make_unique<arThreePages>();
-    r->DAODataControl1.SetRows(MakeRows({"ID"}, {{"alpha"}, {"bravo"}, {"charlie"}, {"delta"}, {"echo"}, {"foxtrot"}}));
+    r->DAODataControl1.SetRecordset(MakeRows({"ID"}, {{"alpha"}, {"bravo"}, {"charlie"}, {"delta"}, {"echo"}, {"foxtrot"}}));
     r->Run();
     return r;
 }
@@ -128,9 +128,9 @@ TEST(ReportOutput, CsvQuotesWhatWouldBreakAFieldAndReadsBack)
 {
     auto rows = MakeRows({"ProductID", "Name", "Qty"},
                          {{"P1", "Paint, red", 2.5}, {"P2", "12\" roller", vb::Null}, {"P3", "two\r\nlines", 3}});
-    const QString csv = RowsToCsv(*rows, true);
+    const QString csv = RowsToCsv(rows, true);
     EXPECT_EQ(csv, "ProductID,Name,Qty\r\nP1,\"Paint, red\",2.5\r\nP2,\"12\"\" roller\",\r\nP3,\"two\r\nlines\",3\r\n");
-    EXPECT_EQ(RowsToCsv(*MakeRows({"A", "B"}, {}), true), "A,B\r\n");
+    EXPECT_EQ(RowsToCsv(MakeRows({"A", "B"}, {}), true), "A,B\r\n");
 
     // Read it back as a spreadsheet would: quoted fields may hold separators and line breaks.
     QList<QStringList> records;
@@ -149,9 +149,9 @@ TEST(ReportOutput, CsvQuotesWhatWouldBreakAFieldAndReadsBack)
         else field += c;
     }
     ASSERT_EQ(records.size(), 4);
-    for (int r = 0; r < rows->RecordCount(); ++r)
+    for (int r = 0; r < rows.RecordCount(); ++r)
         for (int c = 0; c < 3; ++c) {
-            const vb::Variant v = rows->Value(r, c);
+            const vb::Variant v = rows.ValueAt(r, c);
             EXPECT_EQ(records[r + 1][c], v.IsNull() ? QString() : v.ToString()) << r << "," << c;
         }
 }
@@ -199,7 +199,7 @@ TEST(ReportBarcode, BarsAreDrawnFromTheEncodingAndWidenWithTheSize)
     for (int size : {1, 2}) {
         arBarcode r;
         r.Ctl<Barcode>("fldCode").SetBarWidth(size);
-        r.DAODataControl1.SetRows(MakeRows({"ROID"}, {{"ro-1001"}}));
+        r.DAODataControl1.SetRecordset(MakeRows({"ROID"}, {{"ro-1001"}}));
         r.Run();
         const Page &p = r.Pages().Pages[0];
         const auto bars = std::find_if(p.Items.begin(), p.Items.end(), [](const PageItem &i) { return i.Kind == PageItem::Bars; });

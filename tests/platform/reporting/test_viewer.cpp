@@ -29,7 +29,7 @@ public:
 std::unique_ptr<arTallRows> ThreePageLayout()
 {
     auto l = std::make_unique<arTallRows>();
-    l->DAODataControl1.SetRows(MakeRows({"ID"}, {{"a"}, {"b"}, {"c"}, {"d"}, {"e"}}));
+    l->DAODataControl1.SetRecordset(MakeRows({"ID"}, {{"a"}, {"b"}, {"c"}, {"d"}, {"e"}}));
     return l;
 }
 
