@@ -168,8 +168,9 @@ int Recordset::RawRecordCount() const { Check(); return rows_; }
 
 int Recordset::Bookmark() const
 {
-    CheckCurrent();
-    if (mode_ == Mode::AddNew) throw Error(errNoCurrentRecord, DescriptionOf(errNoCurrentRecord));
+    // A deleted current record still has its bookmark (it stays current until a move).
+    Check();
+    if (mode_ == Mode::AddNew || pos_ < 0 || pos_ >= rows_) throw Error(errNoCurrentRecord, DescriptionOf(errNoCurrentRecord));
     return pos_;
 }
 

@@ -110,7 +110,7 @@ public:
     // Bookmarks: every record of the result keeps its bookmark (0 .. RawRecordCount()-1) for the
     // recordset's life, deleted ones included, whatever is read or deleted around it.
     int RawRecordCount() const;                 // every record of the result, deleted ones too
-    int Bookmark() const;                       // of the current record; 3021 without one
+    int Bookmark() const;                       // of the current record (deleted or not); 3021 without one
     void SetBookmark(int bookmark);             // 3021 out of range, 3167 for a deleted record
     bool IsDeleted(int bookmark) const;
     vb::Variant ValueAt(int bookmark, int field) const;   // without moving; no edit buffer

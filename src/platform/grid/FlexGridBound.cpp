@@ -45,7 +45,7 @@ void FlexGrid::LoadFromData(dao::Recordset &rs)
     // The rows the recordset has read (its first chunk) are made now, so BoundRowLoaded has run
     // for them before the window goes on; later ones follow as they are reached.
     if (rs.FetchedCount() > 0)
-        model_->row(std::min(Rows() - 1, rs.FetchedCount()));
+        model_->loadForView(std::min(Rows() - 1, rs.FetchedCount()));
     row_ = rowSel_ = Rows() > 1 ? 1 : 0;
     col_ = colSel_ = n > 0 ? 0 : -1;
     SetRedraw(wasDrawing);
@@ -73,6 +73,8 @@ bool FlexGrid::StoreInRecord(int row, int col, const QString &text)
     dao::Recordset *rs = model_->recordset();
     if (!rs || !model_->isBoundRow(row) || col >= model_->boundFields())
         return true;               // a column of the window's own
+    if (model_->textView(row, col) == text)
+        return true;               // nothing changed: nothing to write
     const int bookmark = model_->record(row);
     const bool stored = forms::SafeCall(HandlerName("ValidateEdit"), [&] {
         try {

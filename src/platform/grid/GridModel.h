@@ -119,6 +119,7 @@ public:
     int boundFields() const;                       // the columns that show fields
     int loadedRows() const { return int(rows_.size()); }   // rows made so far
     void loadAll() const { if (pending_) load(rows() - 1); }
+    void loadForView(int r) const { if (r >= int(rows_.size())) loadRows(r, true); }   // a chunk
     // After rows were made (first and last grid row), so a window can fill its own columns.
     std::function<void(int first, int last)> onRowsLoaded;
     // A bound cell whose record changed: the row's own text of that column (if any) follows it.

@@ -1,0 +1,228 @@
+// The bound grid writes back: an edit goes to the record (and is refused with the old value kept),
+// RemoveItem deletes the record, the current row is the current record, and a large result is read
+// a chunk at a time as the view reaches it.
+#include "platform/dao/Database.h"
+#include "platform/dao/DaoError.h"
+#include "platform/forms/Handlers.h"
+#include "platform/grid/DataControl.h"
+#include "platform/grid/FlexGrid.h"
+#include "support/ScriptedPrompts.h"
+#include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace tb;
+using namespace tb::grid;
+
+namespace {
+
+// Another workstation on the same file: a connection of its own, outside the layer.
+struct OtherProcess {
+    sqlite3 *h = nullptr;
+    explicit OtherProcess(const QString &path) { sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr); }
+    ~OtherProcess() { sqlite3_close_v2(h); }
+    int Run(const char *sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr); }
+};
+
+class BoundWriteBackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("TalBay.mdb"));
+        db = dao::CreateDatabase(path);
+        db.ExecuteScript(QStringLiteral(
+            "CREATE TABLE Ze18Class (ClassID LONG PRIMARY KEY, ClassName TEXT(25) COLLATE NOCASE, Markup SINGLE);"
+            "INSERT INTO Ze18Class VALUES (1, 'Paint', 1.5), (2, 'Body', 2), (3, 'Tape', NULL);"));
+        grid.setObjectName(QStringLiteral("grdDB1"));
+        grid.SetEditable(Editable::KeyboardMouse);
+        DB1 = new DataControl(&grid);
+        grid.SetDataSource(DB1);
+        tester = std::make_unique<QAbstractItemModelTester>(grid.Model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        forms::SetErrorLogger([this](const QString &line) { logged << line; });
+        Show(QStringLiteral("SELECT * FROM Ze18Class ORDER BY ClassID"));
+    }
+    void TearDown() override { forms::SetErrorLogger(nullptr); }
+
+    void Show(const QString &sql)
+    {
+        DB1->DatabaseName = path;
+        DB1->SetRecordSource(sql);
+        DB1->Refresh();
+    }
+    // Edits a cell the way the user does: start, type, Enter.
+    void Type(int row, int col, const QString &text)
+    {
+        grid.Select(row, col);
+        grid.EditCell();
+        ASSERT_NE(grid.EditorWidget(), nullptr);
+        auto *editor = qobject_cast<QLineEdit *>(grid.EditorWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    QString Stored(int id, const char *field)
+    {
+        dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT ") + QLatin1String(field) +
+                                                 QStringLiteral(" FROM Ze18Class WHERE ClassID = ?"),
+                                             {id});
+        if (rs.EOF()) return QStringLiteral("<gone>");
+        const vb::Variant v = rs.Fields(0).Value();
+        return v.IsNull() ? QStringLiteral("<null>") : v.ToString();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    dao::Database db;
+    FlexGrid grid;
+    DataControl *DB1 = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    QStringList logged;
+};
+
+TEST_F(BoundWriteBackTest, AnEditIsStoredInTheRecordAndChangeEditFires)
+{
+    int changes = 0, validated = 0, after = 0;
+    grid.ChangeEdit = [&] { ++changes; };
+    grid.ValidateEdit = [&](int, int, bool &) { ++validated; };
+    grid.AfterEdit = [&](int, int) { ++after; };
+    Type(2, 1, QStringLiteral("Refinish"));
+    EXPECT_EQ(Stored(2, "ClassName"), "Refinish");
+    EXPECT_EQ(grid.TextMatrix(2, 1), "Refinish");
+    EXPECT_EQ(changes, 8) << "once per typed character";
+    EXPECT_EQ(validated, 1);
+    EXPECT_EQ(after, 1);
+
+    // A number typed as text is stored as the field's type; an emptied number cell is no value.
+    Type(1, 2, QStringLiteral("2.25"));
+    EXPECT_EQ(Stored(1, "Markup"), "2.25");
+    Type(1, 2, QString());
+    EXPECT_EQ(Stored(1, "Markup"), "<null>");
+    EXPECT_EQ(grid.TextMatrix(1, 2), "");
+    EXPECT_TRUE(logged.isEmpty()) << logged.join('\n').toStdString();
+}
+
+TEST_F(BoundWriteBackTest, ValidateEditCancelsBeforeAnythingIsStored)
+{
+    grid.ValidateEdit = [&](int, int, bool &cancel) { cancel = true; };
+    Type(1, 1, QStringLiteral("Primer"));
+    EXPECT_EQ(Stored(1, "ClassName"), "Paint");
+    EXPECT_EQ(grid.TextMatrix(1, 1), "Paint");
+}
+
+struct Refusal {
+    const char *name;
+    const char *typed;
+    bool deletedElsewhere;
+    int number;
+};
+
+class BoundRefusedEdit : public BoundWriteBackTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(BoundRefusedEdit, KeepsTheOldValueAndRaisesFromValidateEdit)
+{
+    const Refusal &c = GetParam();
+    if (c.deletedElsewhere) {
+        OtherProcess other(path);
+        ASSERT_EQ(other.Run("DELETE FROM Ze18Class WHERE ClassID = 2"), SQLITE_OK);
+    }
+    // The forms layer's handler error line: "<number>: <description>" of the dao error.
+    const QString description = QString::number(c.number) + QStringLiteral(": ") + dao::DescriptionOf(c.number);
+    test::ScriptedPrompts prompts;
+    prompts.ExpectMsgBox(QStringLiteral("Internal Error"), QStringLiteral("Error in grdDB1_ValidateEdit - ") + description,
+                         vb::vbOK, test::Match::Contains);
+    int after = 0;
+    grid.AfterEdit = [&](int, int) { ++after; };
+    Type(2, 1, QString::fromUtf8(c.typed));
+    prompts.Verify();
+    EXPECT_EQ(grid.TextMatrix(2, 1), "Body") << "the old value stays";
+    EXPECT_EQ(after, 0);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith(QStringLiteral("Error in grdDB1_ValidateEdit - ") + description)) << logged[0].toStdString();
+    EXPECT_EQ(Stored(2, "ClassName"), c.deletedElsewhere ? "<gone>" : "Body");
+    EXPECT_EQ(DB1->Recordset()->EditMode(), 0) << "the refused edit is not left pending";
+
+    // The grid goes on working: the next edit of another row is stored.
+    Type(3, 1, QStringLiteral("Masking"));
+    EXPECT_EQ(Stored(3, "ClassName"), "Masking");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BoundRefusedEdit,
+                         ::testing::Values(Refusal{"TooLongForText25", "Twenty-six characters long", false, dao::errFieldTooSmall},
+                                           Refusal{"DeletedByAnotherConnection", "Filler", true, dao::errRecordDeleted}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(BoundWriteBackTest, RemoveItemDeletesTheRecordAndTheRowIsTheCurrentRecord)
+{
+    dao::Recordset &rs = *DB1->Recordset();
+    grid.SetRow(3);
+    EXPECT_EQ(rs.Value(QStringLiteral("ClassName")).ToString(), "Tape");
+    grid.SetRow(2);
+    EXPECT_EQ(rs.Value(QStringLiteral("ClassID")).ToLong(), 2);
+    const int64_t rowid = grid.RecordID(2);
+    EXPECT_EQ(rowid, db.OpenRecordset(QStringLiteral("SELECT rowid FROM Ze18Class WHERE ClassID = 2")).Fields(0).Value().ToLong());
+
+    grid.RemoveItem(2);
+    EXPECT_EQ(Stored(2, "ClassName"), "<gone>");
+    ASSERT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(grid.TextMatrix(2, 1), "Tape");
+    EXPECT_EQ(rs.RecordCount(), 2);
+    grid.SetRow(2);
+    EXPECT_EQ(rs.Value(QStringLiteral("ClassName")).ToString(), "Tape");
+
+    // A refused delete raises and keeps the row.
+    OtherProcess other(path);
+    ASSERT_EQ(other.Run("BEGIN IMMEDIATE"), SQLITE_OK);
+    dao::SetBusyTimeoutMs(0);
+    EXPECT_THROW(grid.RemoveItem(1), dao::Error);
+    dao::SetBusyTimeoutMs(250);
+    other.Run("ROLLBACK");
+    EXPECT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(Stored(1, "ClassName"), "Paint");
+}
+
+TEST_F(BoundWriteBackTest, ALargeTableIsReadAsTheViewReachesIt)
+{
+    db.Execute(QStringLiteral("DELETE FROM Ze18Class"));
+    db.ExecuteScript(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+        "INSERT INTO Ze18Class SELECT i, 'Class ' || i, i / 4.0 FROM n;"));
+    // The model tester reads every row by design; this test is about the rows not read.
+    tester.reset();
+    QList<int> loaded;
+    grid.BoundRowLoaded = [&](int row) { loaded << row; };
+    Show(QStringLiteral("Select * from Ze18Class"));
+    const dao::Recordset &rs = *DB1->Recordset();
+    EXPECT_EQ(grid.Rows(), 5001);
+    EXPECT_EQ(rs.RecordCount(), 5000);
+    EXPECT_EQ(rs.FetchedCount(), DataControl::kChunkRows);
+    EXPECT_EQ(loaded.size(), DataControl::kChunkRows) << "BoundRowLoaded runs as rows are made";
+
+    // Painting the first page and scrolling a little reads no further than the view got.
+    grid.resize(400, 300);
+    (void)grid.grab();
+    EXPECT_EQ(rs.FetchedCount(), DataControl::kChunkRows);
+    grid.SetTopRow(400);
+    (void)grid.grab();
+    EXPECT_GE(rs.FetchedCount(), 400);
+    EXPECT_LT(rs.FetchedCount(), 1000);
+    EXPECT_EQ(loaded.size(), grid.Model()->loadedRows() - 1);
+
+    // The window's own walk over the rows reads the rest at once.
+    EXPECT_EQ(grid.TextMatrix(4999, 1), "Class 4999");
+    EXPECT_EQ(rs.FetchedCount(), 5000);
+    EXPECT_EQ(grid.FindRow(QStringLiteral("Class 5000"), -1, 1), 5000);
+
+    // An edit of a row read late is stored by its rowid like any other.
+    Type(4321, 1, QStringLiteral("Late"));
+    EXPECT_EQ(Stored(4321, "ClassName"), "Late");
+}
+
+} // namespace
