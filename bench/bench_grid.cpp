@@ -1,9 +1,13 @@
-// Filling grids with 100 000 products, next to the bare query that is the floor.
+// Filling grids with 10 000, 100 000 and 1 000 000 products, next to the bare queries that are the
+// floors, each ratio and the peak memory printed per run (counters "x_floor" and "peak_MB").
 //   BM_BareQuery        plain SQLite: step the product list query and read every column as text
 //   BM_DaoRecordset     the same query materialised by the dao layer
-//   BM_BoundGridFill    the data control refreshes a bound grid (the query included)
+//   BM_BoundGridFill    the data control refreshes a bound grid (the query included): the first
+//                       chunk and the record count; the rest waits until it is reached
 //   BM_ProductListFill  the bound fill plus what the product list does after it: the on-hand
-//                       colour of every row and fitting every column's width
+//                       colour of every row and fitting every column's width (every row is read)
+//   BM_BareLimitQuery   plain SQLite: the first 50 rows of the table, the table browser's page
+//   BM_FirstPageVisible the table data editor's grid on the whole table, its first page painted
 //   BM_AddItem100k      an unbound grid filled row by row with Redraw off
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -11,16 +15,19 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/VbStrings.h"
 #include <QApplication>
+#include <QFile>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <chrono>
+#include <map>
 
 using namespace tb;
 
 namespace {
 
-constexpr int kProducts = 100000;
-
+constexpr int kProducts = 100000;   // the unbound fill
 const QString kListQuery = QStringLiteral(
     "SELECT Ze18Product.ProductID, ProductName, ToPrint, Barcode, OnHandQty, MinimumQty, VendorID, Manufacturer, "
     "Included, StatusName, Status, Barcode2, ClassID, ReferenceID FROM Ze18Product "
@@ -33,7 +40,7 @@ struct ShopDb {
     QString path;
     dao::Database db;
 
-    ShopDb()
+    explicit ShopDb(int products)
     {
         path = dir.filePath(QStringLiteral("TalBay.mdb"));
         db = dao::CreateDatabase(path);
@@ -48,8 +55,8 @@ struct ShopDb {
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(h, "INSERT INTO Ze18Product VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
-        for (int i = 0; i < kProducts; ++i) {
-            const QByteArray id = (QString::number(i * 7 % kProducts) + (i % 5 == 0 ? QStringLiteral("A") : QString())).toUtf8();
+        for (int i = 0; i < products; ++i) {
+            const QByteArray id = (QString::number(int64_t(i) * 7 % products) + (i % 5 == 0 ? QStringLiteral("A") : QString())).toUtf8();
             const QByteArray name = QStringLiteral("Body filler, premium grade %1").arg(i).toUtf8();
             const QByteArray code = QString::number(700000000000LL + i).toUtf8();
             const QByteArray vendor = QStringLiteral("VEND%1").arg(i % 40).toUtf8();
@@ -74,75 +81,192 @@ struct ShopDb {
     }
 };
 
-ShopDb &Shop()
+// One database per size, built on first use outside the timings.
+ShopDb &Shop(int products)
 {
-    static ShopDb shop;
-    return shop;
+    static std::map<int, std::unique_ptr<ShopDb>> shops;
+    auto &shop = shops[products];
+    if (!shop)
+        shop = std::make_unique<ShopDb>(products);
+    return *shop;
+}
+
+// Peak resident memory of the process since the last reset (Linux: VmHWM, reset through
+// clear_refs), so each benchmark reports its own peak.
+void ResetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+double PeakMB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
+}
+
+// The floor of each size, measured in the same run before the benchmarks compared with it.
+std::map<std::pair<int, int>, double> &Floors()
+{
+    static std::map<std::pair<int, int>, double> floors;
+    return floors;
+}
+enum Floor { kBare, kBareLimit };
+
+double MeanSeconds(const benchmark::State &state, double total)
+{
+    return state.iterations() ? total / double(state.iterations()) : 0;
+}
+
+void Report(benchmark::State &state, Floor floor, double seconds)
+{
+    const double f = Floors()[{floor, int(state.range(0))}];
+    state.counters["x_floor"] = f > 0 ? seconds / f : 0;
+    state.counters["peak_MB"] = PeakMB();
+}
+
+template <class F> double Timed(F &&f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Sizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void BareRead(sqlite3 *h, const QByteArray &sql, int columns)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
+    int64_t bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < columns; ++c)
+            bytes += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) ? 1 : 0);
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(bytes);
 }
 
 void BM_BareQuery(benchmark::State &state)
 {
-    sqlite3 *h = Shop().db.Handle();
+    sqlite3 *h = Shop(int(state.range(0))).db.Handle();
     const QByteArray sql = kListQuery.toUtf8();
-    for (auto _ : state) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
-        int64_t bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < 14; ++c)
-                bytes += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) ? 1 : 0);
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(bytes);
-    }
+    ResetPeak();
+    double total = 0;
+    for (auto _ : state)
+        total += Timed([&] { BareRead(h, sql, 14); });
+    Floors()[{kBare, int(state.range(0))}] = MeanSeconds(state, total);
+    state.counters["peak_MB"] = PeakMB();
 }
-BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond);
 
 void BM_DaoRecordset(benchmark::State &state)
 {
-    for (auto _ : state) {
-        dao::Recordset rs = Shop().db.OpenRecordset(kListQuery);
-        benchmark::DoNotOptimize(rs.RecordCount());
-    }
+    ShopDb &shop = Shop(int(state.range(0)));
+    ResetPeak();
+    double total = 0;
+    for (auto _ : state)
+        total += Timed([&] {
+            dao::Recordset rs = shop.db.OpenRecordset(kListQuery);
+            benchmark::DoNotOptimize(rs.RecordCount());
+        });
+    Report(state, kBare, MeanSeconds(state, total));
 }
-BENCHMARK(BM_DaoRecordset)->Unit(benchmark::kMillisecond);
 
 void BM_BoundGridFill(benchmark::State &state)
 {
+    ShopDb &shop = Shop(int(state.range(0)));
+    ResetPeak();
     grid::FlexGrid grid;
     grid::DataControl data(&grid);
     grid.SetDataSource(&data);
-    data.SetDatabaseName(Shop().path);
+    data.DatabaseName = shop.path;
     data.SetRecordSource(kListQuery);
-    for (auto _ : state) {
-        data.Refresh();
-        benchmark::DoNotOptimize(grid.Rows());
-    }
+    double total = 0;
+    for (auto _ : state)
+        total += Timed([&] {
+            data.Refresh();
+            benchmark::DoNotOptimize(grid.Rows());
+        });
     state.counters["rows"] = grid.Rows() - 1;
+    Report(state, kBare, MeanSeconds(state, total));
 }
-BENCHMARK(BM_BoundGridFill)->Unit(benchmark::kMillisecond);
 
 void BM_ProductListFill(benchmark::State &state)
 {
+    ShopDb &shop = Shop(int(state.range(0)));
+    ResetPeak();
     grid::FlexGrid grid;
     grid::DataControl data(&grid);
     grid.SetDataSource(&data);
-    data.SetDatabaseName(Shop().path);
+    data.DatabaseName = shop.path;
     data.SetRecordSource(kListQuery);
-    for (auto _ : state) {
-        grid.SetRedraw(false);
-        data.Refresh();
-        grid.SetColHidden(10, true);
-        grid.SetColDataType(8, grid::flexDTBoolean);
-        for (int r = 1; r < grid.Rows(); ++r) {
-            const bool low = vb::Val(grid.TextMatrix(r, 5)) > vb::Val(grid.TextMatrix(r, 4));
-            grid.SetCell(grid::flexcpBackColor, r, 4, int64_t(low ? 0x8080FF : 0x80000005));
-        }
-        grid.AutoSize(0, grid.Cols() - 1);
-        grid.SetRedraw(true);
-        benchmark::DoNotOptimize(grid.ColWidth(1));
-    }
+    double total = 0;
+    for (auto _ : state)
+        total += Timed([&] {
+            grid.SetRedraw(false);
+            data.Refresh();
+            grid.SetColHidden(10, true);
+            grid.SetColDataType(8, grid::flexDTBoolean);
+            for (int r = 1; r < grid.Rows(); ++r) {
+                const bool low = vb::Val(grid.TextMatrix(r, 5)) > vb::Val(grid.TextMatrix(r, 4));
+                grid.SetCell(grid::flexcpBackColor, r, 4, int64_t(low ? 0x8080FF : 0x80000005));
+            }
+            grid.AutoSize(0, grid.Cols() - 1);
+            grid.SetRedraw(true);
+            benchmark::DoNotOptimize(grid.ColWidth(1));
+        });
+    Report(state, kBare, MeanSeconds(state, total));
 }
-BENCHMARK(BM_ProductListFill)->Unit(benchmark::kMillisecond);
+
+const QString kTableQuery = QStringLiteral("Select * from Ze18Product");
+
+void BM_BareLimitQuery(benchmark::State &state)
+{
+    sqlite3 *h = Shop(int(state.range(0))).db.Handle();
+    const QByteArray sql = (kTableQuery + QStringLiteral(" LIMIT 50")).toUtf8();
+    ResetPeak();
+    double total = 0;
+    for (auto _ : state)
+        total += Timed([&] { BareRead(h, sql, 13); });
+    Floors()[{kBareLimit, int(state.range(0))}] = MeanSeconds(state, total);
+    state.counters["peak_MB"] = PeakMB();
+}
+
+void BM_FirstPageVisible(benchmark::State &state)
+{
+    ShopDb &shop = Shop(int(state.range(0)));
+    ResetPeak();
+    grid::FlexGrid grid;
+    grid.resize(1000, 700);
+    grid::DataControl data(&grid);
+    grid.SetDataSource(&data);
+    data.DatabaseName = shop.path;
+    data.SetRecordSource(kTableQuery);
+    double total = 0;
+    int fetched = 0;
+    for (auto _ : state)
+        total += Timed([&] {
+            data.Refresh();
+            const QPixmap page = grid.grab();   // the first page painted
+            benchmark::DoNotOptimize(page.width());
+            fetched = data.Recordset()->FetchedCount();
+        });
+    state.counters["rows"] = data.RecordCount();
+    state.counters["rows_read"] = fetched;
+    Report(state, kBareLimit, MeanSeconds(state, total));
+}
+
+BENCHMARK(BM_BareQuery)->Apply(Sizes);
+BENCHMARK(BM_DaoRecordset)->Apply(Sizes);
+BENCHMARK(BM_BoundGridFill)->Apply(Sizes);
+BENCHMARK(BM_ProductListFill)->Apply(Sizes);
+BENCHMARK(BM_BareLimitQuery)->Apply(Sizes);
+BENCHMARK(BM_FirstPageVisible)->Apply(Sizes);
 
 void BM_AddItem100k(benchmark::State &state)
 {
@@ -166,7 +290,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Shop();   // built once, outside the timings
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
