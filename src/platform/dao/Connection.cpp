@@ -3,6 +3,7 @@
 #include "platform/system/Clock.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -151,10 +152,12 @@ constexpr int kCacheSize = 64;
 // Turns the columns of the current row into the program's values, as FromStored would from the
 // stored value, without building the stored value first for the common pairs of declared type and
 // storage class. A date column remembers its last text: rows stamped at the same second share the
-// parsed value.
+// parsed value. Short texts that repeat down a column (vendor, maker, status, unit) share one
+// string instead of one copy per row: less to allocate while reading, less to hold afterwards.
 class CellReader {
 public:
-    explicit CellReader(std::vector<ColumnType> types) : types_(std::move(types)), dates_(types_.size()) {}
+    explicit CellReader(std::vector<ColumnType> types)
+        : types_(std::move(types)), dates_(types_.size()), texts_(types_.size()) {}
 
     vb::Variant Read(sqlite3_stmt *stmt, int i)
     {
@@ -207,9 +210,8 @@ public:
                 }
                 return d;
             }
-            QString s = QString::fromUtf8(text, size);
-            if (t.Type == FieldType::Text) return s;
-            return FromStored(t, vb::Variant(std::move(s)));
+            if (t.Type == FieldType::Text) return Text(i, text, size);
+            return FromStored(t, vb::Variant(QString::fromUtf8(text, size)));
         }
         }
     }
@@ -220,8 +222,46 @@ private:
         int size = -1;
         QDateTime value;
     };
+    static constexpr int kShortText = 40, kSlots = 64, kTrialRows = 512;
+    struct TextSlot {
+        char bytes[kShortText];
+        int size = -1;
+        QString value;
+    };
+    // Per column: a small table of recent short texts by hash. A column whose texts hardly repeat
+    // (names, barcodes) stops looking after a trial.
+    struct TextMemo {
+        std::unique_ptr<TextSlot[]> slots;
+        int seen = 0, hits = 0;
+        bool off = false;
+    };
+
+    QString Text(int i, const char *text, int size)
+    {
+        TextMemo &m = texts_[static_cast<size_t>(i)];
+        if (m.off || size > kShortText) return QString::fromUtf8(text, size);
+        if (!m.slots) m.slots.reset(new TextSlot[kSlots]);
+        uint32_t h = 2166136261u;
+        for (int k = 0; k < size; ++k) h = (h ^ static_cast<unsigned char>(text[k])) * 16777619u;
+        TextSlot &slot = m.slots[h & (kSlots - 1)];
+        if (++m.seen == kTrialRows && m.hits * 4 < m.seen) {
+            m.off = true;
+            m.slots.reset();
+            return QString::fromUtf8(text, size);
+        }
+        if (slot.size == size && std::memcmp(slot.bytes, text, static_cast<size_t>(size)) == 0) {
+            ++m.hits;
+            return slot.value;
+        }
+        slot.value = QString::fromUtf8(text, size);
+        std::memcpy(slot.bytes, text, static_cast<size_t>(size));
+        slot.size = size;
+        return slot.value;
+    }
+
     std::vector<ColumnType> types_;
     std::vector<Memo> dates_;
+    std::vector<TextMemo> texts_;
 };
 
 } // namespace
@@ -301,6 +341,11 @@ std::shared_ptr<Connection> Connection::Get(const QString &path, bool create)
 
 Connection::~Connection()
 {
+    for (Recordset::Pager *p : openReads_) {
+        sqlite3_finalize(p->stmt);
+        p->stmt = nullptr;
+    }
+    openReads_.clear();
     for (sqlite3_stmt *s : std::as_const(cache_)) sqlite3_finalize(s);
     cache_.clear();
     if (db_) sqlite3_close_v2(db_);
@@ -378,6 +423,7 @@ struct Lease {
 
 int Connection::Exec(const QString &sql, const Params &params)
 {
+    ReleaseOpenReads();
     sqlite3_stmt *stmt = Prepare(sql);
     Lease lease{this, stmt, sql, &Connection::Done};
     Bind(stmt, params);
@@ -392,6 +438,7 @@ int Connection::Exec(const QString &sql, const Params &params)
 
 void Connection::ExecScript(const QString &sql)
 {
+    ReleaseOpenReads();
     char *err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
@@ -417,9 +464,8 @@ Recordset Connection::QueryInChunks(const QString &sql, const Params &params, in
     PagedQuery paged;
     if (chunkRows > 0) paged = PageSelect(sql);
     const bool inChunks = !paged.page.isEmpty();
-    const QString &text = inChunks ? paged.page : sql;
 
-    const UpdatableQuery &analysed = Analysis(text);
+    const UpdatableQuery &analysed = Analysis(sql);
     QString table = analysed.table;
     sqlite3_stmt *stmt = nullptr;
     if (!table.isEmpty()) {
@@ -442,31 +488,40 @@ Recordset Connection::QueryInChunks(const QString &sql, const Params &params, in
             table.clear();
         }
     }
-    const QString &used = stmt ? analysed.sql : text;
-    if (!stmt) stmt = Prepare(text);
-    Lease lease{this, stmt, used, &Connection::Done};
-    Params bound = params;
-    if (inChunks) {
-        bound.push_back(int64_t(chunkRows));
-        bound.push_back(int64_t(0));
-    }
-    Bind(stmt, bound);
-
+    const QString used = stmt ? analysed.sql : sql;
+    if (!stmt) stmt = Prepare(sql);
     Recordset rs;
-    const int total = sqlite3_column_count(stmt);
-    const int cols = table.isEmpty() ? total : total - 1;
-    ReadColumns(rs, stmt, table, cols);
-    const int read = ReadRows(rs, stmt, cols, -1, used);
-    rs.rows_ = read;
-    if (inChunks && read == chunkRows) {
-        // More may follow: the count says how many, the rest is read when reached.
-        Recordset count = Query(paged.count, params);
-        rs.rows_ = std::max(read, count.Cell(0, 0).ToLong());
-        if (rs.rows_ > read) {
-            rs.pager_ = std::make_unique<Recordset::Pager>();
-            rs.pager_->sql = used;
-            rs.pager_->params = params;
-            rs.pager_->chunk = chunkRows;
+    {
+        // The statement goes back to the cache on every way out, unless it stays open below.
+        struct Keep {
+            Connection *c;
+            sqlite3_stmt *&s;
+            const QString &sql;
+            ~Keep() { if (s) c->Done(s, sql); }
+        } keep{this, stmt, used};
+        Bind(stmt, params);
+        const int total = sqlite3_column_count(stmt);
+        const int cols = table.isEmpty() ? total : total - 1;
+        ReadColumns(rs, stmt, table, cols);
+        const int read = ReadRows(rs, stmt, cols, inChunks ? chunkRows : -1, used);
+        rs.rows_ = read;
+        if (inChunks && read == chunkRows) {
+            // More may follow: the count says how many, the rest is read when reached.
+            Recordset count = Query(paged.count, params);
+            rs.rows_ = std::max(read, count.Cell(0, 0).ToLong());
+            if (rs.rows_ > read) {
+                rs.pager_ = std::make_unique<Recordset::Pager>();
+                Recordset::Pager &p = *rs.pager_;
+                const UpdatableQuery &pageForm = Analysis(paged.page);
+                p.page = table.isEmpty() ? paged.page : pageForm.sql;
+                p.open = used;
+                p.params = params;
+                p.chunk = chunkRows;
+                p.conn = weak_from_this();
+                p.stmt = std::exchange(stmt, nullptr);
+                openReads_.push_back(&p);
+                QueueRelease();
+            }
         }
     }
     rs.live_ = rs.rows_;
@@ -525,14 +580,21 @@ void Connection::FetchChunks(Recordset &rs, int upto)
     while (rs.pager_ && rs.fetched_ <= upto && rs.fetched_ < rs.rows_) {
         Recordset::Pager &p = *rs.pager_;
         const int want = std::max(p.chunk, upto + 1 - rs.fetched_);
-        sqlite3_stmt *stmt = Prepare(p.sql);
-        Lease lease{this, stmt, p.sql, &Connection::Done};
-        Params bound = p.params;
-        bound.push_back(int64_t(want));
-        bound.push_back(int64_t(rs.fetched_));
-        Bind(stmt, bound);
         const int cols = rs.FieldCount();
-        const int read = ReadRows(rs, stmt, cols, want, p.sql);
+        int read = 0;
+        if (p.stmt) {
+            // The first statement is still open on the next row: read on.
+            read = ReadRows(rs, p.stmt, cols, want, p.open);
+            if (read < want) Release(p);
+        } else {
+            sqlite3_stmt *stmt = Prepare(p.page);
+            Lease lease{this, stmt, p.page, &Connection::Done};
+            Params bound = p.params;
+            bound.push_back(int64_t(want));
+            bound.push_back(int64_t(rs.fetched_));
+            Bind(stmt, bound);
+            read = ReadRows(rs, stmt, cols, want, p.page);
+        }
         if (read < want && rs.fetched_ < rs.rows_) {
             // Rows deleted elsewhere since the count: the result ends here.
             const int gone = rs.rows_ - rs.fetched_;
@@ -542,6 +604,39 @@ void Connection::FetchChunks(Recordset &rs, int upto)
         }
     }
     if (rs.pager_ && rs.fetched_ >= rs.rows_) rs.pager_.reset();
+}
+
+void Connection::QueueRelease()
+{
+    if (releaseQueued_) return;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        ReleaseOpenReads();
+        return;
+    }
+    releaseQueued_ = true;
+    QMetaObject::invokeMethod(app, [weak = weak_from_this()] {
+        if (auto c = weak.lock()) {
+            c->releaseQueued_ = false;
+            c->ReleaseOpenReads();
+        }
+    }, Qt::QueuedConnection);
+}
+
+void Connection::ReleaseOpenReads()
+{
+    while (!openReads_.empty()) Release(*openReads_.back());
+}
+
+void Connection::Release(Recordset::Pager &p)
+{
+    std::erase(openReads_, &p);
+    if (p.stmt) Done(std::exchange(p.stmt, nullptr), p.open);
+}
+
+Recordset::Pager::~Pager()
+{
+    if (auto c = conn.lock()) c->Release(*this);
 }
 
 // A savepoint statement through the statement cache: a booking inside a caller's transaction
@@ -556,6 +651,7 @@ void Connection::Step(const QString &sql)
 
 void Connection::Begin()
 {
+    ReleaseOpenReads();
     if (depth_ == 0) Simple("BEGIN IMMEDIATE");
     else Step(QStringLiteral("SAVEPOINT tb_level") + QString::number(depth_));
     ++depth_;
@@ -563,6 +659,7 @@ void Connection::Begin()
 
 void Connection::Commit()
 {
+    ReleaseOpenReads();
     if (depth_ == 0) throw Error(errNoTransaction, DescriptionOf(errNoTransaction));
     if (sqlite3_get_autocommit(db_)) {
         // The engine rolled the transaction back by itself (disk full, I/O error): nothing of it
@@ -577,6 +674,7 @@ void Connection::Commit()
 
 void Connection::Rollback()
 {
+    ReleaseOpenReads();
     if (depth_ == 0) throw Error(errNoTransaction, DescriptionOf(errNoTransaction));
     --depth_;
     if (sqlite3_get_autocommit(db_)) { depth_ = 0; return; }

@@ -38,10 +38,19 @@ struct TableCheck {
 };
 std::vector<TableCheck> TableChecks(const QString &createSql);
 
+// A recordset read in chunks goes on reading its first statement while the program works through
+// its rows in one go (a window colouring every row after a fill): no second run of a sorted query.
+// That statement is let go before this connection writes anything or ends a transaction, and when
+// the program goes back to its event loop, so it never holds a read lock while the user looks at
+// the grid nor delays a commit; later chunks then run the page text from where the rows end.
 struct Recordset::Pager {
-    QString sql;        // the page text (with the rowid column when updatable)
-    Params params;      // the caller's; limit and offset follow
+    ~Pager();
+    QString page;       // the page text (with the rowid column when updatable): limit, offset follow
+    QString open;       // the text of `stmt`
+    Params params;      // the caller's
     int chunk = 0;      // rows per chunk read for the view
+    sqlite3_stmt *stmt = nullptr;          // still open on the next row to read, or null
+    std::weak_ptr<Connection> conn;
 };
 
 class Connection : public std::enable_shared_from_this<Connection> {
@@ -61,6 +70,11 @@ public:
     Recordset QueryInChunks(const QString &sql, const Params &params, int chunkRows);
     // Reads chunks of `rs` until row `upto` (0-based, deleted rows counted) is in.
     void FetchChunks(Recordset &rs, int upto);
+    // Lets go of every statement a chunked recordset keeps open (before a write, a transaction
+    // step, at the event loop's next turn).
+    void ReleaseOpenReads();
+    void Release(Recordset::Pager &p);
+    void QueueRelease();
     void ExecScript(const QString &sql);
     int lastChanges() const { return lastChanges_; }
 
@@ -91,6 +105,8 @@ private:
     int lastChanges_ = 0;
     QHash<QString, sqlite3_stmt *> cache_;
     QHash<QString, UpdatableQuery> analysis_;   // SQL text -> its single-table form
+    std::vector<Recordset::Pager *> openReads_;
+    bool releaseQueued_ = false;
 };
 
 // Installs the busy handler, pragmas and SQL functions on a fresh handle.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace tb::grid {
@@ -528,7 +529,30 @@ QString GridModel::boundText(const GridRow &row, int c) const
 {
     if (!bound_ || c >= boundFields())
         return {};
-    return vb::NzText(bound_->ValueAt(row.record, c));
+    const vb::Variant v = bound_->ValueAt(row.record, c);
+    uint64_t key = 0;
+    if (v.Holds<float>()) {
+        const float f = v.Get<float>();
+        std::memcpy(&key, &f, sizeof f);
+    } else if (v.Holds<double>()) {
+        const double d = v.Get<double>();
+        std::memcpy(&key, &d, sizeof d);
+    } else if (v.Holds<int32_t>()) {
+        key = uint64_t(uint32_t(v.Get<int32_t>()));
+    } else {
+        return vb::NzText(v);
+    }
+    constexpr uint64_t kSlots = 256;
+    if (!numbers_)
+        numbers_.reset(new NumberText[kSlots]);
+    const int type = int(v.Type());
+    NumberText &slot = numbers_[(key * 0x9E3779B97F4A7C15ull >> 56) ^ uint64_t(type & 0xFF) % kSlots];
+    if (slot.type != type || slot.key != key) {
+        slot.type = type;
+        slot.key = key;
+        slot.text = vb::NzText(v);
+    }
+    return slot.text;
 }
 
 int GridModel::boundFields() const

@@ -163,6 +163,14 @@ private:
     dao::Recordset *bound_ = nullptr;
     mutable std::array<QString, 4> scratch_;       // bound cells' texts handed out as views
     mutable int nextScratch_ = 0;
+    // The texts of recent numbers: quantities and codes repeat down a column, and turning a number
+    // into its text is the dearest part of showing it.
+    struct NumberText {
+        uint64_t key = 0;
+        int type = -1;
+        QString text;
+    };
+    mutable std::unique_ptr<NumberText[]> numbers_;
     std::vector<ColumnInfo> columns_;
     int cols_ = 0;
     int fixedRows_ = 0;

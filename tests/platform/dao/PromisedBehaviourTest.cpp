@@ -3,6 +3,7 @@
 // the table properties the table tools list.
 #include "DaoFixture.h"
 #include "platform/dao/Connection.h"
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <functional>
 #include <sqlite3.h>
@@ -160,9 +161,13 @@ TEST_F(PromisedBehaviourTest, ChunkedRecordsetsReadRowsAsTheyAreReached)
     EXPECT_EQ(n, 1001);
     EXPECT_EQ(last, 2);
 
-    // Rows deleted elsewhere before they are reached end the result early, without a gap.
+    // The first statement stays open while the program reads on in one go; the event loop's next
+    // turn lets it go, so another workstation is held up no longer than that.
     dao::Recordset late = db.OpenRecordsetInChunks(sql, {2}, 100);
     OtherProcess other(path);
+    EXPECT_EQ(other.Run("DELETE FROM Ze18Class WHERE ClassID < 100"), SQLITE_BUSY);
+    QCoreApplication::processEvents();
+    // Rows deleted elsewhere before they are reached end the result early, without a gap.
     ASSERT_EQ(other.Run("DELETE FROM Ze18Class WHERE ClassID < 100"), SQLITE_OK);
     late.FetchAll();
     EXPECT_EQ(late.RecordCount(), 1001 - 92);   // 2, 3 and 10..99 went
