@@ -3,7 +3,9 @@
 #include "schema/Schema.h"
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -37,6 +39,35 @@ private:
 std::string Stamp(const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString(); }
 double Money(int n) { return static_cast<double>((n * 7919) % 100000) / 100.0; }   // two decimals, exact in 4
 
+const QDateTime kStart(QDate(2024, 1, 1), QTime(8, 0));
+
+void Exec(sqlite3 *db, const char *sql)
+{
+    char *err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const std::string text = err ? err : "sqlite error";
+        sqlite3_free(err);
+        throw std::runtime_error(text);
+    }
+}
+
+// Ledger rows first .. first + count - 1 of the shop's numbering. Row i books product i modulo
+// the product count on day i / products after the start, the product's number of seconds into it,
+// so a product's rows are a day apart and the ledger key (product, type, second) never repeats
+// however many rows follow.
+void AddLedgerRows(sqlite3 *db, int64_t first, int64_t count, int products)
+{
+    Insert a(db, "INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, Cost, ListPrice, AdjQty, OldQty, NewQty, ROID, "
+                 "ROBillID, POID, VendorID, UseLocationID, TechID, Comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', 0, '', '', '', 'T1', '')");
+    products = std::max(1, products);
+    for (int64_t i = first; i < first + count; ++i) {
+        const int prod = static_cast<int>(i % products);
+        const int64_t round = i / products;
+        a.Int(4 + i % 4).Text(GeneratedProductID(prod).toStdString()).Text(Stamp(kStart.addSecs(round * 86400 + prod)))
+            .Real(Money(prod)).Real(Money(prod) * 1.5).Real(1).Real(static_cast<float>(round)).Real(static_cast<float>(round + 1)).Run();
+    }
+}
+
 } // namespace
 
 QString GeneratedProductID(int n)
@@ -55,7 +86,7 @@ void GenerateShopDatabase(const QString &path, const ShopSize &size)
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         throw std::runtime_error("cannot open the generated database");
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
-    const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
+    const QDateTime start = kStart;
 
     for (const schema::LookupTable &t : schema::LookupTables()) {
         std::string names, marks;
@@ -143,22 +174,32 @@ void GenerateShopDatabase(const QString &path, const ShopSize &size)
             }
         }
     }
-    {
-        Insert a(db, "INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, Cost, ListPrice, AdjQty, OldQty, NewQty, ROID, "
-                     "ROBillID, POID, VendorID, UseLocationID, TechID, Comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', 0, '', '', '', 'T1', '')");
-        const int products = std::max(1, size.products);
-        for (int i = 0; i < size.ledgerRows; ++i) {
-            // Rows of one product are at least a second apart, so the ledger key holds.
-            const int prod = i % products;
-            const int round = i / products;
-            a.Int(4 + i % 4).Text(GeneratedProductID(prod).toStdString()).Text(Stamp(start.addSecs(round * 86400 + prod)))
-                .Real(Money(prod)).Real(Money(prod) * 1.5).Real(1).Real(static_cast<float>(round)).Real(static_cast<float>(round + 1)).Run();
-        }
-    }
+    AddLedgerRows(db, 0, size.ledgerRows, size.products);
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const std::string err = sqlite3_errmsg(db);
         sqlite3_close_v2(db);
         throw std::runtime_error(err);
+    }
+    sqlite3_close_v2(db);
+}
+
+void GenerateShopDatabaseOfBytes(const QString &path, qint64 targetBytes, const ShopSize &size)
+{
+    GenerateShopDatabase(path, size);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        throw std::runtime_error("cannot open the generated database");
+    try {
+        Exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF");
+        const int64_t batch = 100000;   // about 25 MB: the file overshoots by less than that
+        for (int64_t next = std::max(0, size.ledgerRows); QFileInfo(path).size() < targetBytes; next += batch) {
+            Exec(db, "BEGIN");
+            AddLedgerRows(db, next, batch, size.products);
+            Exec(db, "COMMIT");
+        }
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
     }
     sqlite3_close_v2(db);
 }

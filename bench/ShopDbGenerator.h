@@ -4,6 +4,7 @@
 // rows, all deterministic so runs compare. Written with plain SQLite in one transaction, so making
 // a 100 000-product, 1 000 000-ledger-row shop takes seconds.
 #include <QString>
+#include <QtGlobal>
 
 namespace tb::bench {
 
@@ -20,6 +21,10 @@ struct ShopSize {
 
 // Replaces any file at `path` with a new shop database of that size.
 void GenerateShopDatabase(const QString &path, const ShopSize &size = ShopSize());
+
+// The same shop, then more ledger rows (later days, same products) until the file holds at least
+// `targetBytes`: for the benchmarks that measure a file of a given size.
+void GenerateShopDatabaseOfBytes(const QString &path, qint64 targetBytes, const ShopSize &size = ShopSize());
 
 // Product n's ID as the generator writes it: mostly numbers, some with letters ("1234", "1234A").
 QString GeneratedProductID(int n);

@@ -2,6 +2,7 @@
 // a consistent backup should stay within about twice a copy).
 //
 // Size: TB_BENCH_BACKUP_MB (default 1024). A quick run: TB_BENCH_BACKUP_MB=64 bench_backup
+#include "ShopDbGenerator.h"
 #include "core/ModDB.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModSettings.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,45 +30,14 @@ double g_copySeconds = 0;
 
 QString Path(const QString &name) { return g_dir->path() + QLatin1Char('/') + name; }
 
-void Exec(sqlite3 *db, const char *sql)
-{
-    char *err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "bench_backup: %s\n", err ? err : "sqlite error");
-        std::exit(1);
-    }
-}
-
-// The real schema, then ledger and product rows until the file reaches the size asked for.
+// The generated shop (100 000 products and their repair orders, purchase orders and ledger), its
+// ledger grown until the file reaches the size asked for, and the template beside it.
 void MakeShopDatabase(qint64 targetBytes)
 {
-    {
-        dao::Database db = dao::CreateDatabase(g_db);
-        schema::ApplySchema(db);
-        db.Close();
-    }
+    bench::ShopSize size;
+    size.ledgerRows = 0;          // all of them grown to size, so a small file can be asked for too
+    bench::GenerateShopDatabaseOfBytes(g_db, targetBytes, size);
     schema::CreateTemplate(g_db + QStringLiteral("_empty"), QDateTime::currentDateTime());
-    sqlite3 *db = nullptr;
-    sqlite3_open(g_db.toUtf8().constData(), &db);
-    Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
-    Exec(db, "INSERT INTO Ze18Version VALUES (500, '2024-01-01 00:00:00');");
-    Exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-             "INSERT INTO Ze18Product (ProductID, ProductName, VendorID, OnHandQty, Cost, ListCost, Barcode) "
-             "SELECT 'P' || i, 'Product number ' || i, 'V' || (i % 50), i % 40, (i % 997) / 10.0, (i % 997) / 5.0, "
-             "'B' || (1000000 + i) FROM n;");
-    int batch = 0;
-    while (QFileInfo(g_db).size() < targetBytes) {
-        const QByteArray sql =
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
-            "INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, Cost, ListPrice, AdjQty, OldQty, NewQty, ROID, "
-            "ROBillID, TechID, Comment) "
-            "SELECT 5, 'P' || (i % 100000 + 1), printf('20%02d-%02d-%02d %02d:%02d:%02d', " +
-            QByteArray::number(batch++ % 20 + 1) +
-            ", i % 12 + 1, i % 28 + 1, i % 24, i % 60, (i / 60) % 60), 1.25, 2.5, 1, 10, 9, 'RO' || i, 0, "
-            "'T' || (i % 20), 'bench row' FROM n;";
-        Exec(db, sql.constData());
-    }
-    sqlite3_close(db);
 }
 
 void PlainCopy()

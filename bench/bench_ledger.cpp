@@ -1,7 +1,8 @@
 // The ledger on a generated shop (100 000 products, 1 000 000 repair-order lines, 1 000 000 ledger
-// rows), each next to the same writes in plain SQLite: closing a 50-line repair order, the monthly
-// snapshot over every active product (aim: within twice the plain writes), and the usage run
-// (aim: under 2 s) next to one plain aggregate query.
+// rows), each next to the same writes in plain SQLite, run first as the floor: closing a 50-line
+// repair order and the monthly snapshot over every active product (aim for both: within twice the
+// plain writes, printed as x_plain), and the usage run (aim: under 2 s) next to one plain
+// aggregate query.
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
 #include "core/zModGeneral.h"
@@ -10,6 +11,7 @@
 #include "ledger/ModUsageStats.h"
 #include "platform/dao/Workspace.h"
 #include "platform/system/Clock.h"
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -57,6 +59,16 @@ void RawExec(const char *sql)
 
 int g_ro = 0;
 
+// The floors, measured first in the same run; each program path prints its ratio to its floor.
+double g_plainCloseSeconds = 0, g_plainSnapshotSeconds = 0;
+
+double Seconds(const QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
+
+void Ratio(benchmark::State &state, const char *name, double total, double floorSeconds)
+{
+    if (floorSeconds > 0) state.counters[name] = total / static_cast<double>(state.iterations()) / floorSeconds;
+}
+
 // An open repair order of 50 lines, made with the timer paused.
 QString MakeOpenRepairOrder()
 {
@@ -69,19 +81,6 @@ QString MakeOpenRepairOrder()
                        {first + i, ro, bench::GeneratedProductID(1 + (g_ro * 50 + i) % 100000)});
     return ro;
 }
-
-void BM_CloseRepairOrder50_Ledger(benchmark::State &state)
-{
-    TheShop();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString ro = MakeOpenRepairOrder();
-        TheShop().clock.Advance(3000);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(CloseRepairOrder(ro, 0, false));
-    }
-}
-BENCHMARK(BM_CloseRepairOrder50_Ledger)->Unit(benchmark::kMillisecond);
 
 void BM_CloseRepairOrder50_PlainSQLite(benchmark::State &state)
 {
@@ -97,10 +96,13 @@ void BM_CloseRepairOrder50_PlainSQLite(benchmark::State &state)
                        -1, &insert, nullptr);
     sqlite3_prepare_v2(Raw(), "SELECT ProductID, Qty FROM Ze18RODetail WHERE ROID = ? AND BillID = 0", -1, &lines, nullptr);
     int second = 0;
+    QElapsedTimer t;
+    double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QByteArray ro = MakeOpenRepairOrder().toUtf8();
         state.ResumeTiming();
+        t.start();
         RawExec("BEGIN IMMEDIATE");
         sqlite3_bind_text(header, 1, ro.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_step(header);
@@ -129,7 +131,9 @@ void BM_CloseRepairOrder50_PlainSQLite(benchmark::State &state)
         sqlite3_step(move);
         sqlite3_reset(move);
         RawExec("COMMIT");
+        total += Seconds(t);
     }
+    g_plainCloseSeconds = total / static_cast<double>(state.iterations());
     sqlite3_finalize(product);
     sqlite3_finalize(insert);
     sqlite3_finalize(lines);
@@ -138,25 +142,34 @@ void BM_CloseRepairOrder50_PlainSQLite(benchmark::State &state)
 }
 BENCHMARK(BM_CloseRepairOrder50_PlainSQLite)->Unit(benchmark::kMillisecond);
 
-void BM_MonthlySnapshot_Ledger(benchmark::State &state)
+void BM_CloseRepairOrder50_Ledger(benchmark::State &state)
 {
     TheShop();
+    QElapsedTimer t;
+    double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        dbMain.Execute(QStringLiteral("DELETE FROM Ze18Adjustment WHERE AdjType = 7 AND AdjDate >= '2031-06-01'"));
+        const QString ro = MakeOpenRepairOrder();
+        TheShop().clock.Advance(3000);
         state.ResumeTiming();
-        MonthlyOnHandSnapshot();
+        t.start();
+        benchmark::DoNotOptimize(CloseRepairOrder(ro, 0, false));
+        total += Seconds(t);
     }
+    Ratio(state, "x_plain", total, g_plainCloseSeconds);
 }
-BENCHMARK(BM_MonthlySnapshot_Ledger)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CloseRepairOrder50_Ledger)->Unit(benchmark::kMillisecond);
 
 void BM_MonthlySnapshot_PlainSQLite(benchmark::State &state)
 {
     TheShop();
+    QElapsedTimer t;
+    double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
         dbMain.Execute(QStringLiteral("DELETE FROM Ze18Adjustment WHERE AdjType = 7 AND AdjDate >= '2031-06-01'"));
         state.ResumeTiming();
+        t.start();
         RawExec("BEGIN IMMEDIATE");
         sqlite3_stmt *products = nullptr, *insert = nullptr;
         sqlite3_prepare_v2(Raw(), "SELECT ProductID, Cost, ListCost, OnHandQty FROM Ze18Product WHERE Status = 0 ORDER BY ProductID",
@@ -176,9 +189,28 @@ void BM_MonthlySnapshot_PlainSQLite(benchmark::State &state)
         sqlite3_finalize(products);
         sqlite3_finalize(insert);
         RawExec("COMMIT");
+        total += Seconds(t);
     }
+    g_plainSnapshotSeconds = total / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MonthlySnapshot_PlainSQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MonthlySnapshot_Ledger(benchmark::State &state)
+{
+    TheShop();
+    QElapsedTimer t;
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dbMain.Execute(QStringLiteral("DELETE FROM Ze18Adjustment WHERE AdjType = 7 AND AdjDate >= '2031-06-01'"));
+        state.ResumeTiming();
+        t.start();
+        MonthlyOnHandSnapshot();
+        total += Seconds(t);
+    }
+    Ratio(state, "x_plain", total, g_plainSnapshotSeconds);
+}
+BENCHMARK(BM_MonthlySnapshot_Ledger)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_UsageStatistics_Ledger(benchmark::State &state)
 {

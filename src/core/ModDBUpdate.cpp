@@ -12,6 +12,7 @@
 #include "platform/system/Clock.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbError.h"
+#include "schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -23,6 +24,16 @@ int32_t lngDBVersion = 0;
 int32_t lngEmptyDBVersion = 0;
 
 namespace {
+
+// The schema versions the update knows. An update copies every row into a fresh template, so a
+// step needs code of its own only where rows change shape on the way.
+// Below 500: the vendor named in Vendor, pack sizes of 0 or less and purchase-order lines holding
+// one Qty are converted (CopyTable).
+constexpr int32_t kVersionVendorSplit = 500;
+// 501: the number columns' type checks test null apart (no write builds a temporary table for a
+// three-value IN list); rows copy unchanged.
+constexpr int32_t kVersionTypeChecks = 501;
+static_assert(schema::kDBVersion >= kVersionTypeChecks, "the template lags behind the update's last step");
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -139,7 +150,7 @@ void CopyTable(dao::Database &src, dao::Database &dst, dao::Workspace &dstWs, co
     const int count = in.RecordCount();
     QuietProgress([&] { SetStatusProgressRange(0, count); });
 
-    const bool old = lngDBVersion < 500;
+    const bool old = lngDBVersion < kVersionVendorSplit;
     const QString u = target.toUpper();
     const bool isProduct = old && u == QStringLiteral("ZE18PRODUCT");
     const bool isPOHeader = old && u == QStringLiteral("ZE18POHEADER");

@@ -4,6 +4,9 @@
 #include "core/zModLog.h"
 #include "platform/system/Clock.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tb {
 namespace {
 StatusSink *g_sink = nullptr;
@@ -18,10 +21,39 @@ template <class F> void Step(F &&f)
 }
 
 float CollapsedHeight(StatusSink *s) { return s->HintTop() + s->MessageHeight(); }
+
+// The bar as the routines set it and as it was last painted. A long job reports every item, but
+// a repaint is synchronous and costs far more than an item: the bar is moved only to a position
+// it does not show yet, and not sooner than a screen refresh after the last repaint.
+struct Progress {
+    float min = 0, max = 100;
+    int shown = 0;                                // the painted position, 0 .. BarSteps()
+    int64_t paintedAt = 0;                        // monotonic ms of that repaint
+    bool painted = false;
+};
+Progress g_progress;
+
+int Position(StatusSink *s, float value)
+{
+    const int steps = std::max(1, s->BarSteps());
+    const double share = (static_cast<double>(value) - g_progress.min) / (static_cast<double>(g_progress.max) - g_progress.min);
+    return static_cast<int>(std::floor(share * steps));
+}
+
+void Painted(int position)
+{
+    g_progress.shown = position;
+    g_progress.paintedAt = sys::CurrentClock().MonotonicMs();
+    g_progress.painted = true;
+}
 } // namespace
 
 StatusSink *CurrentStatusSink() { return g_sink; }
-void SetStatusSink(StatusSink *sink) { g_sink = sink; }
+void SetStatusSink(StatusSink *sink)
+{
+    g_sink = sink;
+    g_progress = Progress();
+}
 
 void ShowStatus(const QString &message, const QString &hint, const QString &paneText)
 {
@@ -60,20 +92,31 @@ void SetStatusProgressRange(double minimum, double maximum)
     StatusSink *s = g_sink;
     if (!s || !(minimum >= 0 && maximum > 0 && maximum > minimum))
         return;
+    g_progress.min = static_cast<float>(minimum);
+    g_progress.max = static_cast<float>(maximum);
     Step([&] { s->SetBarMin(static_cast<float>(minimum)); });
     Step([&] { s->SetBarMax(static_cast<float>(maximum)); });
     Step([&] { s->SetBarValue(static_cast<float>(minimum)); });
     Step([&] { s->RepaintBar(); });
+    Painted(0);
     Step([&] { s->SetBarVisible(true); });
 }
 
 void SetStatusProgress(double value)
 {
     StatusSink *s = g_sink;
-    if (!s)
+    const float v = static_cast<float>(value);
+    if (!s || !(v >= g_progress.min && v <= g_progress.max))
         return;
-    Step([&] { s->SetBarValue(static_cast<float>(value)); });
+    const int position = Position(s, v);
+    if (g_progress.painted && position == g_progress.shown)
+        return;
+    const bool last = v == g_progress.max;
+    if (g_progress.painted && !last && sys::CurrentClock().MonotonicMs() - g_progress.paintedAt < kStatusFrameMs)
+        return;      // a later item shows it
+    Step([&] { s->SetBarValue(v); });
     Step([&] { s->RepaintBar(); });
+    Painted(position);
 }
 
 void ResetStatusProgress()
@@ -81,6 +124,7 @@ void ResetStatusProgress()
     StatusSink *s = g_sink;
     if (!s)
         return;
+    g_progress = Progress();
     Step([&] { s->SetBarMin(0); });
     Step([&] { s->SetBarMax(100); });
     Step([&] { s->SetBarValue(0); });

@@ -35,6 +35,9 @@ public:
     virtual float MessageHeight() const = 0;              // height of lblStatus
     virtual float LogTop() const = 0;                     // top of txtStatus
     virtual float LogHeight() const = 0;                  // height of txtStatus
+    // How many positions the bar can show (its width in pixels); the bar is repainted only when
+    // a new value moves it to another one. A bar that shows a percentage has 100.
+    virtual int BarSteps() const { return 100; }
 };
 
 StatusSink *CurrentStatusSink();
@@ -47,8 +50,12 @@ void ShowStatus(const QString &message = QString(), const QString &hint = QStrin
 void HideStatus();
 // Ignored unless minimum >= 0, maximum > 0 and maximum > minimum; then the bar shows at its minimum.
 void SetStatusProgressRange(double minimum, double maximum);
-void SetStatusProgress(double value);    // a value outside the range is not applied
+// A value outside the range is not applied. The bar moves and repaints only when the value changes
+// what it shows, and at most once a screen refresh (kStatusFrameMs on the clock of tb::sys), so a
+// job may report every item at no cost; the range's last value is always shown at once.
+void SetStatusProgress(double value);
 void ResetStatusProgress();
+inline constexpr int kStatusFrameMs = 17;   // about 60 repaints a second
 
 namespace zModStatus {
 // A time-stamped line in the status log (capped at 32000 characters), and in the program log

@@ -39,8 +39,11 @@ void ReportError(const QString &text, const QString &title)
 
 QDateTime StampNow()
 {
+    // The clock gives whole seconds already; moving a local time, even by 0 ms, goes through the
+    // C library's time-zone lookup (a file check) on every booking.
     const QDateTime now = sys::Now();
-    return now.addMSecs(-now.time().msec());
+    const int ms = now.time().msec();
+    return ms == 0 ? now : now.addMSecs(-ms);
 }
 
 namespace {

@@ -11,8 +11,9 @@ namespace tb::dao { class Database; }
 
 namespace tb::schema {
 
-// The schema version of this release, held in the template's one Ze18Version row.
-inline constexpr int32_t kDBVersion = 500;
+// The schema version of this release, held in the template's one Ze18Version row. Every schema
+// change moves it on, so that older databases are brought up to the template at their next open.
+inline constexpr int32_t kDBVersion = 501;
 
 // The file name of the template: the database file name with "_empty" appended.
 inline QString TemplateFileName() { return QStringLiteral("TalBay.mdb_empty"); }

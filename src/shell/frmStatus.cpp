@@ -73,5 +73,7 @@ float frmStatus::HintTop() const { return lblStatus2 ? float(lblStatus2->Top()) 
 float frmStatus::MessageHeight() const { return lblStatus ? float(lblStatus->Height()) : 1095.f; }
 float frmStatus::LogTop() const { return txtStatus ? float(txtStatus->Top()) : 2280.f; }
 float frmStatus::LogHeight() const { return txtStatus ? float(txtStatus->Height()) : 2535.f; }
+// One step per pixel: a finer value would repaint the bar without changing it.
+int frmStatus::BarSteps() const { return Bar ? Bar->width() : 489; }
 
 } // namespace tb

@@ -37,6 +37,7 @@ public:
     float MessageHeight() const override;
     float LogTop() const override;
     float LogHeight() const override;
+    int BarSteps() const override;
 
 protected:
     void CreateControls() override;

@@ -5,6 +5,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmStatus.h"
 #include "support/FormTestHelpers.h"
+#include <QEvent>
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -66,10 +67,43 @@ TEST_F(StatusWindowTest, ProgressRangeRule)
         EXPECT_EQ(status->Bar->Value(), c.barMin);
         EXPECT_EQ(status->Bar->Max(), c.shown ? float(c.max) : 100.f);
     }
+    clock.Advance(kStatusFrameMs);   // the bar moves at most once a screen refresh
     SetStatusProgress(7);
     EXPECT_EQ(status->Bar->Value(), 7.f);
     SetStatusProgress(11);   // outside 3..10: not applied, nothing raised
     EXPECT_EQ(status->Bar->Value(), 7.f);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
+    int count = 0;
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+TEST_F(StatusWindowTest, ALongJobPaintsTheBarAtMostOnceARefresh)
+{
+    // The monthly snapshot of 95 000 products, about 3 s of work, reporting every product.
+    ShowStatus("Saving", "", "");
+    PaintCounter paints(status->Bar);
+    const int items = 95000, itemsPerMs = 32;
+    SetStatusProgressRange(0, items);
+    for (int i = 1; i <= items; ++i) {
+        if (i % itemsPerMs == 0) clock.Advance(1);
+        SetStatusProgress(i);
+    }
+    // Each shown value may be painted twice (once by the bar itself on its new value).
+    const int frames = items / itemsPerMs / kStatusFrameMs + 2;
+    EXPECT_LE(paints.count, 2 * frames);
+    EXPECT_GE(paints.count, frames / 2);
+    EXPECT_EQ(status->Bar->Value(), float(items));
+    HideStatus();
 }
 
 TEST_F(StatusWindowTest, FirstStatusLogGrowsTheWindowAndLinesAreStamped)
