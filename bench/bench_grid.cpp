@@ -92,21 +92,27 @@ ShopDb &Shop(int products)
 }
 
 // Peak resident memory of the process since the last reset (Linux: VmHWM, reset through
-// clear_refs), so each benchmark reports its own peak.
-void ResetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
-double PeakMB()
+// clear_refs), so each benchmark reports its own peak; and how far it rose above the resident
+// memory at the reset (the allocator keeps what earlier benchmarks freed).
+double StatusMB(const char *key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').front().toDouble() / 1024.0;
     return 0;
 }
+
+double g_residentAtReset = 0;
+
+void ResetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+    g_residentAtReset = StatusMB("VmRSS:");
+}
+
+double PeakMB() { return StatusMB("VmHWM:"); }
 
 // The floor of each size, measured in the same run before the benchmarks compared with it.
 std::map<std::pair<int, int>, double> &Floors()
@@ -126,6 +132,7 @@ void Report(benchmark::State &state, Floor floor, double seconds)
     const double f = Floors()[{floor, int(state.range(0))}];
     state.counters["x_floor"] = f > 0 ? seconds / f : 0;
     state.counters["peak_MB"] = PeakMB();
+    state.counters["rise_MB"] = PeakMB() - g_residentAtReset;
 }
 
 template <class F> double Timed(F &&f)
@@ -135,10 +142,7 @@ template <class F> double Timed(F &&f)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Sizes(benchmark::internal::Benchmark *b)
-{
-    b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-}
+
 
 void BareRead(sqlite3 *h, const QByteArray &sql, int columns)
 {
@@ -261,12 +265,18 @@ void BM_FirstPageVisible(benchmark::State &state)
     Report(state, kBareLimit, MeanSeconds(state, total));
 }
 
-BENCHMARK(BM_BareQuery)->Apply(Sizes);
-BENCHMARK(BM_DaoRecordset)->Apply(Sizes);
-BENCHMARK(BM_BoundGridFill)->Apply(Sizes);
-BENCHMARK(BM_ProductListFill)->Apply(Sizes);
-BENCHMARK(BM_BareLimitQuery)->Apply(Sizes);
-BENCHMARK(BM_FirstPageVisible)->Apply(Sizes);
+// Size by size, each floor before what is compared with it: a size's runs do not start on a heap
+// that a larger size has just left behind.
+void RegisterBySize()
+{
+    const std::pair<const char *, void (*)(benchmark::State &)> all[] = {
+        {"BM_BareQuery", BM_BareQuery},           {"BM_DaoRecordset", BM_DaoRecordset},
+        {"BM_BoundGridFill", BM_BoundGridFill},   {"BM_ProductListFill", BM_ProductListFill},
+        {"BM_BareLimitQuery", BM_BareLimitQuery}, {"BM_FirstPageVisible", BM_FirstPageVisible}};
+    for (int size : {10000, 100000, 1000000})
+        for (const auto &[name, fn] : all)
+            benchmark::RegisterBenchmark(name, fn)->Arg(size)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
 
 void BM_AddItem100k(benchmark::State &state)
 {
@@ -290,6 +300,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    RegisterBySize();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

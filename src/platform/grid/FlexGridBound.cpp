@@ -32,7 +32,8 @@ void FlexGrid::LoadFromData(dao::Recordset &rs)
     FinishEditing(true);
     const bool wasDrawing = redraw_;
     SetRedraw(false);
-    model_->unbind();
+    // The old rows go: their recordset has already been replaced by the new one.
+    model_->unbind(false);
     const int n = rs.FieldCount();
     SetRows(1);
     SetCols(n);

@@ -578,12 +578,12 @@ void GridModel::bind(dao::Recordset *rs)
         endInsertRows();
 }
 
-void GridModel::unbind()
+void GridModel::unbind(bool keepText)
 {
     if (!bound_)
         return;
     for (GridRow &row : rows_) {
-        if (row.record < 0)
+        if (row.record < 0 || !keepText)
             continue;
         std::vector<QString> cells(static_cast<size_t>(cols_));
         for (int c = 0; c < cols_; ++c)

@@ -112,7 +112,9 @@ public:
 
     // ---- Bound rows.
     void bind(dao::Recordset *rs);                 // header from the field names, rows as reached
-    void unbind();                                 // keeps the rows made so far, as plain text
+    // Keeps the rows made so far as plain text, or (keepText false: they are about to go, and the
+    // recordset may already hold other rows) only lets go of the recordset.
+    void unbind(bool keepText = true);
     dao::Recordset *recordset() const { return bound_; }
     bool isBoundRow(int r) const { return bound_ && r < int(rows_.size()) + pending_ && r >= fixedRows_ && record(r) >= 0; }
     int record(int r) const { load(r); return rows_[r].record; }   // the bookmark, -1 for none
