@@ -4,6 +4,7 @@
 // Size: TB_BENCH_BACKUP_MB (default 1024). A quick run: TB_BENCH_BACKUP_MB=64 bench_backup
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
+#include "core/ModDBFileLock.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModSettings.h"
 #include "platform/dao/Database.h"
@@ -81,7 +82,8 @@ void BM_BackupDB(benchmark::State &state)
     Ratio(state, total / double(state.iterations()));
 }
 
-// The engine's compaction alone, without the backup taken before it.
+// The compaction step of the repair command alone, without the backup taken before it: the file
+// taken for itself, then its pages copied (a rebuild only when a quarter of them are free).
 void BM_CompactDatabase(benchmark::State &state)
 {
     const QString work = Path(QStringLiteral("compact-only.mdb"));
@@ -90,7 +92,33 @@ void BM_CompactDatabase(benchmark::State &state)
     for (auto _ : state) {
         QFile::remove(work);
         t.start();
-        dao::CompactDatabase(g_db, work);
+        ExclusiveDatabase file;
+        file.Take(g_db);
+        file.CompactInto(work, 0.25);
+        file.Release();
+        total += t.nsecsElapsed() / 1e9;
+    }
+    QFile::remove(work);
+    const double seconds = total / double(state.iterations());
+    Ratio(state, seconds);
+    if (g_copySeconds > 0)
+        std::fprintf(stderr, "bench_backup: compaction %.2f s, %.2fx a file copy (%.2f s; aim <= 2x)\n", seconds,
+                     seconds / g_copySeconds, g_copySeconds);
+}
+
+// A full rebuild (what a file with many free pages gets), for comparison.
+void BM_CompactRebuild(benchmark::State &state)
+{
+    const QString work = Path(QStringLiteral("compact-rebuild.mdb"));
+    QElapsedTimer t;
+    double total = 0;
+    for (auto _ : state) {
+        QFile::remove(work);
+        t.start();
+        ExclusiveDatabase file;
+        file.Take(g_db);
+        file.CompactInto(work, 0.0);
+        file.Release();
         total += t.nsecsElapsed() / 1e9;
     }
     QFile::remove(work);
@@ -117,6 +145,7 @@ void BM_RepairCompactDB(benchmark::State &state)
 BENCHMARK(BM_PlainFileCopy)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupDB)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompactDatabase)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompactRebuild)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepairCompactDB)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

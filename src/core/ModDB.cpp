@@ -2,6 +2,8 @@
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "platform/system/Clock.h"
+#include <QCoreApplication>
+#include <algorithm>
 #include <limits>
 
 namespace tb {
@@ -12,38 +14,120 @@ bool blnDBOpen = false;
 
 namespace {
 
-// The last error the retry rule saw, shared by the whole process.
+// The last error the retry rule saw within the current operation.
 struct LastError {
     int16_t Count = 0;
     QString Description;
     int32_t Number = 0;
 };
-LastError LastDBError;
+// The memory used outside any operation (a direct call of DBErrorHandler).
+LastError g_processError;
+LastError *LastDBError = &g_processError;
 RetryRule InstalledRetryRule;
 
 constexpr int kRetryWaitMs = 2000;
+constexpr int kWaitSliceMs = 100;
+
+bool InTransaction()
+{
+    return (wsMain && wsMain->InTransaction()) || (dbMain.IsOpen() && dbMain.InTransaction());
+}
+
+// The 2 seconds before a retry. Outside a transaction, repaints and timers run meanwhile so the
+// window does not freeze; user input waits, so no second operation starts in the middle of this
+// one. Inside a transaction nothing runs: another handler could otherwise write into it.
+void RetryWait()
+{
+    sys::Clock &clock = sys::CurrentClock();
+    if (InTransaction() || !QCoreApplication::instance()) {
+        clock.SleepMs(kRetryWaitMs);
+        return;
+    }
+    const int64_t start = clock.MonotonicMs();
+    for (int64_t waited = 0; waited < kRetryWaitMs; waited = clock.MonotonicMs() - start) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        clock.SleepMs(static_cast<int>(std::min<int64_t>(kWaitSliceMs, kRetryWaitMs - waited)));
+    }
+}
+
+void RefuseLine(int32_t number, const QString &description)
+{
+    LogError(QStringLiteral("Multiuser or other error: ") + QString::number(number) + QStringLiteral(" - ") + description);
+}
 
 } // namespace
+
+DBRetryOperation::DBRetryOperation() : saved_(LastDBError)
+{
+    LastDBError = new LastError;
+}
+
+DBRetryOperation::~DBRetryOperation()
+{
+    delete LastDBError;
+    LastDBError = static_cast<LastError *>(saved_);
+}
+
+bool IsPermanentDBError(int32_t number)
+{
+    switch (number) {
+    case dao::errFieldTooSmall:
+    case dao::errReadOnly:
+    case dao::errMissingTable:
+    case dao::errItemNotFound:
+    case dao::errTooFewParameters:
+    case dao::errSyntax:
+    case dao::errSelectInExecute:
+    case dao::errCharactersAfterEnd:
+    case dao::errUndefinedFunction:
+    case dao::errRequiredNull:
+    case dao::errValidationRule:
+    case dao::errNumericOverflow:
+    case dao::errTypeMismatch:
+    case dao::errFieldNotUpdatable:
+    case dao::errUpdateWithoutEdit:
+    case dao::errNoCurrentRecord:
+    case dao::errRecordDeleted:
+    case dao::errNoTransaction:
+    case dao::errUnrecognizedFormat:
+    case dao::errCorrupt:
+    case dao::errObjectInvalid:
+    // The program's own conversion errors: invalid call, overflow, subscript, division by zero,
+    // type mismatch, invalid use of Null.
+    case 5:
+    case 6:
+    case 9:
+    case 11:
+    case 13:
+    case 94:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool DBErrorHandler(int32_t number, const QString &description)
 {
     try {
-        if (LastDBError.Count > 0 && number == LastDBError.Number && description == LastDBError.Description) {
-            if (LastDBError.Count < std::numeric_limits<int16_t>::max()) ++LastDBError.Count;
-            if (LastDBError.Count <= 10) {
-                sys::CurrentClock().SleepMs(kRetryWaitMs);
-                return true;
-            }
-            LogError(QStringLiteral("Multiuser or other error: ") + QString::number(number) + QStringLiteral(" - ") + description);
+        LastError &last = *LastDBError;
+        if (IsPermanentDBError(number)) {
+            RefuseLine(number, description);
             return false;
         }
-        LastDBError.Count = 1;
-        LastDBError.Number = number;
-        LastDBError.Description = description;
+        if (last.Count > 0 && number == last.Number && description == last.Description) {
+            if (last.Count < std::numeric_limits<int16_t>::max()) ++last.Count;
+            if (last.Count <= 10) {
+                RetryWait();
+                return true;
+            }
+            RefuseLine(number, description);
+            return false;
+        }
+        last.Count = 1;
+        last.Number = number;
+        last.Description = description;
         LogExtended(QStringLiteral("Multiuser error: ") + QString::number(number) + QStringLiteral(" - ") + description);
-        // A plain wait: no user input runs meanwhile, so no other handler can start a database
-        // operation in the middle of this one.
-        sys::CurrentClock().SleepMs(kRetryWaitMs);
+        RetryWait();
         return true;
     } catch (...) {
         return false;
@@ -52,12 +136,13 @@ bool DBErrorHandler(int32_t number, const QString &description)
 
 void DBRetrySucceeded()
 {
-    LastDBError = LastError{};
+    *LastDBError = LastError{};
 }
 
 void ResetDBErrorHandler()
 {
-    LastDBError = LastError{};
+    *LastDBError = LastError{};
+    g_processError = LastError{};
 }
 
 void SetRetryRule(RetryRule rule) { InstalledRetryRule = std::move(rule); }

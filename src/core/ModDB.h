@@ -25,18 +25,37 @@ extern dao::Database dbMain;
 extern dao::Workspace *wsMain;
 extern bool blnDBOpen;
 
-// The retry rule: true = wait has been done (2 seconds), run the failed statement again; false =
-// give up. The same error (number and description) is retried ten times in a row, the eleventh
-// refuses with the error line "Multiuser or other error: n - description"; a different error
-// starts the count again. Every error number is treated alike. The count also starts again once a
-// retried statement has succeeded (DBRetrySucceeded), so a workstation that ran for weeks still
-// retries a lock conflict.
+// The retry rule: true = the wait has been done (2 seconds), run the failed statement again;
+// false = give up. Within one operation (one RetryDB call) the same error (number and description)
+// is retried ten times in a row and the eleventh refuses with the error line "Multiuser or other
+// error: n - description"; a different error starts the count again. The count belongs to the
+// operation: the next operation starts afresh, so one give-up never makes later lock conflicts
+// fail at once. An error that no wait can clear (text too long for its column, a read-only file, a
+// missing table or column, a malformed statement, a value the column refuses) is refused at once
+// with the same error line. Outside a transaction the wait lets window events run, so the window
+// keeps painting; inside one it is a plain wait.
 bool DBErrorHandler(int32_t number, const QString &description);
-// Tell the rule that the statement it let run again has now succeeded. RetryDB does this itself;
-// a routine with its own retry loop calls it after the successful rerun.
+// Tell the rule that the statement it let run again has now succeeded (the count starts again).
+// RetryDB does this itself; a routine with its own retry loop calls it after the successful rerun.
 void DBRetrySucceeded();
 // Tests: the rule's memory back to its start (no error seen).
 void ResetDBErrorHandler();
+// True for an error that waiting cannot clear.
+bool IsPermanentDBError(int32_t number);
+
+// One operation of the retry rule: while it lives, DBErrorHandler counts in a memory of its own,
+// so the operation's count starts at nothing and ends with it. RetryDB opens one per call; nested
+// operations (a routine called from a retried step, an event handler run during a wait) each have
+// their own.
+class DBRetryOperation {
+public:
+    DBRetryOperation();
+    ~DBRetryOperation();
+    DBRetryOperation(const DBRetryOperation &) = delete;
+    DBRetryOperation &operator=(const DBRetryOperation &) = delete;
+private:
+    void *saved_;
+};
 
 // A program with a retry rule of its own (the handheld conduit) installs it here; RetryDB then
 // asks it instead of DBErrorHandler. An empty rule restores DBErrorHandler.
@@ -51,6 +70,7 @@ bool AskRetryRule(int32_t number, const QString &description);
 template <class F>
 auto RetryDB(const QString &routineName, F &&fn) -> decltype(fn())
 {
+    DBRetryOperation operation;
     bool retried = false;
     for (;;) {
         int number = 0;

@@ -1,12 +1,14 @@
 #include "core/ModDBLifecycle.h"
 
 #include "core/ModDB.h"
+#include "core/ModDBFileLock.h"
 #include "core/ModDBUpdate.h"
 #include "core/ModMakeDatabase.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
 #include "core/zModINI.h"
 #include "core/zModLog.h"
+#include "core/zModSafeFile.h"
 #include "core/zModStatus.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Workspace.h"
@@ -36,6 +38,15 @@ bool updateInProgress = false;
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+
+// This program's use of the open database file, held from OpenDB to CloseDB, so that a compact,
+// update or recovery elsewhere cannot replace the file under it.
+DBUseLock g_dbUse;
+// How long an open waits for another workstation's maintenance operation to let go of the file.
+constexpr int kUseLockWaitMs = 5000;
+// A compaction rebuilds the file only when this share of its pages is free; below it a page copy
+// gives the same file at a fraction of the cost.
+constexpr double kRebuildFreeShare = 0.25;
 
 QString ErrorText(const std::exception &e)
 {
@@ -76,6 +87,46 @@ void CloseConnection()
     }
     dbMain = dao::Database();
     blnDBOpen = false;
+    g_dbUse.Release();
+}
+
+// A file without the version table was not made by this program: it is never updated (which
+// would replace it by an empty database), only refused.
+bool IsProgramDatabase()
+{
+    dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral(
+        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'Ze18Version' COLLATE NOCASE"));
+    return rs.Fields(0).Value().ToLong() > 0;
+}
+
+// The database is missing: a complete work file of a compact or recovery that was stopped before
+// it could put the file in place is offered back instead of a new, empty database.
+bool OfferWorkFileBack()
+{
+    for (const QString &work : {CompactWorkFile(), RecoveryFilePath()}) {
+        if (!IsCompleteWorkFile(work)) continue;
+        const QString question = QStringLiteral("The database file ") + strDBFile +
+                                 QStringLiteral(" is missing, but a complete copy of it was found in ") + work +
+                                 QStringLiteral(", left by a compact, update or recovery that was interrupted.") + kCrLf +
+                                 kCrLf + QStringLiteral("Do you want to restore this copy as your database?");
+        LogHistory(QStringLiteral("The primary database file ") + strDBFile +
+                   QStringLiteral(" does not exist, but the complete work file ") + work + QStringLiteral(" was found."));
+        if (vb::MsgBox(question, vb::vbYesNo | vb::vbExclamation, QStringLiteral("Missing DB File")) != vb::vbYes) {
+            LogHistory(QStringLiteral("The user declined to restore ") + work);
+            return false;
+        }
+        QString why;
+        if (!ReplaceFileDurably(work, strDBFile, &why)) {
+            ReportFailure(QStringLiteral("Unable to restore ") + work + QStringLiteral(" as ") + strDBFile +
+                              QStringLiteral(" - ") + why,
+                          QStringLiteral("Missing DB File"));
+            return false;
+        }
+        ClearWorkFileMark(strDBFile);
+        LogHistory(QStringLiteral("The database file ") + strDBFile + QStringLiteral(" was restored from ") + work);
+        return true;
+    }
+    return false;
 }
 
 // Step 7 of the open: compares the database with the template. True when the database may be used.
@@ -252,6 +303,7 @@ bool OpenDB(bool checkVersion)
     if (blnDBOpen) return true;
     bool result = false;
     try {
+        if (!FileExists(strDBFile)) OfferWorkFileBack();
         if (!FileExists(strDBFile)) {
             LogHistory(QStringLiteral("The primary database file ") + strDBFile +
                        QStringLiteral(" does not exist.  Copying from empty database."));
@@ -267,8 +319,24 @@ bool OpenDB(bool checkVersion)
             return false;
         }
         LogExtended(QStringLiteral("Opening the database file ") + strDBFile);
+        if (!g_dbUse.AcquireShared(strDBFile, kUseLockWaitMs)) {
+            ReportFailure(QStringLiteral("The database file ") + strDBFile +
+                              QStringLiteral(" is being compacted, updated or recovered by another workstation.  Please "
+                                             "try again when that has finished."),
+                          QStringLiteral("Database In Use"));
+            return false;
+        }
         wsMain = &dao::DefaultWorkspace();
         dbMain = wsMain->OpenDatabase(strDBFile);
+        if (!IsProgramDatabase()) {
+            ReportFailure(QStringLiteral("The file ") + strDBFile + QStringLiteral(" is not a ") + ProductName() +
+                              QStringLiteral(" database (it has no version table), so it was not opened and has not been "
+                                             "changed.  Please check the database file setting or contact support for "
+                                             "assistance."),
+                          QStringLiteral("Not a Tallybay Database"));
+            CloseConnection();
+            return false;
+        }
         LogHistory(QStringLiteral("Database opened successfully"));
         blnDBOpen = true;
         result = checkVersion ? CheckVersion() : true;
@@ -342,6 +410,7 @@ bool RepairCompactDB(const QString &dbPath, QString &backupPath)
     QString step = QStringLiteral("Starting Database Repair/Compact");
     QString backupName;
     const QString title = QStringLiteral("Compact Failed");
+    ExclusiveDatabase exclusive;
     auto restoreIfLost = [&] {
         if (!FileExists(dbPath) && !backupName.isEmpty() && FileExists(backupName)) {
             step = QStringLiteral("Restoring backup file since compact failed");
@@ -372,24 +441,28 @@ bool RepairCompactDB(const QString &dbPath, QString &backupPath)
                 backupPath = backupName;
                 step = QStringLiteral("Compacting database & checking DB integrity");
                 zModStatus::StatusLog(step, true);
-                dao::CompactDatabase(dbPath, work);
+                // From here to the replace the file is this program's alone: another workstation
+                // that has it open makes this fail ("file already in use") before anything changes,
+                // and nobody can book a row that the replace would then lose.
+                exclusive.Take(dbPath);
+                exclusive.CompactInto(work, kRebuildFreeShare);
+                MarkWorkFileComplete(work);
                 if (!FileExists(work)) {
                     ReportFailure(QStringLiteral("Compact failed - ") + step +
                                       QStringLiteral(" - compacted temp database file not found.  ") + work,
                                   title);
                 } else {
-                    step = QStringLiteral("Deleting origional DB file");
-                    KillFile(dbPath);
+                    // The compacted file goes over the old one in one rename, after it is on disk:
+                    // at every moment one whole database stands at the path.
                     step = QStringLiteral("Renaming Compacted DB");
-                    RenameFileOK(work, dbPath);
-                    if (FileExists(dbPath)) {
+                    QString why;
+                    if (ReplaceFileDurably(work, dbPath, &why)) {
+                        exclusive.Release();
+                        ClearWorkFileMark(dbPath);
                         zModStatus::StatusLog(QStringLiteral("Completed Database Repair/Compact"), true);
                         result = true;
                     } else {
-                        ReportFailure(QStringLiteral("Compact failed - ") + step +
-                                          QStringLiteral(" - original database no longer exists."),
-                                      title);
-                        restoreIfLost();
+                        ReportFailure(QStringLiteral("Compact failed - ") + step + QStringLiteral(" - ") + why, title);
                     }
                 }
             }
@@ -399,6 +472,7 @@ bool RepairCompactDB(const QString &dbPath, QString &backupPath)
         result = false;
         restoreIfLost();
     }
+    exclusive.Release();
     OpenDB(true);
     return result;
 }

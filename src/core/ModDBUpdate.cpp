@@ -1,11 +1,13 @@
 #include "core/ModDBUpdate.h"
 
 #include "core/ModDB.h"
+#include "core/ModDBFileLock.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModMakeDatabase.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
+#include "core/zModSafeFile.h"
 #include "core/zModStatus.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workspace.h"
@@ -39,6 +41,32 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QHash<QString, QString> g_fieldList;   // lower-case name -> the target's spelling
 QSet<QString> g_skippedColumns;         // "table|column", reported once per run
+
+// Set when an update could not start because another workstation has the database open.
+bool g_updateRefusedInUse = false;
+
+// The database file is this program's alone from before the recovery's backup until the recovery
+// file has replaced it: rows another workstation booked meanwhile would be lost with the old file.
+bool TakeDatabaseForRecovery(DBUseLock &lock, const QString &path)
+{
+    if (lock.AcquireExclusive(path)) return true;
+    LogError(QStringLiteral("Unable to recover database - ") + FileInUseText(path) +
+             QStringLiteral("  Close ") + strProgramName + QStringLiteral(" on every other workstation and try again."));
+    return false;
+}
+
+// Puts the complete recovery file in place of the database in one rename, once it is on disk.
+bool ReplaceWithRecovery(const QString &recovery, const QString &dbPath)
+{
+    MarkWorkFileComplete(recovery);
+    QString why;
+    if (!ReplaceFileDurably(recovery, dbPath, &why)) {
+        LogError(QStringLiteral("Unable to replace ") + dbPath + QStringLiteral(" - ") + why);
+        return false;
+    }
+    ClearWorkFileMark(dbPath);
+    return true;
+}
 
 QString ErrorText(const std::exception &e)
 {
@@ -360,11 +388,16 @@ int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &b
                      QStringLiteral(" to ") + backup);
         } else {
             backupPath = backup;
-            if (!MakeDatabase(recoveryPath)) {
+            src = dao::OpenDatabase(sourcePath);
+            if (!src.TableDefs().Contains(QStringLiteral("Ze18Version"))) {
+                // Another program's file: nothing of it belongs in a database of this program.
+                LogError(QStringLiteral("Unable to recover database - ") + sourcePath + QStringLiteral(" is not a ") +
+                         ProductName() + QStringLiteral(" database (it has no version table)"));
+                recoveryPath.clear();
+            } else if (!MakeDatabase(recoveryPath)) {
                 LogError(QStringLiteral("Unable to recover database - Copy of empty database failed - ") + recoveryPath);
                 recoveryPath.clear();
             } else {
-                src = dao::OpenDatabase(sourcePath);
                 dst = dstWs.OpenDatabase(recoveryPath);
                 const dao::TableDefs tables = src.TableDefs();
                 for (const dao::TableDef &t : tables) {
@@ -401,9 +434,15 @@ int32_t UpdateDatabaseViaRecovery(QString &backupPath)
 {
     QString step;
     int32_t r = 0;
+    DBUseLock exclusive;
+    g_updateRefusedInUse = false;
     try {
         step = QStringLiteral("Closing Database");
         CloseDB();
+        if (!TakeDatabaseForRecovery(exclusive, strDBFile)) {
+            g_updateRefusedInUse = true;
+            return 1;
+        }
         step = QStringLiteral("Recovery");
         QString recovery;
         r = RunRecovery(strDBFile, recovery, backupPath);
@@ -426,8 +465,7 @@ int32_t UpdateDatabaseViaRecovery(QString &backupPath)
         } else {
             CloseDB();
             step = QStringLiteral("Deleting and renaming recovery file");
-            KillFile(strDBFile);
-            if (RenameFileOK(recovery, strDBFile)) {
+            if (ReplaceWithRecovery(recovery, strDBFile)) {
                 LogHistory(QStringLiteral("Your database has been updated from version ") + QString::number(lngDBVersion) +
                            QStringLiteral(" - please check the log for any recovery errors as data may have been lost "
                                           "during this process."));
@@ -435,7 +473,9 @@ int32_t UpdateDatabaseViaRecovery(QString &backupPath)
                 LogError(QStringLiteral("There was an error renaming the recovery file ") + recovery + QStringLiteral(" to ") +
                          strDBFile);
                 ++r;
-                if (!CopyFileOK(backupPath, strDBFile)) {
+                // The replace leaves the old file in place when it fails; the backup is only
+                // needed when the file is gone all the same.
+                if (!FileExists(strDBFile) && !CopyFileOK(backupPath, strDBFile)) {
                     LogError(QStringLiteral("Error restoring your backup file.  The recovery caused your data to be erased.  "
                                             "You will need to manually restore the backup file ") +
                              kCrLf + kCrLf + backupPath);
@@ -445,7 +485,9 @@ int32_t UpdateDatabaseViaRecovery(QString &backupPath)
         }
     } catch (const std::exception &e) {
         LogError(QStringLiteral("DB Update failed - ") + step + QStringLiteral(" - UpdateDatabaseViaRecovery ") + ErrorText(e));
+        if (r == 0) r = 1;       // an update that stopped on an error did not succeed
     }
+    exclusive.Release();
     if (r > 0)
         LogError(QStringLiteral("Update from ") + QString::number(lngDBVersion) + QStringLiteral(" completed with ") +
                  QString::number(r) + QStringLiteral(" errors."));
@@ -470,6 +512,12 @@ bool UpdateDatabase(const QString &dbPath)
         if (r < 0) {
             const QString msg =
                 QStringLiteral("DB Update Failed - Unable to update the database via recovery - fatal errors - check log.") + tail;
+            LogError(msg);
+            vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Update Failed"));
+        } else if (g_updateRefusedInUse) {
+            const QString msg = QStringLiteral("DB Update Failed - ") + FileInUseText(dbPath) +
+                                QStringLiteral("  Close ") + strProgramName +
+                                QStringLiteral(" on every other workstation, then start it again here.") + tail;
             LogError(msg);
             vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Update Failed"));
         } else if (r > 0) {
@@ -506,8 +554,15 @@ bool UpdateDatabase(const QString &dbPath)
 
 void RecoverDatabase()
 {
+    DBUseLock exclusive;
     try {
         CloseDB();
+        if (!TakeDatabaseForRecovery(exclusive, strDBFile)) {
+            const QString msg = QStringLiteral("Error recoverying database - ") + FileInUseText(strDBFile);
+            vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Recovery Error"));
+            OpenDB(true);
+            return;
+        }
         ShowStatus(QStringLiteral("Recovering the database.  Please wait..."), QString(), QStringLiteral("Recovering"));
         QString recovery, backup;
         const int32_t r = RunRecovery(strDBFile, recovery, backup);
@@ -543,8 +598,7 @@ void RecoverDatabase()
         }
         if (accept) {
             CloseDB();
-            KillFile(strDBFile);
-            if (RenameFileOK(recovery, strDBFile)) {
+            if (ReplaceWithRecovery(recovery, strDBFile)) {
                 const QString msg = QStringLiteral("Your database has been recovered - please check the log for any recovery "
                                                    "errors as data may have been lost during this process.");
                 LogHistory(msg);
@@ -554,7 +608,7 @@ void RecoverDatabase()
                                     QStringLiteral(" to ") + strDBFile;
                 LogError(msg);
                 problem(msg, vb::vbExclamation);
-                if (!CopyFileOK(backup, strDBFile)) {
+                if (!FileExists(strDBFile) && !CopyFileOK(backup, strDBFile)) {
                     const QString lost = QStringLiteral("Error restoring your backup file.  The recovery caused your data to "
                                                         "be erased.  You will need to manually restore the backup file ") +
                                          kCrLf + kCrLf + backup;
@@ -568,6 +622,7 @@ void RecoverDatabase()
         LogError(msg);
         vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Recovery Error"));
     }
+    exclusive.Release();
     OpenDB(true);
 }
 

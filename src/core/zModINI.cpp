@@ -1,13 +1,14 @@
 #include "core/zModINI.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "core/zModSafeFile.h"
 #include "platform/vb/CodePage1252.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/vb/VbError.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <optional>
 
 namespace tb {
@@ -31,13 +32,18 @@ bool WriteLines(const QString &path, const QStringList &lines)
 {
     const QFileInfo fi(path);
     // A read-only settings file stays untouched, also for a superuser whom the OS would let write.
-    if (fi.exists() && (!fi.isWritable() || !(fi.permissions() & QFileDevice::WriteOwner))) return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (fi.exists() && (!fi.isWritable() || !(fi.permissions() & QFileDevice::WriteOwner))) {
+        LogError(QStringLiteral("Unable to write the settings file ") + path + QStringLiteral(" - the file is read-only"));
+        return false;
+    }
     QByteArray bytes;
     for (const QString &l : lines) bytes += vb::ToWindows1252(l) + "\r\n";
-    if (f.write(bytes) != bytes.size()) { f.cancelWriting(); return false; }
-    return f.commit();
+    // The old file is replaced only once every byte of the new one is on disk: a full disk must
+    // never leave a truncated settings file that points the next start at the wrong database.
+    QString error;
+    if (WriteFileDurably(path, bytes, &error)) return true;
+    LogError(QStringLiteral("Unable to write the settings file ") + path + QStringLiteral(" - ") + error);
+    return false;
 }
 
 // The section name of a "[name]" line; nothing for any other line.
@@ -129,24 +135,23 @@ QString ReadINI(const QString &section, const QString &key, const QString &defau
     return defaultValue;
 }
 
-void WriteINI(const QString &section, const QString &key, const vb::Variant &value, const QString &file)
+bool WriteINI(const QString &section, const QString &key, const vb::Variant &value, const QString &file)
 {
-    if (value.IsNull() || section.trimmed().isEmpty() || key.trimmed().isEmpty()) return;
+    if (value.IsNull() || section.trimmed().isEmpty() || key.trimmed().isEmpty()) return false;
     QString text;
     try {
         text = value.ToString().trimmed();
     } catch (const vb::Error &) {
-        return;
+        return false;
     }
     const QString path = ResolveINIFile(file);
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return false;
     QStringList lines = ReadLines(path);
     const QString entry = key.trimmed() + QLatin1Char('=') + text;
     const qsizetype header = FindSection(lines, section);
     if (header < 0) {
         lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << entry;
-        WriteLines(path, lines);
-        return;
+        return WriteLines(path, lines);
     }
     const qsizetype end = SectionEnd(lines, header);
     qsizetype lastFilled = header;
@@ -154,28 +159,27 @@ void WriteINI(const QString &section, const QString &key, const vb::Variant &val
         QString k, v;
         if (SplitKey(lines[i], k, v) && SameName(k, key)) {
             lines[i] = k + QLatin1Char('=') + text;     // the key keeps the spelling it was stored with
-            WriteLines(path, lines);
-            return;
+            return WriteLines(path, lines);
         }
         if (!lines[i].trimmed().isEmpty()) lastFilled = i;
     }
     lines.insert(lastFilled + 1, entry);
-    WriteLines(path, lines);
+    return WriteLines(path, lines);
 }
 
-void DeleteINISection(const QString &section, const QString &file)
+bool DeleteINISection(const QString &section, const QString &file)
 {
     const QString path = ResolveINIFile(file);
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return false;
     bool exists = false;
     QStringList lines = ReadLines(path, &exists);
-    if (!exists) return;
+    if (!exists) return true;
     bool changed = false;
     for (qsizetype header; (header = FindSection(lines, section)) >= 0;) {
         lines.erase(lines.begin() + header, lines.begin() + SectionEnd(lines, header));
         changed = true;
     }
-    if (changed) WriteLines(path, lines);
+    return !changed || WriteLines(path, lines);
 }
 
 QString EnsureTrailing(const QString &text, const QString &ch) { return zModGeneral::EnsureTrailing(text, ch); }

@@ -3,8 +3,9 @@
 // Windows profile functions (section and key names without regard to case, values trimmed, a
 // value read is at most 1999 characters, a write creates the file, the section and the key).
 // The program's own settings file is shared live with the conduit, so nothing is cached: every
-// call reads or rewrites the file. A rewrite goes to a temporary file in the same folder that then
-// replaces the original, so a crash never leaves a truncated settings file.
+// call reads or rewrites the file. A rewrite goes to a temporary file in the same folder, every
+// write and the sync checked, and replaces the original only when all of it is on disk, so a full
+// disk or a crash never leaves a truncated settings file.
 #include "platform/vb/Variant.h"
 #include <QString>
 #include <cstdint>
@@ -23,10 +24,13 @@ QString ResolveINIFile(const QString &file);
 // The value, trimmed; `defaultValue` unchanged when the file, section or key is missing or the
 // value is empty.
 QString ReadINI(const QString &section, const QString &key, const QString &defaultValue, const QString &file);
-// Writes the value's text form, trimmed; a Null value writes nothing. Failures are silent.
-void WriteINI(const QString &section, const QString &key, const vb::Variant &value, const QString &file);
-// Removes the section with all its keys; other sections stay as they were.
-void DeleteINISection(const QString &section, const QString &file);
+// Writes the value's text form, trimmed; a Null value writes nothing. False when nothing was
+// written; a file that could not be written (read-only, full disk) also gets an error line, and
+// the old file stays exactly as it was.
+bool WriteINI(const QString &section, const QString &key, const vb::Variant &value, const QString &file);
+// Removes the section with all its keys; other sections stay as they were. False when the file
+// could not be rewritten (error line logged, old file unchanged).
+bool DeleteINISection(const QString &section, const QString &file);
 
 // The same rule as zModGeneral::EnsureTrailing.
 QString EnsureTrailing(const QString &text, const QString &ch);

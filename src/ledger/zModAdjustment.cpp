@@ -74,8 +74,12 @@ void SetProductColumn(const QString &routine, const QString &productID, const QS
     });
 }
 
-// The key loop: the row goes in at the first second that has no row of this product and type.
-// A retried failure takes the time anew where the routine asks for it.
+// The key rule: one row per product, type and second. The row takes the first second from its
+// time stamp on that has no row of this product and type, so a booking never sleeps while its
+// transaction holds the database's write lock (other workstations would queue behind the sleep);
+// the stamp runs ahead of the clock by the seconds the rule needs. Inside a transaction the check
+// and the insert cannot be split by another writer; outside one, a writer that wins the race makes
+// the insert fail on the unique key, and the retry takes the next free second.
 void AddRow(const QString &routine, Row row, bool retakeTimeOnRetry)
 {
     QDateTime t = ledger::StampNow();
@@ -88,9 +92,7 @@ void AddRow(const QString &routine, Row row, bool retakeTimeOnRetry)
                 QStringLiteral("SELECT AdjDate FROM Ze18Adjustment WHERE ProductID = ? AND AdjDate = ? AND AdjType = ?"),
                 {Text(row.productID), t, row.type});
             if (rs.EOF()) break;
-            rs.Close();
-            Wait(2);
-            t = ledger::StampNow();
+            t = t.addSecs(1);
         }
         dbMain.Execute(QStringLiteral(
             "INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, Cost, ListPrice, AdjQty, OldQty, NewQty, "

@@ -7,7 +7,7 @@
 // leaves neither half behind. The on-hand change is made by one UPDATE under the database's write
 // lock, so the desktop and the handheld conduit never lose each other's updates. A ledger row is
 // unique on (ProductID, AdjDate to the second, AdjType): a second booking of the same kind in the
-// same second waits until a later second.
+// same second is stamped with the next free second, without waiting.
 //
 // Every routine returns true when its ledger row was written. It reports its own failures: a
 // missing product as an error line only, a database error the retry rule gives up on as an error

@@ -4,6 +4,8 @@
 #include "core/zModLog.h"
 #include "platform/system/Clock.h"
 #include "support/TestDatabase.h"
+#include <QCoreApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -43,10 +45,9 @@ const QString kDup = QStringLiteral("duplicate");
 TEST_F(ModDBTest, SameErrorIsRetriedTenTimesThenRefused)
 {
     for (int i = 1; i <= 10; ++i) EXPECT_TRUE(DBErrorHandler(3260, kLocked)) << i;
-    EXPECT_EQ(clock.Sleeps(), 10);
     EXPECT_EQ(clock.MonotonicMs(), 20000);        // 2 seconds each
     EXPECT_FALSE(DBErrorHandler(3260, kLocked));
-    EXPECT_EQ(clock.Sleeps(), 10);                // the refusal does not wait
+    EXPECT_EQ(clock.MonotonicMs(), 20000);        // the refusal does not wait
     EXPECT_EQ(Errors(), QStringList{"Multiuser or other error: 3260 - " + kLocked});
     EXPECT_EQ(History().count("Multiuser error: 3260 - " + kLocked), 1);   // extended line, first time only
 
@@ -57,6 +58,77 @@ TEST_F(ModDBTest, SameErrorIsRetriedTenTimesThenRefused)
     EXPECT_TRUE(DBErrorHandler(3260, kLocked));
     // Same number with another description is another error; the comparison is case-sensitive.
     EXPECT_TRUE(DBErrorHandler(3260, kLocked.toUpper()));
+}
+
+TEST_F(ModDBTest, EachOperationHasItsOwnCount)
+{
+    // One operation gives up on a lock conflict that lasted too long ...
+    int calls = 0;
+    EXPECT_THROW(RetryDB(QStringLiteral("First"), [&] { ++calls; throw dao::Error(3260, kLocked); }), dao::Error);
+    EXPECT_EQ(calls, 11);
+    // ... and the next booking that meets the same conflict still waits for it to clear.
+    calls = 0;
+    const int got = RetryDB(QStringLiteral("Next"), [&] {
+        if (++calls < 4) throw dao::Error(3260, kLocked);
+        return 5;
+    });
+    EXPECT_EQ(got, 5);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(Errors().size(), 1);
+
+    // An operation nested in a retried step counts for itself and leaves the outer count alone.
+    calls = 0;
+    int inner = 0;
+    EXPECT_THROW(RetryDB(QStringLiteral("Outer"), [&] {
+                     ++calls;
+                     RetryDB(QStringLiteral("Inner"), [&] { if (++inner % 3) throw dao::Error(3022, kDup); });
+                     throw dao::Error(3260, kLocked);
+                 }),
+                 dao::Error);
+    EXPECT_EQ(calls, 11);
+}
+
+TEST_F(ModDBTest, ErrorsThatWaitingCannotClearAreReportedAtOnce)
+{
+    struct Case { int number; const char *description; };
+    const Case cases[] = {
+        {3163, "The field is too small to accept the amount of data you attempted to add. (Comment)"},
+        {3027, "Cannot update. Database or object is read-only."},
+        {3078, "The database engine cannot find the input table or query."},
+        {3075, "Syntax error in query expression."},
+        {3317, "One or more values are prohibited by the validation rule."},
+    };
+    for (const Case &c : cases) {
+        int calls = 0;
+        EXPECT_THROW(RetryDB(QStringLiteral("Test"), [&] { ++calls; throw dao::Error(c.number, QString::fromLatin1(c.description)); }),
+                     dao::Error);
+        EXPECT_EQ(calls, 1) << c.number;
+        EXPECT_EQ(Errors().last(), QStringLiteral("Multiuser or other error: %1 - %2").arg(c.number).arg(c.description));
+    }
+    EXPECT_EQ(clock.MonotonicMs(), 0) << "no wait at all";
+    // The real thing: a table that is not there.
+    EXPECT_EQ(RowCount("NoSuchTable"), 0);
+    EXPECT_EQ(clock.MonotonicMs(), 0);
+    EXPECT_TRUE(Errors().last().startsWith(QStringLiteral("Database error in RowCount.  Table = NoSuchTable.  ")));
+}
+
+TEST_F(ModDBTest, WaitOutsideATransactionKeepsTheWindowPainting)
+{
+    int ran = 0;
+    QTimer::singleShot(0, qApp, [&] { ++ran; });
+    EXPECT_TRUE(DBErrorHandler(3260, kLocked));
+    EXPECT_EQ(ran, 1) << "pending events ran during the wait";
+    EXPECT_EQ(clock.MonotonicMs(), 2000);
+
+    // Inside a transaction nothing else may run: it could write into the transaction.
+    wsMain->BeginTrans();
+    QTimer::singleShot(0, qApp, [&] { ++ran; });
+    EXPECT_TRUE(DBErrorHandler(3260, kLocked));
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(clock.MonotonicMs(), 4000);
+    wsMain->Rollback();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 2);
 }
 
 TEST_F(ModDBTest, AlternatingErrorsAreAlwaysNew)
@@ -89,7 +161,7 @@ TEST_F(ModDBTest, RetryDBRerunsUntilTheStatementSucceeds)
     });
     EXPECT_EQ(got, 7);
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(clock.Sleeps(), 1);
+    EXPECT_EQ(clock.MonotonicMs(), 2000);
     // The success reset the count: a later run of the same conflict gets its ten retries.
     calls = 0;
     try {
@@ -113,9 +185,10 @@ TEST_F(ModDBTest, GetDBField)
     EXPECT_TRUE(GetDBField("Ze18Product", "ProductID = ?", "", {"P1"}).IsEmpty());
     EXPECT_EQ(Errors(), (QStringList{"Blank table name passed to GetDBField", "Blank field name passed to GetDBField"}));
 
-    // A blank condition is an invalid query: ten waits, then the routine's own error line.
+    // A blank condition is an invalid query, which no wait can mend: refused at once, then the
+    // routine's own error line.
     EXPECT_TRUE(GetDBField("Ze18Product", "", "OnHandQty").IsEmpty());
-    EXPECT_EQ(clock.Sleeps(), 10);
+    EXPECT_EQ(clock.MonotonicMs(), 0);
     ASSERT_EQ(Errors().size(), 4);
     EXPECT_TRUE(Errors().last().startsWith(
         QStringLiteral("Database error - unable to retrieve field data.  Table = Ze18Product, field = OnHandQty.  Syntax error")));

@@ -175,21 +175,30 @@ TEST_F(LedgerTest, UpdateFlagDecidesWhetherTheProductChanges)
     EXPECT_EQ(rows[1].list, 2.0);
 }
 
-TEST_F(LedgerTest, SecondBookingInTheSameSecondWaitsForALaterSecond)
+TEST_F(LedgerTest, SecondBookingInTheSameSecondTakesTheNextFreeSecondWithoutWaiting)
 {
     AddProduct(QStringLiteral("P1"), 10.0);
+    const QDateTime start = clock.Now();
     ASSERT_TRUE(CreateOnHandQtyAdjustmentReplace(P1, 7, QString()));
     ASSERT_TRUE(CreateOnHandQtyAdjustmentReplace(P1, 3, QString()));
+    ASSERT_TRUE(CreateOnHandQtyAdjustmentChange(P1, 2, QString()));
     const auto rows = Rows();
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_GE(rows[0].adjDate.secsTo(rows[1].adjDate), 2);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].adjDate, start);
+    EXPECT_EQ(rows[1].adjDate, start.addSecs(1));      // the stamp runs ahead of the clock
+    EXPECT_EQ(rows[2].adjDate, start.addSecs(2));
+    EXPECT_EQ(clock.Now(), start);
+    EXPECT_EQ(clock.Sleeps(), 0) << "no wait while the booking holds the write lock";
     EXPECT_FLOAT_EQ(rows[1].oldQty, rows[0].newQty);
     EXPECT_FLOAT_EQ(rows[1].adjQty, -4);
-    EXPECT_FLOAT_EQ(OnHand(P1), 3);
-    // Another type in the same second does not wait.
-    const QDateTime before = clock.Now();
+    EXPECT_FLOAT_EQ(OnHand(P1), 5);
+    // Another type in the same second keeps the second.
     ASSERT_TRUE(CreateCostAdjustment(P1, Currency::FromInt(1), QString(), false));
-    EXPECT_EQ(Rows(QStringLiteral("AdjType = 2"))[0].adjDate, before);
+    EXPECT_EQ(Rows(QStringLiteral("AdjType = 2"))[0].adjDate, start);
+    // Once the clock has passed the stamps, the clock's own second is used again.
+    clock.Advance(10000);
+    ASSERT_TRUE(CreateOnHandQtyAdjustmentChange(P1, 1, QString()));
+    EXPECT_EQ(Rows().back().adjDate, start.addSecs(10));
 }
 
 TEST_F(LedgerTest, FailedRowLeavesTheProductUnchanged)

@@ -11,13 +11,16 @@
 #include <limits>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace tb::dao {
 
 namespace {
 
-int g_busyTimeoutMs = 250;
+// Long enough for a booking to queue behind the bookings of a few other workstations (each holds
+// the write lock for some milliseconds); only contention beyond that reaches the retry rule.
+int g_busyTimeoutMs = 5000;
 
 // Never destroyed: a connection held by a static handle (the program's database handle, a
 // workspace) closes during static destruction, after any function-local static made later would
@@ -60,7 +63,11 @@ int BusyHandler(void *p, int count)
     if (count == 0) state->start = clock.MonotonicMs();
     const int64_t waited = clock.MonotonicMs() - state->start;
     if (waited >= g_busyTimeoutMs) return 0;
-    clock.SleepMs(static_cast<int>(std::min<int64_t>(10, g_busyTimeoutMs - waited)));
+    // Short, uneven steps: a writer that has just let go of the lock and starts its next booking at
+    // once must not find the waiters all asleep; waiting writers then take turns.
+    static const int seed = static_cast<int>(::getpid());
+    const int step = 1 + (count * 7 + seed) % 4;
+    clock.SleepMs(static_cast<int>(std::min<int64_t>(step, g_busyTimeoutMs - waited)));
     return 1;
 }
 
@@ -407,7 +414,13 @@ void Connection::Bind(sqlite3_stmt *stmt, const Params &params)
     if (expected != static_cast<int>(params.size()))
         throw Error(errTooFewParameters, QStringLiteral("Wrong number of parameters. Expected %1, given %2.")
                                              .arg(expected).arg(params.size()));
-    for (int i = 0; i < expected; ++i) BindStored(db_, stmt, i + 1, ParameterToStored(params[static_cast<size_t>(i)]));
+    // A search may hold any text; a write must not store one that the length checks misread.
+    const bool writes = !sqlite3_stmt_readonly(stmt);
+    for (int i = 0; i < expected; ++i) {
+        const vb::Variant stored = ParameterToStored(params[static_cast<size_t>(i)]);
+        if (writes && stored.Holds<QString>() && stored.Get<QString>().contains(QChar(0))) throw NulInText(QString());
+        BindStored(db_, stmt, i + 1, stored);
+    }
 }
 
 namespace {

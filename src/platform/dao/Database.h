@@ -5,8 +5,8 @@
 // uncommitted work. The connection closes when its last handle (Database or Workspace entry) lets go.
 //
 // Connections use a rollback journal (journal_mode DELETE, synchronous FULL) because the file may
-// sit on a shared folder; a short busy wait (through tb::sys::CurrentClock) absorbs brief lock
-// contention, longer contention raises error 3260.
+// sit on a shared folder; a busy wait (through tb::sys::CurrentClock) lets bookings of several
+// workstations queue behind each other, longer contention raises error 3260.
 //
 // Every value travels as a bound parameter: Execute("UPDATE Ze18Product SET OnHandQty = ? WHERE
 // ProductID = ?", {qty, id}). Registered SQL functions: Val, Mid, a case-insensitive InStr (it
@@ -118,7 +118,7 @@ void CompactDatabase(const QString &source, const QString &target);
 // SQLite's online backup; an existing target is replaced only when the copy is complete.
 void BackupDatabase(const QString &source, const QString &target);
 
-// The busy wait before a lock conflict surfaces as 3260 (default 250 ms).
+// The busy wait before a lock conflict surfaces as 3260 (default 5000 ms).
 void SetBusyTimeoutMs(int ms);
 int BusyTimeoutMs();
 

@@ -175,6 +175,21 @@ int64_t WholeNumber(const vb::Variant &value, int64_t lo, int64_t hi, const QStr
 
 } // namespace
 
+qsizetype TextLength(const QString &text)
+{
+    // Characters, as the schema's length() counts them: a pair of surrogates is one character.
+    qsizetype n = text.size();
+    for (const QChar c : text)
+        if (c.isLowSurrogate()) --n;
+    return n;
+}
+
+Error NulInText(const QString &column)
+{
+    return Error(errValidationRule, (column.isEmpty() ? QStringLiteral("A text value") : QStringLiteral("The text for field '") + column + QLatin1Char('\'')) +
+                                        QStringLiteral(" holds a NUL character (code 0), which cannot be stored."));
+}
+
 vb::Variant ToStored(const ColumnType &t, const vb::Variant &value, const QString &column)
 {
     if (value.IsNull() || value.IsEmpty()) return vb::Null;
@@ -183,7 +198,8 @@ vb::Variant ToStored(const ColumnType &t, const vb::Variant &value, const QStrin
         case FieldType::None: return ParameterToStored(value);
         case FieldType::Text: {
             const QString s = value.Holds<QString>() ? value.Get<QString>() : value.ToString();
-            if (t.Size > 0 && s.size() > t.Size)
+            if (s.contains(QChar(0))) throw NulInText(column);
+            if (t.Size > 0 && TextLength(s) > t.Size)
                 throw Error(errFieldTooSmall, DescriptionOf(errFieldTooSmall) + QStringLiteral(" (") + column + QLatin1Char(')'));
             return s;
         }

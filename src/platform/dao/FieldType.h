@@ -3,6 +3,7 @@
 // and the conversions between a program value and what SQLite stores: Booleans as -1/0,
 // Currency as a REAL rounded to 4 decimals, Single as a REAL rounded through float, dates as
 // 'YYYY-MM-DD HH:MM:SS' text so that =, < and BETWEEN compare correctly.
+#include "platform/dao/DaoError.h"
 #include "platform/vb/Variant.h"
 #include <QString>
 
@@ -34,6 +35,13 @@ QDateTime DateFromStoredUtf8(const char *text, int size);   // the same from the
 // integer, a double or a QString. Raises dao::Error 3163 (text too long), 3464 (type mismatch)
 // or 3349 (number out of the column's range). `column` names the field in the description.
 vb::Variant ToStored(const ColumnType &t, const vb::Variant &value, const QString &column);
+
+// Text is stored whole or not at all: the schema's length checks stop counting at a NUL
+// character, so a text holding one is refused everywhere a value is written (a field
+// assignment, a bound parameter of a write statement) with error 3317 naming the field, and a
+// length is counted in characters of the whole value.
+qsizetype TextLength(const QString &text);
+Error NulInText(const QString &column);
 
 // A parameter bound without a known column: bool -> -1/0, date -> text, Currency -> REAL with 4
 // decimals, float through float; other values as they are.

@@ -1,0 +1,213 @@
+#include "core/ModDBFileLock.h"
+
+#include "platform/dao/DaoError.h"
+#include "platform/system/Clock.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tb {
+namespace {
+
+// SQLite's lock page starts at 1 GiB (its pending byte); its own locks take the first 512 bytes.
+constexpr off_t kUseLockByte = 0x40000000 + 0x300;
+
+// Marks a finished work file (PRAGMA user_version): "TB" and 1.
+constexpr int kCompleteMark = 0x54420001;
+
+bool SameFile(int fd, const QString &path)
+{
+    struct stat a {}, b {};
+    if (::fstat(fd, &a) != 0 || ::stat(QFile::encodeName(path).constData(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+struct RawDb {
+    sqlite3 *db = nullptr;
+    ~RawDb() { if (db) sqlite3_close_v2(db); }
+};
+
+void Exec(sqlite3 *db, const char *sql)
+{
+    char *err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) dao::RaiseSqlite(db, rc, QString::fromUtf8(sql));
+}
+
+int64_t PragmaNumber(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) dao::RaiseSqlite(db, rc, QString::fromUtf8(sql));
+    rc = sqlite3_step(stmt);
+    const int64_t n = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) dao::RaiseSqlite(db, rc, QString::fromUtf8(sql));
+    return n;
+}
+
+} // namespace
+
+QString FileInUseText(const QString &path)
+{
+    return QStringLiteral("Could not use '") + path + QStringLiteral("'; file already in use.");
+}
+
+bool DBUseLock::Acquire(const QString &path, bool exclusive)
+{
+    Release();
+    const int fd = ::open(QFile::encodeName(path).constData(), (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    struct flock fl {};
+    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kUseLockByte;
+    fl.l_len = 1;
+    // The file may have been replaced between the open and the lock: the lock must be on the file
+    // that the path names now.
+    if (::fcntl(fd, F_OFD_SETLK, &fl) != 0 || !SameFile(fd, path)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+bool DBUseLock::AcquireShared(const QString &path, int waitMs)
+{
+    sys::Clock &clock = sys::CurrentClock();
+    const int64_t start = clock.MonotonicMs();
+    for (;;) {
+        if (Acquire(path, false)) return true;
+        if (clock.MonotonicMs() - start >= waitMs) return false;
+        clock.SleepMs(50);
+    }
+}
+
+bool DBUseLock::AcquireExclusive(const QString &path) { return Acquire(path, true); }
+
+void DBUseLock::Release()
+{
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+void ExclusiveDatabase::Take(const QString &path)
+{
+    Release();
+    path_ = path;
+    if (!use_.AcquireExclusive(path)) throw dao::Error(kErrFileInUse, FileInUseText(path));
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        dao::Error e = dao::ErrorFromSqlite(db_, rc);
+        Release();
+        throw e;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // In exclusive locking mode the lock of the first write transaction is kept until the
+    // connection closes: from here on nobody else reads or writes the file. A program in the
+    // middle of a transaction makes this fail at once, the same "in use" as an open file.
+    try {
+        Exec(db_, "PRAGMA locking_mode = EXCLUSIVE");
+        Exec(db_, "BEGIN EXCLUSIVE");
+        Exec(db_, "COMMIT");
+    } catch (const dao::Error &e) {
+        Release();
+        if (e.Number == dao::errLocked) throw dao::Error(kErrFileInUse, FileInUseText(path));
+        throw;
+    }
+}
+
+bool ExclusiveDatabase::CompactInto(const QString &target, double rebuildFreeShare)
+{
+    if (!db_) throw dao::Error(dao::errObjectInvalid, dao::DescriptionOf(dao::errObjectInvalid));
+    if (QFileInfo::exists(target)) throw dao::Error(dao::errDatabaseExists, dao::DescriptionOf(dao::errDatabaseExists));
+    const int64_t pages = PragmaNumber(db_, "PRAGMA page_count");
+    const int64_t freePages = PragmaNumber(db_, "PRAGMA freelist_count");
+    const bool rebuild = pages > 0 && static_cast<double>(freePages) >= rebuildFreeShare * static_cast<double>(pages);
+    const QByteArray t = QFile::encodeName(target);
+    try {
+        if (rebuild) {
+            // A rebuild gives the free pages back and lays every table and index out afresh; it is
+            // many times slower than a copy, so only a file with much free space gets one.
+            Exec(db_, "PRAGMA cache_size = -262144");
+            sqlite3_stmt *stmt = nullptr;
+            int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?", -1, &stmt, nullptr);
+            if (rc != SQLITE_OK) dao::RaiseSqlite(db_, rc);
+            sqlite3_bind_text(stmt, 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_step(stmt);
+            sqlite3_finalize(stmt);
+            if (rc != SQLITE_DONE) dao::RaiseSqlite(db_, rc);
+        } else {
+            RawDb dst;
+            int rc = sqlite3_open_v2(t.constData(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            if (rc != SQLITE_OK) dao::RaiseSqlite(dst.db, rc);
+            // The work file is synced as a whole before it replaces anything; a journal of its own
+            // would only double the writes.
+            Exec(dst.db, "PRAGMA journal_mode = OFF");
+            Exec(dst.db, "PRAGMA synchronous = OFF");
+            sqlite3_backup *b = sqlite3_backup_init(dst.db, "main", db_, "main");
+            if (!b) dao::RaiseSqlite(dst.db, sqlite3_errcode(dst.db));
+            rc = sqlite3_backup_step(b, -1);
+            sqlite3_backup_finish(b);
+            if (rc != SQLITE_DONE) dao::RaiseSqlite(dst.db, rc == SQLITE_OK ? SQLITE_ERROR : rc);
+        }
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
+    return rebuild;
+}
+
+void ExclusiveDatabase::Release()
+{
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    use_.Release();
+}
+
+void MarkWorkFileComplete(const QString &workFile)
+{
+    RawDb db;
+    const int rc = sqlite3_open_v2(QFile::encodeName(workFile).constData(), &db.db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) dao::RaiseSqlite(db.db, rc);
+    Exec(db.db, ("PRAGMA user_version = " + QByteArray::number(kCompleteMark)).constData());
+}
+
+void ClearWorkFileMark(const QString &databaseFile)
+{
+    RawDb db;
+    if (sqlite3_open_v2(QFile::encodeName(databaseFile).constData(), &db.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return;
+    sqlite3_busy_timeout(db.db, 0);
+    sqlite3_exec(db.db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
+}
+
+bool IsCompleteWorkFile(const QString &workFile)
+{
+    if (!QFileInfo(workFile).isFile()) return false;
+    RawDb db;
+    if (sqlite3_open_v2(QFile::encodeName(workFile).constData(), &db.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return false;
+    try {
+        if (PragmaNumber(db.db, "PRAGMA user_version") != kCompleteMark) return false;
+        if (PragmaNumber(db.db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'Ze18Version' COLLATE NOCASE") != 1)
+            return false;
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db.db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK) return false;
+        const bool ok = sqlite3_step(stmt) == SQLITE_ROW &&
+                        qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)), "ok") == 0;
+        sqlite3_finalize(stmt);
+        return ok;
+    } catch (const dao::Error &) {
+        return false;
+    }
+}
+
+} // namespace tb

@@ -1,0 +1,76 @@
+#pragma once
+// Who uses the database file. A program that has the database open holds a shared "in use" lock
+// on it for as long as it is open (an idle connection holds no lock of SQLite's own, so SQLite
+// alone cannot tell that another workstation has the file open). Compaction, update and recovery
+// replace the file; before they do, they take that lock exclusively, which fails while any other
+// program has the file open, and then take SQLite's exclusive lock as well, so nobody is writing
+// either. Whoever holds the exclusive lock has the file to itself until it lets go.
+//
+// The lock is an open-file-description lock on one byte of the database's lock page, which SQLite
+// never reads, writes or locks (its own locks use the first 512 bytes of that page; the page is
+// 4096 bytes), so it works across processes and on network folders that pass byte-range locks on.
+#include <QString>
+#include <cstdint>
+
+struct sqlite3;
+
+namespace tb {
+
+// The Jet-like error of a file that another program has open.
+constexpr int kErrFileInUse = 3045;
+// "Could not use '<path>'; file already in use."
+QString FileInUseText(const QString &path);
+
+class DBUseLock {
+public:
+    DBUseLock() = default;
+    ~DBUseLock() { Release(); }
+    DBUseLock(const DBUseLock &) = delete;
+    DBUseLock &operator=(const DBUseLock &) = delete;
+
+    // Shared: this program uses the file; waits up to `waitMs` (through the program clock) while a
+    // maintenance operation holds it exclusively. Exclusive: no other program may have it open;
+    // never waits. False when the lock could not be had; a missing file is no failure (nothing to
+    // lock, true).
+    bool AcquireShared(const QString &path, int waitMs);
+    bool AcquireExclusive(const QString &path);
+    void Release();
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    bool Acquire(const QString &path, bool exclusive);
+    int fd_ = -1;
+};
+
+// The database file held for replacement: the exclusive use lock plus SQLite's own exclusive lock,
+// kept until Release, and the copy made through it.
+class ExclusiveDatabase {
+public:
+    ExclusiveDatabase() = default;
+    ~ExclusiveDatabase() { Release(); }
+    ExclusiveDatabase(const ExclusiveDatabase &) = delete;
+    ExclusiveDatabase &operator=(const ExclusiveDatabase &) = delete;
+
+    // Raises dao::Error kErrFileInUse when another program has the file open or is writing it.
+    void Take(const QString &path);
+    // The compacted copy at `target` (which must not exist): pages copied through SQLite's online
+    // backup, or a full rebuild when at least `rebuildFreeShare` of the pages are free. Raises
+    // dao::Error on failure (the target is then removed). True when it was a full rebuild.
+    bool CompactInto(const QString &target, double rebuildFreeShare);
+    void Release();
+
+private:
+    DBUseLock use_;
+    sqlite3 *db_ = nullptr;
+    QString path_;
+};
+
+// A work file ("compact.mdb", "Recover.mdb") is marked complete once every row is in it and it is
+// on disk; only a marked file is offered back when the database itself is missing.
+void MarkWorkFileComplete(const QString &workFile);
+void ClearWorkFileMark(const QString &databaseFile);
+// The file is a complete work file of this program: marked, a sound SQLite database, and holding
+// the version table.
+bool IsCompleteWorkFile(const QString &workFile);
+
+} // namespace tb

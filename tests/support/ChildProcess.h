@@ -1,0 +1,47 @@
+#pragma once
+// Tests that need a second program on the same database (another workstation, a program killed
+// half-way) start this test program again as a child that runs one test of its own. The child's
+// test is skipped in a normal run; the parent marks it with an environment variable.
+//
+//   TEST(ThingChild, Work) { if (!test::IsChild("TB_THING")) GTEST_SKIP(); ... }
+//   QProcess child; test::StartChild(child, "ThingChild.Work", {{"TB_THING", folder}});
+#include "platform/vb/Interaction.h"
+#include <QProcess>
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace tb::test {
+
+using ChildEnvironment = std::vector<std::pair<QString, QString>>;
+
+// The value the parent gave the child; empty in a normal run.
+QString ChildValue(const char *variable);
+inline bool IsChild(const char *variable) { return !ChildValue(variable).isEmpty(); }
+
+// Starts this program with only `testName` selected and the variables set; false when it did not
+// start. The child's stdout and stderr are merged.
+bool StartChild(QProcess &child, const QString &testName, const ChildEnvironment &env);
+// Waits for the child to print a line containing `marker` (it blocks on the pipe; nothing sleeps).
+bool WaitForLine(QProcess &child, const QByteArray &marker, int timeoutMs = 60000);
+
+// Points the program's settings at a program folder: the database "TalBay.mdb", its template,
+// the settings file, the log and the backup folder "Backups/" in it.
+void UseProgramFolder(const QString &folder);
+
+// Answers every prompt with its first button (OK, Yes) and prints it, so a child never blocks on
+// a message box and the parent can read what it said.
+class EchoPrompts : public vb::PromptHandler {
+public:
+    EchoPrompts();
+    ~EchoPrompts() override;
+    int MsgBox(const QString &prompt, int style, const QString &title) override;
+    QString InputBox(const QString &, const QString &, const QString &, bool *cancelled) override;
+    QString OpenFileName(const QString &, const QString &, const QString &) override { return QString(); }
+    QString SaveFileName(const QString &, const QString &, const QString &) override { return QString(); }
+    QString FolderName(const QString &, const QString &) override { return QString(); }
+private:
+    vb::PromptHandler *previous_;
+};
+
+} // namespace tb::test
