@@ -100,7 +100,7 @@ TEST_F(LedgerTest, EachTypeFillsItsColumnsAndNoTextColumnIsNull)
     EXPECT_EQ(ret.cost, 1.5);                     // the product's own prices
     EXPECT_EQ(ret.list, 3.0);
     EXPECT_EQ(ret.comment, QStringLiteral("damaged"));
-    EXPECT_GE(receipt.adjDate.secsTo(ret.adjDate), 2);
+    EXPECT_EQ(receipt.adjDate.secsTo(ret.adjDate), 1);     // the next free second
 
     const LedgerRow &added = of(adjNewProduct, QStringLiteral("P2"), 0);
     EXPECT_EQ(added.vendorID, QStringLiteral("ACME"));
