@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -51,16 +52,61 @@ QByteArray FileId(const QString &path)
 #endif
 }
 
+} // namespace
+
 // The busy wait goes through the program clock, so tests with a fake clock never sleep.
+//
+// A writer that waits says so with a shared lock on one byte of the file's lock page (a page
+// SQLite never reads or writes; its own locks use the first 512 bytes of it, the program's "in
+// use" lock the byte before this one). A writer that has just committed and sees a waiter pauses a
+// moment before its next transaction, so the waiter gets the lock instead of polling in vain while
+// one workstation books back to back.
 struct BusyState {
     int64_t start = 0;
+    int fd = -1;              // the database file, for the waiting mark; -1 for private handles
+    bool marked = false;
 };
+
+namespace {
+
+constexpr off_t kWaitingByte = 0x40000000 + 0x301;
+constexpr int kLetWaitersInMs = 5;
+
+bool LockWaitingByte(int fd, short type, int command)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kWaitingByte;
+    fl.l_len = 1;
+    return ::fcntl(fd, command, &fl) == 0;
+}
+
+void Unmark(BusyState *state)
+{
+    if (state && state->marked) {
+        LockWaitingByte(state->fd, F_UNLCK, F_OFD_SETLK);
+        state->marked = false;
+    }
+}
+
+bool OthersWaiting(BusyState *state)
+{
+    if (!state || state->fd < 0) return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kWaitingByte;
+    fl.l_len = 1;
+    return ::fcntl(state->fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
 
 int BusyHandler(void *p, int count)
 {
     auto *state = static_cast<BusyState *>(p);
     sys::Clock &clock = sys::CurrentClock();
     if (count == 0) state->start = clock.MonotonicMs();
+    if (state->fd >= 0 && !state->marked) state->marked = LockWaitingByte(state->fd, F_RDLCK, F_OFD_SETLK);
     const int64_t waited = clock.MonotonicMs() - state->start;
     if (waited >= g_busyTimeoutMs) return 0;
     // Short, uneven steps: a writer that has just let go of the lock and starts its next booking at
@@ -330,6 +376,9 @@ std::shared_ptr<Connection> Connection::Get(const QString &path, bool create)
         throw e;   // the destructor closes the handle
     }
     ConfigureHandle(c->db_);
+    c->busy_ = new BusyState;
+    c->busy_->fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    sqlite3_busy_handler(c->db_, BusyHandler, c->busy_);
     // A file on a shared folder: no WAL, full syncs. The first statement also proves the file
     // is a database.
     try {
@@ -356,6 +405,10 @@ Connection::~Connection()
     for (sqlite3_stmt *s : std::as_const(cache_)) sqlite3_finalize(s);
     cache_.clear();
     if (db_) sqlite3_close_v2(db_);
+    if (busy_) {
+        if (busy_->fd >= 0) ::close(busy_->fd);
+        delete busy_;
+    }
     if (!key_.isEmpty()) {
         auto it = Registry().find(key_);
         if (it != Registry().end() && (it->expired() || it->lock().get() == this)) Registry().erase(it);
@@ -367,6 +420,7 @@ void Connection::Simple(const char *sql)
     char *err = nullptr;
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
     sqlite3_free(err);
+    Unmark(busy_);
     if (rc != SQLITE_OK) RaiseSqlite(db_, rc, QString::fromUtf8(sql));
 }
 
@@ -377,7 +431,10 @@ sqlite3_stmt *Connection::Prepare(const QString &sql)
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
     const int rc = sqlite3_prepare_v3(db_, u.constData(), static_cast<int>(u.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
-    if (rc != SQLITE_OK) RaiseSqlite(db_, rc, sql);
+    if (rc != SQLITE_OK) {
+        Unmark(busy_);
+        RaiseSqlite(db_, rc, sql);
+    }
     if (!stmt) throw Error(errSyntax, QStringLiteral("Syntax error in query expression '") + sql + QStringLiteral("'."));
     if (!OnlySeparators(tail)) {
         sqlite3_finalize(stmt);
@@ -388,6 +445,7 @@ sqlite3_stmt *Connection::Prepare(const QString &sql)
 
 void Connection::Done(sqlite3_stmt *stmt, const QString &sql)
 {
+    Unmark(busy_);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (cache_.size() >= kCacheSize) {
@@ -455,6 +513,7 @@ void Connection::ExecScript(const QString &sql)
     char *err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
+    Unmark(busy_);
     if (rc != SQLITE_OK) RaiseSqlite(db_, rc, sql.left(200));
 }
 
@@ -680,7 +739,10 @@ void Connection::Commit()
         depth_ = 0;
         throw Error(errGeneral, QStringLiteral("The transaction was rolled back by the database engine."));
     }
-    if (depth_ == 1) Simple("COMMIT");
+    if (depth_ == 1) {
+        Simple("COMMIT");
+        if (OthersWaiting(busy_)) sys::CurrentClock().SleepMs(kLetWaitersInMs);
+    }
     else Step(QStringLiteral("RELEASE tb_level") + QString::number(depth_ - 1));
     --depth_;
 }

@@ -13,6 +13,8 @@ struct sqlite3_stmt;
 
 namespace tb::dao {
 
+struct BusyState;
+
 // For a plain "SELECT ... FROM table [alias] ..." the table's name and the text with its rowid
 // appended to the select list as the last column; empty name for anything else.
 struct UpdatableQuery {
@@ -107,6 +109,7 @@ private:
     QHash<QString, UpdatableQuery> analysis_;   // SQL text -> its single-table form
     std::vector<Recordset::Pager *> openReads_;
     bool releaseQueued_ = false;
+    BusyState *busy_ = nullptr;                 // this connection's lock wait
 };
 
 // Installs the busy handler, pragmas and SQL functions on a fresh handle.
