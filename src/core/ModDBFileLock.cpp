@@ -5,7 +5,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -50,6 +53,69 @@ int64_t PragmaNumber(sqlite3 *db, const char *sql)
     sqlite3_finalize(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) dao::RaiseSqlite(db, rc, QString::fromUtf8(sql));
     return n;
+}
+
+bool IsWalMode(sqlite3 *db)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) != SQLITE_OK) return true;
+    const bool wal = sqlite3_step(stmt) == SQLITE_ROW &&
+                     qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)), "wal") == 0;
+    sqlite3_finalize(stmt);
+    return wal;
+}
+
+[[noreturn]] void RaiseFileError(const QString &what, const QString &path, int err)
+{
+    throw dao::Error(dao::errDiskIO, what + QStringLiteral(" '") + path + QStringLiteral("': ") +
+                                         QString::fromLocal8Bit(std::strerror(err)));
+}
+
+// The whole file behind `source` into a new file at `target`; the kernel copies where it can.
+void CopyFileContents(int source, const QString &target)
+{
+    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) RaiseFileError(QStringLiteral("Cannot create"), target, errno);
+    struct stat st {};
+    if (::fstat(source, &st) != 0) {
+        const int err = errno;
+        ::close(out);
+        RaiseFileError(QStringLiteral("Cannot read the size of"), target, err);
+    }
+    off_t in = 0;
+    bool kernelCopy = true;
+    std::vector<char> buffer;
+    while (in < st.st_size) {
+        const size_t want = static_cast<size_t>(std::min<off_t>(st.st_size - in, off_t(1) << 30));
+        ssize_t n = -1;
+        if (kernelCopy) {
+            n = ::copy_file_range(source, &in, out, nullptr, want, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                kernelCopy = false;
+                continue;
+            }
+        } else {
+            if (buffer.empty()) buffer.resize(1 << 20);
+            n = ::pread(source, buffer.data(), std::min(want, buffer.size()), in);
+            for (ssize_t done = 0; n > 0 && done < n;) {
+                const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) {
+                    n = -1;
+                    break;
+                }
+                done += w;
+            }
+            if (n > 0) in += n;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n == 0 ? EIO : errno;
+            ::close(out);
+            RaiseFileError(QStringLiteral("Cannot copy the database to"), target, err);
+        }
+    }
+    if (::close(out) != 0) RaiseFileError(QStringLiteral("Cannot write"), target, errno);
 }
 
 } // namespace
@@ -144,6 +210,13 @@ bool ExclusiveDatabase::CompactInto(const QString &target, double rebuildFreeSha
             rc = sqlite3_step(stmt);
             sqlite3_finalize(stmt);
             if (rc != SQLITE_DONE) dao::RaiseSqlite(db_, rc);
+        } else if (!IsWalMode(db_)) {
+            // Under the exclusive lock the file is still: nobody writes, no journal is pending (the
+            // lock rolled back any that a crash left), so its bytes are exactly the pages the
+            // online backup would copy, at the cost of a plain copy. The copy reads through the
+            // lock's own descriptor, which stays open until the lock ends: closing another
+            // descriptor of the file would drop this process's SQLite locks on it.
+            CopyFileContents(use_.Descriptor(), target);
         } else {
             RawDb dst;
             int rc = sqlite3_open_v2(t.constData(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -36,6 +36,7 @@ public:
     bool AcquireExclusive(const QString &path);
     void Release();
     bool Held() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }    // the open file, for a copy made under the lock
 
 private:
     bool Acquire(const QString &path, bool exclusive);
@@ -53,9 +54,9 @@ public:
 
     // Raises dao::Error kErrFileInUse when another program has the file open or is writing it.
     void Take(const QString &path);
-    // The compacted copy at `target` (which must not exist): pages copied through SQLite's online
-    // backup, or a full rebuild when at least `rebuildFreeShare` of the pages are free. Raises
-    // dao::Error on failure (the target is then removed). True when it was a full rebuild.
+    // The compacted copy at `target` (which must not exist): the file's pages copied as they are,
+    // or a full rebuild when at least `rebuildFreeShare` of the pages are free. Raises dao::Error on
+    // failure (the target is then removed). True when it was a full rebuild.
     bool CompactInto(const QString &target, double rebuildFreeShare);
     void Release();
 
