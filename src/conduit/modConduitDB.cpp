@@ -1,6 +1,7 @@
 #include "conduit/modConduitDB.h"
 #include "conduit/modConduitLog.h"
 #include "core/ModDB.h"
+#include "core/ModDBUpdate.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
 #include "platform/dao/Recordset.h"
@@ -8,6 +9,7 @@
 #include "platform/vb/VbError.h"
 #include <QCoreApplication>
 #include <limits>
+#include <utility>
 
 namespace tb {
 namespace {
@@ -18,6 +20,7 @@ struct LastError {
     int32_t Number = 0;
 };
 LastError LastConduitError;
+ConduitRefusal LastRefusal;
 
 constexpr int kWaitSteps = 40;       // 40 x 50 ms: the 2-second wait
 constexpr int kWaitStepMs = 50;
@@ -87,6 +90,18 @@ bool ConduitOpenDB()
                                        "option to correct this problem.") +
                         QStringLiteral("\r\n\r\n") + e.Description + QStringLiteral(" (") + QString::number(e.Number) +
                         QStringLiteral(")"));
+        return false;
+    }
+    bool current = false;
+    try {
+        current = TableExists(dbMain, QStringLiteral("Ze18HandheldUpload"));
+    } catch (...) {
+    }
+    if (!current) {
+        // An older database: the desktop program brings it up to date at its next start.
+        ConduitCloseDB();
+        ConduitLogError(QStringLiteral("The database file must first be updated by starting ") + strProgramName +
+                        QStringLiteral(".  File = ") + strDBFile);
         return false;
     }
     ConduitLogExtended(QStringLiteral("Database opened sucessfully"));
@@ -166,10 +181,14 @@ vb::Variant get_next_counter(const QString &table, const QString &field, const v
 bool ConduitDBErrorHandler(int32_t number, const QString &description)
 {
     try {
-        if (number < 3000 || IsRefusedValue(number)) return false;
+        if (number < 3000 || IsRefusedValue(number)) {
+            LastRefusal = ConduitRefusal{number, description, true};
+            return false;
+        }
         if (LastConduitError.Count > 0 && number == LastConduitError.Number && description == LastConduitError.Description) {
             if (LastConduitError.Count < std::numeric_limits<int16_t>::max()) ++LastConduitError.Count;
             if (LastConduitError.Count > 10) {
+                LastRefusal = ConduitRefusal{number, description, false};
                 ConduitLogError(QStringLiteral("Multiuser or other error: ") + QString::number(number) + QStringLiteral(" - ") +
                                 description);
                 return false;
@@ -186,7 +205,15 @@ bool ConduitDBErrorHandler(int32_t number, const QString &description)
     }
 }
 
-void ResetConduitDBErrorHandler() { LastConduitError = LastError{}; }
+void ResetConduitDBErrorHandler()
+{
+    LastConduitError = LastError{};
+    LastRefusal = ConduitRefusal{};
+}
+
+ConduitRefusal TakeLastRefusal() { return std::exchange(LastRefusal, ConduitRefusal{}); }
+
+bool IsRecordRefusal(int32_t number) { return number < 3000 || IsRefusedValue(number); }
 
 void InstallConduitRetryRule() { SetRetryRule(&ConduitDBErrorHandler); }
 

@@ -9,8 +9,9 @@
 
 namespace tb {
 
-// True when the database strDBFile is open. Already open: true without a line. A missing file
-// or one that cannot be opened: an error line and false, never retried.
+// True when the database strDBFile is open. Already open: true without a line. A missing file,
+// one that cannot be opened, or one older than the conduit (without Ze18HandheldUpload: the
+// desktop program updates it at its next start): an error line and false, never retried.
 bool ConduitOpenDB();
 // Closes dbMain, every error passed over.
 void ConduitCloseDB();
@@ -33,6 +34,18 @@ vb::Variant get_next_counter(const QString &table, const QString &field, const v
 // waiting cannot cure them. Those leave the remembered error as it was.
 bool ConduitDBErrorHandler(int32_t number, const QString &description);
 void ResetConduitDBErrorHandler();
+
+// The last error ConduitDBErrorHandler answered false, taken (and forgotten) by the caller that
+// must tell a refused record from a give-up after a routine that traps its own errors (the count
+// booking) answered false. Number 0: no refusal since the last take.
+struct ConduitRefusal {
+    int32_t Number = 0;
+    QString Description;
+    bool RefusedValue = false;     // a value or decoding refusal, not a give-up after retries
+};
+ConduitRefusal TakeLastRefusal();
+// Errors that no wait can cure: decoding and conversion (below 3000) and refused values.
+bool IsRecordRefusal(int32_t number);
 
 // Makes RetryDB (the shared ledger routines' statements) ask ConduitDBErrorHandler.
 void InstallConduitRetryRule();

@@ -15,4 +15,10 @@ int32_t CreatorIDToLong(const QString &creatorID)
     return int32_t(value);
 }
 
+void UploadSettings() {}
+
+void SaveHandheldSetting(const QString &, const QString &) {}
+
+bool HandheldProgramUpdateDue() { return false; }
+
 } // namespace tb

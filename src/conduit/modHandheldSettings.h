@@ -11,4 +11,11 @@ namespace tb {
 // gives 0.
 int32_t CreatorIDToLong(const QString &creatorID);
 
+// The handheld's settings table Ze18Setting: read at the start of a sync, one item stored under
+// its upper-case name, and whether the handheld program is out of date. Until the settings table
+// is handled these do nothing (and no update is due).
+void UploadSettings();
+void SaveHandheldSetting(const QString &name, const QString &value);
+bool HandheldProgramUpdateDue();
+
 } // namespace tb

@@ -33,7 +33,8 @@ namespace {
 // one Qty are converted (CopyTable).
 constexpr int32_t kVersionVendorSplit = 500;
 // 501: the number columns' type checks test null apart (no write builds a temporary table for a
-// three-value IN list); rows copy unchanged.
+// three-value IN list), and the table of handheld records already stored (Ze18HandheldUpload)
+// is new; rows copy unchanged.
 constexpr int32_t kVersionTypeChecks = 501;
 static_assert(schema::kDBVersion >= kVersionTypeChecks, "the template lags behind the update's last step");
 

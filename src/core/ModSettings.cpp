@@ -77,6 +77,11 @@ QString ProgramVersion()
 #endif
 }
 
+QString ProgramTitle()
+{
+    return (strProgramName.isEmpty() ? QStringLiteral("Tallybay") : strProgramName) + QStringLiteral(" Pro");
+}
+
 QString InstallationDefaultAdminPassword()
 {
     return ReadINI(QStringLiteral("Admin"), QStringLiteral("DefaultAdminPWD"), QString(), QStringLiteral("install.ini"));

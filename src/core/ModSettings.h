@@ -52,6 +52,9 @@ QString InstallationDefaultAdminPassword();
 
 // The program's major.minor.revision, written to [Program] Version.
 QString ProgramVersion();
+// The program title: the program name and " Pro" ("Tallybay Pro" while no name is set). Both
+// programs show it: the desktop in its captions, the conduit in its refusal to run by hand.
+QString ProgramTitle();
 
 // Reads every key into the record; blank file locations take their defaults and are written
 // back; writes the program keys; derives the locations; logs them (extended lines). A flag or

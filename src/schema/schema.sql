@@ -206,6 +206,18 @@ CREATE TABLE Ze18LockCab (
     HandleOpen BOOLEAN CONSTRAINT type_HandleOpen CHECK (HandleOpen IS NULL OR HandleOpen IN (-1, 0))
 );
 
+-- The handheld records the conduit has stored, by HotSync user, handheld table, the handheld
+-- database's creation time (seconds since 1904) and the record's unique ID: a sync cut off after
+-- its commit, or a handheld file offered twice, books nothing twice.
+CREATE TABLE Ze18HandheldUpload (
+    HotSyncUser TEXT(40) COLLATE NOCASE NOT NULL CONSTRAINT type_HotSyncUser CHECK (typeof(HotSyncUser) IN ('text', 'null')) CONSTRAINT size_HotSyncUser CHECK (length(HotSyncUser) <= 40),
+    TableName TEXT(32) COLLATE NOCASE NOT NULL CONSTRAINT type_TableName CHECK (typeof(TableName) IN ('text', 'null')) CONSTRAINT size_TableName CHECK (length(TableName) <= 32),
+    DBCreated DOUBLE NOT NULL CONSTRAINT type_DBCreated CHECK (DBCreated IS NULL OR typeof(DBCreated) IN ('real', 'integer')),
+    RecordUID LONG NOT NULL CONSTRAINT type_RecordUID CHECK (RecordUID IS NULL OR (typeof(RecordUID) = 'integer' AND RecordUID BETWEEN -2147483648 AND 2147483647)),
+    DateUploaded DATETIME CONSTRAINT type_DateUploaded CHECK (DateUploaded IS NULL OR (typeof(DateUploaded) = 'text' AND DateUploaded GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')),
+    CONSTRAINT pk_Ze18HandheldUpload PRIMARY KEY (HotSyncUser, TableName, DBCreated, RecordUID)
+);
+
 CREATE TABLE ZE18POStatus (
     StatusID LONG NOT NULL CONSTRAINT type_StatusID CHECK (StatusID IS NULL OR (typeof(StatusID) = 'integer' AND StatusID BETWEEN -2147483648 AND 2147483647)),
     StatusName TEXT COLLATE NOCASE CONSTRAINT type_StatusName CHECK (typeof(StatusName) IN ('text', 'null')),
@@ -245,6 +257,7 @@ CREATE UNIQUE INDEX ix_Ze18Adjustment_Key ON Ze18Adjustment (ProductID, AdjType,
 CREATE INDEX ix_Ze18Adjustment_TypeDate ON Ze18Adjustment (AdjType, AdjDate);
 CREATE INDEX ix_Ze18Adjustment_Date ON Ze18Adjustment (AdjDate);
 CREATE INDEX ix_Ze18KitComponents_KitID ON Ze18KitComponents (KitID);
+CREATE INDEX ix_Ze18HandheldUpload_Date ON Ze18HandheldUpload (DateUploaded);
 
 -- Stored queries. Extended amounts are quantity times unit amount; a null quantity or amount
 -- counts as 0 so a line without a cost does not blank its bill's total.

@@ -27,11 +27,6 @@ template <class F> void Try(F &&f)
 }
 } // namespace
 
-QString ProgramTitle()
-{
-    return (strProgramName.isEmpty() ? QStringLiteral("Tallybay") : strProgramName) + QStringLiteral(" Pro");
-}
-
 void CenterInMDI(Form *window)
 {
     Try([&] {

@@ -10,9 +10,6 @@ namespace forms { class Form; }
 
 extern bool blnIconLoaded;   // set once the main menu's header icon was loaded from "Icon.bmp"
 
-// The program title: the program name and " Pro" ("Tallybay Pro" while no name is set).
-QString ProgramTitle();
-
 void CenterInMDI(forms::Form *window);
 void SetFormHeader(forms::Form *window);
 void SetFormIcon(forms::Form *window);

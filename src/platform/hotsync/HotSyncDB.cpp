@@ -120,13 +120,18 @@ QString HotSyncDB::PathOf(const QString &name) const
     return HotSyncRoot(run_.Root).DeviceFolder(run_.User) + QLatin1Char('/') + name + QStringLiteral(".pdb");
 }
 
-void HotSyncDB::Log(const QString &text, int32_t activity, int32_t, int32_t)
+void HotSyncDB::Log(const QString &text, int32_t activity, int32_t, int32_t flag2)
 {
     RequireRun();
     QString line = text;
     line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
     line = line.trimmed();
     if (activity == 22) line.prepend(QStringLiteral("Error: "));
+    if (flag2 == 0 && !openedMessage_.isNull() && line == openedMessage_) {
+        openedMessage_ = QString();
+        return;
+    }
+    openedMessage_ = flag2 != 0 ? line : QString();
     QFile f(HotSyncRoot(run_.Root).LogFile(run_.User));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write((line + QLatin1Char('\n')).toUtf8()) < 0)
         throw vb::Error(75, QStringLiteral("Path/File access error: ") + f.fileName());

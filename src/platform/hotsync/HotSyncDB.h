@@ -41,6 +41,9 @@ public:
     QByteArray ReadAppInfo() const { return file_.AppInfo; }
     void WriteAppInfo(const QByteArray &block);
     QByteArray ReadSortInfo() const { return file_.SortInfo; }
+    // When the handheld made this database (seconds since 1904): with the record IDs it tells one
+    // copy of a table from a later one of the same name.
+    uint32_t CreationDate() const { return file_.CreationDate; }
     void WriteSortInfo(const QByteArray &block);
     // Writes a changed database back (through a temporary file); raises when that fails.
     void Close();
@@ -59,8 +62,9 @@ public:
     // The databases of the run's user that carry this creator ID (four characters).
     HotSyncDB(HotSyncRun run, const QString &creatorID);
 
-    // One entry in the HotSync log; activity 22 marks an error. The flags are not used. Raises
-    // when no HotSync is running.
+    // One entry in the HotSync log; activity 22 marks an error. An entry with flag 2 set (-1)
+    // opens a message whose detail entry follows with the same text: the log shows the message
+    // once. Raises when no HotSync is running.
     void Log(const QString &text, int32_t activity, int32_t flag1 = 0, int32_t flag2 = 0);
     // The handheld database of that name, of type "DATA" and this creator; raises when there is
     // none, it is damaged or it belongs to another creator.
@@ -76,6 +80,7 @@ private:
     void RequireRun() const;
     HotSyncRun run_;
     uint32_t creator_ = 0;
+    QString openedMessage_;      // the last entry written with flag 2 set, until its detail comes
 };
 
 } // namespace tb::hotsync

@@ -1,0 +1,60 @@
+#pragma once
+// The record uploads: the handheld tables that the handheld program fills (purchase-order lines
+// and headers, repair-order lines and headers, physical counts) are stored in the shop database,
+// in that order, and then removed from the handheld.
+//
+// Each upload is one transaction: the handheld table is read whole, every record is handled inside
+// one wsMain transaction together with a Ze18HandheldUpload row that marks it as handled, the
+// transaction commits, and only then is the handheld table deleted. A record already marked
+// (the same user, table, handheld creation time and record ID) is passed over, so a sync cut off
+// after its commit, or a table offered twice, books nothing twice. A record the database refuses
+// (its data ends early, a value does not fit its column) is rolled back on its own and skipped
+// with an error line; an error the retry rule gives up on rolls the whole upload back and leaves
+// the table on the handheld for the next sync.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace tb {
+
+void UploadPODetail();
+void UploadPOHeader();
+void UploadRODetail();
+void UploadROHeader();
+void UploadPhysical();
+// Removes the handheld's sync log table, which the conduit never reads; fails quietly.
+void ClearSyncLog();
+
+// What handling one record came to.
+enum class RecordOutcome {
+    Written,       // stored: counts as synced
+    Skipped,       // refused by a check, with its HotSync error line
+    PassedOver,    // nothing to do (a header that is already there), no line
+};
+using RecordHandler = std::function<RecordOutcome(const QByteArray &data)>;
+
+// The shared upload loop over the handheld table `table`.
+void RunUpload(const QString &table, const RecordHandler &handler);
+
+// A handler's failure that must roll the whole upload back without asking the retry rule again
+// (it has already given up).
+struct UploadAbandoned {
+    QString Description;
+};
+
+// Handheld records of the given table, handled as that table's upload does (tests and the
+// benchmark call them one by one inside a transaction of their own).
+RecordOutcome HandlePODetail(const QByteArray &data);
+RecordOutcome HandlePOHeader(const QByteArray &data);
+RecordOutcome HandleRODetail(const QByteArray &data);
+RecordOutcome HandleROHeader(const QByteArray &data);
+RecordOutcome HandlePhysical(const QByteArray &data);
+
+// Points where a test may stop the process: "<table>:<record number from 1>" before that record
+// is handled, "<table>:commit" right after the upload committed. Only a test program installs a
+// hook; the delivered program has none.
+using KillPointHook = std::function<void(const QString &where)>;
+void SetKillPointHook(KillPointHook hook);
+void ConduitKillPoint(const QString &where);
+
+} // namespace tb

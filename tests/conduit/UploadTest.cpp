@@ -1,0 +1,264 @@
+// The record uploads on a shop database and a handheld in temporary folders: what each table's
+// records store, their checks and lines, record refusals, damaged files, a held write lock, and
+// records handled once only.
+#include "SyncFixture.h"
+#include "platform/dao/DaoError.h"
+#include <sqlite3.h>
+
+using namespace tb;
+using test::SyncTest;
+
+namespace {
+
+TEST_F(SyncTest, CountsReplaceOnHandWithOnePhysicalRowEach)
+{
+    Handheld(QStringLiteral("Ze18Physical"), {test::Count(QStringLiteral("P1"), 12), test::Count(QStringLiteral("P2"), 0),
+                                              test::Count(QStringLiteral("  "), 5), test::Count(QStringLiteral("PX"), 3)});
+    UploadPhysical();
+    EXPECT_FLOAT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P1'")).ToSingle(), 12.0f);
+    dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Adjustment"));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs("AdjType").Value().ToLong(), 4);
+    EXPECT_EQ(rs("ProductID").Value().ToString(), QStringLiteral("P1"));
+    EXPECT_FLOAT_EQ(rs("OldQty").Value().ToSingle(), 5.0f);
+    EXPECT_FLOAT_EQ(rs("NewQty").Value().ToSingle(), 12.0f);
+    EXPECT_FLOAT_EQ(rs("AdjQty").Value().ToSingle(), 7.0f);
+    EXPECT_EQ(rs("TechID").Value().ToString(), QStringLiteral("T1"));
+    EXPECT_EQ(rs("Comment").Value().ToString(), QStringLiteral("shelf"));
+    const QStringList log = HotSyncLines();
+    EXPECT_TRUE(log.contains(QStringLiteral("Error: Quantity <= 0 - record skipped for Prodict D P2")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Error: Product ID is blank - record skipped")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Error: Product PX is not longer valid")));
+    EXPECT_EQ(log.count(QStringLiteral("Finished syncing Ze18Physical (1 records synced)")), 1);
+    EXPECT_FALSE(OnHandheld(QStringLiteral("Ze18Physical")));
+    EXPECT_TRUE(blnDataUploaded);
+    EXPECT_EQ(lngErrorCount, 3);
+    EXPECT_TRUE(UserLog().contains(QStringLiteral("Product ID = P1, Quantity = 12, TechID = T1")));
+    EXPECT_EQ(strCurrentTechID, QStringLiteral("T1"));
+}
+
+TEST_F(SyncTest, TwoCountsOfOneProductBookTwoRowsTwoSecondsApart)
+{
+    Handheld(QStringLiteral("Ze18Physical"), {test::Count(QStringLiteral("P1"), 8), test::Count(QStringLiteral("P1"), 9)});
+    UploadPhysical();
+    dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT AdjDate, NewQty FROM Ze18Adjustment ORDER BY AdjDate"));
+    ASSERT_EQ(rs.RecordCount(), 2);
+    const QDateTime first = rs("AdjDate").Value().ToDate();
+    rs.MoveNext();
+    // The second row waits out the ledger's key rule: at least the 2-second wait later.
+    const qint64 apart = first.secsTo(rs("AdjDate").Value().ToDate());
+    EXPECT_GE(apart, 2);
+    EXPECT_LE(apart, 3);
+    EXPECT_FLOAT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P1'")).ToSingle(), 9.0f);
+}
+
+TEST_F(SyncTest, PurchaseOrderLinesJoinAndRound)
+{
+    Handheld(QStringLiteral("Ze18PODetail"),
+             {test::PODetail(QStringLiteral("PO1"), QStringLiteral("P1"), 2), test::PODetail(QStringLiteral(" PO1 "), QStringLiteral("P1"), 3, 2.5f, 4, 12),
+              test::PODetail(QStringLiteral("PO2"), QStringLiteral("P2"), 1, 0.33333f, 1, 1),
+              test::PODetail(QStringLiteral("PO3"), QStringLiteral("P2"), 1, 0.125f, 1, 1),
+              test::PODetail(QStringLiteral("PO1"), QStringLiteral("P2"), 0.00004f)});
+    UploadPODetail();
+    dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18PODetail WHERE POID = 'PO1' AND ProductID = 'P1'"));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_FLOAT_EQ(rs("QtyOrdered").Value().ToSingle(), 5.0f);
+    EXPECT_FLOAT_EQ(rs("QtyBackOrder").Value().ToSingle(), 5.0f);
+    EXPECT_EQ(rs("ProductCost").Value().ToCurrency(), vb::Currency::FromInt(30));
+    EXPECT_EQ(rs("ProductList").Value().ToCurrency(), vb::Currency::FromInt(48));
+    EXPECT_EQ(rs("ProductName").Value().ToString(), QStringLiteral("Primer"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT ProductUnitCost FROM Ze18PODetail WHERE POID = 'PO2'")).ToCurrency(), vb::Currency::FromRaw(3333));
+    EXPECT_EQ(Value(QStringLiteral("SELECT ProductCost FROM Ze18PODetail WHERE POID = 'PO3'")).ToCurrency(), vb::Currency::FromRaw(1200));
+    EXPECT_EQ(Rows(QStringLiteral("Ze18PODetail")), 3);
+    EXPECT_TRUE(HotSyncLines().contains(QStringLiteral("Error: Quantity <= 0 - record skipped for POID PO1")));
+    EXPECT_TRUE(HotSyncLines().contains(QStringLiteral("Finished syncing Ze18PODetail (4 records synced)")));
+}
+
+TEST_F(SyncTest, LinesOfAnOrderedPurchaseOrderAreRefusedAndItsHeaderKept)
+{
+    Sql("INSERT INTO Ze18POHeader (POID, Status, TechID) VALUES ('PO7', 10, 'OLD')");
+    Handheld(QStringLiteral("Ze18PODetail"), {test::PODetail(QStringLiteral("PO7"), QStringLiteral("P1"), 1),
+                                              test::PODetail(QStringLiteral("PO7"), QStringLiteral("P2"), 1)});
+    Handheld(QStringLiteral("Ze18POHeader"), {test::POHeader(QStringLiteral("PO7")), test::POHeader(QStringLiteral(" PO8 "), QStringLiteral(" T1 "))});
+    UploadPODetail();
+    UploadPOHeader();
+    EXPECT_EQ(HotSyncLines().count(QStringLiteral("Error: PO ID PO7 already exists and can't be changed - Palm duplicate PO ID lost")), 2);
+    EXPECT_EQ(Rows(QStringLiteral("Ze18PODetail")), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT TechID FROM Ze18POHeader WHERE POID = 'PO7'")).ToString(), QStringLiteral("OLD"));
+    dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18POHeader WHERE POID = 'PO8'"));
+    ASSERT_FALSE(rs.EOF());
+    EXPECT_EQ(rs("Status").Value().ToLong(), 0);
+    EXPECT_EQ(rs("TechID").Value().ToString(), QStringLiteral(" T1 "));
+    EXPECT_EQ(rs("VendorID").Value().ToString(), QStringLiteral("V1"));
+    EXPECT_TRUE(HotSyncLines().contains(QStringLiteral("Finished syncing Ze18POHeader (1 records synced)")));
+}
+
+TEST_F(SyncTest, RepairOrderLinesGoToTheOpenBill)
+{
+    Sql("INSERT INTO Ze18ROHeader (ROID, BillID, Status) VALUES ('R2', 0, 0), ('R3', 0, 1), ('R4', 1, 99)");
+    Handheld(QStringLiteral("Ze18RODetail"),
+             {test::RODetail(QStringLiteral("R1"), QStringLiteral("P1"), 1, QStringLiteral("T1"), QStringLiteral("L1")),
+              test::RODetail(QStringLiteral("R1"), QStringLiteral("P1"), 2, QStringLiteral("T1"), QStringLiteral("L2")),
+              test::RODetail(QStringLiteral("R1"), QStringLiteral("P2"), 1, QStringLiteral("T1"), QStringLiteral("L1"), 2),
+              test::RODetail(QStringLiteral("R1"), QStringLiteral("P2"), 4, QStringLiteral("T2"), QStringLiteral("L1"), 0),
+              test::RODetail(QStringLiteral("R1"), QStringLiteral("P3"), 1, QString())});
+    Handheld(QStringLiteral("Ze18ROHeader"), {test::ROHeader(QStringLiteral("R1")), test::ROHeader(QStringLiteral("R2")),
+                                              test::ROHeader(QStringLiteral("R3")), test::ROHeader(QStringLiteral("R4"))});
+    UploadRODetail();
+    UploadROHeader();
+    EXPECT_EQ(Rows(QStringLiteral("Ze18RODetail WHERE ProductID = 'P1'")), 2);
+    dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18RODetail WHERE ProductID = 'P2'"));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_FLOAT_EQ(rs("Qty").Value().ToSingle(), 5.0f);
+    EXPECT_EQ(rs("TechID").Value().ToString(), QStringLiteral("T1"));
+    EXPECT_FALSE(rs("Billable").Value().ToBool());          // the later record's flag
+    EXPECT_EQ(rs("BillID").Value().ToLong(), 0);
+    EXPECT_TRUE(HotSyncLines().contains(QStringLiteral("Error: Tech ID is blank - record skipped for ROID R1")));
+    EXPECT_EQ(Rows(QStringLiteral("Ze18ROHeader WHERE ROID = 'R1' AND BillID = 0 AND Status = 0")), 1);
+    EXPECT_EQ(Rows(QStringLiteral("Ze18ROHeader WHERE ROID = 'R2'")), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Status FROM Ze18ROHeader WHERE ROID = 'R3'")).ToLong(), 1);
+    EXPECT_EQ(Rows(QStringLiteral("Ze18ROHeader WHERE ROID = 'R4' AND BillID = 0 AND Status = 0")), 1);
+    EXPECT_TRUE(HotSyncLines().contains(QStringLiteral("Finished syncing Ze18ROHeader (2 records synced)")));
+    EXPECT_EQ(Rows(QStringLiteral("Ze18Adjustment")), 0);        // no stock moves
+}
+
+TEST_F(SyncTest, BillableByteTwoIsTrue)
+{
+    Handheld(QStringLiteral("Ze18RODetail"), {test::RODetail(QStringLiteral("R1"), QStringLiteral("P1"), 1, QStringLiteral("T1"),
+                                                             QStringLiteral("L1"), 2)});
+    UploadRODetail();
+    EXPECT_TRUE(Value(QStringLiteral("SELECT Billable FROM Ze18RODetail")).ToBool());
+    clock.Advance(5000);          // a later copy of the table: another creation time
+    Handheld(QStringLiteral("Ze18RODetail"), {test::RODetail(QStringLiteral("R1"), QStringLiteral("P1"), -1)});
+    UploadRODetail();
+    EXPECT_TRUE(HotSyncLines().contains(QStringLiteral("Error: Quantity <= 0 - record skipped for ROID R1")));
+}
+
+// Refused records roll back alone, with their line; the others of the table are stored.
+TEST_F(SyncTest, RefusedRecordsAreSkippedAndTheRestStored)
+{
+    const QByteArray cut = QByteArray(test::Count(QStringLiteral("P2"), 4)).chopped(7);    // ends before its Comment
+    Handheld(QStringLiteral("Ze18Physical"), {test::Count(QStringLiteral("P1"), 1), cut, test::Count(QStringLiteral("P3"), 3),
+                                              test::Count(QStringLiteral("P2"), 2, QStringLiteral("TECHNICIAN11"))});
+    Handheld(QStringLiteral("Ze18PODetail"), {test::PODetail(QStringLiteral("PO1"), QStringLiteral("P1"), 1),
+                                              test::PODetail(QString(16, QLatin1Char('X')), QStringLiteral("P1"), 1),
+                                              test::PODetail(QStringLiteral("A\"B"), QStringLiteral("A\"B"), 1),
+                                              test::PODetail(QStringLiteral("PO1"), QStringLiteral("ProductName"), 1)});
+    UploadPODetail();
+    UploadPhysical();
+    const QStringList errors = HotSyncLines().filter(QStringLiteral("Error: Error syncing "));
+    ASSERT_EQ(errors.size(), 3) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Error: Error syncing Ze18PODetail - ") + dao::DescriptionOf(dao::errFieldTooSmall).left(20)));
+    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("Error: Error syncing Ze18Physical - ")));
+    EXPECT_TRUE(errors[2].startsWith(QStringLiteral("Error: Error syncing Ze18Physical - ") + dao::DescriptionOf(dao::errFieldTooSmall).left(20)));
+    EXPECT_EQ(Rows(QStringLiteral("Ze18PODetail")), 3);
+    EXPECT_EQ(Rows(QStringLiteral("Ze18PODetail WHERE POID = ? AND ProductID = ?"), {QStringLiteral("A\"B"), QStringLiteral("A\"B")}), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT ProductName FROM Ze18PODetail WHERE ProductID = 'ProductName'")).ToString(), QStringLiteral("Literal"));
+    EXPECT_EQ(Rows(QStringLiteral("Ze18Adjustment")), 2);
+    EXPECT_EQ(Rows(QStringLiteral("Ze18Adjustment WHERE ProductID = 'P2'")), 0);
+    EXPECT_FALSE(OnHandheld(QStringLiteral("Ze18Physical")));
+    EXPECT_FALSE(OnHandheld(QStringLiteral("Ze18PODetail")));
+}
+
+TEST_F(SyncTest, DamagedFileStaysAndOtherUploadsRun)
+{
+    Handheld(QStringLiteral("Ze18RODetail"), {test::RODetail(QStringLiteral("R1"), QStringLiteral("P1"), 1)});
+    QByteArray bytes = FileBytes(QStringLiteral("Ze18RODetail"));
+    bytes.truncate(bytes.size() - 3);
+    bytes[77] = char(9);                      // more records listed than the file holds
+    {
+        QFile f(DeviceFile(QStringLiteral("Ze18RODetail")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    Handheld(QStringLiteral("Ze18Physical"), {test::Count(QStringLiteral("P1"), 2)});
+    UploadRODetail();
+    UploadPhysical();
+    EXPECT_FALSE(HotSyncLines().filter(QStringLiteral("Error: PDA file Ze18RODetail is damaged - ")).isEmpty());
+    EXPECT_EQ(FileBytes(QStringLiteral("Ze18RODetail")), bytes);
+    EXPECT_EQ(Rows(QStringLiteral("Ze18RODetail")), 0);
+    EXPECT_EQ(Rows(QStringLiteral("Ze18Adjustment")), 1);
+}
+
+TEST_F(SyncTest, MissingAndEmptyTables)
+{
+    Handheld(QStringLiteral("Ze18ROHeader"), {});
+    UploadPOHeader();
+    UploadROHeader();
+    ClearSyncLog();
+    const QStringList log = MainLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("PDA file Ze18POHeader is missing")));
+    EXPECT_TRUE(log.contains(QStringLiteral("PDA file Ze18ROHeader is empty")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Deleted PDA file Ze18ROHeader")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Deleted PDA file Ze18SyncLog")));
+    EXPECT_FALSE(OnHandheld(QStringLiteral("Ze18ROHeader")));
+    EXPECT_EQ(lngErrorCount, 0);
+    EXPECT_FALSE(blnDataUploaded);
+}
+
+TEST_F(SyncTest, HeldWriteLockLeavesEveryFileAndStoresNothing)
+{
+    Handheld(QStringLiteral("Ze18PODetail"), {test::PODetail(QStringLiteral("PO1"), QStringLiteral("P1"), 1)});
+    Handheld(QStringLiteral("Ze18RODetail"), {test::RODetail(QStringLiteral("R1"), QStringLiteral("P1"), 1)});
+    Handheld(QStringLiteral("Ze18Physical"), {test::Count(QStringLiteral("P1"), 2)});
+    const QByteArray po = FileBytes(QStringLiteral("Ze18PODetail")), ro = FileBytes(QStringLiteral("Ze18RODetail")),
+                     counts = FileBytes(QStringLiteral("Ze18Physical"));
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(database.Path().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const int sleeps = clock.Sleeps();
+    UploadPODetail();
+    const int firstSleeps = clock.Sleeps() - sleeps;
+    UploadRODetail();
+    UploadPhysical();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    const QStringList errors = HotSyncLines().filter(QStringLiteral("Error: Error syncing "));
+    ASSERT_EQ(errors.size(), 3);
+    const QString locked = dao::DescriptionOf(dao::errLocked);
+    EXPECT_EQ(errors[0], QStringLiteral("Error: Error syncing Ze18PODetail - ") + locked);
+    EXPECT_EQ(errors[1], QStringLiteral("Error: Error syncing Ze18RODetail - ") + locked);
+    EXPECT_EQ(errors[2], QStringLiteral("Error: Error syncing Ze18Physical - ") + locked);
+    EXPECT_EQ(HotSyncLines().filter(QStringLiteral("Multiuser")).size(), 0);       // the rule's line is the conduit log's
+    EXPECT_EQ(MainLog().filter(QStringLiteral("Multiuser error: 3260")).size(), 1);
+    EXPECT_GE(firstSleeps, 10 * 40);                  // ten 2-second waits on the fake clock
+    EXPECT_EQ(Rows(QStringLiteral("Ze18PODetail")) + Rows(QStringLiteral("Ze18RODetail")) + Rows(QStringLiteral("Ze18Adjustment")) +
+                  Rows(QStringLiteral("Ze18HandheldUpload")), 0);
+    EXPECT_EQ(FileBytes(QStringLiteral("Ze18PODetail")), po);
+    EXPECT_EQ(FileBytes(QStringLiteral("Ze18RODetail")), ro);
+    EXPECT_EQ(FileBytes(QStringLiteral("Ze18Physical")), counts);
+    EXPECT_FALSE(blnDataUploaded);
+}
+
+TEST_F(SyncTest, ATableOfferedAgainBooksNothingTwice)
+{
+    Handheld(QStringLiteral("Ze18Physical"), {test::Count(QStringLiteral("P1"), 12), test::Count(QStringLiteral("P2"), 0)});
+    const QByteArray copy = FileBytes(QStringLiteral("Ze18Physical"));
+    UploadPhysical();
+    ASSERT_FALSE(OnHandheld(QStringLiteral("Ze18Physical")));
+    Sql("UPDATE Ze18Product SET OnHandQty = 1 WHERE ProductID = 'P1'");
+    {
+        QFile f(DeviceFile(QStringLiteral("Ze18Physical")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(copy);
+    }
+    const int errorsBefore = lngErrorCount;
+    blnDataUploaded = false;
+    UploadPhysical();
+    EXPECT_EQ(Rows(QStringLiteral("Ze18Adjustment")), 1);
+    EXPECT_FLOAT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P1'")).ToSingle(), 1.0f);
+    EXPECT_EQ(lngErrorCount, errorsBefore);                     // the skipped count is not reported again
+    EXPECT_TRUE(MainLog().contains(QStringLiteral("PDA file Ze18Physical: 2 records already uploaded")));
+    EXPECT_FALSE(OnHandheld(QStringLiteral("Ze18Physical")));
+    EXPECT_FALSE(blnDataUploaded);
+    // Marks older than 90 days go with the next upload.
+    clock.Set(clock.Now().addDays(91));
+    Handheld(QStringLiteral("Ze18Physical"), {});
+    Handheld(QStringLiteral("Ze18POHeader"), {test::POHeader(QStringLiteral("PO9"))});
+    UploadPOHeader();
+    EXPECT_EQ(Rows(QStringLiteral("Ze18HandheldUpload WHERE TableName = 'Ze18Physical'")), 0);
+    EXPECT_EQ(Rows(QStringLiteral("Ze18HandheldUpload WHERE TableName = 'Ze18POHeader'")), 1);
+}
+
+} // namespace
