@@ -132,7 +132,7 @@ TEST_F(DaoTest, StoredQueriesAnswer)
 TEST_F(DaoTest, TableDefsListTheSchema)
 {
     const dao::TableDefs defs = db.TableDefs();
-    EXPECT_EQ(defs.Count(), 18);
+    EXPECT_EQ(defs.Count(), 19);
     const dao::TableDef &tech = defs(QStringLiteral("ze18technician"));
     ASSERT_EQ(tech.Fields.size(), 4u);
     EXPECT_EQ(tech.Fields[0].Name, QStringLiteral("TechID"));

@@ -27,13 +27,14 @@ protected:
     tb::sys::FakeClock clock{QDateTime(QDate(2007, 1, 2), QTime(15, 4, 5))};
 };
 
-TEST_F(HotSyncDBTest, LogWritesOneLinePerEntry)
+// A message's opening entry (flag 2 set) and its detail entry show as one line.
+TEST_F(HotSyncDBTest, LogWritesOneLinePerMessage)
 {
     db.Log(QStringLiteral("Tallybay sync starting\n"), -1, 0, -1);
     db.Log(QStringLiteral("Tallybay sync starting"), -1, 0, 0);
     db.Log(QStringLiteral("Sync skipped - could not open database"), 22, 0, 0);
     EXPECT_EQ(folder.Read(QStringLiteral("Shop 1/hotsync.log")),
-              "Tallybay sync starting\nTallybay sync starting\nError: Sync skipped - could not open database\n");
+              "Tallybay sync starting\nError: Sync skipped - could not open database\n");
     HotSyncDB none(HotSyncRun{}, QStringLiteral("Ze18"));
     EXPECT_THROW(none.Log(QStringLiteral("x"), -1), tb::vb::Error);
 }
