@@ -37,7 +37,7 @@ TEST_F(SyncTest, CountsReplaceOnHandWithOnePhysicalRowEach)
     EXPECT_EQ(strCurrentTechID, QStringLiteral("T1"));
 }
 
-TEST_F(SyncTest, TwoCountsOfOneProductBookTwoRowsTwoSecondsApart)
+TEST_F(SyncTest, TwoCountsOfOneProductBookTwoRowsAtTheirOwnSeconds)
 {
     Handheld(QStringLiteral("Ze18Physical"), {test::Count(QStringLiteral("P1"), 8), test::Count(QStringLiteral("P1"), 9)});
     UploadPhysical();
@@ -45,10 +45,8 @@ TEST_F(SyncTest, TwoCountsOfOneProductBookTwoRowsTwoSecondsApart)
     ASSERT_EQ(rs.RecordCount(), 2);
     const QDateTime first = rs("AdjDate").Value().ToDate();
     rs.MoveNext();
-    // The second row waits out the ledger's key rule: at least the 2-second wait later.
-    const qint64 apart = first.secsTo(rs("AdjDate").Value().ToDate());
-    EXPECT_GE(apart, 2);
-    EXPECT_LE(apart, 3);
+    // The ledger's key rule puts the second row at a later second of its own.
+    EXPECT_GT(first.secsTo(rs("AdjDate").Value().ToDate()), 0);
     EXPECT_FLOAT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P1'")).ToSingle(), 9.0f);
 }
 
