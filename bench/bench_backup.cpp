@@ -3,6 +3,7 @@
 //
 // Size: TB_BENCH_BACKUP_MB (default 1024). A quick run: TB_BENCH_BACKUP_MB=64 bench_backup
 #include "ShopDbGenerator.h"
+#include "core/AppServices.h"
 #include "core/ModDB.h"
 #include "core/ModDBFileLock.h"
 #include "core/ModDBLifecycle.h"
@@ -150,8 +151,19 @@ BENCHMARK(BM_RepairCompactDB)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+// A backup closes the database, which asks the program to close its windows: there are none here.
+struct NoWindows : tb::AppServices {
+    void Terminate() override {}
+    void EndProcess(int) override {}
+    void UnloadAllForms(const QString &) override {}
+    void SetMenuVisibility(bool, bool) override {}
+    bool AutoImportProducts(const QString &) override { return false; }
+};
+
 int main(int argc, char **argv)
 {
+    static NoWindows services;
+    tb::InstallAppServices(&services);
     QCoreApplication app(argc, argv);
     const qint64 mb = qEnvironmentVariableIsSet("TB_BENCH_BACKUP_MB") ? qEnvironmentVariableIntValue("TB_BENCH_BACKUP_MB") : 1024;
     QTemporaryDir dir;

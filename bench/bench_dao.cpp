@@ -46,12 +46,12 @@ void BM_InsertProducts_Layer(benchmark::State &state)
         dao::Database db = dao::OpenDatabase(path);
         const QString sql = QString::fromLatin1(kInsert);
         state.ResumeTiming();
-        dao::TransactionGuard guard(dao::DefaultWorkspace());
+        dao::DefaultWorkspace().BeginTrans();
         for (int i = 0; i < kProducts; ++i)
             db.Execute(sql, {bench::GeneratedProductID(i), QStringLiteral("Product name"), QString::number(700000000 + i),
                              QStringLiteral("V1"), float(i % 50), vb::Currency::FromRaw(12345), vb::Currency::FromRaw(23456),
                              int32_t(i % 40), (i % 3) != 0, when});
-        guard.Commit();
+        dao::DefaultWorkspace().CommitTrans();
     }
 }
 BENCHMARK(BM_InsertProducts_Layer)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -36,7 +36,6 @@ struct Shop {
         dbMain = dao::OpenDatabase(path);
         wsMain = &dao::DefaultWorkspace();
         blnDBOpen = true;
-        InTransactionHook = [] { return wsMain && wsMain->InTransaction(); };
     }
 };
 

@@ -14,6 +14,7 @@
 #include "platform/system/zModRegistry.h"
 #include "schema/Schema.h"
 #include "shell/ModStartup.h"
+#include "shell/ShellServices.h"
 
 #include <QApplication>
 #include <QFile>
@@ -44,9 +45,15 @@ void Prepare()
     tb::SetCommandLine(QString());
 }
 
+// The program's services, but the end of the process returns so the next round can run.
+struct BenchServices : tb::ShellServices {
+    void EndProcess(int) override {}
+};
+
 void RunOnce()
 {
-    tb::EndProcessHook = [](int) {};
+    static BenchServices services;
+    tb::InstallAppServices(&services);
     tb::SubMain();
     tb::Terminate();
     tb::SetLogSink(nullptr);

@@ -28,14 +28,22 @@ function(tb_add_library name)
   tb_target_defaults(${name})
 endfunction()
 
-# tb_add_test(<name> DEPS <libs...>): one GoogleTest program of every .cpp in the calling folder,
-# with the shared main() of tests/support (QApplication on the offscreen platform, fixed locale).
+# tb_add_test(<name> [CORE] DEPS <libs...>): one GoogleTest program of every .cpp in the calling
+# folder, with the shared main() of tests/support (fixed locale). A CORE program links no Qt Gui or
+# Widgets: a QCoreApplication main and the widget-free platform half of the support (name
+# tb_testsupport_app in DEPS for the test database). Any other program gets a QApplication on the
+# offscreen platform and all of the support.
 function(tb_add_test name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "CORE" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE tb_testsupport ${A_DEPS} GTest::gtest GTest::gmock)
+  if(A_CORE)
+    target_link_libraries(${name} PRIVATE tb_testmain tb_testsupport)
+  else()
+    target_link_libraries(${name} PRIVATE tb_testmain_gui tb_testsupport tb_testsupport_forms tb_testsupport_app)
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
   tb_target_defaults(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES

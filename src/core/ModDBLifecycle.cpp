@@ -1,5 +1,6 @@
 #include "core/ModDBLifecycle.h"
 
+#include "core/AppServices.h"
 #include "core/ModDB.h"
 #include "core/ModDBFileLock.h"
 #include "core/ModDBUpdate.h"
@@ -13,6 +14,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Workspace.h"
 #include "platform/system/Clock.h"
+#include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbDate.h"
 #include "platform/vb/VbError.h"
@@ -27,8 +29,6 @@
 
 namespace tb {
 
-std::function<void(const QString &)> UnloadAllFormsHook;
-std::function<void()> TerminateHook;
 
 namespace lifecycle_detail {
 bool updateAttempted = false;
@@ -167,7 +167,7 @@ bool CheckVersion()
                        QStringLiteral(" will now exit."),
                    vb::vbOKOnly | vb::vbInformation, QStringLiteral("Server Update Required"));
         CloseConnection();
-        if (TerminateHook) TerminateHook();
+        Services().Terminate();
         return false;
     }
     const QString failed = QStringLiteral("Your database needs to be updated - but the updated failed.  You won't be able "
@@ -199,7 +199,7 @@ bool CheckVersion()
                    QStringLiteral(" will now exit.  Please restart to continue your work."),
                vb::vbOKOnly | vb::vbInformation, QStringLiteral("DB Update Complete"));
     CloseConnection();
-    if (TerminateHook) TerminateHook();
+    Services().Terminate();
     return false;
 }
 
@@ -272,7 +272,6 @@ bool IsBackupCopyName(const QString &fileName)
 
 bool BackupOneFile(const QString &file, QString &backupPath)
 {
-    if (BackupFileHook) return BackupFileHook(file, backupPath);
     QString step;
     try {
         zModStatus::StatusLog(QStringLiteral("Backing up file ") + file, true);
@@ -357,10 +356,8 @@ bool OpenDB(bool checkVersion)
 
 void CloseDB()
 {
-    try {
-        if (UnloadAllFormsHook) UnloadAllFormsHook(QString());
-    } catch (...) {
-    }
+    // Closing must always reach the connection, whatever a window does while it unloads.
+    IgnoreErrors([] { Services().UnloadAllForms(QString()); });
     CloseConnection();
 }
 
@@ -562,8 +559,6 @@ QString SelectDatabaseFile(const QString &initialFile, bool &cancelled)
 
 void ResetLifecycleState()
 {
-    UnloadAllFormsHook = nullptr;
-    TerminateHook = nullptr;
     lifecycle_detail::updateAttempted = false;
     lifecycle_detail::updateInProgress = false;
     lngDBVersion = 0;

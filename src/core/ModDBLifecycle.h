@@ -10,16 +10,10 @@
 
 namespace tb {
 
-// The window layer unloads every window except the four that live for the whole run (and those
-// named in `keep`); the shell installs it at start-up. Core cannot see the windows itself.
-extern std::function<void(const QString &keep)> UnloadAllFormsHook;
-// Ends the program (the main module's Terminate). OpenDB calls it after a finished update and on a
-// remote client whose server database is out of date; it does not return in the program.
-extern std::function<void()> TerminateHook;
-
 // True when the database is open and may be used. With checkVersion, an older database is updated
 // (once per start), a newer one or an unreadable template refuses. A false result leaves the
-// database closed.
+// database closed. After a finished update, and on a remote client whose server database is out
+// of date, it ends the program (Services().Terminate()).
 bool OpenDB(bool checkVersion);
 // Unloads the working windows, then closes the connection. Never fails.
 void CloseDB();
@@ -43,7 +37,7 @@ QString BackupTimeStamp(const QDateTime &when);
 QString BackupFileName(const QString &file, const QDateTime &when);
 // True for a file name made by BackupFileName (any extension, or none).
 bool IsBackupCopyName(const QString &fileName);
-// Copies one file into the backup folder under its backup name (BackupFileHook when installed).
+// Copies one file into the backup folder under its backup name.
 bool BackupOneFile(const QString &file, QString &backupPath);
 QString EmptyTemplatePath();       // strDBFile + "_empty"
 QString CompactWorkFile();         // strAppPath + "compact.mdb"

@@ -4,6 +4,7 @@
 #include "core/ModDBFileLock.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModMakeDatabase.h"
+#include "core/Transaction.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
@@ -169,7 +170,7 @@ void CopyTable(dao::Database &src, dao::Database &dst, dao::Workspace &dstWs, co
         return;
     }
     // One transaction per table: fast, and a failure part-way leaves the template's rows of it.
-    dao::TransactionGuard undo(dstWs);
+    Transaction undo(QStringLiteral("CopyTable"), dstWs);
     dst.Execute(QStringLiteral("DELETE FROM ") + Ident(target));
     BuildFieldList(dst, target);
     dao::Recordset out = dst.OpenRecordset(QStringLiteral("SELECT * FROM ") + Ident(target) + QStringLiteral(" WHERE 0"));

@@ -1,4 +1,5 @@
 #include "core/ModMain.h"
+#include "core/ErrorTrap.h"
 #include "core/zModLog.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbError.h"
@@ -10,19 +11,12 @@
 namespace tb {
 
 QString strCurrentTechID;
-std::function<void(QString title, QString text)> RoundingErrorPrompt;
+QString strPicturePath, strProgramTitle, strComputerName, strUserName;
 
 namespace {
 
-// The trap of the small routines: log, tell the user, and let the caller return its failure value.
-void ReportFailure(const char *routine, const QString &description)
-{
-    const QString text = QStringLiteral("Error in ") + QLatin1String(routine) + QStringLiteral(" - ") + description;
-    LogError(text);
-    const QString title = QStringLiteral("Rounding Error");
-    if (RoundingErrorPrompt) RoundingErrorPrompt(title, text);
-    else vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, title);
-}
+// The title under which the small routines below report their trapped failures.
+const QString kRoundingError = QStringLiteral("Rounding Error");
 
 bool IsBlank(const vb::Variant &v)
 {
@@ -39,18 +33,16 @@ QString FormatMoney(const vb::Variant &value, const QString &pattern)
 
 float Round(float value, int16_t decimals)
 {
-    try {
+    return Trap(QStringLiteral("Round"), kRoundingError, [&] {
         const double p = std::pow(10.0, static_cast<double>(decimals));
         if (p == 0.0) throw vb::Error(11, QStringLiteral("Division by zero"));
-        // The product and the sum in extended precision, as the original's floating-point unit.
+        // The product and the sum in extended precision: the single-precision value as stored is
+        // what decides which way a half goes.
         const long double shifted = std::floor(static_cast<long double>(value) * p + 0.5L);
         const long double result = shifted / p;
         if (!std::isfinite(p) || !std::isfinite(result) || std::fabs(result) > FLT_MAX) vb::RaiseOverflow();
         return static_cast<float>(result);
-    } catch (const vb::Error &e) {
-        ReportFailure("Round", e.Description);
-        return 0.0f;
-    }
+    }, 0.0f);
 }
 
 int32_t Ceiling(float value)
@@ -106,22 +98,14 @@ void RealOnlyMaskNegative(int &KeyAscii)
 
 int16_t FieldToCheck(const vb::Variant &field)
 {
-    try {
-        return !IsBlank(field) && field.ToBool() ? 1 : 0;
-    } catch (const vb::Error &e) {
-        ReportFailure("FieldToCheck", e.Description);
-        return 0;
-    }
+    return Trap(QStringLiteral("FieldToCheck"), kRoundingError,
+                [&]() -> int16_t { return !IsBlank(field) && field.ToBool() ? 1 : 0; }, int16_t(0));
 }
 
 int16_t ProductStatusFieldToCheck(const vb::Variant &field)
 {
-    try {
-        return IsBlank(field) || field.ToDouble() == 0.0 ? 1 : 0;
-    } catch (const vb::Error &e) {
-        ReportFailure("ProductStatusFieldToCheck", e.Description);
-        return 0;
-    }
+    return Trap(QStringLiteral("ProductStatusFieldToCheck"), kRoundingError,
+                [&]() -> int16_t { return IsBlank(field) || field.ToDouble() == 0.0 ? 1 : 0; }, int16_t(0));
 }
 
 bool CheckToField(int check) { return check == 1; }
@@ -131,7 +115,10 @@ uint8_t ProductStatusCheckToField(int check) { return check == 1 ? 0 : 99; }
 void ResetModMainState()
 {
     strCurrentTechID.clear();
-    RoundingErrorPrompt = nullptr;
+    strPicturePath.clear();
+    strProgramTitle.clear();
+    strComputerName.clear();
+    strUserName.clear();
 }
 
 } // namespace tb

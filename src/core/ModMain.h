@@ -5,7 +5,6 @@
 #include "platform/vb/Variant.h"
 #include <QString>
 #include <cstdint>
-#include <functional>
 
 namespace tb {
 
@@ -13,9 +12,11 @@ namespace tb {
 // unchanged with every adjustment row it writes.
 extern QString strCurrentTechID;
 
-// Shows the "Rounding Error" box of the trapped routines below (title, text). When no hook is
-// installed the box goes through vb::MsgBox with OK and the exclamation icon.
-extern std::function<void(QString title, QString text)> RoundingErrorPrompt;
+// Set once by start-up.
+extern QString strPicturePath;      // strDataPath + "Pictures/"
+extern QString strProgramTitle;     // strProgramName + " Pro"
+extern QString strComputerName;
+extern QString strUserName;
 
 // value x 10^decimals + 0.5, floored, divided back: halves go up (toward plus infinity), also for
 // negative values. The value is single precision, so 2.675 (held as 2.67499995) gives 2.67. A
@@ -46,7 +47,7 @@ int16_t ProductStatusFieldToCheck(const vb::Variant &field);  // 0 (active) and 
 bool CheckToField(int check);                                 // 1 gives True
 uint8_t ProductStatusCheckToField(int check);                 // 1 gives 0 (active), else 99
 
-// Tests: no technician, no prompt hook.
+// Tests: no technician, the start-up values cleared.
 void ResetModMainState();
 
 } // namespace tb

@@ -1,3 +1,5 @@
+#include "core/AppServices.h"
+#include "core/ModShellRoutines.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
 #include "core/zModINI.h"
@@ -30,9 +32,6 @@ QString strDataPath, strRegistryPath;
 uint8_t blnRemoteClient = 0;
 ShopInfo udtShopInfo;
 
-std::function<bool(const PrimaryVendorInfo &)> SavePrimaryVendorHook;
-std::function<void(bool, bool)> SetMenuVisibilityHook;
-std::function<bool()> OnTheWebAvailableHook;
 
 namespace {
 const QString kIni = QStringLiteral("-");
@@ -193,13 +192,13 @@ void LoadSettings()
     LogExtended(QStringLiteral("Registry Path = ") + strRegistryPath);
 }
 
-void MovePrimaryVendorFromINI()
+bool ReadPrimaryVendorFromINI(PrimaryVendorInfo &v)
 {
     const QString section = QStringLiteral("PrimaryVendor");
     auto read = [&](const char *key) { return ReadINI(section, QLatin1String(key), QString(), kIni); };
-    PrimaryVendorInfo v;
+    v = PrimaryVendorInfo{};
     v.CompanyName = read("CompanyName");
-    if (v.CompanyName.isEmpty() || !SavePrimaryVendorHook) return;
+    if (v.CompanyName.isEmpty()) return false;
     LogHistory(QStringLiteral("Moving primary vendor info from INI file into database"));
     v.StreetAddress = read("StreetAddress");
     v.City = read("City");
@@ -207,15 +206,17 @@ void MovePrimaryVendorFromINI()
     v.Zip = read("Zip");
     v.Phone = read("Phone");
     v.Email = read("Email");
-    if (SavePrimaryVendorHook(v)) DeleteINISection(section, kIni);
+    return true;
 }
+
+void DeletePrimaryVendorFromINI() { DeleteINISection(QStringLiteral("PrimaryVendor"), kIni); }
 
 void SetMenuVisibility()
 {
-    const bool onTheWeb = OnTheWebAvailableHook && OnTheWebAvailableHook();
+    const bool onTheWeb = OnTheWebAvailable();
     const bool developer = FileExists(strAppPath + QStringLiteral("Developer.txt")) ||
                            FileExists(strAppPath + sys::ProgramFileName() + QStringLiteral(".vbp"));
-    if (SetMenuVisibilityHook) SetMenuVisibilityHook(onTheWeb, developer);
+    Services().SetMenuVisibility(onTheWeb, developer);
 }
 
 void ResetSettings()
@@ -237,9 +238,6 @@ void ResetSettings()
     strDataPath.clear(); strRegistryPath.clear();
     blnRemoteClient = 0;
     udtShopInfo = ShopInfo{};
-    SavePrimaryVendorHook = nullptr;
-    SetMenuVisibilityHook = nullptr;
-    OnTheWebAvailableHook = nullptr;
 }
 
 } // namespace tb

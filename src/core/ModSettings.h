@@ -61,20 +61,18 @@ QString ProgramTitle();
 // number outside 0..255 takes its default, with a warning line, and loading goes on.
 void LoadSettings();
 
-// Older versions kept the primary vendor in [PrimaryVendor]. When it has a company name, the
-// database half (installed by the ledger) saves it as vendor "PRIMARY" and returns true; only
-// then is the section deleted, so a failed move is tried again at the next start.
+// Older versions kept the primary vendor in [PrimaryVendor]; the ledger's MovePrimaryVendorFromINI
+// moves it into the database. These are its settings-file halves: the read is true (and logs that
+// the move starts) when the section has a company name; the section is deleted only once the
+// vendor was saved, so a failed move is tried again at the next start.
 struct PrimaryVendorInfo {
     QString CompanyName, StreetAddress, City, State, Zip, Phone, Email;
 };
-extern std::function<bool(const PrimaryVendorInfo &)> SavePrimaryVendorHook;
-void MovePrimaryVendorFromINI();
+bool ReadPrimaryVendorFromINI(PrimaryVendorInfo &vendor);
+void DeletePrimaryVendorFromINI();
 
 // Shows the on-the-web menu when its page is available and the developer menu when the program
-// folder holds "Developer.txt" or "<program file name>.vbp". The main window installs the hook
-// that applies it; OnTheWebAvailableHook answers whether the web page is there.
-extern std::function<void(bool onTheWeb, bool developer)> SetMenuVisibilityHook;
-extern std::function<bool()> OnTheWebAvailableHook;
+// folder holds "Developer.txt" or "<program file name>.vbp" (through the program's services).
 void SetMenuVisibility();
 
 // Tests: the record back to its empty state.

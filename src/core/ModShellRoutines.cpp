@@ -1,5 +1,6 @@
 #include "core/ModShellRoutines.h"
 
+#include "core/AppServices.h"
 #include "core/ModDB.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModSettings.h"
@@ -78,8 +79,6 @@ void WriteRegistryValues(const QString &programName)
     }
 }
 
-std::function<bool(const QString &)> AutoImportProductsHook;
-
 void AutoImportNewProducts()
 {
     if (!blnDBOpen || blnRemoteClient == 1) return;
@@ -87,7 +86,7 @@ void AutoImportNewProducts()
     const QString backup = strBackupFolder + QStringLiteral("NewProducts.txt");
     if (!FileExists(file)) return;
     QCoreApplication::processEvents();
-    const bool imported = AutoImportProductsHook && AutoImportProductsHook(file);
+    const bool imported = Services().AutoImportProducts(file);
     QCoreApplication::processEvents();
     KillFile(backup);
     MakeFullPath(backup);

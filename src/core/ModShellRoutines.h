@@ -3,7 +3,6 @@
 // copy of one file, the Save dialog, the values outside tools read from the registry, and the
 // on-the-web page, PDF sheets and training videos kept beside the program.
 #include <QString>
-#include <functional>
 
 namespace tb {
 
@@ -16,12 +15,10 @@ QString SaveFileDialog(const QString &fileName, bool &cancelled);
 // HKEY_LOCAL_MACHINE "SOFTWARE\<program name>": LastRun, Version, RunFolder, LogFile,
 // BackupFolder, INIFile, DBFile and BlankDBFile.
 void WriteRegistryValues(const QString &programName);
-// Imports "NewProducts.txt" of the program folder through the product import window (reached
-// through the hook, which the program installs) when the database is open and this copy is not a
-// remote client. The file is removed from the program folder only once its backup copy exists,
-// so a products file is never lost.
+// Imports "NewProducts.txt" of the program folder through the product import window (through the
+// program's services) when the database is open and this copy is not a remote client. The file is
+// removed from the program folder only once its backup copy exists, so a products file is never lost.
 void AutoImportNewProducts();
-extern std::function<bool(const QString &file)> AutoImportProductsHook;
 
 bool OnTheWebAvailable();
 void ShowOnTheWeb();

@@ -1,6 +1,8 @@
 #include "core/zModCmdLine.h"
+#include "core/AppServices.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
+#include "core/zModProcess.h"
 #include "platform/system/Processes.h"
 #include <QCoreApplication>
 #include <cstdlib>
@@ -9,8 +11,6 @@ namespace tb {
 
 bool blnCmdROMaint = false, blnCmdROAdd = false, blnCmdPOMain = false, blnCmdPOAdd = false, blnCmdProdMaint = false,
      blnCmdProdAdd = false, blnCmdShutdown = false;
-std::function<void(const QString &)> KillProcessByNameHook;
-std::function<void()> EndProgramHook;
 
 namespace {
 QString g_cmd;      // null: read the real arguments
@@ -40,11 +40,6 @@ Found Find(const QString &cmd, const QString &switchName)
     return f;
 }
 
-void DefaultKill(const QString &exeName)
-{
-    for (const sys::ProcessEntry &e : sys::ListOwnProcesses())
-        if (sys::ExeNameMatches(e.exeName, exeName)) sys::TerminateProcess(e.pid);
-}
 } // namespace
 
 bool IsCommandSwitch(QString &cmd, const QString &switchName)
@@ -115,10 +110,10 @@ void ParseCommandLine()
     blnCmdProdAdd = IsCommandSwitch(cmd, QStringLiteral("PRODADD"));
     blnCmdShutdown = IsCommandSwitch(cmd, QStringLiteral("SHUTDOWN"));
     if (IsCommandSwitch(cmd, QStringLiteral("UNINSTALL"))) {
-        const QString sidewheel = QStringLiteral("Sidewheel.exe");
-        if (KillProcessByNameHook) KillProcessByNameHook(sidewheel); else DefaultKill(sidewheel);
+        // The background program has one name: the one start-up starts is the one stopped here.
+        KillProcessByName(BackgroundProgramName());
         Wait(3);
-        if (EndProgramHook) EndProgramHook(); else std::exit(0);
+        Services().EndProcess(0);
     }
 }
 
@@ -132,8 +127,6 @@ void ResetCommandLine()
 {
     blnCmdROMaint = blnCmdROAdd = blnCmdPOMain = blnCmdPOAdd = blnCmdProdMaint = blnCmdProdAdd = blnCmdShutdown = false;
     g_cmd = QString();
-    KillProcessByNameHook = nullptr;
-    EndProgramHook = nullptr;
 }
 
 } // namespace tb

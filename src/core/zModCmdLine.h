@@ -29,16 +29,13 @@ QString CommandLine();
 void SetCommandLine(const QString &cmd);
 
 // Sets the flags; logs "Command line: ..." when there is one; UNINSTALL stops the background
-// program, waits 3 seconds and ends the process at once.
+// program (BackgroundProgramName), waits 3 seconds and ends the process at once (through the
+// program's services).
 void ParseCommandLine();
 // The technician ID of /USERID, quoted or not, from a fresh copy of the command line.
 QString CommandLineTechID();
 
-// UNINSTALL's two actions, replaceable for tests: stop every process of that name, end the program.
-extern std::function<void(const QString &exeName)> KillProcessByNameHook;
-extern std::function<void()> EndProgramHook;
-
-// Tests: flags false, command line and hooks back to their defaults.
+// Tests: flags false, command line back to the real arguments.
 void ResetCommandLine();
 
 } // namespace tb

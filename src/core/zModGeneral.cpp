@@ -1,4 +1,5 @@
 #include "core/zModGeneral.h"
+#include "core/ModDB.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbError.h"
@@ -13,7 +14,6 @@
 
 namespace tb {
 
-std::function<bool()> InTransactionHook;
 uint8_t blnInIDE = 0;
 
 namespace {
@@ -250,7 +250,7 @@ void Wait(int16_t seconds)
     QDateTime start = clock.Now();
     start.setTime(QTime(start.time().hour(), start.time().minute(), start.time().second()));
     for (;;) {
-        const bool inTransaction = InTransactionHook && InTransactionHook();
+        const bool inTransaction = wsMain && wsMain->InTransaction();
         if (!inTransaction && QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QDateTime now = clock.Now();

@@ -63,8 +63,6 @@ void ExpandDateRange(vb::Variant &startValue, vb::Variant &endValue);
 // operation in the middle of the first). While a database transaction is open no events run at all,
 // so no handler can touch the database inside someone else's transaction.
 void Wait(int16_t seconds);
-// Set by the database module: true while wsMain has a transaction open.
-extern std::function<bool()> InTransactionHook;
 
 // ---- folder picker ----
 // Asks through the installed prompt handler (tb::vb::PromptHandler::FolderName); "" when cancelled.

@@ -75,7 +75,6 @@ bool DefaultBackupFile(const QString &file, QString &backupPath)
 }
 } // namespace
 
-std::function<bool(const QString &, QString &)> BackupFileHook;
 
 LogSink *CurrentLogSink() { return g_sink; }
 void SetLogSink(LogSink *sink) { g_sink = sink; }
@@ -171,7 +170,7 @@ void PurgeTextLog()
         if (!FileExists(strLogFile) || FileSize(strLogFile) < 2000000.0) return;
         LogHistory(QStringLiteral("The log file has grown large - it will be backed up and a new log file started"));
         QString backupPath;
-        const bool ok = BackupFileHook ? BackupFileHook(strLogFile, backupPath) : DefaultBackupFile(strLogFile, backupPath);
+        const bool ok = DefaultBackupFile(strLogFile, backupPath);
         if (!ok) return;
         KillFile(strLogFile);
         LogHistory(QStringLiteral("The prior log file had grown large - it was backed up to ") + backupPath +
@@ -230,7 +229,6 @@ void ResetLogState()
     lngWarningCount = 0;
     g_sink = nullptr;
     g_writers = LogWriters{};
-    BackupFileHook = nullptr;
     strScandiskLogFile.clear();
 }
 

@@ -76,12 +76,9 @@ QString LogTimeStamp(const QDateTime &when);
 
 // Deletes the log file, empties the views and counts, and starts the new file with a line.
 void DeleteLog();
-// At start-up: a log file of 2,000,000 bytes or more is backed up to the backup folder and restarted.
+// At start-up: a log file of 2,000,000 bytes or more is copied into strBackupFolder under the name
+// "<base>-Yy-Mm-Dd Hh-Nn-Ssam/pm ddd<ext>_backup" and restarted.
 void PurgeTextLog();
-// How PurgeTextLog backs the log up: (file, out backup path) -> success. The program may install
-// the full backup routine; by default the file is copied into strBackupFolder under the name
-// "<base>-Yy-Mm-Dd Hh-Nn-Ssam/pm ddd<ext>_backup".
-extern std::function<bool(const QString &file, QString &backupPath)> BackupFileHook;
 
 // A disk-check log left by the operating system: when the file exists it is renamed to
 // "Scandisk <time stamp>.log" in its folder and a warning is logged. Linux leaves no such file,

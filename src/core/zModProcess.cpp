@@ -7,6 +7,8 @@
 
 namespace tb {
 
+QString BackgroundProgramName() { return QStringLiteral("qswPro.exe"); }
+
 bool TerminateProcessById(int64_t processID, int32_t exitCode)
 {
     (void)exitCode;   // a signalled process has no exit code of our choosing

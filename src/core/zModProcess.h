@@ -8,6 +8,9 @@
 
 namespace tb {
 
+// The background program: the one name start-up starts and the UNINSTALL switch stops.
+QString BackgroundProgramName();    // "qswPro.exe"
+
 // Ends every matching process; logs "Instance no. n of <name> was terminated!" for each one ended.
 // True when at least one was ended.
 bool KillProcessByName(const QString &exeName);

@@ -3,6 +3,7 @@
 #include "core/ModSettings.h"
 #include "core/zModLog.h"
 #include "platform/system/Clock.h"
+#include "platform/vb/ErrorText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +13,14 @@ namespace {
 StatusSink *g_sink = nullptr;
 
 // The routines that skip failing steps run each step through here.
-template <class F> void Step(F &&f)
+template <class F> void Step(F &&f) { IgnoreErrors(f); }
+
+// The pointer is cosmetic: a failure to set it never stops the routine.
+void SetHourglass(bool on)
 {
-    try {
-        f();
-    } catch (...) {
-    }
+    IgnoreErrors([on] {
+        if (g_sink) g_sink->SetHourglass(on);
+    });
 }
 
 float CollapsedHeight(StatusSink *s) { return s->HintTop() + s->MessageHeight(); }
@@ -166,5 +169,8 @@ void StatusLogExtended(const QString &message, bool alsoLog)
     if (bytExtendedLog != 0)
         zModStatus::StatusLog(message, alsoLog);
 }
+
+Hourglass::Hourglass() { SetHourglass(true); }
+Hourglass::~Hourglass() { SetHourglass(false); }
 
 } // namespace tb

@@ -64,6 +64,16 @@ void StatusLog(const QString &message, bool alsoLog = false);
 } // namespace zModStatus
 void StatusLogExtended(const QString &message, bool alsoLog = false);   // only while bytExtendedLog != 0
 
+// The hourglass pointer while a routine works for the user, restored on every way out. Through the
+// status sink, so the ledger's routines can show it without knowing a window.
+class Hourglass {
+public:
+    Hourglass();
+    ~Hourglass();
+    Hourglass(const Hourglass &) = delete;
+    Hourglass &operator=(const Hourglass &) = delete;
+};
+
 inline const QString &DefaultStatusHint()
 {
     static const QString hint = QStringLiteral("Please wait for this window to disappear before continuing your work.");

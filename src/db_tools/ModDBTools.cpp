@@ -3,7 +3,7 @@
 #include "core/ModDBLifecycle.h"
 #include "core/ModSettings.h"
 #include "platform/forms/Prompts.h"
-#include "shell/frmRestore.h"
+#include "db_tools/frmRestore.h"
 
 namespace tb {
 

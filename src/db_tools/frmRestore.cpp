@@ -1,4 +1,4 @@
-#include "shell/frmRestore.h"
+#include "db_tools/frmRestore.h"
 
 #include "core/ModSettings.h"
 #include "core/ModShellRoutines.h"
@@ -8,8 +8,9 @@
 #include "platform/forms/Prompts.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Processes.h"
-#include "shell/ModMainForms.h"
-#include "shell/ModStartup.h"
+#include "winbase/ModMainForms.h"
+#include "core/AppServices.h"
+#include "core/ModMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,14 +64,10 @@ void frmRestore::CreateControls()
 {
     SetCaption(QStringLiteral("Restore File"));
     SetClientSize(9600, 6900);
-    PicHeader = Add<PictureBox>(QStringLiteral("PicHeader"));
-    PicHeader->Move(30, 90, 9540, 615);
-    imgIcon = Add<Image>(QStringLiteral("imgIcon"), PicHeader);
-    imgIcon->Move(60, 60, 480, 480);
-    lblCaption = Add<Label>(QStringLiteral("lblCaption"), PicHeader);
-    lblCaption->SetFont(QStringLiteral("Tahoma"), 14.25, true);
-    lblCaption->SetCaption(QStringLiteral("Restore File"));
-    lblCaption->Move(6000, 120, 3000, 400);
+    const HeaderBar header = AddHeaderBar(this, QStringLiteral("Restore File"), 3000, 0);
+    PicHeader = header.PicHeader;
+    imgIcon = header.imgIcon;
+    lblCaption = header.lblCaption;
     Label1 = Add<Label>(QStringLiteral("Label1"));
     Label1->SetWordWrap(true);
     Label1->SetCaption(QStringLiteral(
@@ -133,7 +130,7 @@ void frmRestore::Form_Load()
 void frmRestore::Form_Unload(int &Cancel)
 {
     (void)Cancel;
-    if (blnCmdShutdown) Terminate();
+    if (blnCmdShutdown) Services().Terminate();
 }
 
 void frmRestore::RefreshGrid()
@@ -227,7 +224,7 @@ void frmRestore::RestoreNow()
                                                 "to continue using the restored database.");
             LogHistory(text);
             vb::MsgBox(text, vbOKOnly + vbInformation, QStringLiteral("Exit When Done"));
-            Terminate();
+            Services().Terminate();
         } else {
             vb::MsgBox(QStringLiteral("When you are done restoring files please exit ") + strProgramTitle +
                            QStringLiteral(" and then restart to avoid any errors."),

@@ -14,20 +14,12 @@ namespace {
 
 using ledger::Text;
 
-// A failure the routine reports itself: logged, rolled back, then shown (no lock is held while
+// A failure the routine reports itself: rolled back, then logged and shown (no lock is held while
 // the message box waits for the user).
-void Fail(std::optional<ledger::Transaction> &tx, const QString &text, const QString &title)
+void Fail(std::optional<Transaction> &tx, const QString &text, const QString &title)
 {
-    LogError(text);
     if (tx) tx->Rollback();
-    vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, title);
-}
-
-// The failure handler comes first at these call sites so that it reads before the long body.
-template <class F>
-void CatchAll(F &&onError, const std::function<void()> &body)
-{
-    ledger::Attempt(body, onError);
+    ReportError(text, title);
 }
 
 struct ROLine {
@@ -45,16 +37,11 @@ int32_t CloseRepairOrder(const QString &roID, int32_t billID, bool force)
     if (billID > 0 && !force) return billID;
 
     const QString routine = QStringLiteral("CloseRepairOrder");
-    ledger::Hourglass hourglass;
-    std::optional<ledger::Transaction> tx;
+    Hourglass hourglass;
+    std::optional<Transaction> tx;
     int32_t result = 0;
 
-    CatchAll([&](const QString &description) {
-        Fail(tx, QStringLiteral("Error in CloseRepairOrder - ") + roID + QStringLiteral(" - Bill ID: ")
-                     + QString::number(billID) + QStringLiteral(".  ") + description,
-             QStringLiteral("Close Error"));
-        result = 0;
-    }, [&] {
+    Attempt([&] {
         tx.emplace(routine);
         const int32_t newBill = RetryDB(routine, [] {
             const vb::Variant next = GetNextCounter(QStringLiteral("Ze18ROHeader"), QStringLiteral("BillID"), int32_t(1));
@@ -117,6 +104,11 @@ int32_t CloseRepairOrder(const QString &roID, int32_t billID, bool force)
         LogHistory(QStringLiteral("User has closed Repair Order ") + roID + QStringLiteral(" - Bill ID: ")
                    + QString::number(newBill));
         result = newBill;
+    }, [&](const QString &description) {
+        Fail(tx, QStringLiteral("Error in CloseRepairOrder - ") + roID + QStringLiteral(" - Bill ID: ")
+                     + QString::number(billID) + QStringLiteral(".  ") + description,
+             QStringLiteral("Close Error"));
+        result = 0;
     });
     return result;
 }
@@ -124,15 +116,11 @@ int32_t CloseRepairOrder(const QString &roID, int32_t billID, bool force)
 bool OpenPurchaseOrder(const QString &poID)
 {
     const QString routine = QStringLiteral("OpenPurchaseOrder");
-    ledger::Hourglass hourglass;
-    std::optional<ledger::Transaction> tx;
+    Hourglass hourglass;
+    std::optional<Transaction> tx;
     bool result = false;
 
-    CatchAll([&](const QString &description) {
-        Fail(tx, QStringLiteral("Error in OpenPurchaseOrder - ") + poID + QStringLiteral("  -  ") + description,
-             QStringLiteral("open Error"));
-        result = false;
-    }, [&] {
+    Attempt([&] {
         tx.emplace(routine);
         const std::optional<int32_t> status = RetryDB(routine, [&]() -> std::optional<int32_t> {
             dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT Status FROM Ze18POHeader WHERE POID = ?"),
@@ -177,6 +165,10 @@ bool OpenPurchaseOrder(const QString &poID)
         tx->Commit();
         LogHistory(QStringLiteral("User has opened Purchase Order ") + poID);
         result = true;
+    }, [&](const QString &description) {
+        Fail(tx, QStringLiteral("Error in OpenPurchaseOrder - ") + poID + QStringLiteral("  -  ") + description,
+             QStringLiteral("open Error"));
+        result = false;
     });
     return result;
 }

@@ -17,9 +17,7 @@ using ledger::TextOf;
 
 void ReportDBError(const QString &routine, const QString &description)
 {
-    const QString text = QStringLiteral("Error in ") + routine + QStringLiteral(" - ") + description;
-    LogError(text);
-    vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("DB Error"));
+    ReportError(vb::ErrorInText(routine, description), QStringLiteral("DB Error"));
 }
 
 // Both name lookups and the find-or-add routines compare through the columns' case-insensitive
@@ -37,7 +35,7 @@ vb::Currency DocumentTotal(const QString &routine, const QString &sql, const dao
                            const QString &qtyColumn, const QString &priceColumn, const QString &errorText)
 {
     vb::Currency sum;
-    const bool ok = ledger::Attempt([&] {
+    const bool ok = Attempt([&] {
         sum = RetryDB(routine, [&] {
             vb::Currency s;
             dao::Recordset rs = dbMain.OpenRecordset(sql, params);
@@ -60,7 +58,7 @@ int32_t AddGetClassName(const QString &className)
     if (name.isEmpty()) return 0;
     const QString routine = QStringLiteral("AddGetClassName");
     int32_t result = 0;
-    ledger::Attempt([&] {
+    Attempt([&] {
         const vb::Variant found = RetryDB(routine, [&]() -> vb::Variant {
             dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT ClassID FROM Ze18Class WHERE ClassName = ?"), {name});
             return rs.EOF() ? vb::Variant() : vb::Variant(ledger::LongOf(rs("ClassID").Value()));
@@ -84,7 +82,7 @@ QString AddGetVendorID(const QString &vendorID)
     if (id.isEmpty()) return QString(QLatin1String(""));
     const QString routine = QStringLiteral("AddGetVendorID");
     QString result = QString(QLatin1String(""));
-    ledger::Attempt([&] {
+    Attempt([&] {
         const vb::Variant found = RetryDB(routine, [&]() -> vb::Variant {
             dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT VendorID FROM Ze18Vendor WHERE VendorID = ?"), {id});
             return rs.EOF() ? vb::Variant() : vb::Variant(TextOf(rs("VendorID").Value()));
@@ -147,14 +145,14 @@ float GetPOQtyOnOrder(const QString &productID)
     const QString id = ledger::TrimSpaces(productID);
     if (id.isEmpty()) return 0.0f;
     float result = 0.0f;
-    ledger::Attempt([&] {
+    Attempt([&] {
         dao::Recordset rs = dbMain.OpenRecordset(
             QStringLiteral("SELECT SUM(d.QtyBackOrder) AS OnOrder FROM Ze18PODetail AS d "
                            "INNER JOIN Ze18POHeader AS h ON h.POID = d.POID WHERE d.ProductID = ? AND h.Status = 10"),
             {id});
         if (!rs.EOF()) result = ledger::SingleOf(rs("OnOrder").Value());
     }, [&](const QString &description) {
-        LogError(QStringLiteral("Error in GetPOQtyOnOrder - ") + description);
+        LogError(vb::ErrorInText(QStringLiteral("GetPOQtyOnOrder"), description));
         result = 0.0f;
     });
     return result;

@@ -41,14 +41,14 @@ void CurrentMonthPeriod(const QDateTime &now, QDateTime &start, QDateTime &end)
 void MonthlyOnHandSnapshot()
 {
     const QString routine = QStringLiteral("MonthlyOnHandSnapshot");
-    std::optional<ledger::Transaction> tx;
-    ledger::Attempt([&] {
+    std::optional<Transaction> tx;
+    Attempt([&] {
         QDateTime start, end;
         CurrentMonthPeriod(sys::Now(), start, end);
         // A cheap look first, without the write lock: nearly every call finds the month done.
         if (!HasActiveProducts(routine) || MonthHasSnapshot(routine, start, end)) return;
 
-        ledger::StatusShow(QString(), QString(), QStringLiteral("Saving monthly on hand quantities..."));
+        ShowStatus(QString(), QString(), QStringLiteral("Saving monthly on hand quantities..."));
         Wait(5);
 
         // From here on the write lock is held, so the decision and the rows cannot race another
@@ -68,23 +68,22 @@ void MonthlyOnHandSnapshot()
             return out;
         });
 
-        ledger::StatusRange(0, static_cast<int32_t>(products.size()));
+        SetStatusProgressRange(0, static_cast<double>(products.size()));
         int32_t n = 0;
         for (const Active &p : products) {
             // The booking routine has reported its own error; the whole run is undone.
             if (!CreateMonthlyOnHandAdjustment(p.id, p.cost, p.list, p.onHand, QString())) return;
-            ledger::StatusProgress(++n);
+            SetStatusProgress(++n);
         }
         tx->Commit();
         LogHistory(QStringLiteral("Monthly on-hand inventory adjustments created"));
     }, [&](const QString &description) {
-        const QString text = QStringLiteral("Error creating monthly on-hand inventory adjustments - ") + description;
-        LogError(text);
         if (tx) tx->Rollback();
-        vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Adjustment Error"));
+        ReportError(QStringLiteral("Error creating monthly on-hand inventory adjustments - ") + description,
+                    QStringLiteral("Adjustment Error"));
     });
     tx.reset();         // rolls back whatever was not committed
-    ledger::StatusHide();
+    IgnoreErrors([] { HideStatus(); });   // on the way out, where nothing more can be done
 }
 
 void GetMonthStartOnHand(const QString &productID, const QDateTime &start, const QDateTime &end, float &qty,
@@ -93,7 +92,7 @@ void GetMonthStartOnHand(const QString &productID, const QDateTime &start, const
     qty = 0;
     value = vb::Currency();
     found = false;
-    ledger::Attempt([&] {
+    Attempt([&] {
         RetryDB(QStringLiteral("GetMonthStartOnHand"), [&] {
             dao::Recordset rs = dbMain.OpenRecordset(
                 QStringLiteral("SELECT AdjQty, Cost FROM Ze18Adjustment WHERE AdjType = 7 AND AdjDate BETWEEN ? AND ? "
@@ -106,7 +105,7 @@ void GetMonthStartOnHand(const QString &productID, const QDateTime &start, const
             found = true;
         });
     }, [](const QString &description) {
-        ledger::ReportError(QStringLiteral("Error getting monthly starting on-hand quantity - ") + description,
+        ReportError(QStringLiteral("Error getting monthly starting on-hand quantity - ") + description,
                             QStringLiteral("Adjustment Error"));
     });
 }
@@ -117,7 +116,7 @@ void GetAdjustmentSums(const QString &productID, uint8_t adjType, const QDateTim
     qtySum = 0;
     valueSum = vb::Currency();
     found = false;
-    ledger::Attempt([&] {
+    Attempt([&] {
         RetryDB(QStringLiteral("GetAdjustmentSums"), [&] {
             dao::Recordset rs = dbMain.OpenRecordset(
                 QStringLiteral("SELECT SUM(AdjQty) AS SumOfAdjQty, SUM(AdjQty * Cost) AS SumOfAdjCost FROM Ze18Adjustment "
@@ -129,7 +128,7 @@ void GetAdjustmentSums(const QString &productID, uint8_t adjType, const QDateTim
             found = true;
         });
     }, [](const QString &description) {
-        ledger::ReportError(QStringLiteral("Error getting monthly starting on-hand quantity - ") + description,
+        ReportError(QStringLiteral("Error getting monthly starting on-hand quantity - ") + description,
                             QStringLiteral("Adjustment Error"));
     });
 }

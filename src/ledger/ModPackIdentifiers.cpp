@@ -50,14 +50,14 @@ void UpdateProductVendor(const QString &productID, const QString &vendorID)
     const QString product = ledger::TrimSpaces(productID);
     const QString vendor = ledger::TrimSpaces(vendorID);
     if (product.isEmpty()) return;
-    ledger::Hourglass hourglass;
-    ledger::Attempt([&] {
+    Hourglass hourglass;
+    Attempt([&] {
         // No other column changes and no ledger row is written; a missing product changes nothing.
         RetryDB(QStringLiteral("UpdateProductVendor"), [&] {
             dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET VendorID = ? WHERE ProductID = ?"), {vendor, product});
         });
     }, [&](const QString &description) {
-        ledger::ReportError(QStringLiteral("Error in UpdateProductVendor - ") + product + QStringLiteral("  -  ") + vendor
+        ReportError(QStringLiteral("Error in UpdateProductVendor - ") + product + QStringLiteral("  -  ") + vendor
                                 + QStringLiteral(" - ") + description,
                             QStringLiteral("Update Product Vendor Error"));
     });
@@ -68,7 +68,7 @@ QString GetVendorAddressLines(const QString &vendorID, bool includeIDLine)
     const QString id = ledger::TrimSpaces(vendorID);
     QString lines = QString(QLatin1String(""));
     if (id.isEmpty()) return lines;
-    ledger::Attempt([&] {
+    Attempt([&] {
         RetryDB(QStringLiteral("GetVendorAddressLines"), [&] {
             lines.clear();
             dao::Recordset rs = dbMain.OpenRecordset(

@@ -9,7 +9,7 @@ namespace tb {
 bool SavePrimaryVendorToDB(const PrimaryVendorInfo &v)
 {
     const QString routine = QStringLiteral("MovePrimaryVendorFromINI");
-    return ledger::Attempt([&] {
+    return Attempt([&] {
         RetryDB(routine, [&] {
             dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Vendor WHERE VendorID = ?"),
                                                      {QStringLiteral("PRIMARY")});
@@ -34,6 +34,10 @@ bool SavePrimaryVendorToDB(const PrimaryVendorInfo &v)
     });
 }
 
-void InstallLedgerHooks() { SavePrimaryVendorHook = SavePrimaryVendorToDB; }
+void MovePrimaryVendorFromINI()
+{
+    PrimaryVendorInfo vendor;
+    if (ReadPrimaryVendorFromINI(vendor) && SavePrimaryVendorToDB(vendor)) DeletePrimaryVendorFromINI();
+}
 
 } // namespace tb

@@ -1,5 +1,5 @@
 #pragma once
-// The database half of moving the primary vendor that older versions kept in the settings file:
+// Moving the primary vendor that older versions kept in the settings file:
 // the details become (or update) the vendor row "PRIMARY".
 #include "core/ModSettings.h"
 
@@ -9,8 +9,8 @@ namespace tb {
 // settings section stays for the next start.
 bool SavePrimaryVendorToDB(const PrimaryVendorInfo &vendor);
 
-// Connects the ledger's database routines to the seams the core leaves for them
-// (SavePrimaryVendorHook). Start-up calls it before MovePrimaryVendorFromINI.
-void InstallLedgerHooks();
+// Moves the primary vendor of the settings file (if any) into the database; the section is
+// deleted only when the vendor was saved.
+void MovePrimaryVendorFromINI();
 
 } // namespace tb

@@ -38,10 +38,11 @@ void MarkQuarter(std::vector<Usage *> &used, Less less, float mark)
 bool PopulateProductROUsage(const QDateTime &start, const QDateTime &end, bool classMode)
 {
     const QString routine = QStringLiteral("PopulateProductROUsage");
-    std::optional<ledger::Transaction> tx;
-    try {
+    std::optional<Transaction> tx;
+    bool result = false;
+    Attempt([&] {
         tx.emplace(routine);
-        if (dbMain.OpenRecordset(QStringLiteral("SELECT ProductID FROM Ze18Product LIMIT 1")).EOF()) return false;
+        if (dbMain.OpenRecordset(QStringLiteral("SELECT ProductID FROM Ze18Product LIMIT 1")).EOF()) return;
 
         // One grouped query instead of one per product; the join on the product table keeps usage
         // of lines whose product no longer exists out of the total.
@@ -64,13 +65,13 @@ bool PopulateProductROUsage(const QDateTime &start, const QDateTime &end, bool c
             }
         }
 
-        bool result = true;
+        bool filled = true;
         if (!classMode) {
             if (total > vb::Currency()) {
                 for (Usage &u : usage)
                     u.value = static_cast<float>(Round(static_cast<float>(u.used.ToDouble() * 100.0 / total.ToDouble()), 2));
             } else {
-                result = false;
+                filled = false;
             }
         } else {
             std::vector<Usage *> positive;
@@ -86,15 +87,12 @@ bool PopulateProductROUsage(const QDateTime &start, const QDateTime &end, bool c
                            {u.used, u.value, u.productID});
         }
         tx->Commit();
-        return result;
-    } catch (const dao::Error &e) {
+        result = filled;
+    }, [&](const QString &description) {
         if (tx) tx->Rollback();
-        ledger::ReportError(QStringLiteral("Error in PopulateProductROUsage - ") + e.Description, QStringLiteral("Internal Error"));
-    } catch (const vb::Error &e) {
-        if (tx) tx->Rollback();
-        ledger::ReportError(QStringLiteral("Error in PopulateProductROUsage - ") + e.Description, QStringLiteral("Internal Error"));
-    }
-    return false;
+        ReportError(vb::ErrorInText(routine, description), QStringLiteral("Internal Error"));
+    });
+    return result;
 }
 
 } // namespace tb

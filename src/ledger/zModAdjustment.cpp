@@ -34,8 +34,7 @@ struct Product {
 
 QString NotFoundText(const QString &routine, const QString &productID)
 {
-    return QStringLiteral("Error in ") + routine + QStringLiteral(" - Product ID ") + productID
-        + QStringLiteral(" not found in the database");
+    return vb::ErrorInText(routine, QStringLiteral("Product ID ") + productID + QStringLiteral(" not found in the database"));
 }
 
 std::optional<Product> ReadProduct(const QString &routine, const QString &productID)
@@ -114,39 +113,29 @@ Row NewRow(int32_t type, const QString &productID, const QString &comment)
     return r;
 }
 
-void ReportFailure(const QString &routine, const QString &description)
-{
-    const QString text = QStringLiteral("Error in ") + routine + QStringLiteral(" - ") + description;
-    LogError(text);
-    vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Internal Error"));
-}
-
 // One booking: `body` reads and changes the product and adds the row, and returns false when it
 // stopped on a missing product. With `atomic` the whole body runs in a transaction of its own
-// (a savepoint inside the caller's), so the product never keeps a change without its row.
+// (a savepoint inside the caller's), so the product never keeps a change without its row. A
+// failure is rolled back first, then reported; inside a caller's transaction its box waits until
+// the caller's transaction has ended.
 template <class F>
 bool Book(const QString &routine, bool atomic, F &&body)
 {
-    std::optional<ledger::Transaction> tx;
-    try {
+    std::optional<Transaction> tx;
+    bool written = false;
+    Attempt([&] {
         if (atomic) tx.emplace(routine);
-        const bool written = body();
+        written = body();
         if (tx) {
             if (written) tx->Commit();
             else tx->Rollback();
         }
-        return written;
-    } catch (const dao::Error &e) {
+    }, [&](const QString &description) {
         if (tx) tx->Rollback();
-        ReportFailure(routine, e.Description);
-    } catch (const vb::Error &e) {
-        if (tx) tx->Rollback();
-        ReportFailure(routine, e.Description);
-    } catch (const std::exception &e) {
-        if (tx) tx->Rollback();
-        ReportFailure(routine, QString::fromLocal8Bit(e.what()));
-    }
-    return false;
+        written = false;
+        ReportError(vb::ErrorInText(routine, description), QStringLiteral("Internal Error"));
+    });
+    return written;
 }
 
 } // namespace

@@ -1,17 +1,16 @@
 #include "shell/ModLaunchers.h"
 
 #include "core/zModLog.h"
+#include "shell/ModStartup.h"
 
 namespace tb {
-
-std::function<void(const QString &)> LauncherFinishedHook;
 
 namespace {
 void NotYetAvailable(const char *launcher, const char *window)
 {
     LogHistory(QString::fromLatin1(launcher) + QStringLiteral(": the ") + QString::fromLatin1(window) +
                QStringLiteral(" window is not available in this version"));
-    if (LauncherFinishedHook) LauncherFinishedHook(QString::fromLatin1(launcher));
+    LauncherFinished(QString::fromLatin1(launcher));
 }
 } // namespace
 

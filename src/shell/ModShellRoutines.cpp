@@ -5,10 +5,12 @@
 #include "core/zModINI.h"
 #include "core/zModLog.h"
 #include "platform/forms/Prompts.h"
-#include "platform/system/zModTwips.h"
+#include "platform/forms/Twips.h"
 #include "platform/vb/VbError.h"
-#include "shell/cPicture24.h"
+#include "winbase/cPicture24.h"
 #include "shell/frmEULA.h"
+#include "shell/frmLog.h"
+#include "platform/vb/ErrorText.h"
 #include "shell/frmMain.h"
 #include "shell/frmMenu.h"
 
@@ -17,6 +19,17 @@
 namespace tb {
 
 using namespace forms;
+
+void ShowLog()
+{
+    frmLog *log = nullptr;
+    IgnoreErrors([&] { log = Forms::Get<frmLog>(); });
+    if (!log)
+        return;
+    IgnoreErrors([&] { log->SetWindowState(vbNormal); });
+    IgnoreErrors([&] { log->Show(); });
+    IgnoreErrors([&] { log->SetFocus(); });
+}
 
 void SingleWindowMode()
 {
@@ -36,10 +49,8 @@ void LoadLogo(PictureBox *box, const QString &fileName)
         if (name.isEmpty()) return;
         if (!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))) name = strAppPath + name;
         if (!FileExists(name)) return;
-        const float tx = sngTwipsPerPixelX > 0 ? sngTwipsPerPixelX : 15.0f;
-        const float ty = sngTwipsPerPixelY > 0 ? sngTwipsPerPixelY : 15.0f;
-        const int W = static_cast<int>(std::lround(box->Width() / tx));
-        const int H = static_cast<int>(std::lround(box->Height() / ty));
+        const int W = forms::ToPixels(box->Width());
+        const int H = forms::ToPixels(box->Height());
         cPicture24 pic;
         pic.CreateBlank(0, 0);
         pic.LoadFile(name);

@@ -6,6 +6,8 @@
 namespace tb {
 namespace forms { class PictureBox; }
 
+// Shows the log window in normal size and gives it the focus; failures are ignored.
+void ShowLog();
 // Disables the main menu and hides the Lists, Options, Tools and Windows menus and the toolbar.
 void SingleWindowMode();
 // Shows a picture file in the box, shrunk to fit with its proportions kept; a smaller picture

@@ -11,41 +11,42 @@
 #include "core/zModProcess.h"
 #include "core/zModStatus.h"
 #include "ledger/ModMonthlySnapshot.h"
+#include "db_tools/frmRestore.h"
 #include "ledger/ModPrimaryVendor.h"
+#include "products/frmProductImport.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Prompts.h"
 #include "platform/forms/Twips.h"
 #include "platform/system/Processes.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/zModNames.h"
-#include "platform/system/zModTwips.h"
 #include "platform/vb/VbError.h"
 #include "platform/dao/DaoError.h"
 #include "shell/ModLaunchers.h"
-#include "shell/ModMainForms.h"
+#include "winbase/ModMainForms.h"
 #include "shell/ModShellRoutines.h"
+#include "shell/ShellServices.h"
 #include "shell/frmLog.h"
 #include "shell/frmMain.h"
 #include "shell/frmMenu.h"
-#include "shell/frmStatus.h"
+#include "winbase/frmStatus.h"
 #include "shell/zModWindow.h"
+#include "core/AppServices.h"
+#include "core/ErrorTrap.h"
+#include "platform/vb/ErrorText.h"
 
 #include <QApplication>
 #include <QTimer>
-#include <cstdio>
-#include <cstdlib>
 
 namespace tb {
 
 using namespace forms;
 
-QString strPicturePath, strProgramTitle, strComputerName, strUserName;
-std::function<void(int)> EndProcessHook;
 
 namespace {
 
 bool blnTerminating = false;
-bool g_ended = false;        // a test's EndProcessHook ran: start-up stops
+bool g_ended = false;        // EndProcess ran (and returned, in a test): start-up stops
 
 QString BackgroundProgramPath()
 {
@@ -56,17 +57,9 @@ QString BackgroundProgramPath()
 template <class F> void Step(F &&action)
 {
     if (g_ended) return;
-    try {
-        action();
-    } catch (const dao::Error &e) {
-        LogError(QStringLiteral("Global Runtime: ") + QString::number(e.Number) + QStringLiteral(" - ") + e.Description);
-    } catch (const vb::Error &e) {
-        LogError(QStringLiteral("Global Runtime: ") + QString::number(e.Number) + QStringLiteral(" - ") + e.Description);
-    } catch (const std::exception &e) {
-        LogError(QStringLiteral("Global Runtime: 0 - ") + QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        LogError(QStringLiteral("Global Runtime: 0 - Unknown error"));
-    }
+    Attempt(action, [](const Failure &f) {
+        LogError(QStringLiteral("Global Runtime: ") + QString::number(f.Number) + QStringLiteral(" - ") + f.Description);
+    });
 }
 
 toolbar::Pane *Pane(frmMain *main, const char *key)
@@ -80,10 +73,7 @@ toolbar::Pane *Pane(frmMain *main, const char *key)
 template <class F> void QuietStep(F &&action)
 {
     if (g_ended) return;
-    try {
-        action();
-    } catch (...) {
-    }
+    IgnoreErrors(action);
 }
 
 // An ID from the command line that is not in the technician list is never stamped on bookings.
@@ -105,41 +95,33 @@ void CheckCommandLineTechnician()
 
 } // namespace
 
-QString BackgroundProgramName() { return QStringLiteral("qswPro.exe"); }
-
 void EndProcess(int code)
 {
     g_ended = true;
-    if (EndProcessHook) {
-        EndProcessHook(code);
-        return;
-    }
-    std::fflush(nullptr);
-    std::_Exit(code);
+    Services().EndProcess(code);
 }
 
-void InstallProgramHooks()
+void LauncherFinished(const QString &launcher)
+{
+    (void)launcher;
+    if (blnCmdShutdown) QTimer::singleShot(0, [] { Terminate(); });
+}
+
+void RegisterWindows()
+{
+    Forms::Register<frmMenu>(QStringLiteral("frmMenu"));
+    Forms::Register<frmLog>(QStringLiteral("frmLog"));
+    Forms::Register<frmStatus>(QStringLiteral("frmStatus"));
+    Forms::Register<frmRestore>(QStringLiteral("frmRestore"));
+    Forms::Register<frmProductImport>(QStringLiteral("frmProductImport"));
+}
+
+void InstallProgramServices()
 {
     SetLogSink(Forms::Instance<frmLog>());
     SetStatusSink(Forms::Instance<frmStatus>());
-    InTransactionHook = [] { return wsMain && wsMain->InTransaction(); };
-    OnTheWebAvailableHook = [] { return OnTheWebAvailable(); };
-    SetMenuVisibilityHook = [](bool onTheWeb, bool developer) {
-        frmMain *main = Forms::Get<frmMain>();
-        if (MenuItem *m = main->Menu(QStringLiteral("mnuOnTheWeb"))) m->SetVisible(onTheWeb);
-        if (MenuItem *m = main->Menu(QStringLiteral("mnuDeveloperTools"))) m->SetVisible(developer);
-    };
-    UnloadAllFormsHook = [](const QString &keep) { UnloadAllForms(keep); };
-    TerminateHook = [] { Terminate(); };
-    frmMain::TerminateHook = [] { Terminate(); };
-    // The background program has one name: the one started here is the one UNINSTALL stops.
-    KillProcessByNameHook = [](const QString &) { KillProcessByName(BackgroundProgramName()); };
-    EndProgramHook = [] { EndProcess(0); };
-    InstallLedgerHooks();
-    // A SHUTDOWN run ends once its task is done; a launcher that opened no window is done now.
-    LauncherFinishedHook = [](const QString &) {
-        if (blnCmdShutdown) QTimer::singleShot(0, [] { Terminate(); });
-    };
+    InstallShellServices();
+    RegisterWindows();
 }
 
 bool SubMain()
@@ -160,7 +142,7 @@ bool SubMain()
     Step([] { strProgramTitle = ProgramTitle(); });
     Step([] { strComputerName = GetLocalComputerName(); });
     Step([] { strUserName = GetWindowsUserName(); });
-    Step([] { InstallProgramHooks(); });
+    Step([] { InstallProgramServices(); });
     Step([] { Forms::Get<frmLog>(); });
     Step([] { Forms::Get<frmStatus>(); });
     Step([] { HideStatus(); });
@@ -176,10 +158,6 @@ bool SubMain()
     Step([] { CheckProperShutdown(); });
     Step([] { CheckScandiskLog(); });
     Step([] { WriteRegistryValues(strProgramName); });
-    Step([] {
-        sngTwipsPerPixelX = TwipsPerPixelX();
-        sngTwipsPerPixelY = TwipsPerPixelY();
-    });
     frmMain *main = nullptr;
     Step([&] { main = Forms::Get<frmMain>(); });
     Step([&] { if (main) main->SetCaption(strProgramTitle); });
@@ -215,11 +193,7 @@ bool SubMain()
     QuietStep([] { QCoreApplication::processEvents(); });
     SetScreenMousePointer(vbDefault);
     bool agreed = false;
-    try {
-        agreed = CheckEULA();
-    } catch (...) {
-        agreed = false;
-    }
+    IgnoreErrors([&] { agreed = CheckEULA(); });   // an unreadable agreement setting counts as not agreed
     if (!agreed) {
         Terminate();
         return false;
@@ -257,14 +231,14 @@ void Terminate()
 {
     if (blnTerminating) return;
     blnTerminating = true;
-    try { SetScreenMousePointer(vbHourglass); } catch (...) {}
-    try {
+    // Each step of the end runs whatever the one before it did.
+    IgnoreErrors([] { SetScreenMousePointer(vbHourglass); });
+    IgnoreErrors([] {
         LogHistory(strProgramName + QStringLiteral(" is terminating  (User ") + strUserName + QStringLiteral(" on computer ") +
                    strComputerName + QStringLiteral(")"));
-    } catch (...) {
-    }
-    try { CloseDB(); } catch (...) {}
-    try { IndicateProperShutdown(); } catch (...) {}
+    });
+    IgnoreErrors([] { CloseDB(); });
+    IgnoreErrors([] { IndicateProperShutdown(); });
     EndProcess(0);
 }
 
@@ -294,9 +268,6 @@ void ResetStartupState()
 {
     blnTerminating = false;
     g_ended = false;
-    EndProcessHook = nullptr;
-    LauncherFinishedHook = nullptr;
-    frmMain::TerminateHook = nullptr;
     strPicturePath.clear();
     strProgramTitle.clear();
     strComputerName.clear();

@@ -2,17 +2,8 @@
 // The program's spine: the start-up sequence, the window named by the command line, the one
 // orderly end of the program and the main menu's header banner.
 #include <QString>
-#include <functional>
 
 namespace tb {
-
-extern QString strPicturePath;      // strDataPath + "Pictures/"
-extern QString strProgramTitle;     // strProgramName + " Pro"
-extern QString strComputerName;
-extern QString strUserName;
-
-// The background program: the one name start-up starts and the UNINSTALL switch stops.
-QString BackgroundProgramName();    // "qswPro.exe"
 
 // Runs the whole start-up; false when the program must not go on into its event loop (another
 // copy runs, or the run already ended).
@@ -25,16 +16,20 @@ void Terminate();
 // The main menu's header banner in the distributor's green.
 void SetMenuCaption(bool &showTitle);
 
-// Wires the core's hooks to the windows: the log sink, the status sink, the menu visibility,
-// the on-the-web check, the transaction check of waits, the window unloading and terminate.
-void InstallProgramHooks();
+// Connects the program to its windows: the log and status sinks, the program services
+// (ShellServices, unless some are installed already) and the windows registered by name.
+void InstallProgramServices();
+// Registers the windows that siblings reach by name (Forms::ByName).
+void RegisterWindows();
 
-// How the process ends (exit code). Default: at once, with no further window events. Tests
-// replace it; Terminate and start-up then return instead of ending.
-extern std::function<void(int code)> EndProcessHook;
+// Ends the process with the exit code through the program's services; start-up stops there.
+// ShellServices ends at once, with no further window events; a test's services return instead.
 void EndProcess(int code);
 
-// Tests: Terminate may run again, no hooks, values cleared.
+// A SHUTDOWN run ends once its one task is done: a launcher that opened no window calls this.
+void LauncherFinished(const QString &launcher);
+
+// Tests: Terminate may run again, values cleared.
 void ResetStartupState();
 
 } // namespace tb

@@ -3,8 +3,8 @@
 #include "core/ModSettings.h"
 #include "platform/system/Processes.h"
 #include "platform/vb/Interaction.h"
-#include "shell/ModMainForms.h"
-#include "shell/frmMain.h"
+#include "winbase/ModMainForms.h"
+#include "platform/toolbar/StatusBar.h"
 
 namespace tb {
 
@@ -15,8 +15,8 @@ const int ViewCap = 32000;
 
 void SetPane(const QString &key, const QString &text, PaneColour colour)
 {
-    frmMain *main = Forms::Get<frmMain>();
-    toolbar::Pane *pane = main->StatusBar ? main->StatusBar->Panes(key) : nullptr;
+    toolbar::StatusBar *bar = MainStatusBar();
+    toolbar::Pane *pane = bar ? bar->Panes(key) : nullptr;
     if (!pane)
         return;
     pane->SetText(text);
@@ -32,15 +32,10 @@ void frmLog::CreateControls()
 {
     SetCaption(QStringLiteral("Program Log"));
     SetClientSize(12525, 8415);
-    PicHeader = Add<PictureBox>(QStringLiteral("PicHeader"));
-    PicHeader->Move(0, 0, 12525, 615);
-    imgIcon = Add<Image>(QStringLiteral("imgIcon"), PicHeader);
-    imgIcon->Move(60, 60, 480, 480);
-    lblCaption = Add<Label>(QStringLiteral("lblCaption"), PicHeader);
-    lblCaption->SetFont(QStringLiteral("Tahoma"), 14.25, true);
-    lblCaption->SetAlignment(1);
-    lblCaption->SetCaption(QStringLiteral("Program Log"));
-    lblCaption->Move(6000, 120, 5000, 400);
+    const HeaderBar header = AddHeaderBar(this, QStringLiteral("Program Log"), 5000);
+    PicHeader = header.PicHeader;
+    imgIcon = header.imgIcon;
+    lblCaption = header.lblCaption;
 
     LogTab = Add<TabStrip>(QStringLiteral("LogTab"));
     LogTab->Move(0, 840, 12495, 6855);

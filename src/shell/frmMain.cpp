@@ -1,23 +1,23 @@
 #include "shell/frmMain.h"
 
 #include "core/zModLog.h"
-#include "shell/ModMainForms.h"
-#include <QApplication>
+#include "db_tools/ModDBTools.h"
+#include "shell/ModShellRoutines.h"
+#include "shell/ModStartup.h"
+#include "winbase/ModMainForms.h"
 #include <QStyle>
 
 namespace tb {
 
 using namespace forms;
 
-std::function<void()> frmMain::TerminateHook;
+namespace {
+// The main window is there for every other window from the first one on (they centre in it and
+// open inside it), so it registers itself wherever the shell is linked, before start-up runs.
+const bool registered = (Forms::Register<frmMain>(QStringLiteral("frmMain")), true);
+} // namespace
 
-void frmMain::RunTerminate()
-{
-    if (TerminateHook)
-        TerminateHook();
-    else
-        QApplication::quit();
-}
+void frmMain::RunTerminate() { (void)registered; Terminate(); }
 
 frmMain::frmMain() : MDIForm(QStringLiteral("frmMain")) {}
 
@@ -103,7 +103,9 @@ void frmMain::BuildMenus()
     migrate->AddItem(QStringLiteral("mnuMigrateLite"), QStringLiteral("Migrate from Tallybay &Lite"));
     tools->AddItem(QStringLiteral("mnuBlank98"), QStringLiteral("-"));
     tools->AddItem(QStringLiteral("mnuBackupDB"), QStringLiteral("&Quick Backup Database"));
-    tools->AddItem(QStringLiteral("mnuRestoreDB"), QStringLiteral("Quick Restore Database"));
+    tools->AddItem(QStringLiteral("mnuRestoreDB"), QStringLiteral("Quick Restore Database"))->Click = [] {
+        mnuRestoreDB_Click();
+    };
     tools->AddItem(QStringLiteral("mnuBlank1"), QStringLiteral("-"));
     tools->AddItem(QStringLiteral("mnuPalmConfig"), QStringLiteral("Configure Palm &PDAs..."));
     MenuItem *wedge = tools->AddItem(QStringLiteral("mnuConfigurWedge"), QStringLiteral("Configure &Wedge PC Scanners"));

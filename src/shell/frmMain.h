@@ -4,7 +4,6 @@
 #include "platform/forms/MDIForm.h"
 #include "platform/toolbar/SmartBar.h"
 #include "platform/toolbar/StatusBar.h"
-#include <functional>
 
 namespace tb {
 
@@ -20,9 +19,7 @@ public:
     void Toolbar_Click(const QString &key);
     void StatusBar_Click(const QString &key);
 
-    // The orderly end of the program (File, Exit; the EXIT tool; the close box). Start-up installs
-    // Terminate; until then the application quits.
-    static std::function<void()> TerminateHook;
+    // The orderly end of the program (File, Exit; the EXIT tool; the close box): Terminate.
     static void RunTerminate();
 
 protected:

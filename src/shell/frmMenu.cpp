@@ -1,7 +1,7 @@
 #include "shell/frmMenu.h"
 
 #include "core/ModSettings.h"
-#include "shell/ModMainForms.h"
+#include "winbase/ModMainForms.h"
 #include "shell/frmMain.h"
 
 namespace tb {
@@ -14,15 +14,10 @@ void frmMenu::CreateControls()
 {
     SetCaption(QStringLiteral("Main Menu"));
     SetClientSize(10470, 7680);
-    PicHeader = Add<PictureBox>(QStringLiteral("PicHeader"));
-    PicHeader->Move(30, 90, 10410, 615);
-    imgIcon = Add<Image>(QStringLiteral("imgIcon"), PicHeader);
-    imgIcon->Move(60, 60, 480, 480);
-    lblCaption = Add<Label>(QStringLiteral("lblCaption"), PicHeader);
-    lblCaption->SetFont(QStringLiteral("Tahoma"), 14.25, true);
-    lblCaption->SetAlignment(1);
-    lblCaption->SetCaption(QStringLiteral("Main Menu"));
-    lblCaption->Move(3000, 120, 6800, 400);
+    const HeaderBar header = AddHeaderBar(this, QStringLiteral("Main Menu"), 6800);
+    PicHeader = header.PicHeader;
+    imgIcon = header.imgIcon;
+    lblCaption = header.lblCaption;
 
     struct B { CommandButton **ptr; const char *name, *caption, *tip; int l, t, w, h; };
     const B buttons[] = {

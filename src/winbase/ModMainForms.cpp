@@ -1,12 +1,13 @@
-#include "shell/ModMainForms.h"
+#include "winbase/ModMainForms.h"
 
 #include "core/ModSettings.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Sound.h"
-#include "shell/frmLog.h"
-#include "shell/frmMain.h"
+#include "platform/toolbar/SmartBar.h"
+#include "platform/toolbar/StatusBar.h"
+#include "platform/vb/ErrorText.h"
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
@@ -18,23 +19,51 @@ using namespace forms;
 bool blnIconLoaded = false;
 
 namespace {
-template <class F> void Try(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
+// The layout routines are cosmetic: a failing one leaves the window as it is.
+template <class F> void Try(F &&f) { IgnoreErrors(f); }
 } // namespace
+
+Form *MainWindow()
+{
+    if (Form *main = Forms::ByName(QStringLiteral("frmMain"))) return main;
+    MDIForm *main = Forms::MDIParent();
+    if (main && !main->IsLoaded()) main->Load();
+    return main;
+}
+
+toolbar::StatusBar *MainStatusBar()
+{
+    Form *main = MainWindow();
+    return main ? dynamic_cast<toolbar::StatusBar *>(main->Controls(QStringLiteral("StatusBar"))) : nullptr;
+}
+
+HeaderBar AddHeaderBar(Form *window, const QString &caption, int captionWidth, int alignment)
+{
+    HeaderBar bar;
+    bar.PicHeader = window->Add<PictureBox>(QStringLiteral("PicHeader"));
+    bar.PicHeader->Move(30, 90, window->ScaleWidth() - 60, 615);
+    bar.imgIcon = window->Add<Image>(QStringLiteral("imgIcon"), bar.PicHeader);
+    bar.imgIcon->Move(60, 60, 480, 480);
+    bar.lblCaption = window->Add<Label>(QStringLiteral("lblCaption"), bar.PicHeader);
+    bar.lblCaption->SetFont(QStringLiteral("Tahoma"), 14.25, true);
+    bar.lblCaption->SetAlignment(alignment);
+    bar.lblCaption->SetCaption(caption);
+    bar.lblCaption->Move(bar.PicHeader->Width() - captionWidth - 120, 120, captionWidth, 400);
+    return bar;
+}
 
 void CenterInMDI(Form *window)
 {
     Try([&] {
         if (!window)
             return;
-        frmMain *main = Forms::Get<frmMain>();
-        const int tb = main->Toolbar ? main->Toolbar->Height() : 0;
-        const int sb = main->StatusBar ? main->StatusBar->Height() : 0;
+        Form *main = MainWindow();
+        if (!main)
+            return;
+        const Control *toolBar = main->Controls(QStringLiteral("Toolbar"));
+        const Control *statusBar = main->Controls(QStringLiteral("StatusBar"));
+        const int tb = toolBar ? toolBar->Height() : 0;
+        const int sb = statusBar ? statusBar->Height() : 0;
         // Whole twips, halved toward zero; 380 and 80 stand for the frame, title and menu bar.
         const int top = (main->Height() - sb - tb - window->Height()) / 2 - 380;
         const int left = (main->Width() - window->Width()) / 2 - 80;
@@ -97,17 +126,6 @@ void UnloadAllForms(const QString &keepList)
             f->Unload();
         });
     }
-}
-
-void ShowLog()
-{
-    frmLog *log = nullptr;
-    Try([&] { log = Forms::Get<frmLog>(); });
-    if (!log)
-        return;
-    Try([&] { log->SetWindowState(vbNormal); });
-    Try([&] { log->Show(); });
-    Try([&] { log->SetFocus(); });
 }
 
 bool IsFormLoaded(const QString &name) { return Forms::IsLoaded(name); }

@@ -1,14 +1,27 @@
 #pragma once
-// The shared window routines of the main module: centring a window in the main window, the
-// header bar, the shared header icon, closing all windows, showing the log window, asking whether
-// a window is loaded, and the red flash after an unrecognised scan. Each ignores its own failures
-// as the windows expect, except BadScanAlert and IsFormLoaded.
+// The routines every window of the desktop program shares: centring a window in the main window,
+// the header bar (built by AddHeaderBar, laid out by SetFormHeader), the shared header icon,
+// closing all windows, asking whether a window is loaded, the red flash after an unrecognised scan
+// and the main window's status bar. Each ignores its own failures as the windows expect, except
+// BadScanAlert and IsFormLoaded.
 #include <QString>
 
 namespace tb {
-namespace forms { class Form; }
+namespace forms { class Form; class PictureBox; class Image; class Label; }
+namespace toolbar { class StatusBar; }
 
 extern bool blnIconLoaded;   // set once the main menu's header icon was loaded from "Icon.bmp"
+
+// The header bar along the top of a window: the picture box PicHeader holding the icon imgIcon at
+// its left and the title lblCaption (Tahoma 14.25 bold, captionWidth twips wide) at its right.
+struct HeaderBar {
+    forms::PictureBox *PicHeader = nullptr;
+    forms::Image *imgIcon = nullptr;
+    forms::Label *lblCaption = nullptr;
+};
+// Adds the header bar to a window's design, with the title text; alignment is the label's
+// (0 left, 1 right). SetFormHeader places it when the window loads.
+HeaderBar AddHeaderBar(forms::Form *window, const QString &caption, int captionWidth, int alignment = 1);
 
 void CenterInMDI(forms::Form *window);
 void SetFormHeader(forms::Form *window);
@@ -16,9 +29,13 @@ void SetFormIcon(forms::Form *window);
 // Unloads, from the last loaded to the first, every window but frmMain, frmMenu, frmLog and
 // frmStatus and those named inside keepList (compared in upper case).
 void UnloadAllForms(const QString &keepList = QString());
-void ShowLog();
 bool IsFormLoaded(const QString &name);
 // One red flash with the "BadScan" sound; the window stays red while the sound plays.
 void BadScanAlert(forms::Form *window);
+
+// The program's main window, "frmMain" (created and loaded when it is not), and its status bar;
+// nullptr in a program without one.
+forms::Form *MainWindow();
+toolbar::StatusBar *MainStatusBar();
 
 } // namespace tb

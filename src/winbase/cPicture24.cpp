@@ -1,4 +1,4 @@
-#include "shell/cPicture24.h"
+#include "winbase/cPicture24.h"
 
 #include "platform/vb/VbError.h"
 

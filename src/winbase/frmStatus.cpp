@@ -1,6 +1,7 @@
-#include "shell/frmStatus.h"
+#include "winbase/frmStatus.h"
 
-#include "shell/frmMain.h"
+#include "platform/toolbar/StatusBar.h"
+#include "winbase/ModMainForms.h"
 #include <QCoreApplication>
 
 namespace tb {
@@ -49,8 +50,8 @@ void frmStatus::SetHint(const QString &text) { EnsureLoaded(); lblStatus2->SetCa
 
 void frmStatus::SetPaneText(const QString &text)
 {
-    frmMain *main = Forms::Get<frmMain>();
-    if (auto *pane = main->StatusBar ? main->StatusBar->Panes(QStringLiteral("PERCENT")) : nullptr)
+    toolbar::StatusBar *bar = MainStatusBar();
+    if (auto *pane = bar ? bar->Panes(QStringLiteral("PERCENT")) : nullptr)
         pane->SetText(text);
 }
 

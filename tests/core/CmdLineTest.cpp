@@ -4,6 +4,11 @@
 #include "core/zModLog.h"
 #include "platform/system/Clock.h"
 #include "support/TempProgramFolder.h"
+#include "support/TestServices.h"
+#include "core/zModProcess.h"
+#include "platform/system/Processes.h"
+#include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -107,13 +112,22 @@ TEST_F(ParseCmd, EmptyCommandLineLogsNothing)
 
 TEST_F(ParseCmd, UninstallStopsTheBackgroundProgramWaitsAndEnds)
 {
+    // A stand-in background program: a copy of sleep under the background program's name.
+    const QString background = folder.File(QStringLiteral("qswPro"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), background));
+    QFile::setPermissions(background, QFile::ReadOwner | QFile::ExeOwner);
+    const qint64 pid = sys::StartDetached(background, {QStringLiteral("30")});
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 200 && !IsProcessRunning(BackgroundProgramName()); ++i) QThread::msleep(5);
+
+    test::RecordingServices services;
     std::vector<QString> steps;
-    KillProcessByNameHook = [&](const QString &exe) { steps.push_back(QStringLiteral("kill ") + exe); };
-    EndProgramHook = [&] { steps.push_back(QStringLiteral("end after %1 ms").arg(clock.MonotonicMs())); };
+    services.onEnd = [&](int code) { steps.push_back(QStringLiteral("end %1 after %2 ms").arg(code).arg(clock.MonotonicMs())); };
     SetCommandLine(QStringLiteral("/roadd /UNINSTALL"));
     ParseCommandLine();
-    ASSERT_EQ(steps.size(), 2u);
-    EXPECT_EQ(steps[0], QStringLiteral("kill Sidewheel.exe"));
-    EXPECT_EQ(steps[1], QStringLiteral("end after 4000 ms")) << "the wait of 3 seconds passes more than 3 boundaries";
+    sys::TerminateProcess(pid);              // in case the switch missed it
+    EXPECT_TRUE(Log().contains(QStringLiteral("Instance no. 1 of qswpro was terminated!"))) << Log().toStdString();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0], QStringLiteral("end 0 after 4000 ms")) << "the wait of 3 seconds passes more than 3 boundaries";
     EXPECT_TRUE(blnCmdROAdd) << "the other flags are still set";
 }

@@ -224,8 +224,7 @@ TEST_F(DBLifecycleTest, VersionCheckRefusesNewerDatabasesAndMissingTemplates)
 TEST_F(DBLifecycleTest, OpenWhileOpenAndCloseAlwaysSucceed)
 {
     MakeCurrentDatabase();
-    QStringList unloads;
-    UnloadAllFormsHook = [&](const QString &keep) { unloads << keep; };
+    const QStringList &unloads = services.unloads;
     CloseDB();                               // closing a closed database is harmless
     ASSERT_TRUE(OpenDB(true));
     // A second open finds it open: no version check, even with a template that is gone.
@@ -234,7 +233,6 @@ TEST_F(DBLifecycleTest, OpenWhileOpenAndCloseAlwaysSucceed)
     CloseDB();
     EXPECT_FALSE(blnDBOpen);
     EXPECT_FALSE(dbMain.IsOpen());
-    UnloadAllFormsHook = nullptr;
     EXPECT_EQ(unloads.size(), 2);
     EXPECT_TRUE(unloads.join(QString()).isEmpty());      // nothing kept beyond the four lasting windows
 }

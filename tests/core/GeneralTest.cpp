@@ -3,6 +3,8 @@
 #include "platform/system/Clock.h"
 #include "platform/vb/VbError.h"
 #include "support/TempProgramFolder.h"
+#include "support/TestDatabase.h"
+#include "core/ModDB.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -227,7 +229,7 @@ TEST(GeneralValues, ExpandDateRangeOnlyTouchesDatesWithoutTime)
 class GeneralWait : public ::testing::Test {
 protected:
     void SetUp() override { sys::SetClock(&clock); }
-    void TearDown() override { sys::SetClock(nullptr); InTransactionHook = nullptr; }
+    void TearDown() override { sys::SetClock(nullptr); }
     int64_t Elapsed(int16_t seconds)
     {
         const int64_t before = clock.MonotonicMs();
@@ -253,12 +255,12 @@ TEST_F(GeneralWait, WaitsPastTheGivenNumberOfSecondBoundariesInSmallSleeps)
 TEST_F(GeneralWait, RunsPendingEventsOnlyOutsideATransaction)
 {
     int ran = 0;
-    bool inTransaction = true;
-    InTransactionHook = [&] { return inTransaction; };
+    test::TestDatabase database;
+    wsMain->BeginTrans();
     QTimer::singleShot(0, [&] { ++ran; });
     Wait(1);
     EXPECT_EQ(ran, 0) << "nothing may run inside an open transaction";
-    inTransaction = false;
+    wsMain->Rollback();
     Wait(1);
     EXPECT_EQ(ran, 1);
 }

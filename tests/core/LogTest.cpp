@@ -187,16 +187,6 @@ TEST_F(Log, PurgeKeepsTheFileWhenTheBackupFolderCannotBeWritten)
     EXPECT_FALSE(log.contains("The prior log file"));
 }
 
-TEST_F(Log, PurgeUsesAnInstalledBackupRoutine)
-{
-    folder.Write(QStringLiteral("tallybay.log"), QByteArray(2500000, 'x'));
-    QString asked;
-    BackupFileHook = [&](const QString &file, QString &path) { asked = file; path = QStringLiteral("/b/log.bak"); return true; };
-    PurgeTextLog();
-    EXPECT_EQ(asked, strLogFile);
-    EXPECT_TRUE(File().startsWith("Mon 3/3/25 9:05:07 AM - The prior log file had grown large - it was backed up to /b/log.bak"));
-}
-
 TEST_F(Log, RunStateWarnsOnceAfterAnImproperEnd)
 {
     struct Case { const char *ini; bool warned; };

@@ -45,7 +45,7 @@ protected:
         ResetLogState();
         ResetModMainState();
         strLogFile = folder.File(QStringLiteral("tallybay.log"));
-        RoundingErrorPrompt = [this](QString title, QString text) { shown.push_back({title, text}); };
+        vb::SetPromptHandler(&boxes);
     }
     void TearDown() override
     {
@@ -55,8 +55,19 @@ protected:
         vb::SetPromptHandler(nullptr);
     }
     QString Log() const { return QString::fromLatin1(folder.Read(QStringLiteral("tallybay.log"))); }
+    // Every box the trapped routines show, as (title, text).
+    struct Boxes : RecordingPrompts {
+        explicit Boxes(std::vector<std::pair<QString, QString>> &out) : out_(out) {}
+        int MsgBox(const QString &prompt, int style, const QString &title) override
+        {
+            out_.push_back({title, prompt});
+            return RecordingPrompts::MsgBox(prompt, style, title);
+        }
+        std::vector<std::pair<QString, QString>> &out_;
+    };
     test::TempProgramFolder folder;
     std::vector<std::pair<QString, QString>> shown;
+    Boxes boxes{shown};
 };
 
 TEST_F(ModMain, RoundTakesHalvesUpFromTheSinglePrecisionValue)
@@ -88,8 +99,7 @@ TEST_F(ModMain, RoundFailureIsLoggedShownAndGivesZero)
         EXPECT_TRUE(Log().contains(QStringLiteral("*** ERROR: ") + QLatin1String(c.text))) << Log().toStdString();
     }
 
-    // Without a hook the box goes through the prompt layer: OK with the exclamation icon.
-    RoundingErrorPrompt = nullptr;
+    // The box itself: OK with the exclamation icon.
     RecordingPrompts prompts;
     vb::SetPromptHandler(&prompts);
     EXPECT_EQ(Round(1.0f, 400), 0.0f);

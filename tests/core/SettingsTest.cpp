@@ -4,6 +4,7 @@
 #include "core/zModINI.h"
 #include "core/zModLog.h"
 #include "support/TempProgramFolder.h"
+#include "support/TestServices.h"
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -160,51 +161,39 @@ TEST_F(Settings, ShopProfileIsLoadedWithTheSettings)
     EXPECT_EQ(udtShopInfo.Phone, QString());
 }
 
-TEST_F(Settings, PrimaryVendorMovesOnlyWhenSavedAndThenLeavesTheFile)
+TEST_F(Settings, PrimaryVendorIsReadFromItsSectionAndDeletedOnlyOnRequest)
 {
     LoadSettings();
     const QByteArray vendor = "[PrimaryVendor]\r\nCompanyName=Acme Paint\r\nStreetAddress=1 Main St\r\nCity=Town\r\n"
                               "State=TX\r\nZip=75001\r\nPhone=555-1234\r\nEmail=a@acme.test\r\n";
-    int calls = 0;
-    bool saveSucceeds = false;
-    PrimaryVendorInfo seen;
-    SavePrimaryVendorHook = [&](const PrimaryVendorInfo &v) { ++calls; seen = v; return saveSucceeds; };
-
     Ini("[Other]\r\nx=1\r\n" + vendor);
-    MovePrimaryVendorFromINI();
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(Stored("PrimaryVendor", "CompanyName"), QStringLiteral("Acme Paint")) << "a failed save keeps the section";
-
-    saveSucceeds = true;
-    MovePrimaryVendorFromINI();
-    EXPECT_EQ(calls, 2);
+    PrimaryVendorInfo seen;
+    ASSERT_TRUE(ReadPrimaryVendorFromINI(seen));
     EXPECT_EQ(seen.CompanyName, QStringLiteral("Acme Paint"));
     EXPECT_EQ(seen.StreetAddress, QStringLiteral("1 Main St"));
     EXPECT_EQ(seen.Zip, QStringLiteral("75001"));
     EXPECT_EQ(seen.Email, QStringLiteral("a@acme.test"));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Moving primary vendor info from INI file into database")));
+    EXPECT_EQ(Stored("PrimaryVendor", "CompanyName"), QStringLiteral("Acme Paint")) << "reading deletes nothing";
+
+    DeletePrimaryVendorFromINI();
     EXPECT_EQ(Stored("PrimaryVendor", "City"), QStringLiteral("<missing>"));
     EXPECT_EQ(Stored("Other", "x"), QStringLiteral("1"));
-    EXPECT_TRUE(Log().contains(QStringLiteral("Moving primary vendor info from INI file into database")));
 
     Ini("[PrimaryVendor]\r\nCompanyName=  \r\nCity=Town\r\n");
-    MovePrimaryVendorFromINI();
-    EXPECT_EQ(calls, 2) << "a blank company name moves nothing";
-    EXPECT_EQ(Stored("PrimaryVendor", "City"), QStringLiteral("Town"));
+    EXPECT_FALSE(ReadPrimaryVendorFromINI(seen)) << "a blank company name moves nothing";
 }
 
 TEST_F(Settings, DeveloperMenuFollowsTheMarkerFiles)
 {
-    std::optional<bool> developer, web;
-    SetMenuVisibilityHook = [&](bool w, bool d) { web = w; developer = d; };
+    test::RecordingServices services;
     SetMenuVisibility();
-    EXPECT_EQ(developer, false);
-    EXPECT_EQ(web, false);
+    EXPECT_EQ(services.menus, std::make_pair(false, false));
+    folder.Write(QStringLiteral("OnTheWeb.htm"), "<html></html>");
     for (const char *marker : {"Developer.txt", "Tallybay.vbp"}) {
         folder.Write(QString::fromUtf8(marker), "x");
-        OnTheWebAvailableHook = [] { return true; };
         SetMenuVisibility();
-        EXPECT_EQ(developer, true) << marker;
-        EXPECT_EQ(web, true);
+        EXPECT_EQ(services.menus, std::make_pair(true, true)) << marker;
         QFile::remove(folder.File(QString::fromUtf8(marker)));
     }
 }

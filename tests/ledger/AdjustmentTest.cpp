@@ -1,6 +1,7 @@
 // The adjustment routines: what each booking does to the product and what row it writes.
 #include "ledger/zModAdjustment.h"
 #include "LedgerFixture.h"
+#include "core/Transaction.h"
 
 #include <functional>
 
@@ -207,11 +208,15 @@ TEST_F(LedgerTest, FailedRowLeavesTheProductUnchanged)
     AddProduct(QStringLiteral("P2"), 10.0);
     prompts.ExpectMsgBox(QStringLiteral("Internal Error"), QStringLiteral("Error in CreateROUsageAdjustment - "), vb::vbOK,
                          test::Match::Contains);
-    wsMain->BeginTrans();
-    ASSERT_TRUE(Usage(1));
-    strCurrentTechID = QStringLiteral("TOO-LONG-TECH");     // beyond TechID's 10 characters: the insert fails
-    EXPECT_FALSE(CreateROUsageAdjustment(QStringLiteral("P2"), 4, QStringLiteral("1001"), 58, {}, {}, QString(), QString()));
-    wsMain->CommitTrans();
+    {
+        Transaction caller(QStringLiteral("test"));
+        ASSERT_TRUE(Usage(1));
+        strCurrentTechID = QStringLiteral("TOO-LONG-TECH");     // beyond TechID's 10 characters: the insert fails
+        EXPECT_FALSE(CreateROUsageAdjustment(QStringLiteral("P2"), 4, QStringLiteral("1001"), 58, {}, {}, QString(), QString()));
+        EXPECT_EQ(prompts.History().size(), 0u) << "no message box while the caller's transaction holds the lock";
+        caller.Commit();
+    }
+    EXPECT_EQ(prompts.History().size(), 1u) << "the box is shown once the caller's transaction has ended";
     EXPECT_FLOAT_EQ(OnHand(P1), 9);        // the caller's earlier booking stands
     EXPECT_FLOAT_EQ(OnHand(QStringLiteral("P2")), 10);
     EXPECT_EQ(Rows().size(), 1u);

@@ -56,7 +56,6 @@ TEST(LedgerConcurrencyChild, ClosesAndReceives)
     dbMain = dao::OpenDatabase(path);
     wsMain = &dao::DefaultWorkspace();
     blnDBOpen = true;
-    InTransactionHook = [] { return wsMain && wsMain->InTransaction(); };
     Work(QStringLiteral("B"));
     dbMain.Close();
     blnDBOpen = false;

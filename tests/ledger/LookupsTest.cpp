@@ -194,10 +194,23 @@ TEST_F(LedgerTest, PrimaryVendorIsSavedOnceAndUpdated)
     EXPECT_EQ(rs("VendorName").Value().ToString(), QStringLiteral("Body Supply Co"));
     EXPECT_EQ(rs("WorkPhone").Value().ToString(), QStringLiteral("555-0100"));
     EXPECT_EQ(rs("Email").Value().ToString(), QStringLiteral("a@b.c"));
+}
 
-    InstallLedgerHooks();
-    EXPECT_TRUE(static_cast<bool>(SavePrimaryVendorHook));
-    SavePrimaryVendorHook = nullptr;
+TEST_F(LedgerTest, PrimaryVendorMovesFromTheSettingsFileOnlyWhenSaved)
+{
+    strINIFile = database.Folder().File(QStringLiteral("tallybay.ini"));
+    const QByteArray section = "[PrimaryVendor]\r\nCompanyName=Acme Paint\r\nCity=Town\r\n";
+    database.Folder().Write(QStringLiteral("tallybay.ini"), section);
+    dbMain.Close();                          // the save fails: the section stays for the next start
+    MovePrimaryVendorFromINI();
+    EXPECT_TRUE(database.Folder().Read(QStringLiteral("tallybay.ini")).contains("CompanyName=Acme Paint"));
+
+    database.Reopen();
+    MovePrimaryVendorFromINI();
+    EXPECT_EQ(Field(QStringLiteral("Ze18Vendor"), QStringLiteral("VendorID = ?"), QStringLiteral("VendorName"),
+                    {QStringLiteral("PRIMARY")}).ToString(), QStringLiteral("Acme Paint"));
+    EXPECT_FALSE(database.Folder().Read(QStringLiteral("tallybay.ini")).contains("PrimaryVendor"));
+    strINIFile.clear();
 }
 
 } // namespace

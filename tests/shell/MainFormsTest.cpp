@@ -1,13 +1,15 @@
 // The shared window routines and the main window's shell behaviour.
 #include "core/ModSettings.h"
-#include "shell/ModMainForms.h"
+#include "winbase/ModMainForms.h"
 #include "shell/ModStartup.h"
 #include "shell/frmLog.h"
 #include "shell/frmMain.h"
 #include "shell/frmMenu.h"
-#include "shell/frmStatus.h"
+#include "winbase/frmStatus.h"
 #include "support/FormTestHelpers.h"
 #include "support/TempProgramFolder.h"
+#include "support/TestServices.h"
+#include "shell/ModShellRoutines.h"
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
@@ -38,17 +40,20 @@ public:
 
 class MainFormsTest : public test::FormsTest {
 protected:
-    void SetUp() override
-    {
-        terminates = 0;
-        frmMain::TerminateHook = [this] { ++terminates; };
-    }
     void TearDown() override
     {
-        frmMain::TerminateHook = nullptr;
+        ResetStartupState();
         test::FormsTest::TearDown();
     }
-    int terminates = 0;
+    // Every orderly end reaches the end of the process; Terminate may run again after each.
+    int Terminates()
+    {
+        const int n = static_cast<int>(services.ends.size());
+        services.ends.clear();
+        ResetStartupState();
+        return n;
+    }
+    test::RecordingServices services;
 };
 
 TEST_F(MainFormsTest, MainMenuShowsInsideTheMainWindowWithItsCaption)
@@ -199,13 +204,16 @@ TEST_F(MainFormsTest, CloseBoxExitAndMainMenuExitAllTerminate)
     auto *main = Forms::Get<frmMain>();
     main->close();
     EXPECT_TRUE(main->IsLoaded());
+    EXPECT_EQ(Terminates(), 1);
     main->Menu("mnuFileExit")->Trigger();
+    EXPECT_EQ(Terminates(), 1);
     main->Toolbar->ClickTool("exit");
+    EXPECT_EQ(Terminates(), 1);
     main->Toolbar->ClickTool("TECHID");   // does nothing
-    EXPECT_EQ(terminates, 3);
+    EXPECT_EQ(Terminates(), 0);
     auto *menu = Forms::Get<frmMenu>();
     menu->cmdExit->Press();
-    EXPECT_EQ(terminates, 4);
+    EXPECT_EQ(Terminates(), 1);
 }
 
 } // namespace

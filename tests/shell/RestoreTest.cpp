@@ -1,11 +1,12 @@
 #include "StartupFixture.h"
 
 #include "core/ModDB.h"
+#include "core/ModMain.h"
 #include "core/ModSettings.h"
 #include "db_tools/ModDBTools.h"
 #include "platform/grid/FlexGrid.h"
 #include "shell/ModStartup.h"
-#include "shell/frmRestore.h"
+#include "db_tools/frmRestore.h"
 
 #include <QDateTime>
 #include <QFile>

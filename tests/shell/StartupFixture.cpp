@@ -25,7 +25,7 @@ void StartupFixture::SetUp()
     QFile::copy(QStringLiteral(TB_BINARY_DIR "/bin/") + schema::TemplateFileName(), folder.File(schema::TemplateFileName()));
     SetRegistryFileForTests(folder.File(QStringLiteral("registry.ini")));
     SetCommandLine(QString());
-    EndProcessHook = [this](int) { ++ends; };
+    InstallAppServices(&services);
 }
 
 void StartupFixture::TearDown()
@@ -40,8 +40,7 @@ void StartupFixture::TearDown()
     ResetLogState();
     ResetSettings();
     ResetModMainState();
-    AutoImportProductsHook = nullptr;
-    InTransactionHook = nullptr;
+    InstallAppServices(nullptr);
     SetRegistryFileForTests(QString());
     qunsetenv("TMPDIR");
 }

@@ -4,10 +4,25 @@
 // put back afterwards.
 #include "support/FormTestHelpers.h"
 #include "support/TempProgramFolder.h"
+#include "shell/ShellServices.h"
 
 #include <QString>
+#include <functional>
 
 namespace tb::test {
+
+// The program's own services, but the end of the process is counted instead of ending the test,
+// and a test may answer the product import itself.
+class TestShellServices : public ShellServices {
+public:
+    void EndProcess(int) override { ++ends; }
+    bool AutoImportProducts(const QString &file) override
+    {
+        return import ? import(file) : ShellServices::AutoImportProducts(file);
+    }
+    int ends = 0;
+    std::function<bool(const QString &file)> import;
+};
 
 class StartupFixture : public FormsTest {
 protected:
@@ -20,7 +35,8 @@ protected:
     int Count(const QString &text) const;   // occurrences in the log
 
     TempProgramFolder folder;
-    int ends = 0;
+    TestShellServices services;
+    int &ends = services.ends;
 };
 
 } // namespace tb::test

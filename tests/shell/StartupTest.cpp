@@ -121,7 +121,6 @@ TEST_F(StartupTest, KnownCommandLineTechnicianAndSingleWindowMode)
     ASSERT_TRUE(ExecuteDB(QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES (?, ?)"), {QStringLiteral("T 1"), QStringLiteral("Tess")}));
     Terminate();
     ResetStartupState();
-    EndProcessHook = [this](int) { ++ends; };
     forms::Forms::Reset();
     SetCommandLine(QStringLiteral("/ROADD /USERID \"T 1\""));
     ASSERT_TRUE(SubMain());
@@ -162,7 +161,7 @@ TEST_F(StartupTest, ProductsFileIsBackedUpBeforeItLeavesTheProgramFolder)
     AgreeEULA();
     folder.Write(QStringLiteral("NewProducts.txt"), "P1\tPaint\r\n");
     QString seen;
-    AutoImportProductsHook = [&](const QString &f) { seen = f; return false; };
+    services.import = [&](const QString &f) { seen = f; return false; };
     prompts.ExpectMsgBox(QStringLiteral("Import failed"),
                          QStringLiteral("A special products file was found - but could not be imported.  Please see the log file."));
     ASSERT_TRUE(SubMain());
@@ -179,7 +178,7 @@ TEST_F(StartupTest, ProductsFileStaysWhenItsBackupCannotBeMade)
     folder.Write(QStringLiteral("blocked"), "a file where the folder should be");
     folder.Write(QStringLiteral("NewProducts.txt"), "P1\r\n");
     blnDBOpen = true;
-    AutoImportProductsHook = [](const QString &) { return true; };
+    services.import = [](const QString &) { return true; };
     AutoImportNewProducts();
     blnDBOpen = false;
     EXPECT_TRUE(folder.Exists(QStringLiteral("NewProducts.txt")));

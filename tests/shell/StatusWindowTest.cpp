@@ -3,7 +3,7 @@
 #include "core/zModStatus.h"
 #include "platform/system/Clock.h"
 #include "shell/frmMain.h"
-#include "shell/frmStatus.h"
+#include "winbase/frmStatus.h"
 #include "support/FormTestHelpers.h"
 #include <QEvent>
 #include <gtest/gtest.h>

@@ -58,7 +58,6 @@ void TestDatabase::Reopen()
     dbMain = dao::OpenDatabase(path_);
     wsMain = &dao::DefaultWorkspace();
     blnDBOpen = true;
-    InTransactionHook = [] { return wsMain && wsMain->InTransaction(); };
 }
 
 } // namespace tb::test

@@ -7,6 +7,7 @@
 #include "core/zModLog.h"
 #include "platform/dao/Database.h"
 #include "support/TempProgramFolder.h"
+#include "support/TestServices.h"
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
@@ -30,7 +31,12 @@ public:
     // Closes dbMain and opens it again (after a test replaced or changed the file).
     void Reopen();
 
+    // The program services while the database lives: closing the database asks them to unload the
+    // windows, which they record.
+    RecordingServices &Services() { return services_; }
+
 private:
+    RecordingServices services_;
     std::unique_ptr<TempProgramFolder> folder_;
     QString path_;
     QString savedDBFile_;

@@ -77,29 +77,4 @@ void Workspace::Rollback()
     if (first) std::rethrow_exception(first);
 }
 
-TransactionGuard::TransactionGuard(Workspace &ws) : ws_(ws)
-{
-    ws_.BeginTrans();
-    active_ = true;
-}
-
-TransactionGuard::~TransactionGuard()
-{
-    if (active_) {
-        try { ws_.Rollback(); } catch (...) {}
-    }
-}
-
-void TransactionGuard::Commit()
-{
-    ws_.CommitTrans();
-    active_ = false;
-}
-
-void TransactionGuard::Rollback()
-{
-    active_ = false;
-    ws_.Rollback();
-}
-
 } // namespace tb::dao

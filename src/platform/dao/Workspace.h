@@ -35,20 +35,4 @@ private:
 // DBEngine.Workspaces(0): the process's default workspace.
 Workspace &DefaultWorkspace();
 
-// An all-or-nothing scope: begins a transaction, commits on Commit(), and rolls back when the
-// scope ends otherwise (an exception or an early return).
-class TransactionGuard {
-public:
-    explicit TransactionGuard(Workspace &ws);
-    ~TransactionGuard();
-    TransactionGuard(const TransactionGuard &) = delete;
-    TransactionGuard &operator=(const TransactionGuard &) = delete;
-    void Commit();
-    void Rollback();
-    bool Active() const { return active_; }
-private:
-    Workspace &ws_;
-    bool active_ = false;
-};
-
 } // namespace tb::dao

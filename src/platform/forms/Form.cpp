@@ -29,6 +29,7 @@ struct Registry {
     QPointer<Form> active;
     QPointer<MDIForm> mdiParent;
     std::function<void(Form *)> modalObserver;
+    std::map<QString, Forms::Factory> factories;   // by upper-case window name
 };
 
 Registry &Reg()
@@ -739,6 +740,19 @@ Form *Forms::Find(const QString &name)
 }
 
 bool Forms::IsLoaded(const QString &name) { return Find(name) != nullptr; }
+
+void Forms::Register(const QString &name, Factory factory) { Reg().factories[name.toUpper()] = std::move(factory); }
+void Forms::Unregister(const QString &name) { Reg().factories.erase(name.toUpper()); }
+bool Forms::IsRegistered(const QString &name) { return Reg().factories.count(name.toUpper()) != 0; }
+
+Form *Forms::ByName(const QString &name)
+{
+    const auto it = Reg().factories.find(name.toUpper());
+    if (it == Reg().factories.end() || !it->second) return nullptr;
+    Form *f = it->second();
+    if (f) f->Load();
+    return f;
+}
 Form *Forms::ActiveForm() { return Reg().active; }
 MDIForm *Forms::MDIParent() { return Reg().mdiParent; }
 void Forms::SetModalObserver(std::function<void(Form *)> observer) { Reg().modalObserver = std::move(observer); }

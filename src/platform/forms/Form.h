@@ -186,6 +186,23 @@ public:
         Register(typeid(T), f);
         return f;
     }
+    // Windows by name. Sibling window libraries never link each other: each registers its windows
+    // here (the shell calls their registration at start-up), and a window that must reach another
+    // one (a picker handing its choice back to its caller) asks by name and talks to it through a
+    // call-back interface of the window base library. Names compare without regard to case; a
+    // second registration under a name replaces the first, so tests register doubles under the
+    // callers' names.
+    using Factory = std::function<Form *()>;
+    static void Register(const QString &name, Factory factory);
+    template <class T> static void Register(const QString &name)
+    {
+        Register(name, [] { return static_cast<Form *>(Instance<T>()); });
+    }
+    static void Unregister(const QString &name);
+    static bool IsRegistered(const QString &name);
+    // The registered window, loaded (as Get does); nullptr when no window has that name.
+    static Form *ByName(const QString &name);
+
     static int Count();
     static Form *Item(int index);
     static std::vector<Form *> Loaded();

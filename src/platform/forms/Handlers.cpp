@@ -1,5 +1,6 @@
 #include "platform/forms/Handlers.h"
 
+#include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbError.h"
 #include <QDebug>
@@ -47,13 +48,12 @@ bool SafeCall(const QString &handlerName, const std::function<void()> &fn)
     } catch (...) {
         text = ExceptionText(std::current_exception());
     }
-    const QString line = QStringLiteral("Error in ") + handlerName + QStringLiteral(" - ") + text;
+    const QString line = vb::ErrorInText(handlerName, text);
     // A failing logger or prompt must not throw back into the event loop either.
-    try {
+    IgnoreErrors([&] {
         LogHandlerError(line);
         vb::MsgBox(line, vb::vbExclamation, QStringLiteral("Internal Error"));
-    } catch (...) {
-    }
+    });
     return false;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// Window geometry of the system is written in twips; the screen works in pixels. We fix 15 twips
-// per pixel (96 dpi), so the stored layouts come out the same on every machine.
+// Window geometry is written in twips; the screen works in pixels. This is the program's one
+// scale: 15 twips per pixel (96 dpi), fixed, so that windows, grids, reports and the logo agree
+// with each other and the stored layouts come out the same on every machine. A screen of more dots
+// per inch is served by Qt's device pixel ratio, not by another scale.
 #include <cmath>
 
 namespace tb::forms {

@@ -1,6 +1,7 @@
 #pragma once
 // Constants of the grid layer: cell properties, alignments, data types, check values, modes.
 // The windows address them by these names, as the original grid control's users did.
+#include "platform/forms/Twips.h"
 #include <cstdint>
 
 namespace tb::grid {
@@ -47,7 +48,7 @@ enum class SortOrder : int { Ascending = 0, Descending = 1 };
 enum MouseButton : int { vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4 };
 enum ShiftState : int { vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4 };
 
-// Twips per pixel at 96 dpi: column widths and row heights are given in twips.
-inline constexpr int kTwipsPerPixel = 15;
+// Column widths and row heights are given in twips, on the program's one scale.
+inline constexpr int kTwipsPerPixel = forms::TwipsPerPixel;
 
 } // namespace tb::grid

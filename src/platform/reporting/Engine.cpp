@@ -1,4 +1,5 @@
 #include "platform/reporting/Engine.h"
+#include "platform/forms/Twips.h"
 #include "platform/reporting/Barcode.h"
 #include "platform/reporting/Expression.h"
 #include "platform/reporting/OutputFormat.h"
@@ -40,7 +41,7 @@ bool SameKey(const vb::Variant &a, const vb::Variant &b)
     return a.ToString().compare(b.ToString(), Qt::CaseInsensitive) == 0;
 }
 
-constexpr double kTwipsPerPixel = 15;    // 96 dpi
+constexpr double kTwipsPerPixel = forms::TwipsPerPixel;   // the program's one scale
 constexpr int kMaxRepeats = 100000;      // a detail that never asks for the next row
 
 Qt::Alignment HAlign(Alignment a)

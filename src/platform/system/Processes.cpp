@@ -1,11 +1,9 @@
 #include "platform/system/Processes.h"
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QStandardPaths>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QUrl>
 #include <algorithm>
 #include <optional>
 #include <csignal>
@@ -82,7 +80,9 @@ qint64 StartAndWait(const QString &program, const QStringList &arguments)
 
 bool OpenDocument(const QString &path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // The desktop's own opener, as a separate program: the path is one argument, never a command
+    // line, and the system library needs no window system of its own.
+    return StartDetached(QStringLiteral("xdg-open"), {path}) != 0;
 }
 
 namespace {

@@ -31,7 +31,8 @@ qint64 StartDetached(const QString &program, const QStringList &arguments, const
 // it could not be started).
 qint64 StartAndWait(const QString &program, const QStringList &arguments);
 
-// Opens a document with the program the desktop associates with it. False when nothing opened it.
+// Opens a document with the program the desktop associates with it (xdg-open). False when the
+// opener could not be started.
 bool OpenDocument(const QString &path);
 
 // Opens a text file in the desktop's program for text files (Notepad's stand-in); the caller does

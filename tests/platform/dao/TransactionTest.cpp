@@ -39,26 +39,6 @@ TEST_F(TransactionTest, NestedLevelsCommitAndRollBackTheirOwnWork)
     EXPECT_EQ(ErrorOf([&] { ws.Rollback(); }), dao::errNoTransaction);
 }
 
-TEST_F(TransactionTest, GuardRollsBackWhenAnExceptionLeaves)
-{
-    try {
-        dao::TransactionGuard guard(ws);
-        Add(1);
-        Add(1);                    // duplicate key
-        guard.Commit();
-    } catch (const dao::Error &e) {
-        EXPECT_EQ(e.Number, dao::errDuplicateKey);
-    }
-    EXPECT_FALSE(ws.InTransaction());
-    EXPECT_EQ(Classes(), 0);
-    {
-        dao::TransactionGuard guard(ws);
-        Add(2);
-        guard.Commit();
-    }
-    EXPECT_EQ(Classes(), 1);
-}
-
 // Another workstation: a raw SQLite connection of its own to the same file.
 struct OtherProcess {
     sqlite3 *h = nullptr;

@@ -1,0 +1,13 @@
+# cmake -DBINARY=<program> -P CheckNoGui.cmake: fails when the program loads Qt Gui or Qt Widgets.
+execute_process(COMMAND ldd ${BINARY} OUTPUT_VARIABLE libs ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ldd failed on ${BINARY}: ${err}")
+endif()
+if(NOT libs MATCHES "libQt6Core")
+  message(FATAL_ERROR "ldd shows no Qt at all for ${BINARY}: the check would prove nothing")
+endif()
+string(REGEX MATCHALL "libQt6(Gui|Widgets|OpenGL|PrintSupport)[^ \t\n]*" gui "${libs}")
+if(gui)
+  message(FATAL_ERROR "${BINARY} loads ${gui}: the core and ledger must stay free of windows")
+endif()
+message(STATUS "${BINARY}: no Qt Gui or Widgets")

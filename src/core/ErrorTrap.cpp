@@ -1,0 +1,61 @@
+#include "core/ErrorTrap.h"
+
+#include "core/ModDB.h"
+#include "core/zModLog.h"
+#include "platform/dao/DaoError.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/VbError.h"
+
+#include <utility>
+#include <vector>
+
+namespace tb {
+namespace {
+
+struct Deferred {
+    QString text, title;
+};
+std::vector<Deferred> &Pending()
+{
+    static std::vector<Deferred> pending;
+    return pending;
+}
+
+bool InTransaction() { return wsMain && wsMain->InTransaction(); }
+
+} // namespace
+
+Failure FailureOf(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const dao::Error &err) {
+        return {err.Number, err.Description};
+    } catch (const vb::Error &err) {
+        return {err.Number, err.Description};
+    } catch (const std::exception &err) {
+        return {0, QString::fromLocal8Bit(err.what())};
+    } catch (...) {
+        return {0, QStringLiteral("Unknown error")};
+    }
+}
+
+void ReportError(const QString &text, const QString &title)
+{
+    LogError(text);
+    if (InTransaction()) {
+        Pending().push_back({text, title});
+        return;
+    }
+    vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, title);
+}
+
+void ShowDeferredMessages()
+{
+    if (InTransaction()) return;
+    std::vector<Deferred> shown;
+    shown.swap(Pending());
+    for (const Deferred &d : shown) vb::MsgBox(d.text, vb::vbOKOnly | vb::vbExclamation, d.title);
+}
+
+} // namespace tb
