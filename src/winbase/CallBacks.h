@@ -1,0 +1,54 @@
+#pragma once
+// The call-backs by which sibling windows hand each other a result without linking each other. A
+// picker or editor is told its caller's tag (the caller's window name plus "product" or "ro", any
+// case), finds the caller with CallerOf and makes the call through one of these interfaces, which
+// the caller window implements. (A C++ class cannot have a member of its own name, so the
+// interfaces are named after their role and carry the members' names.) Tests register doubles
+// under the callers' names.
+#include <QString>
+#include <cstdint>
+
+namespace tb {
+namespace forms { class Form; }
+
+// A product chosen in a picker (an empty ID: nothing was chosen). The return-to-inventory window
+// also takes the row's vendor and order unit; every other caller gets two empty texts.
+class ProductSelectedCaller {
+public:
+    virtual ~ProductSelectedCaller() = default;
+    virtual void ProductSelected(const QString &itemID, const QString &vendorID = QString(),
+                                 const QString &vendorUOM = QString()) = 0;
+};
+
+// A repair order chosen in a picker: its ID and bill (orderID 0 with an empty ID: nothing chosen;
+// -1: start a new repair order under that ID).
+class ROSelectedCaller {
+public:
+    virtual ~ROSelectedCaller() = default;
+    virtual void ROSelected(const QString &itemID, int32_t orderID) = 0;
+};
+
+// A record editor another window opens for one item: KeepWindowOpen (stay open and clear for the
+// next new item after a save), CallingWindow (the caller tag to hand the saved item back to) and
+// ShowItem (an empty ID puts the editor in Add mode). The product editor's ShowItem takes the
+// vendor and unit too; editors of one key ignore them.
+class RecordEditor {
+public:
+    virtual ~RecordEditor() = default;
+    bool KeepWindowOpen = false;
+    QString CallingWindow;
+    virtual void ShowItem(const QString &itemID, const QString &vendorID = QString(),
+                          const QString &vendorUOM = QString()) = 0;
+};
+
+// The window a caller tag names: the tag without its "product" or "ro" suffix, looked up by name
+// (Forms::ByName), when it implements the call-back T; nullptr otherwise.
+template <class T> T *CallerOf(const QString &callerTag);
+
+// The window name inside a caller tag ("frmROEditproduct" gives "frmROEdit").
+QString CallerWindowName(const QString &callerTag);
+forms::Form *CallerWindow(const QString &callerTag);
+
+template <class T> T *CallerOf(const QString &callerTag) { return dynamic_cast<T *>(CallerWindow(callerTag)); }
+
+} // namespace tb
