@@ -13,7 +13,7 @@
 #include "platform/dao/Workspace.h"
 #include "platform/forms/Form.h"
 #include "platform/system/Clock.h"
-#include "shell/frmStatus.h"
+#include "winbase/frmStatus.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -53,7 +53,6 @@ struct Shop {
         dbMain = dao::OpenDatabase(path);
         wsMain = &dao::DefaultWorkspace();
         blnDBOpen = true;
-        InTransactionHook = [] { return wsMain && wsMain->InTransaction(); };
     }
     ~Shop()
     {
