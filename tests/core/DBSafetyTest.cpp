@@ -6,6 +6,7 @@
 #include "core/ModDBFileLock.h"
 #include "core/zModSafeFile.h"
 #include "support/ChildProcess.h"
+#include "support/TestServices.h"
 
 #include <QFile>
 #include <csignal>
@@ -53,6 +54,7 @@ TEST(DBSafetyChild, KilledAtTheReplaceStep)
     sys::SetClock(&clock);
     test::UseProgramFolder(test::ChildValue(kFolderVariable));
     test::EchoPrompts prompts;
+    test::RecordingServices services;   // a program without windows
     BeforeReplaceHook = [](const QString &target) {
         if (target == strDBFile) std::raise(SIGKILL);
     };
@@ -160,6 +162,7 @@ TEST(DBSafetyChild, HoldsTheDatabaseAndBooksOn)
     if (!test::IsChild(kFolderVariable)) GTEST_SKIP() << "runs only as the child of CompactWhileInUse";
     test::UseProgramFolder(test::ChildValue(kFolderVariable));
     test::EchoPrompts prompts;
+    test::RecordingServices services;   // a program without windows
     ASSERT_TRUE(OpenDB(false));
     auto book = [] {
         return ExecuteDB(QStringLiteral("UPDATE Ze18Product SET OnHandQty = OnHandQty - 1 WHERE ProductID = ?"), {"P1"});

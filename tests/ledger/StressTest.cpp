@@ -8,6 +8,7 @@
 #include "core/ModMakeDatabase.h"
 #include "core/ModSettings.h"
 #include "support/ChildProcess.h"
+#include "support/TestServices.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -53,6 +54,7 @@ TEST(LedgerStressChild, BooksBackToBack)
     if (!test::IsChild(kFolderVariable)) GTEST_SKIP() << "runs only as a child of the stress and crash tests";
     test::UseProgramFolder(test::ChildValue(kFolderVariable));
     test::EchoPrompts prompts;
+    test::RecordingServices services;   // a program without windows
     ASSERT_TRUE(OpenDB(false));
     const QString prefix = test::ChildValue(kPrefixVariable);
     const int count = test::ChildValue(kCountVariable).toInt();
@@ -153,6 +155,7 @@ protected:
     }
 
     test::TempProgramFolder folder;
+    test::RecordingServices services;
     std::vector<std::unique_ptr<QProcess>> children;
 };
 
