@@ -57,16 +57,7 @@ bool RunWithRetry(F &&fn, QString &description)
 {
     for (;;) {
         int32_t number = 0;
-        try {
-            fn();
-            return true;
-        } catch (const dao::Error &e) {
-            number = e.Number;
-            description = e.Description;
-        } catch (const vb::Error &e) {
-            number = e.Number;
-            description = e.Description;
-        }
+        if (CatchDBError(fn, number, description)) return true;
         if (!ConduitDBErrorHandler(number, description)) return false;
     }
 }

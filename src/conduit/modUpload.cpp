@@ -147,19 +147,12 @@ void RunUpload(const QString &table, const RecordHandler &handler)
         QString description;
         int32_t number = 0;
         try {
-            UploadInOneTransaction(run, handler);
-            break;
+            if (CatchDBError([&] { UploadInOneTransaction(run, handler); }, number, description)) break;
         } catch (const UploadAbandoned &e) {
             RollbackTo(level);
             HotSyncLogError(QStringLiteral("Error syncing ") + table + QStringLiteral(" - ") + e.Description);
             ResetStatusProgress();
             return;
-        } catch (const dao::Error &e) {
-            number = e.Number;
-            description = e.Description;
-        } catch (const vb::Error &e) {
-            number = e.Number;
-            description = e.Description;
         }
         RollbackTo(level);
         if (!ConduitDBErrorHandler(number, description)) {

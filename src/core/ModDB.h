@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -67,30 +68,45 @@ bool AskRetryRule(int32_t number, const QString &description);
 // Runs `fn` (one statement, or one step of a routine) and, on a dao::Error or vb::Error, asks
 // the retry rule (AskRetryRule): a yes runs `fn` again, a no rethrows the error (as dao::Error,
 // with Source set to routineName) for the routine's own failure handling.
+// Runs `fn`; a dao::Error or vb::Error is caught into number and description (false), any other
+// exception goes on to the caller. The one catch every retry loop shares.
+template <class F>
+bool CatchDBError(F &&fn, int32_t &number, QString &description)
+{
+    try {
+        fn();
+        return true;
+    } catch (const dao::Error &e) {
+        number = e.Number;
+        description = e.Description;
+    } catch (const vb::Error &e) {
+        number = e.Number;
+        description = e.Description;
+    }
+    return false;
+}
+
 template <class F>
 auto RetryDB(const QString &routineName, F &&fn) -> decltype(fn())
 {
+    using Result = decltype(fn());
     DBRetryOperation operation;
     bool retried = false;
     for (;;) {
-        int number = 0;
+        int32_t number = 0;
         QString description;
-        try {
-            if constexpr (std::is_void_v<decltype(fn())>) {
-                fn();
+        if constexpr (std::is_void_v<Result>) {
+            if (CatchDBError(fn, number, description)) {
                 if (retried) DBRetrySucceeded();
                 return;
-            } else {
-                auto result = fn();
-                if (retried) DBRetrySucceeded();
-                return result;
             }
-        } catch (const dao::Error &e) {
-            number = e.Number;
-            description = e.Description;
-        } catch (const vb::Error &e) {
-            number = e.Number;
-            description = e.Description;
+        } else {
+            static_assert(!std::is_reference_v<Result>, "RetryDB hands back values, not references");
+            std::optional<Result> result;
+            if (CatchDBError([&] { result.emplace(fn()); }, number, description)) {
+                if (retried) DBRetrySucceeded();
+                return std::move(*result);
+            }
         }
         if (!AskRetryRule(number, description))
             throw dao::Error(number, description, routineName);

@@ -1,5 +1,6 @@
 // A lock conflict at commit goes through the retry rule: another workstation still reading when
 // this one commits makes the commit wait and run again, and nothing of the transaction is lost.
+#include "support/OtherProcess.h"
 #include "core/ModDB.h"
 #include "core/zModLog.h"
 #include "platform/system/Clock.h"
@@ -12,13 +13,7 @@ using namespace tb;
 
 namespace {
 
-// Another workstation: a raw SQLite connection of its own to the same file.
-struct OtherProcess {
-    sqlite3 *h = nullptr;
-    explicit OtherProcess(const QString &path) { sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr); }
-    ~OtherProcess() { sqlite3_close_v2(h); }
-    int Run(const char *sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr); }
-};
+using test::OtherProcess;
 
 // The retry rule's 2-second wait is where the other workstation finishes its read.
 class WaitingClock : public sys::FakeClock {

@@ -1,6 +1,7 @@
 // What the layer promises its callers in its headers, case by case: writes that meet a changed
 // database, a column shown twice, a transaction the engine dropped, recordsets read in chunks, and
 // the table properties the table tools list.
+#include "support/OtherProcess.h"
 #include "DaoFixture.h"
 #include "platform/dao/Connection.h"
 #include <QCoreApplication>
@@ -13,13 +14,7 @@ namespace {
 
 using vb::Variant;
 
-// Another workstation: a raw SQLite connection of its own to the same file.
-struct OtherProcess {
-    sqlite3 *h = nullptr;
-    explicit OtherProcess(const QString &path) { sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr); }
-    ~OtherProcess() { sqlite3_close_v2(h); }
-    int Run(const char *sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr); }
-};
+using test::OtherProcess;
 
 class PromisedBehaviourTest : public DaoTest {
 public:

@@ -1,4 +1,5 @@
 // Nested transactions, the guard, and lock conflicts with another process's connection.
+#include "support/OtherProcess.h"
 #include "DaoFixture.h"
 #include <sqlite3.h>
 
@@ -39,13 +40,7 @@ TEST_F(TransactionTest, NestedLevelsCommitAndRollBackTheirOwnWork)
     EXPECT_EQ(ErrorOf([&] { ws.Rollback(); }), dao::errNoTransaction);
 }
 
-// Another workstation: a raw SQLite connection of its own to the same file.
-struct OtherProcess {
-    sqlite3 *h = nullptr;
-    explicit OtherProcess(const QString &path) { sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr); }
-    ~OtherProcess() { sqlite3_close_v2(h); }
-    int Run(const char *sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr); }
-};
+using test::OtherProcess;
 
 TEST_F(TransactionTest, LockHeldElsewhereSurfacesAs3260)
 {

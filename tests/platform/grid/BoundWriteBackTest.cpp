@@ -1,6 +1,7 @@
 // The bound grid writes back: an edit goes to the record (and is refused with the old value kept),
 // RemoveItem deletes the record, the current row is the current record, and a large result is read
 // a chunk at a time as the view reaches it.
+#include "support/OtherProcess.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
 #include "platform/forms/Handlers.h"
@@ -19,13 +20,7 @@ using namespace tb::grid;
 
 namespace {
 
-// Another workstation on the same file: a connection of its own, outside the layer.
-struct OtherProcess {
-    sqlite3 *h = nullptr;
-    explicit OtherProcess(const QString &path) { sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr); }
-    ~OtherProcess() { sqlite3_close_v2(h); }
-    int Run(const char *sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr); }
-};
+using test::OtherProcess;
 
 class BoundWriteBackTest : public ::testing::Test {
 protected:
