@@ -1,3 +1,4 @@
+#include "platform/system/FixedNames.h"
 #include "core/ModShellRoutines.h"
 
 #include "core/AppServices.h"
@@ -30,9 +31,9 @@ void ReportMissing(const QString &text)
 
 QString WebPagePath()
 {
-    const QString htm = strAppPath + QStringLiteral("OnTheWeb.htm");
+    const QString htm = sys::FindFixedPath(strAppPath + QStringLiteral("OnTheWeb.htm"));
     if (FileExists(htm)) return htm;
-    const QString mht = strAppPath + QStringLiteral("OnTheWeb.htm.mht");
+    const QString mht = sys::FindFixedPath(strAppPath + QStringLiteral("OnTheWeb.htm.mht"));
     if (FileExists(mht)) return mht;
     return QString();
 }
@@ -127,7 +128,7 @@ QString PDFPath(const QString &name)
     QString path = name;
     if (!path.contains(QLatin1Char('.'))) path += QStringLiteral(".pdf");
     if (!HasFolder(path)) path = strAppPath + path;
-    return path;
+    return sys::FindFixedPath(path);
 }
 
 QString VideoPath(const QString &name)
@@ -137,6 +138,7 @@ QString VideoPath(const QString &name)
     QString path = name;
     if (!path.contains(QLatin1Char('.'))) path += QStringLiteral(".avi");
     if (!HasFolder(path)) path = strAppPath + QStringLiteral("Videos/") + path;
+    path = sys::FindFixedPath(path);
     return path;
 }
 

@@ -1,24 +1,245 @@
 #include "shell/ModLaunchers.h"
 
+#include "core/ErrorTrap.h"
+#include "core/ModMain.h"
+#include "core/ModSettings.h"
+#include "core/zModCmdLine.h"
 #include "core/zModLog.h"
+#include "core/zModStatus.h"
+#include "ledger/ModLookups.h"
+#include "ledger/ModMonthlySnapshot.h"
+#include "lists/frmTechLogin.h"
+#include "platform/forms/Controls.h"
+#include "platform/vb/ErrorText.h"
+#include "platform/vb/Interaction.h"
+#include "repair_orders/SerialPort.h"
 #include "shell/ModStartup.h"
+#include "shell/frmMain.h"
+#include "winbase/CallBacks.h"
+#include "winbase/ModMainForms.h"
+
+#include <functional>
+#include <optional>
 
 namespace tb {
 
+using namespace forms;
+
 namespace {
-void NotYetAvailable(const char *launcher, const char *window)
+
+enum Step : unsigned {
+    Normal = 1, ShowIt = 2, Focus = 4, UnloadFirst = 8,
+};
+
+struct Launch {
+    const char *launcher;
+    const char *window;
+    const char *description;   // for the line of a window the program does not have yet
+    bool snapshot;
+    const uint8_t *login;      // nullptr: no log-in asked
+    unsigned steps;
+    std::function<void()> beforeLoad = {};
+    std::function<void(Form *)> members = {};
+    std::function<void(Form *)> after = {};
+};
+
+void Run(const Launch &l)
 {
-    LogHistory(QString::fromLatin1(launcher) + QStringLiteral(": the ") + QString::fromLatin1(window) +
-               QStringLiteral(" window is not available in this version"));
-    LauncherFinished(QString::fromLatin1(launcher));
+    const QString launcher = QString::fromLatin1(l.launcher);
+    const QString window = QString::fromLatin1(l.window);
+    if (l.snapshot)
+        IgnoreErrors([] { MonthlyOnHandSnapshot(); });
+    if (l.login && *l.login != 0) {
+        // The gate traps nothing: a failure there stops the launcher like a refused log-in.
+        bool ok = false;
+        IgnoreErrors([&] { ok = RequireTechLogin(); });
+        if (!ok)
+            return;
+    }
+    if (!Forms::IsRegistered(window)) {
+        LogHistory(launcher + QStringLiteral(": the ") + QString::fromLatin1(l.description) +
+                   QStringLiteral(" window is not available in this version"));
+        LauncherFinished(launcher);
+        return;
+    }
+    Hourglass hourglass;
+    if (l.beforeLoad)
+        IgnoreErrors(l.beforeLoad);
+    if (l.steps & UnloadFirst)
+        IgnoreErrors([&] {
+            if (Form *open = Forms::Find(window))
+                open->Unload();
+        });
+    Form *f = nullptr;
+    IgnoreErrors([&] { f = Forms::ByName(window); });
+    if (!f || !f->IsLoaded())
+        return;
+    if (l.members)
+        IgnoreErrors([&] { l.members(f); });
+    if (l.steps & Normal)
+        IgnoreErrors([&] { f->SetWindowState(vbNormal); });
+    if (l.steps & ShowIt)
+        IgnoreErrors([&] { f->Show(); });
+    if (l.steps & Focus)
+        IgnoreErrors([&] { f->SetFocus(); });
+    if (l.after)
+        IgnoreErrors([&] { l.after(f); });
 }
+
+constexpr unsigned kNSF = Normal | ShowIt | Focus;
+
+TextBox *ScanBox(Form *f) { return f->Find<TextBox>(QStringLiteral("txtBarcode")); }
+
+void SetTechTool(const QString &caption)
+{
+    auto *main = qobject_cast<frmMain *>(Forms::Find(QStringLiteral("frmMain")));
+    if (main && main->Toolbar)
+        if (toolbar::Tool *t = main->Toolbar->Tools(QStringLiteral("TECHID")))
+            t->SetCaption(caption);
+}
+
 } // namespace
 
-void ShowROMaintenance() { NotYetAvailable("ShowROMaintenance", "repair-order list"); }
-void ShowROEdit() { NotYetAvailable("ShowROEdit", "repair-order editor"); }
-void ShowPOMaintenance() { NotYetAvailable("ShowPOMaintenance", "purchase-order list"); }
-void ShowPOCreate() { NotYetAvailable("ShowPOCreate", "purchase-order editor"); }
-void ShowProductMaintenance() { NotYetAvailable("ShowProductMaintenance", "product list"); }
-void ShowProductEdit() { NotYetAvailable("ShowProductEdit", "product editor"); }
+void ShowPOMaintenance() { Run({"ShowPOMaintenance", "frmPOMaintenance", "purchase-order list", true, &bytReqLoginPO, kNSF}); }
+void ShowPOCreate() { Run({"ShowPOCreate", "frmPOCreate", "purchase-order editor", true, &bytReqLoginPO, kNSF}); }
+void ShowPOAutoOrder() { Run({"ShowPOAutoOrder", "frmPOAutoOrder", "automatic ordering", true, nullptr, kNSF}); }
+void ShowPOCreateNoLogin() { Run({"ShowPOCreateNoLogin", "frmPOCreate", "purchase-order editor", true, nullptr, kNSF}); }
+
+void ShowQuoteEdit()
+{
+    Run({"ShowQuoteEdit", "frmQuote", "quote editor", true, &bytReqLoginRO, kNSF | UnloadFirst, {}, {}, [](Form *f) {
+             if (auto *m = dynamic_cast<ModeWindow *>(f))
+                 m->SetWindowMode(2);
+         }});
+}
+
+void ShowROMaintenance() { Run({"ShowROMaintenance", "frmROMaintenance", "repair-order list", true, &bytReqLoginRO, kNSF}); }
+
+void ShowROEdit()
+{
+    Run({"ShowROEdit", "frmROEdit", "repair-order editor", true, &bytReqLoginRO, kNSF,
+         [] {
+             if (bytCabLockEnabled == 0)
+                 return;
+             IgnoreErrors([] { SetupCabinetPort(); });
+             IgnoreErrors([] { OpenCabinetLocks(); });
+         },
+         [](Form *f) {
+             if (auto *e = dynamic_cast<ROEditor *>(f)) {
+                 IgnoreErrors([&] { e->KeepWindowOpen = false; });
+                 IgnoreErrors([&] { e->ShowItem(QString(), 0); });
+             }
+         }});
+}
+
+void ShowProductMaintenance()
+{
+    Run({"ShowProductMaintenance", "frmProductMaintenance", "product list", true, &bytReqLoginProdMain, kNSF});
+}
+
+// The product editor opened on its own follows the purchase-order setting.
+void ShowProductEdit()
+{
+    Run({"ShowProductEdit", "frmProductEdit", "product editor", true, &bytReqLoginPO, kNSF, {}, [](Form *f) {
+             if (auto *e = dynamic_cast<RecordEditor *>(f)) {
+                 IgnoreErrors([&] { e->KeepWindowOpen = true; });
+                 IgnoreErrors([&] { e->ShowItem(QString(), QString(), QString()); });
+             }
+         }});
+}
+
+void ShowVendorMaintenance() { Run({"ShowVendorMaintenance", "frmVendorMaintenance", "vendor list", true, nullptr, kNSF}); }
+void ShowClassMaintenance() { Run({"ShowClassMaintenance", "frmClassMaintenance", "class list", true, nullptr, kNSF}); }
+void ShowTechMaintenance() { Run({"ShowTechMaintenance", "frmTechMaintenance", "technician list", false, nullptr, kNSF}); }
+void ShowUseLocationMaintenance()
+{
+    Run({"ShowUseLocationMaintenance", "frmUseLocationMaintenance", "usage-location list", true, nullptr, kNSF});
+}
+void ShowReports() { Run({"ShowReports", "frmReports", "report", true, &bytReqLoginReport, ShowIt}); }
+void ShowPhysical() { Run({"ShowPhysical", "frmPhysical", "physical inventory", true, nullptr, ShowIt | Focus}); }
+void ShowReturnToVendor() { Run({"ShowReturnToVendor", "frmReturnToVendor", "return-to-vendor", true, nullptr, ShowIt | Focus}); }
+
+// Always asks, takes no snapshot, shows no hourglass, and reports its failing steps.
+void ShowReturnToInventory()
+{
+    const QString name = QStringLiteral("ShowReturnToInventory");
+    Trap(name, QStringLiteral("Internal Error"), [&] {
+        if (!RequireTechLogin())
+            return;
+        const QString window = QStringLiteral("frmReturnToInventory");
+        if (!Forms::IsRegistered(window)) {
+            LogHistory(name + QStringLiteral(": the return-to-inventory window is not available in this version"));
+            LauncherFinished(name);
+            return;
+        }
+        if (Form *open = Forms::Find(window))
+            open->Unload();
+        Form *f = Forms::ByName(window);
+        if (!f || !f->IsLoaded())
+            return;
+        f->Show();
+        if (TextBox *box = ScanBox(f))
+            box->setFocus();
+    });
+    SetScreenMousePointer(vbDefault);
+}
+
+bool RequireTechLogin()
+{
+    if (!strCurrentTechID.isEmpty()) {
+        if (ValidateTechLogin(strCurrentTechID))
+            return true;
+        LogHistory(QStringLiteral("User failed to login via command line"));
+        // A refused ID (the technician deleted since) must not stay behind for later bookings.
+        ClearTechLogin();
+    }
+    auto *prompt = Forms::Get<frmTechLogin>();
+    bool result = false;
+    for (;;) {
+        prompt->txtTechIDLogin->SetText(QString());
+        prompt->Show(vbModal);
+        const QString entry = prompt->IsLoaded() ? prompt->txtTechIDLogin->Text().trimmed() : QString();
+        if (prompt->blnLogin && !entry.isEmpty()) {
+            if (ValidateTechLogin(entry)) {
+                result = true;
+                break;
+            }
+            LogHistory(QStringLiteral("User failed to login via popup window"));
+            continue;
+        }
+        if (blnCmdShutdown)
+            Terminate();
+        break;
+    }
+    prompt->Unload();
+    return result;
+}
+
+bool ValidateTechLogin(QString techID)
+{
+    techID = techID.trimmed();
+    if (techID.isEmpty()) {
+        vb::MsgBox(QStringLiteral("Please enter or scan your Technician ID before accessing this function."),
+                   vb::vbInformation, QStringLiteral("No Tech ID"));
+        return false;
+    }
+    const QString name = GetTechName(techID);
+    if (name.isEmpty()) {
+        vb::MsgBox(QStringLiteral("The Technician ID supplied is not valid.  Please enter or scan a valid Technician ID "
+                                  "before accessing this function."),
+                   vb::vbInformation, QStringLiteral("No Tech ID"));
+        return false;
+    }
+    strCurrentTechID = techID;
+    SetTechTool(techID + QStringLiteral("-") + name);
+    LogHistory(QStringLiteral("Technician logged in: ") + techID + QStringLiteral(" - ") + name);
+    return true;
+}
+
+void ClearTechLogin()
+{
+    IgnoreErrors([] { strCurrentTechID.clear(); });
+    IgnoreErrors([] { SetTechTool(QString()); });
+}
 
 } // namespace tb

@@ -1,4 +1,5 @@
 #include "shell/ModStartup.h"
+#include "lists/frmTechLogin.h"
 
 #include "core/ModDB.h"
 #include "core/ModDBLifecycle.h"
@@ -110,6 +111,7 @@ void LauncherFinished(const QString &launcher)
 void RegisterWindows()
 {
     Forms::Register<frmMenu>(QStringLiteral("frmMenu"));
+    RegisterListWindows();
     Forms::Register<frmLog>(QStringLiteral("frmLog"));
     Forms::Register<frmStatus>(QStringLiteral("frmStatus"));
     Forms::Register<frmRestore>(QStringLiteral("frmRestore"));

@@ -2,6 +2,9 @@
 
 #include "core/zModLog.h"
 #include "db_tools/ModDBTools.h"
+#include "core/ModSettings.h"
+#include "core/ModShellRoutines.h"
+#include "shell/ModLaunchers.h"
 #include "shell/ModShellRoutines.h"
 #include "shell/ModStartup.h"
 #include "winbase/ModMainForms.h"
@@ -66,28 +69,66 @@ void frmMain::CreateControls()
     AlignBottom(StatusBar);
 }
 
-// The menu tree; the entries without a handler here are connected by their own windows' tasks.
+namespace {
+
+// A dialog of the main window's menus, shown modal over it; the window is created on first use and
+// reused. A dialog the program does not have yet is logged.
+bool ShowDialog(const QString &name)
+{
+    if (!Forms::IsRegistered(name)) {
+        LogHistory(name + QStringLiteral(" is not available in this version"));
+        return false;
+    }
+    if (Form *f = Forms::ByName(name))
+        f->Show(vbModal);
+    return true;
+}
+
+// The database tools that this version does not have yet say so in the log.
+void NotInThisVersion(const char *handler)
+{
+    LogHistory(QString::fromLatin1(handler) + QStringLiteral(": not available in this version"));
+}
+
+void mnuDeleteAllData_Click() { NotInThisVersion("mnuDeleteAllData_Click"); }
+void mnuCreateTestData_Click() { NotInThisVersion("mnuCreateTestData_Click"); }
+void mnuRepairDB_Click() { NotInThisVersion("mnuRepairDB_Click"); }
+void mnuRecoverDB_Click() { NotInThisVersion("mnuRecoverDB_Click"); }
+void mnuMigrateLite_Click() { NotInThisVersion("mnuMigrateLite_Click"); }
+void mnuBackupDB_Click() { NotInThisVersion("mnuBackupDB_Click"); }
+
+// A change of the CCC option on the options window shows on the main menu at once.
+void mnuOptions_Click()
+{
+    ShowDialog(QStringLiteral("frmConfig"));
+    if (Form *menu = Forms::Find(QStringLiteral("frmMenu")))
+        if (auto *b = menu->Find<CommandButton>(QStringLiteral("cmdPrintCCCRO")))
+            b->SetEnabled(bytUseCCC == 1);
+}
+
+} // namespace
+
 void frmMain::BuildMenus()
 {
     MenuItem *file = AddMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
     file->AddItem(QStringLiteral("mnuFileExit"), QStringLiteral("Exit"))->Click = [] { RunTerminate(); };
 
     MenuItem *lists = AddMenu(QStringLiteral("mnuLists"), QStringLiteral("&Lists"));
-    lists->AddItem(QStringLiteral("mnuOpenRepairOrders"), QStringLiteral("&Repair Orders"));
-    lists->AddItem(QStringLiteral("mnuOpenPurchaseOrders"), QStringLiteral("P&urchase Orders"));
+    lists->AddItem(QStringLiteral("mnuOpenRepairOrders"), QStringLiteral("&Repair Orders"))->Click = [] { ShowROMaintenance(); };
+    lists->AddItem(QStringLiteral("mnuOpenPurchaseOrders"), QStringLiteral("P&urchase Orders"))->Click = [] { ShowPOMaintenance(); };
     lists->AddItem(QStringLiteral("mnuBlank5"), QStringLiteral("-"));
-    lists->AddItem(QStringLiteral("mnuOpenProducts"), QStringLiteral("&Products"));
-    lists->AddItem(QStringLiteral("mnuOpenVendors"), QStringLiteral("&Vendors"));
-    lists->AddItem(QStringLiteral("mnuOpenClass"), QStringLiteral("&Classes"));
-    lists->AddItem(QStringLiteral("mnuOpenTech"), QStringLiteral("&Technicians"));
-    lists->AddItem(QStringLiteral("mnuOpenUseLocation"), QStringLiteral("&Usage Locations"));
+    lists->AddItem(QStringLiteral("mnuOpenProducts"), QStringLiteral("&Products"))->Click = [] { ShowProductMaintenance(); };
+    lists->AddItem(QStringLiteral("mnuOpenVendors"), QStringLiteral("&Vendors"))->Click = [] { ShowVendorMaintenance(); };
+    lists->AddItem(QStringLiteral("mnuOpenClass"), QStringLiteral("&Classes"))->Click = [] { ShowClassMaintenance(); };
+    lists->AddItem(QStringLiteral("mnuOpenTech"), QStringLiteral("&Technicians"))->Click = [] { ShowTechMaintenance(); };
+    lists->AddItem(QStringLiteral("mnuOpenUseLocation"), QStringLiteral("&Usage Locations"))->Click = [] { ShowUseLocationMaintenance(); };
 
     MenuItem *adj = AddMenu(QStringLiteral("mnuAdjustments"), QStringLiteral("&Adjustments"));
-    adj->AddItem(QStringLiteral("mnuAdjPhysical"), QStringLiteral("&Physical Inventory"));
-    adj->AddItem(QStringLiteral("mnuAdjuReturnVendor"), QStringLiteral("&Return to Vendor"));
+    adj->AddItem(QStringLiteral("mnuAdjPhysical"), QStringLiteral("&Physical Inventory"))->Click = [] { ShowPhysical(); };
+    adj->AddItem(QStringLiteral("mnuAdjuReturnVendor"), QStringLiteral("&Return to Vendor"))->Click = [] { ShowReturnToVendor(); };
 
     MenuItem *tools = AddMenu(QStringLiteral("mnuTools"), QStringLiteral("&Tools"));
-    tools->AddItem(QStringLiteral("mnuOpenReports"), QStringLiteral("&Reports"));
+    tools->AddItem(QStringLiteral("mnuOpenReports"), QStringLiteral("&Reports"))->Click = [] { ShowReports(); };
     tools->AddItem(QStringLiteral("mnuBlank12"), QStringLiteral("-"));
     tools->AddItem(QStringLiteral("mnuViewCurrentLog"), QStringLiteral("&View Program Log"))->Click = [] {
         LogHistory(QStringLiteral("User viewed program log"), false);
@@ -95,31 +136,31 @@ void frmMain::BuildMenus()
     };
     tools->AddItem(QStringLiteral("mnuBlank9"), QStringLiteral("-"));
     MenuItem *dev = tools->AddItem(QStringLiteral("mnuDeveloperTools"), QStringLiteral("Developer Tools"));
-    dev->AddItem(QStringLiteral("mnuDeleteAllData"), QStringLiteral("Delete All Data"));
-    dev->AddItem(QStringLiteral("mnuCreateTestData"), QStringLiteral("Create Test Data"));
-    tools->AddItem(QStringLiteral("mnuRepairDB"), QStringLiteral("Rep&air Database"));
-    tools->AddItem(QStringLiteral("mnuRecoverDB"), QStringLiteral("Reco&ver Database"));
+    dev->AddItem(QStringLiteral("mnuDeleteAllData"), QStringLiteral("Delete All Data"))->Click = [] { mnuDeleteAllData_Click(); };
+    dev->AddItem(QStringLiteral("mnuCreateTestData"), QStringLiteral("Create Test Data"))->Click = [] { mnuCreateTestData_Click(); };
+    tools->AddItem(QStringLiteral("mnuRepairDB"), QStringLiteral("Rep&air Database"))->Click = [] { mnuRepairDB_Click(); };
+    tools->AddItem(QStringLiteral("mnuRecoverDB"), QStringLiteral("Reco&ver Database"))->Click = [] { mnuRecoverDB_Click(); };
     MenuItem *migrate = tools->AddItem(QStringLiteral("mnuMigrateDatabase"), QStringLiteral("&Migrate Database"));
-    migrate->AddItem(QStringLiteral("mnuMigrateLite"), QStringLiteral("Migrate from Tallybay &Lite"));
+    migrate->AddItem(QStringLiteral("mnuMigrateLite"), QStringLiteral("Migrate from Tallybay &Lite"))->Click = [] { mnuMigrateLite_Click(); };
     tools->AddItem(QStringLiteral("mnuBlank98"), QStringLiteral("-"));
-    tools->AddItem(QStringLiteral("mnuBackupDB"), QStringLiteral("&Quick Backup Database"));
+    tools->AddItem(QStringLiteral("mnuBackupDB"), QStringLiteral("&Quick Backup Database"))->Click = [] { mnuBackupDB_Click(); };
     tools->AddItem(QStringLiteral("mnuRestoreDB"), QStringLiteral("Quick Restore Database"))->Click = [] {
         mnuRestoreDB_Click();
     };
     tools->AddItem(QStringLiteral("mnuBlank1"), QStringLiteral("-"));
-    tools->AddItem(QStringLiteral("mnuPalmConfig"), QStringLiteral("Configure Palm &PDAs..."));
+    tools->AddItem(QStringLiteral("mnuPalmConfig"), QStringLiteral("Configure Palm &PDAs..."))->Click = [] { ShowDialog(QStringLiteral("frmPalmConfig")); };
     MenuItem *wedge = tools->AddItem(QStringLiteral("mnuConfigurWedge"), QStringLiteral("Configure &Wedge PC Scanners"));
-    wedge->AddItem(QStringLiteral("mnuProgram5385"), QStringLiteral("Program the 5385 Scanner"));
-    wedge->AddItem(QStringLiteral("mnuProgram6000"), QStringLiteral("Program the 6000 Scanner"));
-    tools->AddItem(QStringLiteral("mnuOptions"), QStringLiteral("&Options..."));
+    wedge->AddItem(QStringLiteral("mnuProgram5385"), QStringLiteral("Program the 5385 Scanner"))->Click = [] { ShowPDF(QStringLiteral("Program Scanner 5385")); };
+    wedge->AddItem(QStringLiteral("mnuProgram6000"), QStringLiteral("Program the 6000 Scanner"))->Click = [] { ShowPDF(QStringLiteral("Program Scanner 6000")); };
+    tools->AddItem(QStringLiteral("mnuOptions"), QStringLiteral("&Options..."))->Click = [] { mnuOptions_Click(); };
 
     AddMenu(QStringLiteral("mnuWindows"), QStringLiteral("&Windows"))
         ->AddItem(QStringLiteral("mnuCloseAllWindows"), QStringLiteral("&Close All"))->Click = [] { UnloadAllForms(QString()); };
 
     MenuItem *help = AddMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
-    help->AddItem(QStringLiteral("mnuOnTheWeb"), QStringLiteral("On the Web..."));
+    help->AddItem(QStringLiteral("mnuOnTheWeb"), QStringLiteral("On the Web..."))->Click = [] { ShowOnTheWeb(); };
     help->AddItem(QStringLiteral("mnuBlank6"), QStringLiteral("-"));
-    help->AddItem(QStringLiteral("mnuAbout"), QStringLiteral("&About..."));
+    help->AddItem(QStringLiteral("mnuAbout"), QStringLiteral("&About..."))->Click = [] { ShowDialog(QStringLiteral("frmAbout")); };
 }
 
 void frmMain::MDIForm_Resize()
@@ -135,11 +176,18 @@ void frmMain::Toolbar_Click(const QString &key)
 {
     try {
         const QString k = key.toUpper();
-        if (k == QLatin1String("LOG"))
+        if (k == QLatin1String("REPAIRORDERS"))
+            ShowROMaintenance();
+        else if (k == QLatin1String("PURCHASEORDERS"))
+            ShowPOMaintenance();
+        else if (k == QLatin1String("PRODUCTS"))
+            ShowProductMaintenance();
+        else if (k == QLatin1String("REPORTS"))
+            ShowReports();
+        else if (k == QLatin1String("LOG"))
             ShowLog();
         else if (k == QLatin1String("EXIT"))
             RunTerminate();
-        // REPAIRORDERS, PURCHASEORDERS, PRODUCTS and REPORTS run the window launchers.
     } catch (...) {
     }
 }

@@ -3,6 +3,7 @@
 #include "core/ModSettings.h"
 #include "winbase/ModMainForms.h"
 #include "shell/frmMain.h"
+#include "shell/ModLaunchers.h"
 
 namespace tb {
 
@@ -56,7 +57,12 @@ void frmMenu::CreateControls()
     LockTimer = new Timer(Client());
     LockTimer->setObjectName(QStringLiteral("LockTimer"));
     LockTimer->SetEnabled(false);
+
+    MSComm1 = new MSComm(Client());
+    MSComm1->setObjectName(QStringLiteral("MSComm1"));
 }
+
+void frmMenu::Form_Activate() { ClearTechLogin(); }
 
 void frmMenu::Form_Load()
 {

@@ -41,6 +41,22 @@ public:
                           const QString &vendorUOM = QString()) = 0;
 };
 
+// The repair-order editor as its launcher opens it: KeepWindowOpen, then ShowItem with a repair
+// order ID and bill (a blank ID and bill 0: a new repair order).
+class ROEditor {
+public:
+    virtual ~ROEditor() = default;
+    bool KeepWindowOpen = false;
+    virtual void ShowItem(const QString &roID, int32_t bill) = 0;
+};
+
+// A window with modes (1 Edit, 2 Add) its launcher sets after showing it.
+class ModeWindow {
+public:
+    virtual ~ModeWindow() = default;
+    virtual void SetWindowMode(int mode) = 0;
+};
+
 // The window a caller tag names: the tag without its "product" or "ro" suffix, looked up by name
 // (Forms::ByName), when it implements the call-back T; nullptr otherwise.
 template <class T> T *CallerOf(const QString &callerTag);
