@@ -107,6 +107,8 @@ TEST_F(StartupTest, InitialWindowAndCommandLineTechnician)
     SetCommandLine(QStringLiteral("/ROADD /ROMAINT /USERID \"Nobody Here\""));
     prompts.ExpectMsgBox(QStringLiteral("No Tech ID"), QStringLiteral("The Technician ID supplied is not valid."), vb::vbOK,
                          Match::Contains);
+    // The refused technician is asked for again; Exit leaves the prompt.
+    modals.Expect(QStringLiteral("frmTechLogin"), [](forms::Form *f) { Click(f->Find<forms::CommandButton>(QStringLiteral("cmdCancel"))); });
     ASSERT_TRUE(SubMain());
     EXPECT_TRUE(Log().contains(QStringLiteral("Initial window: RO Maintenance")));
     EXPECT_FALSE(Log().contains(QStringLiteral("Initial window: RO Add")));
@@ -136,6 +138,8 @@ TEST_F(StartupTest, ShutdownRunEndsOnceItsTaskIsDone)
 {
     AgreeEULA();
     SetCommandLine(QStringLiteral("/SHUTDOWN /ROADD"));
+    // Nobody logs in: in a single-task run leaving the prompt ends the program.
+    modals.Expect(QStringLiteral("frmTechLogin"), [](forms::Form *f) { Click(f->Find<forms::CommandButton>(QStringLiteral("cmdCancel"))); });
     SubMain();
     ProcessEvents();
     EXPECT_EQ(ends, 1);
