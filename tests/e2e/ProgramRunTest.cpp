@@ -16,8 +16,9 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(TB_BINARY_DIR "/bin/Tallybay"), folder.File(QStringLiteral("Tallybay"))));
         ASSERT_TRUE(QFile::copy(QStringLiteral(TB_BINARY_DIR "/bin/TalBay.mdb_empty"), folder.File(QStringLiteral("TalBay.mdb_empty"))));
         QFile::setPermissions(folder.File(QStringLiteral("Tallybay")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        // Paths without prompts: the licence is already accepted.
-        folder.Write(QStringLiteral("tallybay.ini"), "[EULA]\r\nAgree=1\r\n");
+        // Paths without prompts: the licence is already accepted and this shop asks no
+        // technician log-in for repair orders (nobody is there to answer the prompt).
+        folder.Write(QStringLiteral("tallybay.ini"), "[EULA]\r\nAgree=1\r\n[RequireLogIN]\r\nRO=0\r\n");
     }
     void TearDown() override
     {
