@@ -23,6 +23,7 @@ void Fail(std::optional<Transaction> &tx, const QString &text, const QString &ti
 }
 
 struct ROLine {
+    vb::Variant detailID;
     QString productID;
     float qty = 0;
     QString roID;
@@ -67,15 +68,18 @@ int32_t CloseRepairOrder(const QString &roID, int32_t billID, bool force)
                            {newBill, now, now, Text(roID), billID});
         });
 
-        // The bill's lines as they are before the move; then all of them move to the new bill.
+        // The bill's lines as they are before the move; then each moves to the new bill by its key.
+        // One statement for the whole bill would walk the index it rewrites, so SQLite would first
+        // collect the rows in a temporary list; by key every update touches one row in one pass.
         const std::vector<ROLine> lines = RetryDB(routine, [&] {
             std::vector<ROLine> out;
             dao::Recordset rs = dbMain.OpenRecordset(
-                QStringLiteral("SELECT ProductID, Qty, ROID, ProductCost, ProductList, UseLocationID FROM Ze18RODetail "
+                QStringLiteral("SELECT RODetailID, ProductID, Qty, ROID, ProductCost, ProductList, UseLocationID FROM Ze18RODetail "
                                "WHERE ROID = ? AND BillID = ? ORDER BY RODetailID"),
                 {Text(roID), billID});
             for (; !rs.EOF(); rs.MoveNext()) {
                 ROLine l;
+                l.detailID = rs("RODetailID").Value();
                 l.productID = ledger::TextOf(rs("ProductID").Value());
                 l.qty = ledger::SingleOf(rs("Qty").Value());
                 l.roID = ledger::TextOf(rs("ROID").Value());
@@ -87,8 +91,9 @@ int32_t CloseRepairOrder(const QString &roID, int32_t billID, bool force)
             return out;
         });
         RetryDB(routine, [&] {
-            dbMain.Execute(QStringLiteral("UPDATE Ze18RODetail SET BillID = ?, DateUpdated = ? WHERE ROID = ? AND BillID = ?"),
-                           {newBill, now, Text(roID), billID});
+            for (const ROLine &l : lines)
+                dbMain.Execute(QStringLiteral("UPDATE Ze18RODetail SET BillID = ?, DateUpdated = ? WHERE RODetailID = ?"),
+                               {newBill, now, l.detailID});
         });
 
         for (const ROLine &l : lines) {

@@ -33,35 +33,21 @@ private:
     sqlite3 *db_;
 };
 
-// True when the statement's program builds a temporary b-tree and searches it: what a check of the
-// form "x IN (a, b, c)" compiles to, made anew for every row written. A multi-row update that moves
-// its rows within an index it also updates (a bill's lines getting their bill number) collects
-// their row ids first in a temporary list it only walks: SQLite's two-pass update, once per
-// statement, as plain SQLite does it too; that one is not a search and passes.
-bool SearchesATemporaryTable(sqlite3 *db, const QString &sql)
+// True when the statement's program opens a temporary b-tree: what a check of the form
+// "x IN (a, b, c)" compiles to, made anew for every row written, and what a multi-row update that
+// moves its rows within an index it also rewrites needs to collect them first.
+bool OpensATemporaryTable(sqlite3 *db, const QString &sql)
 {
-    static const QStringList searches = {QStringLiteral("Found"), QStringLiteral("NotFound"), QStringLiteral("NoConflict"),
-                                         QStringLiteral("IfNoHope"), QStringLiteral("SeekGE"), QStringLiteral("SeekGT"),
-                                         QStringLiteral("SeekLE"), QStringLiteral("SeekLT"), QStringLiteral("SeekRowid"),
-                                         QStringLiteral("NotExists"), QStringLiteral("IdxGE"), QStringLiteral("IdxGT"),
-                                         QStringLiteral("IdxLE"), QStringLiteral("IdxLT")};
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, ("EXPLAIN " + sql).toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
         ADD_FAILURE() << sqlite3_errmsg(db) << ": " << sql.toStdString();
         return false;
     }
-    std::set<int> temporary;
-    std::vector<std::pair<QString, int>> program;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const QString op = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
-        const int p1 = sqlite3_column_int(stmt, 2);
-        if (op == QLatin1String("OpenEphemeral")) temporary.insert(p1);
-        program.emplace_back(op, p1);
-    }
+    bool opens = false;
+    while (!opens && sqlite3_step(stmt) == SQLITE_ROW)
+        opens = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1))) == QLatin1String("OpenEphemeral");
     sqlite3_finalize(stmt);
-    for (const auto &[op, cursor] : program)
-        if (temporary.count(cursor) && searches.contains(op)) return true;
-    return false;
+    return opens;
 }
 
 const char *const kTables[] = {"Ze18Adjustment", "Ze18Product", "Ze18ROHeader", "Ze18RODetail", "Ze18POHeader", "Ze18PODetail"};
@@ -131,7 +117,7 @@ TEST_F(WriteStatementsTest, NoWriteOnTheBookingTablesBuildsALookupTable)
         const QString table = WrittenTable(sql);
         if (table.isEmpty()) continue;
         written.insert(table + (sql.trimmed().startsWith(QStringLiteral("UPDATE"), Qt::CaseInsensitive) ? ":update" : ":insert"));
-        EXPECT_FALSE(SearchesATemporaryTable(database.Db().Handle(), sql)) << sql.toStdString();
+        EXPECT_FALSE(OpensATemporaryTable(database.Db().Handle(), sql)) << sql.toStdString();
     }
     // Every table was written both ways, so the check above saw what a booking runs.
     for (const char *table : kTables) {
