@@ -7,6 +7,9 @@
 #include "platform/grid/FlexGrid.h"
 #include "shell/ModStartup.h"
 #include "db_tools/frmRestore.h"
+#include "core/ModDBLifecycle.h"
+#include "platform/dao/Recordset.h"
+#include "shell/frmMain.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -157,6 +160,43 @@ TEST_F(RestoreTest, QuickRestoreClosesTheDatabaseWhileTheWindowIsUp)
     mnuRestoreDB_Click();
     EXPECT_FALSE(openWhileShown);
     EXPECT_TRUE(blnDBOpen);
+}
+
+
+TEST_F(RestoreTest, QuickBackupThenQuickRestoreBringsBackTheOldNameAfterARestart)
+{
+    AgreeEULA();
+    ASSERT_TRUE(SubMain());
+    frmMain *main = Forms::Get<frmMain>();
+    dbMain.Execute(QStringLiteral("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (?, ?)"), {77, QStringLiteral("Paint")});
+    prompts.ExpectMsgBox(QStringLiteral("Backup?"), QStringLiteral("IMPORTANT: Backups"), vb::vbOK, Match::Contains)
+        .ExpectMsgBox(QStringLiteral("Finished"), QStringLiteral("Backup of database completed successfully."));
+    main->Menu("mnuBackupDB")->Trigger();
+    prompts.Verify();
+    ASSERT_TRUE(blnDBOpen);
+    dbMain.Execute(QStringLiteral("UPDATE Ze18Class SET ClassName = ? WHERE ClassID = ?"), {QStringLiteral("Body"), 77});
+    const QString target = strDBFile;
+    modals.Expect(QStringLiteral("frmRestore"), [&](forms::Form *f) {
+        auto *w = static_cast<frmRestore *>(f);
+        prompts.ExpectMsgBox(QStringLiteral("Restore the selected file?"), QString(), vb::vbYes, Match::Contains)
+            .ExpectSaveFile(QStringLiteral("Save File"), target)
+            .ExpectMsgBox(QStringLiteral("Restore File"), QString(), vb::vbYes, Match::Contains)
+            .ExpectMsgBox(QStringLiteral("Restore Completed"), QString(), vb::vbOK, Match::Contains)
+            .ExpectMsgBox(QStringLiteral("Exit When Done"), QStringLiteral("The software must exit."), vb::vbOK,
+                          Match::Contains);
+        w->RestoreNow();
+        if (w->IsLoaded()) w->cmdClose->ClickByUser();
+    });
+    main->Menu("mnuRestoreDB")->Trigger();
+    prompts.Verify();
+    EXPECT_EQ(ends, 1);
+    // The next start reads the restored file.
+    CloseDB();
+    ASSERT_TRUE(OpenDB(true));
+    dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT ClassName FROM Ze18Class WHERE ClassID = ?"), {77});
+    ASSERT_FALSE(rs.EOF());
+    EXPECT_EQ(rs.Fields(0).Value().ToString(), QStringLiteral("Paint"));
+    rs.Close();
 }
 
 } // namespace
