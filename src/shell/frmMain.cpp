@@ -84,18 +84,13 @@ bool ShowDialog(const QString &name)
     return true;
 }
 
-// The database tools that this version does not have yet say so in the log.
+// The commands this version does not have yet say so in the log.
 void NotInThisVersion(const char *handler)
 {
     LogHistory(QString::fromLatin1(handler) + QStringLiteral(": not available in this version"));
 }
 
-void mnuDeleteAllData_Click() { NotInThisVersion("mnuDeleteAllData_Click"); }
-void mnuCreateTestData_Click() { NotInThisVersion("mnuCreateTestData_Click"); }
-void mnuRepairDB_Click() { NotInThisVersion("mnuRepairDB_Click"); }
-void mnuRecoverDB_Click() { NotInThisVersion("mnuRecoverDB_Click"); }
 void mnuMigrateLite_Click() { NotInThisVersion("mnuMigrateLite_Click"); }
-void mnuBackupDB_Click() { NotInThisVersion("mnuBackupDB_Click"); }
 
 // A change of the CCC option on the options window shows on the main menu at once.
 void mnuOptions_Click()
