@@ -13,6 +13,7 @@
 #include "core/zModStatus.h"
 #include "ledger/ModMonthlySnapshot.h"
 #include "db_tools/frmRestore.h"
+#include "dialogs/DialogWindows.h"
 #include "ledger/ModPrimaryVendor.h"
 #include "products/frmProductImport.h"
 #include "platform/forms/Form.h"
@@ -116,6 +117,7 @@ void RegisterWindows()
     Forms::Register<frmStatus>(QStringLiteral("frmStatus"));
     Forms::Register<frmRestore>(QStringLiteral("frmRestore"));
     Forms::Register<frmProductImport>(QStringLiteral("frmProductImport"));
+    RegisterDialogWindows();
 }
 
 void InstallProgramServices()

@@ -1,0 +1,69 @@
+#pragma once
+// The date parameter dialogs: a date range (with or without the adjustment-quantity sign) and a
+// month. The calendars' labels follow a mouse click on a date only, so a date moved with the
+// keyboard leaves them as they were; Select stores whatever the calendars show.
+#include "dialogs/ParamDialog.h"
+#include <QDate>
+
+class QCalendarWidget;
+
+namespace tb {
+
+class DateRangeDialog : public ParamDialog {
+    Q_OBJECT
+public:
+    QDate DateStart;
+    QDate DateEnd;
+
+    void SaveDates();
+    void UpdateLabels();
+
+    QCalendarWidget *MonthStart = nullptr;
+    QCalendarWidget *MonthEnd = nullptr;
+    forms::Label *lblStart = nullptr, *lblEnd = nullptr, *lblTo = nullptr;
+    forms::Label *lblDateStart = nullptr, *lblDateEnd = nullptr;
+    forms::CommandButton *cmdAllDates = nullptr;
+
+protected:
+    DateRangeDialog(const QString &name, const QString &header);
+    void CreateValueControls() override;
+    void Save() override { SaveDates(); }
+    void ShowValues() override;
+    virtual void SaveExtra() {}
+    int optionsTop_ = 0;   // where a subclass adds its row of options
+};
+
+class frmSelectDateRange : public DateRangeDialog {
+    Q_OBJECT
+public:
+    frmSelectDateRange();
+};
+
+class frmSelectDateRangeAndQty : public DateRangeDialog {
+    Q_OBJECT
+public:
+    frmSelectDateRangeAndQty();
+    int16_t qtyMode = 0;   // 0 all, 1 above 0, 2 below 0
+    forms::OptionButton *Option1 = nullptr, *Option2 = nullptr, *Option4 = nullptr;
+
+protected:
+    void CreateValueControls() override;
+    void ShowValues() override;
+    void SaveExtra() override;
+};
+
+class frmSelectMonthYear : public ParamDialog {
+    Q_OBJECT
+public:
+    frmSelectMonthYear();
+    QDate DateStart;   // the whole date chosen; the reports take its month
+    void SaveDates();
+    QCalendarWidget *MonthStart = nullptr;
+
+protected:
+    void CreateValueControls() override;
+    void Save() override { SaveDates(); }
+    void ShowValues() override;
+};
+
+} // namespace tb

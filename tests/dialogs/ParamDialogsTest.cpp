@@ -1,0 +1,176 @@
+// The report parameter dialogs as the report routines use them: starting values in, shown
+// modally, Cancel and the values read back.
+#include "dialogs/DateDialogs.h"
+#include "dialogs/ParamDialog.h"
+#include "platform/forms/Controls.h"
+#include "support/FormTestHelpers.h"
+#include <QCalendarWidget>
+
+using namespace tb;
+using namespace tb::forms;
+
+namespace {
+
+class ParamDialogsTest : public test::FormsTest {
+protected:
+    template <class T> T *ShowModal(T *f, std::function<void(T *)> act)
+    {
+        modals.Expect(f->Name(), [act](Form *w) { act(static_cast<T *>(w)); });
+        f->Show(vbModal);
+        return f;
+    }
+};
+
+TEST_F(ParamDialogsTest, ABackwardsRangeComesBackInOrderWithTheCalendarsUnchanged)
+{
+    auto *f = Forms::Get<frmSelectDateRange>();
+    f->DateStart = QDate(2024, 3, 1);
+    f->DateEnd = QDate(2024, 3, 31);
+    ShowModal<frmSelectDateRange>(f, [](frmSelectDateRange *d) {
+        EXPECT_EQ(d->lblDateStart->Caption(), "3/1/2024");
+        EXPECT_EQ(d->lblDateEnd->Caption(), "3/31/2024");
+        d->MonthStart->setSelectedDate(QDate(2024, 3, 31));
+        d->MonthEnd->setSelectedDate(QDate(2024, 3, 1));
+        test::Click(d->cmdSave);
+    });
+    EXPECT_FALSE(f->Cancel);
+    EXPECT_EQ(f->DateStart, QDate(2024, 3, 1));
+    EXPECT_EQ(f->DateEnd, QDate(2024, 3, 31));
+    EXPECT_EQ(f->MonthStart->selectedDate(), QDate(2024, 3, 31));
+    EXPECT_EQ(f->MonthEnd->selectedDate(), QDate(2024, 3, 1));
+}
+
+TEST_F(ParamDialogsTest, AKeyboardDateChangeLeavesTheLabelsButSelectStoresIt)
+{
+    auto *f = Forms::Get<frmSelectDateRange>();
+    f->DateStart = QDate(2024, 3, 1);
+    f->DateEnd = QDate(2024, 3, 31);
+    ShowModal<frmSelectDateRange>(f, [](frmSelectDateRange *d) {
+        d->MonthStart->setFocus();
+        test::PressKey(d->MonthStart, Qt::Key_Right);
+        EXPECT_EQ(d->MonthStart->selectedDate(), QDate(2024, 3, 2));
+        EXPECT_EQ(d->lblDateStart->Caption(), "3/1/2024");
+        emit d->MonthEnd->clicked(QDate(2024, 3, 31));   // a mouse click updates them
+        EXPECT_EQ(d->lblDateStart->Caption(), "3/2/2024");
+        test::PressKey(d->MonthStart, Qt::Key_Right);
+        test::PressKey(d->MonthStart, Qt::Key_Return);   // Enter selects
+    });
+    EXPECT_FALSE(f->Cancel);
+    EXPECT_EQ(f->DateStart, QDate(2024, 3, 3));
+}
+
+TEST_F(ParamDialogsTest, AllDatesReturnsTheWholeRangeAtOnce)
+{
+    auto *f = Forms::Get<frmSelectDateRangeAndQty>();
+    f->DateStart = QDate(2024, 3, 1);
+    f->DateEnd = QDate(2024, 3, 31);
+    f->qtyMode = 2;
+    ShowModal<frmSelectDateRangeAndQty>(f, [](frmSelectDateRangeAndQty *d) {
+        EXPECT_TRUE(d->Option1->Value());   // always opens on all quantities
+        d->Option2->SetValue(true);
+        test::Click(d->cmdAllDates);
+    });
+    EXPECT_FALSE(f->Cancel);
+    EXPECT_EQ(f->DateStart, QDate(1900, 1, 1));
+    EXPECT_EQ(f->DateEnd, QDate(2200, 1, 1));
+    EXPECT_EQ(f->qtyMode, 1);
+}
+
+TEST_F(ParamDialogsTest, ExitAndEscapeLeaveTheValuesAndSetCancel)
+{
+    for (bool escape : {false, true}) {
+        auto *f = Forms::Get<frmSelectMonthYear>();
+        f->Cancel = false;
+        f->DateStart = QDate(2024, 3, 1);
+        ShowModal<frmSelectMonthYear>(f, [escape](frmSelectMonthYear *d) {
+            d->MonthStart->setSelectedDate(QDate(2024, 5, 9));
+            if (escape) test::PressKey(d->cmdSave, Qt::Key_Escape);
+            else test::Click(d->cmdCancel);
+        });
+        EXPECT_TRUE(f->Cancel);
+        EXPECT_EQ(f->DateStart, QDate(2024, 3, 1));
+        f->Unload();
+    }
+}
+
+TEST_F(ParamDialogsTest, TheCloseBoxActsAsExit)
+{
+    auto *f = Forms::Get<frmSelectIncluded>();
+    f->IncludedFlag = 1;
+    ShowModal<frmSelectIncluded>(f, [](frmSelectIncluded *d) { d->close(); });
+    EXPECT_TRUE(f->Cancel);
+    EXPECT_EQ(f->IncludedFlag, 1);
+}
+
+struct FlagCase {
+    const char *name;
+    std::function<OptionDialog *()> open;
+    int start;
+    const char *shown;   // the caption selected at activation
+    int pick;            // -1: Select without a change; else the option to click
+    int result;
+};
+
+class OptionDialogs : public ParamDialogsTest, public ::testing::WithParamInterface<FlagCase> {};
+
+int FlagOf(OptionDialog *f)
+{
+    if (auto *s = dynamic_cast<frmSelectStatus *>(f)) return s->StatusFlag;
+    if (auto *s = dynamic_cast<frmSelectIncluded *>(f)) return s->IncludedFlag;
+    if (auto *s = dynamic_cast<frmSelectQty *>(f)) return s->StatusFlag;
+    return dynamic_cast<frmSelectBillable *>(f)->billableFlag;
+}
+
+TEST_P(OptionDialogs, StartingValueShownAndTheChoiceCoded)
+{
+    const FlagCase &c = GetParam();
+    OptionDialog *f = c.open();
+    modals.Expect(f->Name(), [&](Form *w) {
+        QString checked;
+        for (auto *o : w->findChildren<OptionButton *>())
+            if (o->Value()) checked = o->Caption();
+        EXPECT_EQ(checked, c.shown);
+        if (c.pick >= 0) w->findChildren<OptionButton *>()[c.pick]->SetValue(true);
+        test::PressKey(static_cast<OptionDialog *>(w)->cmdCancel, Qt::Key_Return);
+    });
+    f->Show(vbModal);
+    EXPECT_FALSE(f->Cancel);
+    EXPECT_EQ(FlagOf(f), c.result);
+}
+
+OptionDialog *Status(int v) { auto *f = Forms::Get<frmSelectStatus>(); f->StatusFlag = uint8_t(v); return f; }
+OptionDialog *Included(int v) { auto *f = Forms::Get<frmSelectIncluded>(); f->IncludedFlag = uint8_t(v); return f; }
+OptionDialog *Qty(int v) { auto *f = Forms::Get<frmSelectQty>(); f->StatusFlag = uint8_t(v); return f; }
+OptionDialog *Billable(int v) { auto *f = Forms::Get<frmSelectBillable>(); f->billableFlag = int16_t(v); return f; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, OptionDialogs,
+    ::testing::Values(FlagCase{"StatusOutOfRange", [] { return Status(5); }, 5, "Both Active and Inactive", -1, 0},
+                      FlagCase{"StatusActive", [] { return Status(1); }, 1, "Active Only", -1, 1},
+                      FlagCase{"StatusInactive", [] { return Status(1); }, 1, "Active Only", 2, 2},
+                      FlagCase{"IncludedBoth", [] { return Included(0); }, 0, "Both Included and Not-Included", 1, 1},
+                      FlagCase{"IncludedNot", [] { return Included(2); }, 2, "Not-Included Only", -1, 2},
+                      FlagCase{"QtyPositive", [] { return Qty(1); }, 1, "Positive Qty's Only", 2, 2},
+                      FlagCase{"QtyAll", [] { return Qty(1); }, 1, "Positive Qty's Only", 0, 0},
+                      FlagCase{"BillableOnlyEveryTime", [] { return Billable(1); }, 1, "Billable Only", -1, -1},
+                      FlagCase{"BillableBoth", [] { return Billable(0); }, 0, "Billable Only", 0, 1},
+                      FlagCase{"NonBillable", [] { return Billable(-1); }, -1, "Billable Only", 2, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ParamDialogsTest, BillableStaysLoadedAndOpensOnBillableOnlyAgain)
+{
+    auto *f = Forms::Get<frmSelectBillable>();
+    ShowModal<frmSelectBillable>(f, [](frmSelectBillable *d) {
+        d->optNonBillable->SetValue(true);
+        test::Click(d->cmdSave);
+    });
+    EXPECT_EQ(f->billableFlag, 0);
+    ShowModal<frmSelectBillable>(f, [](frmSelectBillable *d) {
+        EXPECT_TRUE(d->OptBillable->Value());
+        test::Click(d->cmdCancel);
+    });
+    EXPECT_TRUE(f->Cancel);
+    EXPECT_EQ(f->billableFlag, -1);
+}
+
+} // namespace
