@@ -9,6 +9,7 @@
 #include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
+#include "platform/vb/VbError.h"
 #include "winbase/zModClientToScreen.h"
 
 #include <QCoreApplication>

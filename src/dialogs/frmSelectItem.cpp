@@ -6,6 +6,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/VbError.h"
 #include "winbase/CallBacks.h"
 
 #include <cmath>
