@@ -50,7 +50,7 @@ TEST_F(ParamDialogsTest, AKeyboardDateChangeLeavesTheLabelsButSelectStoresIt)
         test::PressKey(d->MonthStart, Qt::Key_Right);
         EXPECT_EQ(d->MonthStart->selectedDate(), QDate(2024, 3, 2));
         EXPECT_EQ(d->lblDateStart->Caption(), "3/1/2024");
-        emit d->MonthEnd->clicked(QDate(2024, 3, 31));   // a mouse click updates them
+        Q_EMIT d->MonthEnd->clicked(QDate(2024, 3, 31));   // a mouse click updates them
         EXPECT_EQ(d->lblDateStart->Caption(), "3/2/2024");
         test::PressKey(d->MonthStart, Qt::Key_Right);
         test::PressKey(d->MonthStart, Qt::Key_Return);   // Enter selects
