@@ -25,7 +25,7 @@ void PointDataSelect(grid::DataControl *dc, const QString &sql, const QStringLis
 {
     dao::Params bound;
     for (const QString &p : params) bound.emplace_back(p);
-    dc->SetDatabaseName(strDBFile);
+    dc->DatabaseName = strDBFile;
     dc->SetRecordSource(sql, bound);
 }
 

@@ -134,7 +134,7 @@ void frmDropdownDAO::RefreshGrid()
     QCoreApplication::processEvents();
     Attempt(
         [&] {
-            DataSelect->SetDatabaseName(strDBFile);
+            DataSelect->DatabaseName = strDBFile;
             DataSelect->SetRecordSource(SelectSQL);
             DataSelect->Refresh();
             fg->SetRedraw(false);
