@@ -4,6 +4,7 @@
 #include "dialogs/ParamDialog.h"
 #include "platform/forms/Controls.h"
 #include "support/FormTestHelpers.h"
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 
 using namespace tb;
@@ -46,14 +47,17 @@ TEST_F(ParamDialogsTest, AKeyboardDateChangeLeavesTheLabelsButSelectStoresIt)
     f->DateStart = QDate(2024, 3, 1);
     f->DateEnd = QDate(2024, 3, 31);
     ShowModal<frmSelectDateRange>(f, [](frmSelectDateRange *d) {
-        d->MonthStart->setFocus();
-        test::PressKey(d->MonthStart, Qt::Key_Right);
+        // The calendar's day table takes the keys, as it has the focus inside the calendar.
+        QWidget *days = d->MonthStart->findChild<QAbstractItemView *>();
+        ASSERT_NE(days, nullptr);
+        days->setFocus();
+        test::PressKey(days, Qt::Key_Right);
         EXPECT_EQ(d->MonthStart->selectedDate(), QDate(2024, 3, 2));
         EXPECT_EQ(d->lblDateStart->Caption(), "3/1/2024");
         Q_EMIT d->MonthEnd->clicked(QDate(2024, 3, 31));   // a mouse click updates them
         EXPECT_EQ(d->lblDateStart->Caption(), "3/2/2024");
-        test::PressKey(d->MonthStart, Qt::Key_Right);
-        test::PressKey(d->MonthStart, Qt::Key_Return);   // Enter selects
+        test::PressKey(days, Qt::Key_Right);
+        test::PressKey(days, Qt::Key_Return);   // Enter selects
     });
     EXPECT_FALSE(f->Cancel);
     EXPECT_EQ(f->DateStart, QDate(2024, 3, 3));
@@ -110,6 +114,7 @@ struct FlagCase {
     int pick;            // -1: Select without a change; else the option to click
     int result;
 };
+void PrintTo(const FlagCase &c, std::ostream *os) { *os << c.name; }
 
 class OptionDialogs : public ParamDialogsTest, public ::testing::WithParamInterface<FlagCase> {};
 
@@ -130,8 +135,13 @@ TEST_P(OptionDialogs, StartingValueShownAndTheChoiceCoded)
         for (auto *o : w->findChildren<OptionButton *>())
             if (o->Value()) checked = o->Caption();
         EXPECT_EQ(checked, c.shown);
-        if (c.pick >= 0) w->findChildren<OptionButton *>()[c.pick]->SetValue(true);
-        test::PressKey(static_cast<OptionDialog *>(w)->cmdCancel, Qt::Key_Return);
+        OptionButton *focus = nullptr;
+        for (auto *o : w->findChildren<OptionButton *>())
+            if (o->Value()) focus = o;
+        if (c.pick >= 0) (focus = w->findChildren<OptionButton *>()[c.pick])->SetValue(true);
+        // Enter on the option (not on a button) selects.
+        focus->setFocus();
+        test::PressKey(focus, Qt::Key_Return);
     });
     f->Show(vbModal);
     EXPECT_FALSE(f->Cancel);

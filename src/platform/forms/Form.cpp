@@ -62,7 +62,9 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: return MousePress(o);
         case QEvent::WindowActivate:
-            if (auto *f = qobject_cast<Form *>(o); f && f->isWindow() && f->IsLoaded()) {
+            // The window system may report the activation of a window that has been hidden
+            // since (a modal dialog answered at once): a hidden window never becomes active.
+            if (auto *f = qobject_cast<Form *>(o); f && f->isWindow() && f->IsLoaded() && f->isVisible()) {
                 auto *mdi = qobject_cast<MDIForm *>(f);
                 Form *child = mdi ? mdi->ActiveMDIChild() : nullptr;
                 Forms::SetActive(child ? child : f);

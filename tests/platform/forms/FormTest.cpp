@@ -84,6 +84,7 @@ public:
     frmAsk() : Form("frmAsk") {}
     QString Answer;
     bool Cancelled = false;
+    int activations = 0;
     TextBox *txtAnswer = nullptr;
     CommandButton *cmdOK = nullptr;
     CommandButton *cmdCancel = nullptr;
@@ -112,6 +113,7 @@ protected:
             Hide();
         };
     }
+    void Form_Activate() override { ++activations; }
 };
 
 class FormTest : public test::FormsTest {};
@@ -214,6 +216,21 @@ TEST_F(FormTest, ModalDialogHidesItselfAndTheCallerReadsItsValues)
         ask->Show(vbModal);
         EXPECT_EQ(ask->Cancelled, c.cancelled) << c.key;
     }
+}
+
+// A dialog answered before the window system reports it active: that late report must not
+// activate the hidden dialog again (its Form_Activate would reset what the caller reads).
+TEST_F(FormTest, ADialogAnsweredAtOnceIsActivatedOnce)
+{
+    auto *ask = Forms::Get<frmAsk>();
+    modals.Expect("frmAsk", [](Form *f) { static_cast<frmAsk *>(f)->cmdOK->Press(); });
+    ask->Show(vbModal);
+    // The window system's word, arriving now, as it may after the dialog is hidden again.
+    QEvent late(QEvent::WindowActivate);
+    QApplication::sendEvent(ask, &late);
+    EXPECT_FALSE(ask->Shown());
+    EXPECT_EQ(ask->activations, 1);
+    EXPECT_NE(Forms::ActiveForm(), ask);
 }
 
 TEST_F(FormTest, UnloadCancelledOnceThenDestroysControlsButKeepsMembers)
