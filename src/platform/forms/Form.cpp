@@ -81,11 +81,17 @@ private:
     {
         if (reposting || !o->isWidgetType())
             return false;
-        // An ignored key travels up to the parents; it was handled at the first receiver.
-        if (e == lastEvent_ && e->type() == lastType_)
+        // An ignored key travels up to the parents; it was handled at the first receiver. A new
+        // key may reuse the last one's memory (a letter right after its held Ctrl or Shift), so
+        // only the same key at an ancestor of the first receiver counts as travelling up.
+        auto *widget = static_cast<QWidget *>(o);
+        if (e == lastEvent_ && e->type() == lastType_ && e->key() == lastKey_ && lastReceiver_ &&
+            widget != lastReceiver_ && widget->isAncestorOf(lastReceiver_))
             return false;
         lastEvent_ = e;
         lastType_ = e->type();
+        lastKey_ = e->key();
+        lastReceiver_ = widget;
         Form *f = OwningForm(o);
         if (!f || !f->IsLoaded())
             return false;
@@ -115,6 +121,8 @@ private:
 
     QEvent *lastEvent_ = nullptr;
     QEvent::Type lastType_ = QEvent::None;
+    int lastKey_ = 0;
+    QPointer<QWidget> lastReceiver_;
 };
 
 FormsFilter *Filter()

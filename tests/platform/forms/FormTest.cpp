@@ -307,11 +307,15 @@ TEST_F(FormTest, KeyPreviewSeesKeysBeforeTheControl)
     public:
         frmPreview() { KeyPreview = true; }
         int f3 = 0;
+        int ctrlF = 0;
     protected:
         void Form_KeyDown(int &KeyCode, int Shift) override
         {
             if (KeyCode == vbKeyF3 && Shift == 0) {
                 ++f3;
+                KeyCode = 0;
+            } else if (KeyCode == vbKeyF && Shift == vbCtrlMask) {
+                ++ctrlF;
                 KeyCode = 0;
             }
         }
@@ -324,6 +328,11 @@ TEST_F(FormTest, KeyPreviewSeesKeysBeforeTheControl)
     test::PressKey(f->txtBarcode, Qt::Key_F4);
     EXPECT_EQ(f->f3, 1);
     EXPECT_EQ(seen, 1);   // only F4 reached the box
+    // A key pressed while a modifier is held comes right after the modifier's own press, often
+    // in the same place in memory: it is a new key all the same.
+    test::PressKey(f->txtBarcode, Qt::Key_F, Qt::ControlModifier);
+    test::PressKey(f->txtBarcode, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(f->ctrlF, 2);
 }
 
 } // namespace
