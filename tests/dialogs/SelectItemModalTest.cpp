@@ -249,6 +249,35 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"CloseBox", [](frmSelectItemModal *m) { m->close(); }, true, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A caller asks for a product; the user types the first characters of its ID (or scans it with the
+// wedge scanner, which types it and presses Enter) and takes the row the list jumped to.
+TEST_F(SelectItemModalTest, EndToEndTheUserTypesAheadAndTheCallerGetsTheID)
+{
+    struct Case {
+        const char *typed;
+        bool scanned;
+        const char *id;
+    } cases[] = {{"p-05", false, "P-050"}, {"P-002", true, "P-002"}, {"9", false, "9"}};
+    for (const Case &c : cases) {
+        modals.Expect("frmSelectItemModal", [&](Form *w) {
+            auto *m = static_cast<frmSelectItemModal *>(w);
+            EXPECT_EQ(m->focusWidget(), m->grdData) << "the list has the focus";
+            if (c.scanned) {
+                test::Scan(m->grdData, c.typed);
+                return;
+            }
+            test::TypeText(m->grdData, c.typed);
+            EXPECT_EQ(m->grdData->TextMatrix(m->grdData->Row(), 0), c.id);
+            test::PressKey(m->grdData, Qt::Key_Return);
+        });
+        QString id;
+        bool cancelled = true;
+        SelectProduct(id, cancelled, true);
+        EXPECT_FALSE(cancelled) << c.typed;
+        EXPECT_EQ(id, c.id) << c.typed;
+    }
+}
+
 TEST_F(SelectItemModalTest, ExitAndSelectAllSetTheProperties)
 {
     frmSelectItemModal *f = Open(7);
