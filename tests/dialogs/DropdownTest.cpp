@@ -5,6 +5,10 @@
 #include "platform/grid/FlexGrid.h"
 #include "support/FormTestHelpers.h"
 #include "support/TestDatabase.h"
+#include "platform/forms/Twips.h"
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
 
 using namespace tb;
 using namespace tb::forms;
@@ -108,6 +112,63 @@ TEST_F(DropdownTest, EscapeAndDeactivationWriteNothing)
     EXPECT_FALSE(d->IsLoaded());
     EXPECT_TRUE(box->seen.isEmpty());
     EXPECT_EQ(box->txtVendorID->Text(), "");
+}
+
+// Under the box as a rule; above it where it would run off the screen's bottom, and pulled left to
+// end 50 twips short of the right edge where it would run off there.
+TEST_F(DropdownTest, ItOpensUnderTheBoxAboveItNearTheBottomAndShortOfTheRightEdge)
+{
+    Vendors(20);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int screenW = screen.width() * TwipsPerPixel, screenH = screen.height() * TwipsPerPixel;
+    enum Where { Under, Above };
+    struct Case {
+        const char *name;
+        int left, top;   // the box window's position, pixels
+        Where where;
+        bool pulledLeft;
+    } cases[] = {{"middle", 40, 20, Under, false},
+                 {"bottom", 40, screen.height() - 120, Above, false},
+                 {"right", screen.width() - 200, 20, Under, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        box = Forms::Get<VendorBox>();
+        box->move(c.left, c.top);
+        frmDropdownDAO *d = Open();
+        const QPoint boxTop = box->txtVendorID->mapToGlobal(QPoint(0, 0));
+        const int boxTopTwips = boxTop.y() * TwipsPerPixel;
+        const int boxBottomTwips = boxTopTwips + box->txtVendorID->Height();
+        if (c.where == Under) {
+            EXPECT_EQ(d->Top(), boxBottomTwips - 30);
+        } else {
+            EXPECT_LE(d->Top() + d->Height(), boxTopTwips);
+            EXPECT_GE(d->Top(), 0);
+        }
+        EXPECT_LE(d->Top() + d->Height(), screenH);
+        if (c.pulledLeft) EXPECT_EQ(d->Left() + d->Width(), screenW - 50);
+        else EXPECT_EQ(d->Left(), boxTop.x() * TwipsPerPixel - 30);
+        d->Dispose();
+        box->Unload();
+    }
+}
+
+// A right click only moves the highlight; a left click takes the row.
+TEST_F(DropdownTest, ARightClickOnlyMovesTheHighlight)
+{
+    Vendors(5);
+    frmDropdownDAO *d = Open();
+    ASSERT_EQ(d->fg->Row(), 1);
+    const QPoint row3 = d->fg->visualRect(d->fg->model()->index(3, 1)).center();
+    QTest::mouseClick(d->fg->viewport(), Qt::RightButton, Qt::NoModifier, row3);
+    test::ProcessEvents();
+    ASSERT_TRUE(d->IsLoaded());
+    EXPECT_EQ(d->fg->Row(), 3);
+    EXPECT_TRUE(box->seen.isEmpty());
+    EXPECT_EQ(box->txtVendorID->Text(), "");
+    QTest::mouseClick(d->fg->viewport(), Qt::LeftButton, Qt::NoModifier, row3);
+    test::ProcessEvents();
+    EXPECT_EQ(box->seen, QStringList({"V03|Vendor 3|V03"}));
+    EXPECT_FALSE(d->IsLoaded());
 }
 
 TEST_F(DropdownTest, ABadQueryIsLoggedWithoutABox)
