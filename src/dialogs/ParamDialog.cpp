@@ -37,6 +37,8 @@ void ParamDialog::CreateControls()
 void ParamDialog::LayOut(int clientWidth, int buttonsTop, bool dateTips)
 {
     SetClientSize(clientWidth, buttonsTop + 600);
+    // The heading takes the bar's width beside the icon, so a long one is not cut off.
+    lblCaption->SetWidth(clientWidth - 780);
     cmdSave->Move(clientWidth - 2880, buttonsTop, 1260, 420);
     cmdCancel->Move(clientWidth - 1500, buttonsTop, 1260, 420);
     if (dateTips) cmdSave->SetToolTipText(QStringLiteral("Use the Start and End dates indicated"));

@@ -470,13 +470,21 @@ void Form::SetClientSize(int width, int height)
         subWindow_->adjustSize();
 }
 
-// A hidden window has not laid itself out yet; do it now so the inner size is known.
+// A hidden window has not laid itself out yet; do it now so the inner size is known. A hidden
+// window resized after an earlier lay-out gets no resize event until it is shown, so its layouts
+// are given its present size.
 static void LayOut(const Form *f, QWidget *frame)
 {
-    if (f->layout())
+    if (f->layout()) {
         f->layout()->activate();
-    if (frame && frame->layout())
+        if (f->testAttribute(Qt::WA_PendingResizeEvent))
+            f->layout()->setGeometry(f->rect());
+    }
+    if (frame && frame->layout()) {
         frame->layout()->activate();
+        if (f->testAttribute(Qt::WA_PendingResizeEvent))
+            frame->layout()->setGeometry(frame->rect());
+    }
 }
 
 int Form::ScaleWidth() const

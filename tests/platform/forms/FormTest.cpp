@@ -282,6 +282,10 @@ TEST_F(FormTest, ControlsByNameAndGeometryInTwips)
     EXPECT_EQ(c->Height(), 1095);
     EXPECT_EQ(f->ScaleWidth(), 6000);
     EXPECT_EQ(f->AllControls().size(), 4u);
+    // Resized again while still hidden: the inner size follows at once.
+    f->SetClientSize(4080, 1995);
+    EXPECT_EQ(f->ScaleWidth(), 4080);
+    EXPECT_EQ(f->ScaleHeight(), 1995);
 }
 
 TEST_F(FormTest, FormsCollectionKeepsLoadOrder)
