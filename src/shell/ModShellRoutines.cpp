@@ -1,5 +1,6 @@
 #include "shell/ModShellRoutines.h"
 
+#include "core/ErrorTrap.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
 #include "core/zModINI.h"
@@ -40,29 +41,35 @@ void SingleWindowMode()
     if (main->Toolbar) main->Toolbar->SetVisible(false);
 }
 
+namespace {
+// Nearest whole number, a half to the even neighbour.
+int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+} // namespace
+
 void LoadLogo(PictureBox *box, const QString &fileName)
 {
     if (!box) return;
-    try {
+    Attempt([&] {
         box->SetPicture(QPixmap());
         QString name = fileName.trimmed();
         if (name.isEmpty()) return;
         if (!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))) name = strAppPath + name;
         if (!FileExists(name)) return;
-        const int W = forms::ToPixels(box->Width());
-        const int H = forms::ToPixels(box->Height());
+        const int W = RoundHalfEven(static_cast<double>(box->Width()) / forms::TwipsPerPixel);
+        const int H = RoundHalfEven(static_cast<double>(box->Height()) / forms::TwipsPerPixel);
+        const QPixmap file = LoadPicture(name);
+        if (file.isNull()) throw vb::Error(481, QStringLiteral("Invalid picture"));
         cPicture24 pic;
         pic.CreateBlank(0, 0);
-        pic.LoadFile(name);
-        if (pic.Width() <= 0) return;
+        pic.SetPicture(file);
+        if (pic.Width() < 1) return;
         float R = static_cast<float>(pic.Height()) / static_cast<float>(pic.Width());
         if (R == 0) R = 1;
-        if (pic.Height() > H) pic.Resize(static_cast<int>(std::lround(H / R)), H);
-        if (pic.Width() > W) pic.Resize(W, static_cast<int>(std::lround(R * W)));
+        // Shrunk to the box height first, then (if still too wide) to its width; never enlarged.
+        if (pic.Height() > H) pic.Resize(RoundHalfEven(H / R), H);
+        if (pic.Width() > W) pic.Resize(W, RoundHalfEven(R * W));
         box->SetPicture(pic.Picture());
-    } catch (const std::exception &e) {
-        LogError(QStringLiteral("Unable to load logo - ") + QString::fromLocal8Bit(e.what()));
-    }
+    }, [](const QString &description) { LogError(QStringLiteral("Unable to load logo - ") + description); });
 }
 
 bool CheckEULA()

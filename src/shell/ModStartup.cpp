@@ -187,7 +187,6 @@ bool SubMain()
 
     QuietStep([&] { if (main) main->Show(); });
     QuietStep([] { LoadLogo(Forms::Get<frmMenu>()->picPhoto, QStringLiteral("Logo.jpg")); });
-    QuietStep([] { bool showTitle = false; SetMenuCaption(showTitle); });
     QuietStep([] {
         frmMenu *menu = Forms::Get<frmMenu>();
         menu->Show();
@@ -246,10 +245,19 @@ void Terminate()
     EndProcess(0);
 }
 
-void SetMenuCaption(bool &showTitle)
+void SetMenuCaption(bool showTitle)
 {
-    (void)showTitle;
     frmMenu *menu = Forms::Get<frmMenu>();
+    if (showTitle) {
+        menu->lblCaption->SetCaption(ProgramTitle() + QStringLiteral(" Main Menu"));
+        menu->lblCaption->SetFont(QStringLiteral("Tahoma"), 14.25, true);
+        menu->lblCaption->Move(menu->PicHeader->Width() - 6800 - 120, 120, 6800, 400);
+        const QColor grey(0x80, 0x80, 0x80);
+        menu->PicHeader->SetBackColor(grey);
+        menu->lblCaption->SetBackColor(grey);
+        menu->lblCaption->SetForeColor(Qt::white);
+        return;
+    }
     const QString gap(12, QLatin1Char(' '));
     menu->lblCaption->SetCaption(QStringLiteral("BRACKWATER Paint & Body Supply") + gap +
                                  QStringLiteral("Orders: 1-800-555-0142") + gap +
@@ -266,6 +274,7 @@ void SetMenuCaption(bool &showTitle)
     const QColor green(0, 117, 0);
     menu->PicHeader->SetBackColor(green);
     menu->lblCaption->SetBackColor(green);
+    menu->lblCaption->SetForeColor(Qt::white);
 }
 
 void ResetStartupState()

@@ -13,8 +13,9 @@ void OpenInitialWindow();
 // Logs the end, closes the database, marks the orderly end and ends the process. A second call
 // while the first runs returns at once.
 void Terminate();
-// The main menu's header banner in the distributor's green.
-void SetMenuCaption(bool &showTitle);
+// The main menu's header: the distributor's banner in green (false), or the program title and
+// " Main Menu" in grey (true).
+void SetMenuCaption(bool showTitle);
 
 // Connects the program to its windows: the log and status sinks, the program services
 // (ShellServices, unless some are installed already) and the windows registered by name.

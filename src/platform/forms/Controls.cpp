@@ -527,6 +527,10 @@ PictureBox::PictureBox(QWidget *parent) : QFrame(parent), Control(this)
 void PictureBox::SetPicture(const QPixmap &p)
 {
     picture_ = p;
+    if (autoSize_ && !p.isNull()) {
+        const QSize border = size() - contentsRect().size();
+        resize(p.deviceIndependentSize().toSize() + border);
+    }
     update();
 }
 

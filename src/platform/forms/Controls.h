@@ -308,6 +308,9 @@ public:
     explicit PictureBox(QWidget *parent = nullptr);
     QPixmap Picture() const { return picture_; }
     void SetPicture(const QPixmap &p);
+    // AutoSize: the box takes the size of each picture it is given (plus its border).
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool on) { autoSize_ = on; }
     void SetBorderStyle(int b);      // 0 none, 1 fixed single
     int ScaleWidth() const;
     int ScaleHeight() const;
@@ -322,6 +325,7 @@ protected:
 private:
     QPixmap picture_;
     bool inResize_ = false;
+    bool autoSize_ = false;
 };
 
 class Image : public QLabel, public Control {
