@@ -8,6 +8,8 @@
 #include "platform/system/Clock.h"
 #include "platform/vb/VbFormat.h"
 
+#include <QPalette>
+
 namespace tb {
 
 using namespace forms;
@@ -49,6 +51,13 @@ void SetUpGrid(FlexGrid *g, std::initializer_list<int> widths)
     g->SetFont(QStringLiteral("Tahoma"), 8.25);
     g->SetSelectionMode(grid::SelectionMode::Free);
     g->SetAllowUserResizing(false);
+    // Disabled only so that nobody moves about in them: the figures keep their full colours.
+    QPalette pal = g->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        pal.setColor(QPalette::Disabled, r, pal.color(QPalette::Active, r));
+    }
+    g->setPalette(pal);
 }
 
 } // namespace
