@@ -1,5 +1,6 @@
 #include "conduit/modConduitLog.h"
 #include "conduit/modConduitGlobals.h"
+#include "conduit/modConduitStatus.h"
 #include "core/ModSettings.h"
 #include "core/zModLog.h"
 #include "platform/system/Clock.h"
@@ -48,6 +49,8 @@ void ConduitLogExtended(const QString &message)
 
 void ConduitLogError(const QString &message)
 {
+    TB_Conduit::StatusLog(message, false);
+    MarkStatusWindowError();
     LogBlankLine();
     ConduitWriteLog(message);
     LogBlankLine();

@@ -67,22 +67,6 @@ void Events()
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void PackAndInstall()
-{
-    HotSyncLogStatus(QStringLiteral("Compressing data to send to the PDA"));
-    if (CompressionQueue().isEmpty()) {
-        HotSyncLog(QStringLiteral("No files need to be compressed"));
-        return;
-    }
-    if (BuildLoadArchive(CompressionQueue(), strLoadArchiveFile, QStringLiteral("TBLoad"))) {
-        HotSyncLogStatus(QStringLiteral("Compression complete, installing to PDA"));
-        if (!QueueInstallFile(strLoadArchiveFile))
-            HotSyncLogError(QStringLiteral("Install error - Unable to install compressed file - PDA not updated!"));
-    } else {
-        HotSyncLogError(QStringLiteral("Compression error - Unable to compress file - PDA not updated!"));
-    }
-}
-
 // Step 11: only the files of an earlier sync go, never a folder or what a link points to.
 void EmptyWorkFolder()
 {
@@ -130,6 +114,7 @@ ConduitExit RunConduitSync()
 {
     // A fresh run: nothing of an earlier one counts.
     ResetConduitGlobals();
+    ResetHandheldSettingsState();
     ResetConduitHotSyncDB();
     ClearCompressionQueue();
     lngErrorCount = 0;

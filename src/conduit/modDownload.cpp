@@ -1,12 +1,235 @@
 #include "conduit/modDownload.h"
+#include "conduit/modConduitDB.h"
+#include "conduit/modConduitGlobals.h"
+#include "conduit/modConduitLog.h"
+#include "conduit/modConduitStatus.h"
+#include "conduit/modHandheldSchema.h"
+#include "conduit/modHandheldTables.h"
+#include "conduit/modHotSyncLog.h"
+#include "conduit/modInstallQueue.h"
+#include "conduit/HandheldRecordFormat.h"
+#include "core/ModDB.h"
+#include "core/zModGeneral.h"
+#include "core/zModStatus.h"
+#include "platform/dao/DaoError.h"
+#include "platform/hotsync/PdbFile.h"
+#include "platform/system/Clock.h"
+#include "platform/vb/ErrorText.h"
+#include <QCoreApplication>
+#include <optional>
+#include <vector>
 
 namespace tb {
+namespace {
 
-void DownloadProducts() {}
-void DownloadBarcodes() {}
-void DownloadVendors() {}
-void DownloadTechnicians() {}
-void DownloadUseLocations() {}
-void DownloadClasses() {}
+// One master list: the handheld table it fills, where its rows come from and the source column
+// of each record field, in the order of the table's schema text.
+struct DownloadMember {
+    HandheldTableModule *Table;
+    const char *Source;
+    const char *Filter;          // "" or " WHERE ..."
+    const char *Order;
+    const char *Label;           // the per-user line of a record, before its key
+    const char *KeyColumn;
+    std::vector<const char *> Columns;
+};
+
+// The record loop lets the status window repaint, but a repaint per record would cost more than
+// the record: at most every 50 ms, and never taking the user's input.
+constexpr int64_t kYieldEveryMs = 50;
+
+void Yield()
+{
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+class ThrottledYield {
+public:
+    void operator()()
+    {
+        const int64_t now = sys::CurrentClock().MonotonicMs();
+        if (last_ && now - *last_ < kYieldEveryMs) return;
+        last_ = now;
+        Yield();
+    }
+
+private:
+    std::optional<int64_t> last_;
+};
+
+// A database statement: a database error the retry rule asks to retry runs it again; any other
+// answer raises the error to the builder's failure path.
+template <class F> auto Retried(F &&fn) -> decltype(fn())
+{
+    for (;;) {
+        int32_t number = 0;
+        QString description;
+        if constexpr (std::is_void_v<decltype(fn())>) {
+            if (CatchDBError(fn, number, description)) return;
+        } else {
+            std::optional<decltype(fn())> result;
+            if (CatchDBError([&] { result.emplace(fn()); }, number, description)) return std::move(*result);
+        }
+        if (!ConduitDBErrorHandler(number, description)) throw dao::Error(number, description);
+    }
+}
+
+// The value a field of that schema type receives from a column (Null and empty give "", 0, false);
+// a value that does not fit raises.
+vb::Variant FieldValue(int32_t type, const vb::Variant &column)
+{
+    const vb::Variant v = NullToBlank(column);
+    const bool blank = v.IsEmpty();
+    switch (type) {
+    case hhString: return blank ? QString() : v.ToString();
+    case hhFloat: return blank ? 0.0f : v.ToSingle();
+    case hhLong: return blank ? int32_t(0) : v.ToLong();
+    case hhBoolean: return blank ? false : v.ToBool();
+    default: throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: field type ") + QString::number(type));
+    }
+}
+
+QString QueryOf(const DownloadMember &m)
+{
+    QStringList columns;
+    for (const char *c : m.Columns) columns << QString::fromLatin1(c);
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + QString::fromLatin1(m.Source) +
+           QString::fromLatin1(m.Filter) + QString::fromLatin1(m.Order);
+}
+
+void RemoveHandheldCopy(const QString &table)
+{
+    ConduitLogExtended(QStringLiteral("Deleting ") + table + QStringLiteral(" from PDA"));
+    IgnoreErrors([&] { ConduitHotSyncDB().Delete(table); });
+}
+
+void RunDownload(const DownloadMember &m)
+{
+    HandheldTableModule &module = *m.Table;
+    const QString table = module.TableName();
+    const QString file = strPalmInstallFolder + table + QStringLiteral(".pdb");
+    int32_t count = 0;
+    std::optional<dao::Recordset> rs;
+    bool fileOpen = false;
+
+    ConduitLogExtended(QStringLiteral("Staring sync: ") + table);
+    // An old file of this table on the PC goes first; the handheld's copy stays until the new one
+    // is ready, so a failed build leaves the handheld its old list.
+    IgnoreErrors([&] {
+        if (FileExists(file)) KillFile(file);
+    });
+
+    int32_t number = 0;
+    QString description;
+    const bool done = CatchDBError(
+        [&] {
+            const QString query = QueryOf(m);
+            // A handheld database holds at most 65535 records: a bigger list is refused before
+            // anything is built.
+            const QString countQuery = QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(m.Source) + QString::fromLatin1(m.Filter);
+            const int64_t rows = Retried([&] {
+                dao::Recordset c = dbMain.OpenRecordset(countQuery);
+                return c.Fields(0).Value().ToLongLong();
+            });
+            if (rows > hotsync::kPdbMaxRecords) {
+                HotSyncLogError(QStringLiteral("Error syncing ") + table + QStringLiteral(" - ") + QString::number(rows) +
+                                QStringLiteral(" records are more than a handheld table holds (65535)"));
+                return;
+            }
+
+            ConduitLogExtended(QStringLiteral("Creating ") + file + QStringLiteral(" on PC"));
+            if (!module.OpenHandheldTable()) {
+                HotSyncLogError(QStringLiteral("Unable to create ") + file + QStringLiteral(" on the PC"));
+                return;
+            }
+            fileOpen = true;
+            Yield();
+            if (!FileExists(file)) {
+                HotSyncLogError(QStringLiteral("File not found: ") + file);
+                return;
+            }
+            ConduitLogExtended(table + QStringLiteral(" created on PC"));
+
+            ConduitLogExtended(QStringLiteral("Opening PC table with SQL: ") + query);
+            rs.emplace(Retried([&] { return dbMain.OpenRecordset(query); }));
+            TB_Conduit::StatusLog(QStringLiteral("Syncing all data to ") + table, true);
+            if (rs->EOF()) {
+                ConduitLogExtended(QStringLiteral("PC table is empty"));
+            } else {
+                Retried([&] {
+                    rs->MoveLast();
+                    rs->MoveFirst();
+                });
+                ConduitLogExtended(QString::number(rs->RecordCount()) + QStringLiteral(" records"));
+                SetStatusProgressRange(0, rs->RecordCount());
+            }
+
+            std::vector<int32_t> types;
+            for (const auto &f : hotsync::DesktopDbLibrary::ParseSchemaText(module.SchemaText())) types.push_back(HandheldTypeCode(f.Type));
+            const int key = int(std::find_if(m.Columns.begin(), m.Columns.end(),
+                                             [&](const char *c) { return qstrcmp(c, m.KeyColumn) == 0; }) -
+                                m.Columns.begin());
+            const QString label = QString::fromLatin1(m.Label);
+            std::vector<vb::Variant> values(types.size());
+            ThrottledYield yield;
+            hotsync::DesktopDbLibrary &library = DesktopDb();
+            while (!rs->EOF()) {
+                AppendUserLog(label + NullToBlank(rs->Fields(key).Value()).ToString());
+                for (size_t i = 0; i < types.size(); ++i) values[i] = FieldValue(types[i], rs->Fields(int(i)).Value());
+                library.NewRecord(module.Handle());
+                library.Fill(module.Handle(), values);
+                library.Add(module.Handle());
+                Retried([&] { rs->MoveNext(); });
+                ++count;
+                SetStatusProgress(count);
+                yield();
+            }
+
+            module.CloseHandheldTable();
+            fileOpen = false;
+            Yield();
+            if (!FileExists(file)) {
+                HotSyncLogError(QStringLiteral("File not found: ") + file);
+                return;
+            }
+            HotSyncLogStatus(QStringLiteral("Finished with ") + table + QStringLiteral(" (") + QString::number(count) +
+                             QStringLiteral(" records queued)"));
+            if (count > 0) {
+                AddToCompressionQueue(file);
+                ConduitLogExtended(QStringLiteral("Queuing for compression: ") + file);
+            }
+            // The new list is ready (or the desktop has none): the handheld's old copy goes.
+            RemoveHandheldCopy(table);
+        },
+        number, description);
+    if (!done) HotSyncLogError(QStringLiteral("Error syncing ") + table + QStringLiteral(" - ") + description);
+    // A build that stopped early lets its handle go unwritten, so that the file keeps what was
+    // last written and a later build of the table starts afresh.
+    if (fileOpen) IgnoreErrors([&] { module.DiscardHandheldTable(); });
+    IgnoreErrors([&] { rs.reset(); });
+    ResetStatusProgress();
+}
+
+const DownloadMember kProducts{&modZe18Product, "Ze18Product", " WHERE Status = 0", " ORDER BY ProductID", "Product ID = ", "ProductID",
+                               {"ProductID", "Barcode", "ProductName", "ReorderUnit", "ReorderQty", "VendorID", "Manufacturer",
+                                "Cost", "ListCost", "ClassID", "Billable"}};
+const DownloadMember kBarcodes{&modZe18Barcode, "Ze18Product", " WHERE Status = 0", " ORDER BY Barcode", "Barcode ID = ", "Barcode",
+                               {"Barcode", "ProductID"}};
+const DownloadMember kVendors{&modZe18Vendor, "Ze18Vendor", "", " ORDER BY VendorID", "Vendor ID = ", "VendorID",
+                              {"VendorID", "VendorName"}};
+const DownloadMember kTechnicians{&modZe18Technician, "Ze18Technician", "", " ORDER BY TechID", "Technician ID = ", "TechID",
+                                  {"TechID", "TechName"}};
+const DownloadMember kUseLocations{&modZe18UseLocation, "Ze18UseLocation", "", " ORDER BY UseLocationID", "UseLocation ID = ",
+                                   "UseLocationID", {"UseLocationID", "UseLocationName"}};
+const DownloadMember kClasses{&modZe18Class, "Ze18Class", "", " ORDER BY ClassID", "Class ID = ", "ClassID", {"ClassID", "ClassName"}};
+
+} // namespace
+
+void DownloadProducts() { RunDownload(kProducts); }
+void DownloadBarcodes() { RunDownload(kBarcodes); }
+void DownloadVendors() { RunDownload(kVendors); }
+void DownloadTechnicians() { RunDownload(kTechnicians); }
+void DownloadUseLocations() { RunDownload(kUseLocations); }
+void DownloadClasses() { RunDownload(kClasses); }
 
 } // namespace tb

@@ -11,11 +11,21 @@ namespace tb {
 // gives 0.
 int32_t CreatorIDToLong(const QString &creatorID);
 
-// The handheld's settings table Ze18Setting: read at the start of a sync, one item stored under
-// its upper-case name, and whether the handheld program is out of date. Until the settings table
-// is handled these do nothing (and no update is due).
+// What reading the handheld's settings left for the run.
+extern QString strPRCVersion;      // PRCVERSION as the handheld reported it; empty when not read
+extern bool blnSettingsRead;       // the table was read to its end
+extern int32_t lngSettingErrors;   // problems met while reading; above 0 the table is removed
+void ResetHandheldSettingsState();
+
+// Reads the handheld's Ze18Setting (name and value texts) and checks what it knows. A table that
+// is missing, empty, damaged or holds a bad value is removed from the handheld, so that the next
+// SaveHandheldSetting makes it anew; a table read without problems stays as it is.
 void UploadSettings();
+// Stores the item under its upper-case, trimmed name (replacing the record of that name), making
+// the table when it is missing or empty. Failures give a HotSync error line; never raises.
 void SaveHandheldSetting(const QString &name, const QString &value);
+// True when the handheld program reported a version below 5.0.1; false (with a line) when the
+// settings were not read or give no version.
 bool HandheldProgramUpdateDue();
 
 } // namespace tb

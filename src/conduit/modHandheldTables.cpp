@@ -43,4 +43,11 @@ void HandheldTableModule::CloseHandheldTable()
     if (handle != 0) DesktopDb().Close(handle);
 }
 
+void HandheldTableModule::DiscardHandheldTable()
+{
+    const int32_t handle = handle_;
+    handle_ = 0;
+    if (handle != 0) DesktopDb().Discard(handle);
+}
+
 } // namespace tb

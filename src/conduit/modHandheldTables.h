@@ -16,6 +16,9 @@ public:
     bool OpenHandheldTable();
     // Writes and closes the file; the handle returns to 0.
     void CloseHandheldTable();
+    // Lets the handle go without writing (a build that failed): the file keeps what was last
+    // written, and the next open starts afresh.
+    void DiscardHandheldTable();
 
     const QString &TableName() const { return tableName_; }
     const QString &SchemaText() const { return schemaText_; }

@@ -6,13 +6,21 @@
 #include "conduit/modConduitLog.h"
 #include "conduit/modHotSyncLog.h"
 #include "conduit/modUpload.h"
+#include "conduit/modDownload.h"
+#include "conduit/modHandheldSchema.h"
+#include "conduit/modHandheldSettings.h"
+#include "conduit/modHandheldTables.h"
+#include "conduit/modInstallQueue.h"
+#include "platform/forms/Form.h"
 #include "core/ModDB.h"
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
 #include "core/zModLog.h"
 #include "platform/hotsync/HotSyncDB.h"
 #include "platform/system/Clock.h"
+#include "platform/vb/ErrorText.h"
 #include "support/TestDatabase.h"
+#include <QDir>
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
@@ -66,11 +74,17 @@ protected:
         InstallConduitRetryRule();
         SetHotSyncSession([this] { return Run(); });
         Root().MakeUserFolders(QStringLiteral("Shop 1"));     // as the launcher does
+        hotsync::UserRegistry(Root().RegistryFile()).Register(QStringLiteral("Shop 1"));
+        ClearCompressionQueue();
+        ResetHandheldSettingsState();
+        strPalmInstallFolder = database.Folder().File(QStringLiteral("PalmInstall/"));
+        QDir().mkpath(strPalmInstallFolder);
         ResetConduitHotSyncDB();
         strLogFile = database.Folder().File(QStringLiteral("tallybay.log"));
         strHotSyncUser = QStringLiteral("Shop 1");
         strUserLogFile = database.Folder().File(QStringLiteral("PDA Shop 1.log"));
         strCreatorID = QStringLiteral("Ze18");
+        lngCreatorID = CreatorIDToLong(strCreatorID);
         strProgramName = QStringLiteral("Tallybay");
         bytExtendedLog = 1;
         lngErrorCount = 0;
@@ -81,6 +95,11 @@ protected:
     }
     void TearDown() override
     {
+        for (HandheldTableModule *m : {&modZe18Product, &modZe18Barcode, &modZe18Vendor, &modZe18Technician, &modZe18UseLocation, &modZe18Class})
+            IgnoreErrors([m] { m->DiscardHandheldTable(); });
+        ClearCompressionQueue();
+        ResetHandheldSettingsState();
+        forms::Forms::Reset();           // the conduit's status window, made by the lines it shows
         SetKillPointHook({});
         SetHotSyncSession({});
         ResetConduitHotSyncDB();
@@ -115,6 +134,29 @@ protected:
         QFile f(DeviceFile(table));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+
+    // The handheld's settings table as the handheld program keeps it: its schema block and one
+    // record per (name, value).
+    void Settings(const QList<std::pair<QString, QString>> &items)
+    {
+        hotsync::HotSyncDB db(Run(), QStringLiteral("Ze18"));
+        IgnoreErrors([&] { db.Delete(QStringLiteral("Ze18Setting")); });
+        auto adapter = db.Create(QStringLiteral("Ze18Setting"));
+        HandheldTableInfo info;
+        info.TableName = QStringLiteral("Ze18Setting");
+        info.FieldDefs = {{QStringLiteral("ItemName"), hhString}, {QStringLiteral("ItemValue"), hhString}};
+        adapter->WriteAppInfo(BuildAppInfo(info));
+        for (const auto &[name, value] : items) adapter->Write(0, 0, 0, Rec().Str(name).Str(value));
+        adapter->Close();
+    }
+    // The records of a handheld database file.
+    static std::vector<QByteArray> Records(const QString &pdbPath)
+    {
+        std::vector<QByteArray> out;
+        for (const hotsync::PdbRecord &r : hotsync::ReadPdbFile(pdbPath).Records) out.push_back(r.Data);
+        return out;
+    }
+    QString WorkFile(const QString &table) const { return strPalmInstallFolder + table + QStringLiteral(".pdb"); }
 
     void Sql(const char *sql) { dbMain.Execute(QString::fromUtf8(sql)); }
     vb::Variant Value(const QString &sql, const dao::Params &params = {})

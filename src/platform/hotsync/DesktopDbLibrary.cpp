@@ -38,6 +38,7 @@ int32_t DesktopDbLibrary::Open(const QString &path)
     if (!QFileInfo(file).isFile()) return 0;
     OpenFile f{file, ReadPdbFile(file), {}, true, false, {}};
     f.Fields = format_.FieldsOf(f.File.AppInfo);
+    f.NextID = f.File.NextUniqueID();
     files_[nextHandle_] = std::move(f);
     return nextHandle_++;
 }
@@ -95,8 +96,10 @@ void DesktopDbLibrary::Add(int32_t handle)
     if (!f.InRecord) InvalidCall(QStringLiteral("no new record"));
     if (f.File.Records.size() >= size_t(kPdbMaxRecords))
         throw vb::Error(6, QStringLiteral("Overflow: a handheld database holds at most 65535 records"));
-    PdbRecord r{0, f.File.NextUniqueID(), f.Record};
-    f.File.UniqueIDSeed = r.UniqueID + 1;
+    if (f.NextID > kPdbMaxUniqueID) throw vb::Error(6, QStringLiteral("Overflow: no unique record ID left"));
+    PdbRecord r{0, f.NextID, f.Record};
+    f.NextID = r.UniqueID + 1;
+    f.File.UniqueIDSeed = f.NextID;
     f.File.Records.push_back(std::move(r));
     f.InRecord = false;
     f.Record.clear();
@@ -107,6 +110,12 @@ void DesktopDbLibrary::Close(int32_t handle)
     OpenFile f = std::move(Get(handle));
     files_.erase(handle);
     WritePdbFile(f.Path, f.File);
+}
+
+void DesktopDbLibrary::Discard(int32_t handle)
+{
+    Get(handle);
+    files_.erase(handle);
 }
 
 } // namespace tb::hotsync

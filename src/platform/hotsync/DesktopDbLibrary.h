@@ -48,6 +48,8 @@ public:
     void Add(int32_t handle);
     // Writes the file (through a temporary file) and lets the handle go.
     void Close(int32_t handle);
+    // Lets the handle go without writing: the file stays as it was last written.
+    void Discard(int32_t handle);
 
     // "ClassID Long, ClassName String" -> its fields; raises for a malformed text.
     static std::vector<RecordFormat::Field> ParseSchemaText(const QString &schemaText);
@@ -60,6 +62,7 @@ private:
         bool Defined = false;
         bool InRecord = false;
         QByteArray Record;
+        uint32_t NextID = 1;       // the next free unique ID, kept so that adding stays constant time
     };
     OpenFile &Get(int32_t handle);
     const RecordFormat &format_;

@@ -1,0 +1,19 @@
+#include "conduit/frmStatus.h"
+
+#include <QColor>
+
+namespace tb::TB_Conduit {
+
+frmStatus::frmStatus()
+    : frmStatusBody(QStringLiteral("Sync Status"), QStringLiteral("Please wait for this window to disapear before continuing your work."))
+{
+}
+
+void frmStatus::MarkError()
+{
+    EnsureLoaded();
+    SetBackColor(QColor(255, 0, 0));
+    marked_ = true;
+}
+
+} // namespace tb::TB_Conduit

@@ -1,0 +1,83 @@
+#include "winbase/frmStatusBody/frmStatusBody.h"
+
+#include <QCoreApplication>
+
+namespace tb {
+
+using namespace forms;
+
+frmStatusBody::frmStatusBody(QString caption, QString defaultHint)
+    : Form(QStringLiteral("frmStatus")), caption_(std::move(caption)), defaultHint_(std::move(defaultHint))
+{
+}
+
+// The status routines must never reach a window that is gone.
+frmStatusBody::~frmStatusBody()
+{
+    if (CurrentStatusSink() == this) SetStatusSink(nullptr);
+}
+
+void frmStatusBody::CreateControls()
+{
+    SetCaption(caption_);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetClientSize(7575, 3015);
+    auto label = [this](const char *name, int top, int height) {
+        auto *l = Add<Label>(QString::fromLatin1(name));
+        l->SetFont(QStringLiteral("Tahoma"), 9.75);
+        l->SetAlignment(2);
+        l->Move(120, top, 7335, height);
+        return l;
+    };
+    lblStatus = label("lblStatus", 120, 1095);
+    lblStatus->SetWordWrap(true);
+    Bar = Add<ProgressBar>(QStringLiteral("Bar"));
+    Bar->Move(120, 1440, 7335, 375);
+    Bar->SetVisible(false);
+    lblStatus2 = label("lblStatus2", 1920, 255);
+    lblStatus2->SetFont(QStringLiteral("Tahoma"), 8.25);
+    lblStatus2->SetCaption(defaultHint_);
+    txtStatus = Add<MultiLineTextBox>(QStringLiteral("txtStatus"));
+    txtStatus->SetFont(QStringLiteral("Tahoma"), 8.25);
+    txtStatus->Move(120, 2280, 7335, 2535);
+    txtStatus->SetLocked(true);
+    txtStatus->SetVisible(false);
+    // The log box is hidden: the window starts collapsed.
+    SetHeight(static_cast<int>(CollapsedHeight()));
+}
+
+// The close box only hides the window; its state stays for the next time it shows.
+void frmStatusBody::Form_QueryUnload(int &Cancel, int UnloadMode)
+{
+    if (UnloadMode == vbFormControlMenu) {
+        Cancel = 1;
+        Hide();
+    }
+}
+
+void frmStatusBody::SetMessage(const QString &text) { EnsureLoaded(); lblStatus->SetCaption(text); }
+void frmStatusBody::SetHint(const QString &text) { EnsureLoaded(); lblStatus2->SetCaption(text); }
+void frmStatusBody::SetPaneText(const QString &) {}
+void frmStatusBody::ShowWindow() { Show(); }
+void frmStatusBody::HideWindow() { Hide(); }
+void frmStatusBody::DoEvents() { QCoreApplication::processEvents(); }
+void frmStatusBody::SetHourglass(bool on) { SetScreenMousePointer(on ? vbHourglass : vbDefault); }
+void frmStatusBody::SetBarMin(float v) { EnsureLoaded(); Bar->SetMin(v); }
+void frmStatusBody::SetBarMax(float v) { EnsureLoaded(); Bar->SetMax(v); }
+void frmStatusBody::SetBarValue(float v) { EnsureLoaded(); Bar->SetValue(v); }
+void frmStatusBody::SetBarVisible(bool v) { EnsureLoaded(); Bar->SetVisible(v); }
+void frmStatusBody::RepaintBar() { EnsureLoaded(); Bar->Refresh(); }
+QString frmStatusBody::LogText() const { return txtStatus ? txtStatus->Text() : QString(); }
+void frmStatusBody::SetLogText(const QString &text) { EnsureLoaded(); txtStatus->SetText(text); }
+void frmStatusBody::AppendLogText(const QString &text) { EnsureLoaded(); txtStatus->AppendText(text); txtStatus->Refresh(); }
+void frmStatusBody::SetLogVisible(bool v) { EnsureLoaded(); txtStatus->SetVisible(v); }
+float frmStatusBody::WindowHeight() const { return static_cast<float>(Height()); }
+void frmStatusBody::SetWindowHeight(float twips) { EnsureLoaded(); SetHeight(static_cast<int>(twips)); }
+float frmStatusBody::HintTop() const { return lblStatus2 ? float(lblStatus2->Top()) : 1920.f; }
+float frmStatusBody::MessageHeight() const { return lblStatus ? float(lblStatus->Height()) : 1095.f; }
+float frmStatusBody::LogTop() const { return txtStatus ? float(txtStatus->Top()) : 2280.f; }
+float frmStatusBody::LogHeight() const { return txtStatus ? float(txtStatus->Height()) : 2535.f; }
+// One step per pixel: a finer value would repaint the bar without changing it.
+int frmStatusBody::BarSteps() const { return Bar ? Bar->width() : 489; }
+
+} // namespace tb

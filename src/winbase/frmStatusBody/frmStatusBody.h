@@ -1,0 +1,62 @@
+#pragma once
+// The one body of the status window: two message lines, a progress bar and a status log box
+// that shows below them when the window is expanded. Both programs show it (the desktop's
+// frmStatus and TB_Conduit's "Sync Status"), differing in caption and default hint; the status
+// routines drive it through StatusSink. Its close box only hides it, and it starts collapsed.
+// Its own small library, so that TB_Conduit links it without the desktop windows.
+#include "core/zModStatus.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+
+namespace tb {
+
+class frmStatusBody : public forms::Form, public StatusSink {
+    Q_OBJECT
+public:
+    frmStatusBody(QString caption, QString defaultHint);
+    ~frmStatusBody() override;
+    forms::Label *lblStatus = nullptr;
+    forms::ProgressBar *Bar = nullptr;
+    forms::Label *lblStatus2 = nullptr;
+    forms::MultiLineTextBox *txtStatus = nullptr;
+
+    const QString &DefaultHint() const { return defaultHint_; }
+    // Collapsed: only the two lines show (height = top of lblStatus2 + height of lblStatus).
+    float CollapsedHeight() const { return HintTop() + MessageHeight(); }
+    // Expanded: the log box shows, with 500 twips below it.
+    float ExpandedHeight() const { return LogTop() + LogHeight() + 500; }
+
+    void SetMessage(const QString &text) override;
+    void SetHint(const QString &text) override;
+    void SetPaneText(const QString &text) override;     // no status bar of its own: nothing
+    void ShowWindow() override;
+    void HideWindow() override;
+    void DoEvents() override;
+    void SetHourglass(bool on) override;
+    void SetBarMin(float v) override;
+    void SetBarMax(float v) override;
+    void SetBarValue(float v) override;
+    void SetBarVisible(bool v) override;
+    void RepaintBar() override;
+    QString LogText() const override;
+    void SetLogText(const QString &text) override;
+    void AppendLogText(const QString &text) override;
+    void SetLogVisible(bool v) override;
+    float WindowHeight() const override;
+    void SetWindowHeight(float twips) override;
+    float HintTop() const override;
+    float MessageHeight() const override;
+    float LogTop() const override;
+    float LogHeight() const override;
+    int BarSteps() const override;
+
+protected:
+    void CreateControls() override;
+    void Form_QueryUnload(int &Cancel, int UnloadMode) override;
+
+private:
+    QString caption_;
+    QString defaultHint_;
+};
+
+} // namespace tb
