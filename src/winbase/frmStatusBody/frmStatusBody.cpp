@@ -43,7 +43,8 @@ void frmStatusBody::CreateControls()
     txtStatus->SetLocked(true);
     txtStatus->SetVisible(false);
     // The log box is hidden: the window starts collapsed.
-    SetHeight(static_cast<int>(CollapsedHeight()));
+    heightTwips_ = static_cast<int>(CollapsedHeight());
+    SetHeight(heightTwips_);
 }
 
 // The close box only hides the window; its state stays for the next time it shows.
@@ -58,7 +59,13 @@ void frmStatusBody::Form_QueryUnload(int &Cancel, int UnloadMode)
 void frmStatusBody::SetMessage(const QString &text) { EnsureLoaded(); lblStatus->SetCaption(text); }
 void frmStatusBody::SetHint(const QString &text) { EnsureLoaded(); lblStatus2->SetCaption(text); }
 void frmStatusBody::SetPaneText(const QString &) {}
-void frmStatusBody::ShowWindow() { Show(); }
+// The frame is known only once the window shows: the height set while hidden is applied again,
+// so that the outer height is the one set.
+void frmStatusBody::ShowWindow()
+{
+    Show();
+    if (heightTwips_ > 0) SetHeight(heightTwips_);
+}
 void frmStatusBody::HideWindow() { Hide(); }
 void frmStatusBody::DoEvents() { QCoreApplication::processEvents(); }
 void frmStatusBody::SetHourglass(bool on) { SetScreenMousePointer(on ? vbHourglass : vbDefault); }
@@ -72,7 +79,12 @@ void frmStatusBody::SetLogText(const QString &text) { EnsureLoaded(); txtStatus-
 void frmStatusBody::AppendLogText(const QString &text) { EnsureLoaded(); txtStatus->AppendText(text); txtStatus->Refresh(); }
 void frmStatusBody::SetLogVisible(bool v) { EnsureLoaded(); txtStatus->SetVisible(v); }
 float frmStatusBody::WindowHeight() const { return static_cast<float>(Height()); }
-void frmStatusBody::SetWindowHeight(float twips) { EnsureLoaded(); SetHeight(static_cast<int>(twips)); }
+void frmStatusBody::SetWindowHeight(float twips)
+{
+    EnsureLoaded();
+    heightTwips_ = static_cast<int>(twips);
+    SetHeight(heightTwips_);
+}
 float frmStatusBody::HintTop() const { return lblStatus2 ? float(lblStatus2->Top()) : 1920.f; }
 float frmStatusBody::MessageHeight() const { return lblStatus ? float(lblStatus->Height()) : 1095.f; }
 float frmStatusBody::LogTop() const { return txtStatus ? float(txtStatus->Top()) : 2280.f; }

@@ -57,6 +57,7 @@ protected:
 private:
     QString caption_;
     QString defaultHint_;
+    int heightTwips_ = 0;       // the outer height last set
 };
 
 } // namespace tb
