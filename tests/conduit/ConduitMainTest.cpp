@@ -3,6 +3,7 @@
 // refusal, the end-to-end sync and the kill-and-repeat runs.
 #include "SyncFixture.h"
 #include "conduit/modConduitMain.h"
+#include "conduit/modCDKConversions.h"
 #include "core/zModINI.h"
 #include <QProcess>
 
@@ -210,6 +211,54 @@ TEST_F(ConduitMainTest, KilledAfterItsCommitAnUploadBooksNothingTwice)
     EXPECT_EQ(Launch(kKillable), 0);
     EXPECT_EQ(Rows(QStringLiteral("Ze18Adjustment")), 1);
     EXPECT_FALSE(OnHandheld(QStringLiteral("Ze18Physical")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConduitMainTest, AnOutdatedHandheldGetsTheListsAndTheProgramInOneArchive)
+{
+    Sql("UPDATE Ze18Product SET Status = 0");
+    Sql("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')");
+    Sql("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('V1', 'Paints')");
+    Sql("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (2, 'Two')");
+    Settings({{QStringLiteral("PRCVERSION"), QStringLiteral("4.9.9")}});
+    for (const char *name : {"Tallybay.prc", "Filez.PRC", "PDB_View.prc"})
+        database.Folder().Write(QStringLiteral("Palm/") + QString::fromLatin1(name), QByteArray("program ") + name);
+    EXPECT_EQ(Launch(kConduit), 0);
+
+    const QStringList hotsync = HotSyncLines();
+    const qsizetype due = hotsync.indexOf(QStringLiteral("Tallybay.prc file needs to be updated"));
+    const qsizetype packed = hotsync.indexOf(QStringLiteral("Compression complete, installing to PDA"));
+    ASSERT_GE(due, 0) << hotsync.join('\n').toStdString();
+    EXPECT_GT(packed, due);
+    const QString archive = database.Folder().File(QStringLiteral("TBLoad.prc"));
+    EXPECT_TRUE(hotsync.filter(QStringLiteral("Queueing ") + archive).filter(QStringLiteral(" bytes) to Palm User Name Shop 1 as Palm ID 1")).size() == 1)
+        << hotsync.join('\n').toStdString();
+    EXPECT_TRUE(hotsync.contains(QStringLiteral("Tallybay sync finished - no errors detected")));
+
+    // The launcher installed the archive once the conduit had ended.
+    for (const char *table : {"Ze18Product", "Ze18Barcode", "Ze18Vendor", "Ze18Technician", "Ze18UseLocation", "Ze18Class"})
+        EXPECT_TRUE(OnHandheld(QString::fromLatin1(table))) << table;
+    for (const char *name : {"Tallybay.prc", "Filez.PRC", "PDB_View.prc"})
+        EXPECT_TRUE(QFile::exists(Root().DeviceFolder(QStringLiteral("Shop 1")) + QLatin1Char('/') + QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(hotsync::InstallQueue(Root()).Files(QStringLiteral("Shop 1")).isEmpty());
+
+    const std::vector<QByteArray> products = Records(DeviceFile(QStringLiteral("Ze18Product")));
+    ASSERT_EQ(products.size(), size_t(Rows(QStringLiteral("Ze18Product WHERE Status = 0"))));
+    int32_t at = 0;
+    EXPECT_EQ(BytesToString(products[0], at), Value(QStringLiteral("SELECT ProductID FROM Ze18Product ORDER BY ProductID")).ToString());
+
+    QStringList names;
+    QString errors;
+    for (const QByteArray &r : Records(DeviceFile(QStringLiteral("Ze18Setting")))) {
+        at = 0;
+        names << BytesToString(r, at);
+        if (names.last() == QLatin1String("SYNCERRORS")) errors = BytesToString(r, at);
+    }
+    EXPECT_EQ(names, (QStringList{"PRCVERSION", "SYNCSTART", "SYNCEND", "SYNCERRORS"}));
+    EXPECT_EQ(errors, QStringLiteral("0"));
 }
 
 } // namespace
