@@ -1,0 +1,320 @@
+// The handheld conduit on a generated 100 000-product shop, on the fake clock, each next to plain
+// SQLite doing the same work, run first as the floor:
+// - the product download with 65 535 products active, next to reading the same rows and columns
+//   and writing the same record bytes to a file (aim: within 3x, printed as x_plain);
+// - a whole sync of 10 000 handheld records (4 000 purchase-order lines on 400 orders with their
+//   headers, 3 000 repair-order lines on 300 orders with theirs, 2 300 counts of different
+//   products), next to the same rows written by plain prepared statements in one transaction
+//   (aim: within 3x).
+#include "ShopDbGenerator.h"
+#include "conduit/ConduitServices.h"
+#include "conduit/modConduitDB.h"
+#include "conduit/modConduitGlobals.h"
+#include "conduit/modConduitLog.h"
+#include "conduit/modConduitMain.h"
+#include "conduit/modDownload.h"
+#include "conduit/modHandheldSettings.h"
+#include "conduit/modHotSyncLog.h"
+#include "conduit/modInstallQueue.h"
+#include "core/ModDB.h"
+#include "core/ModSettings.h"
+#include "platform/dao/Workspace.h"
+#include "platform/hotsync/HotSyncDB.h"
+#include "platform/system/Clock.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/vb/CodePage1252.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <benchmark/benchmark.h>
+#include <bit>
+#include <sqlite3.h>
+
+using namespace tb;
+
+namespace {
+
+const QString kUser = QStringLiteral("Bench");
+
+struct Shop {
+    QTemporaryDir dir;
+    QString path;
+    QString location;
+    sys::FakeClock clock{QDateTime(QDate(2031, 6, 15), QTime(10, 0, 0))};
+    Shop()
+    {
+        path = dir.filePath(QStringLiteral("TalBay.mdb"));
+        bench::GenerateShopDatabase(path);
+        sqlite3 *db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_exec(db, "UPDATE Ze18Product SET Status = CASE WHEN rowid <= 65535 THEN 0 ELSE 99 END", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        sys::SetClock(&clock);
+        sys::SetProgramFolder(dir.path());
+        QFile ini(dir.filePath(QStringLiteral("tallybay.ini")));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[Files]\r\nLogFile=" + dir.filePath(QStringLiteral("tallybay.log")).toUtf8() + "\r\nDatabaseFile=" + path.toUtf8() +
+                  "\r\n[Program]\r\nName=Tallybay\r\nCreatorID=Ze18\r\nPCPDAFile=Tallybay.prc\r\n[PalmSync]\r\nNoPRC=1\r\n");
+        ini.close();
+        InstallConduitServices();
+        InstallConduitLogWriters();
+        InstallConduitRetryRule();
+        SetHotSyncSession([this] { return Run(); });
+        hotsync::HotSyncRoot(Run().Root).MakeUserFolders(kUser);
+        hotsync::UserRegistry(hotsync::HotSyncRoot(Run().Root).RegistryFile()).Register(kUser);
+        strAppPath = dir.path() + QLatin1Char('/');
+        strDBFile = path;
+        strLogFile = dir.filePath(QStringLiteral("tallybay.log"));
+        strCreatorID = QStringLiteral("Ze18");
+        lngCreatorID = CreatorIDToLong(strCreatorID);
+        ConduitOpenDB();
+        dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT UseLocationID FROM Ze18UseLocation ORDER BY UseLocationID"));
+        location = rs.Fields(0).Value().ToString();
+    }
+    hotsync::HotSyncRun Run() { return {kUser, 1, dir.filePath(QStringLiteral("HotSync")), 1, QStringLiteral("t")}; }
+    // The globals a sync sets, for the download run alone.
+    void SyncValues()
+    {
+        strHotSyncUser = kUser;
+        strUserLogFile = dir.filePath(QStringLiteral("PDA Bench.log"));
+        strPalmInstallFolder = dir.filePath(QStringLiteral("PalmInstall/"));
+        QDir().mkpath(strPalmInstallFolder);
+        QFile::remove(strUserLogFile);
+    }
+};
+
+Shop &TheShop()
+{
+    static Shop shop;
+    return shop;
+}
+
+double g_plainDownload = 0, g_plainSync = 0;
+
+// --- The download -----------------------------------------------------------------------------
+
+void AppendText(QByteArray &out, const unsigned char *text)
+{
+    if (text) out += vb::ToWindows1252(QString::fromUtf8(reinterpret_cast<const char *>(text)));
+    out += '\0';
+}
+void AppendWord(QByteArray &out, uint32_t w)
+{
+    char b[4];
+    qToBigEndian(w, b);
+    out.append(b, 4);
+}
+
+void BM_PlainSqlite_DownloadProducts(benchmark::State &state)
+{
+    Shop &shop = TheShop();
+    sqlite3 *db = dbMain.Handle();
+    const QString file = shop.dir.filePath(QStringLiteral("plain.pdb"));
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ProductID, Barcode, ProductName, ReorderUnit, ReorderQty, VendorID, Manufacturer, Cost, "
+                               "ListCost, ClassID, Billable FROM Ze18Product WHERE Status = 0 ORDER BY ProductID", -1, &st, nullptr);
+        QByteArray out;
+        int rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c : {0, 1, 2, 3}) AppendText(out, sqlite3_column_text(st, c));
+            AppendWord(out, std::bit_cast<uint32_t>(float(sqlite3_column_double(st, 4))));
+            AppendText(out, sqlite3_column_text(st, 5));
+            AppendText(out, sqlite3_column_text(st, 6));
+            AppendWord(out, std::bit_cast<uint32_t>(float(sqlite3_column_double(st, 7))));
+            AppendWord(out, std::bit_cast<uint32_t>(float(sqlite3_column_double(st, 8))));
+            AppendWord(out, uint32_t(sqlite3_column_int(st, 9)));
+            out += char(sqlite3_column_int(st, 10) != 0);
+            ++rows;
+        }
+        sqlite3_finalize(st);
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(out);
+        f.close();
+        if (rows != 65535) state.SkipWithError("the shop must have 65 535 active products");
+        g_plainDownload = double(t.nsecsElapsed()) / 1e9;
+    }
+}
+BENCHMARK(BM_PlainSqlite_DownloadProducts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DownloadProducts(benchmark::State &state)
+{
+    Shop &shop = TheShop();
+    shop.SyncValues();
+    double seconds = 0;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        ClearCompressionQueue();
+        t.start();
+        DownloadProducts();
+        seconds = double(t.nsecsElapsed()) / 1e9;
+        if (CompressionQueue().size() != 1) state.SkipWithError("the product file was not queued");
+    }
+    state.counters["x_plain"] = g_plainDownload > 0 ? seconds / g_plainDownload : 0;
+}
+BENCHMARK(BM_DownloadProducts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// --- The whole sync ---------------------------------------------------------------------------
+
+constexpr int kPOs = 400, kPOLines = 10, kROs = 300, kROLines = 10, kCounts = 2300;
+
+class Rec {
+public:
+    Rec &Str(const QString &s) { bytes_ += vb::ToWindows1252(s); bytes_ += '\0'; return *this; }
+    Rec &Long(int32_t v) { AppendWord(bytes_, uint32_t(v)); return *this; }
+    Rec &Single(float f) { AppendWord(bytes_, std::bit_cast<uint32_t>(f)); return *this; }
+    Rec &Byte(uint8_t v) { bytes_ += char(v); return *this; }
+    Rec &Date(const QDateTime &t) { AppendWord(bytes_, hotsync::PdbSeconds(t)); return *this; }
+    operator QByteArray() const { return bytes_; }
+private:
+    QByteArray bytes_;
+};
+
+QString PO(int round, int n) { return QStringLiteral("P%1-%2").arg(round).arg(n); }
+QString RO(int round, int n) { return QStringLiteral("R%1-%2").arg(round).arg(n); }
+QString Product(int n) { return bench::GeneratedProductID(n); }
+
+// The handheld's five tables for one round (each round its own order numbers).
+void HandheldTables(Shop &shop, int round)
+{
+    hotsync::HotSyncDB db(shop.Run(), QStringLiteral("Ze18"));
+    auto table = [&](const char *name, auto &&fill) {
+        try { db.Delete(QString::fromLatin1(name)); } catch (...) {}
+        auto a = db.Create(QString::fromLatin1(name));
+        fill(*a);
+        a->Close();
+    };
+    const QDateTime when(QDate(2031, 6, 14), QTime(9, 0));
+    table("Ze18PODetail", [&](hotsync::RecordAdapter &a) {
+        for (int o = 0; o < kPOs; ++o)
+            for (int l = 0; l < kPOLines; ++l)
+                a.Write(0, 0, 0, Rec().Long(0).Str(PO(round, o)).Str(Product(o * kPOLines + l)).Single(2).Single(1.5f).Single(3)
+                                     .Str(QStringLiteral("EA")).Single(1).Byte(0));
+    });
+    table("Ze18POHeader", [&](hotsync::RecordAdapter &a) {
+        for (int o = 0; o < kPOs; ++o) a.Write(0, 0, 0, Rec().Str(PO(round, o)).Date(when).Str(QStringLiteral("T1")).Str(QStringLiteral("V1")));
+    });
+    table("Ze18RODetail", [&](hotsync::RecordAdapter &a) {
+        for (int o = 0; o < kROs; ++o)
+            for (int l = 0; l < kROLines; ++l)
+                a.Write(0, 0, 0, Rec().Long(0).Str(RO(round, o)).Str(Product(10000 + o * kROLines + l)).Str(QStringLiteral("T1"))
+                                     .Single(1).Single(1.5f).Single(3).Byte(1).Str(shop.location));
+    });
+    table("Ze18ROHeader", [&](hotsync::RecordAdapter &a) {
+        for (int o = 0; o < kROs; ++o) a.Write(0, 0, 0, Rec().Str(RO(round, o)).Date(when));
+    });
+    table("Ze18Physical", [&](hotsync::RecordAdapter &a) {
+        for (int c = 0; c < kCounts; ++c)
+            a.Write(0, 0, 0, Rec().Str(Product(20000 + c)).Single(float(10 + round)).Str(QStringLiteral("T1")).Str(QStringLiteral("shelf")));
+    });
+}
+
+struct Stmt {
+    sqlite3_stmt *st = nullptr;
+    int at = 0;
+    Stmt(sqlite3 *db, const char *sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
+    ~Stmt() { sqlite3_finalize(st); }
+    Stmt &T(const QString &s) { const QByteArray b = s.toUtf8(); sqlite3_bind_text(st, ++at, b.constData(), int(b.size()), SQLITE_TRANSIENT); return *this; }
+    Stmt &I(int64_t v) { sqlite3_bind_int64(st, ++at, v); return *this; }
+    Stmt &R(double v) { sqlite3_bind_double(st, ++at, v); return *this; }
+    bool Run() { const int rc = sqlite3_step(st); sqlite3_reset(st); at = 0; return rc == SQLITE_DONE || rc == SQLITE_ROW; }
+};
+
+bool PlainSync(sqlite3 *db, int round)
+{
+    const QString now = QStringLiteral("2031-06-15 10:00:00");
+    bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    {
+        Stmt mark(db, "INSERT INTO Ze18HandheldUpload (HotSyncUser, TableName, DBCreated, RecordUID, DateUploaded) VALUES (?, ?, ?, ?, ?)");
+        Stmt poh(db, "INSERT INTO Ze18POHeader (POID, VendorID, PODate, Status, DateUploaded, TechID) VALUES (?, 'V1', ?, 0, ?, 'T1')");
+        Stmt pod(db, "INSERT INTO Ze18PODetail (PODetailID, POID, LineNumber, VendorID, ProductID, ProductName, QtyOrdered, "
+                     "ProductUnitCost, ProductCost, ProductUnitList, ProductList, ProductReorderUnit, ProductReorderQty, DateUploaded) "
+                     "VALUES (?, ?, ?, 'V1', ?, 'Product', 2, 1.5, 3, 3, 6, 'EA', 1, ?)");
+        Stmt roh(db, "INSERT INTO Ze18ROHeader (BillID, ROID, RODate, Status, DateUpdated) VALUES (0, ?, ?, 0, ?)");
+        Stmt rod(db, "INSERT INTO Ze18RODetail (RODetailID, BillID, ROID, LineNumber, ProductID, ProductName, UseLocationID, TechID, "
+                     "Qty, ProductCost, ProductList, Billable, DateUpdated) VALUES (?, 0, ?, ?, ?, 'Product', ?, 'T1', 1, 1.5, 3, -1, ?)");
+        Stmt onHand(db, "SELECT OnHandQty FROM Ze18Product WHERE ProductID = ?");
+        Stmt setOnHand(db, "UPDATE Ze18Product SET OnHandQty = ?, DateUpdated = ? WHERE ProductID = ?");
+        Stmt adj(db, "INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, AdjQty, OldQty, NewQty, TechID, Comment) "
+                     "VALUES (4, ?, ?, ?, ?, ?, 'T1', 'shelf')");
+        const int64_t base = int64_t(round) * 100000 + 10000000;
+        int uid = 0;
+        for (int o = 0; o < kPOs; ++o)
+            for (int l = 0; l < kPOLines; ++l) {
+                ok &= pod.I(base + o * kPOLines + l).T(PO(round, o) + QStringLiteral("x")).I(l + 1).T(Product(o * kPOLines + l)).T(now).Run();
+                ok &= mark.T(QStringLiteral("Plain")).T(QStringLiteral("Ze18PODetail")).R(round).I(++uid).T(now).Run();
+            }
+        for (int o = 0; o < kPOs; ++o) {
+            ok &= poh.T(PO(round, o) + QStringLiteral("x")).T(now).T(now).Run();
+            ok &= mark.T(QStringLiteral("Plain")).T(QStringLiteral("Ze18POHeader")).R(round).I(++uid).T(now).Run();
+        }
+        for (int o = 0; o < kROs; ++o)
+            for (int l = 0; l < kROLines; ++l) {
+                ok &= rod.I(base + o * kROLines + l).T(RO(round, o) + QStringLiteral("x")).I(l + 1).T(Product(10000 + o * kROLines + l))
+                          .T(TheShop().location).T(now).Run();
+                ok &= mark.T(QStringLiteral("Plain")).T(QStringLiteral("Ze18RODetail")).R(round).I(++uid).T(now).Run();
+            }
+        for (int o = 0; o < kROs; ++o) {
+            ok &= roh.T(RO(round, o) + QStringLiteral("x")).T(now).T(now).Run();
+            ok &= mark.T(QStringLiteral("Plain")).T(QStringLiteral("Ze18ROHeader")).R(round).I(++uid).T(now).Run();
+        }
+        for (int c = 0; c < kCounts; ++c) {
+            onHand.T(Product(20000 + c));
+            const int rc = sqlite3_step(onHand.st);
+            const double old = rc == SQLITE_ROW ? sqlite3_column_double(onHand.st, 0) : 0;
+            sqlite3_reset(onHand.st);
+            onHand.at = 0;
+            ok &= setOnHand.R(10 + round).T(now).T(Product(20000 + c)).Run();
+            ok &= adj.T(Product(20000 + c)).T(now).R(10 + round - old).R(old).R(10 + round).Run();
+            ok &= mark.T(QStringLiteral("Plain")).T(QStringLiteral("Ze18Physical")).R(round).I(++uid).T(now).Run();
+        }
+    }
+    ok &= sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return ok;
+}
+
+void BM_PlainSqlite_Sync10000(benchmark::State &state)
+{
+    TheShop();
+    int round = 0;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        if (!PlainSync(dbMain.Handle(), ++round)) state.SkipWithError(sqlite3_errmsg(dbMain.Handle()));
+        g_plainSync = double(t.nsecsElapsed()) / 1e9;
+    }
+}
+BENCHMARK(BM_PlainSqlite_Sync10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_RunConduitSync10000(benchmark::State &state)
+{
+    Shop &shop = TheShop();
+    int round = 100;
+    double seconds = 0;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        state.PauseTiming();
+        HandheldTables(shop, ++round);
+        const int before = dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Ze18HandheldUpload")).Fields(0).Value().ToLong();
+        state.ResumeTiming();
+        t.start();
+        const ConduitExit code = RunConduitSync();
+        seconds = double(t.nsecsElapsed()) / 1e9;
+        state.PauseTiming();
+        ConduitOpenDB();
+        const int after = dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Ze18HandheldUpload")).Fields(0).Value().ToLong();
+        if (code != exitSynced || after - before != 10000 || lngErrorCount != 0) state.SkipWithError("the sync did not take every record");
+        state.ResumeTiming();
+    }
+    state.counters["x_plain"] = g_plainSync > 0 ? seconds / g_plainSync : 0;
+}
+BENCHMARK(BM_RunConduitSync10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+BENCHMARK_MAIN();
