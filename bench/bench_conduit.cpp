@@ -18,6 +18,7 @@
 #include "conduit/modInstallQueue.h"
 #include "core/ModDB.h"
 #include "core/ModSettings.h"
+#include "core/zModLog.h"
 #include "platform/dao/Workspace.h"
 #include "platform/hotsync/HotSyncDB.h"
 #include "platform/system/Clock.h"
