@@ -215,6 +215,8 @@ void HandheldTables(Shop &shop, int round)
     });
 }
 
+std::string g_plainError;
+
 struct Stmt {
     sqlite3_stmt *st = nullptr;
     int at = 0;
@@ -223,12 +225,19 @@ struct Stmt {
     Stmt &T(const QString &s) { const QByteArray b = s.toUtf8(); sqlite3_bind_text(st, ++at, b.constData(), int(b.size()), SQLITE_TRANSIENT); return *this; }
     Stmt &I(int64_t v) { sqlite3_bind_int64(st, ++at, v); return *this; }
     Stmt &R(double v) { sqlite3_bind_double(st, ++at, v); return *this; }
-    bool Run() { const int rc = sqlite3_step(st); sqlite3_reset(st); at = 0; return rc == SQLITE_DONE || rc == SQLITE_ROW; }
+    bool Run()
+    {
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) g_plainError = sqlite3_errmsg(sqlite3_db_handle(st));
+        sqlite3_reset(st);
+        at = 0;
+        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    }
 };
 
 bool PlainSync(sqlite3 *db, int round)
 {
-    const QString now = QStringLiteral("2031-06-15 10:00:00");
+    const QString now = QDateTime(QDate(2031, 6, 15), QTime(10, 0)).addSecs(60 * round).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     {
         Stmt mark(db, "INSERT INTO Ze18HandheldUpload (HotSyncUser, TableName, DBCreated, RecordUID, DateUploaded) VALUES (?, ?, ?, ?, ?)");
@@ -286,7 +295,10 @@ void BM_PlainSqlite_Sync10000(benchmark::State &state)
     QElapsedTimer t;
     for (auto _ : state) {
         t.start();
-        if (!PlainSync(dbMain.Handle(), ++round)) state.SkipWithError(sqlite3_errmsg(dbMain.Handle()));
+        if (!PlainSync(dbMain.Handle(), ++round)) {
+            state.SkipWithError(g_plainError.c_str());
+            break;
+        }
         g_plainSync = double(t.nsecsElapsed()) / 1e9;
     }
 }
@@ -300,6 +312,7 @@ void BM_RunConduitSync10000(benchmark::State &state)
     QElapsedTimer t;
     for (auto _ : state) {
         state.PauseTiming();
+        shop.clock.Advance(60000);      // a new handheld copy of each table: a later creation time
         HandheldTables(shop, ++round);
         const int before = dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Ze18HandheldUpload")).Fields(0).Value().ToLong();
         state.ResumeTiming();
@@ -309,7 +322,11 @@ void BM_RunConduitSync10000(benchmark::State &state)
         state.PauseTiming();
         ConduitOpenDB();
         const int after = dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Ze18HandheldUpload")).Fields(0).Value().ToLong();
-        if (code != exitSynced || after - before != 10000 || lngErrorCount != 0) state.SkipWithError("the sync did not take every record");
+        if (code != exitSynced || after - before != 10000 || lngErrorCount != 0) {
+            g_plainError = QStringLiteral("the sync took %1 of 10000 records, %2 errors").arg(after - before).arg(lngErrorCount).toStdString();
+            state.SkipWithError(g_plainError.c_str());
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["x_plain"] = g_plainSync > 0 ? seconds / g_plainSync : 0;
