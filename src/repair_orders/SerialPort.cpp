@@ -9,6 +9,7 @@
 #include "repair_orders/MSComm.h"
 
 #include <QFile>
+#include <QPointer>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,7 +19,9 @@ int16_t CabinetComPort = 0;
 
 namespace {
 
-bool setUpThisRun = false;
+// The control that holds the cabinet's line: set by SetupCabinetPort. A main menu loaded afresh
+// brings a control of its own that holds the initial port and line again.
+QPointer<MSComm> cabinetLine;
 
 // MSComm1 on the main menu; a control of the module's own while no main menu is loaded (so the
 // port number and line settings still carry from one call to the next).
@@ -97,7 +100,7 @@ void SetupCabinetPort()
     MSComm *c = Comm();
     c->SetSettings(QStringLiteral("38400,N,8,1"));
     c->SetHandshaking(0);
-    setUpThisRun = true;
+    cabinetLine = c;
 }
 
 void OpenCabinetLocks()
@@ -118,7 +121,7 @@ void CloseCabinetLocks()
     MSComm *c = Comm();
     // Before the quick-invoice launcher has set the cabinet's line up in this run, the control
     // still holds its initial port and line, which are not the cabinet's: relock on the cabinet's.
-    if (!setUpThisRun) {
+    if (cabinetLine != c) {
         IgnoreErrors([] { SetupCabinetPort(); });
         IgnoreErrors([&] { c->SetCommPort(CabinetComPort); });
     }
