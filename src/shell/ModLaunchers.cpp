@@ -193,26 +193,27 @@ bool RequireTechLogin()
         // A refused ID (the technician deleted since) must not stay behind for later bookings.
         ClearTechLogin();
     }
-    auto *prompt = Forms::Get<frmTechLogin>();
-    bool result = false;
+    auto *prompt = Forms::Instance<frmTechLogin>();
     for (;;) {
+        prompt->Load();
         prompt->txtTechIDLogin->SetText(QString());
         prompt->Show(vbModal);
         const QString entry = prompt->IsLoaded() ? prompt->txtTechIDLogin->Text().trimmed() : QString();
-        if (prompt->blnLogin && !entry.isEmpty()) {
-            if (ValidateTechLogin(entry)) {
-                result = true;
-                break;
-            }
+        const bool accepted = prompt->blnLogin;
+        // The prompt goes before the ID is checked: closing it hands the activation back to the
+        // window below it, and the main menu logs the technician out when it becomes active. A
+        // refused ID brings up a fresh prompt, empty and with OK disabled.
+        prompt->Unload();
+        if (accepted && !entry.isEmpty()) {
+            if (ValidateTechLogin(entry))
+                return true;
             LogHistory(QStringLiteral("User failed to login via popup window"));
             continue;
         }
         if (blnCmdShutdown)
             Terminate();
-        break;
+        return false;
     }
-    prompt->Unload();
-    return result;
 }
 
 bool ValidateTechLogin(QString techID)

@@ -1,16 +1,11 @@
 // The window launchers, the technician log-in gate with its prompt, and the main window's menu
 // tree and tools reaching them.
-#include "core/ModMain.h"
-#include "core/ModSettings.h"
-#include "core/zModCmdLine.h"
-#include "lists/frmTechLogin.h"
-#include "platform/forms/Controls.h"
+#include "LauncherFixture.h"
+
 #include "shell/ModLaunchers.h"
-#include "shell/ModStartup.h"
-#include "shell/frmMain.h"
 #include "shell/frmMenu.h"
-#include "support/FormTestHelpers.h"
-#include "support/TestDatabase.h"
+#include "platform/dao/Recordset.h"
+#include "platform/vb/VbError.h"
 #include "winbase/CallBacks.h"
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -20,74 +15,10 @@ using namespace tb::forms;
 
 namespace {
 
-// A window double: records its loads and shows.
-class frmDouble : public Form {
-public:
-    explicit frmDouble(const QString &name) : Form(name) { SetMDIChild(true); }
-    int loads = 0, unloads = 0;
-protected:
-    void CreateControls() override { SetClientSize(3000, 2000); }
-    void Form_Load() override { ++loads; }
-    void Form_Unload(int &) override { ++unloads; }
-};
+using test::frmDouble;
+using test::TechTool;
 
-QString TechTool() { return Forms::Get<frmMain>()->Toolbar->Tools("TECHID")->Caption(); }
-
-class LauncherTest : public test::FormsTest {
-protected:
-    void SetUp() override
-    {
-        RegisterWindows();
-        db.Db().Execute("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tech One')");
-        db.Db().Execute("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T2', '')");
-        saved = {bytReqLoginRO, bytReqLoginPO, bytReqLoginProdMain, bytReqLoginReport};
-        bytReqLoginRO = bytReqLoginPO = bytReqLoginProdMain = bytReqLoginReport = 1;
-        strCurrentTechID.clear();
-        Forms::Get<frmMain>()->Show();
-        savedLog = strLogFile;
-        strLogFile = db.Folder().File("tallybay.log");
-        log = std::make_unique<test::LogRecorder>();
-    }
-    void TearDown() override
-    {
-        for (const QString &n : registered)
-            Forms::Unregister(n);
-        bytReqLoginRO = saved[0]; bytReqLoginPO = saved[1]; bytReqLoginProdMain = saved[2]; bytReqLoginReport = saved[3];
-        strCurrentTechID.clear();
-        blnCmdShutdown = false;
-        log.reset();
-        strLogFile = savedLog;
-        test::FormsTest::TearDown();
-        ResetStartupState();
-    }
-    frmDouble *Double(const QString &name)
-    {
-        auto *d = new frmDouble(name);
-        doubles.emplace_back(d);
-        Forms::Register(name, [d] { return static_cast<Form *>(d); });
-        registered << name;
-        return d;
-    }
-    // The prompt is expected; the answer types `id` + Enter (empty: Exit).
-    void ExpectPrompt(const QString &id)
-    {
-        modals.Expect("frmTechLogin", [id](Form *f) {
-            auto *p = static_cast<frmTechLogin *>(f);
-            if (id.isEmpty())
-                test::Click(p->cmdCancel);
-            else
-                test::Scan(p->txtTechIDLogin, id);
-        });
-    }
-    int Logged(const QString &line) const { return log->History.filter(line).size(); }
-
-    test::TestDatabase db;
-    std::unique_ptr<test::LogRecorder> log;
-    std::array<uint8_t, 4> saved{};
-    QStringList registered;
-    QString savedLog;
-    std::vector<std::unique_ptr<frmDouble>> doubles;
-};
+class LauncherTest : public test::LauncherFixture {};
 
 struct LaunchCase {
     const char *launcher;
@@ -157,27 +88,45 @@ TEST_F(LauncherTest, ProductEditorFollowsThePurchaseOrderSetting)
     modals.Verify();
 }
 
+// From the main menu: the technician who logs in stays logged in while the areas open (the
+// prompt closing hands the activation back, which must not log out), until the main menu itself
+// is activated again.
 TEST_F(LauncherTest, GateLogsInByStoredIdAndMainMenuLogsOut)
 {
     Double("frmROMaintenance");
     Double("frmPOMaintenance");
+    auto *menu = Forms::Get<frmMenu>();
+    menu->Show();
+    ASSERT_EQ(Forms::ActiveForm(), menu);
     ExpectPrompt("t1");
     ShowROMaintenance();
     modals.Verify();
-    EXPECT_EQ(strCurrentTechID, "T1");
-    EXPECT_EQ(TechTool(), "T1-Tech One");
+    EXPECT_EQ(strCurrentTechID.toStdString(), "T1");
+    EXPECT_EQ(TechTool().toStdString(), "T1-Tech One");
     EXPECT_EQ(Logged("Technician logged in: T1 - Tech One"), 1);
     EXPECT_TRUE(Forms::Find("frmROMaintenance")->Shown());
 
     ShowPOMaintenance();   // no prompt: still logged in
     EXPECT_TRUE(Forms::Find("frmPOMaintenance")->Shown());
+    Forms::Find("frmROMaintenance")->SetFocus();
+    EXPECT_EQ(strCurrentTechID.toStdString(), "T1") << "activating another window logs nobody out";
 
-    Forms::Get<frmMenu>()->Show();
-    Forms::Get<frmMenu>()->SetFocus();
-    test::ProcessEvents();
-    ClearTechLogin();   // what activation runs (offscreen activation is not guaranteed)
-    EXPECT_EQ(strCurrentTechID, "");
-    EXPECT_EQ(TechTool(), "");
+    // Back on the main menu nobody is logged in, and the next protected area asks again.
+    menu->SetFocus();
+    EXPECT_EQ(Forms::ActiveForm(), menu);
+    EXPECT_EQ(strCurrentTechID.toStdString(), "");
+    EXPECT_EQ(TechTool().toStdString(), "");
+    modals.Expect("frmTechLogin", [](Form *f) {
+        auto *p = static_cast<frmTechLogin *>(f);
+        EXPECT_FALSE(p->cmdOK->Enabled());
+        EXPECT_EQ(QApplication::focusWidget(), p->txtTechIDLogin) << "the prompt opens with the focus in its box";
+        test::Scan(p->txtTechIDLogin, "T1");
+    });
+    ShowROMaintenance();
+    modals.Verify();
+    EXPECT_EQ(TechTool().toStdString(), "T1-Tech One");
+    // Each pass of the gate re-checks and logs: the first log-in, the list opened meanwhile, this one.
+    EXPECT_EQ(Logged("Technician logged in: T1 - Tech One"), 3);
 }
 
 TEST_F(LauncherTest, RefusedIdsPromptAgainEmptyWithOKDisabled)
@@ -244,10 +193,7 @@ TEST_F(LauncherTest, ShowQuoteEditClosesTheOpenQuoteAndSetsAddModeAfterTheFocus)
         std::vector<std::pair<int, bool>> modes;   // mode, shown when set
         void SetWindowMode(int m) override { modes.emplace_back(m, Shown()); }
     };
-    auto *q = new frmQuoteDouble;
-    doubles.emplace_back(q);
-    Forms::Register("frmQuote", [q] { return static_cast<Form *>(q); });
-    registered << "frmQuote";
+    auto *q = Own(new frmQuoteDouble);
     bytReqLoginRO = 0;
     ShowQuoteEdit();
     ShowQuoteEdit();
@@ -262,6 +208,93 @@ TEST_F(LauncherTest, UnregisteredWindowLogsNotAvailable)
     bytReqLoginRO = 0;
     ShowROMaintenance();
     EXPECT_EQ(Logged("ShowROMaintenance: the repair-order list window is not available in this version"), 1);
+}
+
+// The snapshot comes before the prompt, so leaving the prompt still leaves this month's rows;
+// the technician list and the return-to-inventory window take none.
+TEST_F(LauncherTest, EveryLauncherButTwoTakesTheMonthlySnapshotBeforeThePrompt)
+{
+    db.Db().Execute("INSERT INTO Ze18Product (ProductID, ProductName, Status) VALUES ('P1', 'One', 0)");
+    db.Db().Execute("INSERT INTO Ze18Product (ProductID, ProductName, Status) VALUES ('P2', 'Two', 0)");
+    db.Db().Execute("INSERT INTO Ze18Product (ProductID, ProductName, Status) VALUES ('OLD', 'Old', 99)");
+    const struct {
+        const char *launcher;
+        void (*run)();
+        bool asks;
+        int rows;
+    } cases[] = {
+        {"ShowPOMaintenance", ShowPOMaintenance, true, 2},
+        {"ShowPOCreate", ShowPOCreate, true, 2},
+        {"ShowPOAutoOrder", ShowPOAutoOrder, false, 2},
+        {"ShowPOCreateNoLogin", ShowPOCreateNoLogin, false, 2},
+        {"ShowQuoteEdit", ShowQuoteEdit, true, 2},
+        {"ShowROMaintenance", ShowROMaintenance, true, 2},
+        {"ShowROEdit", ShowROEdit, true, 2},
+        {"ShowProductMaintenance", ShowProductMaintenance, true, 2},
+        {"ShowProductEdit", ShowProductEdit, true, 2},
+        {"ShowVendorMaintenance", ShowVendorMaintenance, false, 2},
+        {"ShowClassMaintenance", ShowClassMaintenance, false, 2},
+        {"ShowTechMaintenance", ShowTechMaintenance, false, 0},
+        {"ShowUseLocationMaintenance", ShowUseLocationMaintenance, false, 2},
+        {"ShowReports", ShowReports, true, 2},
+        {"ShowPhysical", ShowPhysical, false, 2},
+        {"ShowReturnToVendor", ShowReturnToVendor, false, 2},
+        {"ShowReturnToInventory", ShowReturnToInventory, true, 0},
+    };
+    auto rows = [&] {
+        return db.Db().OpenRecordset("SELECT COUNT(*) AS N FROM Ze18Adjustment WHERE AdjType = 7")("N").Value().ToLong();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.launcher);
+        db.Db().Execute("DELETE FROM Ze18Adjustment");
+        if (c.asks)
+            ExpectPrompt("");
+        c.run();
+        modals.Verify();
+        EXPECT_EQ(rows(), c.rows);
+        if (c.rows) {
+            EXPECT_EQ(db.Db().OpenRecordset("SELECT COUNT(*) AS N FROM Ze18Adjustment WHERE ProductID = 'OLD'")("N").Value().ToLong(), 0)
+                << "inactive products get no row";
+        }
+    }
+}
+
+// The one launcher that reports its failing steps: the message names it, the pointer comes back.
+TEST_F(LauncherTest, ReturnToInventoryAsksEveryTimeAndReportsItsFailures)
+{
+    struct frmReturnDouble : frmDouble {
+        frmReturnDouble() : frmDouble("frmReturnToInventory") {}
+        TextBox *txtBarcode = nullptr;
+        void CreateControls() override
+        {
+            frmDouble::CreateControls();
+            Add<TextBox>("txtOther");
+            txtBarcode = Add<TextBox>("txtBarcode");
+        }
+    };
+    bytReqLoginRO = bytReqLoginPO = bytReqLoginProdMain = bytReqLoginReport = 0;
+    auto *w = Own(new frmReturnDouble);
+    ExpectPrompt("t1");
+    ShowReturnToInventory();
+    modals.Verify();
+    ASSERT_TRUE(w->Shown());
+    EXPECT_EQ(w->ActiveWidget(), w->txtBarcode);
+    EXPECT_EQ(w->loads, 1);
+
+    // Still logged in: asked again all the same (the gate re-checks T1 without a prompt), and the
+    // open window is closed first.
+    ShowReturnToInventory();
+    EXPECT_EQ(w->unloads, 1);
+    EXPECT_EQ(w->loads, 2);
+
+    Forms::Get<frmMenu>()->Show();   // logs out
+    Forms::Register("frmReturnToInventory", []() -> Form * { throw vb::Error(7, "Out of memory"); });
+    ExpectPrompt("T1");
+    prompts.ExpectMsgBox("Internal Error", "Error in ShowReturnToInventory - Out of memory");
+    ShowReturnToInventory();
+    modals.Verify();
+    EXPECT_EQ(ScreenMousePointer(), vbDefault);
+    EXPECT_EQ(log->Errors.filter("Error in ShowReturnToInventory - Out of memory").size(), 1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/ModSettings.h"
 #include "core/ModShellRoutines.h"
 #include "core/zModCmdLine.h"
+#include "core/zModINI.h"
 #include "core/zModProcess.h"
 #include "platform/forms/Controls.h"
 #include "platform/system/Processes.h"
@@ -231,6 +232,62 @@ TEST_F(StartupTest, LogoShrinksToFitKeepingItsProportions)
     folder.Write(QStringLiteral("Logo.jpg"), "not a picture");
     LoadLogo(box, QStringLiteral("Logo.jpg"));
     EXPECT_TRUE(box->Picture().isNull());
+}
+
+// A shop that asks for the log-in: a technician named on the command line opens the repair-order
+// list without a prompt; back on the main menu nobody is logged in, and the next protected area
+// asks for the technician again.
+TEST_F(StartupTest, CommandLineTechnicianUntilTheMainMenuIsBack)
+{
+    struct frmROList : forms::Form {
+        frmROList() : Form(QStringLiteral("frmROMaintenance")) { SetMDIChild(true); }
+    };
+    struct frmProductList : forms::Form {
+        frmProductList() : Form(QStringLiteral("frmProductMaintenance")) { SetMDIChild(true); }
+    };
+    struct Doubles {
+        Doubles()
+        {
+            Forms::Register<frmROList>(QStringLiteral("frmROMaintenance"));
+            Forms::Register<frmProductList>(QStringLiteral("frmProductMaintenance"));
+        }
+        ~Doubles()
+        {
+            Forms::Unregister(QStringLiteral("frmROMaintenance"));
+            Forms::Unregister(QStringLiteral("frmProductMaintenance"));
+        }
+    } doubles;
+    AgreeEULA();
+    ASSERT_TRUE(SubMain());   // makes the database
+    ASSERT_TRUE(ExecuteDB(QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES (?, ?)"),
+                          {QStringLiteral("T1"), QStringLiteral("Tech One")}));
+    Terminate();
+    ResetStartupState();
+    forms::Forms::Reset();
+    ScriptedModals answers;   // the reset took the fixture's answers away
+    for (const char *key : {"RO", "ProdMain"})
+        WriteINI(QStringLiteral("RequireLogIN"), QString::fromLatin1(key), 1, folder.File(QStringLiteral("tallybay.ini")));
+
+    SetCommandLine(QStringLiteral("/USERID T1 /ROMAINT"));
+    ASSERT_TRUE(SubMain());
+    frmMain *main = Forms::Instance<frmMain>();
+    toolbar::Tool *tech = main->Toolbar->Tools(QStringLiteral("TECHID"));
+    EXPECT_TRUE(Forms::Instance<frmROList>()->Shown());
+    EXPECT_EQ(tech->Caption(), QStringLiteral("T1-Tech One"));
+    EXPECT_EQ(Count(QStringLiteral("Technician logged in: T1 - Tech One")), 1);
+
+    Forms::Instance<frmMenu>()->SetFocus();
+    EXPECT_EQ(tech->Caption(), QString());
+    EXPECT_TRUE(strCurrentTechID.isEmpty());
+
+    answers.Expect(QStringLiteral("frmTechLogin"), [](forms::Form *f) {
+        Scan(f->Find<forms::TextBox>(QStringLiteral("txtTechIDLogin")), QStringLiteral("t1"));
+    });
+    main->Menu(QStringLiteral("mnuOpenProducts"))->Trigger();
+    answers.Verify();
+    EXPECT_TRUE(Forms::Instance<frmProductList>()->Shown());
+    EXPECT_EQ(tech->Caption(), QStringLiteral("T1-Tech One"));
+    EXPECT_EQ(strCurrentTechID, QStringLiteral("T1"));
 }
 
 } // namespace
