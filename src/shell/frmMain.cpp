@@ -7,6 +7,7 @@
 #include "shell/ModLaunchers.h"
 #include "shell/ModShellRoutines.h"
 #include "shell/ModStartup.h"
+#include "platform/vb/ErrorText.h"
 #include "winbase/ModMainForms.h"
 #include <QStyle>
 
@@ -160,16 +161,15 @@ void frmMain::BuildMenus()
 
 void frmMain::MDIForm_Resize()
 {
-    try {
+    IgnoreErrors([this] {
         if (Form *child = ActiveMDIChild())
             CenterInMDI(child);
-    } catch (...) {
-    }
+    });
 }
 
 void frmMain::Toolbar_Click(const QString &key)
 {
-    try {
+    IgnoreErrors([&] {
         const QString k = key.toUpper();
         if (k == QLatin1String("REPAIRORDERS"))
             ShowROMaintenance();
@@ -183,20 +183,18 @@ void frmMain::Toolbar_Click(const QString &key)
             ShowLog();
         else if (k == QLatin1String("EXIT"))
             RunTerminate();
-    } catch (...) {
-    }
+    });
 }
 
 void frmMain::StatusBar_Click(const QString &key)
 {
-    try {
+    IgnoreErrors([&] {
         const QString k = key.toUpper();
         if (k == QLatin1String("ERRORCOUNT"))
             ClearErrorCount();
         else if (k == QLatin1String("WARNCOUNT"))
             ClearWarningCount();
-    } catch (...) {
-    }
+    });
 }
 
 void frmMain::Form_QueryUnload(int &Cancel, int UnloadMode)
