@@ -11,6 +11,8 @@ namespace tb {
 
 class DateRangeDialog : public ParamDialog {
     Q_OBJECT
+    Q_PROPERTY(QDate DateStart MEMBER DateStart)
+    Q_PROPERTY(QDate DateEnd MEMBER DateEnd)
 public:
     QDate DateStart;
     QDate DateEnd;
@@ -41,6 +43,7 @@ public:
 
 class frmSelectDateRangeAndQty : public DateRangeDialog {
     Q_OBJECT
+    Q_PROPERTY(short qtyMode MEMBER qtyMode)
 public:
     frmSelectDateRangeAndQty();
     int16_t qtyMode = 0;   // 0 all, 1 above 0, 2 below 0
@@ -54,6 +57,7 @@ protected:
 
 class frmSelectMonthYear : public ParamDialog {
     Q_OBJECT
+    Q_PROPERTY(QDate DateStart MEMBER DateStart)
 public:
     frmSelectMonthYear();
     QDate DateStart;   // the whole date chosen; the reports take its month

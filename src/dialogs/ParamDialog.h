@@ -13,6 +13,8 @@ namespace tb {
 
 class ParamDialog : public forms::Form {
     Q_OBJECT
+    // The values callers in other window libraries set and read by name.
+    Q_PROPERTY(bool Cancel MEMBER Cancel)
 public:
     bool Cancel = false;   // True after Exit (or the close box), False after Select
 
@@ -63,6 +65,7 @@ private:
 
 class frmSelectStatus : public OptionDialog {
     Q_OBJECT
+    Q_PROPERTY(uchar StatusFlag MEMBER StatusFlag)
 public:
     frmSelectStatus();
     uint8_t StatusFlag = 0;   // 0 both, 1 active, 2 inactive
@@ -76,6 +79,7 @@ protected:
 
 class frmSelectIncluded : public OptionDialog {
     Q_OBJECT
+    Q_PROPERTY(uchar IncludedFlag MEMBER IncludedFlag)
 public:
     frmSelectIncluded();
     uint8_t IncludedFlag = 0;   // 0 both, 1 included only, 2 not-included only
@@ -89,6 +93,7 @@ protected:
 
 class frmSelectQty : public OptionDialog {
     Q_OBJECT
+    Q_PROPERTY(uchar StatusFlag MEMBER StatusFlag)
 public:
     frmSelectQty();
     uint8_t StatusFlag = 0;   // 0 all non-zero, 1 positive, 2 negative
@@ -103,6 +108,7 @@ protected:
 // Opens on "Billable Only" at every activation, whatever the last use chose.
 class frmSelectBillable : public OptionDialog {
     Q_OBJECT
+    Q_PROPERTY(short billableFlag MEMBER billableFlag)
 public:
     frmSelectBillable();
     int16_t billableFlag = 0;   // -1 billable only, 0 non-billable only, 1 both

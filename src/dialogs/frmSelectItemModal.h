@@ -7,6 +7,10 @@ namespace tb {
 
 class frmSelectItemModal : public SelectListForm {
     Q_OBJECT
+    // Set and read by name from window libraries that do not include this header.
+    Q_PROPERTY(QString SelectItemID MEMBER SelectItemID)
+    Q_PROPERTY(bool Cancel MEMBER Cancel)
+    Q_PROPERTY(bool AllowAll MEMBER AllowAll)
 public:
     frmSelectItemModal();
 
@@ -14,7 +18,7 @@ public:
     bool Cancel = false;    // out: True after Exit (and the close box)
     bool AllowAll = false;  // in: shows Select All
 
-    void InitForm(int32_t ToUseData);
+    Q_INVOKABLE void InitForm(int32_t ToUseData);
     // PopulateTechnician ... ShowOptions: SelectListForm.
 
     forms::CommandButton *cmdSelectAll = nullptr;

@@ -14,6 +14,7 @@
 #include "ledger/ModMonthlySnapshot.h"
 #include "db_tools/frmRestore.h"
 #include "dialogs/DialogWindows.h"
+#include "reports/frmReports.h"
 #include "ledger/ModPrimaryVendor.h"
 #include "products/frmProductImport.h"
 #include "platform/forms/Form.h"
@@ -118,6 +119,7 @@ void RegisterWindows()
     Forms::Register<frmRestore>(QStringLiteral("frmRestore"));
     Forms::Register<frmProductImport>(QStringLiteral("frmProductImport"));
     RegisterDialogWindows();
+    RegisterReportWindows();
 }
 
 void InstallProgramServices()

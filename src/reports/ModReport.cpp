@@ -1,0 +1,209 @@
+#include "reports/ModReport.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ModSettings.h"
+#include "core/ModShellRoutines.h"
+#include "core/zModLog.h"
+#include "core/zModStatus.h"
+#include "platform/forms/Form.h"
+#include "platform/reporting/Layout.h"
+#include "platform/reporting/Output.h"
+#include "platform/reporting/ReportControls.h"
+#include "platform/system/Clock.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/VbError.h"
+#include "platform/vb/VbFormat.h"
+#include "reports/frmPreview.h"
+#include "reports/frmReports.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <optional>
+
+namespace tb {
+
+namespace {
+
+const QString kInternalError = QStringLiteral("Internal Error");
+
+struct GroupSettings {
+    bool printer, pdf, jpeg, csv;
+    QString pdfFolder, jpegFolder;
+    bool oneTimeStamp;   // listing reports stamp all their files alike
+};
+
+GroupSettings SettingsOf(OutputGroup group)
+{
+    switch (group) {
+    case OutputGroup::RepairOrderDocument:
+        return {bytROHardCopy != 0, bytROToPDF != 0, bytROToJPG != 0, false, strROPDFPath, strROJPGPath, false};
+    case OutputGroup::PurchaseOrderDocument:
+        return {bytPOHardCopy != 0, bytPOToPDF != 0, bytPOToJPG != 0, false, strPOPDFPath, strPOJPGPath, false};
+    case OutputGroup::CountReturnDocument:
+        return {bytReportHardCopy != 0, bytReportToPDF != 0, bytReportToJPG != 0, false, strReportPDFPath,
+                strReportJPGPath, false};
+    case OutputGroup::ListingReport:
+        return {bytReportHardCopy != 0, bytReportToPDF != 0, bytReportToJPG != 0, true, strReportPDFPath,
+                strReportJPGPath, true};
+    case OutputGroup::BarcodeSheet: break;
+    }
+    return {true, false, false, false, QString(), QString(), true};
+}
+
+// The configured folders do not exist on a new install: they are made on the first export.
+QString ExportPath(const QString &folder, const QString &name)
+{
+    if (!QDir().mkpath(folder))
+        throw vb::Error(75, QStringLiteral("Path/File access error: unable to create the folder ") + folder);
+    return QDir(folder).filePath(name);
+}
+
+std::unique_ptr<reporting::Layout> CreateBound(const ReportJob &job)
+{
+    std::unique_ptr<reporting::Layout> layout = job.Create();
+    if (!layout) throw vb::Error(91, QStringLiteral("Object variable or With block variable not set"));
+    if (!job.Query.isEmpty()) {
+        layout->DAODataControl1.DatabaseName = strDBFile;
+        layout->DAODataControl1.SetRecordSource(job.Query, job.Parameters);
+    }
+    if (job.Group == OutputGroup::ListingReport)
+        layout->Ctl<reporting::Label>(QStringLiteral("lblFilter")).SetCaption(job.Filter);
+    if (job.AfterBind) job.AfterBind(*layout);
+    return layout;
+}
+
+// Shows the layout in the preview window and asks whether to go on. The window owns the instance
+// until it unloads.
+bool PreviewAndAsk(const ReportJob &job, std::optional<Hourglass> &busy)
+{
+    auto *preview = forms::Forms::Get<frmPreview>();
+    struct UnloadAfter {
+        frmPreview *p;
+        ~UnloadAfter()
+        {
+            if (p->IsLoaded()) IgnoreErrors([&] { p->Unload(); });
+        }
+    } unloadAfter{preview};
+    preview->SetReportSource(CreateBound(job));
+    if (!job.PreviewCaption.isEmpty()) preview->SetCaption(job.PreviewCaption);
+    reporting::ViewerTools &tools = preview->arv1->Tools();
+    if (reporting::ViewerTool *last = tools.Item(tools.Count() - 1)) last->SetToolTipText(QStringLiteral("Close Report"));
+    busy.reset();
+    preview->Show(forms::vbModal);
+    const QString question = job.Group == OutputGroup::ListingReport
+                                 ? QStringLiteral("Would you like to print or convert this report to a csv file?")
+                                 : QStringLiteral("Would you like to print this report?");
+    return vb::MsgBox(question, vb::vbYesNo, QStringLiteral("Print Preview Option")) == vb::vbYes;
+}
+
+} // namespace
+
+bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
+{
+    std::optional<Hourglass> busy;
+    bool result = false;
+    Attempt(
+        [&] {
+            busy.emplace();
+            LogExtended(job.Query.isEmpty() ? QStringLiteral("Running ") + job.Name
+                                            : QStringLiteral("Running ") + job.Name + QStringLiteral(" with SQL: ") + job.Query);
+            if (preview != 0 && !PreviewAndAsk(job, busy)) {
+                busy.reset();
+                return;
+            }
+            if (!busy) busy.emplace();
+            const std::unique_ptr<reporting::Layout> layout = CreateBound(job);
+            const GroupSettings out = SettingsOf(job.Group);
+            const QString stamp = TimeStampText();
+            auto fileName = [&](const QString &extension) {
+                return SafeFileName(job.FilePrefix + (out.oneTimeStamp ? stamp : TimeStampText()) + extension);
+            };
+            // One run of the new instance: the printer and both files get the same pages.
+            layout->Run();
+            const reporting::Document &pages = layout->Pages();
+            bool printed = true;
+            if (out.printer) {
+                layout->Printer.Copies = 1;
+                if (layout->Printer.DocumentName.isEmpty()) layout->Printer.DocumentName = job.Name;
+                // Without a printer the files are still wanted: the error is told and the run goes on.
+                printed = Attempt([&] { reporting::PrintDocument(pages, layout->Printer, printDialog != 0); },
+                                  [&](const QString &d) { ReportError(vb::ErrorInText(job.Name, d), kInternalError); });
+            }
+            if (out.pdf) reporting::ExportPdf(pages, ExportPath(out.pdfFolder, fileName(QStringLiteral(".pdf"))), layout->Caption);
+            if (out.jpeg) reporting::ExportJpeg(pages, ExportPath(out.jpegFolder, fileName(QStringLiteral(".jpg"))));
+            if (out.csv) {
+                if (const dao::Recordset *rows = layout->DAODataControl1.Recordset())
+                    printed = ExportReportCSV(*rows, job.FilePrefix + stamp) && printed;
+            }
+            busy.reset();
+            result = printed;
+        },
+        [&](const QString &description) {
+            busy.reset();
+            ReportError(vb::ErrorInText(job.Name, description), kInternalError);
+        });
+    return result;
+}
+
+QString TimeStampText() { return sys::Now().toString(QStringLiteral("yyyyMMddHHmmss")); }
+
+QString SafeFileName(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (QStringLiteral("\\/|?*<>\":").contains(c)) c = QLatin1Char('_');
+    return out;
+}
+
+QString RecordsetToCSV(const dao::Recordset &rows, bool withHeader) { return reporting::RowsToCsv(rows, withHeader); }
+
+bool ExportReportCSV(const dao::Recordset &rows, const QString &defaultName)
+{
+    QString path = frmReports::SaveCommonDialog(defaultName);
+    if (path.isEmpty()) return true;
+    return Trap(QStringLiteral("ExportReportCSV"), kInternalError,
+                [&] {
+                    const QString text = RecordsetToCSV(rows, true) + QStringLiteral("\r\n");
+                    if (!path.contains(QStringLiteral(".csv"))) path += QStringLiteral(".csv");
+                    // Written whole or not at all: a failed write leaves any earlier file as it was.
+                    QSaveFile file(path);
+                    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+                        throw vb::Error(75, QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") +
+                                                file.errorString() + ')');
+                    return true;
+                },
+                false);
+}
+
+bool PrintPDFFile(const QString &name)
+{
+    return Trap(QStringLiteral("PrintPDFFile"), kInternalError,
+                [&] {
+                    Hourglass busy;
+                    ShowPDF(name);
+                    return true;
+                },
+                false);
+}
+
+void ApplyBarcodeSize(reporting::Barcode &barcode)
+{
+    IgnoreErrors([&] { barcode.SetBarWidth(bytBarcodeSize + 1); });
+}
+
+void AppendWhereCondition(QString &clause, QString &condition)
+{
+    condition = condition.trimmed();
+    if (condition.isEmpty()) return;
+    clause += clause.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    clause += condition;
+}
+
+QString DateRangeText(const vb::Variant &start, const vb::Variant &end)
+{
+    return QStringLiteral("Date Range: ") + vb::Format(start, QStringLiteral("m/d/yyyy")) + QStringLiteral(" - ") +
+           vb::Format(end, QStringLiteral("m/d/yyyy"));
+}
+
+} // namespace tb

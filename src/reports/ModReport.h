@@ -1,0 +1,112 @@
+#pragma once
+// The print procedures and their one common run, the output helpers they share, and the report
+// parameter prompts.
+//
+// A print procedure builds its job (the layout to create, its query, the output group, the file
+// names and the selection line) and hands it to RunReport, which logs the query, previews the
+// layout in frmPreview and asks whether to go on, then prints it and writes its PDF, JPEG and CSV
+// copies as the settings say. A failure is logged and shown as "Error in <procedure> - <text>"
+// ("Internal Error") and the procedure answers False; outputs made before it stay.
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/vb/Variant.h"
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace tb {
+namespace reporting { class Layout; class Barcode; }
+
+// Which settings switch the outputs of a run and where their files go.
+enum class OutputGroup {
+    RepairOrderDocument,   // bytROHardCopy, bytROToPDF / strROPDFPath, bytROToJPG / strROJPGPath
+    PurchaseOrderDocument, // the PO flags and folders
+    CountReturnDocument,   // the report flags and folders, no CSV
+    ListingReport,         // the report flags and folders, and the CSV copy
+    BarcodeSheet,          // always printed, no files
+};
+
+struct ReportJob {
+    QString Name;                                             // the procedure: "PrintProfitByID"
+    std::function<std::unique_ptr<reporting::Layout>()> Create;   // a fresh layout instance
+    QString Query;                                            // "?" for each value; empty: unbound
+    dao::Params Parameters;
+    OutputGroup Group = OutputGroup::ListingReport;
+    // The file name before the time stamp: a listing's prefix ("RO_Profit_By_ID_"), a document's
+    // "1001_7_ShopCopy_"; the whole name goes through SafeFileName.
+    QString FilePrefix;
+    QString Filter;                                           // lblFilter of a listing report
+    std::function<void(reporting::Layout &)> AfterBind;       // values the layout needs (qtyMode)
+    QString PreviewCaption;                                   // empty: "Print Preview"
+};
+
+// The common run. preview and printDialog: non-zero = yes. True when it reached its end.
+bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog);
+
+// ---- output helpers ----
+QString TimeStampText();                                    // "yyyyMMddHHmmss" of sys::Now()
+QString SafeFileName(const QString &text);                  // \ / | ? * < > " : become "_"
+QString RecordsetToCSV(const dao::Recordset &rows, bool withHeader);
+// Offers the rows as a CSV file through frmReports' save dialog; a cancel writes nothing.
+// False when the file could not be written (reported as "Error in ExportReportCSV - ...").
+bool ExportReportCSV(const dao::Recordset &rows, const QString &defaultName);
+bool PrintPDFFile(const QString &name);
+void ApplyBarcodeSize(reporting::Barcode &barcode);
+void AppendWhereCondition(QString &clause, QString &condition);
+// "Date Range: 3/1/2024 - 3/31/2024"
+QString DateRangeText(const vb::Variant &start, const vb::Variant &end);
+
+// ---- report parameter prompts (values in and out; cancelled out) ----
+void AskDateRange(vb::Variant &startDate, vb::Variant &endDate, bool &cancelled);
+void AskDateRangeAndQty(vb::Variant &startDate, vb::Variant &endDate, bool &cancelled, int16_t &qtyMode);
+void AskMonthYear(vb::Variant &monthDate, bool &cancelled);
+void AskIncluded(uint8_t &included, bool &cancelled);
+void AskStatus(uint8_t &status, bool &cancelled);
+void AskQty(uint8_t &quantity, bool &cancelled);
+// The catalogue's own three: the vendor lookup (empty: no choice), the product pick with Select
+// All (cancelled; empty ID: all products) and the billable choice.
+QString AskVendor();
+void AskProduct(QString &productID, bool &cancelled);
+void AskBillable(int16_t &billable, bool &cancelled);
+
+// ---- the catalogue's print procedures ----
+// Those whose reports come with a later version log "<name> is not available yet" and answer False.
+bool PrintProfitByID(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog);
+bool PrintTechnicianUsageSummary(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog);
+bool PrintInventoryUsage(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog);
+bool PrintTechBarcode(uint8_t preview, uint8_t printDialog);
+bool PrintROOpen(uint8_t preview, uint8_t printDialog);
+bool PrintInventoryPurchase(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog);
+bool PrintPOOpen(uint8_t preview, uint8_t printDialog);
+bool PrintPODetail(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog);
+bool PrintUseLocationBarcode(uint8_t preview, uint8_t printDialog);
+bool PrintProfitByDate(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog);
+bool PrintTechnicianUsageDetail(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog);
+bool PrintInventoryUsagePercentage(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t status,
+                                   uint8_t preview, uint8_t printDialog);
+bool PrintInventoryValuationByProductID(uint8_t status, uint8_t quantity, uint8_t preview, uint8_t printDialog);
+bool PrintInventoryValuationByIncluded(uint8_t status, uint8_t quantity, uint8_t preview, uint8_t printDialog);
+bool PrintInventoryTransactionsByDate(const QString &productID, const vb::Variant &startDate, const vb::Variant &endDate,
+                                      uint8_t preview, uint8_t printDialog);
+bool PrintInventoryPhysicalByProductID(const vb::Variant &startDate, const vb::Variant &endDate, int16_t qtyMode,
+                                       uint8_t preview, uint8_t printDialog);
+bool PrintMonthInventorySummaryByIncluded(const vb::Variant &monthDate, uint8_t included, uint8_t status,
+                                          uint8_t preview, uint8_t printDialog);
+bool PrintTechnicianUsageDetailByROID(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog);
+bool PrintTechnicianUsageSummaryByROID(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog);
+bool PrintMonthInventorySummaryByVendor(const vb::Variant &monthDate, uint8_t included, uint8_t status,
+                                        uint8_t preview, uint8_t printDialog, const QString &vendorID);
+bool PrintInventoryUsageByVendor(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview,
+                                 uint8_t printDialog, const QString &vendorID);
+bool PrintInventoryUsagePercentageByVendor(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t status,
+                                           uint8_t preview, uint8_t printDialog, const QString &vendorID);
+bool PrintInventoryValuationByVendor(uint8_t status, uint8_t quantity, uint8_t preview, uint8_t printDialog,
+                                     const QString &vendorID);
+bool PrintProfitByVendorDetail(const vb::Variant &startDate, const vb::Variant &endDate, const QString &vendorID,
+                               int16_t billable, uint8_t preview, uint8_t printDialog);
+bool PrintLockedCabinetActivity(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog);
+
+} // namespace tb

@@ -1,0 +1,238 @@
+// The report catalogue as the shop uses it: the names, the prompts each entry asks in its order
+// with their preset values, what reaches the print procedure, and the failures it reports.
+#include "ReportsFixture.h"
+
+#include "core/ModSettings.h"
+#include "core/zModCmdLine.h"
+#include "dialogs/DateDialogs.h"
+#include "dialogs/ParamDialog.h"
+#include "dialogs/frmSelectItemModal.h"
+#include "platform/forms/Controls.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/vb/VbFormat.h"
+#include <QCalendarWidget>
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tb;
+using namespace tb::forms;
+
+namespace {
+
+QString DateText(const vb::Variant &v) { return v.IsEmpty() ? QString() : vb::Format(v, "m/d/yyyy h:nn:ss AM/PM"); }
+
+class CatalogueTest : public test::ReportsTest {
+protected:
+    // Replaces the entry's call by one that records what it is handed.
+    void Record(int id)
+    {
+        for (CatalogueEntry &e : frmReports::Catalogue())
+            if (e.ReportID == id) e.Call = [this](const ReportSelection &s) {
+                calls.push_back(s);
+                return true;
+            };
+    }
+    std::vector<ReportSelection> calls;
+};
+
+TEST_F(CatalogueTest, ListsTheNamesSortedWithTheFirstSelectedAndEnterOrDoubleClickPreviews)
+{
+    frmReports *f = OpenCatalogue();
+    grid::FlexGrid *g = f->grdData;
+    ASSERT_EQ(g->Rows(), 29);
+    EXPECT_EQ(f->Caption(), "Reports");
+    EXPECT_TRUE(g->ColHidden(0));
+    EXPECT_FALSE(g->ColHidden(1));
+    EXPECT_TRUE(g->ColHidden(2));
+    EXPECT_EQ(g->TextMatrix(0, 1), "Report Name");
+    EXPECT_EQ(g->TextMatrix(1, 1), "Barcode Quantity Scan Sheet");
+    EXPECT_EQ(g->TextMatrix(28, 1), "Usage Location Barcodes");
+    QStringList ids;
+    for (int r = 1; r < g->Rows(); ++r) ids << g->TextMatrix(r, 0);
+    EXPECT_EQ(ids.join(','), "12,6,17,3,24,14,25,16,15,26,20,28,19,23,18,13,27,8,7,10,1,5,4,11,21,2,22,9");
+    EXPECT_EQ(g->Row(), 1);
+
+    Record(12);
+    test::PressKey(g, Qt::Key_Return);
+    // A double click on the first name (the press selects the row under the mouse).
+    const QPoint first = g->visualRect(g->model()->index(1, 1)).center();
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+    EXPECT_EQ(g->Row(), 1);
+    g->SetRow(g->FindRow("Technician Barcodes", 1, 1));
+    Record(4);
+    test::Click(f->cmdPrint);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].Preview, 1);
+    EXPECT_EQ(calls[1].Preview, 1);
+    EXPECT_EQ(calls[2].Preview, 0);
+    EXPECT_EQ(calls[2].PrintDialog, 1);
+    EXPECT_TRUE(f->cmdPreview->isEnabled() && f->cmdPrint->isEnabled() && f->grdData->isEnabled());
+}
+
+// One entry's path through its prompts: the dialogs in the order expected, each answered.
+struct PromptCase {
+    const char *label;
+    const char *report;
+    int id;
+    std::vector<std::pair<const char *, std::function<void(Form *)>>> dialogs;
+    std::function<void(const ReportSelection &)> check;   // null: no call expected
+};
+
+void SelectDates(Form *w)
+{
+    auto *d = static_cast<DateRangeDialog *>(w);
+    EXPECT_EQ(d->lblDateStart->Caption(), "3/1/2024");
+    EXPECT_EQ(d->lblDateEnd->Caption(), "3/31/2024");
+    test::Click(d->cmdSave);
+}
+void Exit(Form *w) { test::ReportsTest::ClickButton(w, "cmdCancel"); }
+void Select(Form *w) { test::ReportsTest::ClickButton(w, "cmdSave"); }
+void PickVendor(Form *w)
+{
+    auto *f = static_cast<frmSelectItemModal *>(w);
+    EXPECT_FALSE(f->cmdSelectAll->isVisible());
+    f->grdData->SetRow(f->grdData->FindRow("ACME", 1, 0));
+    test::Click(f->cmdSave);
+}
+
+class PromptPaths : public CatalogueTest, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(PromptPaths, AskInOrderAndCallWithTheAnswers)
+{
+    const PromptCase &c = GetParam();
+    Record(c.id);
+    frmReports *f = OpenCatalogue(QString::fromLatin1(c.report));
+    for (const auto &[form, act] : c.dialogs) modals.Expect(QString::fromLatin1(form), act);
+    test::Click(f->cmdPrint);
+    modals.Verify();
+    if (c.check) {
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].Preview, 0);
+        EXPECT_EQ(calls[0].PrintDialog, 1);
+        c.check(calls[0]);
+    } else {
+        EXPECT_TRUE(calls.empty());
+    }
+    EXPECT_TRUE(f->cmdPreview->isEnabled() && f->cmdPrint->isEnabled() && f->cmdClose->isEnabled() && f->grdData->isEnabled());
+}
+
+const PromptCase kPromptCases[] = {
+    {"ProfitByIDOnTheCurrentMonth", "Repair Order Profit By RO ID", 1, {{"frmSelectDateRange", SelectDates}},
+     [](const ReportSelection &s) {
+         EXPECT_EQ(DateText(s.StartDate), "3/1/2024 12:00:00 AM");
+         EXPECT_EQ(DateText(s.EndDate), "3/31/2024 11:59:59 PM");
+     }},
+    {"AllDates", "Repair Order Profit By RO ID", 1,
+     {{"frmSelectDateRange", [](Form *w) { test::Click(static_cast<DateRangeDialog *>(w)->cmdAllDates); }}},
+     [](const ReportSelection &s) {
+         EXPECT_EQ(DateText(s.StartDate), "1/1/1900 12:00:00 AM");
+         EXPECT_EQ(DateText(s.EndDate), "1/1/2200 11:59:59 PM");
+     }},
+    {"ExitInStatusAsksNoQuantity", "Inventory Valuation By Product ID", 15, {{"frmSelectStatus", Exit}}, nullptr},
+    {"StatusThenQuantityWithTheirPresets", "Inventory Valuation By Product ID", 15,
+     {{"frmSelectStatus", [](Form *w) {
+           EXPECT_TRUE(static_cast<frmSelectStatus *>(w)->optActive->isChecked());
+           static_cast<frmSelectStatus *>(w)->optInactive->SetValue(true);
+           Select(w);
+       }},
+      {"frmSelectQty", [](Form *w) {
+           EXPECT_TRUE(static_cast<frmSelectQty *>(w)->optPosOnly->isChecked());
+           Select(w);
+       }}},
+     [](const ReportSelection &s) {
+         EXPECT_EQ(s.Status, 2);
+         EXPECT_EQ(s.Quantity, 1);
+     }},
+    {"VendorDatesBillableFor27", "Profit By Vendor - Detail", 27,
+     {{"frmSelectItemModal", PickVendor}, {"frmSelectDateRange", SelectDates}, {"frmSelectBillable", Select}},
+     [](const ReportSelection &s) {
+         EXPECT_EQ(s.VendorID, "ACME");
+         EXPECT_EQ(s.Billable, -1);
+         EXPECT_EQ(DateText(s.EndDate), "3/31/2024 11:59:59 PM");
+     }},
+    {"ExitInBillableOf27", "Profit By Vendor - Detail", 27,
+     {{"frmSelectItemModal", PickVendor}, {"frmSelectDateRange", SelectDates}, {"frmSelectBillable", Exit}}, nullptr},
+    {"NoVendorIn24", "Inventory Usage By Vendor", 24, {{"frmSelectDateRange", SelectDates}, {"frmSelectItemModal", Exit}},
+     nullptr},
+    {"SelectAllProductsIn17", "Inventory Transactions By Date", 17,
+     {{"frmSelectDateRange", SelectDates},
+      {"frmSelectItemModal", [](Form *w) {
+           auto *f = static_cast<frmSelectItemModal *>(w);
+           EXPECT_TRUE(f->cmdSelectAll->isVisible());
+           test::Click(f->cmdSelectAll);
+       }}},
+     [](const ReportSelection &s) { EXPECT_EQ(s.ProductID, ""); }},
+    {"MonthIncludedStatusFor19", "Monthly Inventory Summary By Included", 19,
+     {{"frmSelectMonthYear", [](Form *w) {
+           auto *d = static_cast<frmSelectMonthYear *>(w);
+           EXPECT_EQ(d->MonthStart->selectedDate(), QDate(2024, 3, 1));
+           d->MonthStart->setSelectedDate(QDate(2024, 2, 10));
+           Select(w);
+       }},
+      {"frmSelectIncluded", [](Form *w) {
+           EXPECT_TRUE(static_cast<frmSelectIncluded *>(w)->OptBoth->isChecked());
+           Select(w);
+       }},
+      {"frmSelectStatus", Select}},
+     [](const ReportSelection &s) {
+         EXPECT_EQ(DateText(s.MonthDate), "2/10/2024 12:00:00 AM");
+         EXPECT_EQ(s.Included, 0);
+         EXPECT_EQ(s.Status, 1);
+     }},
+    {"DatesAndQuantityModeFor18", "Physical Inventory Adjustments By Product ID", 18,
+     {{"frmSelectDateRangeAndQty", [](Form *w) {
+           auto *d = static_cast<frmSelectDateRangeAndQty *>(w);
+           d->Option4->SetValue(true);
+           test::Click(d->cmdSave);
+       }}},
+     [](const ReportSelection &s) {
+         EXPECT_EQ(s.QtyMode, 2);
+         EXPECT_EQ(DateText(s.StartDate), "3/1/2024 12:00:00 AM");
+         EXPECT_EQ(DateText(s.EndDate), "3/31/2024 11:59:59 PM");
+     }},
+    {"TechnicianBarcodesAskNothing", "Technician Barcodes", 4, {}, [](const ReportSelection &) {}},
+    {"UsageLocationBarcodesAskNothing", "Usage Location Barcodes", 9, {}, [](const ReportSelection &) {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, PromptPaths, ::testing::ValuesIn(kPromptCases),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(CatalogueTest, NoRowOrAnUnknownIdIsReported)
+{
+    frmReports *f = OpenCatalogue();
+    f->grdData->SetRow(0);
+    prompts.ExpectMsgBox("Select Report", "Please first select the Report you want to process.");
+    test::Click(f->cmdPreview);
+
+    f->grdData->SetRow(1);
+    f->grdData->SetTextMatrix(1, 0, "99");
+    prompts.ExpectMsgBox("Internal Error", "Invalid report ID in frmReports - ID: 99");
+    test::Click(f->cmdPrint);
+    prompts.Verify();
+    EXPECT_TRUE(LogMessages().contains("Invalid report ID in frmReports - ID: 99"));
+    EXPECT_TRUE(f->cmdPreview->isEnabled() && f->grdData->isEnabled());
+}
+
+TEST_F(CatalogueTest, AMissingShippedDocumentIsReportedWithItsPath)
+{
+    frmReports *f = OpenCatalogue("Product Instructions (how to)");
+    const QString path = strAppPath + "Instructions.pdf";
+    ASSERT_FALSE(QFile::exists(path));
+    prompts.ExpectMsgBox("Internal Error", "Unable to find PDF file.  Can't display this information.  " + path);
+    test::Click(f->cmdPrint);
+}
+
+TEST_F(CatalogueTest, ClosingTheCatalogueEndsAProgramStartedForShutdown)
+{
+    frmReports *f = OpenCatalogue();
+    test::Click(f->cmdClose);
+    EXPECT_EQ(database.Services().terminated, 0);
+    blnCmdShutdown = true;
+    f = OpenCatalogue();
+    test::Click(f->cmdClose);
+    EXPECT_FALSE(f->IsLoaded());
+    EXPECT_EQ(database.Services().terminated, 1);
+}
+
+} // namespace
