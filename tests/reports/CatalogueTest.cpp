@@ -9,7 +9,10 @@
 #include "dialogs/frmSelectItemModal.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/reporting/Layout.h"
+#include "platform/reporting/ReportControls.h"
 #include "platform/vb/VbFormat.h"
+#include "reports/ShippedDocuments.h"
 #include <QCalendarWidget>
 #include <QFile>
 #include <QTest>
@@ -233,6 +236,38 @@ TEST_F(CatalogueTest, ClosingTheCatalogueEndsAProgramStartedForShutdown)
     test::Click(f->cmdClose);
     EXPECT_FALSE(f->IsLoaded());
     EXPECT_EQ(database.Services().terminated, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The documents the catalogue opens are laid out at build time and lie beside the program.
+TEST(ShippedDocuments, EachHasItsTextAndTheBuiltFilesLieBesideTheProgram)
+{
+    const struct { const char *name, *first, *last; } docs[] = {
+        {"Barcode Quantities", "Quantity becomes 1", "Subtract 5"},
+        {"Instructions", "Product Instructions (how to)", "10. Back up the database"},
+        {"List of Vehicles", "Acura", "Volvo"},
+    };
+    for (const auto &d : docs) {
+        std::unique_ptr<reporting::Layout> l = ShippedDocument(d.name);
+        ASSERT_NE(l, nullptr) << d.name;
+        l->Run();
+        QStringList texts;
+        for (const auto &page : l->Pages().Pages)
+            for (const auto &item : page.Items)
+                if (item.Kind == reporting::PageItem::Text) texts << item.Str;
+        const QString all = texts.join('\n');
+        EXPECT_TRUE(all.contains(d.first)) << d.name;
+        EXPECT_TRUE(all.contains(d.last)) << d.name;
+        QFile built(QStringLiteral(TB_BINARY_DIR "/bin/") + d.name + ".pdf");
+        ASSERT_TRUE(built.open(QIODevice::ReadOnly)) << built.fileName().toStdString();
+        EXPECT_TRUE(built.read(5) == "%PDF-") << d.name;
+    }
+    const std::unique_ptr<reporting::Layout> sheet = ShippedDocument("Barcode Quantities");
+    EXPECT_EQ(sheet->Ctl<reporting::Barcode>("fldCode").Style(), reporting::BarcodeStyle::Code128);
+    EXPECT_EQ(ShippedDocument("Nothing"), nullptr);
 }
 
 } // namespace
