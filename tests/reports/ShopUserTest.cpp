@@ -13,7 +13,7 @@
 #include "reports/frmPreview.h"
 #include "shell/ModStartup.h"
 #include "shell/frmMain.h"
-#include "shell/ModLaunchers.h"
+#include "shell/frmMenu.h"
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -53,7 +53,10 @@ TEST_F(ShopUserTest, FromTheMainMenuThroughThePromptsAndToTheShippedInstructions
     int calls = 0;
     for (CatalogueEntry &e : frmReports::Catalogue())
         if (e.ReportID == 24) e.Call = [&](const ReportSelection &) { return ++calls > 0; };
-    ShowReports();   // what the main window's Reports tool and menu entry run
+    auto *menu = Forms::Get<frmMenu>();
+    menu->Show();
+    ASSERT_EQ(menu->cmdReports->Caption(), "R&eports");
+    test::Click(menu->cmdReports);
     test::ProcessEvents();
     auto *f = static_cast<frmReports *>(Forms::Find("frmReports"));
     ASSERT_NE(f, nullptr) << LogMessages().join("\n").toStdString();
