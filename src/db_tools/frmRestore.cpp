@@ -64,10 +64,7 @@ void frmRestore::CreateControls()
 {
     SetCaption(QStringLiteral("Restore File"));
     SetClientSize(9600, 6900);
-    const HeaderBar header = AddHeaderBar(this, QStringLiteral("Restore File"), 3000, 0);
-    PicHeader = header.PicHeader;
-    imgIcon = header.imgIcon;
-    lblCaption = header.lblCaption;
+    AddHeaderBar(this, QStringLiteral("Restore File"), 3000, 0);
     Label1 = Add<Label>(QStringLiteral("Label1"));
     Label1->SetWordWrap(true);
     Label1->SetCaption(QStringLiteral(

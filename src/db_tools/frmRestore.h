@@ -2,20 +2,17 @@
 // The restore window: lists the backup folder and copies the chosen backup back to a place the
 // user confirms. The database is closed while it is shown (the restore command sees to that).
 #include "platform/forms/Form.h"
+#include "winbase/ModMainForms.h"
 
 namespace tb {
 namespace grid { class FlexGrid; }
 
-class frmRestore : public forms::Form {
+class frmRestore : public forms::Form, public HeaderBar {
     Q_OBJECT
 public:
     frmRestore();
     void RefreshGrid();
     void RestoreNow();
-
-    forms::PictureBox *PicHeader = nullptr;
-    forms::Image *imgIcon = nullptr;
-    forms::Label *lblCaption = nullptr;
     forms::Label *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
     grid::FlexGrid *grdData = nullptr;
     forms::CheckBox *chkAllFiles = nullptr;

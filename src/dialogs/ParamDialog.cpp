@@ -15,10 +15,7 @@ ParamDialog::ParamDialog(const QString &name, const QString &caption, const QStr
 void ParamDialog::CreateControls()
 {
     SetCaption(caption_);
-    const HeaderBar bar = AddHeaderBar(this, header_, 4200);
-    PicHeader = bar.PicHeader;
-    imgIcon = bar.imgIcon;
-    lblCaption = bar.lblCaption;
+    AddHeaderBar(this, header_, 4200);
     cmdSave = Add<CommandButton>(QStringLiteral("cmdSave"));
     cmdSave->SetCaption(QStringLiteral("&Select"));
     cmdSave->SetDefault(true);

@@ -11,16 +11,12 @@
 
 namespace tb {
 
-class ParamDialog : public forms::Form {
+class ParamDialog : public forms::Form, public HeaderBar {
     Q_OBJECT
     // The values callers in other window libraries set and read by name.
     Q_PROPERTY(bool Cancel MEMBER Cancel)
 public:
     bool Cancel = false;   // True after Exit (or the close box), False after Select
-
-    forms::PictureBox *PicHeader = nullptr;
-    forms::Image *imgIcon = nullptr;
-    forms::Label *lblCaption = nullptr;
     forms::CommandButton *cmdSave = nullptr;
     forms::CommandButton *cmdCancel = nullptr;
 

@@ -155,9 +155,7 @@ void SelectListForm::LoadList(int32_t kind, const QString &caption, const QStrin
             if (kind == LookupVendor && WideLists()) list = QStringLiteral("vendors");
             const QString text = QStringLiteral("Unable to load list of ") + list + QStringLiteral(" - ") + description;
             LogError(text);
-            ownPrompt_ = true;
-            vb::MsgBox(text, vb::vbOKOnly + vb::vbExclamation, QStringLiteral("Internal Error"));
-            ownPrompt_ = false;
+            OwnPrompt([&] { vb::MsgBox(text, vb::vbOKOnly + vb::vbExclamation, QStringLiteral("Internal Error")); });
         });
     FinishList();
 }
@@ -300,18 +298,33 @@ void SelectListForm::Form_KeyDown(int &KeyCode, int Shift)
 
 void SelectListForm::cmdFind_Click() { FindNext(true); }
 
+QString SelectListForm::CurrentIDOrAsk()
+{
+    const QString id = CurrentText(0);
+    if (id.isEmpty())
+        OwnPrompt([] {
+            vb::MsgBox(QStringLiteral("Please select an item from the list."), vb::vbOKOnly + vb::vbInformation,
+                       QStringLiteral("Select an Item"));
+        });
+    return id;
+}
+
+void SelectListForm::Report(const QString &text, const QString &title)
+{
+    OwnPrompt([&] { ReportError(text, title); });
+}
+
 void SelectListForm::FindNext(bool newSearch)
 {
     if (!HasDataRow()) return;
     int start = grdData->Row() + 1;
     if (newSearch) {
-        ownPrompt_ = true;
-        const QString answer = vb::InputBox(
-                                   QStringLiteral("Please enter the text you want to find.\r\n\r\nYou can press F3 to "
-                                                  "search for the same text until you find the desired item"),
-                                   QStringLiteral("Find"), searchText_)
-                                   .trimmed();
-        ownPrompt_ = false;
+        const QString answer = OwnPrompt([&] {
+                                   return vb::InputBox(
+                                       QStringLiteral("Please enter the text you want to find.\r\n\r\nYou can press F3 to "
+                                                      "search for the same text until you find the desired item"),
+                                       QStringLiteral("Find"), searchText_);
+                               }).trimmed();
         if (answer.isEmpty()) {
             grdData->setFocus();
             return;
@@ -334,10 +347,10 @@ void SelectListForm::FindNext(bool newSearch)
         grdData->SetRow(found);
         grdData->ShowCell(found, 0);
     } else {
-        ownPrompt_ = true;
-        vb::MsgBox(QStringLiteral("The text ") + Quote(searchText_) + QStringLiteral(" was not found."),
-                   vb::vbOKOnly + vb::vbInformation, QStringLiteral("Not Found"));
-        ownPrompt_ = false;
+        OwnPrompt([&] {
+            vb::MsgBox(QStringLiteral("The text ") + Quote(searchText_) + QStringLiteral(" was not found."),
+                       vb::vbOKOnly + vb::vbInformation, QStringLiteral("Not Found"));
+        });
     }
     grdData->setFocus();
 }

@@ -4,6 +4,7 @@
 // bound to DataSelect, the search (Ctrl+F, F3, Find) and the rule for which row counts as chosen.
 // frmSelectItemModal and frmSelectItem derive from it and add how the choice is handed back.
 #include "platform/forms/Form.h"
+#include <QScopeGuard>
 #include <QString>
 #include <cstdint>
 
@@ -67,6 +68,16 @@ protected:
     // The chosen row's column text, or "" when the current row is no data row.
     QString CurrentText(int col) const;
     bool HasDataRow() const;
+    // The chosen row's ID; "" after telling the user to choose a row.
+    QString CurrentIDOrAsk();
+    // A message or input box of our own: while it is up, losing the activation is not leaving.
+    template <class F> decltype(auto) OwnPrompt(F &&box)
+    {
+        ownPrompt_ = true;
+        const auto down = qScopeGuard([this] { ownPrompt_ = false; });
+        return box();
+    }
+    void Report(const QString &text, const QString &title);
     void cmdFind_Click();
     void FindNext(bool newSearch);
 

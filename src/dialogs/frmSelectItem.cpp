@@ -42,13 +42,6 @@ void frmSelectItem::CreateControls()
     cmdAdd->Click = [this] { AddOnTheFly(); };
 }
 
-void frmSelectItem::Report(const QString &text, const QString &title)
-{
-    ownPrompt_ = true;
-    ReportError(text, title);
-    ownPrompt_ = false;
-}
-
 QString frmSelectItem::InvalidCaller(const QString &when) const
 {
     return QStringLiteral("Invalid calling window name ") + Quote(callingWindow_) +
@@ -107,14 +100,8 @@ void frmSelectItem::SelectCurrentItem()
 {
     Attempt(
         [&] {
-            const QString id = CurrentText(0);
-            if (id.isEmpty()) {
-                ownPrompt_ = true;
-                vb::MsgBox(QStringLiteral("Please select an item from the list."), vb::vbOKOnly + vb::vbInformation,
-                           QStringLiteral("Select an Item"));
-                ownPrompt_ = false;
-                return;
-            }
+            const QString id = CurrentIDOrAsk();
+            if (id.isEmpty()) return;
             const bool vendorColumns = kind_ == LookupProduct;
             if (!CallBack(Call::Select, id, CurrentText(1), vendorColumns ? CurrentText(2) : QString(),
                           vendorColumns ? CurrentText(3) : QString())) {

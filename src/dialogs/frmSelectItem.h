@@ -37,7 +37,6 @@ private:
     // Makes the call-back of the caller tag's row; false when the tag has none for this call.
     bool CallBack(Call call, const QString &itemID, const QString &bill, const QString &vendorID,
                   const QString &vendorUOM);
-    void Report(const QString &text, const QString &title);
     QString InvalidCaller(const QString &when) const;
 
     QString callingWindow_;

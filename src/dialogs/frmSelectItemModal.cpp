@@ -31,16 +31,11 @@ void frmSelectItemModal::InitForm(int32_t ToUseData)
             ShowOptions(false);
             cmdSelectAll->setVisible(AllowAll);
             if (!LoadKind(ToUseData)) {
-                ownPrompt_ = true;
-                ReportError(QStringLiteral("Invalid table lookup Enum passed to frmSelectItemModal"),
-                            QStringLiteral("Internal Error"));
-                ownPrompt_ = false;
+                Report(QStringLiteral("Invalid table lookup Enum passed to frmSelectItemModal"), QStringLiteral("Internal Error"));
             }
         },
         [&](const QString &description) {
-            ownPrompt_ = true;
-            ReportError(QStringLiteral("Error initializing frmSelectItemModal - ") + description, QStringLiteral("Error"));
-            ownPrompt_ = false;
+            Report(QStringLiteral("Error initializing frmSelectItemModal - ") + description, QStringLiteral("Error"));
         });
 }
 
@@ -48,22 +43,14 @@ void frmSelectItemModal::SelectCurrentItem()
 {
     Attempt(
         [&] {
-            const QString id = CurrentText(0);
-            if (id.isEmpty()) {
-                ownPrompt_ = true;
-                vb::MsgBox(QStringLiteral("Please select an item from the list."), vb::vbOKOnly + vb::vbInformation,
-                           QStringLiteral("Select an Item"));
-                ownPrompt_ = false;
-                return;
-            }
+            const QString id = CurrentIDOrAsk();
+            if (id.isEmpty()) return;
             SelectItemID = id;
             Cancel = false;
             Hide();
         },
         [&](const QString &description) {
-            ownPrompt_ = true;
-            ReportError(QStringLiteral("Error selecting item in frmSelectItemModal - ") + description, QStringLiteral("Error"));
-            ownPrompt_ = false;
+            Report(QStringLiteral("Error selecting item in frmSelectItemModal - ") + description, QStringLiteral("Error"));
         });
 }
 

@@ -2,15 +2,12 @@
 // The modal picker: the caller sets SelectItemID and AllowAll, calls InitForm, shows it modally
 // and reads Cancel and SelectItemID when it returns. A top-level dialog, not an MDI child.
 #include "dialogs/SelectList.h"
+#include "winbase/CallBacks.h"
 
 namespace tb {
 
-class frmSelectItemModal : public SelectListForm {
+class frmSelectItemModal : public SelectListForm, public ModalPicker {
     Q_OBJECT
-    // Set and read by name from window libraries that do not include this header.
-    Q_PROPERTY(QString SelectItemID MEMBER SelectItemID)
-    Q_PROPERTY(bool Cancel MEMBER Cancel)
-    Q_PROPERTY(bool AllowAll MEMBER AllowAll)
 public:
     frmSelectItemModal();
 
@@ -18,7 +15,15 @@ public:
     bool Cancel = false;    // out: True after Exit (and the close box)
     bool AllowAll = false;  // in: shows Select All
 
-    Q_INVOKABLE void InitForm(int32_t ToUseData);
+    void InitForm(int32_t ToUseData) override;
+    // ModalPicker, for window libraries that do not include this header.
+    void SetRequest(const QString &selectItemID, bool allowAll) override
+    {
+        SelectItemID = selectItemID;
+        AllowAll = allowAll;
+    }
+    bool Cancelled() const override { return Cancel; }
+    QString ChosenID() const override { return SelectItemID; }
     // PopulateTechnician ... ShowOptions: SelectListForm.
 
     forms::CommandButton *cmdSelectAll = nullptr;

@@ -13,10 +13,7 @@ void frmTechLogin::CreateControls()
 {
     SetCaption(QStringLiteral("Technician Login"));
     SetClientSize(5280, 2520);
-    const HeaderBar header = AddHeaderBar(this, QStringLiteral("Technician Login"), 4200);
-    PicHeader = header.PicHeader;
-    imgIcon = header.imgIcon;
-    lblCaption = header.lblCaption;
+    AddHeaderBar(this, QStringLiteral("Technician Login"), 4200);
 
     Label1 = Add<Label>(QStringLiteral("Label1"));
     Label1->SetCaption(QStringLiteral("Please scan or enter your Technician ID to login.  You must login before using this feature."));

@@ -3,20 +3,18 @@
 // It only collects a non-blank ID and says whether the user accepted it (blnLogin) or chose Exit;
 // the log-in gate checks the ID, words the messages and shows the prompt again as needed.
 #include "platform/forms/Form.h"
+#include "winbase/ModMainForms.h"
 
 namespace tb {
 
-class frmTechLogin : public forms::Form {
+class frmTechLogin : public forms::Form, public HeaderBar {
     Q_OBJECT
 public:
     frmTechLogin();
     // True after OK or Enter with a non-blank ID, False after Exit or the close box. Only those
     // actions set it: showing the prompt does not reset it.
     bool blnLogin = false;
-
-    forms::PictureBox *PicHeader = nullptr;
-    forms::Image *imgIcon = nullptr;
-    forms::Label *lblCaption = nullptr, *Label1 = nullptr, *Label2 = nullptr;
+    forms::Label *Label1 = nullptr, *Label2 = nullptr;
     forms::TextBox *txtTechIDLogin = nullptr;
     forms::CommandButton *cmdOK = nullptr, *cmdCancel = nullptr;
 

@@ -13,153 +13,128 @@ bool NotAvailableYet(const char *name)
     return false;
 }
 } // namespace
-bool PrintProfitByID(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog)
+bool PrintProfitByID(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
 {
-    (void)startDate; (void)endDate; (void)preview; (void)printDialog;
     return NotAvailableYet("PrintProfitByID");
 }
 
-bool PrintTechnicianUsageSummary(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog)
+bool PrintTechnicianUsageSummary(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
 {
-    (void)startDate; (void)endDate; (void)preview; (void)printDialog;
     return NotAvailableYet("PrintTechnicianUsageSummary");
 }
 
-bool PrintInventoryUsage(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog)
+bool PrintInventoryUsage(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
 {
-    (void)startDate; (void)endDate; (void)preview; (void)printDialog;
     return NotAvailableYet("PrintInventoryUsage");
 }
 
-bool PrintTechBarcode(uint8_t preview, uint8_t printDialog)
+bool PrintTechBarcode(uint8_t, uint8_t)
 {
-    (void)preview; (void)printDialog;
     return NotAvailableYet("PrintTechBarcode");
 }
 
-bool PrintROOpen(uint8_t preview, uint8_t printDialog)
+bool PrintROOpen(uint8_t, uint8_t)
 {
-    (void)preview; (void)printDialog;
     return NotAvailableYet("PrintROOpen");
 }
 
-bool PrintInventoryPurchase(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog)
+bool PrintInventoryPurchase(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
 {
-    (void)startDate; (void)endDate; (void)preview; (void)printDialog;
     return NotAvailableYet("PrintInventoryPurchase");
 }
 
-bool PrintPOOpen(uint8_t preview, uint8_t printDialog)
+bool PrintPOOpen(uint8_t, uint8_t)
 {
-    (void)preview; (void)printDialog;
     return NotAvailableYet("PrintPOOpen");
 }
 
-bool PrintPODetail(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog)
+bool PrintPODetail(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
 {
-    (void)startDate; (void)endDate; (void)preview; (void)printDialog;
     return NotAvailableYet("PrintPODetail");
 }
 
-bool PrintUseLocationBarcode(uint8_t preview, uint8_t printDialog)
+bool PrintUseLocationBarcode(uint8_t, uint8_t)
 {
-    (void)preview; (void)printDialog;
     return NotAvailableYet("PrintUseLocationBarcode");
 }
 
-bool PrintProfitByDate(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog)
+bool PrintProfitByDate(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
 {
-    (void)startDate; (void)endDate; (void)preview; (void)printDialog;
     return NotAvailableYet("PrintProfitByDate");
 }
 
-bool PrintTechnicianUsageDetail(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog)
+bool PrintTechnicianUsageDetail(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
 {
-    (void)startDate; (void)endDate; (void)preview; (void)printDialog;
     return NotAvailableYet("PrintTechnicianUsageDetail");
 }
 
-bool PrintInventoryUsagePercentage(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t status, uint8_t preview, uint8_t printDialog)
+bool PrintInventoryUsagePercentage(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t, uint8_t)
 {
-    (void)startDate; (void)endDate; (void)status; (void)preview; (void)printDialog;
     return NotAvailableYet("PrintInventoryUsagePercentage");
 }
 
-bool PrintInventoryValuationByProductID(uint8_t status, uint8_t quantity, uint8_t preview, uint8_t printDialog)
+bool PrintInventoryValuationByProductID(uint8_t, uint8_t, uint8_t, uint8_t)
 {
-    (void)status; (void)quantity; (void)preview; (void)printDialog;
     return NotAvailableYet("PrintInventoryValuationByProductID");
 }
 
-bool PrintInventoryValuationByIncluded(uint8_t status, uint8_t quantity, uint8_t preview, uint8_t printDialog)
+bool PrintInventoryValuationByIncluded(uint8_t, uint8_t, uint8_t, uint8_t)
 {
-    (void)status; (void)quantity; (void)preview; (void)printDialog;
     return NotAvailableYet("PrintInventoryValuationByIncluded");
 }
 
-bool PrintInventoryTransactionsByDate(const QString &productID, const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog)
+bool PrintInventoryTransactionsByDate(const QString &, const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
 {
-    (void)productID; (void)startDate; (void)endDate; (void)preview; (void)printDialog;
     return NotAvailableYet("PrintInventoryTransactionsByDate");
 }
 
-bool PrintInventoryPhysicalByProductID(const vb::Variant &startDate, const vb::Variant &endDate, int16_t qtyMode, uint8_t preview, uint8_t printDialog)
+bool PrintInventoryPhysicalByProductID(const vb::Variant &, const vb::Variant &, int16_t, uint8_t, uint8_t)
 {
-    (void)startDate; (void)endDate; (void)qtyMode; (void)preview; (void)printDialog;
     return NotAvailableYet("PrintInventoryPhysicalByProductID");
 }
 
-bool PrintMonthInventorySummaryByIncluded(const vb::Variant &monthDate, uint8_t included, uint8_t status, uint8_t preview, uint8_t printDialog)
+bool PrintMonthInventorySummaryByIncluded(const vb::Variant &, uint8_t, uint8_t, uint8_t, uint8_t)
 {
-    (void)monthDate; (void)included; (void)status; (void)preview; (void)printDialog;
     return NotAvailableYet("PrintMonthInventorySummaryByIncluded");
 }
 
-bool PrintTechnicianUsageDetailByROID(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog)
+bool PrintTechnicianUsageDetailByROID(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
 {
-    (void)startDate; (void)endDate; (void)preview; (void)printDialog;
     return NotAvailableYet("PrintTechnicianUsageDetailByROID");
 }
 
-bool PrintTechnicianUsageSummaryByROID(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog)
+bool PrintTechnicianUsageSummaryByROID(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
 {
-    (void)startDate; (void)endDate; (void)preview; (void)printDialog;
     return NotAvailableYet("PrintTechnicianUsageSummaryByROID");
 }
 
-bool PrintMonthInventorySummaryByVendor(const vb::Variant &monthDate, uint8_t included, uint8_t status, uint8_t preview, uint8_t printDialog, const QString &vendorID)
+bool PrintMonthInventorySummaryByVendor(const vb::Variant &, uint8_t, uint8_t, uint8_t, uint8_t, const QString &)
 {
-    (void)monthDate; (void)included; (void)status; (void)preview; (void)printDialog; (void)vendorID;
     return NotAvailableYet("PrintMonthInventorySummaryByVendor");
 }
 
-bool PrintInventoryUsageByVendor(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog, const QString &vendorID)
+bool PrintInventoryUsageByVendor(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t, const QString &)
 {
-    (void)startDate; (void)endDate; (void)preview; (void)printDialog; (void)vendorID;
     return NotAvailableYet("PrintInventoryUsageByVendor");
 }
 
-bool PrintInventoryUsagePercentageByVendor(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t status, uint8_t preview, uint8_t printDialog, const QString &vendorID)
+bool PrintInventoryUsagePercentageByVendor(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t, uint8_t, const QString &)
 {
-    (void)startDate; (void)endDate; (void)status; (void)preview; (void)printDialog; (void)vendorID;
     return NotAvailableYet("PrintInventoryUsagePercentageByVendor");
 }
 
-bool PrintInventoryValuationByVendor(uint8_t status, uint8_t quantity, uint8_t preview, uint8_t printDialog, const QString &vendorID)
+bool PrintInventoryValuationByVendor(uint8_t, uint8_t, uint8_t, uint8_t, const QString &)
 {
-    (void)status; (void)quantity; (void)preview; (void)printDialog; (void)vendorID;
     return NotAvailableYet("PrintInventoryValuationByVendor");
 }
 
-bool PrintProfitByVendorDetail(const vb::Variant &startDate, const vb::Variant &endDate, const QString &vendorID, int16_t billable, uint8_t preview, uint8_t printDialog)
+bool PrintProfitByVendorDetail(const vb::Variant &, const vb::Variant &, const QString &, int16_t, uint8_t, uint8_t)
 {
-    (void)startDate; (void)endDate; (void)vendorID; (void)billable; (void)preview; (void)printDialog;
     return NotAvailableYet("PrintProfitByVendorDetail");
 }
 
-bool PrintLockedCabinetActivity(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog)
+bool PrintLockedCabinetActivity(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
 {
-    (void)startDate; (void)endDate; (void)preview; (void)printDialog;
     return NotAvailableYet("PrintLockedCabinetActivity");
 }
 

@@ -1,11 +1,12 @@
-// The report parameter prompts. The dialogs belong to another window library: they are reached by
-// name and their values set and read as properties, so this library never includes their headers.
+// The report parameter prompts. The dialogs belong to another window library: the parameter
+// dialogs are reached by name and their values set and read as properties, the pickers through
+// the window base's one-call selection, so this library never includes their headers.
 #include "reports/ModReport.h"
 
 #include "platform/forms/Form.h"
 #include "platform/vb/ErrorText.h"
+#include "winbase/ModSelection.h"
 
-#include <QCoreApplication>
 #include <QVariant>
 
 namespace tb {
@@ -56,31 +57,6 @@ void AskFlag(const char *formName, const char *member, uint8_t &flag, bool &canc
             [&](Form &f) { flag = static_cast<uint8_t>(f.property(member).toUInt()); });
 }
 
-// The picker for one kind of record: the caller's ID as current item, Select All offered or not.
-void PickItem(int32_t kind, bool allowAll, QString &id, bool &cancelled)
-{
-    cancelled = true;
-    Form *f = nullptr;
-    IgnoreErrors([&] { f = Forms::ByName(QStringLiteral("frmSelectItemModal")); });
-    if (!f) return;
-    IgnoreErrors([&] {
-        f->setProperty("SelectItemID", id);
-        f->setProperty("AllowAll", allowAll);
-    });
-    IgnoreErrors([&] { QMetaObject::invokeMethod(f, "InitForm", Q_ARG(int32_t, kind)); });
-    IgnoreErrors([&] {
-        f->Show(forms::vbModal);
-        QCoreApplication::processEvents();
-    });
-    IgnoreErrors([&] {
-        if (!f->property("Cancel").toBool()) {
-            id = f->property("SelectItemID").toString();
-            cancelled = false;
-        }
-    });
-    IgnoreErrors([&] { f->Unload(); });
-}
-
 } // namespace
 
 void AskDateRange(vb::Variant &startDate, vb::Variant &endDate, bool &cancelled)
@@ -116,15 +92,16 @@ void AskQty(uint8_t &quantity, bool &cancelled) { AskFlag("frmSelectQty", "Statu
 QString AskVendor()
 {
     QString id;
-    bool cancelled = false;
-    PickItem(7, false, id, cancelled);
+    bool cancelled = true;
+    SelectVendor(id, cancelled, false);
     return cancelled ? QString() : id;
 }
 
 void AskProduct(QString &productID, bool &cancelled)
 {
     productID.clear();
-    PickItem(3, true, productID, cancelled);
+    cancelled = true;
+    SelectProduct(productID, cancelled, true);
 }
 
 // The billable dialog opens on "Billable Only" every time and stays loaded between uses.

@@ -141,10 +141,7 @@ void frmReports::CreateControls()
 {
     SetCaption(QStringLiteral("Reports"));
     SetClientSize(6480, 7200);
-    const HeaderBar bar = AddHeaderBar(this, QStringLiteral("Reports"), 3000);
-    PicHeader = bar.PicHeader;
-    imgIcon = bar.imgIcon;
-    lblCaption = bar.lblCaption;
+    AddHeaderBar(this, QStringLiteral("Reports"), 3000);
 
     lblSelect = Add<forms::Label>(QStringLiteral("lblSelect"));
     lblSelect->SetCaption(QStringLiteral("Please &select the report you want to use and then press Print or Preview."));

@@ -3,6 +3,7 @@
 // a double click, Enter) or on the printer (Print). Each entry asks its parameters in its own order
 // and then calls its print procedure; three entries show PDF documents that come with the program.
 #include "platform/forms/Form.h"
+#include "winbase/ModMainForms.h"
 #include "platform/vb/Variant.h"
 #include <QString>
 #include <cstdint>
@@ -33,7 +34,7 @@ struct CatalogueEntry {
     std::function<bool(const ReportSelection &)> Call;
 };
 
-class frmReports : public forms::Form {
+class frmReports : public forms::Form, public HeaderBar {
     Q_OBJECT
 public:
     frmReports();
@@ -49,10 +50,6 @@ public:
     void EnableControls(bool State);
     // The CSV save dialog: the chosen path, or "" when cancelled.
     static QString SaveCommonDialog(const QString &FileName);
-
-    forms::PictureBox *PicHeader = nullptr;
-    forms::Image *imgIcon = nullptr;
-    forms::Label *lblCaption = nullptr;
     forms::Label *lblSelect = nullptr;
     grid::FlexGrid *grdData = nullptr;
     forms::CommandButton *cmdPreview = nullptr, *cmdPrint = nullptr, *cmdClose = nullptr;

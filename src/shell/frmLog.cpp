@@ -32,10 +32,7 @@ void frmLog::CreateControls()
 {
     SetCaption(QStringLiteral("Program Log"));
     SetClientSize(12525, 8415);
-    const HeaderBar header = AddHeaderBar(this, QStringLiteral("Program Log"), 5000);
-    PicHeader = header.PicHeader;
-    imgIcon = header.imgIcon;
-    lblCaption = header.lblCaption;
+    AddHeaderBar(this, QStringLiteral("Program Log"), 5000);
 
     LogTab = Add<TabStrip>(QStringLiteral("LogTab"));
     LogTab->Move(0, 840, 12495, 6855);

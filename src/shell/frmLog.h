@@ -4,16 +4,14 @@
 // bar). A close request hides it; it lives for the whole run.
 #include "core/zModLog.h"
 #include "platform/forms/Form.h"
+#include "winbase/ModMainForms.h"
 
 namespace tb {
 
-class frmLog : public forms::Form, public LogSink {
+class frmLog : public forms::Form, public LogSink, public HeaderBar {
     Q_OBJECT
 public:
     frmLog();
-    forms::PictureBox *PicHeader = nullptr;
-    forms::Label *lblCaption = nullptr;
-    forms::Image *imgIcon = nullptr;
     forms::TabStrip *LogTab = nullptr;
     forms::MultiLineTextBox *History = nullptr;
     forms::MultiLineTextBox *Errors = nullptr;

@@ -58,10 +58,7 @@ void frmMenu::CreateControls()
 {
     SetCaption(QStringLiteral("Main Menu"));
     SetClientSize(10470, 7680);
-    const HeaderBar header = AddHeaderBar(this, QStringLiteral("Main Menu"), 6800);
-    PicHeader = header.PicHeader;
-    imgIcon = header.imgIcon;
-    lblCaption = header.lblCaption;
+    AddHeaderBar(this, QStringLiteral("Main Menu"), 6800);
 
     struct B { CommandButton **ptr; const char *name, *caption, *tip; int l, t, w, h; void (*action)(); };
     const B buttons[] = {

@@ -6,10 +6,11 @@
 #include "platform/forms/Form.h"
 #include "platform/grid/FlexGrid.h"
 #include "repair_orders/MSComm.h"
+#include "winbase/ModMainForms.h"
 
 namespace tb {
 
-class frmMenu : public forms::Form {
+class frmMenu : public forms::Form, public HeaderBar {
     Q_OBJECT
 public:
     frmMenu();
@@ -23,10 +24,6 @@ public:
     void AlertProgramUpdate(int pending);
     // Centres the logo box in the free area left of the button column.
     void CenterPhoto();
-
-    forms::PictureBox *PicHeader = nullptr;
-    forms::Label *lblCaption = nullptr;
-    forms::Image *imgIcon = nullptr;
     forms::PictureBox *picPhoto = nullptr;
     forms::CommandButton *cmdQuote = nullptr, *cmdQuickInvoice = nullptr, *cmdRO = nullptr, *cmdPO = nullptr,
                          *cmdProducts = nullptr, *cmdReports = nullptr, *cmdExit = nullptr, *cmdReturnRO = nullptr,

@@ -50,6 +50,18 @@ public:
     virtual void ShowItem(const QString &roID, int32_t bill) = 0;
 };
 
+// The modal picker ("frmSelectItemModal") as any window library opens it: the current item and
+// whether Select All is offered go in, InitForm fills the list of a lookup kind, and after the
+// modal show Cancelled and ChosenID tell what the user did.
+class ModalPicker {
+public:
+    virtual ~ModalPicker() = default;
+    virtual void SetRequest(const QString &selectItemID, bool allowAll) = 0;
+    virtual void InitForm(int32_t kind) = 0;
+    virtual bool Cancelled() const = 0;
+    virtual QString ChosenID() const = 0;
+};
+
 // A window with modes (1 Edit, 2 Add) its launcher sets after showing it.
 class ModeWindow {
 public:

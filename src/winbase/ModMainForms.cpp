@@ -37,19 +37,17 @@ toolbar::StatusBar *MainStatusBar()
     return main ? dynamic_cast<toolbar::StatusBar *>(main->Controls(QStringLiteral("StatusBar"))) : nullptr;
 }
 
-HeaderBar AddHeaderBar(Form *window, const QString &caption, int captionWidth, int alignment)
+void HeaderBar::AddHeaderBar(Form *window, const QString &caption, int captionWidth, int alignment)
 {
-    HeaderBar bar;
-    bar.PicHeader = window->Add<PictureBox>(QStringLiteral("PicHeader"));
-    bar.PicHeader->Move(30, 90, window->ScaleWidth() - 60, 615);
-    bar.imgIcon = window->Add<Image>(QStringLiteral("imgIcon"), bar.PicHeader);
-    bar.imgIcon->Move(60, 60, 480, 480);
-    bar.lblCaption = window->Add<Label>(QStringLiteral("lblCaption"), bar.PicHeader);
-    bar.lblCaption->SetFont(QStringLiteral("Tahoma"), 14.25, true);
-    bar.lblCaption->SetAlignment(alignment);
-    bar.lblCaption->SetCaption(caption);
-    bar.lblCaption->Move(bar.PicHeader->Width() - captionWidth - 120, 120, captionWidth, 400);
-    return bar;
+    PicHeader = window->Add<PictureBox>(QStringLiteral("PicHeader"));
+    PicHeader->Move(30, 90, window->ScaleWidth() - 60, 615);
+    imgIcon = window->Add<Image>(QStringLiteral("imgIcon"), PicHeader);
+    imgIcon->Move(60, 60, 480, 480);
+    lblCaption = window->Add<Label>(QStringLiteral("lblCaption"), PicHeader);
+    lblCaption->SetFont(QStringLiteral("Tahoma"), 14.25, true);
+    lblCaption->SetAlignment(alignment);
+    lblCaption->SetCaption(caption);
+    lblCaption->Move(PicHeader->Width() - captionWidth - 120, 120, captionWidth, 400);
 }
 
 void CenterInMDI(Form *window)

@@ -14,14 +14,18 @@ extern bool blnIconLoaded;   // set once the main menu's header icon was loaded 
 
 // The header bar along the top of a window: the picture box PicHeader holding the icon imgIcon at
 // its left and the title lblCaption (Tahoma 14.25 bold, captionWidth twips wide) at its right.
+// A window with the bar derives from HeaderBar (after forms::Form), so the three controls are its
+// members, and adds the bar in its design.
 struct HeaderBar {
     forms::PictureBox *PicHeader = nullptr;
     forms::Image *imgIcon = nullptr;
     forms::Label *lblCaption = nullptr;
+
+protected:
+    // Adds the bar to the window's design, with the title text; alignment is the label's (0 left,
+    // 1 right). SetFormHeader places it when the window loads.
+    void AddHeaderBar(forms::Form *window, const QString &caption, int captionWidth, int alignment = 1);
 };
-// Adds the header bar to a window's design, with the title text; alignment is the label's
-// (0 left, 1 right). SetFormHeader places it when the window loads.
-HeaderBar AddHeaderBar(forms::Form *window, const QString &caption, int captionWidth, int alignment = 1);
 
 void CenterInMDI(forms::Form *window);
 void SetFormHeader(forms::Form *window);

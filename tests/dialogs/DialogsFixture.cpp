@@ -1,5 +1,7 @@
 #include "DialogsFixture.h"
 
+#include "dialogs/DialogWindows.h"
+
 namespace tb::test {
 
 void DialogsTest::SetUp()
@@ -31,6 +33,8 @@ void DialogsTest::SetUp()
                "(2, 'R100', 3, 2, 'T2'), (3, 'R100', 3, 3, 'T1'), (4, 'R400', 2, 1, 'T2')");
     db.Execute("INSERT INTO Ze18POHeader (POID, PODate, Status, TechID) VALUES ('PO1', '2024-03-01 00:00:00', 10, 'T1'), "
                "('PO2', '2024-03-02 00:00:00', 99, 'T2'), ('PO3', '2024-03-03 00:00:00', 0, 'T1')");
+    // Other window libraries reach the pickers by name, as in the program.
+    RegisterDialogWindows();
 }
 
 void DialogsTest::TearDown() { FormsTest::TearDown(); }

@@ -1,9 +1,9 @@
 // The modal picker over a shop database: the lists of each kind, the status options, the search
 // keys, the three ways out and the one-call wrappers.
 #include "DialogsFixture.h"
-#include "dialogs/ModSelection.h"
 #include "dialogs/frmSelectItemModal.h"
 #include "platform/forms/Controls.h"
+#include "winbase/ModSelection.h"
 
 using namespace tb;
 using namespace tb::forms;

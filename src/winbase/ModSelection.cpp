@@ -1,7 +1,8 @@
-#include "dialogs/ModSelection.h"
+#include "winbase/ModSelection.h"
 
-#include "dialogs/frmSelectItemModal.h"
+#include "platform/forms/Form.h"
 #include "platform/vb/ErrorText.h"
+#include "winbase/CallBacks.h"
 
 #include <QCoreApplication>
 
@@ -11,23 +12,24 @@ namespace {
 // Each step goes on when the one before it failed: the caller gets whatever the window holds.
 void SelectWithModal(int32_t kind, QString &ID, bool &Cancelled, bool AllowAll)
 {
-    frmSelectItemModal *f = nullptr;
-    IgnoreErrors([&] { f = forms::Forms::Get<frmSelectItemModal>(); });
-    if (!f) return;
+    forms::Form *f = nullptr;
+    ModalPicker *picker = nullptr;
     IgnoreErrors([&] {
-        f->SelectItemID = ID;
-        f->AllowAll = AllowAll;
+        f = forms::Forms::ByName(QStringLiteral("frmSelectItemModal"));
+        picker = dynamic_cast<ModalPicker *>(f);
     });
-    IgnoreErrors([&] { f->InitForm(kind); });
+    if (!picker) return;
+    IgnoreErrors([&] { picker->SetRequest(ID, AllowAll); });
+    IgnoreErrors([&] { picker->InitForm(kind); });
     IgnoreErrors([&] {
         f->Show(forms::vbModal);
         QCoreApplication::processEvents();
     });
     IgnoreErrors([&] {
-        if (f->Cancel) {
+        if (picker->Cancelled()) {
             Cancelled = true;
         } else {
-            ID = f->SelectItemID;
+            ID = picker->ChosenID();
             Cancelled = false;
         }
     });

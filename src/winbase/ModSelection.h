@@ -1,6 +1,7 @@
 #pragma once
-// The modal picker for one kind of record in one call: ID in and out (left as it was when the
-// user leaves with Exit), Cancelled out, AllowAll shows Select All. They report nothing.
+// The modal picker for one kind of record in one call, from any window library: ID in and out
+// (left as it was when the user leaves with Exit), Cancelled out, AllowAll shows Select All. They
+// report nothing; without a registered picker nothing changes.
 #include <QString>
 
 namespace tb {
