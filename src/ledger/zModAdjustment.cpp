@@ -118,11 +118,14 @@ Row NewRow(int32_t type, const QString &productID, const QString &comment)
 // (a savepoint inside the caller's), so the product never keeps a change without its row. A
 // failure is rolled back first, then reported; inside a caller's transaction its box waits until
 // the caller's transaction has ended.
+QString g_lastFailure;
+
 template <class F>
 bool Book(const QString &routine, bool atomic, F &&body)
 {
     std::optional<Transaction> tx;
     bool written = false;
+    g_lastFailure.clear();
     Attempt([&] {
         if (atomic) tx.emplace(routine);
         written = body();
@@ -133,12 +136,17 @@ bool Book(const QString &routine, bool atomic, F &&body)
     }, [&](const QString &description) {
         if (tx) tx->Rollback();
         written = false;
-        ReportError(vb::ErrorInText(routine, description), QStringLiteral("Internal Error"));
+        g_lastFailure = vb::ErrorInText(routine, description);
+        // Inside the caller's transaction the caller rolls back and words the message itself.
+        if (wsMain && wsMain->InTransaction()) LogError(g_lastFailure);
+        else ReportError(g_lastFailure, QStringLiteral("Internal Error"));
     });
     return written;
 }
 
 } // namespace
+
+QString LastAdjustmentFailure() { return g_lastFailure; }
 
 bool CreateNewProductAdjustment(const QString &productID, vb::Currency cost, vb::Currency listPrice, float qty,
                                 const QString &vendorID, const QString &comment)

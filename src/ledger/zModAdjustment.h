@@ -11,12 +11,18 @@
 //
 // Every routine returns true when its ledger row was written. It reports its own failures: a
 // missing product as an error line only, a database error the retry rule gives up on as an error
-// line and an "Internal Error" message box.
+// line and an "Internal Error" message box. Inside a caller's transaction on wsMain it only logs
+// the line and leaves it to the caller (LastAdjustmentFailure), which rolls back and then shows it
+// in its own message.
 #include "platform/vb/Currency.h"
 #include <QString>
 #include <cstdint>
 
 namespace tb {
+
+// "Error in <routine> - <description>" of the last booking that failed; empty after one that
+// was written.
+QString LastAdjustmentFailure();
 
 // Ze18Adjustment.AdjType; the names are ZE18AdjustmentType.AdjName.
 enum AdjType : int32_t {

@@ -16,7 +16,7 @@
 #include "dialogs/DialogWindows.h"
 #include "reports/frmReports.h"
 #include "ledger/ModPrimaryVendor.h"
-#include "products/frmProductImport.h"
+#include "products/ProductWindows.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Prompts.h"
 #include "platform/forms/Twips.h"
@@ -117,7 +117,7 @@ void RegisterWindows()
     Forms::Register<frmLog>(QStringLiteral("frmLog"));
     Forms::Register<frmStatus>(QStringLiteral("frmStatus"));
     Forms::Register<frmRestore>(QStringLiteral("frmRestore"));
-    Forms::Register<frmProductImport>(QStringLiteral("frmProductImport"));
+    RegisterProductWindows();
     RegisterDialogWindows();
     RegisterReportWindows();
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <cstdint>
 
+class QWidget;
+
 namespace tb {
 namespace forms { class Form; }
 
@@ -67,6 +69,44 @@ class ModeWindow {
 public:
     virtual ~ModeWindow() = default;
     virtual void SetWindowMode(int mode) = 0;
+};
+
+// The drop-down grid under a text box ("frmDropdownDAO"): the rows of selectSQL with the
+// "|"-separated headings; the chosen row's ID goes into idTarget, its name into nameTarget and the
+// event value last into eventTarget (text boxes or labels), so the event label's Change handler
+// finds the other two in place. It opens under idTarget without blocking.
+class DropDownGrid {
+public:
+    virtual ~DropDownGrid() = default;
+    virtual void DropDown(QWidget *idTarget, QWidget *nameTarget, QWidget *eventTarget, const QString &captions,
+                          const QString &selectSQL) = 0;
+};
+
+// The product list ("frmProductMaintenance") as the label windows refresh it after clearing the
+// print marks: reloads the list and selects that product (an empty ID: the first row).
+class ProductList {
+public:
+    virtual ~ProductList() = default;
+    virtual void RefreshGrid(const QString &HighlightID) = 0;
+};
+
+// The label-type dialog ("frmLabelType"), shown modal: LabelType 0 cabinet labels, 1 other
+// custom-sized labels; OKPressed tells Continue from Exit.
+class LabelTypeDialog {
+public:
+    virtual ~LabelTypeDialog() = default;
+    int16_t LabelType = 0;
+    bool OKPressed = false;
+};
+
+// A label set-up window ("frmLabelSetup", "frmLabelCabinetSetup"): LabelType names the label kind
+// (and the section of its saved format); InitForm loads the stocks and the format. It prints the
+// products marked for printing.
+class LabelSetupWindow {
+public:
+    virtual ~LabelSetupWindow() = default;
+    QString LabelType;
+    virtual void InitForm() = 0;
 };
 
 // The window a caller tag names: the tag without its "product" or "ro" suffix, looked up by name

@@ -1,4 +1,5 @@
 #include "platform/dao/Connection.h"
+#include "platform/dao/JetLike.h"
 #include "platform/dao/ProductIDOrder.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/VbError.h"
@@ -178,6 +179,26 @@ void FnProductIDSortValue(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_double(ctx, ProductIDSortValue(TextOf(argv[0])));
 }
 
+// The pattern is compiled once per statement (it is the same bound value for every row).
+void FnJetLike(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto *pattern = static_cast<JetPattern *>(sqlite3_get_auxdata(ctx, 1));
+    std::unique_ptr<JetPattern> fresh;
+    if (!pattern) {
+        fresh = std::make_unique<JetPattern>(TextOf(argv[1]));
+        pattern = fresh.get();
+    }
+    const auto *text = static_cast<const char16_t *>(sqlite3_value_text16(argv[0]));
+    const int bytes = sqlite3_value_bytes16(argv[0]);
+    sqlite3_result_int(ctx, pattern->Matches(QStringView(text, bytes / 2)) ? 1 : 0);
+    if (fresh)
+        sqlite3_set_auxdata(ctx, 1, fresh.release(), [](void *p) { delete static_cast<JetPattern *>(p); });
+}
+
 bool OnlySeparators(const char *tail)
 {
     for (; tail && *tail; ++tail) {
@@ -330,6 +351,7 @@ void RegisterFunctions(sqlite3 *db)
     sqlite3_create_function_v2(db, "Mid", 3, flags, nullptr, FnMid, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "InStr", 2, flags, nullptr, FnInStr, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "InStr", 3, flags, nullptr, FnInStr, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "JetLike", 2, flags, nullptr, FnJetLike, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ProductIDSortValue", 1, flags, nullptr, FnProductIDSortValue, nullptr, nullptr, nullptr);
 }
 

@@ -10,7 +10,7 @@
 //
 // Every value travels as a bound parameter: Execute("UPDATE Ze18Product SET OnHandQty = ? WHERE
 // ProductID = ?", {qty, id}). Registered SQL functions: Val, Mid, a case-insensitive InStr (it
-// replaces SQLite's own instr) and ProductIDSortValue.
+// replaces SQLite's own instr), ProductIDSortValue and JetLike (JetLike.h).
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldType.h"
 #include "platform/vb/Variant.h"

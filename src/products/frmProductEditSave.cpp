@@ -1,0 +1,253 @@
+// The product record rules and the save of the product editor: the product row and the ledger
+// rows of its changes commit together, and the saved product goes back to the window that asked.
+#include "products/frmProductEdit.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/ModMain.h"
+#include "core/Transaction.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "ledger/zModAdjustment.h"
+#include "platform/system/Clock.h"
+#include "platform/vb/Currency.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/VbError.h"
+#include "platform/vb/VbStrings.h"
+
+#include <QCoreApplication>
+
+namespace tb {
+
+using namespace forms;
+
+namespace {
+const QString kItem = QStringLiteral("Product");
+const QString kInvalid = QStringLiteral("Invalid Information");
+const QString kDuplicate = QStringLiteral("Duplicate Information");
+
+// A number as the rules accept one: an optional sign, digits (thousands separators allowed), at
+// most one decimal point, and at least one digit.
+bool IsNumber(const QString &text)
+{
+    QStringView s(text);
+    s = s.trimmed();
+    if (!s.isEmpty() && (s.front() == QLatin1Char('-') || s.front() == QLatin1Char('+'))) s = s.mid(1);
+    bool digit = false, point = false;
+    for (const QChar c : s) {
+        if (c.isDigit() && c.unicode() < 128) digit = true;
+        else if (c == QLatin1Char(',') && !point) continue;
+        else if (c == QLatin1Char('.') && !point) point = true;
+        else return false;
+    }
+    return digit;
+}
+
+// The leading number of a box's text, thousands separators dropped (an empty text reads 0).
+float Number(const QString &text)
+{
+    QString t = text;
+    t.remove(QLatin1Char(','));
+    return static_cast<float>(vb::Val(t));
+}
+
+// The windows the editor hands a saved product to, by caller tag.
+const char *const kCallers[] = {"frmquoteproduct",     "frmroeditproduct",   "frmreturntovendorproduct",
+                                "frmreturntoinventoryproduct", "frmphysicalproduct", "frmpocreateproduct",
+                                "frmkiteditproduct",   "frmporeceiveproduct"};
+} // namespace
+
+bool frmProductEdit::Refuse(const QString &message, const QString &title, QWidget *focus, bool keepTab)
+{
+    auto *ctl = dynamic_cast<Control *>(focus);
+    if (keepTab) {
+        vb::MsgBox(message, vb::vbOKOnly | vb::vbInformation, title);
+        if (ctl && ctl->Enabled()) ctl->SetFocus();
+        return false;
+    }
+    TabMain->SetTab(0);
+    if (ctl && ctl->Enabled()) ctl->SetFocus();
+    vb::MsgBox(message, vb::vbOKOnly | vb::vbInformation, title);
+    return false;
+}
+
+bool frmProductEdit::ValidateItem()
+{
+    for (Control *c : AllControls())
+        if (auto *t = dynamic_cast<TextBox *>(c); t && c->Name().toLower().startsWith(QLatin1String("txt"))) {
+            t->SetText(SQLSafe(t->Text()));
+            c->SetBackColor(SystemWindow());
+        }
+    const QString id = txtItemID->Text();
+    if (id.isEmpty() || id.size() > 25)
+        return Refuse(QStringLiteral("The Product ID is missing or is too long (max 25 characters)."), kInvalid, txtItemID);
+    if (id.startsWith(QLatin1Char('/')))
+        return Refuse(QStringLiteral("The Product ID may not start with the / character."), kInvalid, txtItemID);
+    const QString name = txtProductName->Text();
+    if (name.isEmpty() || name.size() > 50)
+        return Refuse(QStringLiteral("The Product Name is missing or is too long (max 50 characters)."), kInvalid,
+                      txtProductName);
+    if (txtBarcode->Text().size() > 25)
+        return Refuse(QStringLiteral("Barcode is too long (max 25 characters)."), kInvalid, txtBarcode);
+    if (txtBarcode2->Text().size() > 25)
+        return Refuse(QStringLiteral("Barcode 2 is too long (max 25 characters)."), kInvalid, txtBarcode2);
+    const QString vendor = txtVendorID->Text();
+    if (vendor.isEmpty() || vendor.size() > 25)
+        return Refuse(QStringLiteral("The Vendor ID is missing or is too long (max 25 characters)."), kInvalid, txtVendorID);
+    if (!IsNumber(txtReorderQty->Text()) || Number(txtReorderQty->Text()) <= 0)
+        return Refuse(QStringLiteral("The Order Unit Size must be a positive number.  If unknown please enter 1."),
+                      kInvalid, txtReorderQty);
+    if (!txtMinimumQty->Text().isEmpty() && !IsNumber(txtMinimumQty->Text()))
+        return Refuse(QStringLiteral("The Minimum Quantity must be a number."), kInvalid, txtMinimumQty);
+    // Booked in the ledger as typed: "1.2.3" must not become 1.2.
+    if (!txtOnHandQty->Text().isEmpty() && !IsNumber(txtOnHandQty->Text()))
+        return Refuse(QStringLiteral("The On Hand Quantity must be a number."), kInvalid, txtOnHandQty);
+    if (!txtCostPrice->Text().isEmpty() && (!IsNumber(txtCostPrice->Text()) || Number(txtCostPrice->Text()) < 0))
+        return Refuse(QStringLiteral("The Cost must be 0 or a positive number."), kInvalid, txtCostPrice);
+    if (!txtListPrice->Text().isEmpty() && (!IsNumber(txtListPrice->Text()) || Number(txtListPrice->Text()) < 0))
+        return Refuse(QStringLiteral("The List Price must be 0 or a positive number."), kInvalid, txtListPrice);
+
+    bool ok = true;
+    Attempt(
+        [&] {
+            auto exists = [&](const QString &sql, const dao::Params &params) {
+                return RetryDB(QStringLiteral("ValidateItem"), [&] { return !dbMain.OpenRecordset(sql, params).EOF(); });
+            };
+            if (windowMode_ == modeAdd &&
+                exists(QStringLiteral("SELECT ProductID FROM Ze18Product WHERE ProductID = ?"), {id})) {
+                ok = Refuse(QStringLiteral("The Product ID is a duplicate of an existing ID."), kDuplicate, txtItemID);
+                return;
+            }
+            const QString other = QStringLiteral(
+                "SELECT ProductID FROM Ze18Product WHERE (Barcode = ? OR Barcode2 = ?) AND ProductID <> ?");
+            txtBarcode->SetText(txtBarcode->Text().trimmed());
+            const QString barcode = txtBarcode->Text();
+            if (barcode.isEmpty()) {
+                ok = Refuse(QStringLiteral("The Barcode 1 must be populated."), kInvalid, txtBarcode, true);
+                return;
+            }
+            if (exists(other, {barcode, barcode, id})) {
+                ok = Refuse(QStringLiteral("The Barcode is a duplicate of an existing barcode."), kDuplicate, txtBarcode);
+                return;
+            }
+            txtBarcode2->SetText(txtBarcode2->Text().trimmed());
+            const QString barcode2 = txtBarcode2->Text();
+            if (!barcode2.isEmpty() && exists(other, {barcode2, barcode2, id}))
+                ok = Refuse(QStringLiteral("The Barcode 2 is a duplicate of an existing Barcode."), kDuplicate, txtBarcode2);
+        },
+        [&](const QString &description) {
+            ok = false;
+            ReportError(QStringLiteral("Unable to validate ") + kItem + QStringLiteral(" - ") + description,
+                        QStringLiteral("Error"));
+        });
+    return ok;
+}
+
+bool frmProductEdit::SaveItem()
+{
+    if (!editable_) {
+        vb::MsgBox(QStringLiteral("Changes to ") + kItem + QStringLiteral(" are not allowed to be saved."),
+                   vb::vbOKOnly | vb::vbInformation, QStringLiteral("Save Prohibited"));
+        return false;
+    }
+    const bool adding = windowMode_ == modeAdd;
+    if (adding) {
+        loadedID_ = txtItemID->Text();
+        ++addedCount_;
+    } else {
+        ++editedCount_;
+    }
+    const QString id = loadedID_;
+    const vb::Currency cost = vb::Currency::FromDouble(Round(Number(txtCostPrice->Text()), 4));
+    const vb::Currency list = vb::Currency::FromDouble(Round(Number(txtListPrice->Text()), 2));
+    const float reorderQty = Round(Number(txtReorderQty->Text()), 2);
+    const float onHand = Round(Number(txtOnHandQty->Text()), 2);
+    const float minimum = Round(Number(txtMinimumQty->Text()), 2);
+    const bool classChosen = cboClass->ListIndex() >= 0;
+    const vb::Variant classID = classChosen ? vb::Variant(int32_t(cboClass->ItemData(cboClass->ListIndex()))) : vb::Variant();
+    const QString vendor = txtVendorID->Text();
+    const QString orderUnit = txtReOrderUnit->Text();
+
+    // One transaction: the ledger rows and the product row are stored together or not at all. The
+    // ledger only logs its failures in here; the user sees them below, after the rollback.
+    QString failure;
+    const bool stored = Attempt(
+        [&] {
+            Transaction tx(QStringLiteral("SaveItem"));
+            auto book = [&](bool written) {
+                if (!written) throw vb::Error(0, LastAdjustmentFailure());
+            };
+            dao::Params values = {txtProductName->Text(), txtBarcode->Text(), txtBarcode2->Text(), txtManufacturer->Text(),
+                                  cost, list, reorderQty, orderUnit, onHand, minimum};
+            QString sql;
+            if (adding) {
+                book(CreateNewProductAdjustment(id, cost, list, onHand, vendor, QString()));
+                sql = QStringLiteral("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, Barcode2, Manufacturer, "
+                                     "Cost, ListCost, ReorderQty, ReorderUnit, OnHandQty, MinimumQty, ") +
+                      (classChosen ? QStringLiteral("ClassID, ") : QString()) +
+                      QStringLiteral("Billable, Included, Status, VendorID, DateUpdated) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                     "?, ?, ") +
+                      (classChosen ? QStringLiteral("?, ") : QString()) + QStringLiteral("?, ?, ?, ?, ?)");
+                values.insert(values.begin(), vb::Variant(id));
+            } else {
+                dao::Recordset rs = RetryDB(QStringLiteral("SaveItem"), [&] {
+                    return dbMain.OpenRecordset(
+                        QStringLiteral("SELECT OnHandQty, Cost, ListCost FROM Ze18Product WHERE ProductID = ?"), {id});
+                });
+                if (rs.EOF()) throw vb::Error(3021, QStringLiteral("No current record."));
+                const float oldQty = rs("OnHandQty").Value().IsNull() ? 0.0f : rs("OnHandQty").Value().ToSingle();
+                const vb::Currency oldCost = rs("Cost").Value().IsNull() ? vb::Currency() : rs("Cost").Value().ToCurrency();
+                const vb::Currency oldList = rs("ListCost").Value().IsNull() ? vb::Currency() : rs("ListCost").Value().ToCurrency();
+                if (onHand != oldQty) book(CreateOnHandQtyAdjustment(id, oldQty, onHand, QString(), false));
+                if (cost != oldCost) book(CreateCostAdjustment(id, cost, QString(), false));
+                if (list != oldList) book(CreateListAdjustment(id, list, QString(), false));
+                sql = QStringLiteral("UPDATE Ze18Product SET ProductID = ?, ProductName = ?, Barcode = ?, Barcode2 = ?, "
+                                     "Manufacturer = ?, Cost = ?, ListCost = ?, ReorderQty = ?, ReorderUnit = ?, "
+                                     "OnHandQty = ?, MinimumQty = ?, ") +
+                      (classChosen ? QStringLiteral("ClassID = ?, ") : QString()) +
+                      QStringLiteral("Billable = ?, Included = ?, Status = ?, VendorID = ?, DateUpdated = ? "
+                                     "WHERE ProductID = ?");
+                values.insert(values.begin(), vb::Variant(id));
+            }
+            if (classChosen) values.push_back(classID);
+            values.push_back(CheckToField(chkBillable->Value()));
+            values.push_back(CheckToField(chkIncluded->Value()));
+            values.push_back(int32_t(ProductStatusCheckToField(chkActive->Value())));
+            values.push_back(vendor);
+            values.push_back(sys::Now());
+            if (!adding) values.push_back(vb::Variant(id));
+            const int written = RetryDB(QStringLiteral("SaveItem"), [&] { return dbMain.Execute(sql, values); });
+            if (written != 1) throw vb::Error(3021, QStringLiteral("No current record."));
+            tx.Commit();
+        },
+        [&](const QString &description) { failure = description; });
+    if (!stored) {
+        ReportError(QStringLiteral("Unable to save ") + kItem + QStringLiteral(" ") + id + QStringLiteral(" - ") + failure,
+                    QStringLiteral("Error"));
+        return false;
+    }
+    QCoreApplication::processEvents();
+    HandBack(id, vendor, orderUnit);
+    // The product is stored whatever the hand-back said: a second Save must not report a duplicate.
+    return true;
+}
+
+bool frmProductEdit::HandBack(const QString &productID, const QString &vendorID, const QString &orderUnit)
+{
+    const QString tag = CallingWindow;
+    if (tag.isEmpty() || tag == QLatin1String("frmproductmaintenance")) return true;
+    bool listed = false;
+    for (const char *c : kCallers) listed = listed || tag == QLatin1String(c);
+    ProductSelectedCaller *caller = nullptr;
+    if (listed) IgnoreErrors([&] { caller = CallerOf<ProductSelectedCaller>(tag); });
+    if (!caller) {
+        ReportError(QStringLiteral("Invalid calling window name ") + Quote(tag) + QStringLiteral(" passed to frmProductEdit"),
+                    QStringLiteral("Internal Error"));
+        return false;
+    }
+    if (tag == QLatin1String("frmreturntoinventoryproduct")) caller->ProductSelected(productID, vendorID, orderUnit);
+    else caller->ProductSelected(productID);
+    return true;
+}
+
+} // namespace tb

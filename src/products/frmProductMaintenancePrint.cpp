@@ -1,0 +1,126 @@
+// The print marks of the product list and the way to the label windows.
+#include "products/frmProductMaintenance.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "core/zModStatus.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/VbStrings.h"
+#include "winbase/CallBacks.h"
+
+namespace tb {
+
+using namespace forms;
+
+namespace {
+const QString kItem = QStringLiteral("Product");
+}
+
+void frmProductMaintenance::ToggleToPrint(int32_t arow, int16_t process)
+{
+    const int row = arow < 1 ? grdData->Row() : arow;
+    const QString id = row >= 1 && row < grdData->Rows() ? grdData->TextMatrix(row, colProductID).trimmed() : QString();
+    if (id.isEmpty()) {
+        vb::MsgBox(QStringLiteral("Please first select the ") + kItem + QStringLiteral(" you want to change."),
+                   vb::vbOKOnly | vb::vbInformation, QStringLiteral("Select Row"));
+        return;
+    }
+    const bool checked = grdData->Cell(grid::flexcpChecked, row, colPrint).ToInteger() == grid::flexChecked;
+    bool mark = false;
+    switch (process) {
+    case 1: mark = true; break;
+    case 2: mark = false; break;
+    case 0: mark = !checked; break;
+    default: mark = checked; break;   // saved unchanged
+    }
+    Attempt(
+        [&] {
+            // The row is read again by its ID: a product deleted elsewhere since the list loaded is
+            // reported, not written.
+            const int changed = RetryDB(QStringLiteral("ToggleToPrint"), [&] {
+                if (process < 0 || process > 2)
+                    return dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET ToPrint = ToPrint WHERE ProductID = ?"), {id});
+                return dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET ToPrint = ? WHERE ProductID = ?"), {mark, id});
+            });
+            if (changed == 0) {
+                ReportError(QStringLiteral("Unable to find ") + kItem + QStringLiteral(" ") + id +
+                                QStringLiteral(" to change its print flag."),
+                            kItem + QStringLiteral(" not found"));
+                return;
+            }
+            if (process >= 0 && process <= 2)
+                grdData->SetCell(grid::flexcpChecked, row, colPrint, int32_t(mark ? grid::flexChecked : grid::flexUnchecked));
+        },
+        [&](const QString &) {
+            ReportError(QStringLiteral("Error updating ") + kItem + QStringLiteral(" ") + id + QStringLiteral(" print flag."),
+                        QStringLiteral("Error"));
+        });
+}
+
+void frmProductMaintenance::SetToPrint(int16_t process)
+{
+    ShowStatus(QStringLiteral("Updating product print flag"));
+    const int last = grdData->Rows() - 1;
+    SetStatusProgressRange(1, std::max(1, last));
+    for (int r = 1; r <= last; ++r) {
+        if (vb::Val(grdData->TextMatrix(r, colStatusID)) == 0) ToggleToPrint(r, process);
+        SetStatusProgress(r);
+    }
+    HideStatus();
+}
+
+void frmProductMaintenance::SelectAll()
+{
+    if (vb::MsgBox(QStringLiteral("Do you want to mark all ") + kItem + QStringLiteral("s to be printed?"),
+                   vb::vbYesNo | vb::vbQuestion, QStringLiteral("Print All")) == vb::vbYes)
+        SetToPrint(1);
+}
+
+void frmProductMaintenance::UnSelectAll()
+{
+    if (vb::MsgBox(QStringLiteral("Do you want to mark all ") + kItem + QStringLiteral("s to not be printed?\r\n\r\nNote: Even ") +
+                       kItem + QStringLiteral("s not shown will be marked."),
+                   vb::vbYesNo | vb::vbQuestion, QStringLiteral("Print None")) != vb::vbYes)
+        return;
+    ShowStatus(QStringLiteral("Updating product print flag"));
+    // SQLite refuses the table name before the column of an UPDATE's SET.
+    if (!ExecuteDB(QStringLiteral("UPDATE Ze18Product SET ToPrint = ?"), {false}))
+        vb::MsgBox(QStringLiteral("There was a problem marking all ") + kItem + QStringLiteral("s."),
+                   vb::vbOKOnly | vb::vbExclamation, QStringLiteral("DB Update Error"));
+    Wait(1);
+    RefreshGrid(QString());
+    HideStatus();
+}
+
+void frmProductMaintenance::PrintProductLabels()
+{
+    Trap(QStringLiteral("PrintProductLabels"), QStringLiteral("Error"), [&] {
+        Form *dialog = Forms::ByName(QStringLiteral("frmLabelType"));
+        auto *type = dynamic_cast<LabelTypeDialog *>(dialog);
+        if (!type) {
+            LogError(QStringLiteral("PrintProductLabels: the label windows are not available in this version"));
+            return;
+        }
+        type->LabelType = 0;
+        type->OKPressed = false;
+        dialog->Show(vbModal);
+        if (!type->OKPressed) return;
+        const int16_t labelType = type->LabelType;
+        dialog->Unload();
+        const QString name = labelType != 0 ? QStringLiteral("frmLabelSetup") : QStringLiteral("frmLabelCabinetSetup");
+        Form *window = Forms::ByName(name);
+        auto *setup = dynamic_cast<LabelSetupWindow *>(window);
+        if (!setup) {
+            LogError(QStringLiteral("PrintProductLabels: the window ") + name + QStringLiteral(" is not available in this version"));
+            return;
+        }
+        setup->LabelType = labelType != 0 ? QStringLiteral("ProductLabel") : QStringLiteral("ProductCabinetLabel");
+        setup->InitForm();
+        window->Show();
+    });
+}
+
+} // namespace tb
