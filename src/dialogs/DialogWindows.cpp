@@ -1,6 +1,7 @@
 #include "dialogs/DialogWindows.h"
 
 #include "dialogs/DateDialogs.h"
+#include "dialogs/frmDropdownDAO.h"
 #include "dialogs/ParamDialog.h"
 #include "dialogs/frmSelectItem.h"
 #include "dialogs/frmSelectItemModal.h"
@@ -12,6 +13,7 @@ void RegisterDialogWindows()
     using forms::Forms;
     Forms::Register<frmSelectItemModal>(QStringLiteral("frmSelectItemModal"));
     Forms::Register<frmSelectItem>(QStringLiteral("frmSelectItem"));
+    Forms::Register<frmDropdownDAO>(QStringLiteral("frmDropdownDAO"));
     Forms::Register<frmSelectDateRange>(QStringLiteral("frmSelectDateRange"));
     Forms::Register<frmSelectDateRangeAndQty>(QStringLiteral("frmSelectDateRangeAndQty"));
     Forms::Register<frmSelectMonthYear>(QStringLiteral("frmSelectMonthYear"));

@@ -101,6 +101,24 @@ void frmDropdownDAO::Form_Deactivate()
                               Qt::QueuedConnection);
 }
 
+void frmDropdownDAO::DropDown(QWidget *idTarget, QWidget *nameTarget, QWidget *eventTarget, const QString &captions,
+                              const QString &selectSQL)
+{
+    TargetCtlID = idTarget;
+    TargetCtlName = nameTarget;
+    TargetCtlEvent = eventTarget;
+    Captions = captions;
+    SelectSQL = selectSQL;
+    MaxRows = 0;
+    HiddenColumns.clear();
+    RightColumns.clear();
+    IDColumn.clear();
+    NameColumn.clear();
+    EventColumn.clear();
+    InitForm();
+    Show();
+}
+
 void frmDropdownDAO::InitForm()
 {
     EnsureLoaded();

@@ -4,6 +4,7 @@
 // Change handler finds the other two in place). Escape or another window's activation closes it
 // without a choice. One borderless top-level pop-up for the whole program.
 #include "platform/forms/Form.h"
+#include "winbase/CallBacks.h"
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -11,7 +12,7 @@
 namespace tb {
 namespace grid { class FlexGrid; class DataControl; }
 
-class frmDropdownDAO : public forms::Form {
+class frmDropdownDAO : public forms::Form, public DropDownGrid {
     Q_OBJECT
 public:
     frmDropdownDAO();
@@ -26,6 +27,10 @@ public:
     QString RightColumns;
     QString IDColumn, NameColumn, EventColumn;   // heading text or column number
 
+    // Windows of other subsystems open it by name through DropDownGrid: the request's targets,
+    // headings and query; the other settings back to their defaults, then InitForm and Show.
+    void DropDown(QWidget *idTarget, QWidget *nameTarget, QWidget *eventTarget, const QString &captions,
+                  const QString &selectSQL) override;
     void InitForm();
     void RefreshGrid();
     int32_t GetColumnNumFromHeader(const QString &header) const;
