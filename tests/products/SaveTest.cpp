@@ -1,0 +1,286 @@
+// The product record rules, the save with its ledger rows in one transaction, the hand-back to the
+// window that asked, and the shop user's path from the main window through the list and editor.
+#include "ProductsFixture.h"
+
+#include "core/ModDB.h"
+#include "core/ModMain.h"
+#include "core/ModSettings.h"
+#include "core/zModCmdLine.h"
+#include "lists/frmTechLogin.h"
+#include "platform/forms/Controls.h"
+#include "shell/ModLaunchers.h"
+#include "support/OtherProcess.h"
+#include "winbase/CallBacks.h"
+#include <QTest>
+
+using namespace tb;
+using namespace tb::forms;
+using tb::test::Match;
+
+namespace {
+
+QStringList g_told;
+
+template <int N> class CallerDouble : public Form, public ProductSelectedCaller {
+public:
+    CallerDouble() : Form(QStringLiteral("CallerDouble%1").arg(N)) {}
+    void ProductSelected(const QString &id, const QString &vendor, const QString &uom) override
+    {
+        g_told << QStringLiteral("%1(%2,%3,%4)").arg(N).arg(id, vendor, uom);
+    }
+};
+
+class SaveTest : public test::ProductsTest {
+protected:
+    // A valid new product in the editor.
+    frmProductEdit *NewProduct(const QString &id = "N1")
+    {
+        frmProductEdit *e = OpenEditor("");
+        e->txtItemID->SetText(id);
+        e->txtProductName->SetText("New product");
+        e->txtBarcode->SetText("NB1");
+        e->txtVendorID->SetText("ACME");
+        e->txtReorderQty->SetText("1");
+        return e;
+    }
+};
+
+// Every rule's message from one input, with the title and the focused field.
+TEST_F(SaveTest, EachRuleRefusesWithItsMessage)
+{
+    const QString id25(25, 'I'), name50(50, 'N');
+    const struct {
+        std::function<void(frmProductEdit *)> input;
+        const char *message, *title, *focus;
+    } cases[] = {
+        {[](frmProductEdit *e) { e->txtItemID->SetText(""); }, "The Product ID is missing or is too long (max 25 characters).", "Invalid Information", "txtItemID"},
+        {[&](frmProductEdit *e) { e->txtItemID->SetText(id25 + "I"); }, "The Product ID is missing or is too long (max 25 characters).", "Invalid Information", "txtItemID"},
+        {[](frmProductEdit *e) { e->txtItemID->SetText(" /X"); }, "The Product ID may not start with the / character.", "Invalid Information", "txtItemID"},
+        {[&](frmProductEdit *e) { e->txtProductName->SetText(name50 + "N"); }, "The Product Name is missing or is too long (max 50 characters).", "Invalid Information", "txtProductName"},
+        {[](frmProductEdit *e) { e->txtProductName->SetText("\"'#`"); }, "The Product Name is missing or is too long (max 50 characters).", "Invalid Information", "txtProductName"},
+        {[](frmProductEdit *e) { e->txtBarcode->setMaxLength(40); e->txtBarcode->SetText(QString(26, 'B')); }, "Barcode is too long (max 25 characters).", "Invalid Information", "txtBarcode"},
+        {[](frmProductEdit *e) { e->txtBarcode2->setMaxLength(40); e->txtBarcode2->SetText(QString(26, 'B')); }, "Barcode 2 is too long (max 25 characters).", "Invalid Information", "txtBarcode2"},
+        {[](frmProductEdit *e) { e->txtVendorID->SetText(""); }, "The Vendor ID is missing or is too long (max 25 characters).", "Invalid Information", "txtVendorID"},
+        {[](frmProductEdit *e) { e->txtReorderQty->SetText("0"); }, "The Order Unit Size must be a positive number.  If unknown please enter 1.", "Invalid Information", "txtReorderQty"},
+        {[](frmProductEdit *e) { e->txtReorderQty->SetText(""); }, "The Order Unit Size must be a positive number.  If unknown please enter 1.", "Invalid Information", "txtReorderQty"},
+        {[](frmProductEdit *e) { e->txtReorderQty->SetText("-1"); }, "The Order Unit Size must be a positive number.  If unknown please enter 1.", "Invalid Information", "txtReorderQty"},
+        {[](frmProductEdit *e) { e->txtMinimumQty->SetText("1-2"); }, "The Minimum Quantity must be a number.", "Invalid Information", "txtMinimumQty"},
+        {[](frmProductEdit *e) { e->txtOnHandQty->SetText("1.2.3"); }, "The On Hand Quantity must be a number.", "Invalid Information", "txtOnHandQty"},
+        {[](frmProductEdit *e) { e->txtCostPrice->SetText("-1"); }, "The Cost must be 0 or a positive number.", "Invalid Information", "txtCostPrice"},
+        {[](frmProductEdit *e) { e->txtListPrice->SetText("1..2"); }, "The List Price must be 0 or a positive number.", "Invalid Information", "txtListPrice"},
+        {[](frmProductEdit *e) { e->txtItemID->SetText("1"); }, "The Product ID is a duplicate of an existing ID.", "Duplicate Information", "txtItemID"},
+        {[](frmProductEdit *e) { e->txtBarcode->SetText("XB2"); }, "The Barcode is a duplicate of an existing barcode.", "Duplicate Information", "txtBarcode"},
+        {[](frmProductEdit *e) { e->txtBarcode->SetText(" "); }, "The Barcode 1 must be populated.", "Invalid Information", "txtBarcode"},
+        {[](frmProductEdit *e) { e->txtBarcode2->SetText("B3"); }, "The Barcode 2 is a duplicate of an existing Barcode.", "Duplicate Information", "txtBarcode2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        frmProductEdit *e = NewProduct();
+        e->TabMain->SetTab(1);
+        c.input(e);
+        prompts.ExpectMsgBox(c.title, c.message);
+        EXPECT_FALSE(e->ValidateItem());
+        EXPECT_EQ(e->ActiveWidget() ? e->ActiveWidget()->objectName() : QString(), QString(c.focus));
+        prompts.Verify();
+        e->Unload();
+    }
+    EXPECT_TRUE(Field("N1", "ProductID").IsEmpty());
+}
+
+TEST_F(SaveTest, LimitsTrimmingAndOwnBarcodesPass)
+{
+    const QString id25(25, 'I'), name50(50, 'N');
+    frmProductEdit *e = NewProduct(id25);
+    e->txtProductName->SetText(name50 + " ");
+    e->txtBarcode2->SetText("NB1");
+    e->txtManufacturer->SetText("Mak\"er's #1`");
+    EXPECT_TRUE(e->ValidateItem());
+    EXPECT_EQ(e->txtManufacturer->Text(), "Makers 1");
+    e->Unload();
+    frmProductEdit *edit = OpenEditor("2");
+    edit->txtBarcode->SetText("XB2");
+    EXPECT_TRUE(edit->ValidateItem()) << "a product's own barcodes are no duplicates";
+}
+
+TEST_F(SaveTest, NumbersAreStoredAsReadAndEmptyOnesAsZero)
+{
+    frmProductEdit *e = NewProduct();
+    e->txtCostPrice->SetText("1,234.5");
+    e->txtListPrice->SetText("");
+    e->txtMinimumQty->SetText("");
+    e->txtOnHandQty->SetText("2.345");
+    ASSERT_TRUE(e->ValidateItem());
+    ASSERT_TRUE(e->SaveItem());
+    EXPECT_DOUBLE_EQ(Field("N1", "Cost").ToDouble(), 1234.5);
+    EXPECT_DOUBLE_EQ(Field("N1", "ListCost").ToDouble(), 0);
+    EXPECT_FLOAT_EQ(Field("N1", "MinimumQty").ToSingle(), 0);
+    EXPECT_FLOAT_EQ(Field("N1", "OnHandQty").ToSingle(), 2.35f);
+    EXPECT_EQ(Field("N1", "Status").ToLong(), 0);
+    EXPECT_TRUE(Field("N1", "ClassID").IsNull()) << "no class chosen, none written";
+    EXPECT_EQ(Ledger("N1"), QStringList{"1 1234.5 0 0 2.35 2.35 T1"});
+}
+
+TEST_F(SaveTest, EditBooksOnlyWhatChangedOnHandFirst)
+{
+    frmProductEdit *e = OpenEditor("1");
+    ASSERT_TRUE(e->SaveItem());
+    EXPECT_TRUE(Ledger("1").isEmpty()) << "no change, no row";
+    e->ShowItem("2");
+    e->txtOnHandQty->SetText("9");
+    e->txtCostPrice->SetText("3.25");
+    e->txtListPrice->SetText("5");
+    e->txtProductName->SetText("Clip fifty");
+    ASSERT_TRUE(e->SaveItem());
+    EXPECT_EQ(Ledger("2"), (QStringList{"4 2.5 4 4 9 5 T1", "2 3.25 0 0 0 0 T1", "3 0 5 0 0 0 T1"}));
+    EXPECT_EQ(Field("2", "ProductName").ToString(), "Clip fifty");
+    EXPECT_FLOAT_EQ(Field("2", "OnHandQty").ToSingle(), 9);
+    EXPECT_EQ(e->EditedCount(), 2);
+}
+
+TEST_F(SaveTest, ANewProductBooksOneRowAlsoWithNothingOnHand)
+{
+    frmProductEdit *e = NewProduct();
+    e->txtOnHandQty->SetText("0");
+    ASSERT_TRUE(e->SaveItem());
+    EXPECT_EQ(Ledger("N1"), QStringList{"1 0 0 0 0 0 T1"});
+    EXPECT_EQ(e->AddedCount(), 1);
+}
+
+TEST_F(SaveTest, ARefusedStoreLeavesNoLedgerRow)
+{
+    frmProductEdit *e = NewProduct();
+    ASSERT_TRUE(e->ValidateItem());
+    test::OtherProcess other(database.Path());
+    ASSERT_EQ(other.Run("INSERT INTO Ze18Product (ProductID, ProductName) VALUES ('N1', 'Elsewhere')"), 0);
+    prompts.ExpectMsgBox("Error", "Unable to save Product N1 - ", vb::vbOK, Match::Contains);
+    EXPECT_FALSE(e->SaveItem());
+    EXPECT_TRUE(Ledger("N1").isEmpty());
+    EXPECT_EQ(Field("N1", "ProductName").ToString(), "Elsewhere");
+}
+
+TEST_F(SaveTest, DisplayModeRefusesToSave)
+{
+    frmProductEdit *e = OpenEditor("1", 3);
+    prompts.ExpectMsgBox("Save Prohibited", "Changes to Product are not allowed to be saved.");
+    EXPECT_FALSE(e->SaveItem());
+}
+
+TEST_F(SaveTest, TheSavedProductGoesBackToTheWindowThatAsked)
+{
+    Forms::Register<CallerDouble<1>>("frmROEdit");
+    Forms::Register<CallerDouble<2>>("frmReturnToInventory");
+    Forms::Register<CallerDouble<3>>("frmPOReceive");
+    const struct {
+        const char *tag, *told, *error;
+    } cases[] = {
+        {"frmroeditproduct", "1(N1,,)", ""},
+        {"frmreturntoinventoryproduct", "2(N1,ACME,BOX)", ""},
+        {"frmporeceiveproduct", "3(N1,,)", ""},
+        {"frmproductmaintenance", "", ""},
+        {"", "", ""},
+        {"frmxyz", "", "Invalid calling window name \"frmxyz\" passed to frmProductEdit"},
+        {"frmkiteditproduct", "", "Invalid calling window name \"frmkiteditproduct\" passed to frmProductEdit"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tag);
+        g_told.clear();
+        database.Db().Execute("DELETE FROM Ze18Product WHERE ProductID = 'N1'");
+        frmProductEdit *e = NewProduct();
+        e->CallingWindow = c.tag;
+        e->txtReOrderUnit->SetText("BOX");
+        if (*c.error) prompts.ExpectMsgBox("Internal Error", c.error);
+        EXPECT_TRUE(e->SaveItem());
+        EXPECT_EQ(g_told.join(""), QString(c.told));
+        EXPECT_FALSE(Field("N1", "ProductID").IsEmpty());
+        prompts.Verify();
+        e->Unload();
+    }
+    for (const char *n : {"frmROEdit", "frmReturnToInventory", "frmPOReceive"}) Forms::Unregister(n);
+}
+
+TEST_F(SaveTest, KeepWindowOpenClearsForTheNextProduct)
+{
+    frmProductEdit *e = NewProduct();
+    e->KeepWindowOpen = true;
+    e->cmdSave->ClickByUser();
+    EXPECT_TRUE(e->IsLoaded());
+    EXPECT_EQ(e->WindowMode(), frmProductEdit::modeAdd);
+    EXPECT_EQ(e->txtItemID->Text(), "");
+    EXPECT_EQ(e->ActiveWidget(), e->txtItemID);
+    EXPECT_FALSE(Field("N1", "ProductID").IsEmpty());
+}
+
+// With the SHUTDOWN switch, closing the task's window ends the program.
+TEST_F(SaveTest, ClosingTheTaskWindowEndsTheProgram)
+{
+    blnCmdShutdown = blnCmdProdAdd = true;
+    frmProductEdit *e = OpenEditor("");
+    e->KeepWindowOpen = true;
+    e->cmdCancel->ClickByUser();
+    test::ProcessEvents();
+    EXPECT_EQ(database.Services().terminated, 1);
+    blnCmdProdAdd = false;
+    blnCmdProdMaint = true;
+    OpenList();
+    list->cmdClose->ClickByUser();
+    test::ProcessEvents();
+    EXPECT_EQ(database.Services().terminated, 2);
+}
+
+// A shop user opens Products from the main window, logs in, adds a product with the vendor from the
+// drop-down, edits its quantity and deletes it.
+TEST_F(SaveTest, ShopUserAddsEditsAndDeletesAProduct)
+{
+    const uint8_t saved = bytReqLoginProdMain;
+    bytReqLoginProdMain = 1;
+    strCurrentTechID.clear();
+    modals.Expect("frmTechLogin", [](Form *f) {
+        auto *p = static_cast<frmTechLogin *>(f);
+        test::Scan(p->txtTechIDLogin, "t1");
+    });
+    ShowProductMaintenance();
+    bytReqLoginProdMain = saved;
+    list = Forms::Instance<frmProductMaintenance>();
+    ASSERT_TRUE(list->IsLoaded());
+    ASSERT_EQ(strCurrentTechID, "T1");
+
+    list->cmdAdd->ClickByUser();
+    auto *e = Forms::Instance<frmProductEdit>();
+    ASSERT_TRUE(e->isVisible());
+    Enter(e->txtItemID, "20");
+    Enter(e->txtProductName, "Body filler");
+    Enter(e->txtBarcode, "0002000");
+    e->cmdDropVendorID->ClickByUser();
+    test::ProcessEvents();
+    Form *drop = Forms::Find("frmDropdownDAO");
+    ASSERT_TRUE(drop);
+    auto *fg = drop->Find<grid::FlexGrid>("fg");
+    ASSERT_TRUE(fg);
+    ASSERT_EQ(fg->TextMatrix(2, 0), "BESTCO");
+    fg->SetRow(2);
+    QTest::keyClick(fg, Qt::Key_Return);
+    test::ProcessEvents();
+    EXPECT_EQ(e->txtVendorID->Text(), "BESTCO");
+    EXPECT_EQ(e->lblVendorName->Caption(), "Best Co");
+    Enter(e->txtReorderQty, "1");
+    Enter(e->txtCostPrice, "12.5");
+    Enter(e->txtOnHandQty, "4");
+    e->cmdSave->ClickByUser();
+    test::ProcessEvents();
+    EXPECT_FALSE(e->IsLoaded());
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->grdData->TextMatrix(list->grdData->Row(), 0), "20") << "the list shows it selected";
+    EXPECT_EQ(Ledger("20"), QStringList{"1 12.5 0 0 4 4 T1"});
+
+    list->cmdEdit->ClickByUser();
+    ASSERT_EQ(e->LoadedID(), "20");
+    Enter(e->txtOnHandQty, "6");
+    e->cmdSave->ClickByUser();
+    EXPECT_EQ(Ledger("20"), (QStringList{"1 12.5 0 0 4 4 T1", "4 12.5 0 4 6 2 T1"}));
+
+    prompts.ExpectMsgBox("Delete Product?", "\"20\" - \"Body filler\"", vb::vbYes, Match::Contains);
+    list->cmdDelete->ClickByUser();
+    EXPECT_TRUE(Field("20", "ProductID").IsEmpty());
+}
+
+} // namespace
