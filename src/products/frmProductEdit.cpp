@@ -102,8 +102,9 @@ void frmProductEdit::CreateControls()
 
 void frmProductEdit::CreateDetails(QWidget *p)
 {
+    QWidget *in = p;   // the container the next boxes go on
     auto box = [&](TextBox *&b, const QString &name, int left, int top, int width, int maxLength) {
-        b = Add<TextBox>(name, p);
+        b = Add<TextBox>(name, in);
         b->Move(left, top, width, 315);
         b->SetMaxLength(maxLength);
     };
@@ -156,6 +157,7 @@ void frmProductEdit::CreateDetails(QWidget *p)
     auto *fraReorder = Add<Frame>(QStringLiteral("fraReorder"), p);
     fraReorder->SetCaption(QStringLiteral("Reorder"));
     fraReorder->Move(120, 3300, 3960, 1560);
+    in = fraReorder;
     CaptionLabel(this, QStringLiteral("lblReOrderUnit"), QStringLiteral("Order Unit"), fraReorder, 120, 345, 1680);
     box(txtReOrderUnit, QStringLiteral("txtReOrderUnit"), 1860, 300, 1980, 15);
     CaptionLabel(this, QStringLiteral("lblReorderQty"), QStringLiteral("Order Unit Size"), fraReorder, 120, 765, 1680);
@@ -167,6 +169,7 @@ void frmProductEdit::CreateDetails(QWidget *p)
     txtMinimumQty->KeyPress = [](int &k) { RealOnlyMaskNegative(k); };
     txtMinimumQty->KeyDown = [this](int &k, int) { QuantityKeyDown(k, txtMinimumQty); };
 
+    in = p;
     CaptionLabel(this, QStringLiteral("lblOnHandQty"), QStringLiteral("On Hand Quantity"), p, 4320, 4605, 1680);
     box(txtOnHandQty, QStringLiteral("txtOnHandQty"), 6060, 4560, 1080, 6);
     txtOnHandQty->KeyPress = [](int &k) { RealOnlyMaskNegative(k); };
@@ -175,6 +178,7 @@ void frmProductEdit::CreateDetails(QWidget *p)
     auto *fraPricing = Add<Frame>(QStringLiteral("fraPricing"), p);
     fraPricing->SetCaption(QStringLiteral("Pricing"));
     fraPricing->Move(4200, 3300, 3720, 1140);
+    in = fraPricing;
     CaptionLabel(this, QStringLiteral("lblCostPrice"), QStringLiteral("Cost $"), fraPricing, 120, 345, 900);
     box(txtCostPrice, QStringLiteral("txtCostPrice"), 1080, 300, 2460, 12);
     txtCostPrice->KeyPress = [](int &k) { RealOnlyMask(k); };
@@ -182,6 +186,7 @@ void frmProductEdit::CreateDetails(QWidget *p)
     box(txtListPrice, QStringLiteral("txtListPrice"), 1080, 720, 2460, 10);
     txtListPrice->KeyPress = [](int &k) { RealOnlyMask(k); };
 
+    in = p;
     CaptionLabel(this, QStringLiteral("lblClass"), QStringLiteral("Class"), p, 120, 5025, 900);
     cboClass = Add<ComboBox>(QStringLiteral("cboClass"), p);
     cboClass->setEditable(false);   // a choice from the list only

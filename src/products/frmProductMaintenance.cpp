@@ -140,13 +140,14 @@ void frmProductMaintenance::CreateFilterFrame()
         frame = Add<Frame>(name, f);
         frame->SetCaption(caption);
         frame->Move(left, 960, 3000, 840);
-        int x = 120;
+        static const int lefts[] = {90, 1170, 2280}, widths[] = {1060, 1080, 690};
+        int i = 0;
         for (const auto &[ptr, names] : items) {
             *ptr = Add<OptionButton>(QString::fromLatin1(names.first), frame);
             (*ptr)->SetCaption(QString::fromLatin1(names.second));
-            (*ptr)->Move(x, 360, 930, 300);
+            (*ptr)->Move(lefts[i], 360, widths[i], 300);
             (*ptr)->Click = [this] { MarkFilterChanged(true); };
-            x += 960;
+            ++i;
         }
     };
     options(fraStatus, QStringLiteral("fraStatus"), QStringLiteral("Status"), 120,

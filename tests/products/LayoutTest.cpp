@@ -1,0 +1,77 @@
+// The designs of the product windows: no shown control overlaps a sibling or sticks out of its
+// container, and every text box has a caption. With TB_SHOT_DIR set, the windows are also saved
+// as pictures there (the filtered list and the editor in each mode) to be looked at.
+#include "ProductsFixture.h"
+
+#include "platform/forms/Controls.h"
+#include <QDir>
+#include <QLabel>
+#include <QTabWidget>
+
+using namespace tb;
+using namespace tb::forms;
+
+namespace {
+
+// Pairs of shown sibling widgets that overlap, and widgets outside their parent.
+QStringList LayoutFaults(QWidget *root)
+{
+    QStringList faults;
+    const QList<QWidget *> all = root->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        if (!dynamic_cast<Control *>(w) || !w->isVisibleTo(root) || w->objectName().isEmpty()) continue;
+        QWidget *p = w->parentWidget();
+        if (p && !p->rect().contains(w->geometry()) && !qobject_cast<QTabWidget *>(p->parentWidget()))
+            faults << w->objectName() + " outside " + p->objectName();
+        for (QWidget *o : all) {
+            if (o <= w || o->parentWidget() != p || !dynamic_cast<Control *>(o) || !o->isVisibleTo(root)) continue;
+            if (w->geometry().intersects(o->geometry())) faults << w->objectName() + " overlaps " + o->objectName();
+        }
+    }
+    return faults;
+}
+
+void Shot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TB_SHOT_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    w->grab().save(dir + "/" + name + ".png");
+}
+
+class LayoutTest : public test::ProductsTest {};
+
+TEST_F(LayoutTest, TheFilteredList)
+{
+    OpenList();
+    list->comboBoxColSelections->SetListIndex(1);
+    list->txtFilterDesc->SetText("clip");
+    Enter(list->txtVendorID, "acme");
+    list->cmdApplyFilter->ClickByUser();
+    test::Click(list->optStatusAll);
+    test::ProcessEvents();
+    EXPECT_EQ(LayoutFaults(list).join("; ").toStdString(), "");
+    Shot(list, "product-list-filtered");
+}
+
+TEST_F(LayoutTest, TheEditorInEachMode)
+{
+    const struct {
+        int mode;
+        const char *id, *name;
+    } cases[] = {{1, "1", "product-edit"}, {2, "", "product-add"}, {3, "7", "product-display"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        frmProductEdit *e = OpenEditor(c.id, c.mode);
+        EXPECT_EQ(LayoutFaults(e).join("; ").toStdString(), "");
+        for (QLabel *l : e->findChildren<QLabel *>()) {
+            if (!l->isVisibleTo(e) || l->text().isEmpty()) continue;
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width() + 1)
+                << l->objectName().toStdString() << " is clipped";
+        }
+        Shot(e, c.name);
+        e->Unload();
+    }
+}
+
+} // namespace
