@@ -119,6 +119,7 @@ Row NewRow(int32_t type, const QString &productID, const QString &comment)
 // failure is rolled back first, then reported; inside a caller's transaction its box waits until
 // the caller's transaction has ended.
 QString g_lastFailure;
+int g_failuresToCaller = 0;
 
 template <class F>
 bool Book(const QString &routine, bool atomic, F &&body)
@@ -137,8 +138,8 @@ bool Book(const QString &routine, bool atomic, F &&body)
         if (tx) tx->Rollback();
         written = false;
         g_lastFailure = vb::ErrorInText(routine, description);
-        // Inside the caller's transaction the caller rolls back and words the message itself.
-        if (wsMain && wsMain->InTransaction()) LogError(g_lastFailure);
+        // A caller that words the message itself shows it after its rollback.
+        if (g_failuresToCaller > 0 && wsMain && wsMain->InTransaction()) LogError(g_lastFailure);
         else ReportError(g_lastFailure, QStringLiteral("Internal Error"));
     });
     return written;
@@ -147,6 +148,9 @@ bool Book(const QString &routine, bool atomic, F &&body)
 } // namespace
 
 QString LastAdjustmentFailure() { return g_lastFailure; }
+
+AdjustmentFailuresToCaller::AdjustmentFailuresToCaller() { ++g_failuresToCaller; }
+AdjustmentFailuresToCaller::~AdjustmentFailuresToCaller() { --g_failuresToCaller; }
 
 bool CreateNewProductAdjustment(const QString &productID, vb::Currency cost, vb::Currency listPrice, float qty,
                                 const QString &vendorID, const QString &comment)

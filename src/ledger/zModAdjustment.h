@@ -11,9 +11,10 @@
 //
 // Every routine returns true when its ledger row was written. It reports its own failures: a
 // missing product as an error line only, a database error the retry rule gives up on as an error
-// line and an "Internal Error" message box. Inside a caller's transaction on wsMain it only logs
-// the line and leaves it to the caller (LastAdjustmentFailure), which rolls back and then shows it
-// in its own message.
+// line and an "Internal Error" message box (inside a transaction on wsMain the box waits for the
+// end of the outermost Transaction scope). While an AdjustmentFailuresToCaller scope lives inside
+// such a transaction, it only logs the line and leaves it to the caller (LastAdjustmentFailure),
+// which rolls back and shows it in a message of its own.
 #include "platform/vb/Currency.h"
 #include <QString>
 #include <cstdint>
@@ -23,6 +24,13 @@ namespace tb {
 // "Error in <routine> - <description>" of the last booking that failed; empty after one that
 // was written.
 QString LastAdjustmentFailure();
+class AdjustmentFailuresToCaller {
+public:
+    AdjustmentFailuresToCaller();
+    ~AdjustmentFailuresToCaller();
+    AdjustmentFailuresToCaller(const AdjustmentFailuresToCaller &) = delete;
+    AdjustmentFailuresToCaller &operator=(const AdjustmentFailuresToCaller &) = delete;
+};
 
 // Ze18Adjustment.AdjType; the names are ZE18AdjustmentType.AdjName.
 enum AdjType : int32_t {

@@ -174,6 +174,7 @@ bool frmProductEdit::SaveItem()
     const bool stored = Attempt(
         [&] {
             Transaction tx(QStringLiteral("SaveItem"));
+            const AdjustmentFailuresToCaller quiet;
             auto book = [&](bool written) {
                 if (!written) throw vb::Error(0, LastAdjustmentFailure());
             };

@@ -158,6 +158,22 @@ TEST_F(SaveTest, ARefusedStoreLeavesNoLedgerRow)
     EXPECT_EQ(Field("N1", "ProductName").ToString(), "Elsewhere");
 }
 
+// A ledger row the database refuses: one message, after the rollback, and the product unchanged.
+TEST_F(SaveTest, ARefusedLedgerRowRollsTheProductBack)
+{
+    frmProductEdit *e = OpenEditor("2");
+    e->txtOnHandQty->SetText("9");
+    e->txtProductName->SetText("Clip fifty");
+    strCurrentTechID = QString(60, 'T');   // longer than the ledger's technician column
+    prompts.ExpectMsgBox("Error", "Unable to save Product 2 - Error in CreateOnHandQtyAdjustment - ", vb::vbOK,
+                         Match::Contains);
+    EXPECT_FALSE(e->SaveItem());
+    EXPECT_EQ(prompts.History().size(), 1u);
+    EXPECT_EQ(Field("2", "ProductName").ToString(), "Clip 50%");
+    EXPECT_FLOAT_EQ(Field("2", "OnHandQty").ToSingle(), 4);
+    EXPECT_TRUE(Ledger("2").isEmpty());
+}
+
 TEST_F(SaveTest, DisplayModeRefusesToSave)
 {
     frmProductEdit *e = OpenEditor("1", 3);
