@@ -283,6 +283,8 @@ TEST_F(StartupTest, CommandLineTechnicianUntilTheMainMenuIsBack)
     answers.Expect(QStringLiteral("frmTechLogin"), [](forms::Form *f) {
         Scan(f->Find<forms::TextBox>(QStringLiteral("txtTechIDLogin")), QStringLiteral("t1"));
     });
+    // Start-up registered the real product list over the double.
+    Forms::Register<frmProductList>(QStringLiteral("frmProductMaintenance"));
     main->Menu(QStringLiteral("mnuOpenProducts"))->Trigger();
     answers.Verify();
     EXPECT_TRUE(Forms::Instance<frmProductList>()->Shown());
