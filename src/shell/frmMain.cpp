@@ -2,6 +2,7 @@
 
 #include "core/zModLog.h"
 #include "db_tools/ModDBTools.h"
+#include "db_tools/ModMigrateLite.h"
 #include "core/ModSettings.h"
 #include "core/ModShellRoutines.h"
 #include "shell/ModLaunchers.h"
@@ -84,14 +85,6 @@ bool ShowDialog(const QString &name)
         f->Show(vbModal);
     return true;
 }
-
-// The commands this version does not have yet say so in the log.
-void NotInThisVersion(const char *handler)
-{
-    LogHistory(QString::fromLatin1(handler) + QStringLiteral(": not available in this version"));
-}
-
-void mnuMigrateLite_Click() { NotInThisVersion("mnuMigrateLite_Click"); }
 
 // A change of the CCC option on the options window shows on the main menu at once.
 void mnuOptions_Click()

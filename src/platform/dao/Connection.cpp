@@ -417,6 +417,33 @@ std::shared_ptr<Connection> Connection::Get(const QString &path, bool create)
     return c;
 }
 
+std::shared_ptr<Connection> Connection::OpenReadOnly(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        throw Error(errFileNotFound, QStringLiteral("Could not find file '") + path + QStringLiteral("'."));
+    std::shared_ptr<Connection> c(new Connection);
+    c->path_ = path;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &c->db_, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        throw rc == SQLITE_CANTOPEN
+            ? Error(errCannotOpen, QStringLiteral("The database engine cannot open the file '") + path + QStringLiteral("'."))
+            : ErrorFromSqlite(c->db_, rc);   // the destructor closes the handle
+    }
+    ConfigureHandle(c->db_);
+    c->busy_ = new BusyState;   // no file descriptor: a reader never marks itself as a waiting writer
+    sqlite3_busy_handler(c->db_, BusyHandler, c->busy_);
+    // The first read proves the file is a database; key_ stays empty, so the registry never sees it.
+    try {
+        c->Simple("PRAGMA query_only=1");
+        c->Simple("SELECT COUNT(*) FROM sqlite_master");
+    } catch (const Error &e) {
+        if (e.Number == errUnrecognizedFormat || e.Number == errCorrupt)
+            throw Error(e.Number, e.Description.chopped(1) + QStringLiteral(" '") + path + QStringLiteral("'."));
+        throw;
+    }
+    return c;
+}
+
 Connection::~Connection()
 {
     for (Recordset::Pager *p : openReads_) {

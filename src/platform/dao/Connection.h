@@ -61,6 +61,8 @@ public:
     static std::shared_ptr<Connection> Get(const QString &path, bool create);
     // A connection outside the registry (compaction and backup sources).
     static sqlite3 *OpenPrivate(const QString &path, bool readOnly);
+    // A read-only connection of its own, never registered nor handed out to anybody else.
+    static std::shared_ptr<Connection> OpenReadOnly(const QString &path);
     ~Connection();
 
     sqlite3 *db() const { return db_; }

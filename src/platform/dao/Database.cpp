@@ -162,6 +162,8 @@ sqlite3 *Database::Handle() const { return Live(conn_).db(); }
 
 Database OpenDatabase(const QString &path) { return DefaultWorkspace().OpenDatabase(path); }
 
+Database OpenDatabaseReadOnly(const QString &path) { return Database(Connection::OpenReadOnly(path)); }
+
 Database CreateDatabase(const QString &path)
 {
     if (QFileInfo::exists(path)) throw Error(errDatabaseExists, DescriptionOf(errDatabaseExists));

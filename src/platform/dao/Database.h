@@ -109,6 +109,10 @@ private:
 // The default workspace's OpenDatabase: the existing connection of that file, or a new one. A
 // missing file raises 3024 (it is never created here), a file that is not a database 3343.
 Database OpenDatabase(const QString &path);
+// A file opened for reading only, on a connection of its own outside the one-per-file registry:
+// nothing done through it can write the file, and it shares nothing with a connection of the
+// program's to the same file. A missing file raises 3024, a file that is not a database 3343.
+Database OpenDatabaseReadOnly(const QString &path);
 // A new, empty database file; 3204 when the file exists.
 Database CreateDatabase(const QString &path);
 // A compacted copy of `source` at `target` (VACUUM INTO); 3204 when the target exists. Runs on a
