@@ -12,6 +12,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Menus.h"
+#include "platform/system/Clock.h"
 #include "platform/system/zModRegistry.h"
 #include "schema/Schema.h"
 #include "shell/ModStartup.h"
@@ -42,6 +43,7 @@ class MigrateLiteEndToEndTest : public FormsTest {
 protected:
     void SetUp() override
     {
+        sys::SetClock(&clock);   // the waits of start-up and backup pass at once
         qputenv("TMPDIR", folder.Path().toLocal8Bit());
         QFile::copy(QStringLiteral(TB_BINARY_DIR "/bin/") + schema::TemplateFileName(), folder.File(schema::TemplateFileName()));
         folder.Write(QStringLiteral("tallybay.ini"), "[EULA]\r\nAgree=1\r\n");
@@ -57,6 +59,7 @@ protected:
         InstallAppServices(nullptr);
         SetRegistryFileForTests(QString());
         qunsetenv("TMPDIR");
+        sys::SetClock(nullptr);
     }
     void ResetAll()
     {
@@ -104,6 +107,7 @@ protected:
 
     TempProgramFolder folder;
     CountingShellServices services;
+    sys::FakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))};
 };
 
 TEST_F(MigrateLiteEndToEndTest, FromTheToolsMenuToTheNextStartOnTheMigratedDatabase)
