@@ -1,7 +1,7 @@
 // The Lite migration of a large Lite database (50 000 products, 100 technicians, 2 000 purchase
 // orders with 20 000 lines, 5 000 repair orders with 30 000 lines): the work file made from the
 // template, MigrateLiteTables and the commit, next to plain SQLite copying the same rows into a
-// copy of the template with prepared statements, the same header lookups and one transaction
+// copy of the template with prepared statements, the same header lookups (one per order) and one transaction
 // (aim: within 3 times the plain copy).
 #include "core/AppServices.h"
 #include "core/ModDB.h"
@@ -135,20 +135,24 @@ void PlainCopy(const QString &target)
             if (!std::strcmp(n, t.lines == 1 ? "POID" : "ROID")) orderCol = c;
             if (!std::strcmp(n, "BillID")) billCol = c;
         }
-        std::string previous;
+        std::string previous = "\x1e";   // no order's key
         int line = 0;
+        bool found = false;
         while (sqlite3_step(sel) == SQLITE_ROW) {
             if (look) {
-                sqlite3_bind_value(look, 1, sqlite3_column_value(sel, orderCol));
-                if (t.lines == 2) sqlite3_bind_value(look, 2, sqlite3_column_value(sel, billCol));
-                if (sqlite3_step(look) != SQLITE_ROW) {
-                    sqlite3_reset(look);
-                    continue;
-                }
                 std::string key = reinterpret_cast<const char *>(sqlite3_column_text(sel, orderCol));
                 if (billCol >= 0) key += "\x1f" + std::to_string(sqlite3_column_int(sel, billCol));
-                line = key == previous ? line + 1 : 1;
-                previous = key;
+                // One lookup per order, as the migration does.
+                if (key != previous) {
+                    sqlite3_reset(look);
+                    sqlite3_bind_value(look, 1, sqlite3_column_value(sel, orderCol));
+                    if (t.lines == 2) sqlite3_bind_value(look, 2, sqlite3_column_value(sel, billCol));
+                    found = sqlite3_step(look) == SQLITE_ROW;
+                    line = 0;
+                    previous = key;
+                }
+                if (!found) continue;
+                ++line;
             }
             int oldIndex = 0;
             for (size_t i = 0; i < t.targets.size(); ++i) {
@@ -177,8 +181,8 @@ void PlainCopy(const QString &target)
             }
             Check(out, sqlite3_step(ins), SQLITE_DONE);
             sqlite3_reset(ins);
-            if (look) sqlite3_reset(look);
         }
+        if (look) sqlite3_reset(look);
         sqlite3_finalize(sel);
         sqlite3_finalize(ins);
         sqlite3_finalize(look);

@@ -176,7 +176,9 @@ int CopyTable(const LiteTable &t, dao::Database &oldDb, dao::Database &newDb, co
         const int orderCol = t.lines == Lines::None ? -1 : in.FieldIndex(isPO ? QStringLiteral("POID") : QStringLiteral("ROID"));
         const int billCol = t.lines == Lines::RepairOrder ? in.FieldIndex(QStringLiteral("BillID")) : -1;
         const int lineIDCol = t.lines == Lines::None ? -1 : in.FieldIndex(isPO ? QStringLiteral("PODetailID") : QStringLiteral("RODetailID"));
-        QString previousOrder;
+        QString previousOrder, lookedUp;
+        bool looked = false;
+        Header header;
         int32_t lineCounter = 0;
 
         const int total = in.RecordCount();
@@ -184,11 +186,16 @@ int CopyTable(const LiteTable &t, dao::Database &oldDb, dao::Database &newDb, co
         for (; !in.EOF(); in.MoveNext()) {
             ++row;
             SetStatusProgress(row);
-            Header header;
             if (t.lines != Lines::None) {
                 const vb::Variant order = ByValueRule(in.Fields(orderCol).Value(), true);
                 const vb::Variant bill = billCol < 0 ? vb::Variant() : in.Fields(billCol).Value();
-                header = FindHeader(newDb, t.lines, order, bill);
+                const QString key = vb::NzText(order) + (billCol < 0 ? QString() : QChar(0x1f) + vb::NzText(bill));
+                // The lines of one order follow each other: its header is looked up once.
+                if (!looked || key != lookedUp) {
+                    header = FindHeader(newDb, t.lines, order, bill);
+                    lookedUp = key;
+                    looked = true;
+                }
                 if (!header.found) {
                     LogError(QStringLiteral("Order line ") + vb::NzText(in.Fields(lineIDCol).Value()) +
                              QStringLiteral(" of order ") + vb::NzText(order) + QStringLiteral(" has no order header - not migrated"));
@@ -196,7 +203,6 @@ int CopyTable(const LiteTable &t, dao::Database &oldDb, dao::Database &newDb, co
                     continue;
                 }
                 // Lines are numbered per order (per bill of a repair order), case counting.
-                const QString key = vb::NzText(order) + (billCol < 0 ? QString() : QChar(0x1f) + vb::NzText(bill));
                 if (key != previousOrder) lineCounter = 0;
                 previousOrder = key;
                 ++lineCounter;

@@ -39,7 +39,7 @@ void Bind(sqlite3_stmt *stmt, int i, const vb::Variant &v)
     } else if (v.Holds<QDateTime>()) {
         const QByteArray u = dao::DateToStored(v.Get<QDateTime>()).toUtf8();
         sqlite3_bind_text(stmt, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
-    } else if (v.Holds<bool>()) sqlite3_bind_int(stmt, i, v.Get<bool>() ? 1 : 0);
+    } else if (v.Holds<bool>()) sqlite3_bind_int(stmt, i, v.Get<bool>() ? -1 : 0);   // yes is -1, as the schema stores it
     else if (v.Holds<int32_t>() || v.Holds<int16_t>() || v.Holds<uint8_t>() || v.Holds<int64_t>())
         sqlite3_bind_int64(stmt, i, static_cast<sqlite3_int64>(v.ToDouble()));
     else sqlite3_bind_double(stmt, i, v.ToDouble());
