@@ -2,6 +2,7 @@
 // numbering and header links, and the all-or-nothing replacement of the program database.
 #include "fixtures/LifecycleFixture.h"
 
+#include "core/ModDBFileLock.h"
 #include "core/zModStatus.h"
 #include "db_tools/ModMigrateLite.h"
 #include "support/LiteFixture.h"
@@ -398,6 +399,25 @@ TEST_F(MigrateLiteTest, AFailureHalfWayLeavesEverythingAsItWas)
     EXPECT_TRUE(Logged(QStringLiteral("Migration failed - nothing was changed")));
     EXPECT_TRUE(Logged(QStringLiteral("*** ERROR: The migration stopped at Ze18PODetail row 3: ")));
     EXPECT_FALSE(Logged(QStringLiteral("Deleting the Pro database")));
+}
+
+TEST_F(MigrateLiteTest, ADatabaseAnotherWorkstationHasOpenIsNotReplaced)
+{
+    LiteFixture lite(litePath);
+    FillLite(lite);
+    const QString before = Snapshot();
+    DBUseLock otherStation;
+    ASSERT_TRUE(otherStation.AcquireShared(strDBFile, 0));
+    ExpectUpToTheCheck(litePath);
+    prompts.ExpectMsgBox(kFailed, QStringLiteral("The migration stopped at Closing Pro database: ") + FileInUseText(strDBFile) +
+                                      QStringLiteral("  Nothing has been changed: the database is as it was before the "
+                                                     "migration."));
+    mnuMigrateLite_Click();
+    prompts.Verify();
+    EXPECT_TRUE(blnDBOpen);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(BackupFolderFiles().isEmpty());
+    EXPECT_EQ(terminated, 0);
 }
 
 TEST_F(MigrateLiteTest, TheDataFolderLosesEveryFileButKeepsItsSubFolders)
