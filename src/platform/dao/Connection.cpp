@@ -611,6 +611,12 @@ Recordset Connection::QueryInChunks(const QString &sql, const Params &params, in
     }
     const QString used = stmt ? analysed.sql : sql;
     if (!stmt) stmt = Prepare(sql);
+    // A recordset only reads: a statement that writes, or one that gives no rows (BEGIN, ATTACH),
+    // would otherwise run on the program's connection.
+    if (!sqlite3_stmt_readonly(stmt) || sqlite3_column_count(stmt) == 0) {
+        Done(stmt, used);
+        throw Error(errInvalidOperation, DescriptionOf(errInvalidOperation));
+    }
     Recordset rs;
     {
         // The statement goes back to the cache on every way out, unless it stays open below.

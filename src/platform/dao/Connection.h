@@ -22,6 +22,8 @@ struct UpdatableQuery {
     QString sql;
 };
 UpdatableQuery AnalyseSelect(const QString &sql);
+// True when the statement's first word is VACUUM (the one engine command no authorizer sees).
+bool IsVacuum(const QString &sql);
 
 // The two texts a recordset read in chunks runs: the row count (the query without its ORDER BY,
 // which cannot change a count) and the query with " LIMIT ? OFFSET ?" appended. Empty texts for a
@@ -80,6 +82,10 @@ public:
     void Release(Recordset::Pager &p);
     void QueueRelease();
     void ExecScript(const QString &sql);
+    // Statements a user typed (TypedStatement.cpp): refused before they run when they control the
+    // engine; ExecTyped then runs the statement as Exec does.
+    int ExecTyped(const QString &sql);
+    void CheckTypedQuery(const QString &sql);
     int lastChanges() const { return lastChanges_; }
 
     void Begin();

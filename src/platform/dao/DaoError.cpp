@@ -40,6 +40,7 @@ QString DescriptionOf(int number)
     case errFieldNotUpdatable: return QStringLiteral("Field can't be updated.");
     case errRecordDeleted: return QStringLiteral("Record is deleted.");
     case errDatabaseExists: return QStringLiteral("Database already exists.");
+    case errInvalidOperation: return QStringLiteral("Invalid operation.");
     case errLocked: return QStringLiteral("Couldn't update; currently locked.");
     case errItemNotFound: return QStringLiteral("Item not found in this collection.");
     case errRequiredNull: return QStringLiteral("The field cannot contain a Null value.");

@@ -31,6 +31,7 @@ enum ErrorNumber : int {
     errFieldNotUpdatable = 3164,   // a calculated column of a recordset
     errRecordDeleted = 3167,
     errDatabaseExists = 3204,
+    errInvalidOperation = 3219,    // a recordset over a statement that writes; a typed statement refused
     errLocked = 3260,              // SQLITE_BUSY / SQLITE_LOCKED: another user holds the lock
     errItemNotFound = 3265,        // no field or table of that name
     errRequiredNull = 3314,

@@ -14,8 +14,9 @@ void DataControl::Refresh()
 {
     if (!Bound()) return;
     Database db = OpenDatabase(DatabaseName);
-    dao::Recordset rs = ChunkRows > 0 ? db.OpenRecordsetInChunks(RecordSource, Parameters, ChunkRows)
-                                      : db.OpenRecordset(RecordSource, Parameters);
+    dao::Recordset rs = Typed            ? db.OpenTypedRecordset(RecordSource, ChunkRows)
+                        : ChunkRows > 0 ? db.OpenRecordsetInChunks(RecordSource, Parameters, ChunkRows)
+                                        : db.OpenRecordset(RecordSource, Parameters);
     db_ = rs.FetchedCount() < rs.RawRecordCount() ? db : Database();
     SetRecordset(std::move(rs));
 }

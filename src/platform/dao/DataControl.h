@@ -28,6 +28,9 @@ public:
     // 0 reads every row at Refresh (reports); more reads the rows that many at a time as they are
     // reached (a grid over a large table shows its first page at once).
     int ChunkRows = 0;
+    // The record source is a statement a user typed (no parameters): read through
+    // Database::OpenTypedRecordset, so it cannot change the program's connection.
+    bool Typed = false;
 
     void SetRecordSource(const QString &sql, const Params &params = {});
     bool Bound() const { return !RecordSource.isEmpty(); }

@@ -106,6 +106,16 @@ QString QuotedName(QString name)
 
 } // namespace
 
+int Database::ExecuteTyped(const QString &sql) { return Live(conn_).ExecTyped(TypedSql(sql)); }
+
+Recordset Database::OpenTypedRecordset(const QString &sql, int chunkRows)
+{
+    Connection &c = Live(conn_);
+    const QString typed = TypedSql(sql);
+    c.CheckTypedQuery(typed);
+    return c.QueryInChunks(typed, {}, std::max(0, chunkRows));
+}
+
 dao::TableDefs Database::TableDefs() const
 {
     Connection &c = Live(conn_);

@@ -88,12 +88,21 @@ public:
     void ExecuteScript(const QString &sql);
     int RecordsAffected() const;                  // of the last Execute
 
-    // A materialised result; updatable by rowid when it reads one table, read-only otherwise.
+    // A materialised result; updatable by rowid when it reads one table, read-only otherwise. A
+    // statement that writes or gives no rows (an INSERT, BEGIN, ATTACH) raises 3219 before it runs.
     Recordset OpenRecordset(const QString &sql, const Params &params = {});
     Recordset OpenRecordset(const QString &sql, std::initializer_list<vb::Variant> params);
     // The same recordset with its rows read `chunkRows` at a time as they are reached (a grid over a
     // large table); the record count is known at once. A query with a LIMIT of its own is read whole.
     Recordset OpenRecordsetInChunks(const QString &sql, const Params &params = {}, int chunkRows = 256);
+
+    // ---- Statements a user typed (the table browser's console and editor), read by TypedSql.
+    // Refused with 3219 before they run, described as kEngineControlRefusal: transaction control,
+    // ATTACH and DETACH, VACUUM, writes to SQLite's own tables, and every PRAGMA (ExecuteTyped) or
+    // a PRAGMA that sets a value (OpenTypedRecordset), since those would change the program's own
+    // connection. What remains runs as Execute and OpenRecordset(InChunks) run it.
+    int ExecuteTyped(const QString &sql);
+    Recordset OpenTypedRecordset(const QString &sql, int chunkRows = 0);
 
     dao::TableDefs TableDefs() const;
     QStringList QueryDefNames() const;            // the stored queries (views)
@@ -105,6 +114,11 @@ public:
 private:
     std::shared_ptr<Connection> conn_;
 };
+
+// A typed statement with bare True and False (outside texts and quoted names) read as the stored
+// Booleans -1 and 0: SQLite's own TRUE and FALSE are 1 and 0, which match no stored flag.
+QString TypedSql(const QString &sql);
+extern const char *const kEngineControlRefusal;
 
 // The default workspace's OpenDatabase: the existing connection of that file, or a new one. A
 // missing file raises 3024 (it is never created here), a file that is not a database 3343.

@@ -127,6 +127,24 @@ UpdatableQuery AnalyseSelect(const QString &sql)
     return {table, rewritten};
 }
 
+bool IsVacuum(const QString &sql)
+{
+    const std::vector<Token> t = Tokenize(sql);
+    return !t.empty() && Is(t[0], "VACUUM");
+}
+
+QString TypedSql(const QString &sql)
+{
+    QString out = sql;
+    const std::vector<Token> t = Tokenize(sql);
+    // From the end, so the offsets of the tokens before stay right.
+    for (auto it = t.rbegin(); it != t.rend(); ++it) {
+        if (Is(*it, "TRUE")) out.replace(it->pos, it->text.size(), QStringLiteral("-1"));
+        else if (Is(*it, "FALSE")) out.replace(it->pos, it->text.size(), QStringLiteral("0"));
+    }
+    return out;
+}
+
 std::vector<TableCheck> TableChecks(const QString &createSql)
 {
     const std::vector<Token> t = Tokenize(createSql);

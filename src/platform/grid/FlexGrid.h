@@ -57,6 +57,13 @@ public:
     void AddItem(const QString &item, int index = -1);
     void RemoveItem(int index);
     void Clear();                                  // every cell's text and formatting
+    // The selected cells as text: cells separated by tabs, rows by line breaks. Setting it fills
+    // the selection from its top-left cell (a single selected cell takes the whole block, as far
+    // as the grid reaches); heading cells are never written. In bound mode each cell goes to its
+    // record as an edit does: the first value a field refuses keeps its stored value, becomes the
+    // current cell and raises the database's error, and the cells after it stay as they were.
+    QString Clip() const;
+    void SetClip(const QString &text);
     vb::Variant RowData(int row) const;
     void SetRowData(int row, const vb::Variant &v);
     vb::Variant Cell(CellProperty p, int row, int col) const;
@@ -195,6 +202,7 @@ private:
     void DataSourceGone();
     void FollowRecord();                           // the current record follows Row
     bool StoreInRecord(int row, int col, const QString &text);   // false: refused, old value kept
+    void WriteRecordCell(int row, int col, const QString &text); // raises when refused, old value kept
     void DeleteRecord(int row);
     void CheckRow(int row) const;
     void CheckCol(int col) const;

@@ -1,9 +1,12 @@
-// Bound mode: the grid shows the rows of its data control's recordset and writes back to it.
+// Bound mode: the grid shows the rows of its data control's recordset and writes back to it; and
+// the clipboard text of a selection, which writes back the same way.
 #include "platform/dao/DaoError.h"
 #include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridParts.h"
 #include "platform/vb/Variant.h"
+#include <QStringList>
+#include <algorithm>
 
 namespace tb::grid {
 
@@ -76,26 +79,73 @@ bool FlexGrid::StoreInRecord(int row, int col, const QString &text)
         return true;               // a column of the window's own
     if (model_->textView(row, col) == text)
         return true;               // nothing changed: nothing to write
-    const int bookmark = model_->record(row);
-    const bool stored = forms::SafeCall(HandlerName("ValidateEdit"), [&] {
-        try {
-            rs->SetBookmark(bookmark);
-            rs->Edit();
-            dao::Field f = rs->Fields(col);
-            // An emptied cell of a number or date field is no value, not an empty text.
-            if (text.isEmpty() && f.Type().Type != dao::FieldType::Text && f.Type().Type != dao::FieldType::None)
-                f = vb::Variant(vb::Null);
-            else
-                f = vb::Variant(text);
-            rs->Update();
-        } catch (...) {
-            rs->CancelUpdate();
-            throw;
+    return forms::SafeCall(HandlerName("ValidateEdit"), [&] { WriteRecordCell(row, col, text); });
+}
+
+void FlexGrid::WriteRecordCell(int row, int col, const QString &text)
+{
+    dao::Recordset *rs = model_->recordset();
+    try {
+        rs->SetBookmark(model_->record(row));
+        rs->Edit();
+        dao::Field f = rs->Fields(col);
+        // An emptied cell of a number or date field is no value, not an empty text.
+        if (text.isEmpty() && f.Type().Type != dao::FieldType::Text && f.Type().Type != dao::FieldType::None)
+            f = vb::Variant(vb::Null);
+        else
+            f = vb::Variant(text);
+        rs->Update();
+    } catch (...) {
+        rs->CancelUpdate();
+        throw;
+    }
+    model_->recordChanged(row, col);
+}
+
+QString FlexGrid::Clip() const
+{
+    if (row_ < 0 || col_ < 0) return {};
+    const int r1 = std::min(row_, rowSel_ < 0 ? row_ : rowSel_), r2 = std::max(row_, rowSel_);
+    const int c1 = std::min(col_, colSel_ < 0 ? col_ : colSel_), c2 = std::max(col_, colSel_);
+    QStringList lines;
+    for (int r = r1; r <= r2 && r < Rows(); ++r) {
+        QStringList cells;
+        for (int c = c1; c <= c2 && c < Cols(); ++c) cells << model_->text(r, c);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void FlexGrid::SetClip(const QString &text)
+{
+    if (row_ < 0 || col_ < 0) return;
+    FinishEditing(true);
+    QString body = text;
+    body.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (body.endsWith(QLatin1Char('\n'))) body.chop(1);   // the break a copied block ends with
+    const QStringList lines = body.split(QLatin1Char('\n'));
+    const int r1 = std::max(std::min(row_, rowSel_ < 0 ? row_ : rowSel_), FixedRows());
+    const int c1 = std::max(std::min(col_, colSel_ < 0 ? col_ : colSel_), FixedCols());
+    const bool single = rowSel_ == row_ && colSel_ == col_;
+    const int r2 = single ? Rows() - 1 : std::max(row_, rowSel_);
+    const int c2 = single ? Cols() - 1 : std::max(col_, colSel_);
+    for (int i = 0; i < lines.size() && r1 + i <= r2; ++i) {
+        const QStringList cells = lines[i].split(QLatin1Char('\t'));
+        for (int j = 0; j < cells.size() && c1 + j <= c2; ++j) {
+            const int r = r1 + i, c = c1 + j;
+            if (model_->recordset() && model_->isBoundRow(r) && c < model_->boundFields()) {
+                if (model_->textView(r, c) == cells[j]) continue;
+                try {
+                    WriteRecordCell(r, c, cells[j]);
+                } catch (...) {
+                    Select(r, c);
+                    throw;
+                }
+            } else {
+                model_->setText(r, c, cells[j]);
+            }
         }
-    });
-    if (stored)
-        model_->recordChanged(row, col);
-    return stored;
+    }
 }
 
 void FlexGrid::DeleteRecord(int row)
