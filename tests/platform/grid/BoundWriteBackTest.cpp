@@ -220,4 +220,52 @@ TEST_F(BoundWriteBackTest, ALargeTableIsReadAsTheViewReachesIt)
     EXPECT_EQ(Stored(4321, "ClassName"), "Late");
 }
 
+TEST_F(BoundWriteBackTest, TheClipOfASelectionIsItsTextAndAPasteGoesToTheRecords)
+{
+    grid.Select(1, 1, 2, 2);
+    EXPECT_EQ(grid.Clip(), "Paint\t1.5\nBody\t2");
+
+    // A block pasted from one cell fills the cells from there; a line break at its end adds nothing.
+    grid.Select(2, 1);
+    grid.SetClip(QStringLiteral("Filler\t3.5\r\nMask\r\n"));
+    EXPECT_EQ(Stored(2, "ClassName"), "Filler");
+    EXPECT_EQ(Stored(2, "Markup"), "3.5");
+    EXPECT_EQ(Stored(3, "ClassName"), "Mask");
+    EXPECT_EQ(Stored(1, "ClassName"), "Paint");
+
+    // A value the field refuses stops the paste there: that cell keeps its value and is current.
+    grid.Select(1, 1);
+    try {
+        grid.SetClip(QStringLiteral("Primer\tabc\nNever"));
+        ADD_FAILURE() << "the refused value raised nothing";
+    } catch (const dao::Error &e) {
+        EXPECT_EQ(e.Number, dao::errTypeMismatch);
+    }
+    EXPECT_EQ(Stored(1, "ClassName"), "Primer");
+    EXPECT_EQ(Stored(1, "Markup"), "1.5");
+    EXPECT_EQ(grid.TextMatrix(1, 2), "1.5");
+    EXPECT_EQ(Stored(2, "ClassName"), "Filler");
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.Col(), 2);
+}
+
+TEST(ClipTest, APasteIntoASelectionFillsOnlyTheSelectionAndNeverTheHeadings)
+{
+    FlexGrid grid;
+    grid.SetCols(3);
+    grid.SetRows(4);
+    grid.SetFixedRows(1);
+    grid.SetTextMatrix(0, 0, QStringLiteral("Head"));
+    grid.Select(1, 0, 2, 1);
+    grid.SetClip(QStringLiteral("a\tb\tc\nd\te\tf\ng\th\ti"));
+    EXPECT_EQ(grid.TextMatrix(1, 0), "a");
+    EXPECT_EQ(grid.TextMatrix(2, 1), "e");
+    EXPECT_EQ(grid.TextMatrix(1, 2), "") << "outside the selection";
+    EXPECT_EQ(grid.TextMatrix(3, 0), "") << "outside the selection";
+    grid.Select(0, 0);
+    grid.SetClip(QStringLiteral("x"));
+    EXPECT_EQ(grid.TextMatrix(0, 0), "Head");
+    EXPECT_EQ(grid.TextMatrix(1, 0), "x");
+}
+
 } // namespace
