@@ -200,6 +200,8 @@ void frmTables::RefreshGrid(const QString &nameToSelect)
         if (grdData->Rows() > 1) grdData->Select(1, 0);
         grdData->SetAutoSizeMode(grid::AutoSizeMode::ColWidth);
         grdData->AutoSize(0, grdData->Cols() - 1);
+        // The fitted width of a date and time runs a few pixels short of its " PM".
+        for (int c : {2, 3}) grdData->SetColWidth(c, grdData->ColWidth(c) + 240);
     });
     IgnoreErrors([&] {
         const int last = grdData->Rows() - 1;
