@@ -49,8 +49,7 @@ void frmProductEdit::CreateControls()
 {
     SetCaption(kItem);
     SetClientSize(8400, 8160);
-    const HeaderBar header = AddHeaderBar(this, QStringLiteral("Product Add"), 4200);
-    lblCaption = header.lblCaption;
+    AddHeaderBar(this, QStringLiteral("Product Add"), 4200);
 
     CaptionLabel(this, QStringLiteral("lblModeCaption"), QStringLiteral("Mode:"), nullptr, 120, 840, 600);
     lblWindowMode = Add<Label>(QStringLiteral("lblWindowMode"));

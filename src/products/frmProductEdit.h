@@ -5,11 +5,12 @@
 #include "platform/dao/Recordset.h"
 #include "platform/forms/Form.h"
 #include "winbase/CallBacks.h"
+#include "winbase/ModMainForms.h"
 #include <cstdint>
 
 namespace tb {
 
-class frmProductEdit : public forms::Form, public RecordEditor, public ModeWindow {
+class frmProductEdit : public forms::Form, public HeaderBar, public RecordEditor, public ModeWindow {
     Q_OBJECT
 public:
     frmProductEdit();
@@ -51,7 +52,6 @@ public:
     forms::ComboBox *cboClass = nullptr;
     forms::TabStrip *TabMain = nullptr;
     forms::PictureBox *PicPicture = nullptr;
-    forms::Label *lblCaption = nullptr;
 
 protected:
     void CreateControls() override;

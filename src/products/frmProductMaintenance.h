@@ -5,13 +5,14 @@
 #include "platform/forms/Form.h"
 #include "platform/vb/Variant.h"
 #include "winbase/CallBacks.h"
+#include "winbase/ModMainForms.h"
 #include <cstdint>
 #include <vector>
 
 namespace tb {
 namespace grid { class FlexGrid; class DataControl; }
 
-class frmProductMaintenance : public forms::Form, public ProductList {
+class frmProductMaintenance : public forms::Form, public HeaderBar, public ProductList {
     Q_OBJECT
 public:
     frmProductMaintenance();
