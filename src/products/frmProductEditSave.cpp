@@ -1,6 +1,7 @@
 // The product record rules and the save of the product editor: the product row and the ledger
 // rows of its changes commit together, and the saved product goes back to the window that asked.
 #include "products/frmProductEdit.h"
+#include "products/ProductRules.h"
 
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
@@ -25,31 +26,6 @@ namespace {
 const QString kItem = QStringLiteral("Product");
 const QString kInvalid = QStringLiteral("Invalid Information");
 const QString kDuplicate = QStringLiteral("Duplicate Information");
-
-// A number as the rules accept one: an optional sign, digits (thousands separators allowed), at
-// most one decimal point, and at least one digit.
-bool IsNumber(const QString &text)
-{
-    QStringView s(text);
-    s = s.trimmed();
-    if (!s.isEmpty() && (s.front() == QLatin1Char('-') || s.front() == QLatin1Char('+'))) s = s.mid(1);
-    bool digit = false, point = false;
-    for (const QChar c : s) {
-        if (c.isDigit() && c.unicode() < 128) digit = true;
-        else if (c == QLatin1Char(',') && !point) continue;
-        else if (c == QLatin1Char('.') && !point) point = true;
-        else return false;
-    }
-    return digit;
-}
-
-// The leading number of a box's text, thousands separators dropped (an empty text reads 0).
-float Number(const QString &text)
-{
-    QString t = text;
-    t.remove(QLatin1Char(','));
-    return static_cast<float>(vb::Val(t));
-}
 
 // The windows the editor hands a saved product to, by caller tag.
 const char *const kCallers[] = {"frmquoteproduct",     "frmroeditproduct",   "frmreturntovendorproduct",
@@ -81,7 +57,7 @@ bool frmProductEdit::ValidateItem()
     const QString id = txtItemID->Text();
     if (id.isEmpty() || id.size() > 25)
         return Refuse(QStringLiteral("The Product ID is missing or is too long (max 25 characters)."), kInvalid, txtItemID);
-    if (id.startsWith(QLatin1Char('/')))
+    if (ProductIDBeginsWithSlash(id))
         return Refuse(QStringLiteral("The Product ID may not start with the / character."), kInvalid, txtItemID);
     const QString name = txtProductName->Text();
     if (name.isEmpty() || name.size() > 50)
@@ -94,17 +70,17 @@ bool frmProductEdit::ValidateItem()
     const QString vendor = txtVendorID->Text();
     if (vendor.isEmpty() || vendor.size() > 25)
         return Refuse(QStringLiteral("The Vendor ID is missing or is too long (max 25 characters)."), kInvalid, txtVendorID);
-    if (!IsNumber(txtReorderQty->Text()) || Number(txtReorderQty->Text()) <= 0)
+    if (!IsProductNumber(txtReorderQty->Text()) || ProductNumber(txtReorderQty->Text()) <= 0)
         return Refuse(QStringLiteral("The Order Unit Size must be a positive number.  If unknown please enter 1."),
                       kInvalid, txtReorderQty);
-    if (!txtMinimumQty->Text().isEmpty() && !IsNumber(txtMinimumQty->Text()))
+    if (!txtMinimumQty->Text().isEmpty() && !IsProductNumber(txtMinimumQty->Text()))
         return Refuse(QStringLiteral("The Minimum Quantity must be a number."), kInvalid, txtMinimumQty);
     // Booked in the ledger as typed: "1.2.3" must not become 1.2.
-    if (!txtOnHandQty->Text().isEmpty() && !IsNumber(txtOnHandQty->Text()))
+    if (!txtOnHandQty->Text().isEmpty() && !IsProductNumber(txtOnHandQty->Text()))
         return Refuse(QStringLiteral("The On Hand Quantity must be a number."), kInvalid, txtOnHandQty);
-    if (!txtCostPrice->Text().isEmpty() && (!IsNumber(txtCostPrice->Text()) || Number(txtCostPrice->Text()) < 0))
+    if (!txtCostPrice->Text().isEmpty() && (!IsProductNumber(txtCostPrice->Text()) || ProductNumber(txtCostPrice->Text()) < 0))
         return Refuse(QStringLiteral("The Cost must be 0 or a positive number."), kInvalid, txtCostPrice);
-    if (!txtListPrice->Text().isEmpty() && (!IsNumber(txtListPrice->Text()) || Number(txtListPrice->Text()) < 0))
+    if (!txtListPrice->Text().isEmpty() && (!IsProductNumber(txtListPrice->Text()) || ProductNumber(txtListPrice->Text()) < 0))
         return Refuse(QStringLiteral("The List Price must be 0 or a positive number."), kInvalid, txtListPrice);
 
     bool ok = true;
@@ -118,21 +94,19 @@ bool frmProductEdit::ValidateItem()
                 ok = Refuse(QStringLiteral("The Product ID is a duplicate of an existing ID."), kDuplicate, txtItemID);
                 return;
             }
-            const QString other = QStringLiteral(
-                "SELECT ProductID FROM Ze18Product WHERE (Barcode = ? OR Barcode2 = ?) AND ProductID <> ?");
             txtBarcode->SetText(txtBarcode->Text().trimmed());
             const QString barcode = txtBarcode->Text();
             if (barcode.isEmpty()) {
                 ok = Refuse(QStringLiteral("The Barcode 1 must be populated."), kInvalid, txtBarcode, true);
                 return;
             }
-            if (exists(other, {barcode, barcode, id})) {
+            if (!BarcodeOwner(QStringLiteral("ValidateItem"), barcode, id).isEmpty()) {
                 ok = Refuse(QStringLiteral("The Barcode is a duplicate of an existing barcode."), kDuplicate, txtBarcode);
                 return;
             }
             txtBarcode2->SetText(txtBarcode2->Text().trimmed());
             const QString barcode2 = txtBarcode2->Text();
-            if (!barcode2.isEmpty() && exists(other, {barcode2, barcode2, id}))
+            if (!BarcodeOwner(QStringLiteral("ValidateItem"), barcode2, id).isEmpty())
                 ok = Refuse(QStringLiteral("The Barcode 2 is a duplicate of an existing Barcode."), kDuplicate, txtBarcode2);
         },
         [&](const QString &description) {
@@ -158,11 +132,11 @@ bool frmProductEdit::SaveItem()
         ++editedCount_;
     }
     const QString id = loadedID_;
-    const vb::Currency cost = vb::Currency::FromDouble(Round(Number(txtCostPrice->Text()), 4));
-    const vb::Currency list = vb::Currency::FromDouble(Round(Number(txtListPrice->Text()), 2));
-    const float reorderQty = Round(Number(txtReorderQty->Text()), 2);
-    const float onHand = Round(Number(txtOnHandQty->Text()), 2);
-    const float minimum = Round(Number(txtMinimumQty->Text()), 2);
+    const vb::Currency cost = vb::Currency::FromDouble(Round(ProductNumber(txtCostPrice->Text()), 4));
+    const vb::Currency list = vb::Currency::FromDouble(Round(ProductNumber(txtListPrice->Text()), 2));
+    const float reorderQty = Round(ProductNumber(txtReorderQty->Text()), 2);
+    const float onHand = Round(ProductNumber(txtOnHandQty->Text()), 2);
+    const float minimum = Round(ProductNumber(txtMinimumQty->Text()), 2);
     const bool classChosen = cboClass->ListIndex() >= 0;
     const vb::Variant classID = classChosen ? vb::Variant(int32_t(cboClass->ItemData(cboClass->ListIndex()))) : vb::Variant();
     const QString vendor = txtVendorID->Text();

@@ -176,6 +176,27 @@ TEST_F(StartupTest, ProductsFileIsBackedUpBeforeItLeavesTheProgramFolder)
     EXPECT_TRUE(Log().contains(QStringLiteral("The special products file has been backed up to ")));
 }
 
+// A one-task start that finds a products file: Exit in the import window goes on with the task.
+TEST_F(StartupTest, ImportLeftAtStartupGoesOnToTheProductList)
+{
+    AgreeEULA();
+    const QByteArray line = QByteArray("P1\tPaint") + QByteArray(14, '\t') + "\r\n";
+    folder.Write(QStringLiteral("NewProducts.txt"), line);
+    SetCommandLine(QStringLiteral("/PRODMAINT /SHUTDOWN"));
+    modals.Expect(QStringLiteral("frmProductImport"), [](forms::Form *f) {
+        Click(f->Find<forms::CommandButton>(QStringLiteral("cmdClose")));
+    });
+    ASSERT_TRUE(SubMain());
+    ProcessEvents();
+    EXPECT_EQ(ends, 0);
+    EXPECT_FALSE(folder.Exists(QStringLiteral("NewProducts.txt")));
+    EXPECT_EQ(folder.Read(QStringLiteral("Backups/NewProducts.txt")), line);
+    forms::Form *list = Forms::Find(QStringLiteral("frmProductMaintenance"));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(Log().contains(QStringLiteral("Completed auto-importing product data without error")));
+}
+
 TEST_F(StartupTest, ProductsFileStaysWhenItsBackupCannotBeMade)
 {
     strAppPath = folder.Path() + QStringLiteral("/");

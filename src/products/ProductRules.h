@@ -1,0 +1,22 @@
+#pragma once
+// The product record rules that more than one product window applies: how a typed or imported
+// number is read, and which other product already uses a barcode. The editor's checks and the
+// import's both go through these, so the two never disagree.
+#include <QString>
+
+namespace tb {
+
+// A number as the rules accept one: an optional sign, digits (thousands separators allowed before
+// the decimal point), at most one decimal point, and at least one digit; blanks around it are
+// ignored.
+bool IsProductNumber(const QString &text);
+// The leading number of a text, thousands separators dropped (an empty text reads 0).
+float ProductNumber(const QString &text);
+// IDs beginning with "/" are refused everywhere (the handheld reads "/" as a command).
+bool ProductIDBeginsWithSlash(const QString &productID);
+// The ProductID of a product other than exceptID whose Barcode or Barcode2 is the barcode (letter
+// case ignored); "" when none does or the barcode is blank. Database errors go through the retry
+// rule under the routine's name and then to the caller.
+QString BarcodeOwner(const QString &routine, const QString &barcode, const QString &exceptID);
+
+} // namespace tb

@@ -1,0 +1,388 @@
+// The save of the product import: every grid row, the ledger rows of its changes, the classes and
+// vendors it names, the status pass and the removal of emptied classes commit together or not at
+// all.
+#include "products/frmProductImport.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/Transaction.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "core/zModStatus.h"
+#include "ledger/ModLookups.h"
+#include "ledger/zModAdjustment.h"
+#include "platform/system/Clock.h"
+#include "platform/vb/Currency.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/VbError.h"
+#include "platform/vb/VbStrings.h"
+#include "products/ProductRules.h"
+
+#include <QHash>
+#include <algorithm>
+#include <vector>
+
+namespace tb {
+
+using namespace forms;
+
+namespace {
+
+const QString kRoutine = QStringLiteral("SaveGridToDB");
+
+// The columns in the order they are written, as indexes of kChoices.
+const int kWriteOrder[15] = {1, 0, 9, 2, 3, 4, 10, 11, 5, 6, 7, 8, 12, 13, 14};
+
+QString Fold(const QString &barcode) { return barcode.toUpper(); }
+
+// "Y" in any case or a number other than 0.
+bool YesCell(const QString &cell) { return cell.toUpper() == QLatin1String("Y") || vb::Val(cell) != 0; }
+
+template <class F> auto Db(F &&fn) { return RetryDB(kRoutine, std::forward<F>(fn)); }
+
+} // namespace
+
+struct frmProductImport::SaveState {
+    QString productID;          // of the row being written; the last row's after the loop
+    QString column;             // the database column being written, "" outside the columns
+    QDateTime now;
+    QHash<QString, QString> vendors;     // the cell's upper-cased ID -> the stored VendorID
+    QHash<QString, int32_t> classes;     // the cell's upper-cased name -> ClassID
+    QSet<int32_t> classesInUse;          // classes that had products when the save began
+    int notImported = 0;                 // rows refused for a barcode of another product
+};
+
+QSet<QString> frmProductImport::GridBarcodes() const
+{
+    QSet<QString> set;
+    set.reserve(grdData->Rows());
+    for (int r = 1; r < grdData->Rows(); ++r) set.insert(Fold(grdData->TextMatrix(r, colBarcode)));
+    return set;
+}
+
+int32_t frmProductImport::CountProductsToDeactivate()
+{
+    const QSet<QString> barcodes = GridBarcodes();
+    // A product of the grid whose Barcode the import writes is found by that barcode afterwards.
+    QSet<QString> rewritten;
+    if (chkBarcode->Value() == 1)
+        for (int r = 1; r < grdData->Rows(); ++r) rewritten.insert(Fold(grdData->TextMatrix(r, colProductID)));
+    int32_t count = 0;
+    dao::Recordset rs = Db([&] {
+        return dbMain.OpenRecordset(QStringLiteral("SELECT ProductID, Barcode FROM Ze18Product WHERE Status IS NULL OR Status <> 99"));
+    });
+    for (; !rs.EOF(); rs.MoveNext()) {
+        const QString barcode = Fold(vb::NzText(rs.Fields(1).Value()));
+        if (!barcodes.contains(barcode) && !rewritten.contains(Fold(vb::NzText(rs.Fields(0).Value())))) ++count;
+    }
+    return count;
+}
+
+void frmProductImport::SaveRow(SaveState &st, int row)
+{
+    QString cell[kColumns];
+    for (int c = 0; c < kColumns; ++c) cell[c] = grdData->TextMatrix(row, c);
+    st.productID = cell[colProductID];
+    st.column.clear();
+
+    struct Stored {
+        bool found = false;
+        QString id;
+        vb::Currency cost, list;
+        float onHand = 0;
+    };
+    const Stored stored = Db([&] {
+        Stored s;
+        dao::Recordset rs = dbMain.OpenRecordset(
+            QStringLiteral("SELECT ProductID, Cost, ListCost, OnHandQty FROM Ze18Product WHERE ProductID = ?"), {st.productID});
+        if (rs.EOF()) return s;
+        s.found = true;
+        s.id = rs.Fields(0).Value().ToString();
+        s.cost = rs.Fields(1).Value().IsNull() ? vb::Currency() : rs.Fields(1).Value().ToCurrency();
+        s.list = rs.Fields(2).Value().IsNull() ? vb::Currency() : rs.Fields(2).Value().ToCurrency();
+        s.onHand = rs.Fields(3).Value().IsNull() ? 0.0f : rs.Fields(3).Value().ToSingle();
+        return s;
+    });
+    const bool isNew = !stored.found;
+    const QString id = isNew ? st.productID : stored.id;
+    if (isNew) {
+        SetImportChoices(1);
+        st.column = QStringLiteral("ProductID");
+    } else {
+        RestoreUserImportSelections(0);
+    }
+    auto ticked = [&](int choice) { return (this->*kChoices[choice].box)->Value() == 1; };
+
+    // A barcode identifies one product: a row that would give another product's barcode to this
+    // one is left out (earlier rows of this import count, they are written already).
+    for (const int choice : {1, 13}) {
+        if (!ticked(choice)) continue;
+        const QString barcode = cell[kChoices[choice].column];
+        const QString owner = BarcodeOwner(kRoutine, barcode, id);
+        if (owner.isEmpty()) continue;
+        LogWarning(QStringLiteral("Product ") + id + QStringLiteral(" was not imported - its ") +
+                   QString::fromLatin1(kChoices[choice].field) + QStringLiteral(" ") + barcode +
+                   QStringLiteral(" is used by product ") + owner);
+        ++st.notImported;
+        st.column.clear();
+        return;
+    }
+
+    auto book = [](bool written) {
+        if (!written) throw vb::Error(0, LastAdjustmentFailure());
+    };
+    if (!isNew) {
+        if (CostCkd) {
+            const vb::Currency cost = vb::Currency::FromDouble(vb::Val(cell[colCost]));
+            if (cost != stored.cost) book(CreateCostAdjustment(id, cost, QString(), false));
+        }
+        if (ListPriceCkd) {
+            const vb::Currency list = vb::Currency::FromDouble(vb::Val(cell[colListPrice]));
+            if (list != stored.list) book(CreateListAdjustment(id, list, QString(), false));
+        }
+        if (OnHandQtyCkd) {
+            const float qty = static_cast<float>(vb::Val(cell[colOnHandQty]));
+            if (qty != stored.onHand) book(CreateOnHandQtyAdjustment(id, stored.onHand, qty, QString(), false));
+        }
+    }
+
+    QStringList fields;
+    dao::Params values;
+    QString vendor;
+    for (const int choice : kWriteOrder) {
+        if (!ticked(choice)) continue;
+        const Choice &c = kChoices[choice];
+        const QString &text = cell[c.column];
+        st.column = QString::fromLatin1(c.field);
+        vb::Variant value;
+        switch (c.column) {
+        case colVendorID: {
+            const QString key = text.trimmed().toUpper();
+            auto it = st.vendors.constFind(key);
+            vendor = it != st.vendors.constEnd() ? *it : AddGetVendorID(text);
+            if (!key.isEmpty() && vendor.isEmpty())
+                throw vb::Error(0, QStringLiteral("Unable to find or add the vendor ") + text);
+            st.vendors.insert(key, vendor);
+            value = vendor;
+            break;
+        }
+        case colClass: {
+            const QString key = text.trimmed().toUpper();
+            auto it = st.classes.constFind(key);
+            const int32_t classID = it != st.classes.constEnd() ? *it : AddGetClassName(text);
+            if (!key.isEmpty() && classID == 0) throw vb::Error(0, QStringLiteral("Unable to find or add the class ") + text);
+            st.classes.insert(key, classID);
+            value = classID;
+            break;
+        }
+        case colReorderQty:
+            value = vb::Val(text) <= 0 ? vb::Variant(int32_t(1)) : vb::Variant(text);
+            break;
+        case colOnHandQty:
+        case colMinimumQty:
+            value = static_cast<float>(vb::Val(text));
+            break;
+        case colBillable:
+        case colIncluded:
+            value = YesCell(text);
+            break;
+        default:
+            value = text;
+        }
+        fields << st.column;
+        values.push_back(value);
+    }
+    st.column.clear();
+    fields << QStringLiteral("DateUpdated") << QStringLiteral("DateImported");
+    values.push_back(st.now);
+    values.push_back(st.now);
+
+    QString sql;
+    if (isNew) {
+        fields.prepend(QStringLiteral("ProductID"));
+        values.insert(values.begin(), vb::Variant(id));
+        sql = QStringLiteral("INSERT INTO Ze18Product (") + fields.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+              QStringList(fields.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+    } else {
+        sql = QStringLiteral("UPDATE Ze18Product SET ") + fields.join(QStringLiteral(" = ?, ")) +
+              QStringLiteral(" = ? WHERE ProductID = ?");
+        values.push_back(id);
+    }
+    try {
+        Db([&] { dbMain.Execute(sql, values); });
+    } catch (const dao::Error &e) {
+        // One statement writes the row; the column the database refused is the one it names.
+        st.column = fields.last();
+        for (const QString &f : std::as_const(fields))
+            if (e.Description.contains(QLatin1Char('\'') + f + QLatin1Char('\'')) ||
+                e.Description.contains(QLatin1Char('(') + f + QLatin1Char(')'))) {
+                st.column = f;
+                break;
+            }
+        throw;
+    }
+    if (isNew)
+        book(CreateNewProductAdjustment(id, vb::Currency::FromDouble(vb::Val(cell[colCost])),
+                                        vb::Currency::FromDouble(vb::Val(cell[colListPrice])),
+                                        static_cast<float>(vb::Val(cell[colOnHandQty])), vendor, QString()));
+}
+
+void frmProductImport::MarkActiveInactive(SaveState &st)
+{
+    LogHistory(QStringLiteral("Marking products as active/inactive based on the import data"));
+    const QSet<QString> barcodes = GridBarcodes();
+    struct Product {
+        QString id, barcode;
+        vb::Variant status;
+    };
+    const std::vector<Product> products = Db([&] {
+        std::vector<Product> all;
+        dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT ProductID, Barcode, Status FROM Ze18Product"));
+        for (; !rs.EOF(); rs.MoveNext())
+            all.push_back({rs.Fields(0).Value().ToString(), vb::NzText(rs.Fields(1).Value()), rs.Fields(2).Value()});
+        return all;
+    });
+    if (!products.empty()) SetStatusProgressRange(1, double(products.size()));
+    int inactive = 0, active = 0, handled = 0;
+    // The grid names the shop's current products: one found there is active, one missing inactive.
+    for (const Product &p : products) {
+        const int32_t target = barcodes.contains(Fold(p.barcode)) ? 0 : 99;
+        if (p.status.IsNull() || p.status.ToLong() != target) {
+            Db([&] {
+                dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET Status = ?, DateUpdated = ? WHERE ProductID = ?"),
+                               {target, st.now, p.id});
+            });
+            ++(target == 0 ? active : inactive);
+        }
+        SetStatusProgress(++handled);
+    }
+    LogHistory(QString::number(inactive) + QStringLiteral(" products were marked inactive and ") +
+               QString::number(active) + QStringLiteral(" products were marked active"));
+}
+
+void frmProductImport::RemoveEmptiedClasses(SaveState &st)
+{
+    struct Class {
+        int32_t id;
+        QString name;
+    };
+    const std::vector<Class> classes = Db([&] {
+        std::vector<Class> all;
+        dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT ClassID, ClassName FROM Ze18Class"));
+        for (; !rs.EOF(); rs.MoveNext()) all.push_back({rs.Fields(0).Value().ToLong(), vb::NzText(rs.Fields(1).Value())});
+        return all;
+    });
+    // Only a class this save emptied goes: the shop's other empty classes wait for their products.
+    for (const Class &c : classes) {
+        if (!st.classesInUse.contains(c.id)) continue;
+        const bool used = Db([&] {
+            return !dbMain.OpenRecordset(QStringLiteral("SELECT ProductID FROM Ze18Product WHERE ClassID = ? LIMIT 1"), {c.id})
+                        .EOF();
+        });
+        if (used) continue;
+        LogHistory(QStringLiteral("Class ") + c.name + QStringLiteral(" deleted - no longer linked to any products"));
+        Db([&] { dbMain.Execute(QStringLiteral("DELETE FROM Ze18Class WHERE ClassID = ?"), {c.id}); });
+    }
+}
+
+bool frmProductImport::SaveGridToDB()
+{
+    if (busy_) return false;
+    busy_ = true;
+    EnableButtons(false);
+    cmdAccept->SetEnabled(false);
+    ShowGridMessage(QStringLiteral("Saving imported product information, please wait."), true);
+    SetMousePointer(vbHourglass);
+    LogHistory(QStringLiteral("Importing product information from special import file"));
+    RestoreUserImportSelections(-1);
+
+    SaveState st;
+    st.now = sys::Now();
+    QString failure;
+    const bool committed = Attempt(
+        [&] {
+            Transaction tx(kRoutine);
+            // The ledger and the lookups only log inside the transaction; the user hears of a
+            // failure below, after the rollback.
+            const AdjustmentFailuresToCaller quiet;
+            st.classesInUse = Db([&] {
+                QSet<int32_t> used;
+                dao::Recordset rs =
+                    dbMain.OpenRecordset(QStringLiteral("SELECT DISTINCT ClassID FROM Ze18Product WHERE ClassID IS NOT NULL"));
+                for (; !rs.EOF(); rs.MoveNext()) used.insert(rs.Fields(0).Value().ToLong());
+                return used;
+            });
+            const int last = grdData->Rows() - 1;
+            SetStatusProgressRange(1, std::max(1, last));
+            for (int r = 1; r <= last; ++r) {
+                SaveRow(st, r);
+                SetStatusProgress(r);
+            }
+            st.column.clear();
+            MarkActiveInactive(st);
+            RemoveEmptiedClasses(st);
+            tx.Commit();
+        },
+        [&](const QString &description) { failure = description; });
+
+    if (committed) {
+        if (st.notImported > 0)
+            vb::MsgBox(QStringLiteral("Note: ") + QString::number(st.notImported) +
+                           QStringLiteral(" product(s) were not imported - their barcode is used by another product.  "
+                                          "Please see the log file."),
+                       vb::vbOKOnly | vb::vbInformation, QStringLiteral("Products Not Imported"));
+    } else {
+        const QString text = QStringLiteral("Error saving imported products (no data was changed) for ID ") + st.productID +
+                             QStringLiteral(" - ") + st.column + QStringLiteral(" - ") + failure;
+        LogError(text);
+        vb::MsgBox(text, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Import Error"));
+        // The boxes may show every column ticked from a new product; a retry must take the user's choice.
+        IgnoreErrors([&] { RestoreUserImportSelections(0); });
+    }
+    IgnoreErrors([] { Wait(3); });
+    IgnoreErrors([&] { ShowGridMessage(QString(), false); });
+    SetMousePointer(vbDefault);
+    EnableButtons(true);
+    cmdAccept->SetEnabled(true);
+    busy_ = false;
+    return committed;
+}
+
+void frmProductImport::cmdAccept_Click()
+{
+    if (busy_) return;
+    if (vb::MsgBox(QStringLiteral("Do you want to update your existing product list with the imported data?"),
+                   vb::vbYesNo | vb::vbQuestion, QStringLiteral("Import?")) != vb::vbYes)
+        return;
+    if (chkOnHandQty->Value() == 1 &&
+        vb::MsgBox(QStringLiteral("WARNING: You have chosen to import On Hand Quantities.  The imported quantities will "
+                                  "overwrite the current values for all products.  Proceed?"),
+                   vb::vbYesNo | vb::vbExclamation, QStringLiteral("On Hand Quantity Update?")) != vb::vbYes)
+        return;
+    if (chkMinimumQty->Value() == 1 &&
+        vb::MsgBox(QStringLiteral("WARNING: You have chosen to import Minimum Quantities.  The imported quantities will "
+                                  "overwrite the current values for all products.  Proceed?"),
+                   vb::vbYesNo | vb::vbExclamation, QStringLiteral("Minimum Quantity Update?")) != vb::vbYes)
+        return;
+    // A partial file would deactivate every product it leaves out: the user sees how many first.
+    int32_t toDeactivate = 0;
+    if (!Trap(QStringLiteral("frmProductImport - cmdAccept_Click"), QStringLiteral("Import Error"),
+              [&] { toDeactivate = CountProductsToDeactivate(); }))
+        return;
+    if (toDeactivate > 0 &&
+        vb::MsgBox(QStringLiteral("WARNING: ") + QString::number(toDeactivate) +
+                       QStringLiteral(" active products whose barcode is not in the import file will be marked inactive.  "
+                                      "Proceed?"),
+                   vb::vbYesNo | vb::vbExclamation, QStringLiteral("Inactive Products?")) != vb::vbYes)
+        return;
+    if (SaveGridToDB()) {
+        LogHistory(QStringLiteral("Completed importing product data without error"));
+        vb::MsgBox(QStringLiteral("Your products and classes have been updated with the imported data."),
+                   vb::vbOKOnly | vb::vbInformation, QStringLiteral("Import Complete"));
+        Unload();
+    } else {
+        LogError(QStringLiteral("An error was encountered importing data.  No changes have been made to your existing data."));
+    }
+}
+
+} // namespace tb

@@ -1,0 +1,431 @@
+// The product import window: reading a file into the preview grid, the save of the grid in one
+// transaction with its ledger rows, classes and vendors, the status pass, and the shop user's path
+// from the product list.
+#include "ProductsFixture.h"
+
+#include "core/ModDB.h"
+#include "core/zModCmdLine.h"
+#include "platform/system/Clock.h"
+#include "products/frmProductImport.h"
+#include <QTest>
+
+using namespace tb;
+using namespace tb::forms;
+using tb::test::Match;
+
+namespace {
+
+const QString kProblem = QStringLiteral("There was a problem importing from the file you specified: ");
+
+// One import line from its cells by grid column; the rest are empty, 16 cells in all.
+QByteArray Line(std::initializer_list<std::pair<int, const char *>> cells, int count = 16)
+{
+    QStringList out(count);
+    for (const auto &[col, text] : cells) out[col] = QString::fromLatin1(text);
+    return out.join('\t').toLatin1();
+}
+
+using C = frmProductImport;
+
+class ImportTest : public test::ProductsTest {
+protected:
+    void SetUp() override
+    {
+        ProductsTest::SetUp();
+        sys::SetClock(&clock);
+    }
+    void TearDown() override
+    {
+        ProductsTest::TearDown();
+        sys::SetClock(nullptr);
+    }
+
+    frmProductImport *Window()
+    {
+        auto *w = Forms::Get<frmProductImport>();
+        if (!w->isVisible()) w->Show();
+        test::ProcessEvents();
+        return w;
+    }
+    QString Write(const QByteArray &bytes, const QString &name = "import.txt")
+    {
+        database.Folder().Write(name, bytes);
+        return database.Folder().File(name);
+    }
+    // Writes the lines (CR LF after each) and previews them; the boxes the preview shows must be
+    // expected before.
+    frmProductImport *Preview(const QList<QByteArray> &lines)
+    {
+        QByteArray bytes;
+        for (const QByteArray &l : lines) bytes += l + "\r\n";
+        frmProductImport *w = Window();
+        w->txtFilename->SetText(Write(bytes));
+        w->cmdPreview->ClickByUser();
+        test::ProcessEvents();
+        return w;
+    }
+    void Tick(frmProductImport *w, const QStringList &boxes)
+    {
+        for (const QString &b : boxes) w->Find<CheckBox>(b)->SetValue(1);
+    }
+    QStringList GridRow(int row)
+    {
+        QStringList out;
+        auto *w = Forms::Instance<frmProductImport>();
+        for (int c = 0; c < w->grdData->Cols(); ++c) out << w->grdData->TextMatrix(row, c);
+        return out;
+    }
+    int Count(const QString &sql)
+    {
+        return database.Db().OpenRecordset(sql).Fields(0).Value().ToLong();
+    }
+    // Everything the save may change, as text, to show that a failed save left nothing behind.
+    QString Snapshot()
+    {
+        QStringList out;
+        for (const char *sql : {"SELECT * FROM Ze18Product ORDER BY ProductID", "SELECT * FROM Ze18Class ORDER BY ClassID",
+                                "SELECT * FROM Ze18Vendor ORDER BY VendorID", "SELECT * FROM Ze18Adjustment ORDER BY rowid"}) {
+            dao::Recordset rs = database.Db().OpenRecordset(sql);
+            for (; !rs.EOF(); rs.MoveNext())
+                for (int i = 0; i < rs.FieldCount(); ++i) out << vb::NzText(rs.Fields(i).Value());
+        }
+        return out.join('|');
+    }
+    QStringList History() const { return test::LogRecorder::Messages(log->History); }
+
+    sys::FakeClock clock{QDateTime(QDate(2026, 12, 15), QTime(10, 0, 0))};
+};
+
+// Files the preview refuses or reads with skips: the boxes, the rows taken and the log lines.
+TEST_F(ImportTest, PreviewReadsTheFileFormat)
+{
+    const QByteArray full = Line({{C::colProductID, "A1"}, {C::colProductName, "Alpha"}});
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QStringList boxes;           // "title|text", the text matched as the start
+        int rows;                    // data rows in the grid
+        QStringList logged;          // history lines that must be there
+    } cases[] = {
+        {"first line of 14 tabs", Line({{0, "A1"}}, 15) + "\r\n" + full + "\r\n",
+         {"Import Error|The product import file is not formatted properly.  A tab delimited file with 16 columns in the "
+          "proper order is required.",
+          "Import Error|" + kProblem},
+         0, {}},
+        {"no bytes", QByteArray(), {"Import Error|The product import file is empty.", "Import Error|" + kProblem}, 0, {}},
+        {"three lines ending in LF", full + "\n" + full + "\n" + full + "\n",
+         {"Import Error|The product import file is not formatted properly.", "Import Error|" + kProblem}, 0, {}},
+        {"header and skipped lines",
+         Line({{0, "Produce-7"}}) + "\r\n" + Line({{0, "A1"}}, 17) + "\r\n" + "   \r\n" + Line({{0, "  "}}) + "\r\n" +
+             Line({{0, "/X1"}}) + "\r\n" + Line({{0, "S1"}, {1, "Short"}}, 10) + "\r\n" + full,
+         {"Lines Skipped|Note: 4 product(s) were skipped - they contained invalid data."}, 2,
+         {"Product Import file line 1 was skipped (wrong number of tabs): " + QString::fromLatin1(Line({{0, "A1"}}, 17)),
+          "Product Import file line 2 was skipped (it was blank): ",
+          "Product Import file line 3 was skipped (blank Product ID): " + QString::fromLatin1(Line({})),
+          "Product Import file line 4 was skipped (Product ID begins with /): " + QString::fromLatin1(Line({{0, "/X1"}}))}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        log->History.clear();
+        for (const QString &b : c.boxes)
+            prompts.ExpectMsgBox(b.section('|', 0, 0), b.section('|', 1), vb::vbOK, Match::Contains);
+        frmProductImport *w = Window();
+        w->txtFilename->SetText(Write(c.bytes));
+        w->cmdPreview->ClickByUser();
+        prompts.Verify();
+        EXPECT_EQ(w->grdData->Rows() - 1, c.rows);
+        EXPECT_EQ(w->lblRecCount->Caption(), QString::number(c.rows));
+        for (const QString &l : c.logged) EXPECT_TRUE(History().contains(l)) << l.toStdString();
+        w->Unload();
+    }
+    // The short line: the first ten cells, Vendor ID PRIMARY, quantities 0.
+    prompts.ExpectMsgBox("Lines Skipped", "Note: 1 product(s)", vb::vbOK, Match::Contains);
+    frmProductImport *w = Preview({Line({{0, "Product ID"}}), Line({{0, "S1"}, {1, "Short"}}, 10), "\t"});
+    EXPECT_EQ(GridRow(1), (QStringList{"S1", "Short", "", "", "", "", "0", "0", "", "", "PRIMARY", "0", "0", "", "", ""}));
+    EXPECT_EQ(w->lblSkipped->Caption(), "1");
+    EXPECT_TRUE(w->cmdAccept->Enabled());
+    EXPECT_TRUE(w->chkCost->Enabled());
+}
+
+TEST_F(ImportTest, CellsAreTidiedAndNumbersRounded)
+{
+    const struct {
+        int col;
+        const char *cell, *shown;
+    } cases[] = {
+        {C::colProductName, "Clip 'A'", "Clip A"}, {C::colReorderQty, "#10", "10"},
+        {C::colManufacturer, "\"O'Neil`\"", "ONeil"}, {C::colCost, "1234.5678", "1234.568"},
+        {C::colCost, "12.34567", "12.3457"},       {C::colListPrice, "2.675", "2.67"},
+        {C::colListPrice, "19.999", "20"},         {C::colCost, "1,250.00", "1250"},
+        {C::colOnHandQty, " 2.5 ", "2.5"},        {C::colMinimumQty, "-1.5", "-1.5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cell);
+        frmProductImport *w = Preview({Line({{0, "A1"}, {c.col, c.cell}})});
+        EXPECT_EQ(w->grdData->TextMatrix(1, c.col), c.shown);
+        w->Unload();
+    }
+    // A number cell that is not a number skips its line rather than booking 0.
+    for (const auto &[col, cell, caption] : {std::tuple{C::colCost, "$5", "Cost"}, {C::colListPrice, "abc", "List Price"},
+                                             {C::colOnHandQty, "1 250", "On Hand Qty"}}) {
+        log->History.clear();
+        prompts.ExpectMsgBox("Lines Skipped", "Note: 1 product(s) were skipped", vb::vbOK, Match::Contains);
+        frmProductImport *w = Preview({Line({{0, "A1"}, {col, cell}})});
+        EXPECT_EQ(w->grdData->Rows(), 1);
+        EXPECT_TRUE(History().contains("Product Import file line 1 was skipped (" + QString(caption) +
+                                       " is not a number): " + QString::fromLatin1(Line({{0, "A1"}, {col, cell}}))));
+        w->Unload();
+    }
+    // Only a header: no rows, and Accept may save that.
+    frmProductImport *w = Preview({Line({{0, "ProdNo"}})});
+    EXPECT_EQ(w->lblRecCount->Caption(), "0");
+    EXPECT_TRUE(w->cmdAccept->Enabled());
+    w->Unload();
+    QList<QByteArray> many;
+    for (int i = 0; i < 2500; ++i) many << Line({{0, QByteArray::number(i + 100).constData()}});
+    w = Preview(many);
+    EXPECT_EQ(w->lblRecCount->Caption(), "2,500");
+}
+
+// One save per case, straight through SaveGridToDB: what lands in the product table.
+TEST_F(ImportTest, SaveWritesNewRowsWhollyAndKnownRowsAsTicked)
+{
+    const auto full = [](const char *id, const char *barcode) {
+        return Line({{0, id}, {1, "Imported"}, {2, barcode}, {3, "Maker2"}, {4, "BX"}, {5, "6"}, {6, "3.5"}, {7, "7.25"},
+                     {8, "Tools"}, {9, "N"}, {10, "BESTCO"}, {11, "9"}, {12, "2"}, {13, "Y"}, {14, "NB2"}, {15, "R9"}});
+    };
+    const struct {
+        const char *what;
+        std::function<void()> setup;
+        QList<QByteArray> lines;
+        QStringList ticks;
+        const char *id, *fields, *expected;   // fields as one SELECT list, values joined by "|"
+    } cases[] = {
+        {"known, nothing ticked", {}, {full("1", "B1")}, {}, "1",
+         "ProductName, Barcode, Manufacturer, ReorderUnit, ReorderQty, Cost, ListCost, ClassID, Billable, VendorID, "
+         "OnHandQty, MinimumQty, Included, Barcode2, ReferenceID, "
+         "(DateUpdated = '2026-12-15 10:00:00') + (DateImported = '2026-12-15 10:00:00')",
+         "Primer gray|B1|Maker|EA|1|2.5|4|1|True|ACME|3|5|True|XB1||2"},
+        {"new, nothing ticked", {}, {full("N1", "NB1")}, {}, "N1",
+         "ProductName, Barcode, Manufacturer, ReorderUnit, ReorderQty, Cost, ListCost, ClassID, Billable, VendorID, "
+         "OnHandQty, MinimumQty, Included, Barcode2, ReferenceID",
+         "Imported|NB1|Maker2|BX|6|3.5|7.25|2|False|BESTCO|9|2|True|NB2|R9"},
+        {"the same ID twice", {},
+         {Line({{0, "N1"}, {1, "First"}, {2, "NB1"}, {3, "M1"}}), Line({{0, "n1"}, {1, "Second"}, {2, "NB1"}, {3, "M2"}})},
+         {"chkManufacturer"}, "N1", "ProductName, Manufacturer", "First|M2"},
+        {"a case-blind ID", [this] { database.Db().Execute("INSERT INTO Ze18Product (ProductID, ProductName) VALUES ('P1', 'Old')"); },
+         {Line({{0, "p1"}, {1, "New"}, {2, "PB1"}})}, {"chkProductName"}, "P1", "ProductID, ProductName", "P1|New"},
+        {"reorder 0", {}, {Line({{0, "N1"}, {2, "NB1"}, {5, "0"}})}, {}, "N1", "ReorderQty", "1"},
+        {"reorder -3", {}, {Line({{0, "N1"}, {2, "NB1"}, {5, "-3"}})}, {}, "N1", "ReorderQty", "1"},
+        {"reorder abc", {}, {Line({{0, "N1"}, {2, "NB1"}, {5, "abc"}})}, {}, "N1", "ReorderQty", "1"},
+        {"yes cells", {},
+         {Line({{0, "Y1"}, {2, "Y1"}, {9, "y"}, {13, "Y"}}), Line({{0, "Y2"}, {2, "Y2"}, {9, "1"}, {13, "-1"}}),
+          Line({{0, "Y3"}, {2, "Y3"}, {9, "2.5"}, {13, "2.5"}})},
+         {}, "", "SUM(Billable), SUM(Included)", "-3|-3"},
+        {"no cells", {},
+         {Line({{0, "F1"}, {2, "F1"}, {9, "N"}, {13, ""}}), Line({{0, "F2"}, {2, "F2"}, {9, "0"}, {13, "YES"}})}, {}, "",
+         "SUM(Billable), SUM(Included)", "0|0"},
+        {"empty class", {}, {Line({{0, "N1"}, {2, "NB1"}})}, {}, "N1", "ClassID", "0"},
+        {"unknown class", {}, {Line({{0, "N1"}, {2, "NB1"}, {8, "Body"}})}, {}, "N1",
+         "ClassID, (SELECT ClassName FROM Ze18Class WHERE ClassID = 3)", "3|Body"},
+        {"unknown vendor", [this] { database.Db().Execute("DELETE FROM Ze18Vendor WHERE VendorID = 'ACME'"); },
+         {Line({{0, "N1"}, {2, "NB1"}, {10, "acme"}})}, {}, "N1",
+         "VendorID, (SELECT VendorID || ' ' || VendorName FROM Ze18Vendor WHERE VendorID = 'ACME')", "ACME|ACME ACME"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.setup) c.setup();
+        frmProductImport *w = Preview(c.lines);
+        Tick(w, c.ticks);
+        EXPECT_TRUE(w->SaveGridToDB());
+        const QString where = QString(c.id).isEmpty() ? QString(" WHERE ProductID IN ('Y1','Y2','Y3','F1','F2')")
+                                                      : QString(" WHERE ProductID = '%1'").arg(c.id);
+        dao::Recordset rs = database.Db().OpenRecordset("SELECT " + QString(c.fields) + " FROM Ze18Product" + where);
+        ASSERT_FALSE(rs.EOF());
+        QStringList got;
+        for (int i = 0; i < rs.FieldCount(); ++i) got << vb::NzText(rs.Fields(i).Value());
+        EXPECT_EQ(got.join('|'), c.expected);
+        w->Unload();
+        database.Db().Execute("DELETE FROM Ze18Product WHERE ProductID NOT IN ('1','2','3','4','5','6','7','8','9','10','11','12')");
+    }
+}
+
+TEST_F(ImportTest, ANonNumericReorderQtyFailsTheWholeSave)
+{
+    const QString before = Snapshot();
+    frmProductImport *w = Preview({Line({{0, "N1"}, {2, "NB1"}}), Line({{0, "N2"}, {2, "NB2"}, {5, "5 boxes"}})});
+    prompts.ExpectMsgBox("Import Error", "Error saving imported products (no data was changed) for ID N2 - ReorderQty - ",
+                         vb::vbOK, Match::Contains);
+    EXPECT_FALSE(w->SaveGridToDB());
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ImportTest, LedgerRowsFollowTheTickedChanges)
+{
+    // Product 1 holds Cost 2.5, ListCost 4, OnHandQty 3; the second case leaves Cost 3.25.
+    const struct {
+        const char *what, *cost, *onHand;
+        QStringList ticks;
+        QStringList ledger;
+    } cases[] = {
+        {"cost ticked, unchanged", "2.5", "3", {"chkCost"}, {}},
+        {"cost ticked, changed", "3.25", "3", {"chkCost"}, {"2 3.25 0 0 0 0 T1"}},
+        {"cost changed, not ticked", "3.25", "3", {}, {}},
+        {"on hand ticked, changed", "3.25", "7", {"chkOnHandQty"}, {"4 3.25 4 3 7 4 T1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        database.Db().Execute("DELETE FROM Ze18Adjustment");
+        frmProductImport *w = Preview({Line({{0, "1"}, {2, "B1"}, {6, c.cost}, {11, c.onHand}})});
+        Tick(w, c.ticks);
+        ASSERT_TRUE(w->SaveGridToDB());
+        EXPECT_EQ(Ledger("1"), c.ledger);
+        w->Unload();
+    }
+    frmProductImport *w = Preview({Line({{0, "N1"}, {2, "NB1"}, {6, "1.5"}, {7, "3"}, {10, "acme"}, {11, "4"}})});
+    ASSERT_TRUE(w->SaveGridToDB());
+    EXPECT_EQ(Ledger("N1"), QStringList{"1 1.5 3 0 4 4 T1"});
+}
+
+TEST_F(ImportTest, AFailureOnTheLastRowKeepsNothingAndTheUsersChoice)
+{
+    const QString before = Snapshot();
+    const QByteArray good = Line({{0, "N1"}, {2, "NB1"}, {8, "Body"}, {10, "NEWCO"}});
+    const QByteArray known = Line({{0, "1"}, {2, "B1"}, {6, "9.75"}});
+    const QByteArray bad = Line({{0, "N2"}, {2, "NB2"}, {14, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}});
+    frmProductImport *w = Preview({good, known, bad});
+    Tick(w, {"chkCost"});
+    prompts.ExpectMsgBox("Import?", "Do you want to update", vb::vbYes, Match::Contains)
+        .ExpectMsgBox("Inactive Products?", "WARNING: 8 active products whose barcode is not in the import file", vb::vbYes,
+                      Match::Contains)
+        .ExpectMsgBox("Import Error",
+                      "Error saving imported products (no data was changed) for ID N2 - Barcode2 - ", vb::vbOK,
+                      Match::Contains);
+    w->cmdAccept->ClickByUser();
+    prompts.Verify();
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(w->IsLoaded());
+    for (const auto &c : frmProductImport::kChoices)
+        EXPECT_EQ((w->*c.box)->Value(), QString(c.name) == "chkCost" ? 1 : 0) << c.name;
+
+    w->Unload();
+    w = Preview({good, known, Line({{0, "N2"}, {2, "NB2"}, {14, "ABC"}})});
+    Tick(w, {"chkCost"});
+    prompts.ExpectMsgBox("Import?", "Do you want to update", vb::vbYes, Match::Contains)
+        .ExpectMsgBox("Inactive Products?", "WARNING: 8 active", vb::vbYes, Match::Contains)
+        .ExpectMsgBox("Import Complete", "Your products and classes have been updated with the imported data.");
+    w->cmdAccept->ClickByUser();
+    EXPECT_FALSE(w->IsLoaded());
+    EXPECT_EQ(Field("N2", "Barcode2").ToString(), "ABC");
+    EXPECT_EQ(Field("1", "Cost").ToString(), "9.75");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Ze18Vendor WHERE VendorID = 'NEWCO'"), 1);
+}
+
+TEST_F(ImportTest, StatusFollowsTheFileAndEmptiedClassesGo)
+{
+    // Products 5, 6 and 9 (active, Tools) are missing; 4 (inactive) is named; 8 and 11 stay inactive.
+    database.Db().Execute("UPDATE Ze18Product SET ClassID = 2 WHERE ProductID IN ('8', '11')");
+    database.Db().Execute("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (3, 'Spare')");
+    QList<QByteArray> lines;
+    for (const char *id : {"1", "2", "3", "4", "7", "10", "12"}) {
+        const QByteArray barcode = "b" + QByteArray(id);   // letter case does not matter
+        lines << Line({{0, id}, {2, barcode.constData()}, {8, "Tools"}});
+    }
+    frmProductImport *w = Preview(lines);
+    Tick(w, {"chkClass"});
+    const QString before = Snapshot();
+    prompts.ExpectMsgBox("Import?", "Do you want to update", vb::vbYes, Match::Contains)
+        .ExpectMsgBox("Inactive Products?",
+                      "WARNING: 3 active products whose barcode is not in the import file will be marked inactive.  Proceed?",
+                      vb::vbNo);
+    w->cmdAccept->ClickByUser();
+    prompts.Verify();
+    EXPECT_EQ(Snapshot(), before);
+
+    prompts.ExpectMsgBox("Import?", "Do you want to update", vb::vbYes, Match::Contains)
+        .ExpectMsgBox("Inactive Products?", "WARNING: 3 active", vb::vbYes, Match::Contains)
+        .ExpectMsgBox("Import Complete", "Your products and classes", vb::vbOK, Match::Contains);
+    w->cmdAccept->ClickByUser();
+    EXPECT_TRUE(History().contains("3 products were marked inactive and 1 products were marked active"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Ze18Product WHERE Status = 99"), 5);
+    EXPECT_EQ(Field("4", "Status").ToLong(), 0);
+    EXPECT_TRUE(History().contains("Class Paint deleted - no longer linked to any products"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Ze18Class WHERE ClassName = 'Spare'"), 1);
+}
+
+TEST_F(ImportTest, ABarcodeOfAnotherProductKeepsItsRowOut)
+{
+    frmProductImport *w = Preview({Line({{0, "N1"}, {2, "B2"}}), Line({{0, "N2"}, {2, "NB2"}}),
+                                   Line({{0, "N3"}, {2, "NB3"}, {14, "nb2"}}), Line({{0, "1"}, {2, "B1"}})});
+    prompts.ExpectMsgBox("Products Not Imported",
+                         "Note: 2 product(s) were not imported - their barcode is used by another product.  Please see the "
+                         "log file.");
+    ASSERT_TRUE(w->SaveGridToDB());
+    EXPECT_TRUE(Field("N1", "ProductID").IsEmpty());
+    EXPECT_EQ(Field("N2", "ProductID").ToString(), "N2");
+    EXPECT_TRUE(Field("N3", "ProductID").IsEmpty()) << "an earlier row of the file owns NB2";
+    const QStringList warnings = test::LogRecorder::Messages(log->Warnings);
+    EXPECT_TRUE(warnings.contains("Product N1 was not imported - its Barcode B2 is used by product 2"));
+    EXPECT_TRUE(warnings.contains("Product N3 was not imported - its Barcode2 nb2 is used by product N2"));
+}
+
+// The shop user's path: Products, Import, browse, Preview, Cost ticked, Accept, Yes.
+TEST_F(ImportTest, ShopUserImportsAFileFromTheProductList)
+{
+    QByteArray bytes = Line({{0, "Product ID"}, {1, "Name"}}) + "\r\n";
+    for (int i = 1; i <= 17; ++i) {
+        const QByteArray id = QByteArray::number(i <= 12 ? i : i + 100);
+        const char *cost = i % 2 ? "2.5" : "3.75";
+        bytes += Line({{0, id.constData()}, {1, "Product"}, {2, ("B" + id).constData()}, {6, cost}}) + "\r\n";
+    }
+    for (const char *id : {"N1", "N2", "N3"})
+        bytes += Line({{0, id}, {1, "New one"}, {2, id}, {6, "1.25"}, {10, "ACME"}, {11, "2"}}) + "\r\n";
+    const QString file = Write(bytes, "Products.TXT");
+    // 12 lines name known products, 8 new ones (113..117, N1..N3).
+    prompts.ExpectOpenFile("Select File", file);
+    modals.Expect("frmProductImport", [&](Form *f) {
+        auto *w = static_cast<frmProductImport *>(f);
+        w->cmdBrowse->ClickByUser();
+        EXPECT_EQ(w->txtFilename->Text(), file);
+        w->cmdPreview->ClickByUser();
+        EXPECT_EQ(w->lblRecCount->Caption(), "20");
+        QTest::mouseClick(w->chkCost, Qt::LeftButton, {}, QPoint(8, w->chkCost->height() / 2));
+        EXPECT_EQ(w->chkCost->Value(), 1);
+        prompts.ExpectMsgBox("Import?", "Do you want to update", vb::vbYes, Match::Contains)
+            .ExpectMsgBox("Import Complete", "Your products and classes", vb::vbOK, Match::Contains);
+        w->cmdAccept->ClickByUser();
+    });
+    OpenList()->cmdImport->ClickByUser();
+    test::ProcessEvents();
+    EXPECT_FALSE(list->IsLoaded()) << "the list closes after the import";
+    EXPECT_FALSE(Forms::Instance<frmProductImport>()->IsLoaded());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Ze18Adjustment WHERE AdjType = 1"), 8);
+    for (const char *id : {"N1", "N2", "N3"}) EXPECT_EQ(Ledger(id), QStringList{"1 1.25 0 0 2 2 T1"}) << id;
+    // Even IDs changed from 2.5 to 3.75: one cost row each; odd ones kept theirs.
+    EXPECT_EQ(Ledger("2"), QStringList{"2 3.75 0 0 0 0 T1"});
+    EXPECT_EQ(Ledger("1"), QStringList{});
+}
+
+// Started for one task from the product list, the window ends the program when it closes; the
+// start-up's own import goes on to the next step.
+TEST_F(ImportTest, OnlyTheListsImportEndsAOneTaskRun)
+{
+    blnCmdShutdown = true;
+    frmProductImport *w = Window();
+    w->cmdClose->ClickByUser();
+    EXPECT_EQ(database.Services().terminated, 1);
+
+    const QString file = Write(Line({{0, "A1"}}) + "\r\n", "NewProducts.txt");
+    modals.Expect("frmProductImport", [](Form *f) { static_cast<frmProductImport *>(f)->cmdClose->ClickByUser(); });
+    w = Forms::Get<frmProductImport>();
+    w->txtFilename->SetText(file);
+    EXPECT_TRUE(w->AutoImport(file));
+    EXPECT_EQ(database.Services().terminated, 1);
+    EXPECT_FALSE(w->IsLoaded());
+    EXPECT_FALSE(w->AutoImport("  "));
+    EXPECT_FALSE(w->AutoImport(file + "x"));
+    EXPECT_TRUE(test::LogRecorder::Messages(log->Errors)
+                    .contains("Unable to auto-import products - file not found - " + file + "x"));
+}
+
+} // namespace
