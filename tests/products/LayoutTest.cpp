@@ -1,9 +1,11 @@
 // The designs of the product windows: no shown control overlaps a sibling or sticks out of its
 // container, and every text box has a caption. With TB_SHOT_DIR set, the windows are also saved
-// as pictures there (the filtered list and the editor in each mode) to be looked at.
+// as pictures there (the filtered list, the editor in each mode, the import window previewed) to be
+// looked at.
 #include "ProductsFixture.h"
 
 #include "platform/forms/Controls.h"
+#include "products/frmProductImport.h"
 #include <QDir>
 #include <QLabel>
 #include <QTabWidget>
@@ -72,6 +74,29 @@ TEST_F(LayoutTest, TheEditorInEachMode)
         Shot(e, c.name);
         e->Unload();
     }
+}
+
+TEST_F(LayoutTest, TheImportWindowPreviewed)
+{
+    QByteArray bytes = "Product ID\tProduct Name\tBarcode\tManufacturer\tUnit\tQty\tCost\tList\tClass\tBillable\tVendor\t"
+                       "On Hand\tMinimum\tIncluded\tBarcode2\tReference\r\n";
+    for (int i = 1; i <= 12; ++i)
+        bytes += QByteArray::number(i) + "\tProduct number " + QByteArray::number(i) + "\tB" + QByteArray::number(i) +
+                 "\tMaker\tEA\t1\t2.5\t4\tPaint\tY\tACME\t3\t1\tY\t\tR" + QByteArray::number(i) + "\r\n";
+    database.Folder().Write("import.txt", bytes);
+    auto *w = Forms::Get<frmProductImport>();
+    w->Show();
+    w->txtFilename->SetText(database.Folder().File("import.txt"));
+    w->cmdPreview->ClickByUser();
+    w->chkCost->SetValue(1);
+    test::ProcessEvents();
+    EXPECT_EQ(LayoutFaults(w).join("; ").toStdString(), "");
+    for (QLabel *l : w->findChildren<QLabel *>()) {
+        if (!l->isVisibleTo(w) || l->text().isEmpty()) continue;
+        if (l->wordWrap()) EXPECT_LE(l->heightForWidth(l->width()), l->height() + 1) << l->objectName().toStdString();
+        else EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width() + 1) << l->objectName().toStdString();
+    }
+    Shot(w, "product-import");
 }
 
 } // namespace
