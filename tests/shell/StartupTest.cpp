@@ -179,7 +179,7 @@ TEST_F(StartupTest, ProductsFileIsBackedUpBeforeItLeavesTheProgramFolder)
 // A one-task start that finds a products file: Exit in the import window goes on with the task.
 TEST_F(StartupTest, ImportLeftAtStartupGoesOnToTheProductList)
 {
-    AgreeEULA();
+    folder.Write(QStringLiteral("tallybay.ini"), "[EULA]\r\nAgree=1\r\n[RequireLogIN]\r\nProdMain=0\r\n");
     const QByteArray line = QByteArray("P1\tPaint") + QByteArray(14, '\t') + "\r\n";
     folder.Write(QStringLiteral("NewProducts.txt"), line);
     SetCommandLine(QStringLiteral("/PRODMAINT /SHUTDOWN"));
@@ -195,6 +195,10 @@ TEST_F(StartupTest, ImportLeftAtStartupGoesOnToTheProductList)
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->isVisible());
     EXPECT_TRUE(Log().contains(QStringLiteral("Completed auto-importing product data without error")));
+    // The task is the product list: leaving it ends the run.
+    list->Unload();
+    ProcessEvents();
+    EXPECT_EQ(ends, 1);
 }
 
 TEST_F(StartupTest, ProductsFileStaysWhenItsBackupCannotBeMade)
