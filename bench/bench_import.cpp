@@ -131,12 +131,19 @@ void BM_Plain(benchmark::State &state)
     g_plainSeconds[costs ? 1 : 0] = total / double(state.iterations());
 }
 
+double g_previewSeconds = 0, g_saveSeconds = 0;
+
 bool WindowImport(const QString &file, bool costs)
 {
     auto *w = forms::Forms::Get<frmProductImport>();
+    QElapsedTimer t;
+    t.start();
     w->ImportToGrid(file);
+    g_previewSeconds = t.nsecsElapsed() / 1e9;
     if (costs) w->chkCost->SetValue(1);
+    t.restart();
     const bool saved = w->SaveGridToDB();
+    g_saveSeconds = t.nsecsElapsed() / 1e9;
     w->Unload();
     return saved;
 }
@@ -163,9 +170,11 @@ void BM_Window(benchmark::State &state)
     const double plain = g_plainSeconds[costs ? 1 : 0];
     state.counters["plain_ms"] = plain * 1000;
     state.counters["x_plain"] = plain > 0 ? mean / plain : 0;
-    std::fprintf(stderr, "Import %s: window %.1f ms, plain SQLite %.1f ms, ratio %.2f\n",
-                 costs ? "changed costs, Cost ticked" : "into an empty shop", mean * 1000, plain * 1000,
-                 plain > 0 ? mean / plain : 0);
+    state.counters["preview_ms"] = g_previewSeconds * 1000;
+    state.counters["save_ms"] = g_saveSeconds * 1000;
+    std::fprintf(stderr, "Import %s: window %.1f ms (last run: preview %.1f, save %.1f), plain SQLite %.1f ms, ratio %.2f\n",
+                 costs ? "changed costs, Cost ticked" : "into an empty shop", mean * 1000, g_previewSeconds * 1000,
+                 g_saveSeconds * 1000, plain * 1000, plain > 0 ? mean / plain : 0);
 }
 
 BENCHMARK(BM_Plain)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
