@@ -1,0 +1,96 @@
+#include "core/ModScanCommand.h"
+#include "core/ModMain.h"
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace tb {
+
+namespace {
+
+bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// Round half up to 2 places in single precision, as every quantity is kept. Values far beyond any
+// quantity cap have no fraction left in single precision; they are only brought into range, so the
+// window's cap check words the refusal instead of the rounding routine reporting an overflow.
+float RoundedQuantity(double value)
+{
+    if (std::fabs(value) < 1e15) return Round(static_cast<float>(value), 2);
+    if (std::fabs(value) < FLT_MAX) return static_cast<float>(value);
+    return value < 0 ? -FLT_MAX : FLT_MAX;
+}
+
+} // namespace
+
+bool LeadingNumber(const QString &text, double *value)
+{
+    *value = 0;
+    std::string clean;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skip = [&] { while (i < n && IsBlank(text[i])) ++i; };
+    auto digits = [&] {
+        bool any = false;
+        for (skip(); i < n && text[i].isDigit() && text[i].unicode() < 128; skip()) {
+            clean.push_back(static_cast<char>(text[i++].unicode()));
+            any = true;
+        }
+        return any;
+    };
+    skip();
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        clean.push_back(static_cast<char>(text[i++].unicode()));
+    bool any = digits();
+    if (i < n && text[i] == QLatin1Char('.')) {
+        clean.push_back('.');
+        ++i;
+        any = digits() || any;
+    }
+    if (!any) return false;
+    // strtod on digits, sign and point only; "C" locale is fixed for the whole program.
+    *value = std::strtod(clean.c_str(), nullptr);
+    return true;
+}
+
+ScanCommand ParseScanCommand(const QString &barcode)
+{
+    ScanCommand cmd;
+    const QString code = barcode.trimmed();
+    cmd.code = code;
+    if (code.isEmpty()) return cmd;
+    if (code[0] != QLatin1Char('/')) {
+        cmd.kind = ScanKind::Product;
+        cmd.text = code;
+        return cmd;
+    }
+    const QString upper = code.toUpper();
+    cmd.code = upper;
+    cmd.kind = ScanKind::Unknown;
+    if (upper.startsWith(QLatin1String("/B")) && upper.size() > 2) {
+        cmd.kind = ScanKind::Button;
+        cmd.text = upper.mid(2);
+    } else if (upper.startsWith(QLatin1String("/C"))) {
+        const QChar form = upper.size() > 2 ? upper[2] : QLatin1Char(' ');
+        const bool isChange = form == QLatin1Char('+') || form == QLatin1Char('-');
+        const bool prefixed = isChange || form == QLatin1Char('/');
+        double n = 0;
+        if (!LeadingNumber(upper.mid(prefixed ? 3 : 2), &n)) {
+            cmd.kind = ScanKind::BadQuantity;
+            return cmd;
+        }
+        cmd.quantity = RoundedQuantity(form == QLatin1Char('-') ? -n : n);
+        if (isChange && cmd.quantity == 0) {
+            cmd.kind = ScanKind::NoChange;
+            cmd.quantity = 0;
+        } else {
+            cmd.kind = isChange ? ScanKind::ChangeQuantity : ScanKind::SetQuantity;
+        }
+    } else if (upper.startsWith(QLatin1String("/L"))) {
+        cmd.text = code.mid(2).trimmed();
+        cmd.kind = cmd.text.isEmpty() ? ScanKind::Empty : ScanKind::Location;
+    }
+    return cmd;
+}
+
+} // namespace tb
