@@ -3,10 +3,11 @@
 // calls InitForm with its caller tag and shows it. The choice goes back through the caller's
 // call-back (ProductSelected or ROSelected, winbase/CallBacks.h); Exit sends the empty choice.
 #include "dialogs/SelectList.h"
+#include "winbase/CallBacks.h"
 
 namespace tb {
 
-class frmSelectItem : public SelectListForm {
+class frmSelectItem : public SelectListForm, public ModelessPicker {
     Q_OBJECT
 public:
     frmSelectItem();
@@ -15,7 +16,8 @@ public:
     QString SelectVendorID;   // kind 3: only this vendor's products when not empty
 
     // ProductID is taken and not used: a scanned code never narrows the list.
-    void InitForm(int32_t ToUseData, const QString &TheCallingWindow, bool DoAllowAdd, const QString &ProductID);
+    void InitForm(int32_t ToUseData, const QString &TheCallingWindow, bool DoAllowAdd, const QString &ProductID) override;
+    void SetSelectItemID(const QString &id) override { SelectItemID = id; }
     // PopulateTechnician ... PopulatePO: SelectListForm.
     void AddOnTheFly();
     // ReFilterList, ShowOptions: SelectListForm.

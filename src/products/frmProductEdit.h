@@ -34,7 +34,7 @@ public:
     void OnHandQtyIncrement();
     void DropDownVendor();
 
-    int WindowMode() const { return windowMode_; }
+    int WindowMode() const override { return windowMode_; }
     bool Editable() const { return editable_; }
     const QString &LoadedID() const { return loadedID_; }
     int AddedCount() const { return addedCount_; }

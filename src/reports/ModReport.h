@@ -72,6 +72,10 @@ QString AskVendor();
 void AskProduct(QString &productID, bool &cancelled);
 void AskBillable(int16_t &billable, bool &cancelled);
 
+// ---- business documents ----
+// The purchase-order document. A blank ID is logged and shown ("Internal Error") and prints nothing.
+bool PrintPurchaseOrders(const QString &POID, uint8_t preview, uint8_t printDialog);
+
 // ---- the catalogue's print procedures ----
 // Those whose reports come with a later version log "<name> is not available yet" and answer False.
 bool PrintProfitByID(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog);

@@ -2,6 +2,7 @@
 // log and answers False, so the catalogue's prompts and calls already work end to end.
 #include "reports/ModReport.h"
 
+#include "core/ErrorTrap.h"
 #include "core/zModLog.h"
 
 namespace tb {
@@ -13,6 +14,16 @@ bool NotAvailableYet(const char *name)
     return false;
 }
 } // namespace
+
+bool PrintPurchaseOrders(const QString &POID, uint8_t, uint8_t)
+{
+    if (POID.isEmpty()) {
+        ReportError(QStringLiteral("Blank Purchase Order ID passed to PrintPurchaseOrders"), QStringLiteral("Internal Error"));
+        return false;
+    }
+    return NotAvailableYet("PrintPurchaseOrders");
+}
+
 bool PrintProfitByID(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
 {
     return NotAvailableYet("PrintProfitByID");

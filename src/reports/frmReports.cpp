@@ -15,6 +15,7 @@
 #include "platform/vb/Interaction.h"
 #include "reports/ModReport.h"
 #include "reports/frmPreview.h"
+#include "winbase/DocumentPrinting.h"
 #include "winbase/ModMainForms.h"
 
 #include <QCoreApplication>
@@ -302,8 +303,21 @@ void frmReports::Form_Unload(int &Cancel)
     if (blnCmdShutdown) IgnoreErrors([] { Services().Terminate(); });
 }
 
+namespace {
+// The documents other window libraries print, through the window base's printer.
+class ReportDocuments : public DocumentPrinter {
+public:
+    bool PrintPurchaseOrders(const QString &POID, uint8_t preview, uint8_t printDialog) override
+    {
+        return tb::PrintPurchaseOrders(POID, preview, printDialog);
+    }
+};
+} // namespace
+
 void RegisterReportWindows()
 {
+    static ReportDocuments documents;
+    InstallDocumentPrinter(&documents);
     Forms::Register<frmReports>(QStringLiteral("frmReports"));
     Forms::Register<frmPreview>(QStringLiteral("frmPreview"));
 }

@@ -17,6 +17,7 @@
 #include "reports/frmReports.h"
 #include "ledger/ModPrimaryVendor.h"
 #include "products/ProductWindows.h"
+#include "purchasing/PurchasingWindows.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Prompts.h"
 #include "platform/forms/Twips.h"
@@ -118,6 +119,7 @@ void RegisterWindows()
     Forms::Register<frmStatus>(QStringLiteral("frmStatus"));
     Forms::Register<frmRestore>(QStringLiteral("frmRestore"));
     RegisterProductWindows();
+    RegisterPurchasingWindows();
     RegisterDialogWindows();
     RegisterReportWindows();
 }

@@ -64,11 +64,26 @@ public:
     virtual QString ChosenID() const = 0;
 };
 
-// A window with modes (1 Edit, 2 Add) its launcher sets after showing it.
+// The modeless picker ("frmSelectItem", an MDI child) as any window library opens it: the current
+// ID, then InitForm with the lookup kind, the caller tag (the caller's window name plus "product"
+// or "ro"), whether "Add New..." is offered and a product ID; the caller then shows it. The choice
+// comes back later through the caller's ProductSelectedCaller or ROSelectedCaller.
+class ModelessPicker {
+public:
+    virtual ~ModelessPicker() = default;
+    virtual void SetSelectItemID(const QString &id) = 0;
+    virtual void InitForm(int32_t ToUseData, const QString &TheCallingWindow, bool DoAllowAdd,
+                          const QString &ProductID) = 0;
+};
+
+// A window with modes (1 Edit, 2 Add, 3 Display) its launcher or caller sets after showing it.
+// WindowMode tells the mode it is in (0 when the window keeps none), so a caller can ask before it
+// replaces what the window holds.
 class ModeWindow {
 public:
     virtual ~ModeWindow() = default;
     virtual void SetWindowMode(int mode) = 0;
+    virtual int WindowMode() const { return 0; }
 };
 
 // The drop-down grid under a text box ("frmDropdownDAO"): the rows of selectSQL with the

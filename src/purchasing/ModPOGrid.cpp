@@ -1,0 +1,147 @@
+#include "purchasing/ModPOGrid.h"
+
+#include "core/ErrorTrap.h"
+#include "core/zModLog.h"
+#include "platform/forms/Form.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/vb/ErrorText.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/VbStrings.h"
+#include "winbase/CallBacks.h"
+
+#include <QCoreApplication>
+#include <vector>
+
+namespace tb {
+
+using namespace grid;
+
+namespace {
+const QString kMoney2 = QStringLiteral("###,###,###,##0.00");
+const QString kMoney4 = QStringLiteral("###,###,###,##0.0000");
+
+enum Shape { Text, Money2, Money4 };
+struct Column {
+    const char *caption;
+    Shape shape;
+};
+
+// Right-aligned exactly where a column holds a number; the last column is the hidden detail ID.
+const std::vector<Column> &ColumnsOf(POGridKind kind)
+{
+    static const std::vector<Column> editor = {
+        {"Product ID", Text},  {"Product Name", Text}, {"On Hand Qty", Money2}, {"Minimum Qty", Money2},
+        {"Prior Ordered", Money2}, {"Order UOM", Text}, {"Unit Size", Money2}, {"Qty To Order", Money2},
+        {"Unit Cost", Money4}, {"Ext. Cost", Money2}, {"Detail ID", Text}};
+    static const std::vector<Column> receiving = {
+        {"Product ID", Text},    {"Product Name", Text},  {"Order UOM", Text},        {"Unit Size", Money2},
+        {"Unit Cost", Money4},   {"Qty Ordered", Money2}, {"Order Cost", Money2},     {"Qty Received", Money2},
+        {"Qty Backordered", Money2}, {"Receipt Cost", Money2}, {"Detail ID", Text}};
+    static const std::vector<Column> display = {
+        {"Product ID", Text},  {"Product Name", Text},  {"Order UOM", Text},    {"Unit Size", Money2},
+        {"Unit Cost", Money4}, {"Qty Ordered", Money2}, {"Order Cost", Money2}, {"Qty Received", Money2},
+        {"Receipt Cost", Money2}, {"Detail ID", Text}};
+    switch (kind) {
+    case POGridKind::Editor: return editor;
+    case POGridKind::Receiving: return receiving;
+    case POGridKind::Display: break;
+    }
+    return display;
+}
+
+const QString kSelectRow = QStringLiteral("Select Row");
+} // namespace
+
+void DesignPOGrid(FlexGrid *grid, POGridKind kind)
+{
+    grid->SetFont(QStringLiteral("Tahoma"), 9.75);
+    grid->SetFixedRows(1);
+    grid->SetFixedCols(0);
+    grid->SetSelectionMode(SelectionMode::ByRow);
+    grid->SetSortOnHeaderClick(true);
+    grid->SetAllowUserResizing(true);
+    const bool display = kind == POGridKind::Display;
+    grid->SetEditable(display ? Editable::None : Editable::KeyboardMouse);
+    grid->SetTabBetweenCells(!display);
+    grid->SetAutoSearch(display);
+}
+
+void SetupPOGrid(FlexGrid *grid, POGridKind kind, const QString &errorPrefix)
+{
+    const std::vector<Column> &columns = ColumnsOf(kind);
+    Attempt(
+        [&] {
+            grid->SetRedraw(false);
+            grid->SetRows(1);
+            grid->SetCols(static_cast<int>(columns.size()));
+            for (int c = 0; c < grid->Cols(); ++c) {
+                const Column &col = columns[static_cast<size_t>(c)];
+                grid->SetTextMatrix(0, c, QString::fromLatin1(col.caption));
+                grid->SetColAlignment(c, col.shape == Text ? flexAlignLeftTop : flexAlignRightTop);
+                grid->SetColFormat(c, col.shape == Money4 ? kMoney4 : col.shape == Money2 ? kMoney2 : QString());
+                grid->SetColSort(c, c == 0 ? SortKind::ProductID : SortKind::Generic);
+            }
+            grid->SetColHidden(grid->Cols() - 1, true);
+        },
+        [&](const QString &description) { LogError(errorPrefix + description); });
+    SizePOGrid(grid);
+    IgnoreErrors([&] { grid->SetRedraw(true); });
+    IgnoreErrors([] { QCoreApplication::processEvents(); });
+}
+
+void SizePOGrid(FlexGrid *grid)
+{
+    IgnoreErrors([&] {
+        grid->SetAutoSizeMode(AutoSizeMode::ColWidth);
+        grid->AutoSize(0, grid->Cols() - 1);
+    });
+    IgnoreErrors([&] {
+        if (grid->ColWidth(1) > 3500) grid->SetColWidth(1, 3500);
+    });
+    IgnoreErrors([&] {
+        grid->SetAutoSizeMode(AutoSizeMode::RowHeight);
+        grid->AutoSize(0, grid->Cols() - 1);
+        grid->SetAutoSizeMode(AutoSizeMode::ColWidth);
+    });
+    IgnoreErrors([&] { grid->SetRowHeight(0, 285); });
+}
+
+double NumberOf(const QString &text) { return vb::Val(text); }
+
+double CellNumber(const FlexGrid *grid, int row, int col) { return vb::Val(grid->TextMatrix(row, col)); }
+
+void DisplayProductDetail(forms::Form *window, FlexGrid *grid)
+{
+    const int row = grid->Row();
+    const QString id = row >= 1 && row < grid->Rows() ? grid->TextMatrix(row, 0).trimmed() : QString();
+    if (id.isEmpty()) {
+        vb::MsgBox(QStringLiteral("Please first select the product you want to view details on."), vb::vbInformation,
+                   kSelectRow);
+        return;
+    }
+    const QString name = QStringLiteral("frmProductEdit");
+    if (forms::Form *open = forms::Forms::Find(name)) {
+        auto *modes = dynamic_cast<ModeWindow *>(open);
+        const int mode = modes ? modes->WindowMode() : 0;
+        if ((mode == 1 || mode == 2) &&
+            vb::MsgBox(QStringLiteral("The product window may hold changes that are not saved.  "
+                                      "Close it and show this product instead?"),
+                       vb::vbYesNo | vb::vbQuestion, QStringLiteral("Product Detail")) != vb::vbYes)
+            return;
+        if (!open->Unload()) return;
+    }
+    forms::Form *editorWindow = forms::Forms::ByName(name);
+    auto *editor = dynamic_cast<RecordEditor *>(editorWindow);
+    if (!editor) {
+        LogError(QStringLiteral("DisplayProductDetail: the product editor is not available in this version"));
+        return;
+    }
+    editor->CallingWindow = window->Name().toLower();
+    editor->ShowItem(id, QString(), QString());
+    if (auto *modes = dynamic_cast<ModeWindow *>(editorWindow)) modes->SetWindowMode(3);
+    editorWindow->SetWindowState(forms::vbNormal);
+    editorWindow->Show();
+    editorWindow->SetFocus();
+}
+
+} // namespace tb

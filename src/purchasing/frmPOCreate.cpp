@@ -1,0 +1,358 @@
+// The purchase-order editor: its design, loading, clearing and closing, the PO ID box, the line
+// values and the order total, and changing and deleting lines.
+#include "purchasing/frmPOCreate.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ModMain.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "core/zModStatus.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/KeyCodes.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/vb/ErrorText.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/VbFormat.h"
+#include "platform/vb/VbStrings.h"
+#include "purchasing/ModPOGrid.h"
+#include "purchasing/POListWindow.h"
+
+#include <iterator>
+
+namespace tb {
+
+using namespace forms;
+
+namespace {
+const QString kSelectRow = QStringLiteral("Select Row");
+
+Label *CaptionLabel(Form *f, const QString &name, const QString &text, int left, int top, int width)
+{
+    auto *l = f->Add<Label>(name);
+    l->SetCaption(text);
+    l->Move(left, top, width, 255);
+    return l;
+}
+
+CommandButton *Button(Form *f, const QString &name, const QString &caption, const QString &tip, int left, int top,
+                      int width, int height)
+{
+    auto *b = f->Add<CommandButton>(name);
+    b->SetCaption(caption);
+    b->SetToolTipText(tip);
+    b->Move(left, top, width, height);
+    return b;
+}
+} // namespace
+
+frmPOCreate::frmPOCreate() : Form(QStringLiteral("frmPOCreate"))
+{
+    SetMDIChild(true);
+    KeyPreview = true;
+}
+
+void frmPOCreate::CreateControls()
+{
+    SetCaption(QStringLiteral("PO Create"));
+    SetClientSize(13560, 8700);
+    AddHeaderBar(this, QStringLiteral("Create Purchase Order"), 5000);
+
+    lblInstructions = Add<Label>(QStringLiteral("lblInstructions"));
+    lblInstructions->SetCaption(QStringLiteral(
+        "This window allows you to create a new purchase order.  Type in the PO ID you want to assign (duplicates "
+        "are not permitted).  Use the barcode scanner or keyboard to enter the Vendor ID and each of the products "
+        "you want to order.  Each product is added to the grid with a suggested order quantity.  You may edit the "
+        "Order Quantity directly in the grid."));
+    lblInstructions->SetWordWrap(true);
+    lblInstructions->Move(120, 780, 13320, 660);
+
+    CreateHeaderFields();
+
+    grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
+    grdData->Move(120, 2760, 11400, 5280);
+    DesignPOGrid(grdData, POGridKind::Editor);
+    grdData->KeyDown = [this](int &k, int s) { grdData_KeyDown(k, s); };
+    grdData->BeforeEdit = [](int, int Col, bool &Cancel) { Cancel = Col != colQty; };
+    grdData->ValidateEdit = [this](int Row, int Col, bool &Cancel) { grdData_ValidateEdit(Row, Col, Cancel); };
+    grdData->AfterEdit = [this](int Row, int Col) { grdData_AfterEdit(Row, Col); };
+
+    CaptionLabel(this, QStringLiteral("lblTotalCaption"), QStringLiteral("Total Order Cost $"), 7800, 8205, 1740)
+        ->SetAlignment(1);
+    lblTotalCost = Add<Label>(QStringLiteral("lblTotalCost"));
+    lblTotalCost->SetCaption(QStringLiteral("0.00"));
+    lblTotalCost->SetAlignment(1);
+    lblTotalCost->SetFontBold(true);
+    lblTotalCost->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    lblTotalCost->Move(9600, 8160, 1920, 345);
+
+    CreateButtons();
+
+    QWidget *order[] = {txtPOID,  txtVendorID, cmdDropVendorID, txtBarcode, cmdBrowseProduct, grdData,
+                        cmdOpen,  cmdClose,    cmdSave,         cmdDetail,  cmdAdd,           cmdDelete};
+    for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void frmPOCreate::CreateHeaderFields()
+{
+    CaptionLabel(this, QStringLiteral("lblPOID"), QStringLiteral("P&O ID"), 120, 1545, 720);
+    txtPOID = Add<TextBox>(QStringLiteral("txtPOID"));
+    txtPOID->Move(840, 1500, 1800, 315);
+    txtPOID->Change = [this] { blnChanged = true; };
+    txtPOID->GotFocus = [this] { txtPOID_GotFocus(); };
+    txtPOID->LostFocus = [this] { txtPOID_LostFocus(); };
+    txtPOID->KeyPress = [this](int &k) {
+        if (k != 13) return;
+        k = 0;
+        SendTab();
+    };
+
+    vendor_ = VendorField();
+    vendor_.LockedBoxIgnored = true;
+    vendor_.AfterLookup = [this](bool found) { VendorLookedUp(found); };
+    vendor_.Create(this, nullptr, QStringLiteral("&Vendor ID"), 2880, 1500, 4080);
+    txtVendorID = vendor_.txtVendorID;
+    cmdDropVendorID = vendor_.cmdDropVendorID;
+    lblVendorName = vendor_.lblVendorName;
+    lblVendorEvent = vendor_.lblVendorEvent;
+    txtVendorID->GotFocus = [this] {
+        if (txtVendorID->Locked()) return;
+        txtVendorID->SetBackColor(VbColor(kFieldHighlight));
+        lblMessage->SetCaption(QStringLiteral("Scan or type the Vendor ID"));
+    };
+
+    CaptionLabel(this, QStringLiteral("lblBarcode"), QStringLiteral("Product/&Barcode"), 120, 1995, 1440);
+    txtBarcode = Add<TextBox>(QStringLiteral("txtBarcode"));
+    txtBarcode->Move(1560, 1950, 2880, 315);
+    txtBarcode->GotFocus = [this] {
+        txtBarcode->SetBackColor(VbColor(kFieldHighlight));
+        lblMessage->SetCaption(QStringLiteral("Scan or type Item to Add to the List"));
+    };
+    txtBarcode->LostFocus = [this] { txtBarcode_LostFocus(); };
+    txtBarcode->KeyPress = [this](int &k) { txtBarcode_KeyPress(k); };
+    txtBarcode->KeyDown = [this](int &k, int s) {
+        if (k == vbKeyDown && s == grid::vbAltMask) AddNewProduct();
+    };
+    cmdBrowseProduct = Button(this, QStringLiteral("cmdBrowseProduct"), QStringLiteral("SEARCH"),
+                              QStringLiteral("Lookup a product"), 4560, 1950, 1080, 315);
+    cmdBrowseProduct->Click = [this] { AddNewProduct(); };
+
+    CaptionLabel(this, QStringLiteral("lblDateCaption"), QStringLiteral("Date:"), 5880, 1995, 540);
+    lblDate = Add<Label>(QStringLiteral("lblDate"));
+    lblDate->Move(6420, 1995, 1260, 255);
+    CaptionLabel(this, QStringLiteral("lblTechCaption"), QStringLiteral("Technician:"), 7800, 1995, 960);
+    lblTechID = Add<Label>(QStringLiteral("lblTechID"));
+    lblTechID->Move(8760, 1995, 2760, 255);
+
+    lblMessage = Add<Label>(QStringLiteral("lblMessage"));
+    lblMessage->SetForeColor(VbColor(0xFF));
+    lblMessage->SetAlignment(2);
+    lblMessage->Move(120, 2415, 11400, 255);
+}
+
+void frmPOCreate::CreateButtons()
+{
+    const int left = 11640, width = 1800, height = 495;
+    cmdOpen = Button(this, QStringLiteral("cmdOpen"), QStringLiteral("&Save and Order Now"),
+                     QStringLiteral("Save this purchase order and order (print) it now"), left, 2760, width, height);
+    cmdOpen->Click = [this] { cmdOpen_Click(); };
+    cmdSave = Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save but Don't Order"),
+                     QStringLiteral("Save this purchase order to change or order it later"), left, 3360, width, height);
+    cmdSave->Click = [this] { cmdSave_Click(); };
+    cmdDetail = Button(this, QStringLiteral("cmdDetail"), QStringLiteral("P&roduct Detail"),
+                       QStringLiteral("Display details for the highlighted product"), left, 4200, width, height);
+    cmdDetail->Click = [this] { DisplayProductDetail(); };
+    cmdAdd = Button(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"), QStringLiteral("Add a new item to the list"),
+                    left, 4800, width, height);
+    cmdAdd->Click = [this] { AddNewProduct(); };
+    cmdDelete = Button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"),
+                       QStringLiteral("Delete the highlighted item in the list"), left, 5400, width, height);
+    cmdDelete->Click = [this] { DeleteProduct(); };
+    cmdClose = Button(this, QStringLiteral("cmdClose"), QStringLiteral("E&xit"),
+                      QStringLiteral("Close this window and cancel all changes"), left, 7545, width, height);
+    cmdClose->Click = [this] { cmdClose_Click(); };
+}
+
+void frmPOCreate::Form_Load()
+{
+    blnExistingPO = false;
+    blnChanged = false;
+    blnSaved = false;
+    CenterInMDI(this);
+    SetFormHeader(this);
+    txtVendorID->SetMaxLength(25);
+    txtBarcode->SetMaxLength(25);
+    SetupGrid();
+    ClearWindow();
+}
+
+void frmPOCreate::Form_Activate()
+{
+    IgnoreErrors([&] { txtPOID->SetFocus(); });
+}
+
+void frmPOCreate::Form_Unload(int &Cancel)
+{
+    (void)Cancel;
+    Form *list = Forms::Find(QStringLiteral("frmPOMaintenance"));
+    if (!list) return;
+    if (blnSaved)
+        if (auto *l = dynamic_cast<POListWindow *>(list)) l->RefreshGrid(txtPOID->Text());
+    list->Show();
+    list->SetFocus();
+}
+
+void frmPOCreate::SetupGrid() { SetupPOGrid(grdData, POGridKind::Editor, QStringLiteral("Error in PoCreate SetupGrid - ")); }
+
+void frmPOCreate::DisplayProductDetail() { tb::DisplayProductDetail(this, grdData); }
+
+void frmPOCreate::DropDownVendor() { vendor_.DropDownVendor(); }
+
+void frmPOCreate::VendorLookedUp(bool found)
+{
+    if (found) FocusScanBox();
+    blnChanged = true;
+}
+
+void frmPOCreate::FocusScanBox()
+{
+    IgnoreErrors([&] { txtBarcode->SetFocus(); });
+}
+
+void frmPOCreate::ClearWindow()
+{
+    IgnoreErrors([&] { txtPOID->SetText(QString()); });
+    IgnoreErrors([&] { lblVendorEvent->SetCaption(QString()); });
+    IgnoreErrors([&] { txtBarcode->SetText(QString()); });
+    IgnoreErrors([&] { lblDate->SetCaption(QStringLiteral("New")); });
+    IgnoreErrors([&] { lblTechID->SetCaption(QString()); });
+    IgnoreErrors([&] { grdData->SetRows(1); });
+    CalculateTotals();
+    blnChanged = false;
+}
+
+void frmPOCreate::txtPOID_GotFocus()
+{
+    if (txtPOID->Locked()) return;
+    txtPOID->SetBackColor(VbColor(kFieldHighlight));
+    lblMessage->SetCaption(QStringLiteral("Enter a new PO ID (no duplicates)"));
+}
+
+void frmPOCreate::txtPOID_LostFocus()
+{
+    if (!txtPOID->Locked()) txtPOID->SetBackColor(SystemWindow());
+}
+
+void frmPOCreate::RefreshRow(int arow)
+{
+    if (arow < 1 || arow > grdData->Rows() - 1) return;
+    const double ext = CellNumber(grdData, arow, colUnitSize) * CellNumber(grdData, arow, colQty) *
+                       CellNumber(grdData, arow, colUnitCost);
+    grdData->SetTextMatrix(arow, colExtCost, vb::SingleToString(Round(static_cast<float>(ext), 2)));
+    grdData->SetCell(grid::flexcpBackColor, arow, colQty, int32_t(kEditableCell));
+    CalculateTotals();
+    blnChanged = true;
+}
+
+void frmPOCreate::CalculateTotals()
+{
+    vb::Currency total;
+    IgnoreErrors([&] {
+        for (int r = 1; r < grdData->Rows(); ++r) total += vb::Currency::FromDouble(CellNumber(grdData, r, colExtCost));
+    });
+    IgnoreErrors([&] { lblTotalCost->SetCaption(vb::Format(total, QStringLiteral("###,###,###,##0.00"))); });
+    blnChanged = true;
+}
+
+// An edit is stored as a plain number: nothing, letters and amounts not above 0 become 0 (which
+// removes the line after the edit), anything else is rounded to cents.
+void frmPOCreate::grdData_ValidateEdit(int Row, int Col, bool &Cancel)
+{
+    (void)Row;
+    (void)Cancel;
+    if (Col != colQty) return;
+    const QString typed = grdData->EditText();
+    const double value = NumberOf(typed);
+    if (typed.trimmed().isEmpty() || value <= 0) grdData->SetEditText(QStringLiteral("0"));
+    else grdData->SetEditText(vb::SingleToString(Round(static_cast<float>(value), 2)));
+}
+
+void frmPOCreate::grdData_AfterEdit(int Row, int Col)
+{
+    (void)Col;
+    if (Row >= 1 && Row < grdData->Rows() && CellNumber(grdData, Row, colQty) == 0) {
+        grdData->RemoveItem(Row);
+        CalculateTotals();
+    }
+    RefreshRow(Row);
+}
+
+void frmPOCreate::grdData_KeyDown(int &KeyCode, int Shift)
+{
+    (void)Shift;
+    if (KeyCode == vbKeyInsert) AddNewProduct();
+    else if (KeyCode == vbKeyDelete) DeleteProduct();
+}
+
+void frmPOCreate::UpdateQty(vb::Currency QtyChange, vb::Currency QtyReplace)
+{
+    Attempt(
+        [&] {
+            const int row = grdData->Row();
+            if (row < 1 || row >= grdData->Rows() || grdData->TextMatrix(row, colProductID).trimmed().isEmpty()) {
+                vb::MsgBox(QStringLiteral("Please first select the product you want to change quantity on."),
+                           vb::vbInformation, kSelectRow);
+                return;
+            }
+            const vb::Currency current = vb::Currency::FromDouble(CellNumber(grdData, row, colQty));
+            const vb::Currency quantity = QtyChange != vb::Currency() ? current + QtyChange : QtyReplace;
+            if (quantity > vb::Currency()) grdData->SetTextMatrix(row, colQty, vb::CurrencyToString(quantity));
+            else grdData->RemoveItem(row);
+            RefreshRow(row);
+            CalculateTotals();
+        },
+        [&](const QString &description) {
+            ReportError(QStringLiteral("Error updating the PO order quantity in the list - ") + description,
+                        QStringLiteral("Error"));
+        });
+}
+
+void frmPOCreate::DeleteProduct()
+{
+    Attempt(
+        [&] {
+            const int row = grdData->Row();
+            const QString id = row >= 1 && row < grdData->Rows() ? grdData->TextMatrix(row, colProductID) : QString();
+            if (id.trimmed().isEmpty()) {
+                vb::MsgBox(QStringLiteral("Please first select the product you want to delete."), vb::vbInformation,
+                           kSelectRow);
+                return;
+            }
+            const QString question = QStringLiteral("Do you want to delete product ") + Quote(id.trimmed()) +
+                                     QStringLiteral(" - ") +
+                                     Quote(grdData->TextMatrix(row, colProductName).trimmed()) +
+                                     QStringLiteral(" from the list?");
+            if (vb::MsgBox(question, vb::vbYesNo | vb::vbQuestion, QStringLiteral("Delete Product?")) != vb::vbYes)
+                return;
+            Hourglass busy;
+            grdData->RemoveItem(row);
+            CalculateTotals();
+            IgnoreErrors([&] { grdData->SetFocus(); });
+        },
+        [&](const QString &description) {
+            ReportError(QStringLiteral("Error deleting the requested product from the list - ") + description,
+                        QStringLiteral("Error"));
+            IgnoreErrors([&] { grdData->SetFocus(); });
+        });
+}
+
+void frmPOCreate::cmdClose_Click()
+{
+    if (blnChanged &&
+        vb::MsgBox(QStringLiteral("By closing this window without saving the listed items ALL changes in this window "
+                                  "will be lost.\r\n\r\nAre you sure you want to cancel your changes?"),
+                   vb::vbYesNo | vb::vbQuestion, QStringLiteral("Cancel Now?")) != vb::vbYes)
+        return;
+    Unload();
+}
+
+} // namespace tb

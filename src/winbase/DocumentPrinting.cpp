@@ -1,0 +1,29 @@
+#include "winbase/DocumentPrinting.h"
+
+#include "core/zModLog.h"
+
+namespace tb {
+
+namespace {
+DocumentPrinter *g_printer = nullptr;
+
+class NoPrinter : public DocumentPrinter {
+public:
+    bool PrintPurchaseOrders(const QString &POID, uint8_t, uint8_t) override
+    {
+        LogError(QStringLiteral("PrintPurchaseOrders is not available in this version (PO ") + POID + QStringLiteral(")"));
+        return false;
+    }
+};
+} // namespace
+
+void InstallDocumentPrinter(DocumentPrinter *printer) { g_printer = printer; }
+DocumentPrinter *InstalledDocumentPrinter() { return g_printer; }
+
+DocumentPrinter &Documents()
+{
+    static NoPrinter none;
+    return g_printer ? *g_printer : none;
+}
+
+} // namespace tb

@@ -1,0 +1,26 @@
+#pragma once
+// The business documents a window prints when it finishes its work (an ordered purchase order), as
+// a window library reaches them: window libraries never link the report library, so the report
+// library installs its printer here when its windows are registered, and a window asks
+// Documents(). Without an installed printer a call logs that printing is not available in this
+// version and answers False. Tests install a double that records the calls.
+#include <QString>
+#include <cstdint>
+
+namespace tb {
+
+class DocumentPrinter {
+public:
+    virtual ~DocumentPrinter() = default;
+    // The purchase-order document to the outputs the settings choose; preview and printDialog:
+    // non-zero = yes. False when it did not reach its end.
+    virtual bool PrintPurchaseOrders(const QString &POID, uint8_t preview, uint8_t printDialog) = 0;
+};
+
+// Installs the program's printer (not owned); null removes it.
+void InstallDocumentPrinter(DocumentPrinter *printer);
+DocumentPrinter *InstalledDocumentPrinter();
+// The installed printer, or the stand-in that logs each call as not available.
+DocumentPrinter &Documents();
+
+} // namespace tb
