@@ -54,7 +54,7 @@ frmPOCreate::frmPOCreate() : Form(QStringLiteral("frmPOCreate"))
 void frmPOCreate::CreateControls()
 {
     SetCaption(QStringLiteral("PO Create"));
-    SetClientSize(13560, 8700);
+    SetClientSize(15300, 8700);
     AddHeaderBar(this, QStringLiteral("Create Purchase Order"), 5000);
 
     lblInstructions = Add<Label>(QStringLiteral("lblInstructions"));
@@ -64,26 +64,26 @@ void frmPOCreate::CreateControls()
         "you want to order.  Each product is added to the grid with a suggested order quantity.  You may edit the "
         "Order Quantity directly in the grid."));
     lblInstructions->SetWordWrap(true);
-    lblInstructions->Move(120, 780, 13320, 660);
+    lblInstructions->Move(120, 780, 15060, 660);
 
     CreateHeaderFields();
 
     grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
-    grdData->Move(120, 2760, 11400, 5280);
+    grdData->Move(120, 2760, 13140, 5280);
     DesignPOGrid(grdData, POGridKind::Editor);
     grdData->KeyDown = [this](int &k, int s) { grdData_KeyDown(k, s); };
     grdData->BeforeEdit = [](int, int Col, bool &Cancel) { Cancel = Col != colQty; };
     grdData->ValidateEdit = [this](int Row, int Col, bool &Cancel) { grdData_ValidateEdit(Row, Col, Cancel); };
     grdData->AfterEdit = [this](int Row, int Col) { grdData_AfterEdit(Row, Col); };
 
-    CaptionLabel(this, QStringLiteral("lblTotalCaption"), QStringLiteral("Total Order Cost $"), 7800, 8205, 1740)
+    CaptionLabel(this, QStringLiteral("lblTotalCaption"), QStringLiteral("Total Order Cost $"), 9540, 8205, 1740)
         ->SetAlignment(1);
     lblTotalCost = Add<Label>(QStringLiteral("lblTotalCost"));
     lblTotalCost->SetCaption(QStringLiteral("0.00"));
     lblTotalCost->SetAlignment(1);
     lblTotalCost->SetFontBold(true);
     lblTotalCost->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    lblTotalCost->Move(9600, 8160, 1920, 345);
+    lblTotalCost->Move(11340, 8160, 1920, 345);
 
     CreateButtons();
 
@@ -146,12 +146,12 @@ void frmPOCreate::CreateHeaderFields()
     lblMessage = Add<Label>(QStringLiteral("lblMessage"));
     lblMessage->SetForeColor(VbColor(0xFF));
     lblMessage->SetAlignment(2);
-    lblMessage->Move(120, 2415, 11400, 255);
+    lblMessage->Move(120, 2415, 13140, 255);
 }
 
 void frmPOCreate::CreateButtons()
 {
-    const int left = 11640, width = 1800, height = 495;
+    const int left = 13380, width = 1800, height = 495;
     cmdOpen = Button(this, QStringLiteral("cmdOpen"), QStringLiteral("&Save and Order Now"),
                      QStringLiteral("Save this purchase order and order (print) it now"), left, 2760, width, height);
     cmdOpen->Click = [this] { cmdOpen_Click(); };

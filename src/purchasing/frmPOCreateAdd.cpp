@@ -179,7 +179,7 @@ bool frmPOCreate::AddProduct(const QString &ItemID, const QString &barcode, bool
             }
             RefreshRow(row);
             grdData->AutoSize(0, grdData->Cols() - 1);
-            grdData->SetRow(row);
+            grdData->Select(row, colProductID);
             grdData->ShowCell(row, colProductID);
             added = true;
         },

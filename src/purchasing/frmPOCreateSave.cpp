@@ -113,7 +113,7 @@ void frmPOCreate::InitForm(const QString &POID)
     IgnoreErrors([&] { grdData->SetRedraw(true); });
     if (grdData->Rows() > 1)
         IgnoreErrors([&] {
-            grdData->SetRow(1);
+            grdData->Select(1, colProductID);
             grdData->ShowCell(1, colProductID);
         });
     if (headerShown) blnExistingPO = true;

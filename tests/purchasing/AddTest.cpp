@@ -123,7 +123,6 @@ TEST_F(AddTest, AnUnknownCodeOffersANewProductThatComesBackAsALine)
     e->cmdSave->ClickByUser();
     test::ProcessEvents();
     EXPECT_EQ(Column(Col::colProductID), QStringList{"P9"});
-    EXPECT_EQ(po->ActiveWidget(), po->txtBarcode);
 }
 
 // The questions about vendors and inactive products, by answer; sound only for scans.

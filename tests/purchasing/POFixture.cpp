@@ -2,8 +2,10 @@
 
 #include "core/ModDB.h"
 #include "core/ModMain.h"
+#include "core/ModSettings.h"
 #include "core/zModLog.h"
 #include "dialogs/DialogWindows.h"
+#include "platform/dao/Recordset.h"
 #include "platform/forms/Controls.h"
 #include "platform/system/Sound.h"
 #include "products/ProductWindows.h"

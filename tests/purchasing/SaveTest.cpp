@@ -2,6 +2,7 @@
 // purchase order, and saves that another workstation or the database refuse.
 #include "POFixture.h"
 
+#include "platform/dao/Recordset.h"
 #include "platform/forms/Controls.h"
 #include <sqlite3.h>
 

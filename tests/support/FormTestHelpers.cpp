@@ -1,6 +1,11 @@
 #include "support/FormTestHelpers.h"
 
+#include "platform/forms/Controls.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTabWidget>
 #include <QTest>
 
 namespace tb::test {
@@ -59,6 +64,35 @@ void ScriptedModals::Verify()
     for (const Item &i : expected_)
         ADD_FAILURE() << "Expected modal window never shown: " << i.name.toStdString();
     expected_.clear();
+}
+
+QStringList LayoutFaults(QWidget *root)
+{
+    QStringList faults;
+    const QList<QWidget *> all = root->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        if (!dynamic_cast<forms::Control *>(w) || !w->isVisibleTo(root) || w->objectName().isEmpty()) continue;
+        QWidget *p = w->parentWidget();
+        if (p && !p->rect().contains(w->geometry()) && !qobject_cast<QTabWidget *>(p->parentWidget()))
+            faults << w->objectName() + " outside " + p->objectName();
+        for (QWidget *o : all) {
+            if (o <= w || o->parentWidget() != p || !dynamic_cast<forms::Control *>(o) || !o->isVisibleTo(root)) continue;
+            if (w->geometry().intersects(o->geometry())) faults << w->objectName() + " overlaps " + o->objectName();
+        }
+        auto *l = qobject_cast<QLabel *>(w);
+        if (l && !l->wordWrap() && !l->text().isEmpty() &&
+            l->fontMetrics().horizontalAdvance(QString(l->text()).remove(QLatin1Char('&'))) > l->width() + 1)
+            faults << w->objectName() + " is clipped";
+    }
+    return faults;
+}
+
+void Shot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TB_SHOT_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    w->grab().save(dir + "/" + name + ".png");
 }
 
 void FormsTest::TearDown()

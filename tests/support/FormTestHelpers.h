@@ -4,6 +4,7 @@
 #include "platform/forms/Form.h"
 #include "support/ScriptedPrompts.h"
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -20,6 +21,13 @@ void Click(QWidget *w);
 void DoubleClick(QWidget *w);
 // Lets queued events and deferred deletes run.
 void ProcessEvents();
+
+// The design faults of a window as a user sees them: shown sibling controls that overlap, controls
+// that stick out of their container (a tab page's controls are measured on their page) and shown
+// labels whose text is cut off. Empty when there is none.
+QStringList LayoutFaults(QWidget *root);
+// With TB_SHOT_DIR set, saves the window as "<name>.png" there to be looked at; else nothing.
+void Shot(QWidget *w, const QString &name);
 
 // Answers modal windows: each expected window name gets an action that runs once the window is
 // up in its nested loop (it should end the loop, e.g. by clicking a button that hides the window).

@@ -117,8 +117,12 @@ bool Control::SetFocus()
     if (self_->isHidden() || !self_->isEnabled())
         return false;
     Form *f = Parent();
+    const int moves = f ? f->FocusMoves() : 0;
     if (f && !f->NotifyFocus(self_))
         return false;
+    // A LostFocus handler that moved the focus on itself has the last word.
+    if (f && f->FocusMoves() > moves + 1)
+        return true;
     self_->setFocus(Qt::OtherFocusReason);
     return true;
 }

@@ -624,6 +624,7 @@ bool Form::NotifyFocus(QWidget *w)
         }
     }
     current_ = target;
+    ++focusMoves_;
     if (prev && prevCtl)
         prevCtl->Fire(prevCtl->LostFocus, "LostFocus");
     if (newCtl && current_ == target)
@@ -643,7 +644,9 @@ void Form::SendTab(bool backwards)
             return;
         if (frame_->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
             w->isVisibleTo(this) && FocusTarget(w) == w) {
-            if (NotifyFocus(w))
+            // A LostFocus handler that moved the focus on itself has the last word.
+            const int moves = focusMoves_;
+            if (NotifyFocus(w) && focusMoves_ == moves + 1)
                 w->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             return;
         }

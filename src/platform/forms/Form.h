@@ -119,6 +119,8 @@ public:
     // The focus moved (or is about to move) to w: Validate and LostFocus of the previous
     // control, then GotFocus. False when Validate cancelled the move.
     bool NotifyFocus(QWidget *w);
+    // Counts the moves NotifyFocus made, so a caller sees whether a handler moved the focus again.
+    int FocusMoves() const { return focusMoves_; }
     // VB's SendKeys "{TAB}": the focus to the next (or previous) control in tab order.
     void SendTab(bool backwards = false);
     // The key pipeline (KeyPreview, Default/Cancel, the control's events) for a key event
@@ -165,6 +167,7 @@ private:
     QEventLoop *modalLoop_ = nullptr;
     QPointer<QMdiSubWindow> subWindow_;
     QPointer<QWidget> current_;
+    int focusMoves_ = 0;
     std::vector<MenuItem *> menus_;
 };
 

@@ -754,6 +754,8 @@ void FlexGrid::SetSortOnHeaderClick(bool on)
 {
     headerSort_ = on;
     header_->setSortIndicatorShown(on);
+    // Until a column is sorted no caption shows a direction (the header's own default is column 0).
+    if (sortCol_ < 0) header_->setSortIndicator(-1, Qt::AscendingOrder);
 }
 
 void FlexGrid::SetAllowUserResizing(bool on)

@@ -1,0 +1,139 @@
+// The purchase-order editor's save of a 200-line purchase order on the generated shop, beside the
+// same rows written in plain SQLite in one transaction (the floor). Each window run prints its
+// ratio to the floor (counter "x_plain"; the aim is at most 2).
+//   BM_Plain     plain SQLite: the header and 200 lines inserted, committed
+//   BM_SavePO    the window: "Save but Don't Order" on 200 lines (checks, product reads, new detail
+//                IDs, the header and lines in one transaction)
+#include "ShopDbGenerator.h"
+#include "core/ModDB.h"
+#include "core/ModMain.h"
+#include "core/ModSettings.h"
+#include "platform/dao/Workspace.h"
+#include "platform/forms/Controls.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/vb/Interaction.h"
+#include "purchasing/frmPOCreate.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <cstdio>
+
+using namespace tb;
+
+namespace {
+
+constexpr int kLines = 200;
+double g_plainSeconds = 0;
+
+// Every question answered Yes.
+class YesPrompts : public vb::PromptHandler {
+public:
+    int MsgBox(const QString &, int, const QString &) override { return vb::vbYes; }
+    QString InputBox(const QString &, const QString &, const QString &, bool *) override { return {}; }
+    QString OpenFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString SaveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString FolderName(const QString &, const QString &) override { return {}; }
+};
+
+void Clear()
+{
+    dbMain.Execute(QStringLiteral("DELETE FROM Ze18PODetail WHERE POID = 'BENCH'"));
+    dbMain.Execute(QStringLiteral("DELETE FROM Ze18POHeader WHERE POID = 'BENCH'"));
+}
+
+void BM_Plain(benchmark::State &state)
+{
+    sqlite3 *h = dbMain.Handle();
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(h, "INSERT INTO Ze18POHeader (POID, VendorID, PODate, TechID, Status, DateUpdated) VALUES "
+                              "('BENCH', 'V1', '2024-01-05 14:05:09', 'T1', 0, '2024-01-05 14:05:09')", -1, &st, nullptr);
+        sqlite3_step(st);
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(h, "INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, ProductName, ProductUnitCost, "
+                              "ProductUnitList, ProductReorderUnit, ProductReorderQty, ProductCost, ProductList, QtyOrdered, "
+                              "QtyReceived, QtyBackOrder, DateUpdated) VALUES (?, 'BENCH', ?, 'Product', 1.25, 2, 'BOX', 12, "
+                              "15, 24, 2, 0, 2, '2024-01-05 14:05:09')", -1, &st, nullptr);
+        for (int i = 0; i < kLines; ++i) {
+            const QByteArray id = bench::GeneratedProductID(i + 1).toUtf8();
+            sqlite3_bind_int(st, 1, 900000 + i);
+            sqlite3_bind_text(st, 2, id.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        const double s = t.nsecsElapsed() / 1e9;
+        total += s;
+        state.SetIterationTime(s);
+        Clear();
+    }
+    g_plainSeconds = total / double(state.iterations());
+}
+
+void BM_SavePO(benchmark::State &state)
+{
+    YesPrompts yes;
+    vb::SetPromptHandler(&yes);
+    double total = 0;
+    int stored = 0;
+    for (auto _ : state) {
+        auto *po = forms::Forms::Get<frmPOCreate>();
+        po->txtPOID->SetText(QStringLiteral("BENCH"));
+        po->txtVendorID->SetText(QStringLiteral("V1"));
+        po->grdData->SetRedraw(false);
+        for (int i = 0; i < kLines; ++i)
+            po->grdData->AddItem(bench::GeneratedProductID(i + 1) + QStringLiteral("\tProduct\t3\t5\t0\tBOX\t12\t2\t1.25\t30\t"));
+        po->grdData->SetRedraw(true);
+        QElapsedTimer t;
+        t.start();
+        po->cmdSave->Press();
+        const double s = t.nsecsElapsed() / 1e9;
+        total += s;
+        state.SetIterationTime(s);
+        stored = RowCount(QStringLiteral("Ze18PODetail"));
+        Clear();
+    }
+    vb::SetPromptHandler(nullptr);
+    const double mean = total / double(state.iterations());
+    state.counters["lines_in_table"] = stored;
+    state.counters["plain_ms"] = g_plainSeconds * 1000;
+    state.counters["x_plain"] = g_plainSeconds > 0 ? mean / g_plainSeconds : 0;
+    std::fprintf(stderr, "SavePO of %d lines: window %.2f ms, plain SQLite %.2f ms, ratio %.2f\n", kLines, mean * 1000,
+                 g_plainSeconds * 1000, g_plainSeconds > 0 ? mean / g_plainSeconds : 0);
+}
+
+BENCHMARK(BM_Plain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SavePO)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::fprintf(stderr, "bench_purchasing: generating the shop...\n");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TalBay.mdb"));
+    bench::ShopSize size;
+    size.ledgerRows = 100000;
+    bench::GenerateShopDatabase(path, size);
+    strDBFile = path;
+    dbMain = dao::OpenDatabase(path);
+    wsMain = &dao::DefaultWorkspace();
+    blnDBOpen = true;
+    strCurrentTechID = QStringLiteral("T1");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    forms::Forms::Reset();
+    dbMain.Close();
+    blnDBOpen = false;
+    return 0;
+}
