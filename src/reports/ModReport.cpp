@@ -26,6 +26,7 @@ namespace tb {
 namespace {
 
 const QString kInternalError = QStringLiteral("Internal Error");
+constexpr int kPrinterError = 482;
 
 struct GroupSettings {
     bool printer, pdf, jpeg, csv;
@@ -99,6 +100,12 @@ bool PreviewAndAsk(const ReportJob &job, std::optional<Hourglass> &busy)
 
 } // namespace
 
+MissingPrinterJob *MissingPrinterJob::current = nullptr;
+
+MissingPrinterJob::MissingPrinterJob() : outer_(current) { current = this; }
+
+MissingPrinterJob::~MissingPrinterJob() { current = outer_; }
+
 bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
 {
     std::optional<Hourglass> busy;
@@ -127,8 +134,22 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
                 layout->Printer.Copies = 1;
                 if (layout->Printer.DocumentName.isEmpty()) layout->Printer.DocumentName = job.Name;
                 // Without a printer the files are still wanted: the error is told and the run goes on.
+                bool toldLater = false;
                 printed = Attempt([&] { reporting::PrintDocument(pages, layout->Printer, printDialog != 0); },
-                                  [&](const QString &d) { ReportError(vb::ErrorInText(job.Name, d), kInternalError); });
+                                  [&](const Failure &f) {
+                                      const QString text = vb::ErrorInText(job.Name, f.Description);
+                                      if (f.Number == kPrinterError && MissingPrinterJob::current &&
+                                          job.Group == OutputGroup::RepairOrderDocument) {
+                                          // One box for all copies of the bill, after the last one.
+                                          LogError(text);
+                                          if (MissingPrinterJob::current->Text.isEmpty())
+                                              MissingPrinterJob::current->Text = text;
+                                          toldLater = true;
+                                          return;
+                                      }
+                                      ReportError(text, kInternalError);
+                                  }) ||
+                          toldLater;
             }
             if (out.pdf) reporting::ExportPdf(pages, ExportPath(out.pdfFolder, fileName(QStringLiteral(".pdf"))), layout->Caption);
             if (out.jpeg) reporting::ExportJpeg(pages, ExportPath(out.jpegFolder, fileName(QStringLiteral(".jpg"))));
@@ -185,11 +206,6 @@ bool PrintPDFFile(const QString &name)
                     return true;
                 },
                 false);
-}
-
-void ApplyBarcodeSize(reporting::Barcode &barcode)
-{
-    IgnoreErrors([&] { barcode.SetBarWidth(bytBarcodeSize + 1); });
 }
 
 void AppendWhereCondition(QString &clause, QString &condition)

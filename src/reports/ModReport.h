@@ -46,6 +46,22 @@ struct ReportJob {
 // The common run. preview and printDialog: non-zero = yes. True when it reached its end.
 bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog);
 
+// One print job of several repair-order copies: while it lives, a missing printer does not end a
+// copy's run (its files still follow); the first such error is kept in Text for the caller to
+// tell once, and the copy answers True.
+class MissingPrinterJob {
+public:
+    MissingPrinterJob();
+    ~MissingPrinterJob();
+    MissingPrinterJob(const MissingPrinterJob &) = delete;
+    MissingPrinterJob &operator=(const MissingPrinterJob &) = delete;
+    QString Text;
+    static MissingPrinterJob *current;
+
+private:
+    MissingPrinterJob *outer_;
+};
+
 // ---- output helpers ----
 QString TimeStampText();                                    // "yyyyMMddHHmmss" of sys::Now()
 QString SafeFileName(const QString &text);                  // \ / | ? * < > " : become "_"
@@ -54,7 +70,7 @@ QString RecordsetToCSV(const dao::Recordset &rows, bool withHeader);
 // False when the file could not be written (reported as "Error in ExportReportCSV - ...").
 bool ExportReportCSV(const dao::Recordset &rows, const QString &defaultName);
 bool PrintPDFFile(const QString &name);
-void ApplyBarcodeSize(reporting::Barcode &barcode);
+// ApplyBarcodeSize, CompanyHeaderText: report_layouts/ReportLayout.h, beside the layouts that use them.
 void AppendWhereCondition(QString &clause, QString &condition);
 // "Date Range: 3/1/2024 - 3/31/2024"
 QString DateRangeText(const vb::Variant &start, const vb::Variant &end);
@@ -72,9 +88,23 @@ QString AskVendor();
 void AskProduct(QString &productID, bool &cancelled);
 void AskBillable(int16_t &billable, bool &cancelled);
 
-// ---- business documents ----
-// The purchase-order document. A blank ID is logged and shown ("Internal Error") and prints nothing.
-bool PrintPurchaseOrders(const QString &POID, uint8_t preview, uint8_t printDialog);
+// ---- the documents ----
+// The configured copies of a repair-order bill (supplement, shop, job cost, in that order); a
+// bill below 1 only with allowBill0 (quotes).
+bool PrintRepairOrders(const QString &roID, int32_t billID, uint8_t preview, uint8_t printDialog, bool allowBill0);
+bool PrintRepairOrderSupplement(const QString &roID, int32_t billID, uint8_t preview, uint8_t printDialog);
+bool PrintRepairOrderShop(const QString &roID, int32_t billID, uint8_t preview, uint8_t printDialog);
+bool PrintRepairOrderJobCost(const QString &roID, int32_t billID, uint8_t preview, uint8_t printDialog);
+// The header rows of the documents: a repair-order bill (values ROID, BillID) with its status
+// name; a purchase order (POID) with its technician and status names.
+QString RepairOrderBillQuery();
+QString PurchaseOrderQuery();
+bool PrintPurchaseOrders(const QString &poID, uint8_t preview, uint8_t printDialog);
+bool PrintPurchaseOrderStd(const QString &poID, uint8_t preview, uint8_t printDialog);
+// The count and return documents, from the lines of the open scan window that saved them.
+bool PrintPhysical(uint8_t preview, uint8_t printDialog);
+bool PrintReturnToVendor(uint8_t preview, uint8_t printDialog);
+bool PrintReturnToInventory(uint8_t preview, uint8_t printDialog);
 
 // ---- the catalogue's print procedures ----
 // Those whose reports come with a later version log "<name> is not available yet" and answer False.

@@ -15,15 +15,6 @@ bool NotAvailableYet(const char *name)
 }
 } // namespace
 
-bool PrintPurchaseOrders(const QString &POID, uint8_t, uint8_t)
-{
-    if (POID.isEmpty()) {
-        ReportError(QStringLiteral("Blank Purchase Order ID passed to PrintPurchaseOrders"), QStringLiteral("Internal Error"));
-        return false;
-    }
-    return NotAvailableYet("PrintPurchaseOrders");
-}
-
 bool PrintProfitByID(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
 {
     return NotAvailableYet("PrintProfitByID");
@@ -37,11 +28,6 @@ bool PrintTechnicianUsageSummary(const vb::Variant &, const vb::Variant &, uint8
 bool PrintInventoryUsage(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
 {
     return NotAvailableYet("PrintInventoryUsage");
-}
-
-bool PrintTechBarcode(uint8_t, uint8_t)
-{
-    return NotAvailableYet("PrintTechBarcode");
 }
 
 bool PrintROOpen(uint8_t, uint8_t)
@@ -62,11 +48,6 @@ bool PrintPOOpen(uint8_t, uint8_t)
 bool PrintPODetail(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
 {
     return NotAvailableYet("PrintPODetail");
-}
-
-bool PrintUseLocationBarcode(uint8_t, uint8_t)
-{
-    return NotAvailableYet("PrintUseLocationBarcode");
 }
 
 bool PrintProfitByDate(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)

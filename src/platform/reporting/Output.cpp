@@ -43,6 +43,12 @@ PrintDialogHandler &DialogHandler()
     return handler;
 }
 
+PrinterStandIn &StandIn()
+{
+    static PrinterStandIn standIn;
+    return standIn;
+}
+
 // Draws every page onto a device that starts at the paper's top-left corner.
 template <class Device> void PaintPages(const Document &doc, Device &device, double dpi)
 {
@@ -91,14 +97,21 @@ QStringList ExportJpeg(const Document &doc, const QString &path, int dotsPerInch
 
 void SetPrintDialogHandler(PrintDialogHandler handler) { DialogHandler() = std::move(handler); }
 
+void SetPrinterStandIn(PrinterStandIn standIn) { StandIn() = std::move(standIn); }
+
 bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool showDialog)
 {
     if (doc.Count() == 0) return true;
     QPrinter printer(QPrinter::HighResolution);
-    if (!settings.OutputFileName.isEmpty()) {
-        CheckFolder(settings.OutputFileName);
+    QString intoFile = settings.OutputFileName;
+    if (intoFile.isEmpty() && StandIn()) {
+        intoFile = StandIn()(settings);
+        if (intoFile.isEmpty()) throw vb::Error(482, QStringLiteral("Printer error: no printer is installed."));
+    }
+    if (!intoFile.isEmpty()) {
+        CheckFolder(intoFile);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(settings.OutputFileName);
+        printer.setOutputFileName(intoFile);
     } else {
         if (QPrinterInfo::availablePrinters().isEmpty())
             throw vb::Error(482, QStringLiteral("Printer error: no printer is installed."));

@@ -24,6 +24,12 @@ QStringList ExportJpeg(const Document &doc, const QString &path, int dotsPerInch
 using PrintDialogHandler = std::function<bool(QPrinter &printer)>;
 void SetPrintDialogHandler(PrintDialogHandler handler);
 
+// A stand-in for the printer: it answers the PDF file a print goes into instead of a printer
+// (tests print into files); an empty answer stands for a machine without a printer. Unset: the
+// real printers.
+using PrinterStandIn = std::function<QString(const PrinterSettings &settings)>;
+void SetPrinterStandIn(PrinterStandIn standIn);
+
 // Prints the pages. With the dialog a cancel returns false and is no error; without a printer
 // (and no output file in the settings) raises vb::Error 482 "Printer error".
 bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool showDialog);

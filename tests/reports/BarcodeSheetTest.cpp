@@ -1,0 +1,122 @@
+// The barcode sheets and the active repair-order list: what each barcode encodes, the sheets'
+// printing from the catalogue, and the list on a database file of its caller.
+#include "ReportFixture.h"
+
+#include "core/ModSettings.h"
+#include "platform/dao/Database.h"
+#include "platform/reporting/Barcode.h"
+#include "report_layouts/arBarcodeSheets.h"
+#include "reports/ModReport.h"
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace tb;
+
+namespace {
+
+// The values the bars of a page encode, in drawing order, out of the candidates given.
+QStringList Encoded(const reporting::Page &page, const QStringList &candidates)
+{
+    QStringList out;
+    for (const reporting::PageItem &i : page.Items) {
+        if (i.Kind != reporting::PageItem::Bars) continue;
+        QString found = "?";
+        for (const QString &value : candidates) {
+            const reporting::BarcodeModules code = reporting::EncodeBarcode(reporting::BarcodeStyle::Code128, value);
+            const double module = i.Box.width() / code.Count();
+            std::vector<bool> dark(static_cast<size_t>(code.Count()), false);
+            for (const QRectF &r : i.BarRects)
+                for (int m = qRound((r.left() - i.Box.left()) / module), e = m + qRound(r.width() / module); m < e && m < code.Count(); ++m)
+                    dark[static_cast<size_t>(m)] = true;
+            if (dark == code.Dark) found = value;
+        }
+        out << found;
+    }
+    return out;
+}
+
+class BarcodeSheetTest : public test::ReportFixture {};
+
+TEST_F(BarcodeSheetTest, EachBarcodeEncodesItsScanValueUnchanged)
+{
+    arUseLocationBarcode locations;
+    locations.DAODataControl1.SetRecordset(dao::Recordset::FromRows(
+        {"UseLocationID", "UseLocationName"}, {{QString("A1"), QString("Bay A1")}, {QString("a1"), QString("Bench")}}));
+    locations.Run();
+    EXPECT_EQ(Encoded(locations.Pages().Pages.front(), {"/LA1", "/La1", "A1", "a1"}), (QStringList{"/LA1", "/La1"}));
+    // The IDs stand beside the bars; no text under them.
+    EXPECT_FALSE(locations.Pages().Pages.front().Text().contains("/L"));
+
+    arTechBarcode techs;
+    techs.DAODataControl1.DatabaseName = strDBFile;
+    techs.DAODataControl1.SetRecordSource("SELECT * from Ze18Technician ORDER BY TechID;");
+    techs.Run();
+    EXPECT_EQ(Encoded(techs.Pages().Pages.front(), {"T01", "t01"}), QStringList{"T01"});
+    EXPECT_TRUE(techs.Pages().Pages.front().Text().contains("Tom Alvarez"));
+}
+
+TEST_F(BarcodeSheetTest, SheetsPrintWhateverTheReportPrinterFlagAndWriteNoFiles)
+{
+    bytReportHardCopy = 0;
+    EXPECT_TRUE(PrintTechBarcode(0, 1));
+    EXPECT_TRUE(PrintUseLocationBarcode(0, 0));
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_EQ(printDialogs, 1);
+    EXPECT_FALSE(QDir(strReportPDFPath).exists());
+    EXPECT_FALSE(QDir(strReportJPGPath).exists());
+    const QString locations = PdfText(printed[1]);
+    EXPECT_TRUE(locations.contains("Usage Location Barcodes"));
+    EXPECT_TRUE(locations.contains("Front Bumper"));
+    // A cancel in the printer dialog prints nothing and is no error.
+    printDialogAnswer = false;
+    EXPECT_TRUE(PrintTechBarcode(0, 1));
+    EXPECT_EQ(printed.size(), 2);
+}
+
+TEST_F(BarcodeSheetTest, CataloguePrintGoesStraightToThePrinterDialog)
+{
+    frmReports *f = OpenCatalogue("Technician Barcodes");
+    ClickButton(f, "cmdPrint");
+    EXPECT_EQ(printDialogs, 1);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(PdfText(printed[0]).contains("Tom Alvarez"));
+    EXPECT_EQ(prompts.History().size(), 0u);
+}
+
+TEST_F(BarcodeSheetTest, NoTechniciansGiveTheHeadingsOnly)
+{
+    Sql("DELETE FROM Ze18Technician");
+    arTechBarcode techs;
+    techs.DAODataControl1.DatabaseName = strDBFile;
+    techs.DAODataControl1.SetRecordSource("SELECT * from Ze18Technician ORDER BY TechID;");
+    techs.Run();
+    ASSERT_EQ(techs.Pages().Count(), 1);
+    const reporting::Page &page = techs.Pages().Pages.front();
+    EXPECT_TRUE(page.Text().contains("Technician ID\nTechnician Name\nBarcode"));
+    EXPECT_TRUE(Encoded(page, {}).isEmpty());
+    EXPECT_TRUE(page.Text().contains("Page\n1"));
+}
+
+TEST_F(BarcodeSheetTest, ActiveListReadsAnotherFileWithColumnsOfAnyCase)
+{
+    const QString other = Out("ccc.db");
+    {
+        dao::Database db = dao::CreateDatabase(other);
+        db.Execute("CREATE TABLE ccc (roid TEXT, caryear TEXT, carmake TEXT, carmodel TEXT)");
+        db.Execute("INSERT INTO ccc VALUES ('c-88', '2021', 'Subaru', 'Outback'), ('C-90', '2017', 'Honda', 'Civic')");
+        db.Close();
+    }
+    arActiveROList list;
+    list.DAODataControl1.DatabaseName = other;
+    list.DAODataControl1.SetRecordSource("SELECT roid, caryear, carmake, carmodel FROM ccc ORDER BY caryear DESC");
+    list.Ctl<reporting::Label>("lblTitle").SetCaption("Active CCC RO's");
+    list.Run();
+    const reporting::Page &page = list.Pages().Pages.front();
+    EXPECT_TRUE(page.Text().contains("Active CCC RO's"));
+    EXPECT_TRUE(page.Text().contains("c-88\n2021\nSubaru\nOutback"));
+    EXPECT_TRUE(page.Text().contains("C-90\n2017\nHonda\nCivic"));
+    EXPECT_TRUE(page.Text().contains("1/5/2024"));
+    EXPECT_EQ(Encoded(page, {"c-88", "C-88", "C-90"}), (QStringList{"c-88", "C-90"}));
+}
+
+} // namespace
