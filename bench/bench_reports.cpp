@@ -7,6 +7,7 @@
 #include "core/ModSettings.h"
 #include "platform/dao/Workspace.h"
 #include "platform/forms/Form.h"
+#include "platform/reporting/Layout.h"
 #include "platform/reporting/Output.h"
 #include "reports/ModReport.h"
 

@@ -5,9 +5,11 @@
 #include "core/ModSettings.h"
 #include "platform/dao/Database.h"
 #include "platform/reporting/Barcode.h"
+#include "platform/reporting/Output.h"
 #include "report_layouts/arBarcodeSheets.h"
 #include "reports/ModReport.h"
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -70,7 +72,9 @@ TEST_F(BarcodeSheetTest, SheetsPrintWhateverTheReportPrinterFlagAndWriteNoFiles)
     // A cancel in the printer dialog prints nothing and is no error.
     printDialogAnswer = false;
     EXPECT_TRUE(PrintTechBarcode(0, 1));
-    EXPECT_EQ(printed.size(), 2);
+    ASSERT_EQ(printed.size(), 3);
+    EXPECT_FALSE(QFile::exists(printed[2]));
+    EXPECT_EQ(printDialogs, 2);
 }
 
 TEST_F(BarcodeSheetTest, CataloguePrintGoesStraightToThePrinterDialog)
@@ -117,6 +121,8 @@ TEST_F(BarcodeSheetTest, ActiveListReadsAnotherFileWithColumnsOfAnyCase)
     EXPECT_TRUE(page.Text().contains("C-90\n2017\nHonda\nCivic"));
     EXPECT_TRUE(page.Text().contains("1/5/2024"));
     EXPECT_EQ(Encoded(page, {"c-88", "C-88", "C-90"}), (QStringList{"c-88", "C-90"}));
+    reporting::ExportPdf(list.Pages(), Out("Active RO List.pdf"), list.Caption);
+    EXPECT_TRUE(PdfText(Out("Active RO List.pdf")).contains("Outback"));
 }
 
 } // namespace

@@ -207,7 +207,7 @@ TEST_F(CountReturnTest, ReturnToVendorPrintsTheCommentAsTyped)
 {
     auto *w = Open<frmReturnToVendorDouble>("frmReturnToVendor");
     w->Lines({{"10", "3", "Clear Coat Qt"}, {"2", "0.25", "Sanding Disc P320"}});
-    for (const QString comment : {QString("  Damaged in shipping; RMA #4471  "), QString()}) {
+    for (const QString &comment : {QString("  Damaged in shipping; RMA #4471  "), QString()}) {
         w->txtComment->SetText(comment);
         ExpectPreview();
         ExpectQuestion(vb::vbYes);
@@ -216,7 +216,9 @@ TEST_F(CountReturnTest, ReturnToVendorPrintsTheCommentAsTyped)
         const QString text = PdfText(printed.back());
         EXPECT_TRUE(text.contains("Return to Vendor Adjustments"));
         EXPECT_EQ(text.split('\n').filter("Clear Coat Qt").value(0).simplified(), "10 Clear Coat Qt 3.00");
-        if (!comment.isEmpty()) EXPECT_TRUE(text.contains(comment.trimmed()));
+        if (!comment.isEmpty()) {
+            EXPECT_TRUE(text.contains(comment.trimmed()));
+        }
         EXPECT_FALSE(text.contains("Comment"));
     }
     EXPECT_FALSE(QDir(strROPDFPath).exists());

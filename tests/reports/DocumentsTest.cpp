@@ -136,7 +136,9 @@ TEST_F(DocumentsTest, EntryChecksRefuseBeforeAnythingPrints)
         if (c.refusal) prompts.ExpectMsgBox("Internal Error", c.refusal);
         EXPECT_EQ(PrintRepairOrders(c.roID, c.bill, 0, 0, c.allow0), c.refusal == nullptr);
         EXPECT_EQ(printed.size(), c.refusal ? 0 : 1);
-        if (c.refusal) EXPECT_TRUE(LogMessages().contains(c.refusal));
+        if (c.refusal) {
+            EXPECT_TRUE(LogMessages().contains(c.refusal));
+        }
         prompts.Verify();
     }
     prompts.ExpectMsgBox("Internal Error", "Blank Purchase Order ID passed to PrintPurchaseOrders");
@@ -158,7 +160,7 @@ TEST_F(DocumentsTest, PurchaseOrderPrintsItsVendorBlockWholeAndLinesInProductOrd
     const int p9E2 = text.indexOf("Epoxy Primer"), p10 = text.indexOf("Clear Coat Qt"), p100 = text.indexOf("Body Filler Gal");
     EXPECT_TRUE(p9E2 >= 0 && p9E2 < p10 && p10 < p100) << text.toStdString();
     // Vendor ID line first, then name, both address lines, the city line and the phone, uncut.
-    const QStringList vendor = {"Vendor ID: V1", "Valley Refinish", "88 Mill Street", "Suite 4", "Salem", "(503) 555-0142"};
+    const QStringList vendor = {"Vendor ID: V1", "Valley Paint Depot", "88 Mill Street", "Suite 4", "Salem", "(503) 555-0142"};
     int at = text.indexOf("Vendor:");
     for (const QString &line : vendor) {
         const int next = text.indexOf(line, at);
@@ -262,7 +264,9 @@ TEST_F(DocumentsTest, CompanyBlockFromTheShopProfile)
         copy.Run();
         const QString page = copy.Pages().Pages.front().Text();
         EXPECT_TRUE(page.contains(c.block)) << page.toStdString();
-        if (c.shop.CompanyName.isEmpty()) EXPECT_FALSE(page.contains("Harbor Road"));
+        if (c.shop.CompanyName.isEmpty()) {
+            EXPECT_FALSE(page.contains("Harbor Road"));
+        }
     }
 }
 

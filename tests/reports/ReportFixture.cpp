@@ -1,6 +1,7 @@
 #include "ReportFixture.h"
 
 #include "core/ModSettings.h"
+#include "platform/reporting/Layout.h"
 #include "platform/reporting/Output.h"
 #include "platform/vb/VbError.h"
 #include <QDir>
@@ -68,7 +69,7 @@ void ReportFixture::SetUp()
         "('100', 'Body Filler Gal', 'PRIMARY', 21, 31.5, 0)");
     Sql("INSERT INTO Ze18Vendor (VendorID, VendorName, Address1, Address2, City, State, Zip, WorkPhone) VALUES "
         "('PRIMARY', 'Coastal Paint Supply', '400 Industrial Way', 'Building C', 'Tigard', 'OR', '97223', "
-        "'(503) 555-0177'), ('V1', 'Valley Refinish', '88 Mill Street', 'Suite 4', 'Salem', 'OR', '97301', "
+        "'(503) 555-0177'), ('V1', 'Valley Paint Depot', '88 Mill Street', 'Suite 4', 'Salem', 'OR', '97301', "
         "'(503) 555-0142')");
     Sql("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T01', 'Tom Alvarez')");
     AddROHeader("1001", 7, 99);
