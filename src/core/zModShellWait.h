@@ -8,6 +8,8 @@ namespace tb {
 
 // The program and its arguments travel separately, never through a shell, so a path with blanks
 // or quotes is passed as it is. Returns the process ID, 0 when it could not be started.
-int64_t ShellAndWait(const QString &program, const QStringList &arguments, int32_t windowStyle);
+// *exitCode gets the program's exit code (-1 when it did not start or ended abnormally).
+int64_t ShellAndWait(const QString &program, const QStringList &arguments, int32_t windowStyle,
+                     int *exitCode = nullptr);
 
 } // namespace tb

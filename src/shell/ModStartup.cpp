@@ -30,9 +30,12 @@
 #include "winbase/ModMainForms.h"
 #include "shell/ModShellRoutines.h"
 #include "shell/ShellServices.h"
+#include "shell/frmAbout.h"
+#include "shell/frmConfig.h"
 #include "shell/frmLog.h"
 #include "shell/frmMain.h"
 #include "shell/frmMenu.h"
+#include "shell/frmPalmConfig.h"
 #include "winbase/frmStatus.h"
 #include "shell/zModWindow.h"
 #include "core/AppServices.h"
@@ -118,6 +121,9 @@ void RegisterWindows()
     Forms::Register<frmLog>(QStringLiteral("frmLog"));
     Forms::Register<frmStatus>(QStringLiteral("frmStatus"));
     Forms::Register<frmRestore>(QStringLiteral("frmRestore"));
+    Forms::Register<frmConfig>(QStringLiteral("frmConfig"));
+    Forms::Register<frmAbout>(QStringLiteral("frmAbout"));
+    Forms::Register<frmPalmConfig>(QStringLiteral("frmPalmConfig"));
     RegisterProductWindows();
     RegisterPurchasingWindows();
     RegisterDialogWindows();

@@ -1,10 +1,12 @@
 #pragma once
 // The licence agreement window, shown modally by CheckEULA until the user accepts or leaves.
 #include "platform/forms/Form.h"
+#include "winbase/ModMainForms.h"
 
 namespace tb {
+namespace forms { class RichTextBox; }
 
-class frmEULA : public forms::Form {
+class frmEULA : public forms::Form, public HeaderBar {
     Q_OBJECT
 public:
     frmEULA();
@@ -15,19 +17,18 @@ public:
     // hides Continue and the box.
     void InitForm();
 
-    forms::MultiLineTextBox *txtEULA = nullptr;
-    forms::CheckBox *chkAgree = nullptr;
+    forms::Label *Label1 = nullptr;
+    forms::RichTextBox *txtReadMe = nullptr;
+    forms::CheckBox *optAgree = nullptr;
     forms::CommandButton *cmdContinue = nullptr;
-    forms::CommandButton *cmdExit = nullptr;
+    forms::CommandButton *cmdCancel = nullptr;
 
     void cmdContinue_Click();
-    void cmdExit_Click();
+    void cmdCancel_Click();
 
 protected:
     void CreateControls() override;
+    void Form_Load() override;
 };
-
-// The text of an agreement file: RTF reduced to its paragraphs; other files as they are.
-QString AgreementText(const QByteArray &bytes);
 
 } // namespace tb

@@ -24,6 +24,8 @@ public:
     void AlertProgramUpdate(int pending);
     // Centres the logo box in the free area left of the button column.
     void CenterPhoto();
+    // The summary grids (ShowTechInvoice 1) or the logo.
+    void ShowSummaryOrLogo();
     forms::PictureBox *picPhoto = nullptr;
     forms::CommandButton *cmdQuote = nullptr, *cmdQuickInvoice = nullptr, *cmdRO = nullptr, *cmdPO = nullptr,
                          *cmdProducts = nullptr, *cmdReports = nullptr, *cmdExit = nullptr, *cmdReturnRO = nullptr,
@@ -47,8 +49,6 @@ protected:
 private:
     QString ReadRegistryString(const QString &valuePath);
     void CreateSummaryGrids();
-    // The summary grids (ShowTechInvoice 1) or the logo.
-    void ShowSummaryOrLogo();
     // Fills both summary grids from the printed repair orders of the last 30 and 365 days.
     void GetROSummary();
     void FillTopUsers(const QDateTime &cutOff, int column);

@@ -165,6 +165,9 @@ TEST_F(MainWindowTest, DialogEntriesShowTheirWindowsModalAndOptionsSetTheCCCButt
 
 TEST_F(MainWindowTest, DialogsTheProgramDoesNotHaveAreLogged)
 {
+    // A build without these windows (nobody registered them).
+    Forms::Unregister("frmAbout");
+    Forms::Unregister("frmPalmConfig");
     for (const char *entry : {"mnuAbout", "mnuPalmConfig"})
         main->Menu(entry)->Trigger();
     EXPECT_EQ(Logged("frmAbout is not available in this version"), 1);

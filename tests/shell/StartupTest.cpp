@@ -11,6 +11,7 @@
 #include "platform/system/Processes.h"
 #include "shell/ModShellRoutines.h"
 #include "shell/ModStartup.h"
+#include "platform/forms/RichTextBox.h"
 #include "shell/frmEULA.h"
 #include "shell/frmMain.h"
 #include "shell/frmMenu.h"
@@ -70,9 +71,9 @@ TEST_F(StartupTest, AgreementAcceptedInTheWindowIsStored)
     folder.Write(QStringLiteral("EULA.rtf"), "{\\rtf1{\\fonttbl{\\f0 Tahoma;}}\\f0 Use it \\b well\\b0.\\par Caf\\'e9}");
     modals.Expect(QStringLiteral("frmEULA"), [](forms::Form *f) {
         auto *w = static_cast<frmEULA *>(f);
-        EXPECT_EQ(w->txtEULA->Text(), QStringLiteral("Use it well.\r\nCaf\u00e9"));
+        EXPECT_EQ(w->txtReadMe->Text(), QStringLiteral("Use it well.\nCaf\u00e9"));
         EXPECT_FALSE(w->cmdContinue->Enabled());
-        w->chkAgree->SetValue(1);
+        w->optAgree->SetValue(1);
         w->cmdContinue->ClickByUser();
     });
     ASSERT_TRUE(SubMain());
@@ -84,9 +85,9 @@ TEST_F(StartupTest, AgreementAcceptedInTheWindowIsStored)
 TEST_F(StartupTest, LeavingTheAgreementWindowEndsTheProgram)
 {
     folder.Write(QStringLiteral("EULA.rtf"), "{\\rtf1 Terms}");
-    prompts.ExpectMsgBox(QStringLiteral("Exit"), QStringLiteral("You cannot use this software until you agree"), vb::vbYes,
+    prompts.ExpectMsgBox(QStringLiteral("Exit?"), QStringLiteral("You cannot use this software until you agree"), vb::vbYes,
                          Match::Contains);
-    modals.Expect(QStringLiteral("frmEULA"), [](forms::Form *f) { static_cast<frmEULA *>(f)->cmdExit->ClickByUser(); });
+    modals.Expect(QStringLiteral("frmEULA"), [](forms::Form *f) { static_cast<frmEULA *>(f)->cmdCancel->ClickByUser(); });
     EXPECT_FALSE(SubMain());
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(Ini().contains(QStringLiteral("Agree=1")));

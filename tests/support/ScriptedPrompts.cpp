@@ -12,6 +12,7 @@ const char *KindName(ScriptedPrompts::Kind k)
     case ScriptedPrompts::Kind::OpenFile: return "open-file picker";
     case ScriptedPrompts::Kind::SaveFile: return "save-file picker";
     case ScriptedPrompts::Kind::Folder: return "folder picker";
+    case ScriptedPrompts::Kind::MaskedInput: return "masked input box";
     }
     return "prompt";
 }
@@ -49,6 +50,13 @@ ScriptedPrompts &ScriptedPrompts::ExpectInputBox(const QString &title, const QSt
                                                  bool cancel, Match match)
 {
     expected_.push_back({Kind::InputBox, title, text, match, 0, answer, cancel, {}});
+    return *this;
+}
+
+ScriptedPrompts &ScriptedPrompts::ExpectMaskedInput(const QString &title, const QString &text, const QString &answer,
+                                                    bool cancel)
+{
+    expected_.push_back({Kind::MaskedInput, title, text, Match::Exact, 0, answer, cancel, {}});
     return *this;
 }
 
@@ -114,6 +122,15 @@ QString ScriptedPrompts::InputBox(const QString &prompt, const QString &title, c
 {
     Expected e;
     const bool ok = Take(Kind::InputBox, title, prompt, e);
+    if (cancelled)
+        *cancelled = !ok || e.cancel;
+    return ok && !e.cancel ? e.answerText : QString();
+}
+
+QString ScriptedPrompts::MaskedInputBox(const QString &prompt, const QString &title, bool *cancelled)
+{
+    Expected e;
+    const bool ok = Take(Kind::MaskedInput, title, prompt, e);
     if (cancelled)
         *cancelled = !ok || e.cancel;
     return ok && !e.cancel ? e.answerText : QString();

@@ -18,7 +18,7 @@ enum class Match { Exact, Contains };
 
 class ScriptedPrompts : public vb::PromptHandler {
 public:
-    enum class Kind { MsgBox, InputBox, OpenFile, SaveFile, Folder };
+    enum class Kind { MsgBox, InputBox, OpenFile, SaveFile, Folder, MaskedInput };
     struct Asked {
         Kind kind;
         QString title;
@@ -36,6 +36,9 @@ public:
                                   Match match = Match::Exact, std::function<void()> then = {});
     ScriptedPrompts &ExpectInputBox(const QString &title, const QString &text, const QString &answer,
                                     bool cancel = false, Match match = Match::Exact);
+    // A masked input box (a password); cancel gives "".
+    ScriptedPrompts &ExpectMaskedInput(const QString &title, const QString &text, const QString &answer,
+                                       bool cancel = false);
     ScriptedPrompts &ExpectOpenFile(const QString &title, const QString &answer);
     ScriptedPrompts &ExpectSaveFile(const QString &title, const QString &answer);
     ScriptedPrompts &ExpectFolder(const QString &title, const QString &answer);
@@ -51,6 +54,7 @@ public:
     QString OpenFileName(const QString &title, const QString &folder, const QString &filter) override;
     QString SaveFileName(const QString &title, const QString &folder, const QString &filter) override;
     QString FolderName(const QString &title, const QString &folder) override;
+    QString MaskedInputBox(const QString &prompt, const QString &title, bool *cancelled) override;
 
 private:
     struct Expected {

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolButton>
 
 namespace tb::forms {
 
@@ -644,6 +645,53 @@ QWidget *TabStrip::AddTab(const QString &caption)
     auto *page = new QWidget(this);
     addTab(page, caption);
     return page;
+}
+
+UpDown::UpDown(QWidget *parent) : QWidget(parent), Control(this)
+{
+    auto *up = new QToolButton(this);
+    up->setArrowType(Qt::UpArrow);
+    up->setAutoRepeat(true);
+    connect(up, &QToolButton::clicked, this, [this] { Up(); });
+    auto *down = new QToolButton(this);
+    down->setArrowType(Qt::DownArrow);
+    down->setAutoRepeat(true);
+    connect(down, &QToolButton::clicked, this, [this] { Down(); });
+    up_ = up;
+    down_ = down;
+}
+
+void UpDown::SetRange(int min, int max)
+{
+    min_ = min;
+    max_ = max < min ? min : max;
+    SetValue(value_);
+}
+
+void UpDown::SetValue(int v)
+{
+    value_ = v < min_ ? min_ : (v > max_ ? max_ : v);
+    if (buddy_) buddy_->SetText(QString::number(value_));
+}
+
+void UpDown::Step(int by)
+{
+    // The buddy may have been typed into since the last step: the step starts from what it shows.
+    if (buddy_) {
+        bool ok = false;
+        const int shown = buddy_->Text().toInt(&ok);
+        if (ok) value_ = shown < min_ ? min_ : (shown > max_ ? max_ : shown);
+    }
+    SetValue(value_ + by);
+    Fire(Change, "Change");
+}
+
+void UpDown::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    const int h = height() / 2;
+    up_->setGeometry(0, 0, width(), h);
+    down_->setGeometry(0, h, width(), height() - h);
 }
 
 Timer::Timer(QObject *parent) : QObject(parent)

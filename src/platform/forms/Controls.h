@@ -375,6 +375,32 @@ public:
     QString TabCaption(int i) const { return tabText(i); }
 };
 
+// A spin control beside a text box (its buddy): the up and down arrows step Value between Min and
+// Max and write it into the buddy's text; Change runs after each step.
+class UpDown : public QWidget, public Control {
+    Q_OBJECT
+public:
+    explicit UpDown(QWidget *parent = nullptr);
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    int Value() const { return value_; }
+    void SetRange(int min, int max);
+    void SetValue(int v);            // held to Min..Max; the buddy shows it
+    void SetBuddy(TextBox *buddy) { buddy_ = buddy; }
+    void Up() { Step(1); }
+    void Down() { Step(-1); }
+    std::function<void()> Change;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void Step(int by);
+    QWidget *up_, *down_;
+    TextBox *buddy_ = nullptr;
+    int min_ = 0, max_ = 100, value_ = 0;
+};
+
 // A timer control: Interval in ms, Enabled, and the Timer event. Tests call Fire() instead of waiting.
 class Timer : public QObject {
     Q_OBJECT

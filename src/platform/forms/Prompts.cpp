@@ -62,6 +62,16 @@ QString Prompts::InputBox(const QString &prompt, const QString &title, const QSt
     return ok ? text : QString();
 }
 
+QString Prompts::MaskedInputBox(const QString &prompt, const QString &title, bool *cancelled)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), TitleOr(title), prompt,
+                                               QLineEdit::Password, QString(), &ok);
+    if (cancelled)
+        *cancelled = !ok;
+    return ok ? text : QString();
+}
+
 QString Prompts::OpenFileName(const QString &title, const QString &folder, const QString &filter)
 {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);

@@ -14,6 +14,7 @@ public:
     QString OpenFileName(const QString &title, const QString &folder, const QString &filter) override;
     QString SaveFileName(const QString &title, const QString &folder, const QString &filter) override;
     QString FolderName(const QString &title, const QString &folder) override;
+    QString MaskedInputBox(const QString &prompt, const QString &title, bool *cancelled) override;
 
     // Makes the Qt dialogs the program's prompt handler.
     static void Install();

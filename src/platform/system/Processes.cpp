@@ -67,14 +67,16 @@ qint64 StartDetached(const QString &program, const QStringList &arguments, const
     return p.startDetached(&pid) ? pid : 0;
 }
 
-qint64 StartAndWait(const QString &program, const QStringList &arguments)
+qint64 StartAndWait(const QString &program, const QStringList &arguments, int *exitCode)
 {
+    if (exitCode) *exitCode = -1;
     QProcess p;
     p.start(program, arguments);
     if (!p.waitForStarted(5000)) return 0;
     const qint64 pid = p.processId();
     while (!p.waitForFinished(50))
         QCoreApplication::processEvents();
+    if (exitCode && p.exitStatus() == QProcess::NormalExit) *exitCode = p.exitCode();
     return pid;
 }
 

@@ -28,8 +28,9 @@ bool TerminateProcess(qint64 pid);          // SIGTERM; true when the signal was
 qint64 StartDetached(const QString &program, const QStringList &arguments, const QString &workingDir = QString());
 
 // Starts a program, waits for it to end while window events run, returns its process ID (0 when
-// it could not be started).
-qint64 StartAndWait(const QString &program, const QStringList &arguments);
+// it could not be started). *exitCode gets the program's exit code (-1 when it did not start or
+// did not exit normally).
+qint64 StartAndWait(const QString &program, const QStringList &arguments, int *exitCode = nullptr);
 
 // Opens a document with the program the desktop associates with it (xdg-open). False when the
 // opener could not be started.

@@ -32,4 +32,12 @@ QString InputBox(const QString &prompt, const QString &title, const QString &def
     return g_handler->InputBox(prompt, title, defaultText, c);
 }
 
+QString MaskedInputBox(const QString &prompt, const QString &title, bool *cancelled)
+{
+    bool dummy = false;
+    bool *c = cancelled ? cancelled : &dummy;
+    if (!g_handler) { *c = true; return QString(); }
+    return g_handler->MaskedInputBox(prompt, title, c);
+}
+
 } // namespace tb::vb

@@ -26,6 +26,14 @@ public:
     virtual QString OpenFileName(const QString &title, const QString &folder, const QString &filter) = 0;
     virtual QString SaveFileName(const QString &title, const QString &folder, const QString &filter) = 0;
     virtual QString FolderName(const QString &title, const QString &folder) = 0;
+    // An input box whose entry is masked as it is typed (passwords). A handler that has no masked
+    // box answers "cancelled", so a secret is never typed into a plain one.
+    virtual QString MaskedInputBox(const QString &prompt, const QString &title, bool *cancelled)
+    {
+        (void)prompt; (void)title;
+        if (cancelled) *cancelled = true;
+        return QString();
+    }
 };
 
 // The installed handler. Without one (a headless program) MsgBox answers its default button and
@@ -36,5 +44,7 @@ void SetPromptHandler(PromptHandler *handler);
 int MsgBox(const QString &prompt, int style = vbOKOnly, const QString &title = QString());
 QString InputBox(const QString &prompt, const QString &title = QString(), const QString &defaultText = QString(),
                  bool *cancelled = nullptr);
+// The masked input box; Cancel (or no handler) gives "".
+QString MaskedInputBox(const QString &prompt, const QString &title, bool *cancelled = nullptr);
 
 } // namespace tb::vb
