@@ -3,7 +3,7 @@
 //
 // Size: TB_BENCH_BACKUP_MB (default 1024). A quick run: TB_BENCH_BACKUP_MB=64 bench_backup
 #include "ShopDbGenerator.h"
-#include "core/AppServices.h"
+#include "BenchProgram.h"
 #include "core/ModDB.h"
 #include "core/ModDBFileLock.h"
 #include "core/ModDBLifecycle.h"
@@ -151,30 +151,15 @@ BENCHMARK(BM_RepairCompactDB)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// A backup closes the database, which asks the program to close its windows: there are none here.
-struct NoWindows : tb::AppServices {
-    void Terminate() override {}
-    void EndProcess(int) override {}
-    void UnloadAllForms(const QString &) override {}
-    void SetMenuVisibility(bool, bool) override {}
-    bool AutoImportProducts(const QString &) override { return false; }
-};
-
 int main(int argc, char **argv)
 {
-    static NoWindows services;
-    tb::InstallAppServices(&services);
     QCoreApplication app(argc, argv);
     const qint64 mb = qEnvironmentVariableIsSet("TB_BENCH_BACKUP_MB") ? qEnvironmentVariableIntValue("TB_BENCH_BACKUP_MB") : 1024;
     QTemporaryDir dir;
     g_dir = &dir;
-    g_db = Path(QStringLiteral("TalBay.mdb"));
-    strAppPath = dir.path() + QLatin1Char('/');
-    strDBFile = g_db;
+    bench::UseProgramFolder(dir.path());
+    g_db = strDBFile;
     strBackupFolder = Path(QStringLiteral("Backups/"));
-    strINIFile = Path(QStringLiteral("tallybay.ini"));
-    strLogFile = Path(QStringLiteral("tallybay.log"));
-    strProgramName = QStringLiteral("Tallybay");
     QDir().mkpath(strBackupFolder);
     std::fprintf(stderr, "bench_backup: generating a %lld MB shop database...\n", static_cast<long long>(mb));
     MakeShopDatabase(mb * 1024 * 1024);

@@ -9,6 +9,7 @@
 #include "ShopDbGenerator.h"
 #include "conduit/ConduitServices.h"
 #include "conduit/modConduitDB.h"
+#include "platform/vb/VbDate.h"
 #include "conduit/modConduitGlobals.h"
 #include "conduit/modConduitLog.h"
 #include "conduit/modConduitMain.h"
@@ -335,4 +336,12 @@ BENCHMARK(BM_RunConduitSync10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The conduit program reads the machine's time zone once at its start; so does its benchmark.
+int main(int argc, char **argv)
+{
+    tb::vb::PinLocalTimeZone();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,7 +3,7 @@
 // template, MigrateLiteTables and the commit, next to plain SQLite copying the same rows into a
 // copy of the template with prepared statements, the same header lookups (one per order) and one transaction
 // (aim: within 3 times the plain copy).
-#include "core/AppServices.h"
+#include "BenchProgram.h"
 #include "core/ModDB.h"
 #include "core/ModMakeDatabase.h"
 #include "core/ModSettings.h"
@@ -236,28 +236,12 @@ BENCHMARK(BM_MigrateLite)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// Making the work file closes the program database, which asks the program to close its windows:
-// there are none here.
-struct NoWindows : tb::AppServices {
-    void Terminate() override {}
-    void EndProcess(int) override {}
-    void UnloadAllForms(const QString &) override {}
-    void SetMenuVisibility(bool, bool) override {}
-    bool AutoImportProducts(const QString &) override { return false; }
-};
-
 int main(int argc, char **argv)
 {
-    static NoWindows services;
-    tb::InstallAppServices(&services);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;
-    strAppPath = dir.path() + QLatin1Char('/');
-    strDBFile = Path(QStringLiteral("TalBay.mdb"));
-    strINIFile = Path(QStringLiteral("tallybay.ini"));
-    strLogFile = Path(QStringLiteral("tallybay.log"));
-    strProgramName = QStringLiteral("Tallybay");
+    bench::UseProgramFolder(dir.path());
     schema::CreateTemplate(strDBFile + QStringLiteral("_empty"), QDateTime::currentDateTime());
     g_lite = Path(QStringLiteral("TBLite.mdb"));
     std::fprintf(stderr, "bench_migration: generating the Lite database...\n");

@@ -1,7 +1,12 @@
-// The three copies of a 50-line repair-order bill (supplement, shop copy, job cost), each to the
-// printer (a PDF file stands in), a PDF file and a JPEG page, on a generated shop (100 000
-// products). The floor, measured first in the same run: the same queries through plain SQLite
-// and pages of the same texts drawn with plain QPdfWriter and QImage. Aim: x_floor <= 3.
+// On a generated shop (100 000 products, 20 000 printed bills of five lines):
+// - the three copies of a 50-line repair-order bill (supplement, shop copy, job cost), each to the
+//   printer (a PDF file stands in), a PDF file and a JPEG page. The floor, measured first in the
+//   same run: the same queries through plain SQLite and pages of the same texts drawn with plain
+//   QPdfWriter and QImage. Aim: x_floor <= 3.
+// - each management report (profit, open repair orders, technician and inventory usage, usage
+//   percentages with their calculation, open purchase orders) of January to a PDF file, against
+//   its bare queries through plain SQLite in the same run (x_queries; aim <= 3), and the
+//   technician detail by repair order over a range of about 1 000 pages (aim: under 5 s).
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
 #include "core/ModSettings.h"
@@ -9,10 +14,13 @@
 #include "platform/forms/Form.h"
 #include "platform/reporting/Layout.h"
 #include "platform/reporting/Output.h"
+#include "platform/dao/ProductIDOrder.h"
 #include "reports/ModReport.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -21,6 +29,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace tb;
 
@@ -181,6 +193,261 @@ void BM_ThreeCopies_PrintRepairOrders(benchmark::State &state)
 }
 BENCHMARK(BM_ThreeCopies_PrintRepairOrders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// ---- the management reports ----
+
+const QDateTime kJanuary(QDate(2024, 1, 1), QTime(0, 0)), kJanuaryEnd(QDate(2024, 1, 31), QTime(23, 59, 59));
+// About 5 700 repair orders of one technician each: some 1 000 pages of the detail by repair order.
+const QDateTime kLongEnd(QDate(2024, 2, 9), QTime(23, 59, 59));
+
+void SqlProductIDSortValue(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    sqlite3_result_double(ctx, dao::ProductIDSortValue(QString::fromUtf8(text ? text : "")));
+}
+
+// A statement with its text values, stepped to its end with every column read.
+struct Bare {
+    std::string sql;
+    std::vector<std::string> values;
+};
+
+std::string Stamp(const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString(); }
+
+double RunBare(sqlite3 *db, const std::vector<Bare> &statements)
+{
+    QElapsedTimer t;
+    t.start();
+    for (const Bare &b : statements) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, b.sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "bench_reports: %s\n  %s\n", sqlite3_errmsg(db), b.sql.c_str());
+            continue;
+        }
+        for (size_t i = 0; i < b.values.size(); ++i)
+            sqlite3_bind_text(st, static_cast<int>(i + 1), b.values[i].c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        sqlite3_finalize(st);
+    }
+    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+}
+
+const char *const kLines = " FROM Ze18RODetail INNER JOIN Ze18ROHeader ON Ze18RODetail.ROID = Ze18ROHeader.ROID AND "
+                           "Ze18RODetail.BillID = Ze18ROHeader.BillID";
+const char *const kTech = " LEFT JOIN Ze18Technician ON Ze18RODetail.TechID = Ze18Technician.TechID";
+const char *const kLineOrder = "Ze18RODetail.ROID, Ze18RODetail.BillID, Ze18RODetail.RODetailID";
+
+std::string ProductOrder(const char *column) { return dao::ProductIDOrderKeys(QString::fromLatin1(column)).toStdString(); }
+
+std::vector<Bare> TechQueries(const std::string &columns, bool summary, const std::string &order, const QDateTime &end)
+{
+    return {{"SELECT " + columns + kLines + kTech +
+                 (summary ? " WHERE Ze18ROHeader.Status = 99 AND Ze18ROHeader.DatePrinted BETWEEN ? AND ?"
+                          : " WHERE Ze18ROHeader.RODate BETWEEN ? AND ?") +
+                 " ORDER BY " + order,
+             {Stamp(kJanuary), Stamp(end)}}};
+}
+
+std::vector<Bare> UsageQueries(const char *vendor)
+{
+    std::string sql = std::string("SELECT Ze18RODetail.ProductID, Ze18RODetail.ProductName, Ze18Product.VendorID, "
+                                  "Ze18Class.ClassName, Ze18RODetail.Qty, Ze18RODetail.ProductCost, "
+                                  "Ze18RODetail.ProductList, Ze18RODetail.Billable") +
+                      kLines +
+                      " LEFT JOIN Ze18Product ON Ze18RODetail.ProductID = Ze18Product.ProductID LEFT JOIN Ze18Class ON "
+                      "Ze18Product.ClassID = Ze18Class.ClassID WHERE Ze18ROHeader.RODate BETWEEN ? AND ?";
+    std::vector<std::string> values{Stamp(kJanuary), Stamp(kJanuaryEnd)};
+    if (vendor) {
+        sql += " AND Ze18Product.VendorID = ?";
+        values.push_back(vendor);
+    }
+    sql += " ORDER BY " + ProductOrder("Ze18RODetail.ProductID") + ", " + kLineOrder;
+    return {{sql, values}};
+}
+
+// The usage calculation's statements (its grouped query, the reset and one update per used
+// product, in one transaction) and the listing.
+std::vector<Bare> PercentageQueries(sqlite3 *db, const char *vendor)
+{
+    std::vector<Bare> out{{"BEGIN", {}},
+                          {"SELECT p.ProductID AS ProductID, SUM(d.Qty) AS Used FROM Ze18Product AS p INNER JOIN "
+                           "Ze18RODetail AS d ON d.ProductID = p.ProductID INNER JOIN Ze18ROHeader AS h ON h.ROID = "
+                           "d.ROID AND h.BillID = d.BillID WHERE h.RODate BETWEEN ? AND ? GROUP BY p.ProductID",
+                           {Stamp(kJanuary), Stamp(kJanuaryEnd)}},
+                          {"UPDATE Ze18Product SET RptQtyUsed = 0, RptPercentUsed = 0", {}}};
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, out[1].sql.c_str(), -1, &st, nullptr);
+    for (size_t i = 0; i < out[1].values.size(); ++i)
+        sqlite3_bind_text(st, static_cast<int>(i + 1), out[1].values[i].c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out.push_back({"UPDATE Ze18Product SET RptQtyUsed = ?, RptPercentUsed = 1 WHERE ProductID = ?",
+                       {std::to_string(sqlite3_column_double(st, 1)),
+                        reinterpret_cast<const char *>(sqlite3_column_text(st, 0))}});
+    sqlite3_finalize(st);
+    out.push_back({"COMMIT", {}});
+    std::string sql = "SELECT Ze18Product.*, Ze18Class.ClassName FROM Ze18Product LEFT JOIN Ze18Class ON "
+                      "Ze18Product.ClassID = Ze18Class.ClassID WHERE Ze18Product.Status = 0";
+    std::vector<std::string> values;
+    if (vendor) {
+        sql += " AND Ze18Product.VendorID = ?";
+        values.push_back(vendor);
+    }
+    out.push_back({sql + " ORDER BY Ze18Product.RptQtyUsed DESC, " + ProductOrder("Ze18Product.ProductID"), values});
+    return out;
+}
+
+struct ManagementReport {
+    const char *name;
+    std::function<bool()> run;
+    std::function<std::vector<Bare>(sqlite3 *)> bare;
+};
+
+const std::string kBills = " FROM Ze18ROHeader LEFT JOIN RODetailTotal ON Ze18ROHeader.ROID = RODetailTotal.ROID AND "
+                           "Ze18ROHeader.BillID = RODetailTotal.BillID";
+const std::string kProfitColumns = "SELECT Ze18ROHeader.BillID, Ze18ROHeader.ROID, Ze18ROHeader.RODate, "
+                                   "Ze18ROHeader.DatePrinted, RODetailTotal.SumofExtendedCost, "
+                                   "RODetailTotal.SumofExtendedList";
+const std::string kPrinted = " WHERE Ze18ROHeader.DatePrinted BETWEEN ? AND ? AND Ze18ROHeader.Status = 99 ORDER BY ";
+const std::string kSummaryColumns = "Ze18RODetail.BillID, Ze18RODetail.ROID, Ze18RODetail.TechID, Ze18RODetail.Qty, "
+                                    "Ze18RODetail.ProductCost, Ze18RODetail.ProductList, Ze18Technician.TechName";
+const std::string kByROColumns = "Ze18RODetail.BillID, Ze18RODetail.ROID, Ze18RODetail.ProductID, "
+                                 "Ze18RODetail.ProductName, Ze18RODetail.TechID, Ze18Technician.TechName, "
+                                 "Ze18RODetail.Qty, Ze18RODetail.ProductCost, Ze18RODetail.ProductList, "
+                                 "Ze18RODetail.Billable";
+const std::string kDetailColumns = "Ze18RODetail.ProductID, Ze18RODetail.ProductName, Ze18RODetail.TechID, "
+                                   "Ze18Technician.TechName, Ze18RODetail.Qty, Ze18RODetail.ProductCost, "
+                                   "Ze18RODetail.ProductList, Ze18RODetail.Billable";
+
+std::vector<ManagementReport> ManagementReports()
+{
+    const std::vector<std::string> month{Stamp(kJanuary), Stamp(kJanuaryEnd)};
+    const std::string byRO = "Ze18RODetail.TechID, Ze18RODetail.ROID, " + ProductOrder("Ze18RODetail.ProductID") + ", " + kLineOrder;
+    return {
+        {"ProfitByID", [] { return PrintProfitByID(kJanuary, kJanuaryEnd, 0, 0); },
+         [=](sqlite3 *) { return std::vector<Bare>{{kProfitColumns + kBills + kPrinted + "Ze18ROHeader.ROID, Ze18ROHeader.BillID", month}}; }},
+        {"ProfitByDate", [] { return PrintProfitByDate(kJanuary, kJanuaryEnd, 0, 0); },
+         [=](sqlite3 *) {
+             return std::vector<Bare>{{kProfitColumns + kBills + kPrinted +
+                                           "Ze18ROHeader.DatePrinted, Ze18ROHeader.ROID, Ze18ROHeader.BillID",
+                                       month}};
+         }},
+        {"ProfitByVendorDetail", [] { return PrintProfitByVendorDetail(kJanuary, kJanuaryEnd, "V1", 1, 0, 0); },
+         [=](sqlite3 *) {
+             std::vector<std::string> values = month;
+             values.push_back("V1");
+             return std::vector<Bare>{
+                 {"SELECT d.ProductID AS ProductID, MAX(d.ProductName) AS ProductName, p.VendorID AS VendorID, "
+                  "SUM(IFNULL(d.Qty, 0) * IFNULL(d.ProductCost, 0)) AS SumofExtendedCost, SUM(IFNULL(d.Qty, 0) * "
+                  "IFNULL(d.ProductList, 0)) AS SumofExtendedList, MAX(IFNULL(d.ProductList, 0) - IFNULL(d.ProductCost, "
+                  "0)) AS NetProfit, SUM(IFNULL(d.Qty, 0) * (IFNULL(d.ProductList, 0) - IFNULL(d.ProductCost, 0))) AS "
+                  "SumofExtendedNetProfit, IFNULL(d.Billable, 0) AS Billable FROM Ze18RODetail AS d INNER JOIN "
+                  "Ze18ROHeader AS h ON h.ROID = d.ROID AND h.BillID = d.BillID INNER JOIN Ze18Product AS p ON "
+                  "p.ProductID = d.ProductID WHERE h.Status = 99 AND h.DatePrinted BETWEEN ? AND ? AND p.VendorID = ? "
+                  "GROUP BY d.ProductID, p.VendorID, IFNULL(d.Billable, 0) ORDER BY Billable, " +
+                      ProductOrder("d.ProductID"),
+                  values}};
+         }},
+        {"ROOpen", [] { return PrintROOpen(0, 0); },
+         [=](sqlite3 *) {
+             return std::vector<Bare>{{"SELECT Ze18ROHeader.ROID, Ze18ROHeader.RODate, RODetailTotal.SumofExtendedCost, "
+                                       "RODetailTotal.SumofExtendedList" + kBills +
+                                           " WHERE Ze18ROHeader.Status = 0 ORDER BY Ze18ROHeader.ROID, Ze18ROHeader.BillID",
+                                       {}}};
+         }},
+        {"TechnicianUsageSummary", [] { return PrintTechnicianUsageSummary(kJanuary, kJanuaryEnd, 0, 0); },
+         [=](sqlite3 *) { return TechQueries(kSummaryColumns, true, std::string("Ze18RODetail.TechID, ") + kLineOrder, kJanuaryEnd); }},
+        {"TechnicianUsageSummaryByROID", [] { return PrintTechnicianUsageSummaryByROID(kJanuary, kJanuaryEnd, 0, 0); },
+         [=](sqlite3 *) { return TechQueries(kByROColumns, true, std::string("Ze18RODetail.TechID, ") + kLineOrder, kJanuaryEnd); }},
+        {"TechnicianUsageDetail", [] { return PrintTechnicianUsageDetail(kJanuary, kJanuaryEnd, 0, 0); },
+         [=](sqlite3 *) {
+             return TechQueries(kDetailColumns, false,
+                                "Ze18RODetail.TechID, " + ProductOrder("Ze18RODetail.ProductID") + ", " + kLineOrder,
+                                kJanuaryEnd);
+         }},
+        {"TechnicianUsageDetailByROID", [] { return PrintTechnicianUsageDetailByROID(kJanuary, kJanuaryEnd, 0, 0); },
+         [=](sqlite3 *) { return TechQueries(kByROColumns, false, byRO, kJanuaryEnd); }},
+        {"InventoryUsage", [] { return PrintInventoryUsage(kJanuary, kJanuaryEnd, 0, 0); },
+         [](sqlite3 *) { return UsageQueries(nullptr); }},
+        {"InventoryUsageByVendor", [] { return PrintInventoryUsageByVendor(kJanuary, kJanuaryEnd, 0, 0, "V1"); },
+         [](sqlite3 *) { return UsageQueries("V1"); }},
+        {"InventoryUsagePercentage", [] { return PrintInventoryUsagePercentage(kJanuary, kJanuaryEnd, 1, 0, 0); },
+         [](sqlite3 *db) { return PercentageQueries(db, nullptr); }},
+        {"InventoryUsagePercentageByVendor",
+         [] { return PrintInventoryUsagePercentageByVendor(kJanuary, kJanuaryEnd, 1, 0, 0, "V1"); },
+         [](sqlite3 *db) { return PercentageQueries(db, "V1"); }},
+        {"POOpen", [] { return PrintPOOpen(0, 0); },
+         [](sqlite3 *) {
+             return std::vector<Bare>{{"SELECT Ze18POHeader.POID, Ze18POHeader.PODate, PODetailTotal.SumofExtendedCost, "
+                                       "PODetailTotal.SumofExtendedList FROM Ze18POHeader LEFT JOIN PODetailTotal ON "
+                                       "Ze18POHeader.POID = PODetailTotal.POID WHERE Ze18POHeader.Status = 10 ORDER BY "
+                                       "Ze18POHeader.POID",
+                                       {}}};
+         }},
+        {"TechnicianUsageDetailByROID_1000Pages",
+         [] { return PrintTechnicianUsageDetailByROID(kJanuary, kLongEnd, 0, 0); },
+         [=](sqlite3 *) { return TechQueries(kByROColumns, false, byRO, kLongEnd); }},
+    };
+}
+
+// Reports to PDF only: no printer, no picture, no CSV (no save dialog answers).
+void ReportsToPdfOnly()
+{
+    bytReportHardCopy = 0;
+    bytReportToPDF = 1;
+    bytReportToJPG = 0;
+    strReportPDFPath = g_shop->dir.filePath("reports");
+}
+
+// Pages of the newest PDF of the report folder (its page objects counted).
+int PagesOfNewestPdf()
+{
+    const QFileInfoList files = QDir(strReportPDFPath).entryInfoList({"*.pdf"}, QDir::Files, QDir::Time);
+    if (files.isEmpty()) return 0;
+    QFile f(files.first().absoluteFilePath());
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray data = f.readAll();
+    return static_cast<int>(data.count("/Type /Page\n") + data.count("/Type /Page ") + data.count("/Type /Page>") +
+                            data.count("/Type /Page/"));
+}
+
+void RegisterManagementReports()
+{
+    for (const ManagementReport &r : ManagementReports()) {
+        auto floor = std::make_shared<double>(0);
+        benchmark::RegisterBenchmark((std::string("BM_") + r.name + "_Queries").c_str(), [r, floor](benchmark::State &state) {
+            sqlite3 *db = nullptr;
+            sqlite3_open_v2(g_shop->path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_create_function_v2(db, "ProductIDSortValue", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                       SqlProductIDSortValue, nullptr, nullptr, nullptr);
+            double total = 0;
+            for (auto _ : state) {
+                const std::vector<Bare> statements = r.bare(db);   // prepared outside the clock
+                const double s = RunBare(db, statements);
+                state.SetIterationTime(s);
+                total += s;
+            }
+            sqlite3_close(db);
+            *floor = total / static_cast<double>(state.iterations());
+        })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark((std::string("BM_") + r.name + "_ToPdf").c_str(), [r, floor](benchmark::State &state) {
+            ReportsToPdfOnly();
+            double total = 0;
+            bool ok = true;
+            for (auto _ : state) {
+                QElapsedTimer t;
+                t.start();
+                ok = r.run() && ok;
+                const double s = static_cast<double>(t.nsecsElapsed()) / 1e9;
+                state.SetIterationTime(s);
+                total += s;
+            }
+            if (!ok) state.SkipWithError("the print procedure failed");
+            state.counters["pages"] = PagesOfNewestPdf();
+            if (*floor > 0) state.counters["x_queries"] = total / static_cast<double>(state.iterations()) / *floor;
+        })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -189,6 +456,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::fprintf(stderr, "bench_reports: generating a 100 000-product shop...\n");
     g_shop = new Shop;
+    RegisterManagementReports();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,11 +4,13 @@
 #include "conduit/modConduitDB.h"
 #include "conduit/modConduitLog.h"
 #include "conduit/modConduitMain.h"
+#include "platform/vb/VbDate.h"
 #include <QApplication>
 #include <QLocale>
 
 int main(int argc, char **argv)
 {
+    tb::vb::PinLocalTimeZone();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // No prompt handler: a box of a shared routine answers its default button, so nothing waits

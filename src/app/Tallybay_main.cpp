@@ -1,3 +1,4 @@
+#include "platform/vb/VbDate.h"
 #include "platform/forms/Prompts.h"
 #include "platform/system/ProgramFolder.h"
 #include "shell/ModStartup.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    tb::vb::PinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallybay"));
     QApplication::setQuitOnLastWindowClosed(false);   // the program ends through Terminate only

@@ -7,6 +7,7 @@
 #include "platform/vb/CodePage1252.h"
 #include <QFile>
 #include <limits>
+#include <sys/stat.h>
 
 namespace tb {
 namespace {
@@ -17,6 +18,24 @@ void AppendLine(const QString &file, const QString &line)
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
     f.write(vb::ToWindows1252(line + QStringLiteral("\r\n")));
+}
+
+// The user log takes a line for each record a download sends: it stays open between lines
+// instead of being opened and closed for each. Every line is flushed at once, so nothing waits in
+// memory if the sync stops; a file removed meanwhile (a new sync starts its log afresh) or another
+// name is opened anew.
+void AppendUserLine(const QString &file, const QString &line)
+{
+    static QFile log;
+    if (file.isEmpty()) return;
+    struct stat st {};
+    const bool removed = log.isOpen() && (::fstat(log.handle(), &st) != 0 || st.st_nlink == 0);
+    if (!log.isOpen() || log.fileName() != file || removed) {
+        log.close();
+        log.setFileName(file);
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    }
+    if (log.write(vb::ToWindows1252(line + QStringLiteral("\r\n"))) < 0 || !log.flush()) log.close();
 }
 
 } // namespace
@@ -34,7 +53,7 @@ void ConduitWriteLog(const QString &message)
 void AppendUserLog(const QString &message)
 {
     try {
-        AppendLine(strUserLogFile, message);
+        AppendUserLine(strUserLogFile, message);
     } catch (...) {
         // As above.
     }

@@ -35,9 +35,10 @@ void MarkQuarter(std::vector<Usage *> &used, Less less, float mark)
 
 } // namespace
 
-bool PopulateProductROUsage(const QDateTime &start, const QDateTime &end, bool classMode)
+bool PopulateProductROUsage(const QDateTime &start, const QDateTime &end, bool classMode, bool *failed)
 {
     const QString routine = QStringLiteral("PopulateProductROUsage");
+    if (failed) *failed = false;
     std::optional<Transaction> tx;
     bool result = false;
     Attempt([&] {
@@ -90,6 +91,7 @@ bool PopulateProductROUsage(const QDateTime &start, const QDateTime &end, bool c
         result = filled;
     }, [&](const QString &description) {
         if (tx) tx->Rollback();
+        if (failed) *failed = true;
         ReportError(vb::ErrorInText(routine, description), QStringLiteral("Internal Error"));
     });
     return result;

@@ -12,6 +12,8 @@ namespace tb {
 //    they meet), 0 otherwise; a quarter is ceil(n / 4) of the n used products, and products that
 //    tie with the last one taken come along.
 // False for an empty product table, a total usage not above 0 in percentage mode, or a failure.
-bool PopulateProductROUsage(const QDateTime &start, const QDateTime &end, bool classMode);
+// failed (when given) tells the last apart: True only when the calculation failed (it has told
+// its error) and the table still holds the figures of before.
+bool PopulateProductROUsage(const QDateTime &start, const QDateTime &end, bool classMode, bool *failed = nullptr);
 
 } // namespace tb

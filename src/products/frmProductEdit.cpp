@@ -16,6 +16,7 @@
 #include "platform/vb/VbStrings.h"
 #include "products/frmProductMaintenance.h"
 #include "winbase/ModMainForms.h"
+#include "winbase/WindowControls.h"
 
 #include <QTimer>
 
@@ -25,14 +26,6 @@ using namespace forms;
 
 namespace {
 const QString kItem = QStringLiteral("Product");
-
-Label *CaptionLabel(Form *f, const QString &name, const QString &text, QWidget *in, int left, int top, int width)
-{
-    auto *l = f->Add<Label>(name, in);
-    l->SetCaption(text);
-    l->Move(left, top, width, 255);
-    return l;
-}
 
 // The number a box holds, read as the leading number of its text (an empty text reads 0), written
 // back in plain decimal form.
@@ -124,20 +117,16 @@ void frmProductEdit::CreateDetails(QWidget *p)
 
     CaptionLabel(this, QStringLiteral("lblVendorID"), QStringLiteral("Vendor ID"), p, 120, 1425, 1500);
     box(txtVendorID, QStringLiteral("txtVendorID"), 1680, 1380, 2325, 25);
-    txtVendorID->KeyDown = [this](int &k, int s) {
-        if (k == vbKeyDown && s == vbAltMask) DropDownVendor();
-    };
-    txtVendorID->LostFocus = [this] { txtVendorID_LostFocus(); };
     cmdDropVendorID = Add<CommandButton>(QStringLiteral("cmdDropVendorID"), p);
     cmdDropVendorID->SetCaption(QString(QChar(0x25BE)));
     cmdDropVendorID->SetToolTipText(QStringLiteral("Choose a vendor from the list (Alt+Down)"));
     cmdDropVendorID->Move(4005, 1380, 315, 315);
-    cmdDropVendorID->Click = [this] { DropDownVendor(); };
     lblVendorName = Add<Label>(QStringLiteral("lblVendorName"), p);
     lblVendorName->SetVisible(false);
     lblVendorEvent = Add<Label>(QStringLiteral("lblVendorEvent"), p);
     lblVendorEvent->SetVisible(false);
-    lblVendorEvent->Change = [this] { lblVendorEvent_Change(); };
+    vendor_.ReportErrors = true;
+    vendor_.Adopt(this, txtVendorID, cmdDropVendorID, lblVendorName, lblVendorEvent);
 
     CaptionLabel(this, QStringLiteral("lblManufacturer"), QStringLiteral("Manufacturer"), p, 120, 1845, 1500);
     box(txtManufacturer, QStringLiteral("txtManufacturer"), 1680, 1800, 2640, 25);
@@ -320,7 +309,7 @@ void frmProductEdit::ClearWindow()
     IgnoreErrors([&] { chkBillable->SetValue(0); });
     IgnoreErrors([&] { chkIncluded->SetValue(0); });
     IgnoreErrors([&] { chkActive->SetValue(1); });
-    IgnoreErrors([&] { ClearVendor(); });
+    IgnoreErrors([&] { vendor_.ClearVendor(); });
 }
 
 void frmProductEdit::PopulateWindow(dao::Recordset &rs)
@@ -347,7 +336,7 @@ void frmProductEdit::PopulateWindow(dao::Recordset &rs)
             chkBillable->SetValue(FieldToCheck(rs("Billable").Value()));
             chkIncluded->SetValue(FieldToCheck(rs("Included").Value()));
             chkActive->SetValue(ProductStatusFieldToCheck(status));
-            ClearVendor();
+            vendor_.ClearVendor();
             lblVendorEvent->SetCaption(text("VendorID").trimmed());
         },
         [&](const QString &description) {
@@ -393,52 +382,6 @@ void frmProductEdit::txtItemID_LostFocus()
             ReportError(QStringLiteral("Unable to lookup existing ") + kItem + QStringLiteral(" - ") + description,
                         QStringLiteral("Error"));
         });
-}
-
-void frmProductEdit::DropDownVendor()
-{
-    Trap(QStringLiteral("DropDownVendor"), QStringLiteral("Error"), [&] {
-        auto *grid = dynamic_cast<DropDownGrid *>(Forms::ByName(QStringLiteral("frmDropdownDAO")));
-        if (!grid) {
-            LogError(QStringLiteral("DropDownVendor: the drop-down list is not available in this version"));
-            return;
-        }
-        grid->DropDown(txtVendorID, lblVendorName, lblVendorEvent, QStringLiteral("Vendor ID|Vendor Name|City"),
-                       QStringLiteral("Select VendorID, VendorName, City from Ze18Vendor order by VendorID"));
-    });
-}
-
-void frmProductEdit::txtVendorID_LostFocus()
-{
-    const QString id = SQLSafe(txtVendorID->Text()).trimmed();
-    if (id != lblVendorEvent->Caption()) lblVendorEvent->SetCaption(id);
-}
-
-void frmProductEdit::lblVendorEvent_Change()
-{
-    if (vendorBusy_) return;
-    vendorBusy_ = true;
-    Trap(QStringLiteral("lblVendorEvent_Change"), QStringLiteral("Error"), [&] {
-        QString id = lblVendorEvent->Caption();
-        const QString name = id.isEmpty() ? QString() : GetVendorName(id);
-        if (id.isEmpty()) {
-            ClearVendor();
-            return;
-        }
-        if (txtVendorID->Text() != id) txtVendorID->SetText(id);
-        lblVendorName->SetCaption(name);
-    });
-    vendorBusy_ = false;
-}
-
-void frmProductEdit::ClearVendor()
-{
-    const bool busy = vendorBusy_;
-    vendorBusy_ = true;
-    txtVendorID->SetText(QString());
-    lblVendorName->SetCaption(QString());
-    lblVendorEvent->SetCaption(QString());
-    vendorBusy_ = busy;
 }
 
 void frmProductEdit::lblSuggestBarcode_DblClick()

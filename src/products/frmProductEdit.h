@@ -6,6 +6,7 @@
 #include "platform/forms/Form.h"
 #include "winbase/CallBacks.h"
 #include "winbase/ModMainForms.h"
+#include "winbase/VendorField.h"
 #include <cstdint>
 
 namespace tb {
@@ -32,7 +33,7 @@ public:
     void MinimumQtyIncrement();
     void OnHandQtyDecrement();
     void OnHandQtyIncrement();
-    void DropDownVendor();
+    void DropDownVendor() { vendor_.DropDownVendor(); }
 
     int WindowMode() const override { return windowMode_; }
     bool Editable() const { return editable_; }
@@ -68,9 +69,6 @@ private:
     void EnterMovesOn(int &KeyAscii);
     void QuantityKeyDown(int &KeyCode, forms::TextBox *box);
     void Step(forms::TextBox *box, int direction);
-    void txtVendorID_LostFocus();
-    void lblVendorEvent_Change();
-    void ClearVendor();
     void ShowPicture(const QString &productID);
     // The record rules and the save's hand-back (frmProductEditSave.cpp).
     bool Refuse(const QString &message, const QString &title, QWidget *focus, bool keepTab = false);
@@ -82,7 +80,7 @@ private:
     bool modeSet_ = false;
     int addedCount_ = 0;
     int editedCount_ = 0;
-    bool vendorBusy_ = false;
+    VendorField vendor_;
 };
 
 } // namespace tb

@@ -20,6 +20,7 @@
 #include "products/frmProductEdit.h"
 #include "products/frmProductImport.h"
 #include "winbase/ModMainForms.h"
+#include "winbase/WindowControls.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -31,14 +32,6 @@ using namespace forms;
 namespace {
 const QString kTitle = QStringLiteral("Products");
 
-// The label before a control, its access key giving the control the focus.
-Label *CaptionLabel(Form *f, const QString &name, const QString &text, QWidget *in, int left, int top, int width)
-{
-    auto *l = f->Add<Label>(name, in);
-    l->SetCaption(text);
-    l->Move(left, top, width, 255);
-    return l;
-}
 } // namespace
 
 frmProductMaintenance::frmProductMaintenance() : Form(QStringLiteral("frmProductMaintenance"))
@@ -64,16 +57,7 @@ void frmProductMaintenance::CreateControls()
     lblHelp->Move(120, 2820, 13200, 420);
 
     DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
-    grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
-    grdData->Move(120, 3300, 13200, 5100);
-    grdData->SetFixedRows(1);
-    grdData->SetFixedCols(0);
-    grdData->SetSelectionMode(grid::SelectionMode::ByRow);
-    grdData->SetEditable(grid::Editable::None);
-    grdData->SetSortOnHeaderClick(true);
-    grdData->SetAutoSearch(true);
-    grdData->SetAllowUserResizing(true);
-    grdData->SetDataSource(DataSelect);
+    grdData = AddListGrid(this, DataSelect, 120, 3300, 13200, 5100);
     grdData->Click = [this] { grdData_Click(); };
     grdData->DblClick = [this] { grdData_DblClick(); };
     grdData->KeyDown = [this](int &k, int s) { grdData_KeyDown(k, s); };
@@ -110,16 +94,11 @@ void frmProductMaintenance::CreateFilterFrame()
         k = 0;
         SendTab();
     };
-    txtVendorID->KeyDown = [this](int &k, int s) {
-        if (k == vbKeyDown && s == vbAltMask) DropDownVendor();
-    };
-    txtVendorID->LostFocus = [this] { txtVendorID_LostFocus(); };
     cmdDropVendorID = Add<CommandButton>(QStringLiteral("cmdDropVendorID"), f);
     cmdDropVendorID->SetCaption(QString(QChar(0x25BE)));
     cmdDropVendorID->SetToolTipText(QStringLiteral("Choose a vendor from the list (Alt+Down)"));
     cmdDropVendorID->Move(6960, 570, 315, 315);
     cmdDropVendorID->SetTabStop(false);
-    cmdDropVendorID->Click = [this] { DropDownVendor(); };
 
     CaptionLabel(this, QStringLiteral("lblVendorNameCaption"), QStringLiteral("Vendor Name"), f, 7440, 300, 3000);
     lblVendorName = Add<Label>(QStringLiteral("lblVendorName"), f);
@@ -127,7 +106,8 @@ void frmProductMaintenance::CreateFilterFrame()
     lblVendorName->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     lblVendorEvent = Add<Label>(QStringLiteral("lblVendorEvent"), f);
     lblVendorEvent->SetVisible(false);
-    lblVendorEvent->Change = [this] { lblVendorEvent_Change(); };
+    vendor_.ReportErrors = true;
+    vendor_.Adopt(this, txtVendorID, cmdDropVendorID, lblVendorName, lblVendorEvent);
 
     CaptionLabel(this, QStringLiteral("lblClass"), QStringLiteral("Class"), f, 10560, 300, 2400);
     comboBoxClass = Add<ComboBox>(QStringLiteral("comboBoxClass"), f);
@@ -307,7 +287,7 @@ void frmProductMaintenance::cmdShowAll_Click()
     OptActive->SetValue(true);
     txtFilterDesc->SetText(QString());
     lblVendorEvent->SetCaption(QString());
-    ClearVendor();
+    vendor_.ClearVendor();
     comboBoxClass->SetListIndex(-1);
     comboBoxColSelections->SetListIndex(-1);
     QCoreApplication::processEvents();
@@ -315,56 +295,6 @@ void frmProductMaintenance::cmdShowAll_Click()
 }
 
 void frmProductMaintenance::txtFilterDesc_LostFocus() { txtFilterDesc->SetText(SQLSafe(txtFilterDesc->Text()).trimmed()); }
-
-void frmProductMaintenance::txtVendorID_LostFocus()
-{
-    const QString id = SQLSafe(txtVendorID->Text()).trimmed();
-    if (id != lblVendorEvent->Caption()) lblVendorEvent->SetCaption(id);
-}
-
-void frmProductMaintenance::lblVendorEvent_Change()
-{
-    if (vendorBusy_) return;
-    vendorBusy_ = true;
-    Trap(QStringLiteral("lblVendorEvent_Change"), QStringLiteral("Error"), [&] {
-        QString id = lblVendorEvent->Caption();
-        if (id.isEmpty()) {
-            ClearVendor();
-            return;
-        }
-        const QString name = GetVendorName(id);
-        if (id.isEmpty()) {
-            ClearVendor();
-            return;
-        }
-        if (txtVendorID->Text() != id) txtVendorID->SetText(id);
-        lblVendorName->SetCaption(name);
-    });
-    vendorBusy_ = false;
-}
-
-void frmProductMaintenance::ClearVendor()
-{
-    const bool busy = vendorBusy_;
-    vendorBusy_ = true;
-    txtVendorID->SetText(QString());
-    lblVendorName->SetCaption(QString());
-    lblVendorEvent->SetCaption(QString());
-    vendorBusy_ = busy;
-}
-
-void frmProductMaintenance::DropDownVendor()
-{
-    Trap(QStringLiteral("DropDownVendor"), QStringLiteral("Error"), [&] {
-        auto *grid = dynamic_cast<DropDownGrid *>(Forms::ByName(QStringLiteral("frmDropdownDAO")));
-        if (!grid) {
-            LogError(QStringLiteral("DropDownVendor: the drop-down list is not available in this version"));
-            return;
-        }
-        grid->DropDown(txtVendorID, lblVendorName, lblVendorEvent, QStringLiteral("Vendor ID|Vendor Name|City"),
-                       QStringLiteral("Select VendorID, VendorName, City from Ze18Vendor order by VendorID"));
-    });
-}
 
 void frmProductMaintenance::cmdKits_Click()
 {

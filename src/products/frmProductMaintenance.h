@@ -6,6 +6,7 @@
 #include "platform/vb/Variant.h"
 #include "winbase/CallBacks.h"
 #include "winbase/ModMainForms.h"
+#include "winbase/VendorField.h"
 #include <cstdint>
 #include <vector>
 
@@ -32,7 +33,7 @@ public:
     void SelectAll();
     void UnSelectAll();
     void PrintProductLabels();
-    void DropDownVendor();
+    void DropDownVendor() { vendor_.DropDownVendor(); }
     void MarkFilterChanged(bool changed);
 
     bool FilterOn() const { return blnFilterOn; }
@@ -79,9 +80,6 @@ private:
     void cmdImport_Click();
     void cmdKits_Click();
     void txtFilterDesc_LostFocus();
-    void txtVendorID_LostFocus();
-    void lblVendorEvent_Change();
-    void ClearVendor();
     void grdData_Click();
     void grdData_DblClick();
     void grdData_KeyDown(int &KeyCode, int Shift);
@@ -89,7 +87,7 @@ private:
 
     bool blnFilterOn = false;
     QString strFindText;
-    bool vendorBusy_ = false;
+    VendorField vendor_;
     bool closing_ = false;
 };
 

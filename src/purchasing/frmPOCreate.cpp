@@ -14,6 +14,7 @@
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
+#include "winbase/WindowControls.h"
 #include "purchasing/ModPOGrid.h"
 #include "purchasing/POListWindow.h"
 
@@ -26,23 +27,6 @@ using namespace forms;
 namespace {
 const QString kSelectRow = QStringLiteral("Select Row");
 
-Label *CaptionLabel(Form *f, const QString &name, const QString &text, int left, int top, int width)
-{
-    auto *l = f->Add<Label>(name);
-    l->SetCaption(text);
-    l->Move(left, top, width, 255);
-    return l;
-}
-
-CommandButton *Button(Form *f, const QString &name, const QString &caption, const QString &tip, int left, int top,
-                      int width, int height)
-{
-    auto *b = f->Add<CommandButton>(name);
-    b->SetCaption(caption);
-    b->SetToolTipText(tip);
-    b->Move(left, top, width, height);
-    return b;
-}
 } // namespace
 
 frmPOCreate::frmPOCreate() : Form(QStringLiteral("frmPOCreate"))
@@ -78,12 +62,7 @@ void frmPOCreate::CreateControls()
 
     CaptionLabel(this, QStringLiteral("lblTotalCaption"), QStringLiteral("Total Order Cost $"), 9540, 8205, 1740)
         ->SetAlignment(1);
-    lblTotalCost = Add<Label>(QStringLiteral("lblTotalCost"));
-    lblTotalCost->SetCaption(QStringLiteral("0.00"));
-    lblTotalCost->SetAlignment(1);
-    lblTotalCost->SetFontBold(true);
-    lblTotalCost->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    lblTotalCost->Move(11340, 8160, 1920, 345);
+    lblTotalCost = TotalLabel(this, QStringLiteral("lblTotalCost"), 11340, 8160);
 
     CreateButtons();
 
@@ -132,7 +111,7 @@ void frmPOCreate::CreateHeaderFields()
     txtBarcode->KeyDown = [this](int &k, int s) {
         if (k == vbKeyDown && s == grid::vbAltMask) AddNewProduct();
     };
-    cmdBrowseProduct = Button(this, QStringLiteral("cmdBrowseProduct"), QStringLiteral("SEARCH"),
+    cmdBrowseProduct = AddButton(this, QStringLiteral("cmdBrowseProduct"), QStringLiteral("SEARCH"),
                               QStringLiteral("Lookup a product"), 4560, 1950, 1080, 315);
     cmdBrowseProduct->Click = [this] { AddNewProduct(); };
 
@@ -152,22 +131,22 @@ void frmPOCreate::CreateHeaderFields()
 void frmPOCreate::CreateButtons()
 {
     const int left = 13380, width = 1800, height = 495;
-    cmdOpen = Button(this, QStringLiteral("cmdOpen"), QStringLiteral("&Save and Order Now"),
+    cmdOpen = AddButton(this, QStringLiteral("cmdOpen"), QStringLiteral("&Save and Order Now"),
                      QStringLiteral("Save this purchase order and order (print) it now"), left, 2760, width, height);
     cmdOpen->Click = [this] { cmdOpen_Click(); };
-    cmdSave = Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save but Don't Order"),
+    cmdSave = AddButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save but Don't Order"),
                      QStringLiteral("Save this purchase order to change or order it later"), left, 3360, width, height);
     cmdSave->Click = [this] { cmdSave_Click(); };
-    cmdDetail = Button(this, QStringLiteral("cmdDetail"), QStringLiteral("P&roduct Detail"),
+    cmdDetail = AddButton(this, QStringLiteral("cmdDetail"), QStringLiteral("P&roduct Detail"),
                        QStringLiteral("Display details for the highlighted product"), left, 4200, width, height);
     cmdDetail->Click = [this] { DisplayProductDetail(); };
-    cmdAdd = Button(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"), QStringLiteral("Add a new item to the list"),
+    cmdAdd = AddButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"), QStringLiteral("Add a new item to the list"),
                     left, 4800, width, height);
     cmdAdd->Click = [this] { AddNewProduct(); };
-    cmdDelete = Button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"),
+    cmdDelete = AddButton(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"),
                        QStringLiteral("Delete the highlighted item in the list"), left, 5400, width, height);
     cmdDelete->Click = [this] { DeleteProduct(); };
-    cmdClose = Button(this, QStringLiteral("cmdClose"), QStringLiteral("E&xit"),
+    cmdClose = AddButton(this, QStringLiteral("cmdClose"), QStringLiteral("E&xit"),
                       QStringLiteral("Close this window and cancel all changes"), left, 7545, width, height);
     cmdClose->Click = [this] { cmdClose_Click(); };
 }
@@ -193,12 +172,7 @@ void frmPOCreate::Form_Activate()
 void frmPOCreate::Form_Unload(int &Cancel)
 {
     (void)Cancel;
-    Form *list = Forms::Find(QStringLiteral("frmPOMaintenance"));
-    if (!list) return;
-    if (blnSaved)
-        if (auto *l = dynamic_cast<POListWindow *>(list)) l->RefreshGrid(txtPOID->Text());
-    list->Show();
-    list->SetFocus();
+    ReturnToPOList(blnSaved, txtPOID->Text());
 }
 
 void frmPOCreate::SetupGrid() { SetupPOGrid(grdData, POGridKind::Editor, QStringLiteral("Error in PoCreate SetupGrid - ")); }

@@ -7,7 +7,8 @@
 #include "platform/dao/Database.h"
 #include "platform/forms/Form.h"
 #include "platform/vb/Currency.h"
-#include "purchasing/VendorField.h"
+#include "purchasing/POListWindow.h"
+#include "winbase/VendorField.h"
 #include "winbase/CallBacks.h"
 #include "winbase/ModMainForms.h"
 #include <cstdint>
@@ -15,7 +16,7 @@
 namespace tb {
 namespace grid { class FlexGrid; }
 
-class frmPOCreate : public forms::Form, public HeaderBar, public ProductSelectedCaller {
+class frmPOCreate : public forms::Form, public HeaderBar, public ProductSelectedCaller, public POWindow {
     Q_OBJECT
 public:
     frmPOCreate();
@@ -26,7 +27,7 @@ public:
         colUnitCost, colExtCost, colDetailID, kCols
     };
 
-    void InitForm(const QString &POID);
+    void InitForm(const QString &POID) override;
     bool ValidateItem(bool DoSound);
     void ClearWindow();
     void AddNewProduct();

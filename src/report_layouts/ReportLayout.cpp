@@ -143,6 +143,19 @@ void arListing::ActiveReport_ReportStart()
     Ctl<r::TextBox>(QStringLiteral("lblDate")).SetText(vb::Format(vb::Variant(Today()), QStringLiteral("m/d/yyyy")));
 }
 
+void arListing::AppendVendorToTitle()
+{
+    QString vendor;
+    IgnoreErrors([&] {
+        if (HasRow()) vendor = ColumnText(QStringLiteral("VendorID"));
+    });
+    IgnoreErrors([&] {
+        // The run starts from the design caption, so each output names the vendor once.
+        auto &title = Ctl<r::Label>(QStringLiteral("lblTitle"));
+        title.SetCaption(title.Caption() + QStringLiteral(" [Vendor = ") + vendor + QStringLiteral("]"));
+    });
+}
+
 // ---- arDocumentItems ----
 
 arDocumentItems::arDocumentItems(const QString &name) : arBase(name)

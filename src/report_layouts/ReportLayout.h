@@ -64,6 +64,9 @@ public:
 
 protected:
     void ActiveReport_ReportStart() override;
+    // The vendor reports: the title's design caption + " [Vendor = " + the first row's VendorID +
+    // "]", in every run; without a row (or a readable column) the vendor stays empty.
+    void AppendVendorToTitle();
     reporting::Section &PageHeader() const { return Sections(QStringLiteral("PageHeader")); }
     reporting::Section &Detail() const { return Sections(QStringLiteral("Detail")); }
     reporting::Section &PageFooter() const { return Sections(QStringLiteral("PageFooter")); }

@@ -68,7 +68,8 @@ std::unique_ptr<reporting::Layout> CreateBound(const ReportJob &job)
         layout->DAODataControl1.DatabaseName = strDBFile;
         layout->DAODataControl1.SetRecordSource(job.Query, job.Parameters);
     }
-    if (job.Group == OutputGroup::ListingReport)
+    // A listing without a selection (the open repair orders) has no selection line either.
+    if (job.Group == OutputGroup::ListingReport && !job.Filter.isEmpty())
         layout->Ctl<reporting::Label>(QStringLiteral("lblFilter")).SetCaption(job.Filter);
     if (job.AfterBind) job.AfterBind(*layout);
     return layout;
@@ -137,7 +138,7 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
                 bool toldLater = false;
                 printed = Attempt([&] { reporting::PrintDocument(pages, layout->Printer, printDialog != 0); },
                                   [&](const Failure &f) {
-                                      const QString text = vb::ErrorInText(job.Name, f.Description);
+                                      const QString text = vb::ErrorInText(job.ErrorName.isEmpty() ? job.Name : job.ErrorName, f.Description);
                                       if (f.Number == kPrinterError && MissingPrinterJob::current &&
                                           job.Group == OutputGroup::RepairOrderDocument) {
                                           // One box for all copies of the bill, after the last one.
@@ -162,7 +163,7 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
         },
         [&](const QString &description) {
             busy.reset();
-            ReportError(vb::ErrorInText(job.Name, description), kInternalError);
+            ReportError(vb::ErrorInText(job.ErrorName.isEmpty() ? job.Name : job.ErrorName, description), kInternalError);
         });
     return result;
 }

@@ -10,6 +10,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/vb/Variant.h"
+#include "winbase/ModParameterPrompts.h"   // AskDateRange
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -41,10 +42,17 @@ struct ReportJob {
     QString Filter;                                           // lblFilter of a listing report
     std::function<void(reporting::Layout &)> AfterBind;       // values the layout needs (qtyMode)
     QString PreviewCaption;                                   // empty: "Print Preview"
+    QString ErrorName;                                        // the name in its error text; empty: Name
 };
 
 // The common run. preview and printDialog: non-zero = yes. True when it reached its end.
 bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog);
+
+// The factory of a job's layout: a fresh L for every run.
+template <class L> std::function<std::unique_ptr<reporting::Layout>()> MakeLayout()
+{
+    return [] { return std::unique_ptr<reporting::Layout>(std::make_unique<L>()); };
+}
 
 // One print job of several repair-order copies: while it lives, a missing printer does not end a
 // copy's run (its files still follow); the first such error is kept in Text for the caller to
@@ -76,7 +84,6 @@ void AppendWhereCondition(QString &clause, QString &condition);
 QString DateRangeText(const vb::Variant &start, const vb::Variant &end);
 
 // ---- report parameter prompts (values in and out; cancelled out) ----
-void AskDateRange(vb::Variant &startDate, vb::Variant &endDate, bool &cancelled);
 void AskDateRangeAndQty(vb::Variant &startDate, vb::Variant &endDate, bool &cancelled, int16_t &qtyMode);
 void AskMonthYear(vb::Variant &monthDate, bool &cancelled);
 void AskIncluded(uint8_t &included, bool &cancelled);
@@ -108,6 +115,7 @@ bool PrintReturnToInventory(uint8_t preview, uint8_t printDialog);
 
 // ---- the catalogue's print procedures ----
 // Those whose reports come with a later version log "<name> is not available yet" and answer False.
+// billable of the vendor profit: -1 billable lines only, 0 non-billable only, any other value both.
 bool PrintProfitByID(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog);
 bool PrintTechnicianUsageSummary(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog);
 bool PrintInventoryUsage(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog);

@@ -17,11 +17,6 @@ namespace {
 
 const QString kInternalError = QStringLiteral("Internal Error");
 
-template <class L> std::function<std::unique_ptr<reporting::Layout>()> Make()
-{
-    return [] { return std::unique_ptr<reporting::Layout>(std::make_unique<L>()); };
-}
-
 // The entry checks' report: logged, shown, nothing printed.
 bool Refuse(const QString &text)
 {
@@ -36,7 +31,7 @@ bool PrintRepairOrderCopy(const char *name, const QString &copyWord, const QStri
 {
     ReportJob job;
     job.Name = QString::fromLatin1(name);
-    job.Create = Make<L>();
+    job.Create = MakeLayout<L>();
     job.Query = RepairOrderBillQuery();
     job.Parameters = {roID, billID};
     job.Group = OutputGroup::RepairOrderDocument;
@@ -137,7 +132,7 @@ bool PrintPurchaseOrderStd(const QString &poID, uint8_t preview, uint8_t printDi
 {
     ReportJob job;
     job.Name = QStringLiteral("PrintPurchaseOrderStd");
-    job.Create = Make<arPurchaseOrderStd>();
+    job.Create = MakeLayout<arPurchaseOrderStd>();
     job.Query = PurchaseOrderQuery();
     job.Parameters = {poID};
     job.Group = OutputGroup::PurchaseOrderDocument;
@@ -147,30 +142,30 @@ bool PrintPurchaseOrderStd(const QString &poID, uint8_t preview, uint8_t printDi
 
 bool PrintPhysical(uint8_t preview, uint8_t printDialog)
 {
-    return PrintCountReturn("PrintPhysical", Make<arPhysical>(), "Physical_Inv_", preview, printDialog);
+    return PrintCountReturn("PrintPhysical", MakeLayout<arPhysical>(), "Physical_Inv_", preview, printDialog);
 }
 
 bool PrintReturnToVendor(uint8_t preview, uint8_t printDialog)
 {
-    return PrintCountReturn("PrintReturnToVendor", Make<arReturnToVendor>(), "Inv_Return_To_Vendor_", preview,
+    return PrintCountReturn("PrintReturnToVendor", MakeLayout<arReturnToVendor>(), "Inv_Return_To_Vendor_", preview,
                             printDialog);
 }
 
 bool PrintReturnToInventory(uint8_t preview, uint8_t printDialog)
 {
-    return PrintCountReturn("PrintReturnToInventory", Make<arReturnToInventory>(), "Inv_Return_To_Inventory_", preview,
+    return PrintCountReturn("PrintReturnToInventory", MakeLayout<arReturnToInventory>(), "Inv_Return_To_Inventory_", preview,
                             printDialog);
 }
 
 bool PrintTechBarcode(uint8_t preview, uint8_t printDialog)
 {
-    return PrintSheet("PrintTechBarcode", Make<arTechBarcode>(), "SELECT * from Ze18Technician ORDER BY TechID;",
+    return PrintSheet("PrintTechBarcode", MakeLayout<arTechBarcode>(), "SELECT * from Ze18Technician ORDER BY TechID;",
                       preview, printDialog);
 }
 
 bool PrintUseLocationBarcode(uint8_t preview, uint8_t printDialog)
 {
-    return PrintSheet("PrintUseLocationBarcode", Make<arUseLocationBarcode>(),
+    return PrintSheet("PrintUseLocationBarcode", MakeLayout<arUseLocationBarcode>(),
                       "SELECT * from Ze18UseLocation ORDER BY UseLocationID;", preview, printDialog);
 }
 

@@ -14,55 +14,14 @@ bool NotAvailableYet(const char *name)
     return false;
 }
 } // namespace
-
-bool PrintProfitByID(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
-{
-    return NotAvailableYet("PrintProfitByID");
-}
-
-bool PrintTechnicianUsageSummary(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
-{
-    return NotAvailableYet("PrintTechnicianUsageSummary");
-}
-
-bool PrintInventoryUsage(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
-{
-    return NotAvailableYet("PrintInventoryUsage");
-}
-
-bool PrintROOpen(uint8_t, uint8_t)
-{
-    return NotAvailableYet("PrintROOpen");
-}
-
 bool PrintInventoryPurchase(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
 {
     return NotAvailableYet("PrintInventoryPurchase");
 }
 
-bool PrintPOOpen(uint8_t, uint8_t)
-{
-    return NotAvailableYet("PrintPOOpen");
-}
-
 bool PrintPODetail(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
 {
     return NotAvailableYet("PrintPODetail");
-}
-
-bool PrintProfitByDate(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
-{
-    return NotAvailableYet("PrintProfitByDate");
-}
-
-bool PrintTechnicianUsageDetail(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
-{
-    return NotAvailableYet("PrintTechnicianUsageDetail");
-}
-
-bool PrintInventoryUsagePercentage(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t, uint8_t)
-{
-    return NotAvailableYet("PrintInventoryUsagePercentage");
 }
 
 bool PrintInventoryValuationByProductID(uint8_t, uint8_t, uint8_t, uint8_t)
@@ -90,39 +49,14 @@ bool PrintMonthInventorySummaryByIncluded(const vb::Variant &, uint8_t, uint8_t,
     return NotAvailableYet("PrintMonthInventorySummaryByIncluded");
 }
 
-bool PrintTechnicianUsageDetailByROID(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
-{
-    return NotAvailableYet("PrintTechnicianUsageDetailByROID");
-}
-
-bool PrintTechnicianUsageSummaryByROID(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)
-{
-    return NotAvailableYet("PrintTechnicianUsageSummaryByROID");
-}
-
 bool PrintMonthInventorySummaryByVendor(const vb::Variant &, uint8_t, uint8_t, uint8_t, uint8_t, const QString &)
 {
     return NotAvailableYet("PrintMonthInventorySummaryByVendor");
 }
 
-bool PrintInventoryUsageByVendor(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t, const QString &)
-{
-    return NotAvailableYet("PrintInventoryUsageByVendor");
-}
-
-bool PrintInventoryUsagePercentageByVendor(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t, uint8_t, const QString &)
-{
-    return NotAvailableYet("PrintInventoryUsagePercentageByVendor");
-}
-
 bool PrintInventoryValuationByVendor(uint8_t, uint8_t, uint8_t, uint8_t, const QString &)
 {
     return NotAvailableYet("PrintInventoryValuationByVendor");
-}
-
-bool PrintProfitByVendorDetail(const vb::Variant &, const vb::Variant &, const QString &, int16_t, uint8_t, uint8_t)
-{
-    return NotAvailableYet("PrintProfitByVendorDetail");
 }
 
 bool PrintLockedCabinetActivity(const vb::Variant &, const vb::Variant &, uint8_t, uint8_t)

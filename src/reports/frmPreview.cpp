@@ -10,13 +10,6 @@ using forms::Forms;
 frmPreview::frmPreview() : ReportPreview(QStringLiteral("frmPreview")) {}
 frmPreview::~frmPreview() = default;
 
-void frmPreview::SetReportSource(std::unique_ptr<reporting::Layout> layout)
-{
-    if (!IsLoaded()) Load();
-    source_ = std::move(layout);
-    arv1->SetReportSource(source_.get());
-}
-
 void frmPreview::Form_Load()
 {
     PrepareToolbar();
@@ -44,15 +37,6 @@ void frmPreview::Form_Deactivate()
     QMetaObject::invokeMethod(
         this, [this] { if (IsLoaded() && Forms::ActiveForm() && Forms::ActiveForm() != this) Unload(); },
         Qt::QueuedConnection);
-}
-
-void frmPreview::Form_Unload(int &Cancel)
-{
-    (void)Cancel;
-    IgnoreErrors([&] {
-        if (arv1) arv1->SetReportSource(nullptr);
-    });
-    source_.reset();
 }
 
 } // namespace tb

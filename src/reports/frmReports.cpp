@@ -311,6 +311,11 @@ public:
     {
         return tb::PrintPurchaseOrders(POID, preview, printDialog);
     }
+    bool PrintRepairOrders(const QString &roID, int32_t billID, uint8_t preview, uint8_t printDialog,
+                           bool allowBill0) override
+    {
+        return tb::PrintRepairOrders(roID, billID, preview, printDialog, allowBill0);
+    }
 };
 } // namespace
 

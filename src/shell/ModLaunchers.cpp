@@ -17,6 +17,7 @@
 #include "shell/frmMain.h"
 #include "winbase/CallBacks.h"
 #include "winbase/ModMainForms.h"
+#include "winbase/WindowLaunching.h"
 
 #include <functional>
 #include <optional>
@@ -104,6 +105,17 @@ void ShowPOMaintenance() { Run({"ShowPOMaintenance", "frmPOMaintenance", "purcha
 void ShowPOCreate() { Run({"ShowPOCreate", "frmPOCreate", "purchase-order editor", true, &bytReqLoginPO, kNSF}); }
 void ShowPOAutoOrder() { Run({"ShowPOAutoOrder", "frmPOAutoOrder", "automatic ordering", true, nullptr, kNSF}); }
 void ShowPOCreateNoLogin() { Run({"ShowPOCreateNoLogin", "frmPOCreate", "purchase-order editor", true, nullptr, kNSF}); }
+
+void InstallShellLaunchers()
+{
+    class ShellLaunchers : public WindowLaunchers {
+    public:
+        void ShowPOCreateNoLogin() override { tb::ShowPOCreateNoLogin(); }
+        void ShowPOAutoOrder() override { tb::ShowPOAutoOrder(); }
+    };
+    static ShellLaunchers launchers;
+    InstallWindowLaunchers(&launchers);
+}
 
 void ShowQuoteEdit()
 {

@@ -26,6 +26,9 @@ void ShowPhysical();
 void ShowReturnToVendor();
 void ShowReturnToInventory();
 
+// Installs the launchers above that window libraries call (winbase/WindowLaunching.h).
+void InstallShellLaunchers();
+
 // The gate: True when a technician is logged in, accepting the current one or asking with
 // frmTechLogin until a valid ID or Exit (which ends a single-task run).
 bool RequireTechLogin();

@@ -15,6 +15,8 @@
 #include "db_tools/frmRestore.h"
 #include "dialogs/DialogWindows.h"
 #include "reports/frmReports.h"
+#include "labels/ModLabels.h"
+#include "repair_orders/RepairOrderWindows.h"
 #include "ledger/ModPrimaryVendor.h"
 #include "products/ProductWindows.h"
 #include "purchasing/PurchasingWindows.h"
@@ -128,6 +130,9 @@ void RegisterWindows()
     RegisterPurchasingWindows();
     RegisterDialogWindows();
     RegisterReportWindows();
+    RegisterLabelWindows();
+    RegisterRepairOrderWindows();
+    InstallShellLaunchers();
 }
 
 void InstallProgramServices()

@@ -97,6 +97,14 @@ public:
                           const QString &selectSQL) = 0;
 };
 
+// The repair-order list ("frmROMaintenance") as the editor tells it, when it closes, to reload and
+// highlight the repair order it worked on.
+class ROListWindow {
+public:
+    virtual ~ROListWindow() = default;
+    virtual void RefreshGrid(const QString &HighlightID) = 0;
+};
+
 // The product list ("frmProductMaintenance") as the label windows refresh it after clearing the
 // print marks: reloads the list and selects that product (an empty ID: the first row).
 class ProductList {

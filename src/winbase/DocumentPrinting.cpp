@@ -17,6 +17,13 @@ public:
 };
 } // namespace
 
+bool DocumentPrinter::PrintRepairOrders(const QString &roID, int32_t billID, uint8_t, uint8_t, bool)
+{
+    LogError(QStringLiteral("PrintRepairOrders is not available in this version (RO ") + roID +
+             QStringLiteral(" - Bill ID: ") + QString::number(billID) + QStringLiteral(")"));
+    return false;
+}
+
 void InstallDocumentPrinter(DocumentPrinter *printer) { g_printer = printer; }
 DocumentPrinter *InstalledDocumentPrinter() { return g_printer; }
 

@@ -15,6 +15,10 @@ public:
     // The purchase-order document to the outputs the settings choose; preview and printDialog:
     // non-zero = yes. False when it did not reach its end.
     virtual bool PrintPurchaseOrders(const QString &POID, uint8_t preview, uint8_t printDialog) = 0;
+    // The copies of a repair-order bill the settings choose; allowBill0: an open bill (a quote)
+    // may be printed. Without the report library it logs that it is not available; False.
+    virtual bool PrintRepairOrders(const QString &roID, int32_t billID, uint8_t preview, uint8_t printDialog,
+                                   bool allowBill0);
 };
 
 // Installs the program's printer (not owned); null removes it.

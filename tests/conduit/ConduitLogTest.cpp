@@ -6,6 +6,7 @@
 #include "core/zModLog.h"
 #include "platform/system/Clock.h"
 #include "support/TempProgramFolder.h"
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -45,6 +46,23 @@ TEST_F(ConduitLogTest, LineCarriesDateTimeAndUserAndGoesToTheUsersLog)
     ConduitLog(QStringLiteral("m"));
     EXPECT_EQ(Main(), "Tue 1/2/07 3:04:05 PM - alice: m\r\n");
     EXPECT_EQ(folder.Read(QStringLiteral("PDA alice.log")), "m\r\n");
+}
+
+// The user log stays open between lines: a log removed by the next sync's start, or another
+// user's log, must still get every line that follows.
+TEST_F(ConduitLogTest, UsersLogRemovedOrRenamedBetweenLinesKeepsTheLinesThatFollow)
+{
+    KnowUser(QStringLiteral("alice"));
+    AppendUserLog(QStringLiteral("first"));
+    AppendUserLog(QStringLiteral("second"));
+    EXPECT_EQ(folder.Read(QStringLiteral("PDA alice.log")), "first\r\nsecond\r\n");
+    ASSERT_TRUE(QFile::remove(strUserLogFile));
+    AppendUserLog(QStringLiteral("after removal"));
+    EXPECT_EQ(folder.Read(QStringLiteral("PDA alice.log")), "after removal\r\n");
+    KnowUser(QStringLiteral("bob"));
+    AppendUserLog(QStringLiteral("bob's line"));
+    EXPECT_EQ(folder.Read(QStringLiteral("PDA bob.log")), "bob's line\r\n");
+    EXPECT_EQ(folder.Read(QStringLiteral("PDA alice.log")), "after removal\r\n");
 }
 
 TEST_F(ConduitLogTest, BeforeTheUserIsKnownOnlyTheMainLogGetsIt)

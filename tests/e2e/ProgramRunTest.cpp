@@ -63,19 +63,22 @@ protected:
     std::vector<QProcess *> started_;
 };
 
-TEST_F(ProgramRunTest, FirstStartWithAShutdownTaskCreatesItsFilesAndEndsInOrder)
+// A one-task run ends when its user closes the task's window (the editor's Save or Exit); here
+// nobody is there, so the run must still be up, waiting in the repair-order editor, once the first
+// start has made its files. Its end is the editor's to ask for (tests/repair_orders).
+TEST_F(ProgramRunTest, FirstStartWithAShutdownTaskCreatesItsFilesAndWaitsInTheTaskWindow)
 {
     QProcess *p = Start({QStringLiteral("/SHUTDOWN"), QStringLiteral("/ROADD")});
-    ASSERT_TRUE(p->waitForFinished(60000));
-    EXPECT_EQ(p->exitCode(), 0);
+    ASSERT_TRUE(WaitForLog(p, QStringLiteral("Initial window: RO Add"), 60000)) << Log().toStdString();
+    EXPECT_FALSE(p->waitForFinished(1000)) << "the task's window keeps the run open for its user";
     EXPECT_TRUE(folder.Exists(QStringLiteral("TalBay.mdb")));
     EXPECT_TRUE(folder.Exists(QStringLiteral("Backups")));
     const QString log = Log();
     EXPECT_TRUE(log.contains(QStringLiteral("Tallybay is starting - Version "))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("Initial window: RO Add")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Tallybay is terminating  (User ")));
+    EXPECT_FALSE(log.contains(QStringLiteral("not available in this version"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Tallybay is terminating")));
     const QString ini = QString::fromLatin1(folder.Read(QStringLiteral("tallybay.ini")));
-    EXPECT_TRUE(ini.contains(QStringLiteral("RunState=0")));
+    EXPECT_TRUE(ini.contains(QStringLiteral("RunState=1"))) << "running";
     EXPECT_TRUE(ini.contains(QStringLiteral("DatabaseFile=") + folder.File(QStringLiteral("TalBay.mdb"))));
 }
 

@@ -1,6 +1,8 @@
-// The editor's design as a user sees it: nothing overlaps, sticks out or is cut off, every box has
-// its caption. With TB_SHOT_DIR set the window is saved there as pictures, new and filled.
+// The purchasing windows' designs as a user sees them: nothing overlaps, sticks out or is cut off, every box has
+// its caption. With TB_SHOT_DIR set the windows are saved there as pictures.
 #include "POFixture.h"
+#include "ReceiveFixture.h"
+#include "purchasing/frmPOMaintenance.h"
 
 #include "platform/forms/Controls.h"
 #include <QLabel>
@@ -29,6 +31,33 @@ TEST_F(LayoutTest, TheEditorNewAndFilled)
         EXPECT_TRUE(captioned) << box->Name().toStdString();
     }
     test::Shot(po, "po-create-filled");
+}
+
+} // namespace
+
+namespace {
+
+class ListAndReceivingLayoutTest : public test::ReceiveTest {};
+
+TEST_F(ListAndReceivingLayoutTest, TheListAndTheReceivingWindowFilled)
+{
+    StoreOrder("PO-2024-0117", 10, {{"P1", 4, 1, 3, 12, 1.25}, {"P2", 10, 0, 10, 1, 1.25}, {"10", 2, 2, 0, 1, 0.5}});
+    StoreOrder("PO-2024-0118", 0, {{"P3", 6, 0, 6, 1, 4}}, 10);
+    StoreOrder("PO-2024-0119", 99, {{"P3", 1, 1, 0, 1, 4}}, 20);
+    auto *list = Forms::Get<frmPOMaintenance>();
+    list->Show();
+    list->OptAll->SetValue(true);
+    EXPECT_EQ(test::LayoutFaults(list).join("; ").toStdString(), "");
+    test::Shot(list, "po-list");
+
+    Receive("PO-2024-0117");
+    test::Scan(rc->txtBarcode, "B1");
+    rc->txtBarcode->SetFocus();
+    EXPECT_EQ(test::LayoutFaults(rc).join("; ").toStdString(), "");
+    bool captioned = false;
+    for (QLabel *l : rc->findChildren<QLabel *>()) captioned = captioned || l->buddy() == rc->txtBarcode;
+    EXPECT_TRUE(captioned);
+    test::Shot(rc, "po-receive");
 }
 
 } // namespace

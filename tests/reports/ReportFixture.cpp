@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <QProcess>
+#include <QRegularExpression>
+#include "platform/dao/Recordset.h"
 
 namespace tb::test {
 
@@ -96,7 +98,7 @@ void ReportFixture::TearDown()
     // TB_PICTURES=<folder>: every PDF the test made is kept there, to be looked at as pages.
     if (const QString keep = qEnvironmentVariable("TB_PICTURES"); !keep.isEmpty()) {
         QDir().mkpath(keep);
-        const QString test = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const QString test = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()).replace('/', '_');
         QDirIterator it(database.Folder().File(""), {"*.pdf", "*.png"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString f = it.next();
@@ -142,7 +144,41 @@ QString ReportFixture::PdfText(const QString &path)
     QProcess p;
     p.start("pdftotext", {"-layout", path, "-"});
     p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    // The PDF draws "fi", "fl" and "ff" as one glyph each; the words are compared as typed.
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    text.replace(QChar(0xFB00), QLatin1String("ff")).replace(QChar(0xFB01), QLatin1String("fi"))
+        .replace(QChar(0xFB02), QLatin1String("fl")).replace(QChar(0xFB03), QLatin1String("ffi"))
+        .replace(QChar(0xFB04), QLatin1String("ffl"));
+    return text;
+}
+
+QStringList ReportFixture::TextLines(const QString &pdfText)
+{
+    QStringList out;
+    for (const QString &l : pdfText.split(QRegularExpression("[\n\f]"))) {
+        const QString line = l.simplified();
+        if (!line.isEmpty()) out << line;
+    }
+    return out;
+}
+
+QString ReportFixture::MissingInOrder(const QStringList &lines, const QStringList &expected)
+{
+    int at = 0;
+    for (const QString &e : expected) {
+        while (at < lines.size() && lines[at] != e) ++at;
+        if (at == lines.size()) return e;
+        ++at;
+    }
+    return QString();
+}
+
+QStringList ReportFixture::SqlLines(const QString &sql, const dao::Params &params)
+{
+    QStringList out;
+    dao::Recordset rs = database.Db().OpenRecordset(sql, params);
+    for (; !rs.EOF(); rs.MoveNext()) out << rs.ValueAt(rs.Bookmark(), 0).ToString().simplified();
+    return out;
 }
 
 QStringList ReportFixture::PdfPngs(const QString &path, int dotsPerInch)

@@ -26,6 +26,13 @@ protected:
 
     // The text of a PDF (pdftotext -layout), pages ending in a form feed.
     static QString PdfText(const QString &path);
+    // The lines of a PDF's text with their spaces simplified, empty lines left out.
+    static QStringList TextLines(const QString &pdfText);
+    // The first of the expected lines that the text lines do not hold in that order (each after
+    // the one before); empty when all are there.
+    static QString MissingInOrder(const QStringList &lines, const QStringList &expected);
+    // The first column of every row of the test's own query, simplified.
+    QStringList SqlLines(const QString &sql, const dao::Params &params = {});
     // The pages of a PDF as PNG files beside it ("<path>-<n>.png"); empty when it cannot be read.
     static QStringList PdfPngs(const QString &path, int dotsPerInch = 100);
     // The files of a folder, sorted; none when it does not exist.

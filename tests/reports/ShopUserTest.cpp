@@ -1,10 +1,13 @@
 // The catalogue reached as a shop user reaches it: from the main menu, through its prompts, and
 // the shipped instructions opened from it. With TB_SHOT_DIR set, the catalogue and a preview are
 // also saved as pictures there, to be looked at.
+#include "ReportFixture.h"
 #include "ReportsFixture.h"
 
 #include "core/ModSettings.h"
 #include "dialogs/DateDialogs.h"
+#include "dialogs/ParamDialog.h"
+#include "dialogs/frmSelectItemModal.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/reporting/Layout.h"
@@ -14,6 +17,7 @@
 #include "shell/ModStartup.h"
 #include "shell/frmMain.h"
 #include "shell/frmMenu.h"
+#include <QAction>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -116,6 +120,90 @@ TEST_F(ShopUserTest, APreviewOfAListingShowsItsPagesAndTools)
     });
     prompts.ExpectMsgBox("Print Preview Option", "Would you like to print or convert this report to a csv file?", vb::vbNo);
     EXPECT_FALSE(RunReport(job, 1, 1));
+}
+
+// A manager's month-end look at one vendor's profit, from the main menu to the saved copies.
+class ManagementShopUserTest : public test::ReportFixture {
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        RegisterWindows();
+        saved = bytReqLoginReport;
+        bytReqLoginReport = 0;
+        Forms::Get<frmMain>()->Show();
+        Sql("UPDATE Ze18ROHeader SET DatePrinted = '2024-03-12 10:15:00' WHERE ROID = '1001' AND BillID = 7");
+    }
+    void TearDown() override
+    {
+        bytReqLoginReport = saved;
+        ReportFixture::TearDown();
+    }
+    uint8_t saved = 0;
+};
+
+TEST_F(ManagementShopUserTest, ProfitByVendorForMarchPreviewedThenPrintedSavedAndExported)
+{
+    auto *menu = Forms::Get<frmMenu>();
+    menu->Show();
+    test::Click(menu->cmdReports);
+    test::ProcessEvents();
+    auto *f = static_cast<frmReports *>(Forms::Find("frmReports"));
+    ASSERT_NE(f, nullptr);
+    // The month's first opening waited for its on-hand snapshot; the report runs at 14:30:05.
+    clock.Set(QDateTime(QDate(2024, 3, 15), QTime(14, 30, 5)));
+    f->grdData->SetRow(f->grdData->FindRow("Profit By Vendor - Detail", 1, 1));
+    modals.Expect("frmSelectItemModal", [](Form *w) {
+        auto *picker = static_cast<frmSelectItemModal *>(w);
+        picker->grdData->SetRow(picker->grdData->FindRow("V1", 1, 0));
+        test::Click(picker->cmdSave);
+    });
+    modals.Expect("frmSelectDateRange", [](Form *w) {
+        auto *d = static_cast<DateRangeDialog *>(w);
+        EXPECT_EQ(d->lblDateStart->Caption(), "3/1/2024");
+        EXPECT_EQ(d->lblDateEnd->Caption(), "3/31/2024");
+        test::Click(d->cmdSave);
+    });
+    modals.Expect("frmSelectBillable", [](Form *w) {
+        auto *b = static_cast<frmSelectBillable *>(w);
+        EXPECT_TRUE(b->OptBillable->isChecked());
+        b->optBoth->SetValue(true);
+        test::Click(b->cmdSave);
+    });
+    QStringList previewTexts;
+    modals.Expect("frmPreview", [&](Form *w) {
+        auto *p = static_cast<frmPreview *>(w);
+        for (const auto &page : p->arv1->ShownDocument().Pages)
+            for (const auto &item : page.Items) previewTexts << item.Str;
+        p->resize(1000, 800);
+        Shot(p, "preview_profit_by_vendor");
+        // The last tool of the bar closes the preview.
+        reporting::ViewerTools &tools = p->arv1->Tools();
+        ASSERT_EQ(tools.Item(tools.Count() - 1)->Caption(), "Close");
+        tools.Item(tools.Count() - 1)->Action()->trigger();
+    });
+    prompts.ExpectMsgBox("Print Preview Option", "Would you like to print or convert this report to a csv file?", vb::vbYes);
+    prompts.ExpectSaveFile("Save As", Out("march_v1"));
+    test::Click(f->cmdPreview);
+    modals.Verify();
+    prompts.Verify();
+
+    EXPECT_TRUE(previewTexts.contains("Both Billable and Non-Billable Date Range: 3/1/2024 - 3/31/2024"));
+    ASSERT_EQ(printed.size(), 1);
+    const QString name = "RO_Profit_By_Vendor_Detail_20240315143005";
+    EXPECT_EQ(Files(strReportPDFPath), QStringList{name + ".pdf"});
+    EXPECT_EQ(Files(strReportJPGPath), QStringList{name + ".jpg"});
+    // Each copy carries one set of totals, whatever runs came before it.
+    for (const QString &pdf : {printed[0], strReportPDFPath + "/" + name + ".pdf"}) {
+        const QString text = PdfText(pdf);
+        EXPECT_EQ(text.count("Grand Totals:"), 1) << pdf.toStdString();
+        EXPECT_EQ(text.count("Billable Sub Totals:"), 2) << text.toStdString();   // billable and non-billable
+        EXPECT_EQ(text.count("[Vendor = V1]"), 1);
+        EXPECT_TRUE(TextLines(text).contains("Grand Totals: 39.50 26.00 13.50 34 %")) << text.toStdString();
+    }
+    const QString csv = QString::fromUtf8(database.Folder().Read("march_v1.csv"));
+    EXPECT_EQ(csv.count("\r\n"), 1 + 3 + 1) << csv.toStdString();
+    EXPECT_TRUE(f->cmdPreview->isEnabled());
 }
 
 } // namespace

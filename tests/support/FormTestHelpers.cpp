@@ -80,8 +80,9 @@ QStringList LayoutFaults(QWidget *root)
             if (w->geometry().intersects(o->geometry())) faults << w->objectName() + " overlaps " + o->objectName();
         }
         auto *l = qobject_cast<QLabel *>(w);
-        if (l && !l->wordWrap() && !l->text().isEmpty() &&
-            l->fontMetrics().horizontalAdvance(QString(l->text()).remove(QLatin1Char('&'))) > l->width() + 1)
+        if (l && !l->text().isEmpty() &&
+            (l->wordWrap() ? l->heightForWidth(l->width()) > l->height() + 1
+                           : l->fontMetrics().horizontalAdvance(QString(l->text()).remove(QLatin1Char('&'))) > l->width() + 1))
             faults << w->objectName() + " is clipped";
     }
     return faults;

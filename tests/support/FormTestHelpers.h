@@ -24,7 +24,8 @@ void ProcessEvents();
 
 // The design faults of a window as a user sees them: shown sibling controls that overlap, controls
 // that stick out of their container (a tab page's controls are measured on their page) and shown
-// labels whose text is cut off. Empty when there is none.
+// labels whose text is cut off (a wrapping label by the height its lines need). Empty when there
+// is none.
 QStringList LayoutFaults(QWidget *root);
 // With TB_SHOT_DIR set, saves the window as "<name>.png" there to be looked at; else nothing.
 void Shot(QWidget *w, const QString &name);

@@ -1,4 +1,5 @@
 #include "platform/dao/Connection.h"
+#include "platform/vb/VbDate.h"
 #include "platform/dao/JetLike.h"
 #include "platform/dao/ProductIDOrder.h"
 #include "platform/system/Clock.h"
@@ -230,8 +231,14 @@ constexpr int kCacheSize = 64;
 // string instead of one copy per row: less to allocate while reading, less to hold afterwards.
 class CellReader {
 public:
-    explicit CellReader(std::vector<ColumnType> types)
-        : types_(std::move(types)), dates_(types_.size()), texts_(types_.size()) {}
+    // A reader of one row shares nothing: its tables would cost more than the row.
+    // `types` must outlive the reader.
+    explicit CellReader(const std::vector<ColumnType> &types, bool shareTexts = true)
+        : types_(types), dates_(types_.size()), texts_(types_.size())
+    {
+        if (!shareTexts)
+            for (TextMemo &m : texts_) m.off = true;
+    }
 
     vb::Variant Read(sqlite3_stmt *stmt, int i)
     {
@@ -333,7 +340,7 @@ private:
         return slot.value;
     }
 
-    std::vector<ColumnType> types_;
+    const std::vector<ColumnType> &types_;
     std::vector<Memo> dates_;
     std::vector<TextMemo> texts_;
 };
@@ -357,6 +364,8 @@ void RegisterFunctions(sqlite3 *db)
 
 void ConfigureHandle(sqlite3 *db)
 {
+    // Each stored date read becomes a local date: the zone is read once, not per value.
+    vb::PinLocalTimeZone();
     static BusyState shared;   // single-threaded program: one wait at a time
     sqlite3_busy_handler(db, BusyHandler, &shared);
     sqlite3_extended_result_codes(db, 1);
@@ -700,6 +709,22 @@ int Connection::ReadRows(Recordset &rs, sqlite3_stmt *stmt, int cols, int limit,
     }
     rs.fetched_ += read;
     return read;
+}
+
+bool Connection::ReadRow(const QString &sql, const Params &params, const std::vector<ColumnType> &types,
+                         std::vector<vb::Variant> &out)
+{
+    sqlite3_stmt *stmt = Prepare(sql);
+    Lease lease{this, stmt, sql, &Connection::Done};
+    Bind(stmt, params);
+    const int cols = std::min(sqlite3_column_count(stmt), static_cast<int>(types.size()));
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) RaiseSqlite(db_, rc, sql);
+    CellReader reader(types, false);
+    out.clear();
+    for (int i = 0; i < cols; ++i) out.push_back(reader.Read(stmt, i));
+    return true;
 }
 
 void Connection::FetchChunks(Recordset &rs, int upto)

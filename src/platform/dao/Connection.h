@@ -106,6 +106,9 @@ private:
     // The columns of a prepared query and its rows (up to `limit`, -1 all) into `rs`.
     void ReadColumns(Recordset &rs, sqlite3_stmt *stmt, const QString &table, int cols);
     int ReadRows(Recordset &rs, sqlite3_stmt *stmt, int cols, int limit, const QString &sql);
+    // The first row of a query into `out`, one value per column in the given types, without
+    // building a recordset: false when the query gives no row.
+    bool ReadRow(const QString &sql, const Params &params, const std::vector<ColumnType> &types, std::vector<vb::Variant> &out);
     void Step(const QString &sql);
 
     sqlite3 *db_ = nullptr;

@@ -352,14 +352,17 @@ void Recordset::Update()
     if (!conn) throw Error(errObjectInvalid, DescriptionOf(errObjectInvalid));
 
     Params params;
-    QStringList names;
-    for (size_t i = 0; i < columns_.size(); ++i) {
-        if (!assigned_[i]) continue;
-        names << QuoteName(columns_[i].origin);
-        params.push_back(buffer_[i]);
-    }
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (assigned_[i]) params.push_back(buffer_[i]);
+    auto assignedNames = [&] {
+        QStringList names;
+        for (size_t i = 0; i < columns_.size(); ++i)
+            if (assigned_[i]) names << QuoteName(columns_[i].origin);
+        return names;
+    };
     if (mode_ == Mode::Edit) {
-        if (!names.isEmpty()) {
+        if (!params.empty()) {
+            const QStringList names = assignedNames();
             const QString sql = QStringLiteral("UPDATE ") + QuoteName(table_) + QStringLiteral(" SET ") +
                                 names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE rowid = ?");
             params.push_back(rowids_[static_cast<size_t>(pos_)]);
@@ -378,27 +381,34 @@ void Recordset::Update()
         return;
     }
 
-    const QString sql = names.isEmpty()
-                            ? QString(QStringLiteral("INSERT INTO ") + QuoteName(table_) + QStringLiteral(" DEFAULT VALUES"))
-                            : QString(QStringLiteral("INSERT INTO ") + QuoteName(table_) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
-                                  QStringLiteral(") VALUES (") + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
-                                  QStringLiteral(")"));
-    conn->Exec(sql, params);
+    if (insertSql_.isEmpty() || insertColumns_ != assigned_) {
+        insertColumns_ = assigned_;
+        const QStringList names = assignedNames();
+        insertSql_ = names.isEmpty()
+                         ? QString(QStringLiteral("INSERT INTO ") + QuoteName(table_) + QStringLiteral(" DEFAULT VALUES"))
+                         : QString(QStringLiteral("INSERT INTO ") + QuoteName(table_) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                                   QStringLiteral(") VALUES (") + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                                   QStringLiteral(")"));
+    }
+    conn->Exec(insertSql_, params);
     const int64_t rowid = sqlite3_last_insert_rowid(conn->db());
 
     // Read the new row back so defaults and the stored form of each value show.
-    QStringList select;
-    for (const Column &c : columns_)
-        select << (c.origin.isEmpty() || c.table.compare(table_, Qt::CaseInsensitive) ? QStringLiteral("NULL") : QuoteName(c.origin));
-    Recordset back = conn->Query(QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                                     QuoteName(table_) + QStringLiteral(" WHERE rowid = ?"),
-                                 {rowid});
-    for (size_t i = 0; i < columns_.size(); ++i) {
-        if (back.rows_ == 1 && !(columns_[i].origin.isEmpty() || columns_[i].table.compare(table_, Qt::CaseInsensitive)))
-            cells_.push_back(back.Cell(0, static_cast<int>(i)));
-        else
-            cells_.push_back(vb::Null);
+    if (readBackSql_.isEmpty()) {
+        QStringList select;
+        readBackTypes_.clear();
+        for (const Column &c : columns_) {
+            const bool own = !(c.origin.isEmpty() || c.table.compare(table_, Qt::CaseInsensitive));
+            select << (own ? QuoteName(c.origin) : QStringLiteral("NULL"));
+            readBackTypes_.push_back(c.type);
+        }
+        readBackSql_ = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + QuoteName(table_) +
+                       QStringLiteral(" WHERE rowid = ?");
     }
+    std::vector<vb::Variant> back;
+    const bool found = conn->ReadRow(readBackSql_, {rowid}, readBackTypes_, back);
+    for (size_t i = 0; i < columns_.size(); ++i)
+        cells_.push_back(found && i < back.size() ? std::move(back[i]) : vb::Variant(vb::Null));
     const bool atEOF = pos_ >= rows_;
     rowids_.push_back(rowid);
     deleted_.push_back(false);

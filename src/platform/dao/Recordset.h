@@ -42,22 +42,39 @@ class Recordset;
 
 // The read values, row-major, in fixed blocks: a large result neither moves its values while it
 // grows nor asks the system for fresh pages on every query (blocks stay below the allocator's
-// mapping threshold and are reused).
+// mapping threshold and are reused). The first values go to a small head of their own, so the many
+// one-row lookups and added rows do not make and clear a whole block each.
 class CellStore {
 public:
     void push_back(vb::Variant v)
     {
-        if ((size_ >> kShift) == blocks_.size()) blocks_.emplace_back(new vb::Variant[kBlock]);
-        blocks_[size_ >> kShift][size_ & (kBlock - 1)] = std::move(v);
+        if (size_ < kHead) {
+            if (!head_) head_.reset(new vb::Variant[kHead]);
+            head_[size_++] = std::move(v);
+            return;
+        }
+        const size_t at = size_ - kHead;
+        if ((at >> kShift) == blocks_.size()) blocks_.emplace_back(new vb::Variant[kBlock]);
+        blocks_[at >> kShift][at & (kBlock - 1)] = std::move(v);
         ++size_;
     }
-    vb::Variant &operator[](size_t i) { return blocks_[i >> kShift][i & (kBlock - 1)]; }
-    const vb::Variant &operator[](size_t i) const { return blocks_[i >> kShift][i & (kBlock - 1)]; }
+    vb::Variant &operator[](size_t i) { return i < kHead ? head_[i] : blocks_[(i - kHead) >> kShift][(i - kHead) & (kBlock - 1)]; }
+    const vb::Variant &operator[](size_t i) const
+    {
+        return i < kHead ? head_[i] : blocks_[(i - kHead) >> kShift][(i - kHead) & (kBlock - 1)];
+    }
     size_t size() const { return size_; }
-    void clear() { blocks_.clear(); size_ = 0; }
+    void clear()
+    {
+        head_.reset();
+        blocks_.clear();
+        size_ = 0;
+    }
 private:
+    static constexpr size_t kHead = 64;
     static constexpr size_t kShift = 11;
     static constexpr size_t kBlock = size_t(1) << kShift;
+    std::unique_ptr<vb::Variant[]> head_;
     std::vector<std::unique_ptr<vb::Variant[]>> blocks_;
     size_t size_ = 0;
 };
@@ -181,6 +198,11 @@ private:
     Mode mode_ = Mode::None;
     std::vector<vb::Variant> buffer_;         // stored values being edited
     std::vector<bool> assigned_;
+    // Rows added one after another assign the same columns: their statements are made once.
+    std::vector<bool> insertColumns_;
+    QString insertSql_;
+    QString readBackSql_;
+    std::vector<ColumnType> readBackTypes_;
 };
 
 } // namespace tb::dao

@@ -672,6 +672,14 @@ void UpDown::SetValue(int v)
 {
     value_ = v < min_ ? min_ : (v > max_ ? max_ : v);
     if (buddy_) buddy_->SetText(QString::number(value_));
+    if (labelBuddy_) labelBuddy_->SetCaption(QString::number(value_));
+}
+
+void UpDown::SetBuddy(Label *buddy)
+{
+    buddy_ = nullptr;
+    labelBuddy_ = buddy;
+    SetValue(value_);
 }
 
 void UpDown::Step(int by)

@@ -242,6 +242,12 @@ public:
     enum Style { DropdownCombo = 0, SimpleCombo = 1, DropdownList = 2 };
     explicit ComboBox(QWidget *parent = nullptr, Style style = DropdownCombo);
     Style ComboStyle() const { return style_; }
+    // Design time: a drop-down list takes no typing.
+    void SetComboStyle(Style style)
+    {
+        style_ = style;
+        setEditable(style != DropdownList);
+    }
     void AddItem(const QString &item, int index = -1);
     void RemoveItem(int index);
     void Clear();
@@ -375,8 +381,8 @@ public:
     QString TabCaption(int i) const { return tabText(i); }
 };
 
-// A spin control beside a text box (its buddy): the up and down arrows step Value between Min and
-// Max and write it into the buddy's text; Change runs after each step.
+// A spin control beside its buddy, a text box or a label: the up and down arrows step Value
+// between Min and Max and write it into the buddy's text or caption; Change runs after each step.
 class UpDown : public QWidget, public Control {
     Q_OBJECT
 public:
@@ -386,7 +392,8 @@ public:
     int Value() const { return value_; }
     void SetRange(int min, int max);
     void SetValue(int v);            // held to Min..Max; the buddy shows it
-    void SetBuddy(TextBox *buddy) { buddy_ = buddy; }
+    void SetBuddy(TextBox *buddy) { buddy_ = buddy; labelBuddy_ = nullptr; }
+    void SetBuddy(Label *buddy);
     void Up() { Step(1); }
     void Down() { Step(-1); }
     std::function<void()> Change;
@@ -398,6 +405,7 @@ private:
     void Step(int by);
     QWidget *up_, *down_;
     TextBox *buddy_ = nullptr;
+    Label *labelBuddy_ = nullptr;
     int min_ = 0, max_ = 100, value_ = 0;
 };
 

@@ -216,7 +216,21 @@ void FlexGrid::HandleGridKey(int keyCode, int shift, int keyAscii)
             Qt::KeyboardModifiers mods;
             if (shift & vbCtrlMask)
                 mods |= Qt::ControlModifier;
+            // A window may keep the current cell in a hidden column (a key column it selects rows
+            // by). The view finds no move from a hidden cell, so an up or down move is measured
+            // from the first shown column and keeps the window's column.
+            const bool vertical = action == MoveUp || action == MoveDown || action == MovePageUp ||
+                                  action == MovePageDown;
+            const int shown = FirstVisibleCol();
+            const bool fromHidden = vertical && isColumnHidden(col_) && shown >= 0;
+            if (fromHidden)
+                selectionModel()->setCurrentIndex(model_->index(row_, shown), QItemSelectionModel::NoUpdate);
             ix = moveCursor(action, mods);
+            if (fromHidden) {
+                SyncCurrent();
+                if (ix.isValid())
+                    ix = model_->index(ix.row(), col_);
+            }
         }
         if (ix.isValid() && ix.row() >= FixedRows()) {
             MoveTo(ix.row(), ix.column(), true);

@@ -1,9 +1,12 @@
 #include "platform/reporting/ReportPreview.h"
+
+#include "platform/reporting/Layout.h"
 #include <algorithm>
 
 namespace tb::reporting {
 
 ReportPreview::ReportPreview(const QString &name) : Form(name) {}
+ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::CreateControls()
 {
@@ -11,6 +14,20 @@ void ReportPreview::CreateControls()
     SetClientSize(12600, 9600);
     arv1 = Add<ReportViewer>(QStringLiteral("arv1"));
     arv1->setGeometry(0, forms::ToPixels(60), forms::ToPixels(12600), forms::ToPixels(9540));
+}
+
+void ReportPreview::SetReportSource(std::unique_ptr<Layout> layout)
+{
+    if (!IsLoaded()) Load();
+    source_ = std::move(layout);
+    arv1->SetReportSource(source_.get());
+}
+
+void ReportPreview::Form_Unload(int &Cancel)
+{
+    (void)Cancel;
+    if (arv1) arv1->SetReportSource(nullptr);
+    source_.reset();
 }
 
 void ReportPreview::Form_Resize()

@@ -4,8 +4,24 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <sys/stat.h>
 
 namespace tb::vb {
+
+void PinLocalTimeZone()
+{
+    static const bool pinned = [] {
+        struct stat st {};
+        if (std::getenv("TZ") || ::stat("/etc/localtime", &st) != 0) return false;
+        ::setenv("TZ", ":/etc/localtime", 0);
+        ::tzset();
+        return true;
+    }();
+    (void)pinned;
+}
+
 namespace {
 
 constexpr qint64 kZeroDateJulian = 2415019;   // 12/30/1899

@@ -8,6 +8,11 @@
 
 namespace tb::vb {
 
+// Reads the machine's time zone once for the whole run. Without it every conversion of a local
+// date (each date column of each row read) looks the zone file up on disk again. Does nothing when
+// the zone was set for this run already; call it before any thread starts.
+void PinLocalTimeZone();
+
 enum VbDayOfWeek : int {
     vbUseSystemDayOfWeek = 0, vbSunday = 1, vbMonday = 2, vbTuesday = 3, vbWednesday = 4, vbThursday = 5,
     vbFriday = 6, vbSaturday = 7,

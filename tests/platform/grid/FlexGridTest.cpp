@@ -306,6 +306,29 @@ TEST_F(GridTest, KeyDownCanSwallowAKeyBeforeTheGridUsesIt)
     EXPECT_EQ(codes, (std::vector<int>{'B', 40}));
 }
 
+// A window that keeps a key in a hidden first column selects rows with the program's SetRow,
+// leaving the current column hidden; the arrow keys still move from row to row.
+TEST_F(GridTest, ArrowKeysMoveTheRowWhenTheCurrentColumnIsHidden)
+{
+    Fill(3, {"Key", "Name", "Qty"}, {"k1\tAlpha\t1", "k2\tBeta\t2", "k3\tGamma\t3"});
+    grid->SetColHidden(0, true);
+    const struct {
+        Qt::Key key;
+        int fromRow, fromCol, row, col;
+    } cases[] = {
+        {Qt::Key_Up, 3, 0, 2, 0},   {Qt::Key_Down, 1, 0, 2, 0}, {Qt::Key_Up, 1, 0, 1, 0},
+        {Qt::Key_Right, 2, 0, 2, 1}, {Qt::Key_Down, 2, 2, 3, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " from " << c.fromRow << "," << c.fromCol);
+        grid->SetRow(c.fromRow);
+        grid->SetCol(c.fromCol);
+        QTest::keyClick(grid.get(), c.key);
+        EXPECT_EQ(grid->Row(), c.row);
+        EXPECT_EQ(grid->Col(), c.col);
+    }
+}
+
 TEST_F(GridTest, BooleanCellToggles1And2WithClickAndSpace)
 {
     Fill(2, {"ID", "Print"}, {"1\tTrue", "2\tFalse"});

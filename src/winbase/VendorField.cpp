@@ -1,5 +1,6 @@
-#include "purchasing/VendorField.h"
+#include "winbase/VendorField.h"
 
+#include "core/ErrorTrap.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "ledger/ModLookups.h"
@@ -9,6 +10,7 @@
 #include "platform/grid/GridTypes.h"
 #include "platform/vb/ErrorText.h"
 #include "winbase/CallBacks.h"
+#include "winbase/WindowControls.h"
 
 namespace tb {
 
@@ -17,33 +19,56 @@ using namespace forms;
 void VendorField::Create(Form *window, QWidget *container, const QString &caption, int left, int top, int nameWidth)
 {
     window_ = window;
-    Label13 = window->Add<Label>(QStringLiteral("Label13"), container);
-    Label13->SetCaption(caption);
-    Label13->Move(left, top + 45, 960, 255);
+    Label13 = CaptionLabel(window, QStringLiteral("Label13"), caption, container, left, top + 45, 960);
     txtVendorID = window->Add<TextBox>(QStringLiteral("txtVendorID"), container);
     txtVendorID->Move(left + 960, top, 2100, 315);
     txtVendorID->SetMaxLength(25);
-    txtVendorID->KeyDown = [this](int &KeyCode, int Shift) {
-        if (KeyCode == vbKeyDown && Shift == grid::vbAltMask) DropDownVendor();
-    };
     txtVendorID->KeyPress = [this](int &KeyAscii) {
         if (KeyAscii != 13) return;
         KeyAscii = 0;
         window_->SendTab();
     };
-    txtVendorID->LostFocus = [this] { txtVendorID_LostFocus(); };
     // The drop-down arrow is drawn as a character, so it needs no symbol font.
     cmdDropVendorID = window->Add<CommandButton>(QStringLiteral("cmdDropVendorID"), container);
     cmdDropVendorID->SetCaption(QString(QChar(0x25BE)));
     cmdDropVendorID->SetToolTipText(QStringLiteral("Choose a vendor from the list (Alt+Down)"));
     cmdDropVendorID->Move(left + 3060, top, 315, 315);
-    cmdDropVendorID->Click = [this] { DropDownVendor(); };
     lblVendorName = window->Add<Label>(QStringLiteral("lblVendorName"), container);
     lblVendorName->Move(left + 3480, top + 45, nameWidth, 255);
     lblVendorEvent = window->Add<Label>(QStringLiteral("lblVendorEvent"), container);
     lblVendorEvent->SetVisible(false);
+    Wire();
+}
+
+void VendorField::Adopt(Form *window, TextBox *box, CommandButton *button, Label *name, Label *event)
+{
+    window_ = window;
+    Label13 = nullptr;
+    txtVendorID = box;
+    cmdDropVendorID = button;
+    lblVendorName = name;
+    lblVendorEvent = event;
+    Wire();
+}
+
+void VendorField::Wire()
+{
+    txtVendorID->KeyDown = [this](int &KeyCode, int Shift) {
+        if (KeyCode == vbKeyDown && Shift == grid::vbAltMask) DropDownVendor();
+    };
+    txtVendorID->LostFocus = [this] { txtVendorID_LostFocus(); };
+    cmdDropVendorID->Click = [this] { DropDownVendor(); };
     lblVendorEvent->Change = [this] { lblVendorEvent_Change(); };
     blnVendorEventBusy = false;
+}
+
+template <class F>
+void VendorField::Guard(const char *routine, F &&fn)
+{
+    if (ReportErrors)
+        Trap(QString::fromLatin1(routine), QStringLiteral("Error"), fn);
+    else
+        IgnoreErrors(fn);
 }
 
 bool VendorField::Locked() const { return txtVendorID->Locked(); }
@@ -59,13 +84,15 @@ QString VendorField::VendorID() const { return txtVendorID->Text(); }
 void VendorField::DropDownVendor()
 {
     if (LockedBoxIgnored && Locked()) return;
-    auto *list = dynamic_cast<DropDownGrid *>(Forms::ByName(QStringLiteral("frmDropdownDAO")));
-    if (!list) {
-        LogError(QStringLiteral("DropDownVendor: the drop-down list is not available in this version"));
-        return;
-    }
-    list->DropDown(txtVendorID, lblVendorName, lblVendorEvent, QStringLiteral("Vendor ID|Vendor Name|City"),
-                   QStringLiteral("SELECT VendorID, VendorName, City FROM Ze18Vendor ORDER BY VendorID"));
+    Guard("DropDownVendor", [&] {
+        auto *list = dynamic_cast<DropDownGrid *>(Forms::ByName(QStringLiteral("frmDropdownDAO")));
+        if (!list) {
+            LogError(QStringLiteral("DropDownVendor: the drop-down list is not available in this version"));
+            return;
+        }
+        list->DropDown(txtVendorID, lblVendorName, lblVendorEvent, QStringLiteral("Vendor ID|Vendor Name|City"),
+                       QStringLiteral("SELECT VendorID, VendorName, City FROM Ze18Vendor ORDER BY VendorID"));
+    });
 }
 
 void VendorField::txtVendorID_LostFocus()
@@ -82,13 +109,13 @@ void VendorField::ClearVendor()
     IgnoreErrors([&] { lblVendorEvent->SetCaption(QString()); });
 }
 
-// A failing step is skipped and the next one runs, so the field never stays half filled.
+// A failing lookup leaves the field cleared or as it was, never half filled.
 void VendorField::lblVendorEvent_Change()
 {
     if (blnVendorEventBusy) return;
     blnVendorEventBusy = true;
     bool found = false;
-    IgnoreErrors([&] {
+    Guard("lblVendorEvent_Change", [&] {
         QString id = lblVendorEvent->Caption();
         if (id.trimmed().isEmpty()) {
             ClearVendor();

@@ -1,0 +1,128 @@
+#include "labels/arLabelBase.h"
+
+#include "core/ErrorTrap.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "labels/ModLabels.h"
+#include "ledger/ModLookups.h"
+#include "platform/reporting/Barcode.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/VbError.h"
+#include "platform/vb/VbFormat.h"
+#include "platform/vb/VbStrings.h"
+
+namespace tb {
+
+using namespace reporting;
+
+arLabelBase::arLabelBase(const QString &name, double printWidth, double detailHeight)
+    : arBase(name), Detail(AddSection(SectionKind::Detail, QStringLiteral("Detail"))),
+      linColorLine(Detail.Add<Line>(QStringLiteral("linColorLine"))),
+      imgPicture(Detail.Add<Picture>(QStringLiteral("imgPicture")))
+{
+    Caption = QStringLiteral("Product Labels");
+    Printer.DocumentName = QStringLiteral("Labels");
+    SetPrintWidth(printWidth);
+    Detail.SetHeight(detailHeight);
+}
+
+TextBox &arLabelBase::Text(const QString &name, const QString &field, const QString &text, double l, double t, double w,
+                           double h, double points)
+{
+    auto &b = Detail.Add<TextBox>(name);
+    b.SetGeometry(l, t, w, h);
+    if (!field.isEmpty()) b.SetDataField(field);
+    b.SetText(text);
+    b.SetFont(QStringLiteral("Tahoma"), points);
+    return b;
+}
+
+Barcode &arLabelBase::Code(const QString &name, const QString &field, double l, double t, double w, double h)
+{
+    auto &b = Detail.Add<Barcode>(name);
+    b.SetGeometry(l, t, w, h);
+    b.SetDataField(field);
+    b.SetValue(QStringLiteral("1234567890"));
+    b.SetStyle(BarcodeStyle::Code128);
+    b.SetCaptionPosition(CaptionPosition::Below);
+    b.SetFont(QStringLiteral("Arial"), 8);
+    return b;
+}
+
+void arLabelBase::Report(const QString &handler, const QString &text)
+{
+    ReportError(QStringLiteral("Error in ") + Name() + QStringLiteral(" - ") + handler + QStringLiteral(" - ") + text,
+                QStringLiteral("Preview Error"));
+}
+
+void arLabelBase::ActiveReport_DataInitialize()
+{
+    Attempt([&] { for (const QString &f : FieldNames()) AddField(f); },
+            [&](const QString &d) { Report(QStringLiteral("DataInitialize"), d); });
+}
+
+void arLabelBase::ActiveReport_FetchData(bool &eof)
+{
+    Attempt(
+        [&] {
+            dao::Recordset &rs = rsLabels;
+            if (!rs.IsOpen() || rs.EOF()) return;
+            const QString id = vb::NzText(rs.Fields(QStringLiteral("ProductID")).Value());
+            auto text = [&](const char *column) { return vb::NzText(rs.Fields(QLatin1String(column)).Value()); };
+            Fields(QStringLiteral("Name")) = blnDesc ? text("ProductName") : QString();
+            Fields(QStringLiteral("ItemID")) = blnItemID ? id : QString();
+            Fields(QStringLiteral("RefID")) = blnReferenceID ? text("ReferenceID") : QString();
+            // A code the encoder refuses prints empty; the run goes on with the next label.
+            auto code = [&](const QString &value) {
+                const QString upper = value.toUpper();
+                const BarcodeModules m = EncodeBarcode(BarcodeStyle::Code128, upper);
+                if (m.Error.isEmpty()) return upper;
+                LogError(QStringLiteral("Error in ") + Name() + QStringLiteral(" - FetchData - ") + m.Error +
+                         QStringLiteral(" (") + id + QLatin1Char(')'));
+                return QString();
+            };
+            Fields(QStringLiteral("Code")) = code(blnBarcode ? text("Barcode") : id);
+            Fields(QStringLiteral("Code2")) = blnBarcode2 ? code(text("Barcode2")) : QString();
+            const vb::Variant list = rs.Fields(QStringLiteral("ListCost")).Value();
+            Fields(QStringLiteral("Price")) =
+                blnPrice && !list.IsNull() && !list.IsEmpty() ? vb::Format(list, QStringLiteral("$###,###,###,##0.00"))
+                                                             : QString();
+            FetchOwn(rs);
+            unsigned long colour = 0xFFFFFF;
+            if (blncolorline) {
+                const vb::Variant used = NullToBlank(rs.Fields(QStringLiteral("RptQtyUsed")).Value());
+                MarkNoUsage(vb::Val(vb::NzText(used)) <= 0);
+                const vb::Variant percent = NullToBlank(rs.Fields(QStringLiteral("RptPercentUsed")).Value());
+                const float p = percent.IsEmpty() ? 0.0f : percent.ToSingle();
+                colour = p == 75.0f ? 65280 : (p == 25.0f ? 255 : 0xFFFFFF);
+            } else {
+                MarkNoUsage(false);
+            }
+            linColorLine.SetLineColor(WindowsRGB(colour));
+            QImage picture;
+            if (blnPicture) {
+                bool exists = false;
+                const QString file = ProductPictureFile(id, exists);
+                if (exists) picture.load(file);
+            }
+            imgPicture.SetImage(picture);
+            if (copyCount_ < intRepeat) {
+                ++copyCount_;
+            } else {
+                rs.MoveNext();
+                copyCount_ = 0;
+            }
+            eof = false;
+        },
+        [&](const QString &d) { Report(QStringLiteral("FetchData"), d); });
+}
+
+void arLabelBase::Detail_Format()
+{
+    if (blankCount_ < intStartingLabel) {
+        ++blankCount_;
+        Detail.LayoutAction = laMoveLayout;
+    }
+}
+
+} // namespace tb

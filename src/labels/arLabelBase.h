@@ -1,0 +1,51 @@
+#pragma once
+// What the two label layouts share: the public settings the set-up windows fill, the fetch of one
+// label from rsLabels (fields, blanks, copies, the usage colour, the picture) and the blank
+// positions before the first label; the error event is every layout's (arBase). Each layout adds
+// its design and its own fields.
+#include "report_layouts/ReportLayout.h"
+#include <QStringList>
+#include <cstdint>
+
+namespace tb {
+
+class arLabelBase : public arBase {
+public:
+    // Set by the set-up window before the run.
+    int16_t intStartingLabel = 0;   // positions left blank before the first label
+    int16_t intRepeat = 0;          // copies of each product beyond the first
+    float LabelWidth = 0;           // twips
+    bool blnDesc = false, blnItemID = false, blnPrice = false, blnBarcode = false, blnPicture = false,
+         blncolorline = false, blnBarcode2 = false, blnReferenceID = false;
+
+    reporting::Section &Detail;
+    reporting::Line &linColorLine;
+    reporting::Picture &imgPicture;
+    reporting::TextBox *fldName = nullptr, *fldNumber = nullptr, *fldPrice = nullptr, *fldRefID = nullptr;
+    reporting::Barcode *fldCode = nullptr, *fldCode2 = nullptr;
+
+protected:
+    arLabelBase(const QString &name, double printWidth, double detailHeight);
+    // The data fields in their order.
+    virtual QStringList FieldNames() const = 0;
+    // The layout's own part of a label, after the common fields and before the colouring.
+    virtual void FetchOwn(dao::Recordset &rs) { (void)rs; }
+    // The usage mark of a product without usage (qty 0 or less) while colouring is on.
+    virtual void MarkNoUsage(bool noUsage) = 0;
+
+    void ActiveReport_DataInitialize() override;
+    void ActiveReport_FetchData(bool &eof) override;
+    void Detail_Format() override;
+    // "Error in <layout> - <handler> - <text>", logged and shown ("Preview Error").
+    void Report(const QString &handler, const QString &text);
+
+    reporting::TextBox &Text(const QString &name, const QString &field, const QString &text, double l, double t,
+                             double w, double h, double points);
+    reporting::Barcode &Code(const QString &name, const QString &field, double l, double t, double w, double h);
+
+    int16_t blankCount_ = 0;
+    int16_t copyCount_ = 0;
+    float tallest_ = 0;
+};
+
+} // namespace tb

@@ -1,0 +1,140 @@
+// The label preview of the set-up windows: the marked products, the usage colouring's date range,
+// the layout fitted to the page values, the preview window, and the question whether to clear
+// every print mark.
+#include "labels/frmLabelSetup.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/zModGeneral.h"
+#include "core/zModStatus.h"
+#include "labels/ModLabels.h"
+#include "labels/arProductLabel.h"
+#include "ledger/ModUsageStats.h"
+#include "platform/dao/ProductIDOrder.h"
+#include "platform/reporting/ReportPreview.h"
+#include "platform/system/Clock.h"
+#include "platform/vb/ErrorText.h"
+#include "platform/vb/Interaction.h"
+#include "report_layouts/ReportLayout.h"
+#include "winbase/ModParameterPrompts.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace tb {
+
+using namespace forms;
+
+std::unique_ptr<arLabelBase> frmLabelSetup::CreateLayout() const { return std::make_unique<arProductLabel>(); }
+
+void frmLabelSetup::AdaptLayout(arLabelBase &layout) const
+{
+    ApplyBarcodeSize(*layout.fldCode);
+    for (reporting::TextBox *t : {layout.fldName, layout.fldNumber, layout.fldPrice}) t->SetFontSize(page_.FontSize);
+    for (reporting::Control *c : std::initializer_list<reporting::Control *>{layout.fldName, layout.fldNumber, layout.fldCode,
+                                                                             layout.fldPrice})
+        c->SetWidth(page_.LabelWidth - 300);
+}
+
+void frmLabelSetup::PreviewLabels()
+{
+    const QString routine = QStringLiteral("PreviewLabels");
+    bool ask = true;
+    Attempt(
+        [&] {
+            const bool marked = RetryDB(routine, [&] {
+                return !dbMain.OpenRecordset(QStringLiteral("SELECT ProductID FROM Ze18Product WHERE ToPrint = ?"), {true}).EOF();
+            });
+            if (!marked) {
+                ask = false;
+                vb::MsgBox(QStringLiteral("You have not selected any products to print.  Please use the product "
+                                          "maintenance window to check the products to be printed."),
+                           vb::vbOKOnly | vb::vbInformation, QStringLiteral("No Products to Print"));
+                return;
+            }
+            if (chkColorLine->Value() == 1) {
+                const QDate today = sys::Now().date();
+                const QDate first(today.year(), today.month(), 1);
+                vb::Variant start = QDateTime(first, QTime(0, 0)), end = QDateTime(first.addMonths(1).addDays(-1), QTime(0, 0));
+                bool cancelled = false;
+                AskDateRange(start, end, cancelled);
+                if (cancelled) {
+                    ask = false;
+                    return;
+                }
+                ExpandDateRange(start, end);
+                ShowStatus(QStringLiteral("Calculating Product Usage..."));
+                PopulateProductROUsage(start.ToDate(), end.ToDate(), true);
+                HideStatus();
+            }
+            SetMousePointer(vbHourglass);
+            // The rows are read once, after the usage above was written.
+            rsLabels = RetryDB(routine, [&] {
+                return dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Product WHERE ToPrint = ?") +
+                                                dao::ProductIDOrderBy(QStringLiteral("ProductID")),
+                                            {true});
+            });
+            std::unique_ptr<arLabelBase> layout = CreateLayout();
+            layout->intStartingLabel = static_cast<int16_t>(updSkip->Value());
+            layout->intRepeat = static_cast<int16_t>(updRepeat->Value() - 1);
+            // The band keeps the label's height: its text never stretches or shrinks it.
+            layout->Detail.SetCanGrow(false);
+            layout->Detail.SetCanShrink(false);
+            layout->SetMargins(page_.Left, page_.Right, page_.Top, page_.Bottom);
+            layout->SetOrientation(page_.Orientation == 0 ? reporting::Orientation::Portrait
+                                                          : reporting::Orientation::Landscape);
+            layout->SetPrintWidth(page_.PrintWidth);
+            layout->Detail.SetHeight(page_.LabelHeight + page_.VSpacing);
+            if (page_.VSpacing > 0) layout->SetMargins(page_.Left, page_.Right, page_.Top, 0);
+            layout->Detail.SetColumns(std::max<int>(1, page_.Columns), page_.HSpacing, reporting::ColumnDirection::AcrossDown);
+            AdaptLayout(*layout);
+            layout->LabelWidth = page_.LabelWidth;
+            layout->imgPicture.SetVisible(chkPicture->Value() == 1);
+            layout->linColorLine.SetVisible(chkColorLine->Value() == 1);
+            layout->blnDesc = chkDesc->Value() == 1;
+            layout->blnItemID = chkItemID->Value() == 1;
+            layout->blnPrice = chkPrice->Value() == 1;
+            layout->blnBarcode = chkBarcode->Value() == 1;
+            layout->blnPicture = chkPicture->Value() == 1;
+            layout->blncolorline = chkColorLine->Value() == 1;
+            layout->blnBarcode2 = chkBarcode2->Value() == 1;
+            layout->blnReferenceID = chkReferenceID->Value() == 1;
+            auto *preview = dynamic_cast<reporting::ReportPreview *>(Forms::ByName(QStringLiteral("frmPreview")));
+            if (!preview) throw vb::Error(0, QStringLiteral("The preview window is not available in this version"));
+            preview->SetReportSource(std::move(layout));
+            preview->SetCaption(QStringLiteral("Product Labels"));
+            IgnoreErrors([&] {
+                reporting::ViewerTools &tools = preview->arv1->Tools();
+                if (reporting::ViewerTool *last = tools.Item(tools.Count() - 1))
+                    last->SetToolTipText(QStringLiteral("Close Label Preview"));
+            });
+            SetMousePointer(vbDefault);
+            preview->Show(vbModal);
+            IgnoreErrors([&] { if (preview->IsLoaded()) preview->Unload(); });
+        },
+        [&](const QString &d) {
+            Fail(QStringLiteral("Unable to preview product labels or clear the print check boxes - "), d);
+        });
+    if (ask) ClearPrintChecks();
+}
+
+void frmLabelSetup::ClearPrintChecks()
+{
+    SetMousePointer(vbDefault);
+    if (vb::MsgBox(QStringLiteral("If your labels printed properly - would you like to clear the print check boxes for "
+                                  "all products?"),
+                   vb::vbYesNo | vb::vbQuestion, QStringLiteral("Clear Print Checks")) != vb::vbYes)
+        return;
+    IgnoreErrors([] {
+        RetryDB(QStringLiteral("PreviewLabels"),
+                [] { dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET ToPrint = ?"), {false}); });
+    });
+    IgnoreErrors([] { QCoreApplication::processEvents(); });
+    IgnoreErrors([] {
+        if (auto *list = dynamic_cast<ProductList *>(Forms::Find(QStringLiteral("frmProductMaintenance"))))
+            list->RefreshGrid(QString());
+    });
+    IgnoreErrors([&] { Unload(); });
+}
+
+} // namespace tb

@@ -1,0 +1,362 @@
+// The purchase-order list: its design, the list query and refresh, and the commands on the
+// highlighted purchase order.
+#include "purchasing/frmPOMaintenance.h"
+
+#include "core/AppServices.h"
+#include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/ModMain.h"
+#include "core/ModSettings.h"
+#include "core/Transaction.h"
+#include "core/zModCmdLine.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "core/zModStatus.h"
+#include "ledger/ModCloseOpen.h"
+#include "ledger/ModLookups.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/KeyCodes.h"
+#include "platform/grid/DataControl.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/vb/ErrorText.h"
+#include "platform/vb/VbFormat.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/VbStrings.h"
+#include "winbase/DocumentPrinting.h"
+#include "winbase/WindowLaunching.h"
+#include "winbase/WindowControls.h"
+
+#include <QCoreApplication>
+#include <functional>
+
+namespace tb {
+
+using namespace forms;
+
+namespace {
+const QString kItem = QStringLiteral("Purchase Order");
+const QString kTitle = QStringLiteral("Purchase Orders");
+
+const char *const kHeaders[] = {"Purchase Order ID", "Date", "Vendor", "Status", "Status ID", "Total Cost",
+                                "Technician"};
+
+QString OpenedText()
+{
+    return QStringLiteral("This ") + kItem +
+           QStringLiteral(" has been opened and cannot be deleted.  If you don't want to receive any more - edit the "
+                          "PO, save it, and indicate it should be closed.");
+}
+} // namespace
+
+void ReturnToPOList(bool saved, const QString &poid)
+{
+    Form *list = Forms::Find(QStringLiteral("frmPOMaintenance"));
+    if (!list) return;
+    if (saved)
+        if (auto *l = dynamic_cast<POListWindow *>(list)) IgnoreErrors([&] { l->RefreshGrid(poid); });
+    IgnoreErrors([&] { list->Show(); });
+    IgnoreErrors([&] { list->SetFocus(); });
+}
+
+frmPOMaintenance::frmPOMaintenance() : Form(QStringLiteral("frmPOMaintenance")) { SetMDIChild(true); }
+
+void frmPOMaintenance::CreateControls()
+{
+    SetCaption(kTitle);
+    SetClientSize(12600, 7380);
+    AddHeaderBar(this, kTitle, 5000);
+
+    Label1 = Add<Label>(QStringLiteral("Label1"));
+    Label1->SetCaption(QStringLiteral(
+        "&Use the buttons to the right to manage this list.  Just click a column header to sort the data.  You can "
+        "also double click an item to edit it.  To search for an item, click in the column and type the first few "
+        "characters - the first matching item will be displayed."));
+    Label1->SetWordWrap(true);
+    Label1->Move(120, 780, 10560, 660);
+
+    DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
+    grdData = AddListGrid(this, DataSelect, 120, 1500, 10560, 5760);
+    grdData->BoundRowLoaded = [this](int Row) {
+        const QString poid = grdData->TextMatrix(Row, colPOID);
+        // An order without lines shows its total as 0.00 like any other.
+        grdData->SetTextMatrix(Row, colTotalCost, vb::Format(GetPOTotalCost(poid), QStringLiteral("###,###,###,##0.00")));
+    };
+    grdData->DblClick = [this] { EditItem(); };
+    grdData->KeyPress = [this](int &k) { grdData_KeyPress(k); };
+    grdData->KeyDown = [this](int &k, int s) { grdData_KeyDown(k, s); };
+    Label1->setBuddy(grdData);
+
+    Frame1 = Add<Frame>(QStringLiteral("Frame1"));
+    Frame1->SetCaption(QStringLiteral("Status"));
+    Frame1->Move(10800, 1500, 1680, 1620);
+    const struct {
+        OptionButton **option;
+        const char *name, *caption;
+    } options[] = {{&optCreation, "optCreation", "&Creation"},
+                   {&optOpen, "optOpen", "&Open"},
+                   {&optClosed, "optClosed", "Clo&sed"},
+                   {&OptAll, "OptAll", "&All"}};
+    int top = 300;
+    for (const auto &o : options) {
+        *o.option = Add<OptionButton>(QString::fromLatin1(o.name), Frame1);
+        (*o.option)->SetCaption(QString::fromLatin1(o.caption));
+        (*o.option)->Move(150, top, 1380, 285);
+        (*o.option)->Click = [this] { Option_Click(); };
+        top += 315;
+    }
+    CreateButtons();
+}
+
+void frmPOMaintenance::CreateButtons()
+{
+    const struct {
+        CommandButton **button;
+        const char *name, *caption, *tip;
+        std::function<void()> click;
+        int top;
+    } specs[] = {
+        {&cmdAutoOrder, "cmdAutoOrder", "A&uto Order", "Automatically order needed items",
+         [] { Launchers().ShowPOAutoOrder(); }, 3240},
+        {&cmdAdd, "cmdAdd", "&New", "Add a new item to the list", [this] { AddItem(); }, 3720},
+        {&cmdEdit, "cmdEdit", "&Edit", "Edit the highlighted item in the list", [this] { EditItem(); }, 4200},
+        {&cmdDelete, "cmdDelete", "&Delete", "Delete the highlighted item in the list", [this] { DeleteItem(); }, 4680},
+        {&mnuPrint, "mnuPrint", "Order && &Print", "Open the PO and Print it", [this] { mnuPrint_Click(); }, 5160},
+        {&cmdClose, "cmdClose", "E&xit", "Close this window", [this] { cmdClose_Click(); }, 6840},
+    };
+    for (const auto &s : specs) {
+        CommandButton *b = Add<CommandButton>(QString::fromLatin1(s.name));
+        b->SetCaption(QString::fromLatin1(s.caption));
+        b->SetToolTipText(QString::fromLatin1(s.tip));
+        b->Move(10800, s.top, 1680, 420);
+        b->Click = s.click;
+        *s.button = b;
+    }
+    cmdClose->SetCancel(true);
+}
+
+void frmPOMaintenance::Form_Load()
+{
+    CenterInMDI(this);
+    SetFormHeader(this);
+    SetCaption(kTitle);
+    optCreation->setChecked(true);
+    RefreshGrid(QString());
+}
+
+QString frmPOMaintenance::ListQuery() const
+{
+    QString sql = QStringLiteral(
+        "SELECT Ze18POHeader.POID, Ze18POHeader.PODate, Ze18Vendor.VendorName, ZE18POStatus.StatusName, "
+        "Ze18POHeader.Status, Ze18POHeader.Status AS TotalCost, Ze18Technician.TechName "
+        "FROM ((Ze18POHeader LEFT JOIN Ze18Vendor ON Ze18POHeader.VendorID = Ze18Vendor.VendorID) "
+        "LEFT JOIN Ze18Technician ON Ze18POHeader.TechID = Ze18Technician.TechID) "
+        "LEFT JOIN ZE18POStatus ON Ze18POHeader.Status = ZE18POStatus.StatusID");
+    if (optOpen->Value()) sql += QStringLiteral(" WHERE Ze18POHeader.Status = 10");
+    else if (optClosed->Value()) sql += QStringLiteral(" WHERE Ze18POHeader.Status = 99");
+    else if (optCreation->Value()) sql += QStringLiteral(" WHERE Ze18POHeader.Status = 0");
+    return sql + QStringLiteral(" ORDER BY Ze18POHeader.POID");
+}
+
+void frmPOMaintenance::RefreshGrid(const QString &HighlightID)
+{
+    if (!blnDBOpen || !IsLoaded()) return;
+    SetScreenMousePointer(vbHourglass);
+    IgnoreErrors([&] { grdData->SetRedraw(false); });
+    Attempt(
+        [&] {
+            DataSelect->DatabaseName = strDBFile;
+            DataSelect->SetRecordSource(ListQuery(), {});
+            DataSelect->Refresh();
+            for (int c = 0; c < grdData->Cols() && c < kCols; ++c)
+                grdData->SetTextMatrix(0, c, QString::fromLatin1(kHeaders[c]));
+            grdData->SetColFormat(colDate, QStringLiteral("Short Date"));
+            grdData->SetColHidden(colStatusID, true);
+            for (int c = 0; c < grdData->Cols(); ++c) grdData->SetColAlignment(c, grid::flexAlignLeftTop);
+            grdData->SetColAlignment(colTotalCost, grid::flexAlignRightTop);
+        },
+        [&](const QString &description) {
+            LogError(vb::ErrorInText(QStringLiteral("RefreshGrid"), kItem + QStringLiteral(".  ") + description));
+        });
+    IgnoreErrors([&] {
+        if (grdData->Rows() > 1) grdData->Select(1, 0);
+    });
+    IgnoreErrors([&] {
+        grdData->SetAutoSizeMode(grid::AutoSizeMode::ColWidth);
+        grdData->AutoSize(0, grdData->Cols() - 1);
+    });
+    // Purchase-order IDs are unique whatever their letter case, so the search ignores it.
+    IgnoreErrors([&] {
+        if (HighlightID.isEmpty()) return;
+        const int row = grdData->FindRow(HighlightID, 1, colPOID, false, true);
+        if (row >= 1) grdData->SetRow(row);
+    });
+    IgnoreErrors([&] { grdData->SetRedraw(true); });
+    IgnoreErrors([&] {
+        const int row = grdData->Row();
+        if (row < 1 || row >= grdData->Rows()) return;
+        grdData->Select(row, 0, row, grdData->Cols() - 1);
+        if (!grdData->RowIsVisible(row)) grdData->ShowCell(row, 0);
+    });
+    SetScreenMousePointer(vbDefault);
+    QCoreApplication::processEvents();
+}
+
+bool frmPOMaintenance::SelectedPO(const QString &verb, QString &poid, int32_t &status) const
+{
+    const int row = grdData->Row();
+    poid = row >= 1 && row < grdData->Rows() ? grdData->TextMatrix(row, colPOID).trimmed() : QString();
+    if (poid.isEmpty()) {
+        vb::MsgBox(QStringLiteral("Please first select the ") + kItem + QStringLiteral(" you want to ") + verb +
+                       QStringLiteral("."),
+                   vb::vbInformation, QStringLiteral("Select Row"));
+        return false;
+    }
+    status = static_cast<int32_t>(vb::Val(grdData->TextMatrix(row, colStatusID)));
+    return true;
+}
+
+bool frmPOMaintenance::OpenOn(const QString &window, const QString &poid, const QString &focusControl)
+{
+    if (!Forms::IsRegistered(window)) {
+        LogHistory(QStringLiteral("EditItem: the ") + window + QStringLiteral(" window is not available in this version"));
+        return false;
+    }
+    Form *f = nullptr;
+    IgnoreErrors([&] { f = Forms::ByName(window); });
+    if (!f || !f->IsLoaded()) return false;
+    if (auto *w = dynamic_cast<POWindow *>(f)) IgnoreErrors([&] { w->InitForm(poid); });
+    IgnoreErrors([&] { f->Show(); });
+    IgnoreErrors([] { QCoreApplication::processEvents(); });
+    IgnoreErrors([&] {
+        if (auto *c = dynamic_cast<Control *>(f->Find<QWidget>(focusControl))) c->SetFocus();
+    });
+    return true;
+}
+
+void frmPOMaintenance::EditItem()
+{
+    QString poid;
+    int32_t status = 0;
+    if (!SelectedPO(QStringLiteral("edit"), poid, status)) return;
+    bool opened = false;
+    {
+        Hourglass busy;
+        if (status == 0) opened = OpenOn(QStringLiteral("frmPOCreate"), poid, QStringLiteral("txtBarcode"));
+        else if (status == 10) opened = OpenOn(QStringLiteral("frmPOReceive"), poid, QStringLiteral("txtBarcode"));
+        else opened = OpenOn(QStringLiteral("frmPODisplay"), poid, QStringLiteral("grdData"));
+    }
+    if (opened) IgnoreErrors([&] { Hide(); });
+}
+
+void frmPOMaintenance::AddItem()
+{
+    {
+        Hourglass busy;
+        IgnoreErrors([] { Launchers().ShowPOCreateNoLogin(); });
+    }
+    // Hidden only when the editor came up: otherwise the user would be left with nothing.
+    if (Form *editor = Forms::Find(QStringLiteral("frmPOCreate")); editor && editor->isVisible())
+        IgnoreErrors([&] { Hide(); });
+}
+
+// The status is read again inside the transaction: an order another workstation has ordered since
+// the list was read has booked nothing yet, but it is with the vendor and must stay.
+void frmPOMaintenance::DeleteItem()
+{
+    QString poid;
+    int32_t status = 0;
+    if (!SelectedPO(QStringLiteral("delete"), poid, status)) return;
+    if (status != 0) {
+        vb::MsgBox(OpenedText(), vb::vbInformation, QStringLiteral("PO Opened"));
+        return;
+    }
+    const QString question = QStringLiteral("WARNING: Deleting a ") + kItem + QStringLiteral(" is not recommended.") +
+                             QStringLiteral("\r\n\r\nAre you sure you want to delete ") + kItem + QStringLiteral(" ") +
+                             Quote(poid) + QStringLiteral(" ?");
+    if (vb::MsgBox(question, vb::vbYesNo | vb::vbQuestion, QStringLiteral("Delete ") + kItem + QStringLiteral("?")) !=
+        vb::vbYes)
+        return;
+    Hourglass busy;
+    QString refusal, refusalTitle;
+    int refusalStyle = vb::vbExclamation;
+    bool deleted = false;
+    Attempt(
+        [&] {
+            Transaction tx(QStringLiteral("DeleteItem"));
+            dao::Recordset header =
+                dbMain.OpenRecordset(QStringLiteral("SELECT Status FROM Ze18POHeader WHERE POID = ?"), {poid});
+            if (header.EOF()) {
+                refusal = QStringLiteral("Unable to delete the requested ") + kItem + QStringLiteral(" ") + poid +
+                          QStringLiteral(" - Row not found");
+                refusalTitle = QStringLiteral("Error");
+                LogError(refusal);
+                return;
+            }
+            if (vb::CLng(NullToZero(header.Value(QStringLiteral("Status")))) != 0) {
+                refusal = OpenedText();
+                refusalTitle = QStringLiteral("PO Opened");
+                refusalStyle = vb::vbInformation;
+                return;
+            }
+            header.Close();
+            dbMain.Execute(QStringLiteral("DELETE FROM Ze18POHeader WHERE POID = ?"), {poid});
+            dbMain.Execute(QStringLiteral("DELETE FROM Ze18PODetail WHERE POID = ?"), {poid});
+            tx.Commit();
+            deleted = true;
+        },
+        [&](const QString &description) {
+            ReportError(QStringLiteral("Error deleting the requested ") + kItem + QStringLiteral(" ") + poid +
+                            QStringLiteral(" - ") + description,
+                        QStringLiteral("Error"));
+        });
+    if (!refusal.isEmpty()) vb::MsgBox(refusal, refusalStyle, refusalTitle);
+    if (deleted) {
+        RefreshGrid(QString());
+        LogHistory(QStringLiteral("User has deleted ") + kItem + QStringLiteral(" ") + poid);
+    }
+    IgnoreErrors([&] { grdData->SetFocus(); });
+}
+
+// Ordering a Closed order again would reopen it with its receipts; such an order is only printed.
+void frmPOMaintenance::mnuPrint_Click()
+{
+    QString poid;
+    int32_t listed = 0;
+    if (!SelectedPO(QStringLiteral("print"), poid, listed)) return;
+    const vb::Variant stored = GetDBField(QStringLiteral("Ze18POHeader"), QStringLiteral("POID = ?"),
+                                          QStringLiteral("Status"), {poid});
+    const bool printOnly = !stored.IsEmpty() && !stored.IsNull() && vb::CLng(stored) != 0 && vb::CLng(stored) != 10;
+    if (!printOnly && !OpenPurchaseOrder(poid)) return;
+    IgnoreErrors([&] { Documents().PrintPurchaseOrders(poid, 0, 0); });
+    RefreshGrid(poid);
+}
+
+void frmPOMaintenance::cmdClose_Click()
+{
+    if (blnCmdShutdown) {
+        Services().Terminate();
+        return;
+    }
+    Unload();
+}
+
+void frmPOMaintenance::Option_Click()
+{
+    IgnoreErrors([&] { RefreshGrid(QString()); });
+    IgnoreErrors([&] { grdData->SetFocus(); });
+}
+
+void frmPOMaintenance::grdData_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii != 13) return;
+    KeyAscii = 0;
+    EditItem();
+}
+
+void frmPOMaintenance::grdData_KeyDown(int &KeyCode, int Shift)
+{
+    (void)Shift;
+    if (KeyCode == vbKeyInsert) AddItem();
+}
+
+} // namespace tb

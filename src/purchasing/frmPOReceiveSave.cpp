@@ -1,0 +1,266 @@
+// The receiving window: loading an Open purchase order, the check before a save, the two save
+// buttons and the save of a receipt, which writes the header, the lines, the receipt bookings and
+// the products' costs in one transaction.
+#include "purchasing/frmPOReceive.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/ModMain.h"
+#include "core/ModSettings.h"
+#include "core/Transaction.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "core/zModStatus.h"
+#include "ledger/ModLookups.h"
+#include "ledger/zModAdjustment.h"
+#include "platform/dao/ProductIDOrder.h"
+#include "platform/forms/Controls.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/system/Clock.h"
+#include "platform/vb/ErrorText.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/VbFormat.h"
+#include "platform/vb/VbStrings.h"
+#include "purchasing/ModPOGrid.h"
+
+namespace tb {
+
+using namespace forms;
+
+namespace {
+QString NumberText(const vb::Variant &value) { return vb::CStr(NullToZero(value)); }
+} // namespace
+
+void frmPOReceive::InitForm(const QString &POID)
+{
+    if (!blnDBOpen) return;
+    const QString id = POID.trimmed();
+    if (id.isEmpty()) return;
+    QString failure;
+    Attempt(
+        [&] {
+            dao::Recordset header = dbMain.OpenRecordset(
+                QStringLiteral("SELECT POID, VendorID, PODate, TechID FROM Ze18POHeader WHERE POID = ?"), {id});
+            if (header.EOF()) {
+                const QString text = QStringLiteral("The PO ID ") + id + QStringLiteral(" does not exist - can't edit it.");
+                LogError(text);
+                vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Missing POID"));
+                return;
+            }
+            lblPOID->SetCaption(vb::NzText(header.Value(QStringLiteral("POID"))));
+            QString vendor = vb::NzText(header.Value(QStringLiteral("VendorID")));
+            lblVendorID->SetCaption(vendor);
+            lblVendorName->SetCaption(GetVendorName(vendor));
+            lblDate->SetCaption(vb::Format(header.Value(QStringLiteral("PODate")), QStringLiteral("Short Date")).trimmed());
+            QString tech = vb::NzText(header.Value(QStringLiteral("TechID"))).trimmed();
+            const QString techShown = tech;
+            lblTechID->SetCaption(techShown + QStringLiteral(" - ") + GetTechName(tech));
+
+            dao::Recordset lines = dbMain.OpenRecordset(
+                QStringLiteral("SELECT PODetailID, ProductID, ProductReorderUnit, ProductReorderQty, QtyOrdered, "
+                               "QtyReceived, QtyBackOrder, ProductUnitCost FROM Ze18PODetail WHERE POID = ?") +
+                    dao::ProductIDOrderBy(QStringLiteral("ProductID")),
+                {id});
+            grdData->SetRows(1);
+            grdData->SetRedraw(false);
+            for (; !lines.EOF(); lines.MoveNext()) {
+                QStringList cells(kCols);
+                cells[colProductID] = vb::NzText(lines.Value(QStringLiteral("ProductID")));
+                cells[colDetailID] = NumberText(lines.Value(QStringLiteral("PODetailID")));
+                cells[colOrderUOM] = vb::NzText(lines.Value(QStringLiteral("ProductReorderUnit")));
+                const float size = static_cast<float>(NumberOf(NumberText(lines.Value(QStringLiteral("ProductReorderQty")))));
+                cells[colUnitSize] = size > 0 ? vb::SingleToString(size) : QStringLiteral("1");
+                cells[colQtyOrdered] = NumberText(lines.Value(QStringLiteral("QtyOrdered")));
+                cells[colQtyReceived] = NumberText(lines.Value(QStringLiteral("QtyReceived")));
+                cells[colQtyBackordered] = NumberText(lines.Value(QStringLiteral("QtyBackOrder")));
+                dao::Recordset product = dbMain.OpenRecordset(
+                    QStringLiteral("SELECT ProductName, Cost FROM Ze18Product WHERE ProductID = ?"), {cells[colProductID]});
+                if (!product.EOF()) {
+                    cells[colProductName] = vb::NzText(product.Value(QStringLiteral("ProductName")));
+                    cells[colUnitCost] = NumberText(product.Value(QStringLiteral("Cost")));
+                } else {
+                    // A product deleted since ordering keeps the cost the line was ordered at.
+                    cells[colUnitCost] = NumberText(lines.Value(QStringLiteral("ProductUnitCost")));
+                }
+                product.Close();
+                grdData->AddItem(cells.join(QLatin1Char('\t')));
+                RefreshRow(grdData->Rows() - 1);
+            }
+        },
+        [&](const QString &description) {
+            failure = QStringLiteral("Error in POReceive InitForm - ") + description;
+            LogError(failure);
+        });
+    SizePOGrid(grdData);
+    IgnoreErrors([&] { grdData->SetRedraw(true); });
+    if (grdData->Rows() > 1)
+        IgnoreErrors([&] {
+            grdData->Select(1, colProductID);
+            grdData->ShowCell(1, colProductID);
+        });
+    blnChanged = false;
+    // A list read only in part must not be saved: the lines it missed would close unreceived.
+    if (!failure.isEmpty()) {
+        blnLoadFailed = true;
+        cmdSave->SetEnabled(false);
+        cmdReceiveAll->SetEnabled(false);
+        vb::MsgBox(failure, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Error"));
+    }
+}
+
+bool frmPOReceive::ValidateItem()
+{
+    bool ok = false;
+    Attempt(
+        [&] {
+            for (Control *c : AllControls())
+                if (c->Name().startsWith(QLatin1String("txt"), Qt::CaseInsensitive))
+                    if (auto *box = dynamic_cast<TextControl *>(c)) box->SetText(SQLSafe(box->Text()));
+            if (grdData->Rows() < 2) {
+                vb::MsgBox(QStringLiteral("There are no products on this order."), vb::vbOKOnly,
+                           QStringLiteral("Nothing on Order"));
+                return;
+            }
+            ok = true;
+        },
+        [&](const QString &description) {
+            ReportError(QStringLiteral("Error in POReceipt during validation - ") + description, QStringLiteral("Error"));
+        });
+    return ok;
+}
+
+void frmPOReceive::cmdSave_Click()
+{
+    if (!blnDBOpen || blnLoadFailed) return;
+    if (ValidateItem() && SaveReceipt()) Unload();
+}
+
+void frmPOReceive::cmdReceiveAll_Click()
+{
+    if (blnLoadFailed) return;
+    if (vb::MsgBox(QStringLiteral("Do you want to receive all items on this purchase order (and close the purchase "
+                                  "order)?"),
+                   vb::vbYesNo | vb::vbQuestion, QStringLiteral("Receive All?")) != vb::vbYes)
+        return;
+    ReceiveAllRows();
+    cmdSave_Click();
+}
+
+// One transaction: the header's status, every line, the receipt bookings and the products' costs
+// are stored together or not at all, against the purchase order as it stands under the write lock.
+// No box waits inside it; what went wrong is shown after the rollback.
+bool frmPOReceive::SaveReceipt()
+{
+    int backOrdered = 0;
+    for (int r = 1; r < grdData->Rows(); ++r)
+        if (CellNumber(grdData, r, colQtyBackordered) > 0) ++backOrdered;
+    int32_t newStatus = 99;
+    if (backOrdered > 0) {
+        const int answer = vb::MsgBox(QStringLiteral("There are ") + QString::number(backOrdered) +
+                                          QStringLiteral(" items on this PO that have backorder quantities.\r\n\r\n"
+                                                         "Do you want to leave this PO open to receive more later?"),
+                                      vb::vbYesNoCancel | vb::vbQuestion, ProgramTitle());
+        if (answer == vb::vbCancel) return false;
+        if (answer == vb::vbYes) newStatus = 10;
+        else
+            for (int r = 1; r < grdData->Rows(); ++r) grdData->SetTextMatrix(r, colQtyBackordered, QStringLiteral("0"));
+    }
+    IgnoreErrors([] { ShowStatus(QStringLiteral("Saving Purchase Order")); });
+    const QString poid = lblPOID->Caption();
+    const QString vendor = lblVendorID->Caption();
+    const QString tail = QStringLiteral("  PO ID ") + poid + QStringLiteral(" for Vendor ") + vendor +
+                         QStringLiteral(".  Unable to save PO.");
+    const QString changed = QStringLiteral("The PO you are attempting to save has been changed by another user.") + tail;
+    QString refusal, refusalTitle, failure;
+    bool saved = false;
+    Attempt(
+        [&] {
+            Transaction tx(QStringLiteral("SaveReceipt"));
+            AdjustmentFailuresToCaller ownMessage;
+            dao::Recordset header =
+                dbMain.OpenRecordset(QStringLiteral("SELECT Status FROM Ze18POHeader WHERE POID = ?"), {poid});
+            if (header.EOF()) {
+                refusal = QStringLiteral("The PO you are attempting to save no longer exists.") + tail;
+                refusalTitle = QStringLiteral("Missing PO");
+                return;
+            }
+            const int32_t stored = vb::CLng(NullToZero(header.Value(QStringLiteral("Status"))));
+            header.Close();
+            if (stored != 10) {
+                refusal = changed;
+                refusalTitle = QStringLiteral("PO Changed");
+                return;
+            }
+            const QDateTime now = sys::Now();
+            if (stored != newStatus)
+                dbMain.Execute(QStringLiteral("UPDATE Ze18POHeader SET Status = ?, DateUpdated = ? WHERE POID = ?"),
+                               {newStatus, now, poid});
+            for (int r = 1; r < grdData->Rows(); ++r) {
+                const int32_t detailID = static_cast<int32_t>(CellNumber(grdData, r, colDetailID));
+                const QString productID = grdData->TextMatrix(r, colProductID);
+                dao::Recordset line = dbMain.OpenRecordset(
+                    QStringLiteral("SELECT QtyReceived, ProductUnitList FROM Ze18PODetail WHERE POID = ? AND "
+                                   "PODetailID = ? AND ProductID = ?"),
+                    {poid, detailID, productID});
+                if (line.EOF()) {
+                    refusal = changed;
+                    refusalTitle = QStringLiteral("PO Changed");
+                    return;
+                }
+                const float storedReceived = static_cast<float>(NumberOf(NumberText(line.Value(QStringLiteral("QtyReceived")))));
+                const vb::Variant unitList = NullToZero(line.Value(QStringLiteral("ProductUnitList")));
+                line.Close();
+                const bool productThere = !dbMain.OpenRecordset(
+                    QStringLiteral("SELECT ProductID FROM Ze18Product WHERE ProductID = ?"), {productID}).EOF();
+                const float received = static_cast<float>(CellNumber(grdData, r, colQtyReceived));
+                const float back = static_cast<float>(CellNumber(grdData, r, colQtyBackordered));
+                const float size = static_cast<float>(CellNumber(grdData, r, colUnitSize));
+                const double unitCost = CellNumber(grdData, r, colUnitCost);
+                const float receipt = received - storedReceived;
+                // A line whose product is gone keeps the costs it was ordered at.
+                if (productThere)
+                    dbMain.Execute(QStringLiteral("UPDATE Ze18PODetail SET QtyReceived = ?, QtyBackOrder = ?, "
+                                                  "ProductUnitCost = ?, ProductCost = ?, DateUpdated = ? WHERE "
+                                                  "PODetailID = ?"),
+                                   {received, back, vb::Currency::FromDouble(unitCost),
+                                    vb::Currency::FromDouble(Round(static_cast<float>(unitCost * size), 2)), now,
+                                    detailID});
+                else
+                    dbMain.Execute(QStringLiteral("UPDATE Ze18PODetail SET QtyReceived = ?, QtyBackOrder = ?, "
+                                                  "DateUpdated = ? WHERE PODetailID = ?"),
+                                   {received, back, now, detailID});
+                if (receipt == 0) continue;
+                if (!CreatePOReceiptAdjustment(productID, receipt, size, poid, vendor, vb::Currency::FromDouble(unitCost),
+                                               vb::Currency::FromDouble(vb::Val(vb::CStr(unitList))), QString())) {
+                    failure = LastAdjustmentFailure();
+                    if (failure.isEmpty())
+                        failure = vb::ErrorInText(QStringLiteral("CreatePOReceiptAdjustment"),
+                                                  QStringLiteral("Product ID ") + productID +
+                                                      QStringLiteral(" not found in the database"));
+                    return;
+                }
+                if (unitCost > 0)
+                    dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET Cost = ? WHERE ProductID = ?"),
+                                   {vb::Currency::FromDouble(unitCost), productID});
+            }
+            tx.Commit();
+            saved = true;
+        },
+        [&](const QString &description) { failure = description; });
+    IgnoreErrors([] { HideStatus(); });
+    if (!refusal.isEmpty()) {
+        LogError(refusal);
+        vb::MsgBox(refusal, vb::vbOKOnly, refusalTitle);
+        return false;
+    }
+    if (!saved) {
+        const QString text = QStringLiteral("Database error - unable to save purchase order.  ") + failure;
+        LogError(text);
+        vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Error"));
+        return false;
+    }
+    blnSaved = true;
+    return true;
+}
+
+} // namespace tb

@@ -1,0 +1,15 @@
+#include "repair_orders/RepairOrderWindows.h"
+
+#include "platform/forms/Form.h"
+#include "repair_orders/editor/frmROEdit.h"
+#include "repair_orders/editor/frmROProductQty.h"
+
+namespace tb {
+
+void RegisterRepairOrderWindows()
+{
+    forms::Forms::Register<frmROEdit>(QStringLiteral("frmROEdit"));
+    forms::Forms::Register<frmROProductQty>(QStringLiteral("frmROProductQty"));
+}
+
+} // namespace tb

@@ -1,0 +1,555 @@
+// The editor's design, its three modes, how a bill is found and shown, the line grid and the total.
+#include "repair_orders/editor/ROEditorBase.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/ModMain.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "core/zModStatus.h"
+#include "platform/dao/ProductIDOrder.h"
+#include "platform/system/Clock.h"
+#include "platform/vb/ErrorText.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/VbFormat.h"
+#include "platform/vb/VbStrings.h"
+
+#include <QCoreApplication>
+
+namespace tb {
+
+using namespace forms;
+using grid::FlexGrid;
+
+namespace {
+const QString kMoney = QStringLiteral("###,###,###,##0.00");
+
+QString ShortDate(const vb::Variant &v)
+{
+    if (v.IsNull() || v.IsEmpty()) return QString();
+    return vb::Format(v, QStringLiteral("Short Date")).trimmed();
+}
+
+QString Text(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? QString() : v.ToString(); }
+double Number(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? 0.0 : v.ToDouble(); }
+
+// The light red of the focused scan and ID boxes and of an On Hand cell short of the quantity.
+QColor LightRed() { return QColor(255, 128, 128); }
+} // namespace
+
+ROEditorBase::ROEditorBase(EditorSettings settings) : Form(settings.windowName), settings_(std::move(settings))
+{
+    SetMDIChild(true);
+    KeyPreview = true;
+}
+
+// ---- Design.
+
+void ROEditorBase::CreateControls()
+{
+    SetCaption(settings_.caption);
+    SetClientSize(11520, 8760);
+    AddHeaderBar(this, settings_.headerCaption, 6000);
+    CreateHeaderControls();
+    CreateVehicleControls();
+    CreateLineControls();
+
+    QWidget *order[] = {txtItemID,      txtBarcode,   grdData,       cmdAdd,     cmdDelete,  cmdQtyPlus,
+                        cmdQtyMinus,    cmdDetail,    cmdSave,       cmdPrint,   cmdConvertToRO, cmdClear,
+                        cmdCancel,      cmdBrowseRO,  cmdBrowseProduct, txtBodyHrs, txtRefinishHrs, txtVIN,
+                        txtYear,        txtMake,      txtModel,      txtBodyStyle, txtInsuranceName};
+    for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void ROEditorBase::CreateHeaderControls()
+{
+    auto label = [this](Label *&l, const QString &name, const QString &text, int left, int top, int width,
+                        QWidget *in = nullptr) {
+        l = Add<Label>(name, in);
+        l->SetCaption(text);
+        l->Move(left, top, width, 255);
+    };
+    auto value = [this](Label *&l, const QString &name, const QString &text, int left, int top, int width) {
+        l = Add<Label>(name);
+        l->SetCaption(text);
+        l->SetFontBold(true);
+        l->Move(left, top, width, 255);
+    };
+    // The left part ends at 6180, before the vehicle frame.
+    label(Label10, QStringLiteral("Label10"), QStringLiteral("Mode:"), 120, 870, 540);
+    value(lblWindowMode, QStringLiteral("lblWindowMode"), QStringLiteral("Unknown"), 660, 870, 840);
+    label(Label7, QStringLiteral("Label7"), QStringLiteral("Bill ID:"), 1560, 870, 600);
+    value(lblOrderID, QStringLiteral("lblOrderID"), QString(), 2160, 870, 720);
+    label(Label4, QStringLiteral("Label4"), QStringLiteral("Date:"), 2940, 870, 480);
+    value(lblDate, QStringLiteral("lblDate"), QString(), 3420, 870, 1140);
+    label(Label5, QStringLiteral("Label5"), QStringLiteral("Status:"), 4620, 870, 600);
+    value(lblStatus, QStringLiteral("lblStatus"), QString(), 5220, 870, 960);
+
+    label(Label1, QStringLiteral("Label1"), settings_.objectWord + QStringLiteral(" ID"), 120, 1305, 2160);
+    txtItemID = Add<TextBox>(QStringLiteral("txtItemID"));
+    txtItemID->Move(2280, 1260, 2880, 315);
+    Label1->setBuddy(txtItemID);
+    txtItemID->GotFocus = [this] { SetPrompt(txtItemID, QStringLiteral("Scan or type ") + settings_.objectWord +
+                                                          QStringLiteral(" ID (or button to search)")); };
+    txtItemID->LostFocus = [this] { txtItemID_LostFocus(); };
+    txtItemID->KeyDown = [this](int &k, int s) { txtItemID_KeyDown(k, s); };
+    txtItemID->KeyPress = [this](int &k) { txtItemID_KeyPress(k); };
+    cmdBrowseRO = Add<CommandButton>(QStringLiteral("cmdBrowseRO"));
+    cmdBrowseRO->SetCaption(QStringLiteral("SEARCH"));
+    cmdBrowseRO->SetToolTipText(QStringLiteral("Lookup a repair order"));
+    cmdBrowseRO->Move(5220, 1260, 960, 315);
+
+    label(lblBarcode, QStringLiteral("lblBarcode"), QStringLiteral("Product / Location / &Barcode"), 120, 1725, 2160);
+    txtBarcode = Add<TextBox>(QStringLiteral("txtBarcode"));
+    txtBarcode->Move(2280, 1680, 2880, 315);
+    lblBarcode->setBuddy(txtBarcode);
+    txtBarcode->GotFocus = [this] { SetPrompt(txtBarcode, QStringLiteral("Scan or type Item or Location to use on ") +
+                                                           settings_.objectWord); };
+    txtBarcode->LostFocus = [this] { txtBarcode_LostFocus(); };
+    txtBarcode->KeyDown = [this](int &k, int s) { txtBarcode_KeyDown(k, s); };
+    txtBarcode->KeyPress = [this](int &k) { txtBarcode_KeyPress(k); };
+    cmdBrowseProduct = Add<CommandButton>(QStringLiteral("cmdBrowseProduct"));
+    cmdBrowseProduct->SetCaption(QStringLiteral("SEARCH"));
+    cmdBrowseProduct->SetToolTipText(QStringLiteral("Lookup a product"));
+    cmdBrowseProduct->Move(5220, 1680, 960, 315);
+    cmdBrowseProduct->Click = [this] { cmdBrowseProduct_Click(); };
+
+    label(lblNewLocation, QStringLiteral("lblNewLocation"), QStringLiteral("New Location:"), 120, 2145, 2160);
+    LblUseLocation = Add<Label>(QStringLiteral("LblUseLocation"));
+    LblUseLocation->SetFontBold(true);
+    LblUseLocation->Move(2280, 2145, 3900, 255);
+    LblUseLocation->Click = [this] { ClearUseLocation(); };
+    lblMessage = Add<Label>(QStringLiteral("lblMessage"));
+    lblMessage->SetForeColor(QColor(0, 0, 160));
+    lblMessage->Move(120, 2505, 6060, 255);
+}
+
+void ROEditorBase::CreateVehicleControls()
+{
+    Frame2 = Add<Frame>(QStringLiteral("Frame2"));
+    Frame2->SetCaption(QStringLiteral("Vehicle Info"));
+    Frame2->Move(6300, 780, 5100, 2040);
+    auto box = [this](TextBox *&b, const QString &name, const QString &caption, QWidget *in, int left, int top,
+                      int labelWidth, int width, int maxLength) {
+        auto *l = Add<Label>(QStringLiteral("lbl") + name.mid(3), in);
+        l->SetCaption(caption);
+        l->Move(left, top + 45, labelWidth, 255);
+        b = Add<TextBox>(name, in);
+        b->Move(left + labelWidth, top, width, 315);
+        l->setBuddy(b);
+        if (maxLength) b->SetMaxLength(maxLength);
+    };
+    box(txtVIN, QStringLiteral("txtVIN"), QStringLiteral("VIN"), Frame2, 120, 300, 1260, 3600, 50);
+    box(txtYear, QStringLiteral("txtYear"), QStringLiteral("Year"), Frame2, 120, 660, 1260, 840, 0);
+    box(txtMake, QStringLiteral("txtMake"), QStringLiteral("Make"), Frame2, 2340, 660, 660, 1980, 50);
+    box(txtModel, QStringLiteral("txtModel"), QStringLiteral("Model"), Frame2, 120, 1020, 1260, 1320, 50);
+    box(txtBodyStyle, QStringLiteral("txtBodyStyle"), QStringLiteral("Body Style"), Frame2, 2820, 1020, 1020, 1140, 50);
+    box(txtInsuranceName, QStringLiteral("txtInsuranceName"), QStringLiteral("Insurance Name"), Frame2, 120, 1380,
+        1260, 3600, 100);
+    // The insurance name is the last vehicle field: leaving it goes back to scanning.
+    txtInsuranceName->LostFocus = [this] {
+        inFocusMove_ = true;
+        FocusScanBox();
+        inFocusMove_ = false;
+    };
+
+    Frame3 = Add<Frame>(QStringLiteral("Frame3"));
+    Frame3->SetCaption(QStringLiteral("Shop Labor"));
+    Frame3->Move(6300, 2880, 5100, 720);
+    box(txtBodyHrs, QStringLiteral("txtBodyHrs"), QStringLiteral("Body Hrs"), Frame3, 120, 300, 1260, 1140, 0);
+    box(txtRefinishHrs, QStringLiteral("txtRefinishHrs"), QStringLiteral("Refinish Hrs "), Frame3, 2640, 300, 1200,
+        1140, 0);
+}
+
+void ROEditorBase::CreateLineControls()
+{
+    Frame1 = Add<Frame>(QStringLiteral("Frame1"));
+    Frame1->SetCaption(QStringLiteral("Prod&ucts"));
+    Frame1->Move(120, 3660, 11280, 4500);
+    Label3 = Add<Label>(QStringLiteral("Label3"), Frame1);
+    Label3->SetCaption(QStringLiteral(
+        "Use the buttons to the right to manage products on this Repair Order.  Just click a column header to "
+        "resort the data.  To search for an item, click in the column and type the first few characters.  "
+        "Double-click to change the quanty or location."));
+    Label3->SetWordWrap(true);
+    Label3->Move(120, 270, 9600, 450);
+    grdData = Add<FlexGrid>(QStringLiteral("grdData"), Frame1);
+    grdData->Move(120, 780, 9600, 3600);
+    grdData->Click = [this] { strLastScan.clear(); };
+    grdData->DblClick = [this] {
+        strLastScan.clear();
+        EditRODetail();
+    };
+    grdData->KeyDown = [this](int &k, int s) { grdData_KeyDown(k, s); };
+    grdData->KeyPress = [this](int &k) { grdData_KeyPress(k); };
+
+    auto button = [this](CommandButton *&b, const QString &name, const QString &caption, const QString &tip,
+                         QWidget *in, int left, int top, int width) {
+        b = Add<CommandButton>(name, in);
+        b->SetCaption(caption);
+        b->SetToolTipText(tip);
+        b->Move(left, top, width, 375);
+    };
+    button(cmdAdd, QStringLiteral("cmdAdd"), QStringLiteral("&Add"), QStringLiteral("Add a new item to the list"),
+           Frame1, 9840, 780, 1320);
+    cmdAdd->Click = [this] { cmdAdd_Click(); };
+    button(cmdDelete, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"),
+           QStringLiteral("Delete the highlighted item in the list"), Frame1, 9840, 1230, 1320);
+    cmdDelete->Click = [this] { cmdDelete_Click(); };
+    button(cmdQtyPlus, QStringLiteral("cmdQtyPlus"), QStringLiteral("P&lus 1"),
+           QStringLiteral("Increment the quantity of the highlighted product by 1"), Frame1, 9840, 1680, 1320);
+    cmdQtyPlus->Click = [this] { cmdQtyPlus_Click(); };
+    button(cmdQtyMinus, QStringLiteral("cmdQtyMinus"), QStringLiteral("&Minus 1"),
+           QStringLiteral("Decrement the quantity of the highlighted product by 1"), Frame1, 9840, 2130, 1320);
+    cmdQtyMinus->Click = [this] { cmdQtyMinus_Click(); };
+    button(cmdDetail, QStringLiteral("cmdDetail"), QStringLiteral("P&roduct Detail"),
+           QStringLiteral("Display details about the highlighted product"), Frame1, 9840, 2580, 1320);
+    cmdDetail->Click = [this] { DisplayProductDetail(); };
+
+    Label6 = Add<Label>(QStringLiteral("Label6"));
+    Label6->SetCaption(QStringLiteral("Total List $"));
+    Label6->Move(120, 8325, 1080, 255);
+    lblTotalList = Add<Label>(QStringLiteral("lblTotalList"));
+    lblTotalList->SetCaption(QStringLiteral("0.00"));
+    lblTotalList->SetFontBold(true);
+    lblTotalList->SetAlignment(1);
+    lblTotalList->Move(1200, 8325, 1500, 255);
+
+    button(cmdSave, QStringLiteral("cmdSave"), QStringLiteral("&Save"), QStringLiteral("Save your changes"), nullptr,
+           3180, 8280, 1140);
+    cmdSave->Click = [this] { cmdSave_Click(); };
+    button(cmdPrint, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), QStringLiteral("Save and print this order"),
+           nullptr, 4380, 8280, 1140);
+    cmdPrint->Click = [this] { cmdPrint_Click(); };
+    button(cmdConvertToRO, QStringLiteral("cmdConvertToRO"), QStringLiteral("&Convert to Repair Order"),
+           QStringLiteral("Convert quote to repair order"), nullptr, 5580, 8280, 2520);
+    cmdConvertToRO->Click = [this] { cmdConvertToRO_Click(); };
+    button(cmdClear, QStringLiteral("cmdClear"), QStringLiteral("Cl&ear"), QStringLiteral("Clear items from Repair Order"),
+           nullptr, 8940, 8280, 1140);
+    cmdClear->Click = [this] { cmdClear_Click(); };
+    button(cmdCancel, QStringLiteral("cmdCancel"), QStringLiteral("E&xit"),
+           QStringLiteral("Close this window and lose any unsaved changes"), nullptr, 10140, 8280, 1260);
+    cmdCancel->Click = [this] { cmdCancel_Click(); };
+}
+
+void ROEditorBase::SetUpGrid()
+{
+    static const char *const headers[colCount] = {"Detail ID", "Product ID", "Location ID", "Quantity", "On Hand",
+                                                  "List $", "Ext $", "Billable", "Tech ID", "Product Name"};
+    grdData->SetRows(1);
+    grdData->SetCols(colCount);
+    grdData->SetFixedRows(1);
+    grdData->SetFixedCols(0);
+    for (int c = 0; c < colCount; ++c) grdData->SetTextMatrix(0, c, QString::fromLatin1(headers[c]));
+    for (int c : {colProductID, colLocationID, colProductName}) grdData->SetColAlignment(c, grid::flexAlignLeftCenter);
+    grdData->SetColAlignment(colBillable, grid::flexAlignCenterCenter);
+    for (int c : {colList, colExt}) {
+        grdData->SetColDataType(c, grid::flexDTCurrency);
+        grdData->SetColFormat(c, kMoney);
+        grdData->SetColAlignment(c, grid::flexAlignRightCenter);
+    }
+    for (int c : {colQty, colOnHand}) grdData->SetColSort(c, grid::SortKind::Numeric);
+    grdData->SetColSort(colProductID, grid::SortKind::ProductID);
+    grdData->SetColHidden(colDetailID, true);
+    grdData->SetSelectionMode(grid::SelectionMode::ByRow);
+    grdData->SetEditable(grid::Editable::None);
+    grdData->SetSortOnHeaderClick(true);
+    grdData->SetAutoSearch(true);
+    grdData->SetAllowUserResizing(true);
+    grdData->SetExtendLastCol(true);
+}
+
+void ROEditorBase::Form_Load()
+{
+    IgnoreErrors([&] { CenterInMDI(this); });
+    IgnoreErrors([&] { SetFormHeader(this); });
+    IgnoreErrors([&] { SetUpGrid(); });
+    IgnoreErrors([&] { SetCaption(settings_.caption); });
+    txtItemID->SetMaxLength(25);
+    txtBarcode->SetMaxLength(25);
+    ClearWindow();
+    blnConverting = false;
+}
+
+std::vector<TextBox *> ROEditorBase::TextBoxes() const
+{
+    std::vector<TextBox *> boxes;
+    for (Control *c : AllControls())
+        if (auto *t = dynamic_cast<TextBox *>(c); t && c->Name().startsWith(QLatin1String("txt"), Qt::CaseInsensitive))
+            boxes.push_back(t);
+    return boxes;
+}
+
+// ---- Modes.
+
+void ROEditorBase::SetWindowMode(int winmode)
+{
+    IgnoreErrors([&] { lngWindowMode = winmode; });
+    IgnoreErrors([&] {
+        static const char *const words[] = {"", "Edit", "Add", "Display"};
+        if (winmode < modeEdit || winmode > modeDisplay) return;
+        blnEditable = winmode != modeDisplay;
+        lblWindowMode->SetCaption(QString::fromLatin1(words[winmode]));
+        lblCaption->SetCaption(settings_.objectWord + QLatin1Char(' ') + lblWindowMode->Caption());
+    });
+    IgnoreErrors([&] {
+        for (TextBox *t : TextBoxes()) t->SetLocked(!blnEditable);
+        txtItemID->SetLocked(false);
+    });
+    IgnoreErrors([&] { grdData->SetColHidden(colOnHand, !blnEditable); });
+    IgnoreErrors([&] {
+        for (CommandButton *b : {cmdSave, cmdBrowseProduct, cmdDelete, cmdQtyMinus, cmdQtyPlus}) b->SetVisible(blnEditable);
+    });
+    IgnoreErrors([&] {
+        for (TextBox *t : {txtBarcode, txtVIN, txtYear, txtMake, txtModel, txtBodyStyle, txtInsuranceName, txtBodyHrs,
+                           txtRefinishHrs})
+            t->SetEnabled(blnEditable);
+    });
+    IgnoreErrors([&] {
+        // The box the user is in keeps showing that it waits for a scan or an ID.
+        Control *active = ActiveControl();
+        for (TextBox *t : TextBoxes()) {
+            const bool prompting = blnEditable && (t == txtBarcode || t == txtItemID) && active == t;
+            t->SetBackColor(t->Locked() ? SystemButtonFace() : prompting ? LightRed() : SystemWindow());
+        }
+    });
+}
+
+// ---- Showing a bill.
+
+void ROEditorBase::ShowItem(const QString &ItemID, int32_t OrderID)
+{
+    const QString id = ItemID.trimmed();
+    if (id.isEmpty()) {
+        SetWindowMode(modeAdd);
+        ClearWindow();
+        IgnoreErrors([&] { cmdConvertToRO->SetVisible(false); });
+        return;
+    }
+    Attempt(
+        [&] {
+            dao::Recordset rs = RetryDB(QStringLiteral("ShowItem"), [&] {
+                dao::Recordset r = dbMain.OpenRecordset(
+                    QStringLiteral("SELECT * FROM Ze18ROHeader WHERE ROID = ? AND BillID = ?"), {id, OrderID});
+                if (!r.EOF()) return r;
+                // Another bill of the repair order: its open bill first, else the latest printed one.
+                return dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18ROHeader WHERE ROID = ?"
+                                                           " ORDER BY (BillID = 0) DESC, BillID DESC LIMIT 1"),
+                                            {id});
+            });
+            if (rs.EOF()) {
+                if (OrderID == 0) {
+                    SetWindowMode(modeAdd);
+                    ClearWindow();
+                    strROID = id;
+                    txtItemID->SetText(id);
+                    FocusScanBox();
+                } else {
+                    const QString text = QStringLiteral("The ") + settings_.objectWord + QLatin1Char(' ') + id +
+                                         QStringLiteral(" could not be found.");
+                    LogError(text);
+                    vb::MsgBox(text, vb::vbExclamation, QStringLiteral("Missing Item"));
+                }
+                return;
+            }
+            strROID = id;
+            const int32_t status = static_cast<int32_t>(Number(rs.Value(QStringLiteral("Status"))));
+            if (status == 0 || status == 1) {
+                SetWindowMode(modeEdit);
+                PopulateWindow(rs, false);
+            } else if (OrderID > 0) {
+                SetWindowMode(modeDisplay);
+                PopulateWindow(rs, false);
+            } else {
+                SetWindowMode(modeAdd);
+                ClearWindow();
+                strROID = id;
+                txtItemID->SetText(id);
+                PopulateWindow(rs, true);
+                FocusScanBox();
+            }
+        },
+        [&](const QString &description) {
+            ReportError(QStringLiteral("Unable to read ") + settings_.objectWord +
+                            QStringLiteral(" from DB to edit - ") + description,
+                        QStringLiteral("Error"));
+        });
+}
+
+void ROEditorBase::ClearWindow()
+{
+    IgnoreErrors([&] { strROID.clear(); });
+    IgnoreErrors([&] { strLastScan.clear(); });
+    IgnoreErrors([&] { lastScanDetailID_.clear(); });
+    IgnoreErrors([&] { lblOrderID->SetCaption(QString()); });
+    IgnoreErrors([&] { txtItemID->SetText(QString()); });
+    IgnoreErrors([&] { lblDate->SetCaption(ShortDate(vb::Variant(sys::Now()))); });
+    IgnoreErrors([&] { LblUseLocation->SetCaption(QString()); });
+    IgnoreErrors([&] { strUseLocationID.clear(); });
+    IgnoreErrors([&] { lblStatus->SetCaption(QStringLiteral("New")); });
+    IgnoreErrors([&] { lblTotalList->SetCaption(QStringLiteral("0.00")); });
+    IgnoreErrors([&] { grdData->SetRows(1); });
+    IgnoreErrors([&] { cmdConvertToRO->SetVisible(false); });
+    for (TextBox *t : {txtVIN, txtYear, txtMake, txtModel, txtBodyStyle, txtInsuranceName, txtBodyHrs, txtRefinishHrs})
+        IgnoreErrors([&] { t->SetText(QString()); });
+}
+
+void ROEditorBase::PopulateWindow(dao::Recordset &rs, bool reopen)
+{
+    Attempt(
+        [&] {
+            const int32_t bill = reopen ? 0 : static_cast<int32_t>(Number(rs.Value(QStringLiteral("BillID"))));
+            lblStatus->SetCaption(reopen ? QStringLiteral("New")
+                                         : ROStatusText(static_cast<int32_t>(Number(rs.Value(QStringLiteral("Status"))))));
+            lblOrderID->SetCaption(bill == 0 ? QString() : QString::number(bill));
+            txtItemID->SetText(Text(rs.Value(QStringLiteral("ROID"))).trimmed());
+            lblDate->SetCaption(ShortDate(rs.Value(QStringLiteral("RODate"))));
+            LblUseLocation->SetCaption(QString());
+            strUseLocationID.clear();
+            txtVIN->SetText(Text(rs.Value(QStringLiteral("VIN"))));
+            txtYear->SetText(Text(rs.Value(QStringLiteral("CarYear"))));
+            txtMake->SetText(Text(rs.Value(QStringLiteral("CarMake"))));
+            txtModel->SetText(Text(rs.Value(QStringLiteral("CarModel"))));
+            txtBodyStyle->SetText(Text(rs.Value(QStringLiteral("BodyStyle"))));
+            txtInsuranceName->SetText(Text(rs.Value(QStringLiteral("InsuranceName"))));
+            txtBodyHrs->SetText(reopen ? QString() : Text(rs.Value(QStringLiteral("BodyHrs"))));
+            txtRefinishHrs->SetText(reopen ? QString() : Text(rs.Value(QStringLiteral("RefinishHrs"))));
+            cmdConvertToRO->SetVisible(lblStatus->Caption() == QLatin1String("Quote"));
+            RefreshGrid(QString());
+        },
+        [&](const QString &description) {
+            ReportError(QStringLiteral("Unable to populate ") + settings_.objectWord + QStringLiteral(" edit window - ") +
+                            description,
+                        QStringLiteral("Error"));
+        });
+}
+
+int32_t ROEditorBase::ShownBill() const
+{
+    return static_cast<int32_t>(vb::Val(lblOrderID->Caption()));
+}
+
+// ---- The line grid.
+
+void ROEditorBase::RefreshGrid(const QString &HighlightID)
+{
+    if (!blnDBOpen || refreshing_) return;
+    refreshing_ = true;
+    Hourglass busy;
+    QString rememberedID;
+    int rememberedRow = grdData->Row(), topRow = 0, leftCol = 0;
+    IgnoreErrors([&] {
+        if (rememberedRow > 0) rememberedID = grdData->TextMatrix(rememberedRow, colDetailID);
+        topRow = grdData->TopRow();
+        leftCol = grdData->LeftCol();
+    });
+    grdData->SetRows(1);
+    grdData->SetRedraw(false);
+    Attempt(
+        [&] {
+            dao::Recordset rs = RetryDB(QStringLiteral("RefreshGrid"), [&] {
+                return dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18RODetail WHERE ROID = ? AND BillID = ?") +
+                                                dao::ProductIDOrderBy(QStringLiteral("ProductID")),
+                                            {strROID, ShownBill()});
+            });
+            for (; !rs.EOF(); rs.MoveNext()) {
+                AddRow(rs, false);
+                QCoreApplication::processEvents();
+            }
+        },
+        [&](const QString &description) {
+            LogError(QStringLiteral("Error in RefreshGrid - ") + settings_.objectWord + QStringLiteral(".  ") + description);
+        });
+    int chosen = 1;
+    IgnoreErrors([&] {
+        grdData->AutoSize(0, grdData->Cols() - 1);
+        if (grdData->Rows() <= 1) return;
+        const int found = HighlightID.isEmpty() ? -1 : grdData->FindRow(HighlightID, 1, colDetailID);
+        if (found > 0) {
+            chosen = found;
+            return;
+        }
+        if (!HighlightID.isEmpty()) return;
+        if (topRow > 0 && topRow < grdData->Rows()) grdData->SetTopRow(topRow);
+        if (leftCol > 0) grdData->SetLeftCol(leftCol);
+        if (rememberedRow > 0) chosen = std::min(rememberedRow, grdData->Rows() - 1);
+        const int byID = rememberedID.isEmpty() ? -1 : grdData->FindRow(rememberedID, 1, colDetailID);
+        if (byID > 0) chosen = byID;
+    });
+    IgnoreErrors([&] {
+        grdData->SetRedraw(true);
+        if (grdData->Rows() > 1) {
+            grdData->Select(chosen, colDetailID);
+            if (!grdData->RowIsVisible(chosen)) grdData->ShowCell(chosen, colProductID);
+        }
+    });
+    IgnoreErrors([&] { CalculateTotals(); });
+    refreshing_ = false;
+    QCoreApplication::processEvents();
+}
+
+void ROEditorBase::AddRow(dao::Recordset &rs, bool SetFocusNow)
+{
+    grdData->SetRows(grdData->Rows() + 1);
+    RefreshRow(rs, grdData->Rows() - 1, SetFocusNow);
+}
+
+void ROEditorBase::RefreshRow(dao::Recordset &rs, int arow, bool SetFocusNow)
+{
+    Attempt(
+        [&] {
+            const QString productID = Text(rs.Value(QStringLiteral("ProductID")));
+            grdData->SetTextMatrix(arow, colDetailID, Text(rs.Value(QStringLiteral("RODetailID"))));
+            grdData->SetTextMatrix(arow, colProductID, productID);
+            grdData->SetTextMatrix(arow, colLocationID, Text(rs.Value(QStringLiteral("UseLocationID"))));
+            grdData->SetTextMatrix(arow, colQty, Text(rs.Value(QStringLiteral("Qty"))));
+            grdData->SetTextMatrix(arow, colList, Text(rs.Value(QStringLiteral("ProductList"))));
+            grdData->SetTextMatrix(arow, colTechID, Text(rs.Value(QStringLiteral("TechID"))));
+            grdData->SetTextMatrix(arow, colProductName, Text(rs.Value(QStringLiteral("ProductName"))));
+            const float ext = static_cast<float>(Number(rs.Value(QStringLiteral("Qty"))) *
+                                                 Number(rs.Value(QStringLiteral("ProductList"))));
+            grdData->SetTextMatrix(arow, colExt, vb::DoubleToString(Round(ext, 2)));
+            const vb::Variant billable = rs.Value(QStringLiteral("Billable"));
+            const bool ticked = !billable.IsNull() && !billable.IsEmpty() && billable.ToBool();
+            grdData->SetCell(grid::flexcpChecked, arow, colBillable, int32_t(ticked ? grid::flexChecked : grid::flexUnchecked));
+            if (blnEditable) {
+                const vb::Variant onHand = GetDBField(QStringLiteral("Ze18Product"), QStringLiteral("ProductID = ?"),
+                                                      QStringLiteral("OnHandQty"), {productID});
+                grdData->SetTextMatrix(arow, colOnHand, vb::DoubleToString(Number(onHand)));
+                const bool short_ = vb::Val(grdData->TextMatrix(arow, colQty)) > vb::Val(grdData->TextMatrix(arow, colOnHand));
+                grdData->SetCell(grid::flexcpBackColor, arow, colOnHand,
+                                 int32_t(ToVbColor(short_ ? LightRed() : SystemWindow())));
+            }
+            if (SetFocusNow) {
+                grdData->Select(arow, colDetailID);
+                if (!grdData->RowIsVisible(arow)) grdData->ShowCell(arow, colProductID);
+            }
+        },
+        [&](const QString &description) {
+            LogError(QStringLiteral("Error in RefreshRow - ") + settings_.objectWord + QStringLiteral(".  ") + description);
+        });
+}
+
+void ROEditorBase::CalculateTotals()
+{
+    IgnoreErrors([&] {
+        vb::Currency total;
+        for (int r = 1; r < grdData->Rows(); ++r) total += vb::Currency::FromDouble(vb::Val(grdData->TextMatrix(r, colExt)));
+        lblTotalList->SetCaption(vb::Format(vb::Variant(total), kMoney));
+    });
+}
+
+int ROEditorBase::GridRowOf(const QString &detailID) const
+{
+    if (detailID.isEmpty()) return -1;
+    return grdData->FindRow(detailID, 1, colDetailID);
+}
+
+void ROEditorBase::RemoveGridRow(int row)
+{
+    if (row < 1 || row >= grdData->Rows()) return;
+    if (grdData->Rows() == 2) grdData->SetRows(1);
+    else grdData->RemoveItem(row);
+}
+
+} // namespace tb

@@ -1,0 +1,172 @@
+#pragma once
+// The one editor of a repair-order bill: header, lines on the grid, the scan box and the ID box.
+// The repair-order editor (frmROEdit) and the quote editor differ only by their EditorSettings:
+// the word their messages use, captions, the status a new header gets and the quantity cap.
+//
+// Lines are written as soon as they are scanned, so the grid always shows what is stored. The
+// design, modes and grid are in ROEditorBase.cpp, the header rules in ROEditorHeader.cpp, the lines
+// in ROEditorLines.cpp and the scan box, keys and the lookup by ID in ROEditorScan.cpp.
+#include "platform/dao/Recordset.h"
+#include "platform/forms/Form.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/vb/Currency.h"
+#include "winbase/CallBacks.h"
+#include "winbase/ModMainForms.h"
+#include <cstdint>
+#include <deque>
+
+namespace tb {
+
+struct EditorSettings {
+    QString windowName;        // "frmROEdit"; in lower case + "product" / "ro" it is the caller tag
+    QString objectWord;        // "Repair Order": every message's word for the document
+    QString caption;           // the window's title bar
+    QString headerCaption;     // lblCaption until the first mode is set
+    int32_t newHeaderStatus;   // Status of a header the editor inserts (0 open)
+    float quantityCap;         // largest quantity of a line
+};
+
+class ROEditorBase : public forms::Form, public HeaderBar, public ROEditor, public ProductSelectedCaller,
+                     public ROSelectedCaller {
+    Q_OBJECT
+public:
+    enum Mode : int { modeEdit = 1, modeAdd = 2, modeDisplay = 3 };
+
+    // KeepWindowOpen: ROEditor.
+    QString CallingWindow;
+    void CheckCCCStatus() {}
+    void SetWindowMode(int winmode);
+    void ShowItem(const QString &ItemID, int32_t OrderID) override;
+    void ClearWindow();
+    void PopulateWindow(dao::Recordset &rs, bool reopen);
+    void RefreshGrid(const QString &HighlightID);
+    void AddRow(dao::Recordset &rs, bool SetFocusNow);
+    void RefreshRow(dao::Recordset &rs, int arow, bool SetFocusNow);
+    void CalculateTotals();
+    bool ValidateItem(bool DoSound);
+    bool SaveItem(bool DoSound, bool convert2openRO);
+    void AddNewProduct();
+    void ProductSelected(const QString &ItemID, const QString &vendorID = QString(),
+                         const QString &vendorUOM = QString()) override;
+    bool AddProduct(const QString &ItemID, const QString &barcode, bool DoSound, bool OnFly);
+    void ClearUseLocation();
+    void DeleteProduct();
+    void UpdateQty(float QtyChange, float QtyReplace);
+    void UpdateUseLocation(const QString &NewUseLocationID);
+    void DisplayProductDetail();
+    void EditRODetail();
+    bool ProcessBarcode(const QString &barcode);
+    void SelectRO();
+    void ROSelected(const QString &ItemID, int32_t OrderID) override;
+
+    // The window state, readable by tests and the quote editor.
+    int WindowMode() const { return lngWindowMode; }
+    bool Editable() const { return blnEditable; }
+    const QString &ROID() const { return strROID; }
+    const QString &LastScan() const { return strLastScan; }
+    const QString &UseLocationID() const { return strUseLocationID; }
+    const EditorSettings &Settings() const { return settings_; }
+    int HeadersAdded() const { return lngHeadersAdded; }
+    int HeadersEdited() const { return lngHeadersEdited; }
+
+    // The design (valid while loaded).
+    forms::Label *Label10 = nullptr, *lblWindowMode = nullptr, *Label7 = nullptr, *lblOrderID = nullptr,
+                 *Label4 = nullptr, *lblDate = nullptr, *Label5 = nullptr, *lblStatus = nullptr, *Label1 = nullptr,
+                 *lblBarcode = nullptr, *lblNewLocation = nullptr, *LblUseLocation = nullptr, *lblMessage = nullptr,
+                 *Label6 = nullptr, *lblTotalList = nullptr, *Label3 = nullptr;
+    forms::TextBox *txtItemID = nullptr, *txtBarcode = nullptr, *txtVIN = nullptr, *txtYear = nullptr,
+                   *txtMake = nullptr, *txtModel = nullptr, *txtBodyStyle = nullptr, *txtInsuranceName = nullptr,
+                   *txtBodyHrs = nullptr, *txtRefinishHrs = nullptr;
+    forms::CommandButton *cmdBrowseRO = nullptr, *cmdBrowseProduct = nullptr, *cmdAdd = nullptr,
+                         *cmdDelete = nullptr, *cmdQtyPlus = nullptr, *cmdQtyMinus = nullptr, *cmdDetail = nullptr,
+                         *cmdCancel = nullptr, *cmdClear = nullptr, *cmdConvertToRO = nullptr, *cmdPrint = nullptr,
+                         *cmdSave = nullptr;
+    forms::Frame *Frame1 = nullptr, *Frame2 = nullptr, *Frame3 = nullptr;
+    grid::FlexGrid *grdData = nullptr;
+
+    // Grid columns.
+    enum Col : int {
+        colDetailID = 0, colProductID, colLocationID, colQty, colOnHand, colList, colExt, colBillable, colTechID,
+        colProductName, colCount
+    };
+
+protected:
+    explicit ROEditorBase(EditorSettings settings);
+    void CreateControls() override;
+    void Form_Load() override;
+    void Form_KeyDown(int &KeyCode, int Shift) override;
+    void Form_Unload(int &Cancel) override;
+
+    // Button handlers.
+    void cmdClear_Click();
+    void cmdBrowseProduct_Click();
+    void cmdSave_Click();
+    void cmdConvertToRO_Click();
+    void cmdAdd_Click();
+    void cmdDelete_Click();
+    void cmdQtyMinus_Click();
+    void cmdQtyPlus_Click();
+    void cmdPrint_Click();
+    void cmdCancel_Click();
+
+private:
+    void CreateHeaderControls();
+    void CreateVehicleControls();
+    void CreateLineControls();
+    void SetUpGrid();
+    // Bill number shown in lblOrderID (0 when blank).
+    int32_t ShownBill() const;
+    // The selected line's Detail ID; "" after telling the user (message) or in Display mode.
+    QString SelectedDetailID(const QString &message);
+    // Inserts or updates the header row; raises on a database failure. The counters and the mode
+    // follow only when it ran through.
+    void WriteHeader(bool convert2openRO);
+    void ReportSaveFailure(const QString &description, bool DoSound);
+    // The CCC export of a printed bill; a failure is told and the bill stays printed.
+    void ExportPrintedBill(int32_t bill);
+    // After a print or Exit: relock the cabinet, end a one-task run, close the window.
+    void CloseAfterWork();
+    // The product row of an ID, else of a code (both queries); EOF when none.
+    dao::Recordset FindProduct(const QString &ItemID, const QString &barcode);
+    void OpenProductEditor(const QString &productID, const QString &barcode, bool activate);
+    void RemoveGridRow(int row);
+    int GridRowOf(const QString &detailID) const;
+    bool ChooseLocation(const QString &id);
+    void RunScan(const QString &barcode);
+    // The focus to the scan box; from inside a LostFocus handler once the focus move has ended.
+    void FocusScanBox();
+    void SetPrompt(forms::TextBox *box, const QString &message);
+    void ClearPrompt(forms::TextBox *box);
+    void txtItemID_LostFocus();
+    void txtItemID_KeyDown(int &KeyCode, int Shift);
+    void txtItemID_KeyPress(int &KeyAscii);
+    void txtBarcode_KeyDown(int &KeyCode, int Shift);
+    void txtBarcode_KeyPress(int &KeyAscii);
+    void txtBarcode_LostFocus();
+    void grdData_KeyDown(int &KeyCode, int Shift);
+    void grdData_KeyPress(int &KeyAscii);
+    std::vector<forms::TextBox *> TextBoxes() const;
+
+    EditorSettings settings_;
+    QString strROID;
+    int lngWindowMode = 0;
+    bool blnEditable = false;
+    // Over the whole run: the one instance of the window keeps them while it is closed.
+    int lngHeadersAdded = 0;
+    int lngHeadersEdited = 0;
+    QString strUseLocationID;
+    QString strLastScan;
+    bool blnConverting = false;
+    // The Detail ID of the line the last scan made or raised: a repeated code raises only that line.
+    QString lastScanDetailID_;
+    // The line AddProduct made or raised last.
+    QString addedDetailID_;
+    bool refreshing_ = false;
+    // Scans completed while one is processed wait here and run in order.
+    bool scanning_ = false;
+    std::deque<QString> pendingScans_;
+    bool lastScanResult_ = false;
+    bool inFocusMove_ = false;   // a LostFocus handler runs
+};
+
+} // namespace tb

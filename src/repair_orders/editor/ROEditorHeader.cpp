@@ -1,0 +1,169 @@
+// The header of the bill: checking it, storing it, the Save, Clear and Convert buttons.
+#include "repair_orders/editor/ROEditorBase.h"
+
+#include "core/AppServices.h"
+#include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/zModCmdLine.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "platform/system/Clock.h"
+#include "platform/vb/ErrorText.h"
+#include "platform/vb/Interaction.h"
+
+namespace tb {
+
+using namespace forms;
+
+bool ROEditorBase::ValidateItem(bool DoSound)
+{
+    bool ok = false;
+    Attempt(
+        [&] {
+            for (TextBox *t : TextBoxes()) {
+                const QString clean = SQLSafe(t->Text());
+                if (clean != t->Text()) t->SetText(clean);
+            }
+            const QString id = txtItemID->Text();
+            auto refuse = [&](const QString &text, const QString &title) {
+                IgnoreErrors([&] { txtItemID->SetFocus(); });
+                if (DoSound) BadScanAlert(this);
+                vb::MsgBox(text, vb::vbInformation, title);
+            };
+            if (id.isEmpty() || id.size() > 25) {
+                refuse(QStringLiteral("The Order ID is missing or is too long (max 25 characters)."),
+                       QStringLiteral("Invalid Information"));
+                return;
+            }
+            if (lngWindowMode == modeAdd) {
+                const bool duplicate = RetryDB(QStringLiteral("ValidateItem"), [&] {
+                    return !dbMain.OpenRecordset(QStringLiteral("SELECT ROID FROM Ze18ROHeader WHERE ROID = ? AND BillID = ?"),
+                                                 {id, ShownBill()})
+                                .EOF();
+                });
+                if (duplicate) {
+                    refuse(QStringLiteral("The ") + settings_.objectWord +
+                               QStringLiteral(" ID is a duplicate of an existing ID."),
+                           QStringLiteral("Duplicate Information"));
+                    return;
+                }
+            }
+            ok = true;
+        },
+        [&](const QString &description) {
+            const QString text = QStringLiteral("Unable to validate ") + settings_.objectWord + QStringLiteral(" - ") + description;
+            LogError(text);
+            if (DoSound) BadScanAlert(this);
+            vb::MsgBox(text, vb::vbExclamation, QStringLiteral("Error"));
+        });
+    return ok;
+}
+
+void ROEditorBase::WriteHeader(bool convert2openRO)
+{
+    const QDateTime now = sys::Now();
+    const dao::Params vehicle = {txtVIN->Text().trimmed(),          txtYear->Text().trimmed(),
+                                 txtMake->Text().trimmed(),         txtModel->Text().trimmed(),
+                                 txtBodyStyle->Text().trimmed(),    txtInsuranceName->Text().trimmed(),
+                                 txtBodyHrs->Text().trimmed(),      txtRefinishHrs->Text().trimmed()};
+    if (lngWindowMode == modeAdd) {
+        const QString id = txtItemID->Text();
+        dao::Params p = {id, int32_t(0), now, settings_.newHeaderStatus};
+        p.insert(p.end(), vehicle.begin(), vehicle.end());
+        p.push_back(now);
+        RetryDB(QStringLiteral("SaveItem"), [&] {
+            dbMain.Execute(QStringLiteral("INSERT INTO Ze18ROHeader (ROID, BillID, RODate, Status, VIN, CarYear, CarMake,"
+                                          " CarModel, BodyStyle, InsuranceName, BodyHrs, RefinishHrs, DateUpdated)"
+                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           p);
+        });
+        strROID = id;
+        ++lngHeadersAdded;
+    } else {
+        dao::Params p = vehicle;
+        p.push_back(now);
+        QString sql = QStringLiteral("UPDATE Ze18ROHeader SET VIN = ?, CarYear = ?, CarMake = ?, CarModel = ?, BodyStyle = ?,"
+                                     " InsuranceName = ?, BodyHrs = ?, RefinishHrs = ?, DateUpdated = ?");
+        if (convert2openRO) sql += QStringLiteral(", Status = 0");
+        sql += QStringLiteral(" WHERE ROID = ? AND BillID = ?");
+        p.push_back(strROID);
+        p.push_back(ShownBill());
+        const int changed = RetryDB(QStringLiteral("SaveItem"), [&] { return dbMain.Execute(sql, p); });
+        if (changed == 0) throw dao::Error(3021, QStringLiteral("No current record."), QStringLiteral("SaveItem"));
+        ++lngHeadersEdited;
+    }
+}
+
+void ROEditorBase::ReportSaveFailure(const QString &description, bool DoSound)
+{
+    const QString text = QStringLiteral("Unable to save ") + settings_.objectWord + QLatin1Char(' ') + strROID +
+                         QStringLiteral(" - ") + description;
+    if (DoSound) BadScanAlert(this);
+    ReportError(text, QStringLiteral("Error"));
+}
+
+bool ROEditorBase::SaveItem(bool DoSound, bool convert2openRO)
+{
+    if (!blnEditable) {
+        vb::MsgBox(QStringLiteral("Changes to ") + settings_.objectWord + QStringLiteral(" are not allowed to be saved."),
+                   vb::vbInformation, QStringLiteral("Save Prohibited"));
+        return false;
+    }
+    const bool ok = Attempt([&] { WriteHeader(convert2openRO); },
+                            [&](const QString &description) { ReportSaveFailure(description, DoSound); });
+    if (ok) SetWindowMode(modeEdit);
+    return ok;
+}
+
+void ROEditorBase::cmdSave_Click()
+{
+    if (lngWindowMode == modeDisplay) return;
+    if (!ValidateItem(false)) return;
+    if (!SaveItem(false, false)) return;
+    if (KeepWindowOpen) {
+        SetWindowMode(modeAdd);
+        ClearWindow();
+        IgnoreErrors([&] { txtItemID->SetFocus(); });
+    } else if (blnCmdShutdown) {
+        Services().Terminate();
+    } else {
+        Unload();
+    }
+}
+
+void ROEditorBase::cmdConvertToRO_Click()
+{
+    if (txtItemID->Text().isEmpty()) return;
+    // A refused header keeps the window open, so nothing typed is lost.
+    if (!ValidateItem(false)) return;
+    blnConverting = true;
+    SaveItem(false, true);
+    blnConverting = false;
+    if (blnCmdShutdown) Services().Terminate();
+    else Unload();
+}
+
+void ROEditorBase::cmdClear_Click()
+{
+    SetWindowMode(modeAdd);
+    ClearWindow();
+    IgnoreErrors([&] { cmdConvertToRO->SetVisible(false); });
+    IgnoreErrors([&] { txtItemID->SetFocus(); });
+}
+
+void ROEditorBase::cmdAdd_Click()
+{
+    strLastScan.clear();
+    if (!ValidateItem(false)) return;
+    if (!SaveItem(false, false)) return;
+    AddNewProduct();
+}
+
+void ROEditorBase::cmdBrowseProduct_Click()
+{
+    if (!ValidateItem(false)) return;
+    if (!SaveItem(false, false)) return;
+    AddNewProduct();
+}
+
+} // namespace tb

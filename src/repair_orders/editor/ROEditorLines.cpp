@@ -1,0 +1,436 @@
+// The lines of the bill: adding a product (scanned, picked or just saved in the product editor),
+// deleting, quantities, usage locations, the product detail and the line quantity dialog.
+#include "repair_orders/editor/ROEditorBase.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/ModMain.h"
+#include "core/Transaction.h"
+#include "core/zModLog.h"
+#include "core/zModStatus.h"
+#include "platform/dao/ProductIDOrder.h"
+#include "platform/system/Clock.h"
+#include "platform/vb/ErrorText.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/VbStrings.h"
+#include "repair_orders/editor/frmROProductQty.h"
+
+namespace tb {
+
+using namespace forms;
+
+namespace {
+QString Text(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? QString() : v.ToString(); }
+int32_t DetailKey(const QString &detailID) { return static_cast<int32_t>(vb::Val(detailID)); }
+} // namespace
+
+// ---- Adding products.
+
+dao::Recordset ROEditorBase::FindProduct(const QString &ItemID, const QString &barcode)
+{
+    return RetryDB(QStringLiteral("AddProduct"), [&] {
+        if (!ItemID.isEmpty())
+            return dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Product WHERE ProductID = ?"), {ItemID});
+        // Of several products with one code the active one wins, then the product ID order.
+        const QString order = QStringLiteral(" ORDER BY (COALESCE(Status, 0) = 99), ") +
+                              dao::ProductIDOrderKeys(QStringLiteral("ProductID"));
+        dao::Recordset rs = dbMain.OpenRecordset(
+            QStringLiteral("SELECT * FROM Ze18Product WHERE Barcode = ? OR Barcode2 = ?") + order, {barcode, barcode});
+        if (!rs.EOF()) return rs;
+        return dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Product WHERE ProductID = ? OR Barcode2 = ?") + order,
+                                    {barcode, barcode});
+    });
+}
+
+void ROEditorBase::OpenProductEditor(const QString &productID, const QString &barcode, bool activate)
+{
+    Form *f = nullptr;
+    IgnoreErrors([&] { f = Forms::ByName(QStringLiteral("frmProductEdit")); });
+    auto *editor = dynamic_cast<RecordEditor *>(f);
+    if (!editor) {
+        LogWarning(QStringLiteral("The product editor is not available in this version"));
+        return;
+    }
+    editor->CallingWindow = settings_.windowName.toLower() + QStringLiteral("product");
+    editor->ShowItem(productID);
+    if (!barcode.isEmpty() && productID.isEmpty())
+        if (auto *box = f->Find<TextBox>(QStringLiteral("txtBarcode"))) box->SetText(barcode);
+    if (activate)
+        if (auto *active = f->Find<CheckBox>(QStringLiteral("chkActive"))) active->SetValue(1);
+    f->Show();
+}
+
+bool ROEditorBase::AddProduct(const QString &ItemIDIn, const QString &barcodeIn, bool DoSound, bool OnFly)
+{
+    addedDetailID_.clear();
+    auto alert = [&] {
+        if (DoSound) BadScanAlert(this);
+    };
+    if (!blnEditable) {
+        alert();
+        return false;
+    }
+    const QString ItemID = ItemIDIn.trimmed(), barcode = barcodeIn.trimmed();
+    if (ItemID.isEmpty() && barcode.isEmpty()) {
+        alert();
+        return false;
+    }
+    const QString failure = QStringLiteral("Unable to add product to the ") + settings_.objectWord.toLower() +
+                            QStringLiteral(" - ");
+    bool added = false;
+    Attempt(
+        [&] {
+            dao::Recordset product = FindProduct(ItemID, barcode);
+            if (product.EOF()) {
+                alert();
+                if (!ItemID.isEmpty() || !OnFly) return;
+                const int answer = vb::MsgBox(QStringLiteral("The product barcode \"") + barcode +
+                                                  QStringLiteral("\" does not exist.  Would you like to add it now?"),
+                                              vb::vbYesNo | vb::vbQuestion, QStringLiteral("Add Product?"));
+                if (answer == vb::vbYes) OpenProductEditor(QString(), barcode, false);
+                else FocusScanBox();
+                return;
+            }
+            const QString productID = Text(product.Value(QStringLiteral("ProductID")));
+            const vb::Variant status = product.Value(QStringLiteral("Status"));
+            if (!status.IsNull() && !status.IsEmpty() && status.ToDouble() == 99) {
+                alert();
+                const int answer = vb::MsgBox(QStringLiteral("The product barcode \"") + barcode +
+                                                  QStringLiteral("\" is inactive.  Would you like to activate it now and "
+                                                                 "specify reorder information?"),
+                                              vb::vbYesNo | vb::vbQuestion, QStringLiteral("Activate Product?"));
+                if (answer == vb::vbYes) OpenProductEditor(productID, barcode, true);
+                else FocusScanBox();
+                return;
+            }
+            if (!ValidateItem(DoSound)) return;
+
+            // The header, the next Detail ID and the line are one transaction: two workstations never
+            // draw the same ID, and nothing reaches the grid before it is stored.
+            const int addedBefore = lngHeadersAdded, editedBefore = lngHeadersEdited;
+            const QString roBefore = strROID;
+            QString detailID;
+            bool merged = false;
+            {
+                Transaction t(QStringLiteral("AddProduct"));
+                if (!Attempt([&] { WriteHeader(false); },
+                             [&](const QString &description) { ReportSaveFailure(description, DoSound); })) {
+                    t.Rollback();
+                    lngHeadersAdded = addedBefore;
+                    lngHeadersEdited = editedBefore;
+                    strROID = roBefore;
+                    return;
+                }
+                const bool ok = Attempt(
+                    [&] {
+                        const int32_t bill = ShownBill();
+                        const vb::Variant existing = RetryDB(QStringLiteral("AddProduct"), [&] {
+                            return GetDBField(QStringLiteral("Ze18RODetail"),
+                                              QStringLiteral("ROID = ? AND ProductID = ? AND BillID = ? AND"
+                                                             " (UseLocationID = ? OR (? = '' AND UseLocationID IS NULL))"),
+                                              QStringLiteral("RODetailID"),
+                                              {strROID, productID, bill, strUseLocationID, strUseLocationID});
+                        });
+                        const QDateTime now = sys::Now();
+                        if (existing.IsEmpty() || existing.IsNull()) {
+                            const vb::Variant next = GetNextCounter(QStringLiteral("Ze18RODetail"), QStringLiteral("RODetailID"));
+                            detailID = Text(next);
+                            auto value = [&](const char *field) { return product.Value(QString::fromLatin1(field)); };
+                            auto blankIfNull = [](const vb::Variant &v) { return v.IsNull() ? vb::Variant() : v; };
+                            RetryDB(QStringLiteral("AddProduct"), [&] {
+                                dbMain.Execute(
+                                    QStringLiteral("INSERT INTO Ze18RODetail (BillID, RODetailID, ROID, ProductID, ProductName,"
+                                                   " ProductCost, ProductList, Billable, TechID, UseLocationID, Qty, DateUpdated)"
+                                                   " VALUES (0, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
+                                    {next, strROID, productID, value("ProductName"), blankIfNull(value("Cost")),
+                                     blankIfNull(value("ListCost")), value("Billable"), strCurrentTechID, strUseLocationID,
+                                     now});
+                            });
+                        } else {
+                            merged = true;
+                            detailID = Text(existing);
+                            RetryDB(QStringLiteral("AddProduct"), [&] {
+                                dbMain.Execute(QStringLiteral("UPDATE Ze18RODetail SET Qty = COALESCE(Qty, 0) + 1,"
+                                                              " DateUpdated = ? WHERE RODetailID = ?"),
+                                               {now, DetailKey(detailID)});
+                            });
+                        }
+                        t.Commit();
+                    },
+                    [&](const QString &description) { ReportError(failure + description, QStringLiteral("Error")); });
+                if (!ok) {
+                    lngHeadersAdded = addedBefore;
+                    lngHeadersEdited = editedBefore;
+                    strROID = roBefore;
+                    return;
+                }
+            }
+            SetWindowMode(modeEdit);
+
+            // Stored: now the grid and the total show it.
+            dao::Recordset line = RetryDB(QStringLiteral("AddProduct"), [&] {
+                return dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18RODetail WHERE RODetailID = ?"),
+                                            {DetailKey(detailID)});
+            });
+            if (!merged) {
+                AddRow(line, true);
+                ClearUseLocation();
+            } else if (const int row = GridRowOf(detailID); row > 0) {
+                RefreshRow(line, row, true);
+            } else {
+                LogWarning(QStringLiteral("The updated repair order product was missing from the grid."));
+                RefreshGrid(detailID);
+            }
+            IgnoreErrors([&] { grdData->AutoSize(0, grdData->Cols() - 1); });
+            addedDetailID_ = detailID;
+            added = true;
+            CalculateTotals();
+        },
+        [&](const QString &description) { ReportError(failure + description, QStringLiteral("Error")); });
+    return added;
+}
+
+void ROEditorBase::ProductSelected(const QString &ItemID, const QString &vendorID, const QString &vendorUOM)
+{
+    (void)vendorID;
+    (void)vendorUOM;
+    bool added = false;
+    IgnoreErrors([&] { added = AddProduct(ItemID, QString(), false, false); });
+    if (added) IgnoreErrors([&] { txtBarcode->SetFocus(); });
+}
+
+void ROEditorBase::AddNewProduct()
+{
+    if (!blnEditable) return;
+    Form *f = nullptr;
+    IgnoreErrors([&] { f = Forms::ByName(QStringLiteral("frmSelectItem")); });
+    auto *picker = dynamic_cast<ModelessPicker *>(f);
+    if (!picker) return;
+    picker->SetSelectItemID(QString());
+    picker->InitForm(3, settings_.windowName + QStringLiteral("product"), true, QString());
+    f->Show();
+}
+
+void ROEditorBase::ClearUseLocation()
+{
+    strUseLocationID.clear();
+    IgnoreErrors([&] { LblUseLocation->SetCaption(QString()); });
+}
+
+// ---- The selected line.
+
+QString ROEditorBase::SelectedDetailID(const QString &message)
+{
+    if (!blnEditable) return QString();
+    const int row = grdData->Row();
+    const QString id = row >= 1 && row < grdData->Rows() ? grdData->TextMatrix(row, colDetailID).trimmed() : QString();
+    if (id.isEmpty()) vb::MsgBox(message, vb::vbInformation, QStringLiteral("Select Row"));
+    return id;
+}
+
+void ROEditorBase::cmdDelete_Click()
+{
+    strLastScan.clear();
+    DeleteProduct();
+}
+
+void ROEditorBase::cmdQtyMinus_Click()
+{
+    strLastScan.clear();
+    UpdateQty(-1, 0);
+}
+
+void ROEditorBase::cmdQtyPlus_Click()
+{
+    strLastScan.clear();
+    UpdateQty(1, 0);
+}
+
+void ROEditorBase::DeleteProduct()
+{
+    const QString id = SelectedDetailID(QStringLiteral("Please first select the product you want to delete."));
+    if (id.isEmpty()) return;
+    const int row = grdData->Row();
+    const QString productID = grdData->TextMatrix(row, colProductID).trimmed();
+    const QString name = grdData->TextMatrix(row, colProductName).trimmed();
+    if (vb::MsgBox(QStringLiteral("Do you want to delete product \"") + productID + QStringLiteral("\" - \"") + name +
+                       QStringLiteral("\" from this ") + settings_.objectWord + QStringLiteral("?"),
+                   vb::vbYesNo | vb::vbQuestion, QStringLiteral("Delete ") + settings_.objectWord + QStringLiteral("?")) !=
+        vb::vbYes)
+        return;
+    Hourglass busy;
+    Attempt(
+        [&] {
+            const int removed = RetryDB(QStringLiteral("DeleteProduct"), [&] {
+                return dbMain.Execute(QStringLiteral("DELETE FROM Ze18RODetail WHERE RODetailID = ?"), {DetailKey(id)});
+            });
+            if (removed == 0) {
+                ReportError(QStringLiteral("Unable to delete the requested product from ") + settings_.objectWord +
+                                QStringLiteral(" Detail ID: ") + id + QStringLiteral(" - Row not found"),
+                            QStringLiteral("Error"));
+                return;
+            }
+            strLastScan.clear();
+            RemoveGridRow(GridRowOf(id));
+            CalculateTotals();
+        },
+        [&](const QString &description) {
+            ReportError(QStringLiteral("Error deleting the requested product from ") + settings_.objectWord +
+                            QLatin1Char(' ') + id + QStringLiteral(" - ") + description,
+                        QStringLiteral("Error"));
+        });
+    IgnoreErrors([&] { grdData->SetFocus(); });
+}
+
+void ROEditorBase::UpdateQty(float QtyChange, float QtyReplace)
+{
+    const QString id = SelectedDetailID(QStringLiteral("Please first select the product you want to change quantity on."));
+    if (id.isEmpty()) return;
+    const QString cap = vb::DoubleToString(settings_.quantityCap);
+    Attempt(
+        [&] {
+            const vb::Variant stored = RetryDB(QStringLiteral("UpdateQty"), [&] {
+                return GetDBField(QStringLiteral("Ze18RODetail"), QStringLiteral("RODetailID = ?"), QStringLiteral("RODetailID"),
+                                  {DetailKey(id)});
+            });
+            if (stored.IsEmpty()) {
+                ReportError(QStringLiteral("Unable to update quantity for requested product on ") + settings_.objectWord +
+                                QStringLiteral(" Detail ID: ") + id + QStringLiteral(" - Row not found"),
+                            QStringLiteral("Error"));
+                return;
+            }
+            float qty = QtyReplace;
+            if (QtyChange != 0) {
+                const vb::Variant old = GetDBField(QStringLiteral("Ze18RODetail"), QStringLiteral("RODetailID = ?"),
+                                                   QStringLiteral("Qty"), {DetailKey(id)});
+                qty = static_cast<float>((old.IsNull() || old.IsEmpty() ? 0.0f : old.ToSingle()) + QtyChange);
+            }
+            if (qty <= 0) {
+                RetryDB(QStringLiteral("UpdateQty"), [&] {
+                    dbMain.Execute(QStringLiteral("DELETE FROM Ze18RODetail WHERE RODetailID = ?"), {DetailKey(id)});
+                });
+                strLastScan.clear();
+                RemoveGridRow(GridRowOf(id));
+                return;
+            }
+            if (qty > settings_.quantityCap) {
+                ReportError(QStringLiteral("Quantity entered cannot exceed ") + cap +
+                                QStringLiteral(". Please enter a value between .01 - ") + cap + QStringLiteral("."),
+                            QStringLiteral("Error"));
+                return;
+            }
+            RetryDB(QStringLiteral("UpdateQty"), [&] {
+                dbMain.Execute(QStringLiteral("UPDATE Ze18RODetail SET Qty = ?, DateUpdated = ? WHERE RODetailID = ?"),
+                               {qty, sys::Now(), DetailKey(id)});
+            });
+            const int row = GridRowOf(id);
+            if (row > 0) {
+                grdData->SetTextMatrix(row, colQty, vb::DoubleToString(qty));
+                grdData->SetTextMatrix(row, colExt, vb::DoubleToString(Round(
+                                                         static_cast<float>(qty * vb::Val(grdData->TextMatrix(row, colList))), 2)));
+            }
+            RefreshGrid(QString());
+        },
+        [&](const QString &description) {
+            ReportError(QStringLiteral("Error updating the quantity of the requested product on ") + settings_.objectWord +
+                            QLatin1Char(' ') + id + QStringLiteral(" - ") + description,
+                        QStringLiteral("Error"));
+        });
+    CalculateTotals();
+}
+
+void ROEditorBase::UpdateUseLocation(const QString &NewUseLocationID)
+{
+    const QString id = SelectedDetailID(QStringLiteral("Please first select the product you want to change location on."));
+    if (id.isEmpty()) return;
+    const QString productID = grdData->TextMatrix(grdData->Row(), colProductID).trimmed();
+    for (int r = 1; r < grdData->Rows(); ++r) {
+        if (grdData->TextMatrix(r, colDetailID).trimmed() == id) continue;
+        if (grdData->TextMatrix(r, colProductID).trimmed() == productID &&
+            grdData->TextMatrix(r, colLocationID).trimmed().compare(NewUseLocationID, Qt::CaseInsensitive) == 0) {
+            vb::MsgBox(QStringLiteral("The product and location combination has already been used on this RO.  Location not updated."),
+                       vb::vbExclamation, QStringLiteral("Location Already In Use"));
+            CalculateTotals();
+            return;
+        }
+    }
+    Attempt(
+        [&] {
+            const int changed = RetryDB(QStringLiteral("UpdateUseLocation"), [&] {
+                return dbMain.Execute(QStringLiteral("UPDATE Ze18RODetail SET UseLocationID = ?, DateUpdated = ? WHERE RODetailID = ?"),
+                                      {NewUseLocationID, sys::Now(), DetailKey(id)});
+            });
+            if (changed == 0) {
+                ReportError(QStringLiteral("Unable to update useage location for requested product on ") + settings_.objectWord +
+                                QStringLiteral(" Detail ID: ") + id + QStringLiteral(" - Row not found"),
+                            QStringLiteral("Error"));
+                return;
+            }
+            if (const int row = GridRowOf(id); row > 0) grdData->SetTextMatrix(row, colLocationID, NewUseLocationID);
+        },
+        [&](const QString &description) {
+            ReportError(QStringLiteral("Error updating the usage location of the requested product on ") +
+                            settings_.objectWord + QLatin1Char(' ') + id + QStringLiteral(" - ") + description,
+                        QStringLiteral("Error"));
+        });
+    CalculateTotals();
+}
+
+// ---- Windows opened on the selected line.
+
+void ROEditorBase::DisplayProductDetail()
+{
+    const int row = grdData->Row();
+    const QString productID = row >= 1 && row < grdData->Rows() ? grdData->TextMatrix(row, colProductID).trimmed() : QString();
+    if (productID.isEmpty()) {
+        vb::MsgBox(QStringLiteral("Please first select the product you want to view details on."), vb::vbInformation,
+                   QStringLiteral("Select Row"));
+        return;
+    }
+    if (Form *open = Forms::Find(QStringLiteral("frmProductEdit"))) open->Unload();
+    Form *f = Forms::ByName(QStringLiteral("frmProductEdit"));
+    auto *editor = dynamic_cast<RecordEditor *>(f);
+    if (!editor) return;
+    editor->CallingWindow = settings_.windowName.toLower();
+    editor->ShowItem(productID, QString(), QString());
+    if (auto *modes = dynamic_cast<ModeWindow *>(f)) modes->SetWindowMode(3);
+    f->SetWindowState(vbNormal);
+    f->Show();
+    f->SetFocus();
+}
+
+void ROEditorBase::EditRODetail()
+{
+    if (!blnEditable) return;
+    const int row = grdData->Row();
+    const QString id = row >= 1 && row < grdData->Rows() ? grdData->TextMatrix(row, colDetailID).trimmed() : QString();
+    if (id.isEmpty()) {
+        vb::MsgBox(QStringLiteral("Please first select the product you want to change."), vb::vbInformation,
+                   QStringLiteral("Select Row"));
+        return;
+    }
+    strLastScan.clear();
+    Attempt(
+        [&] {
+            auto *dialog = Forms::Get<frmROProductQty>();
+            dialog->ProductName = grdData->TextMatrix(row, colProductName);
+            dialog->Qty = static_cast<float>(vb::Val(grdData->TextMatrix(row, colQty)));
+            dialog->UseLocationID = grdData->TextMatrix(row, colLocationID);
+            dialog->Show(vbModal);
+            if (dialog->OKPressed) {
+                const float qty = dialog->Qty;
+                const QString location = dialog->UseLocationID;
+                UpdateQty(0, qty);
+                if (qty > 0) UpdateUseLocation(location);
+            }
+        },
+        [&](const QString &description) {
+            ReportError(QStringLiteral("Error updating ") + settings_.objectWord + QStringLiteral(" quantity for ") + id +
+                            QStringLiteral(" - ") + description,
+                        QStringLiteral("Error"));
+        });
+    IgnoreErrors([&] { Forms::Instance<frmROProductQty>()->Unload(); });
+    IgnoreErrors([&] { grdData->SetFocus(); });
+}
+
+} // namespace tb

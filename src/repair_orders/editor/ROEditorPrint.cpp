@@ -1,0 +1,102 @@
+// Finishing the work on a bill: Print (close the open bill into a numbered printed one, print its
+// copies, export it), Exit, and the steps that run however the window closes.
+#include "repair_orders/editor/ROEditorBase.h"
+
+#include "core/AppServices.h"
+#include "core/ErrorTrap.h"
+#include "core/ModSettings.h"
+#include "core/zModCmdLine.h"
+#include "core/zModLog.h"
+#include "ledger/ModCloseOpen.h"
+#include "platform/vb/ErrorText.h"
+#include "platform/vb/Interaction.h"
+#include "repair_orders/SerialPort.h"
+#include "repair_orders/ccc/ModCCCExport.h"
+#include "winbase/DocumentPrinting.h"
+
+namespace tb {
+
+using namespace forms;
+
+void ROEditorBase::ExportPrintedBill(int32_t bill)
+{
+    const QString roid = txtItemID->Text();
+    Attempt([&] { ExportROToCCC(roid, bill, txtInsuranceName->Text()); },
+            [&](const QString &description) {
+                ReportError(QStringLiteral("Unable to export ") + settings_.objectWord + QLatin1Char(' ') + roid +
+                                QStringLiteral(" - Bill ID: ") + QString::number(bill) + QStringLiteral(" to CCC - ") +
+                                description,
+                            QStringLiteral("Error"));
+            });
+}
+
+void ROEditorBase::CloseAfterWork()
+{
+    if (bytCabLockEnabled != 0) IgnoreErrors([] { CloseCabinetLocks(); });
+    if (blnCmdShutdown) {
+        Services().Terminate();
+        return;
+    }
+    Unload();
+}
+
+void ROEditorBase::cmdPrint_Click()
+{
+    if (lngWindowMode != modeDisplay) {
+        if (!ValidateItem(false)) return;
+        if (!SaveItem(false, false)) return;
+    }
+    const QString roid = txtItemID->Text();
+    if (lblStatus->Caption() != QLatin1String("Quote") || blnConverting) {
+        const int32_t bill = CloseRepairOrder(roid, ShownBill(), blnConverting);
+        // The close has told its failure; the window stays as it was.
+        if (bill < 1) return;
+        Documents().PrintRepairOrders(roid, bill, 0, 0, true);
+        ExportPrintedBill(bill);
+    } else {
+        // A quote prints as it stands: it is not closed, no stock moves and nothing is exported.
+        Documents().PrintRepairOrders(roid, 0, 0, 0, true);
+    }
+    if (KeepWindowOpen) {
+        SetWindowMode(modeAdd);
+        ClearWindow();
+        IgnoreErrors([&] { txtItemID->SetFocus(); });
+        return;
+    }
+    CloseAfterWork();
+}
+
+void ROEditorBase::cmdCancel_Click()
+{
+    // The header is kept; the lines were stored as they were made.
+    if (lngWindowMode != modeDisplay && !txtItemID->Text().trimmed().isEmpty()) {
+        if (!ValidateItem(false)) return;
+        if (!SaveItem(false, false)) return;
+    }
+    CloseAfterWork();
+}
+
+void ROEditorBase::Form_Unload(int &Cancel)
+{
+    (void)Cancel;
+    IgnoreErrors([&] {
+        Form *list = Forms::Find(QStringLiteral("frmROMaintenance"));
+        if (!list) return;
+        if (lngHeadersAdded + lngHeadersEdited > 0)
+            if (auto *l = dynamic_cast<ROListWindow *>(list)) l->RefreshGrid(strROID);
+        list->Show();
+        IgnoreErrors([&] { list->SetFocus(); });
+    });
+    strROID.clear();
+    lngWindowMode = modeAdd;
+    KeepWindowOpen = false;
+    CallingWindow.clear();
+    blnEditable = false;
+    if (bytCabLockEnabled != 0) IgnoreErrors([] { CloseCabinetLocks(); });
+    for (const char *name : {"frmProductEdit", "frmSelectItem", "frmROProductQty"})
+        IgnoreErrors([&] {
+            if (Form *f = Forms::Find(QString::fromLatin1(name))) f->Unload();
+        });
+}
+
+} // namespace tb

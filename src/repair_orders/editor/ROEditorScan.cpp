@@ -1,0 +1,344 @@
+// The scan box and its codes, the ID box and the lookup by ID, the grid's keys and the window's
+// Escape.
+#include "repair_orders/editor/ROEditorBase.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/ModScanCommand.h"
+#include "core/zModGeneral.h"
+#include "ledger/ModLookups.h"
+#include "platform/forms/KeyCodes.h"
+#include "platform/vb/ErrorText.h"
+#include "platform/vb/Interaction.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
+
+namespace tb {
+
+using namespace forms;
+
+namespace {
+QColor LightRed() { return QColor(255, 128, 128); }
+
+// The focus moved by a LostFocus handler goes there once the move under way has ended, so the
+// window's own idea of the active control and the keyboard's never part.
+void FocusAfterMove(Control *c)
+{
+    QPointer<QWidget> w = c ? c->Widget() : nullptr;
+    QTimer::singleShot(0, w, [w] {
+        if (w) IgnoreErrors([&] { dynamic_cast<Control *>(w.data())->SetFocus(); });
+    });
+}
+} // namespace
+
+// ---- Scan codes.
+
+bool ROEditorBase::ProcessBarcode(const QString &barcode)
+{
+    // A code completed while another is being processed (the grid yields while it reloads) waits
+    // for its turn: scans never nest, and none is lost.
+    if (scanning_) {
+        pendingScans_.push_back(barcode);
+        return false;
+    }
+    scanning_ = true;
+    const auto done = qScopeGuard([this] {
+        scanning_ = false;
+        pendingScans_.clear();
+    });
+    bool result = false;
+    RunScan(barcode);
+    result = lastScanResult_;
+    while (!pendingScans_.empty()) {
+        const QString next = pendingScans_.front();
+        pendingScans_.pop_front();
+        RunScan(next);
+    }
+    return result;
+}
+
+void ROEditorBase::RunScan(const QString &barcode)
+{
+    lastScanResult_ = false;
+    const ScanCommand cmd = ParseScanCommand(barcode);
+    switch (cmd.kind) {
+    case ScanKind::Empty:
+    case ScanKind::Unknown:
+    case ScanKind::NoChange:
+        return;
+    case ScanKind::Product: {
+        // A repeat raises the selected line only when that is the line the last scan made or
+        // raised; otherwise the product is looked up, so a line chosen with the arrow keys is
+        // never charged for it.
+        const int row = grdData->Row();
+        const QString selected = row >= 1 && row < grdData->Rows() ? grdData->TextMatrix(row, colDetailID) : QString();
+        if (!strLastScan.isEmpty() && cmd.text.compare(strLastScan, Qt::CaseInsensitive) == 0 &&
+            !lastScanDetailID_.isEmpty() && selected == lastScanDetailID_) {
+            ClearUseLocation();
+            UpdateQty(1, 0);
+            return;
+        }
+        if (AddProduct(QString(), cmd.text, true, true)) {
+            FocusScanBox();
+            strLastScan = cmd.text;
+            lastScanDetailID_ = addedDetailID_;
+            ClearUseLocation();
+            lastScanResult_ = true;
+        }
+        return;
+    }
+    case ScanKind::Button: {
+        CommandButton *button = nullptr;
+        if (cmd.text == QLatin1String("DE")) {
+            strLastScan.clear();
+            button = cmdDelete;
+        } else if (cmd.text == QLatin1String("PR")) {
+            button = cmdPrint;
+        } else if (cmd.text == QLatin1String("SA")) {
+            button = cmdSave;
+        } else if (cmd.text == QLatin1String("CL")) {
+            button = cmdClear;
+        } else if (cmd.text == QLatin1String("EX")) {
+            button = cmdCancel;
+        }
+        if (!button) return;
+        lastScanResult_ = true;
+        // As a click would: a hidden or disabled button does nothing.
+        if (button->isVisibleTo(this) && button->isEnabled()) button->Press();
+        return;
+    }
+    case ScanKind::SetQuantity:
+        UpdateQty(0, cmd.quantity);
+        lastScanResult_ = true;
+        return;
+    case ScanKind::ChangeQuantity:
+        UpdateQty(cmd.quantity, 0);
+        lastScanResult_ = true;
+        return;
+    case ScanKind::BadQuantity:
+        BadScanAlert(this);
+        return;
+    case ScanKind::Location:
+        lastScanResult_ = ChooseLocation(cmd.text);
+        FocusScanBox();
+        return;
+    }
+}
+
+bool ROEditorBase::ChooseLocation(const QString &id)
+{
+    QString stored = id;
+    const QString name = GetUseLocationName(stored);
+    if (name.isEmpty()) {
+        BadScanAlert(this);
+        vb::MsgBox(QStringLiteral("The location you entered is not valid."), vb::vbExclamation,
+                   QStringLiteral("Invalid Location"));
+        return false;
+    }
+    strUseLocationID = stored;
+    LblUseLocation->SetCaption(stored + QStringLiteral(" - ") + name);
+    strLastScan.clear();
+    return true;
+}
+
+void ROEditorBase::FocusScanBox()
+{
+    if (inFocusMove_) FocusAfterMove(txtBarcode);
+    else IgnoreErrors([&] { txtBarcode->SetFocus(); });
+}
+
+// ---- The scan box.
+
+void ROEditorBase::SetPrompt(TextBox *box, const QString &message)
+{
+    if (lngWindowMode == modeDisplay) return;
+    box->SetBackColor(LightRed());
+    lblMessage->SetCaption(message);
+}
+
+void ROEditorBase::ClearPrompt(TextBox *box)
+{
+    box->SetBackColor(box->Locked() ? SystemButtonFace() : SystemWindow());
+    lblMessage->SetCaption(QString());
+}
+
+void ROEditorBase::txtBarcode_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii != 13) return;
+    KeyAscii = 0;
+    const QString code = txtBarcode->Text().trimmed();
+    txtBarcode->SetText(QString());
+    ProcessBarcode(code);
+}
+
+void ROEditorBase::txtBarcode_KeyDown(int &KeyCode, int Shift)
+{
+    if (KeyCode == vbKeyDown && Shift == vbAltMask) {
+        KeyCode = 0;
+        cmdBrowseProduct_Click();
+    }
+}
+
+void ROEditorBase::txtBarcode_LostFocus()
+{
+    inFocusMove_ = true;
+    const auto done = qScopeGuard([this] { inFocusMove_ = false; });
+    ClearPrompt(txtBarcode);
+    const QString code = txtBarcode->Text();
+    txtBarcode->SetText(QString());
+    ProcessBarcode(code);
+}
+
+// ---- The ID box and the lookup by ID.
+
+void ROEditorBase::txtItemID_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii != 13) return;
+    KeyAscii = 0;
+    SendTab();
+}
+
+void ROEditorBase::txtItemID_KeyDown(int &KeyCode, int Shift)
+{
+    if (KeyCode == vbKeyDown && Shift == vbAltMask) {
+        KeyCode = 0;
+        SelectRO();
+    }
+}
+
+void ROEditorBase::txtItemID_LostFocus()
+{
+    inFocusMove_ = true;
+    const auto done = qScopeGuard([this] { inFocusMove_ = false; });
+    ClearPrompt(txtItemID);
+    const QString id = SQLSafe(txtItemID->Text());
+    if (id != txtItemID->Text()) txtItemID->SetText(id);
+    if (id.isEmpty()) {
+        SetWindowMode(modeAdd);
+        ClearWindow();
+        return;
+    }
+    if (id.compare(strROID, Qt::CaseInsensitive) == 0) return;
+    if (id.at(0).isDigit() && id.size() > 10) {
+        BadScanAlert(this);
+        vb::MsgBox(QStringLiteral("Incorrect ") + settings_.objectWord + QStringLiteral(" ID, please try again."),
+                   vb::vbInformation, QStringLiteral("ID Too Long"));
+        ClearWindow();
+        FocusAfterMove(txtItemID);
+        return;
+    }
+    Attempt(
+        [&] {
+            const vb::Variant open = RetryDB(QStringLiteral("txtItemID_LostFocus"), [&] {
+                return GetDBField(QStringLiteral("Ze18ROHeader"), QStringLiteral("ROID = ? AND BillID = 0"),
+                                  QStringLiteral("ROID"), {id});
+            });
+            if (!open.IsEmpty()) {
+                ShowItem(open.IsNull() ? QString() : open.ToString(), 0);
+                FocusScanBox();
+                return;
+            }
+            SetWindowMode(modeAdd);
+            ClearWindow();
+            txtItemID->SetText(id);
+            strROID = id;
+            FocusScanBox();
+            const vb::Variant any = RetryDB(QStringLiteral("txtItemID_LostFocus"), [&] {
+                return GetDBField(QStringLiteral("Ze18ROHeader"), QStringLiteral("ROID = ?"), QStringLiteral("ROID"), {id});
+            });
+            if (!any.IsEmpty()) {
+                ROSelected(id, 0);
+                FocusScanBox();
+            }
+        },
+        [&](const QString &description) {
+            ReportError(QStringLiteral("Unable to lookup existing ") + settings_.objectWord + QStringLiteral(" - ") + description,
+                        QStringLiteral("Error"));
+        });
+}
+
+void ROEditorBase::SelectRO()
+{
+    Form *f = nullptr;
+    IgnoreErrors([&] { f = Forms::ByName(QStringLiteral("frmSelectItem")); });
+    auto *picker = dynamic_cast<ModelessPicker *>(f);
+    if (!picker) return;
+    const QString id = SQLSafe(txtItemID->Text());
+    IgnoreErrors([&] { picker->SetSelectItemID(id); });
+    // Every bill of that repair order, whatever its status.
+    if (!id.isEmpty())
+        IgnoreErrors([&] {
+            if (auto *all = f->Find<OptionButton>(QStringLiteral("OptAll"))) all->SetValue(true);
+        });
+    IgnoreErrors([&] { picker->InitForm(4, settings_.windowName + QStringLiteral("ro"), true, QString()); });
+    IgnoreErrors([&] { f->Show(); });
+}
+
+void ROEditorBase::ROSelected(const QString &ItemID, int32_t OrderID)
+{
+    if (ItemID.isEmpty()) {
+        IgnoreErrors([&] { txtItemID->SetText(strROID); });
+        IgnoreErrors([&] { txtItemID->SetFocus(); });
+        return;
+    }
+    if (OrderID == -1) {
+        IgnoreErrors([&] { SetWindowMode(modeAdd); });
+        IgnoreErrors([&] { ClearWindow(); });
+        IgnoreErrors([&] { txtItemID->SetText(ItemID); });
+        strROID = ItemID;
+        IgnoreErrors([&] { FocusScanBox(); });
+        return;
+    }
+    IgnoreErrors([&] { ShowItem(ItemID, 0); });
+    IgnoreErrors([&] { FocusScanBox(); });
+}
+
+// ---- Grid and window keys.
+
+void ROEditorBase::grdData_KeyDown(int &KeyCode, int Shift)
+{
+    (void)Shift;
+    switch (KeyCode) {
+    case vbKeyReturn:
+        KeyCode = 0;
+        EditRODetail();
+        break;
+    case vbKeyInsert:
+        strLastScan.clear();
+        AddNewProduct();
+        break;
+    case vbKeyDelete:
+        DeleteProduct();
+        break;
+    case vbKeyOemPlus:
+        KeyCode = 0;
+        UpdateQty(1, 0);
+        IgnoreErrors([&] { grdData->SetFocus(); });
+        break;
+    case vbKeyOemMinus:
+        KeyCode = 0;
+        UpdateQty(-1, 0);
+        IgnoreErrors([&] { grdData->SetFocus(); });
+        break;
+    default:
+        break;
+    }
+}
+
+void ROEditorBase::grdData_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii == 13) KeyAscii = 0;
+}
+
+void ROEditorBase::Form_KeyDown(int &KeyCode, int Shift)
+{
+    (void)Shift;
+    if (KeyCode == vbKeyEscape && lngWindowMode == modeDisplay) {
+        KeyCode = 0;
+        Unload();
+    }
+}
+
+} // namespace tb

@@ -1,0 +1,11 @@
+#include "repair_orders/editor/frmROEdit.h"
+
+namespace tb {
+
+frmROEdit::frmROEdit()
+    : ROEditorBase({QStringLiteral("frmROEdit"), QStringLiteral("Repair Order"), QStringLiteral("Repair Order"),
+                    QStringLiteral("Repair Order Add/Edit"), 0, 10000.0f})
+{
+}
+
+} // namespace tb

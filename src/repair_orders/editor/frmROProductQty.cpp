@@ -1,0 +1,277 @@
+#include "repair_orders/editor/frmROProductQty.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ModMain.h"
+#include "core/zModLog.h"
+#include "ledger/ModLookups.h"
+#include "platform/forms/KeyCodes.h"
+#include "platform/vb/ErrorText.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/VbStrings.h"
+#include "winbase/ModSelection.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <cmath>
+
+namespace tb {
+
+using namespace forms;
+
+namespace {
+constexpr float kLimit = 10000;
+
+// The shortest decimal form of a single-precision quantity: 2, 2.5, 0.1.
+QString QtyText(float q) { return QString::number(static_cast<double>(q), 'g', 7); }
+} // namespace
+
+frmROProductQty::frmROProductQty() : Form(QStringLiteral("frmROProductQty")) {}
+
+void frmROProductQty::CreateControls()
+{
+    SetCaption(QStringLiteral("Repair Order Product Quantity"));
+    SetClientSize(5520, 3420);
+    AddHeaderBar(this, QStringLiteral("RO Edit Product"), 4200);
+
+    Label10 = Add<Label>(QStringLiteral("Label10"));
+    Label10->SetCaption(QStringLiteral("Product:"));
+    Label10->Move(120, 900, 1320, 255);
+    lblProductName = Add<Label>(QStringLiteral("lblProductName"));
+    lblProductName->SetFontBold(true);
+    lblProductName->Move(1440, 900, 3960, 255);
+
+    Label1 = Add<Label>(QStringLiteral("Label1"));
+    Label1->SetCaption(QStringLiteral("&Quantity"));
+    Label1->Move(120, 1365, 1320, 255);
+    txtQty = Add<TextBox>(QStringLiteral("txtQty"));
+    txtQty->Move(1440, 1320, 1200, 315);
+    Label1->setBuddy(txtQty);
+    txtQty->SetMaxLength(10);
+    txtQty->KeyPress = [](int &k) { RealOnlyMaskNegative(k); };
+    txtQty->KeyDown = [this](int &k, int) {
+        if (k == vbKeyUp) {
+            k = 0;
+            QtyIncrement();
+        } else if (k == vbKeyDown) {
+            k = 0;
+            QtyDecrement();
+        }
+    };
+    cmdQtyMinus = Add<CommandButton>(QStringLiteral("cmdQtyMinus"));
+    cmdQtyMinus->SetCaption(QStringLiteral("&Minus 1"));
+    cmdQtyMinus->SetToolTipText(QStringLiteral("Subtract 1 from the quantity"));
+    cmdQtyMinus->Move(2760, 1290, 1140, 375);
+    cmdQtyMinus->Click = [this] { QtyDecrement(); };
+    cmdQtyPlus = Add<CommandButton>(QStringLiteral("cmdQtyPlus"));
+    cmdQtyPlus->SetCaption(QStringLiteral("&Plus 1"));
+    cmdQtyPlus->SetToolTipText(QStringLiteral("Add 1 to the quantity"));
+    cmdQtyPlus->Move(3960, 1290, 1140, 375);
+    cmdQtyPlus->Click = [this] { QtyIncrement(); };
+
+    Label2 = Add<Label>(QStringLiteral("Label2"));
+    Label2->SetCaption(QStringLiteral("Usage Location"));
+    Label2->Move(120, 1845, 1320, 255);
+    txtUseLocationID = Add<TextBox>(QStringLiteral("txtUseLocationID"));
+    txtUseLocationID->Move(1440, 1800, 1200, 315);
+    Label2->setBuddy(txtUseLocationID);
+    txtUseLocationID->SetMaxLength(10);
+    txtUseLocationID->LostFocus = [this] { ProcessUseLocation(txtUseLocationID->Text()); };
+    txtUseLocationID->KeyDown = [this](int &k, int s) {
+        if (k == vbKeyDown && s == vbAltMask) {
+            k = 0;
+            SelectUseLocationID();
+        }
+    };
+    cmdLookupUseLocation = Add<CommandButton>(QStringLiteral("cmdLookupUseLocation"));
+    cmdLookupUseLocation->SetCaption(QStringLiteral("Lookup"));
+    cmdLookupUseLocation->SetToolTipText(QStringLiteral("Lookup a Usage Location"));
+    cmdLookupUseLocation->Move(2760, 1770, 1140, 375);
+    cmdLookupUseLocation->Click = [this] { SelectUseLocationID(); };
+    lblUseLocationName = Add<Label>(QStringLiteral("lblUseLocationName"));
+    lblUseLocationName->Move(1440, 2220, 3960, 255);
+
+    cmdSave = Add<CommandButton>(QStringLiteral("cmdSave"));
+    cmdSave->SetCaption(QStringLiteral("&Save"));
+    cmdSave->SetToolTipText(QStringLiteral("Save your changes"));
+    cmdSave->SetDefault(true);
+    cmdSave->Move(2880, 2880, 1200, 375);
+    cmdSave->Click = [this] { cmdSave_Click(); };
+    cmdCancel = Add<CommandButton>(QStringLiteral("cmdCancel"));
+    cmdCancel->SetCaption(QStringLiteral("E&xit"));
+    cmdCancel->SetToolTipText(
+        QStringLiteral("Close this window and lose any changes to the header (products are always saved)"));
+    cmdCancel->SetCancel(true);
+    cmdCancel->Move(4200, 2880, 1200, 375);
+    cmdCancel->Click = [this] { cmdCancel_Click(); };
+
+    QWidget *order[] = {txtQty, cmdQtyMinus, cmdQtyPlus, txtUseLocationID, cmdLookupUseLocation, cmdSave, cmdCancel};
+    for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void frmROProductQty::Form_Load()
+{
+    filled_ = false;
+    IgnoreErrors([&] { CenterInMDI(this); });
+    IgnoreErrors([&] { SetFormHeader(this); });
+}
+
+void frmROProductQty::Form_Activate()
+{
+    if (!filled_) Fill();
+}
+
+void frmROProductQty::Fill()
+{
+    filled_ = true;
+    IgnoreErrors([&] { txtUseLocationID->SetMaxLength(10); });
+    IgnoreErrors([&] { lblProductName->SetCaption(ProductName); });
+    IgnoreErrors([&] { txtQty->SetText(QtyText(Qty)); });
+    IgnoreErrors([&] {
+        txtUseLocationID->SetText(UseLocationID);
+        QString id = UseLocationID;
+        lblUseLocationName->SetCaption(id.trimmed().isEmpty() ? QString() : GetUseLocationName(id));
+    });
+    OKPressed = false;
+    IgnoreErrors([&] {
+        txtQty->SetFocus();
+        txtQty->SetSelStart(0);
+        txtQty->SetSelLength(txtQty->Text().size());
+    });
+}
+
+void frmROProductQty::HideDialog()
+{
+    filled_ = false;
+    Hide();
+}
+
+void frmROProductQty::Form_QueryUnload(int &Cancel, int UnloadMode)
+{
+    (void)Cancel;
+    (void)UnloadMode;
+    filled_ = false;
+}
+
+void frmROProductQty::cmdSave_Click()
+{
+    if (!ValidateItem(false)) return;
+    if (!SaveItem(false)) return;
+    OKPressed = true;
+    HideDialog();
+}
+
+void frmROProductQty::cmdCancel_Click()
+{
+    OKPressed = false;
+    HideDialog();
+}
+
+float frmROProductQty::BoxNumber() const { return static_cast<float>(vb::Val(txtQty->Text())); }
+
+bool frmROProductQty::ValidateItem(bool DoSound)
+{
+    bool ok = false;
+    Attempt(
+        [&] {
+            auto selectQty = [&] {
+                txtQty->SetFocus();
+                txtQty->SetSelStart(0);
+                txtQty->SetSelLength(txtQty->Text().size());
+            };
+            const QString text = txtQty->Text();
+            if (text.isEmpty()) {
+                txtQty->SetFocus();
+                vb::MsgBox(QStringLiteral("The quantity is blank.  If you want to delete this product from the repair "
+                                          "order, enter a zero."),
+                           vb::vbInformation, QStringLiteral("Invalid Information"));
+                return;
+            }
+            double v = 0;
+            if (!vb::ParseNumber(text.trimmed(), &v) || text.trimmed().isEmpty()) {
+                txtQty->SetFocus();
+                vb::MsgBox(QStringLiteral("The quantity must be a number."), vb::vbInformation,
+                           QStringLiteral("Invalid Information"));
+                return;
+            }
+            if ((v < 0 && v > -0.01) || (v > 0 && v < 0.01)) {
+                selectQty();
+                vb::MsgBox(QStringLiteral("Quantity entered must be >= 0.01 or <= -0.01."));
+                return;
+            }
+            if (std::fabs(static_cast<float>(v)) > kLimit) {
+                selectQty();
+                vb::MsgBox(QStringLiteral("Quantity entered must be <= 10000 or >= -10000."));
+                return;
+            }
+            const QString location = txtUseLocationID->Text().trimmed();
+            if (!location.isEmpty()) {
+                QString id = txtUseLocationID->Text();
+                if (GetUseLocationName(id).isEmpty()) {
+                    txtUseLocationID->SetFocus();
+                    vb::MsgBox(QStringLiteral("The usage location is not valid"), vb::vbInformation,
+                               QStringLiteral("Invalid Information"));
+                    return;
+                }
+            }
+            ok = true;
+        },
+        [&](const QString &description) {
+            const QString message = QStringLiteral("Unable to validate RO Order Quantity - ") + description;
+            LogError(message);
+            if (DoSound) BadScanAlert(this);
+            vb::MsgBox(message, vb::vbExclamation, QStringLiteral("Error"));
+        });
+    return ok;
+}
+
+bool frmROProductQty::SaveItem(bool unused)
+{
+    (void)unused;
+    IgnoreErrors([&] { Qty = Round(BoxNumber(), 2); });
+    IgnoreErrors([&] { UseLocationID = txtUseLocationID->Text().trimmed(); });
+    return true;
+}
+
+void frmROProductQty::QtyDecrement()
+{
+    IgnoreErrors([&] {
+        const float v = BoxNumber();
+        if (v > -kLimit) txtQty->SetText(QtyText(v - 1));
+    });
+}
+
+void frmROProductQty::QtyIncrement()
+{
+    IgnoreErrors([&] {
+        const float v = BoxNumber();
+        if (v < kLimit) txtQty->SetText(QtyText(v + 1));
+    });
+}
+
+void frmROProductQty::ProcessUseLocation(const QString &NewUseLocationID)
+{
+    lblUseLocationName->SetCaption(QString());
+    QString id = NewUseLocationID.trimmed();
+    if (id.isEmpty()) return;
+    const QString name = GetUseLocationName(id);
+    lblUseLocationName->SetCaption(name);
+    txtUseLocationID->SetText(id);
+    if (name.isEmpty()) {
+        // Back to the box once the focus move that brought us here has ended.
+        QPointer<TextBox> box = txtUseLocationID;
+        QTimer::singleShot(0, this, [box] {
+            if (box) IgnoreErrors([&] { box->SetFocus(); });
+        });
+        vb::MsgBox(QStringLiteral("Invalid usage location ID."), vb::vbExclamation, QStringLiteral("Invalid Location"));
+    }
+}
+
+void frmROProductQty::SelectUseLocationID()
+{
+    QString id;
+    bool cancelled = true;
+    SelectUseLocation(id, cancelled, false);
+    if (!cancelled) ProcessUseLocation(id);
+}
+
+} // namespace tb

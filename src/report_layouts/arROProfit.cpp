@@ -1,0 +1,263 @@
+#include "report_layouts/arROProfit.h"
+
+#include "platform/vb/VbFormat.h"
+
+#include <tuple>
+#include <utility>
+
+namespace tb {
+
+namespace r = reporting;
+using r::Alignment;
+
+namespace {
+const QString kMoney = QStringLiteral("###,###,###,##0.00");
+
+QString NameOf(arROProfit::Kind kind)
+{
+    switch (kind) {
+    case arROProfit::Kind::ByID: return QStringLiteral("arROProfitByID");
+    case arROProfit::Kind::ByDate: return QStringLiteral("arROProfitByDate");
+    case arROProfit::Kind::Open: break;
+    }
+    return QStringLiteral("arROOpen");
+}
+
+QString TitleOf(arROProfit::Kind kind)
+{
+    switch (kind) {
+    case arROProfit::Kind::ByID: return QStringLiteral("Profit Report By ID");
+    case arROProfit::Kind::ByDate: return QStringLiteral("Profit Report By Date");
+    case arROProfit::Kind::Open: break;
+    }
+    return QStringLiteral("Open Repair Orders");
+}
+
+// A heading of the column row: a text box with its caption.
+r::TextBox &Heading(r::Section &s, const char *name, const char *caption, double left, double top, double width,
+                    Alignment align = Alignment::Left)
+{
+    auto &t = s.Add<r::TextBox>(QString::fromLatin1(name));
+    t.SetGeometry(left, top, width, 270);
+    t.SetText(QString::fromLatin1(caption));
+    t.SetAlignment(align);
+    return t;
+}
+
+vb::Currency Money(const vb::Variant &v) { return v.IsEmpty() ? vb::Currency() : v.ToCurrency(); }
+} // namespace
+
+QString ProfitText(const vb::Variant &list, const vb::Variant &cost)
+{
+    if (list.IsEmpty() || list.IsNull()) return QStringLiteral("N/A");
+    const double l = list.ToDouble();
+    if (!(l > 0)) return QStringLiteral("N/A");
+    const double c = cost.IsEmpty() || cost.IsNull() ? 0.0 : cost.ToDouble();
+    // The pattern has no "%": a "%" inside it would scale the value by 100 again.
+    return vb::Format(vb::Variant((l - c) / l * 100.0), QStringLiteral("###,###,###,##0")) + QStringLiteral(" %");
+}
+
+arROProfit::arROProfit(Kind kind)
+    : arListing(NameOf(kind), TitleOf(kind), r::Orientation::Portrait, 11160, kind == Kind::Open ? 2265 : 2580,
+                kind != Kind::Open)
+{
+    const bool open = kind == Kind::Open;
+    Caption = open ? QStringLiteral("Open Repair Orders") : QStringLiteral("Profit Report");
+    AddSection(r::SectionKind::ReportHeader, "ReportHeader").SetHeight(0);
+    Controls("lblTitle").SetGeometry(3240, 1260, 5130, 450);
+    if (!open) Controls("lblFilter").SetAlignment(Alignment::Right);
+
+    r::Section &ph = PageHeader();
+    r::Section &d = Detail();
+    r::Section &rf = AddSection(r::SectionKind::ReportFooter, "ReportFooter");
+    if (open) {
+        const double top = 1890;
+        Heading(ph, "Field2", "Repair Order ID", 90, top, 4950);
+        Heading(ph, "Field3", "Date", 5130, top, 1440);
+        Heading(ph, "Field4", "List", 6660, top, 1440, Alignment::Right);
+        Heading(ph, "Field5", "Cost", 8190, top, 1440, Alignment::Right);
+        AddRule(ph, "Line1", 90, 11070, 2160);
+        Heading(ph, "Field18", "Profit", 9810, top, 1260);
+        d.SetHeight(270);
+        AddBox(d, "Field7", "ROID", 90, 0, 4950);
+        // The date as stored, with its time on a second line rather than cut at the box.
+        auto &openedAt = AddBox(d, "Field8", "RODate", 5130, 0, 1440);
+        openedAt.SetWordWrap(true);
+        openedAt.SetCanGrow(true);
+        AddBox(d, "Field9", "SumOfExtendedList", 6660, 0, 1440, 270, Alignment::Right).SetOutputFormat("#,##0.00");
+        AddBox(d, "Field10", "SumOfExtendedCost", 8190, 0, 1440, 270, Alignment::Right).SetOutputFormat("#,##0.00");
+        AddBox(d, "txtProfit", QString(), 9810, 0, 1260);
+        rf.SetHeight(555);
+        AddBox(rf, "txtROTotalList", QString(), 6660, 180, 1440, 270, Alignment::Right);
+        AddBox(rf, "txtROTotalCost", QString(), 8190, 180, 1440, 270, Alignment::Right);
+        Heading(rf, "Field14", "Totals:", 3420, 180, 1800, Alignment::Right).SetBold(true);
+        AddRule(rf, "Line2", 5850, 11070, 90);
+        AddBox(rf, "txtTotalProfit", QString(), 9810, 180, 1260);
+        return;
+    }
+    const double top = 2250;
+    Heading(ph, "Field1", "Bill ID", 90, top, 1530);
+    Heading(ph, "Field2", "Repair Order ID", 1710, top, 3330);
+    Heading(ph, "Field3", "Date", 5130, top, 1260);
+    Heading(ph, "Field4", "List", 6480, top, 1620, Alignment::Right);
+    Heading(ph, "Field5", "Cost", 8280, top, 1710, Alignment::Right);
+    AddRule(ph, "Line1", 90, 11070, 2520);
+    Heading(ph, "Field17", "Profit", 10170, top, 900);
+    d.SetHeight(315);
+    AddBox(d, "Field6", "BillID", 90, 0, 1530);
+    AddBox(d, "Field7", "ROID", 1710, 0, 3330);
+    // The print date as stored, with its time: two bills of one day stay apart.
+    auto &printedAt = AddBox(d, "Field8", "DatePrinted", 5130, 0, 1260);
+    printedAt.SetWordWrap(true);
+    printedAt.SetCanGrow(true);
+    AddBox(d, "Field9", "SumOfExtendedList", 6480, 0, 1620, 270, Alignment::Right).SetOutputFormat("#,##0.00");
+    AddBox(d, "Field10", "SumOfExtendedCost", 8280, 0, 1710, 270, Alignment::Right).SetOutputFormat("#,##0.00");
+    AddBox(d, "txtProfit", QString(), 10170, 0, 900);
+    rf.SetHeight(570);
+    AddBox(rf, "txtROTotalList", QString(), 6480, 180, 1620, 270, Alignment::Right);
+    AddBox(rf, "txtROTotalCost", QString(), 8280, 180, 1710, 270, Alignment::Right);
+    Heading(rf, "Field14", "Totals:", 3240, 180, 1800, Alignment::Right).SetBold(true);
+    AddRule(rf, "Line2", 5850, 11070, 90);
+    AddBox(rf, "txtTotalProfit", QString(), 10170, 180, 900);
+}
+
+void arROProfit::ActiveReport_ReportStart()
+{
+    totalList_ = totalCost_ = vb::Currency();
+    arListing::ActiveReport_ReportStart();
+}
+
+void arROProfit::Detail_Format()
+{
+    if (!HasRow()) return;
+    const vb::Variant list = Column("SumOfExtendedList"), cost = Column("SumOfExtendedCost");
+    totalList_ += Money(list);
+    totalCost_ += Money(cost);
+    Ctl<r::TextBox>("txtProfit").SetText(ProfitText(list, cost));
+}
+
+void arROProfit::ReportFooter_Format()
+{
+    Ctl<r::TextBox>("txtROTotalList").SetText(vb::Format(vb::Variant(totalList_), kMoney));
+    Ctl<r::TextBox>("txtROTotalCost").SetText(vb::Format(vb::Variant(totalCost_), kMoney));
+    Ctl<r::TextBox>("txtTotalProfit").SetText(ProfitText(vb::Variant(totalList_.ToDouble()), vb::Variant(totalCost_.ToDouble())));
+}
+
+// ---- arROProfitByVendorDetail ----
+
+namespace {
+const char *const kSubtotalControls[] = {
+    "lblBillSubTotal",    "txtBillListSubTotal",    "txtBillCostSubTotal",    "txtBillProfitSubTotal",    "txtBillNetSubTotal",
+    "lblNonBillSubTotal", "txtNonBillListSubTotal", "txtNonBillCostSubTotal", "txtNonBillNetSubTotal", "txtNonBillProfitSubTotal",
+};
+
+QString MoneyText(vb::Currency c) { return vb::Format(vb::Variant(c), kMoney); }
+QString SumsProfit(vb::Currency list, vb::Currency cost)
+{
+    return ProfitText(vb::Variant(list.ToDouble()), vb::Variant(cost.ToDouble()));
+}
+} // namespace
+
+arROProfitByVendorDetail::arROProfitByVendorDetail()
+    : arListing(QStringLiteral("arROProfitByVendorDetail"), QStringLiteral("Profit Report By Vendor"),
+                r::Orientation::Portrait, 11160, 2610)
+{
+    Caption = QStringLiteral("Profit Report");
+    AddSection(r::SectionKind::ReportHeader, "ReportHeader").SetHeight(0);
+    Controls("lblFilter").SetAlignment(Alignment::Right);
+
+    r::Section &ph = PageHeader();
+    const double top = 2250;
+    Heading(ph, "Field1", "Item", 90, top, 1530);
+    Heading(ph, "Field2", "Description", 1710, top, 2610);
+    Heading(ph, "Field4", "List", 5940, top, 1440, Alignment::Right);
+    Heading(ph, "Field5", "Cost", 7380, top, 1440, Alignment::Right);
+    AddRule(ph, "Line1", 90, 11070, 2520);
+    Heading(ph, "Field17", "Profit", 10170, top, 900);
+    Heading(ph, "Field18", "Net", 9000, top, 900, Alignment::Right);
+    Heading(ph, "Field22", "Billable", 4410, top, 1260, Alignment::Right);
+
+    // No group field: the footer prints once, after the last row.
+    const r::Group g = AddGroup("GroupHeader1", "GroupFooter1");
+    g.Header->SetHeight(0);
+    r::Section &d = Detail();
+    d.SetHeight(435);
+    AddBox(d, "Field6", "ProductID", 0, 0, 1620);
+    AddBox(d, "Field7", "ProductName", 1710, 0, 2610);
+    AddBox(d, "Field9", "SumOfExtendedList", 5940, 0, 1440, 270, Alignment::Right).SetOutputFormat("#,##0.00");
+    AddBox(d, "Field10", "SumOfExtendedCost", 7380, 0, 1440, 270, Alignment::Right).SetOutputFormat("#,##0.00");
+    AddBox(d, "txtProfitBillable", QString(), 10170, 0, 900);
+    AddBox(d, "txtNetBillable", QString(), 9000, 0, 900, 270, Alignment::Right);
+    AddBox(d, "txtBillable", QString(), 4410, 0, 1260, 270, Alignment::Right);
+
+    r::Section &gf = *g.Footer;
+    gf.SetHeight(630);
+    for (const auto &[prefix, caption, y, bold] :
+         {std::tuple{"Bill", "Billable Sub Totals:", 0.0, false}, std::tuple{"NonBill", "Non-Billable Sub Totals:", 360.0, true}}) {
+        const QString p = QString::fromLatin1(prefix);
+        Heading(gf, ("lbl" + p + "SubTotal").toLatin1().constData(), caption, 2430, y, 3060, Alignment::Right).SetBold(bold);
+        AddBox(gf, "txt" + p + "ListSubTotal", QString(), 5940, y, 1440, 270, Alignment::Right);
+        AddBox(gf, "txt" + p + "CostSubTotal", QString(), 7380, y, 1440, 270, Alignment::Right);
+        AddBox(gf, "txt" + p + "NetSubTotal", QString(), 9000, y, 900, 270, Alignment::Right);
+        AddBox(gf, "txt" + p + "ProfitSubTotal", QString(), 10170, y, 900);
+    }
+    PageFooter().SetHeight(690);
+
+    r::Section &rf = AddSection(r::SectionKind::ReportFooter, "ReportFooter");
+    rf.SetHeight(570);
+    AddBox(rf, "txtROTotalList", QString(), 5940, 180, 1440, 270, Alignment::Right);
+    AddBox(rf, "txtROTotalCost", QString(), 7380, 180, 1440, 270, Alignment::Right);
+    Heading(rf, "Field14", "Grand Totals:", 3690, 180, 1800, Alignment::Right).SetBold(true);
+    AddRule(rf, "Line2", 5670, 11070, 90);
+    AddBox(rf, "txtTotalProfit", QString(), 10170, 180, 900);
+    AddBox(rf, "txtTotalNet", QString(), 9000, 180, 900, 270, Alignment::Right);
+}
+
+void arROProfitByVendorDetail::ActiveReport_ReportStart()
+{
+    billable_ = nonBillable_ = Sums();
+    arListing::ActiveReport_ReportStart();
+    AppendVendorToTitle();
+}
+
+void arROProfitByVendorDetail::Detail_Format()
+{
+    if (!HasRow()) return;
+    const vb::Variant list = Column("SumOfExtendedList"), cost = Column("SumOfExtendedCost"),
+                      net = Column("SumOfExtendedNetProfit"), billable = Column("Billable");
+    const bool isBillable = !billable.IsEmpty() && billable.ToDouble() != 0;
+    Sums &s = isBillable ? billable_ : nonBillable_;
+    s.list += Money(list);
+    s.cost += Money(cost);
+    s.net += Money(net);
+    Ctl<r::TextBox>("txtBillable").SetText(isBillable ? QStringLiteral("Billable") : QStringLiteral("Non-Billable"));
+    Ctl<r::TextBox>("txtProfitBillable").SetText(ProfitText(list, cost));
+    Ctl<r::TextBox>("txtNetBillable").SetText(MoneyText(Money(net)));
+}
+
+void arROProfitByVendorDetail::GroupFooter1_Format()
+{
+    for (const char *name : kSubtotalControls) Controls(QString::fromLatin1(name)).SetVisible(false);
+    // One kind only: its sums are the grand totals, subtotals would repeat them.
+    if (Ctl<r::Label>("lblFilter").Caption().contains(QStringLiteral("Only"), Qt::CaseInsensitive)) return;
+    for (const char *name : kSubtotalControls) Controls(QString::fromLatin1(name)).SetVisible(true);
+    for (const auto &[prefix, sums] : {std::pair{"Bill", &billable_}, std::pair{"NonBill", &nonBillable_}}) {
+        const QString p = QString::fromLatin1(prefix);
+        Ctl<r::TextBox>("txt" + p + "ListSubTotal").SetText(MoneyText(sums->list));
+        Ctl<r::TextBox>("txt" + p + "CostSubTotal").SetText(MoneyText(sums->cost));
+        Ctl<r::TextBox>("txt" + p + "NetSubTotal").SetText(MoneyText(sums->net));
+        Ctl<r::TextBox>("txt" + p + "ProfitSubTotal").SetText(SumsProfit(sums->list, sums->cost));
+    }
+}
+
+void arROProfitByVendorDetail::ReportFooter_Format()
+{
+    const vb::Currency list = billable_.list + nonBillable_.list, cost = billable_.cost + nonBillable_.cost,
+                       net = billable_.net + nonBillable_.net;
+    Ctl<r::TextBox>("txtROTotalList").SetText(MoneyText(list));
+    Ctl<r::TextBox>("txtROTotalCost").SetText(MoneyText(cost));
+    Ctl<r::TextBox>("txtTotalNet").SetText(MoneyText(net));
+    Ctl<r::TextBox>("txtTotalProfit").SetText(SumsProfit(list, cost));
+}
+
+} // namespace tb

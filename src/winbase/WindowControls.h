@@ -1,0 +1,24 @@
+#pragma once
+// The few controls every window lays out the same way: a caption label, a button with its tool
+// tip, a framed total, a list window's grid.
+#include <QString>
+
+class QWidget;
+
+namespace tb {
+namespace forms { class Form; class Label; class CommandButton; }
+namespace grid { class FlexGrid; class DataControl; }
+
+// A one-line label (its access key gives the next control the focus), inside `in` or the window.
+forms::Label *CaptionLabel(forms::Form *f, const QString &name, const QString &text, QWidget *in, int left, int top, int width);
+forms::Label *CaptionLabel(forms::Form *f, const QString &name, const QString &text, int left, int top, int width);
+forms::CommandButton *AddButton(forms::Form *f, const QString &name, const QString &caption, const QString &tip, int left,
+                                int top, int width, int height);
+// A sunken, bold, right-aligned money total starting at "0.00".
+forms::Label *TotalLabel(forms::Form *f, const QString &name, int left, int top);
+// The bound grid of a list window, named grdData: one heading row, whole rows selected, nothing
+// typed into it, a click on a heading sorts, typing in a column finds, columns can be resized; its
+// rows come from `source`.
+grid::FlexGrid *AddListGrid(forms::Form *f, grid::DataControl *source, int left, int top, int width, int height);
+
+} // namespace tb

@@ -1,0 +1,393 @@
+// The label windows: the label type choice, the stock and page values of the set-up windows, the
+// preview's checks, and a sheet of labels laid out, written to PDF and read back.
+#include "core/ModDB.h"
+#include "core/ModMain.h"
+#include "core/ModSettings.h"
+#include "core/zModINI.h"
+#include "labels/ModLabels.h"
+#include "labels/arProductLabel.h"
+#include "labels/frmLabelCabinetSetup.h"
+#include "labels/frmLabelSetup.h"
+#include "labels/frmLabelType.h"
+#include "platform/reporting/Output.h"
+#include "platform/reporting/ReportPreview.h"
+#include "platform/system/Clock.h"
+#include "support/FormTestHelpers.h"
+#include "support/TestDatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace tb;
+using namespace tb::forms;
+using tb::test::Match;
+
+namespace {
+
+// The preview window as a test sees it: the layout is kept, its pages written to PDF on request.
+class PreviewDouble : public reporting::ReportPreview {
+public:
+    PreviewDouble() : ReportPreview(QStringLiteral("frmPreview")) {}
+};
+
+// The date range dialog left with Cancel (it has no Cancel property that says otherwise).
+class DateRangeDouble : public Form {
+public:
+    DateRangeDouble() : Form(QStringLiteral("frmSelectDateRange")) {}
+};
+
+// The codes zbarimg reads on the first page of the PDF rendered at 300 dpi, sorted.
+QStringList DecodedBarcodes(const QString &pdf, const QString &pngStem)
+{
+    QProcess render;
+    render.start("pdftoppm", {"-r", "300", "-png", "-f", "1", "-l", "1", pdf, pngStem});
+    EXPECT_TRUE(render.waitForFinished(60000));
+    QProcess zbar;
+    zbar.start("zbarimg", {"--raw", "-q", pngStem + "-1.png"});
+    EXPECT_TRUE(zbar.waitForFinished(60000));
+    QStringList read = QString::fromLatin1(zbar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    read.sort();
+    return read;
+}
+
+// A click on an option's button, where the mouse would hit it.
+void ClickAt(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2)); }
+
+class LabelsTest : public test::FormsTest {
+protected:
+    void SetUp() override
+    {
+        savedINI = strINIFile;
+        savedPictures = strDataPath;
+        strDataPath = database.Folder().Path() + "/";
+        strINIFile = database.Folder().File("tallybay.ini");
+        QFile::copy(QStringLiteral(TB_BINARY_DIR "/bin/Support.MDB"), database.Folder().File("support.mdb"));
+        RegisterLabelWindows();
+        Forms::Register<PreviewDouble>(QStringLiteral("frmPreview"));
+        const struct { const char *id, *name, *barcode; double list; bool marked; } products[] = {
+            {"p-10", "Clip", "C10", 2.5, true},      {"2", "Primer gray", "B2", 1234.5, true},
+            {"3", "Sealer", "", 4, true},            {"1", "Tape", "B1", 3, true},
+            {"9", "Not marked", "B9", 1, false},
+        };
+        for (const auto &p : products)
+            database.Db().Execute("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, ListCost, ToPrint, Status, "
+                                  "ReorderQty, ReorderUnit) VALUES (?, ?, ?, ?, ?, 0, 4, 'Case')",
+                                  {QString(p.id), QString(p.name), QString(p.barcode), p.list, p.marked});
+    }
+    void TearDown() override
+    {
+        FormsTest::TearDown();
+        rsLabels.Close();
+        strINIFile = savedINI;
+        strDataPath = savedPictures;
+    }
+    template <class W> W *Open(const QString &type)
+    {
+        W *w = Forms::Get<W>();
+        w->LabelType = type;
+        w->InitForm();
+        w->Show();
+        test::ProcessEvents();
+        return w;
+    }
+    // Types into a box and leaves it, as a user does.
+    static void Enter(TextBox *box, const QString &text)
+    {
+        box->SetFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        if (!text.isEmpty()) QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+        test::ProcessEvents();
+    }
+    void Catalogue(const QString &sql)
+    {
+        dao::Database db = dao::OpenDatabase(database.Folder().File("support.mdb"));
+        db.Execute(sql);
+        db.Close();
+    }
+
+    test::TestDatabase database;
+    QString savedINI, savedPictures;
+};
+
+TEST_F(LabelsTest, LabelTypeChoiceContinueExitAndTheLastChoice)
+{
+    auto *w = Forms::Get<frmLabelType>();
+    w->LabelType = 0;
+    w->OKPressed = false;
+    modals.Expect("frmLabelType", [](Form *f) {
+        auto *t = static_cast<frmLabelType *>(f);
+        EXPECT_TRUE(t->OptCabinet->Value()) << "the first opening shows the cabinet labels";
+        ClickAt(t->OptOther);
+        test::Click(t->cmdContinue);
+    });
+    w->Show(vbModal);
+    EXPECT_TRUE(w->OKPressed);
+    EXPECT_EQ(w->LabelType, 1);
+
+    modals.Expect("frmLabelType", [](Form *f) {
+        auto *t = static_cast<frmLabelType *>(f);
+        ClickAt(t->OptCabinet);
+        test::Click(t->cmdCancel);
+    });
+    w->Show(vbModal);
+    EXPECT_FALSE(w->OKPressed);
+    EXPECT_TRUE(w->IsLoaded()) << "Exit only hides";
+    modals.Expect("frmLabelType", [](Form *f) {
+        auto *t = static_cast<frmLabelType *>(f);
+        EXPECT_TRUE(t->OptCabinet->Value()) << "reopened after Exit it shows the last choice";
+        test::Click(t->cmdContinue);
+    });
+    w->LabelType = 1;
+    w->Show(vbModal);
+    EXPECT_TRUE(w->OKPressed);
+    EXPECT_EQ(w->LabelType, 0);
+}
+
+TEST_F(LabelsTest, TheSavedStockIsChosenAndFillsTheBoxes)
+{
+    Catalogue("INSERT INTO Avery VALUES ('TB-0700', 'Tall tags', 0.5, 0.5, 0.25, 0.25, 'portrait', 1, 3, 2, 1.125, 3.25)");
+    const struct {
+        const char *saved, *entry;
+        QStringList boxes;   // txtValue(0..7), then columns
+        bool landscape;
+    } cases[] = {
+        {nullptr, "TB-0121", {"0.25", "0.25", "0.1875", "0.1875", "1.5", "2.625", "0", "0.125", "3"}, false},
+        {"tb-0230", "TB-0230", {"0.5", "0.5", "0.1875", "0.1875", "1", "2.625", "0", "0.125", "3"}, false},
+        {"TB-4711", "TB-0121", {"0.25", "0.25", "0.1875", "0.1875", "1.5", "2.625", "0", "0.125", "3"}, false},
+        {"TB-0700", "TB-0700", {"0.5", "0.5", "0.25", "0.25", "3", "1", "0.125", "0.25", "2"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        QFile::remove(strINIFile);
+        if (c.saved) WriteINI("ProductLabel", "Format", QString(c.saved), strINIFile);
+        auto *w = Open<frmLabelSetup>("ProductLabel");
+        EXPECT_TRUE(w->cmbStyle->List(w->cmbStyle->ListIndex()).startsWith(c.entry));
+        QStringList boxes;
+        for (TextBox *b : w->txtValue) boxes << b->Text();
+        boxes << w->txtColumns->Text();
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(w->optOrientation[1]->Value(), c.landscape);
+        EXPECT_FALSE(w->Loading());
+        w->Unload();
+    }
+}
+
+TEST_F(LabelsTest, ColumnsFollowTheBoxesAndTheBoxesTakeOnlyNumbers)
+{
+    auto *w = Open<frmLabelSetup>("ProductLabel");
+    const struct {
+        const char *width, *spacing;
+        const char *columns;
+    } cases[] = {{"2.63", "0.125", "3"}, {"2.5", "0", "3"}, {"2.4305556", "0", "4"}};
+    Enter(w->txtValue[2], "0.5");
+    Enter(w->txtValue[3], "0.5");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        Enter(w->txtValue[5], c.width);
+        Enter(w->txtValue[7], c.spacing);
+        EXPECT_EQ(w->txtColumns->Text(), c.columns);
+        EXPECT_EQ(w->Page().PrintWidth, 10800.0f);
+    }
+    // A step that never reaches the print width is an overflow, not an endless loop.
+    Enter(w->txtValue[7], "0");
+    prompts.ExpectMsgBox("Preview Error", "Error in frmLabelSetup - SetValues - Overflow");
+    Enter(w->txtValue[5], "0");
+    EXPECT_EQ(w->txtColumns->Text(), "4");
+    // Leaving the next box recalculates with the same width, and tells it again.
+    prompts.ExpectMsgBox("Preview Error", "Error in frmLabelSetup - SetValues - Overflow");
+    Enter(w->txtValue[5], "2.63");
+
+    prompts.ExpectMsgBox("Error", "You must enter a valid number.");
+    Enter(w->txtValue[0], "abc");
+    EXPECT_EQ(w->ActiveControl(), static_cast<Control *>(w->txtValue[0])) << "the focus stays";
+    w->txtValue[0]->SetText(" 1.50 ");
+    QTest::keyClick(w->txtValue[0], Qt::Key_Tab);
+    EXPECT_EQ(w->txtValue[0]->Text(), "1.5");
+    Enter(w->txtValue[1], "");
+    EXPECT_EQ(w->txtValue[1]->Text(), "0");
+}
+
+TEST_F(LabelsTest, PreviewChecksComeBeforeAnyLabel)
+{
+    auto *w = Open<frmLabelSetup>("ProductLabel");
+    database.Db().Execute("UPDATE Ze18Product SET ToPrint = ?", {false});
+    prompts.ExpectMsgBox("No Products to Print", "You have not selected any products to print.", vb::vbOK, Match::Contains);
+    w->cmdPreview->ClickByUser();
+    prompts.Verify();
+
+    database.Db().Execute("UPDATE Ze18Product SET ToPrint = ?", {true});
+    w->chkColorLine->SetValue(1);
+    modals.Expect("frmSelectDateRange", [](Form *f) { f->Hide(); });
+    Forms::Register<DateRangeDouble>(QStringLiteral("frmSelectDateRange"));
+    w->cmdPreview->ClickByUser();   // cancelled dates: no preview, no question
+    w->Unload();
+
+    auto *cab = Open<frmLabelCabinetSetup>("ProductLabel");
+    prompts.ExpectMsgBox("Internal Error", "Invalid label type passed to frmLabelCabinetSetup - ProductLabel");
+    cab->cmdPreview->ClickByUser();
+    EXPECT_EQ(ReadINI("ProductLabel", "Format", "", strINIFile), "TB-0121");
+}
+
+// Four marked products, three positions skipped, two of each, on the 30-up stock. The barcode
+// prints the product ID unless "Barcode" is checked; then it prints the product's barcode, and a
+// product without one gets an empty one.
+TEST_F(LabelsTest, ASheetSkipsPositionsAndRepeatsEachProduct)
+{
+    const bool zbar = !QStandardPaths::findExecutable("zbarimg").isEmpty();
+    const struct {
+        bool barcode;
+        std::vector<int> positions;   // the positions (from 0, reading order) that carry bars
+        QStringList decoded;          // sorted
+    } cases[] = {
+        {false, {3, 4, 5, 6, 7, 8, 9, 10}, {"1", "2", "3", "P-10"}},
+        // In product ID order p-10 (a number of 0), 1, 2, 3: product 3, at positions 9 and 10, has
+        // no barcode.
+        {true, {3, 4, 5, 6, 7, 8}, {"B1", "B2", "C10"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.barcode ? "Barcode checked" : "Barcode unchecked");
+        WriteINI("ProductLabel", "Format", QString("TB-0230"), strINIFile);
+        auto *w = Open<frmLabelSetup>("ProductLabel");
+        w->updSkip->SetValue(3);
+        w->updRepeat->SetValue(2);
+        w->chkPrice->SetValue(1);
+        w->chkBarcode->SetValue(c.barcode ? 1 : 0);
+        const QString pdf = database.Folder().File(c.barcode ? "barcodes.pdf" : "ids.pdf");
+        std::vector<QPointF> codes;
+        modals.Expect("frmPreview", [&](Form *f) {
+            auto *p = static_cast<reporting::ReportPreview *>(f);
+            const reporting::Document &doc = p->ReportSource()->Pages();
+            ASSERT_EQ(doc.Count(), 1);
+            for (const reporting::PageItem &i : doc.Pages[0].Items)
+                if (i.Kind == reporting::PageItem::Bars) codes.push_back(i.Box.topLeft());
+            reporting::ExportPdf(doc, pdf);
+            p->Unload();
+        });
+        prompts.ExpectMsgBox("Clear Print Checks", "If your labels printed properly", vb::vbNo, Match::Contains);
+        w->cmdPreview->ClickByUser();
+        prompts.Verify();
+        w->Unload();
+        ASSERT_EQ(codes.size(), c.positions.size());
+        // Position n of the 30-up sheet: column n % 3, row n / 3.
+        for (size_t i = 0; i < codes.size(); ++i) {
+            const int n = c.positions[i];
+            EXPECT_NEAR(codes[i].x(), 270 + (n % 3) * 3960 + 90, 2) << i;
+            EXPECT_NEAR(codes[i].y(), 720 + (n / 3) * 1440 + 90, 2) << i;
+        }
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        EXPECT_TRUE(text.readAllStandardOutput().contains("$1,234.50"));
+        if (!zbar) continue;
+        // zbar reports a symbol once however often it stands on the page; the copies are counted above.
+        EXPECT_EQ(DecodedBarcodes(pdf, database.Folder().File(c.barcode ? "barcodes" : "ids")), c.decoded);
+    }
+    if (!zbar) GTEST_SKIP() << "zbarimg not installed - label barcodes not decoded";
+}
+
+// The layouts on their own: usage colouring, the no-usage marks, the pack size, the picture and
+// the warning for text taller than the label.
+TEST_F(LabelsTest, LayoutsColourUsageAndMarkProductsWithout)
+{
+    database.Db().Execute("UPDATE Ze18Product SET ToPrint = ?", {false});
+    const struct {
+        const char *percent, *qty;
+        QColor line;
+        bool x;
+    } cases[] = {{"75", "5", QColor(0, 255, 0), false}, {"25", "2", QColor(255, 0, 0), false},
+                 {"50", "0", QColor(255, 255, 255), true}, {nullptr, nullptr, QColor(255, 255, 255), true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.percent ? c.percent : "empty");
+        database.Db().Execute("UPDATE Ze18Product SET ToPrint = ?, RptPercentUsed = ?, RptQtyUsed = ? WHERE ProductID = '1'",
+                              {true, c.percent ? vb::Variant(QString(c.percent).toFloat()) : vb::Variant(vb::NullValue{}),
+                               c.qty ? vb::Variant(QString(c.qty).toDouble()) : vb::Variant(vb::NullValue{})});
+        for (bool cabinet : {false, true})
+            for (bool colour : {true, false}) {
+                rsLabels = database.Db().OpenRecordset("SELECT * FROM Ze18Product WHERE ToPrint = ?", {true});
+                std::unique_ptr<arLabelBase> l;
+                if (cabinet) l = std::make_unique<arProductCabinetLabel>();
+                else l = std::make_unique<arProductLabel>();
+                l->blnItemID = true;
+                l->blncolorline = colour;
+                l->LabelWidth = 3780;
+                l->Run();
+                const reporting::Page &page = l->Pages().Pages.at(0);
+                QColor line;
+                for (const reporting::PageItem &i : page.Items)
+                    if (i.Kind == reporting::PageItem::Line) line = i.Color;
+                EXPECT_EQ(line, colour ? c.line : QColor(255, 255, 255)) << cabinet << colour;
+                const QStringList texts = page.Text().split('\n');
+                const bool markedX = cabinet ? texts.contains("X") : texts.contains("1  X");
+                EXPECT_EQ(markedX, colour && c.x) << cabinet << colour;
+                if (cabinet) EXPECT_TRUE(texts.contains("4 / Case"));
+                else EXPECT_TRUE(texts.contains(colour && c.x ? "1  X" : "1"));
+            }
+    }
+    // Both pack size columns empty: " / ".
+    database.Db().Execute("UPDATE Ze18Product SET ReorderQty = NULL, ReorderUnit = NULL WHERE ProductID = '1'");
+    rsLabels = database.Db().OpenRecordset("SELECT * FROM Ze18Product WHERE ToPrint = ?", {true});
+    arProductCabinetLabel cab;
+    cab.Run();
+    EXPECT_TRUE(cab.Pages().Pages.at(0).Text().split('\n').contains(" / "));
+}
+
+TEST_F(LabelsTest, TallTextIsPrintedAndToldOnceAndPicturesBelongToTheirProduct)
+{
+    database.Folder().Write("Pictures/P1.jpg", QByteArray());
+    QImage(40, 30, QImage::Format_RGB32).save(database.Folder().File("Pictures/P1.jpg"), "JPG");
+    rsLabels = database.Db().OpenRecordset("SELECT * FROM Ze18Product WHERE ToPrint = ? ORDER BY ProductID", {true});
+    arProductLabel l;
+    l.blnDesc = l.blnItemID = l.blnPrice = l.blnPicture = true;
+    l.LabelWidth = 3780;
+    l.Detail.SetHeight(720);
+    l.Detail.SetCanGrow(false);
+    prompts.ExpectMsgBox("Text too large", "There is at least one label/tag whose text is taller than the print area.",
+                         vb::vbOK, Match::Contains);
+    l.Run();
+    prompts.Verify();
+    std::vector<bool> pictures;
+    int bars = 0;
+    for (const reporting::PageItem &i : l.Pages().Pages.at(0).Items) {
+        if (i.Kind == reporting::PageItem::Image) pictures.push_back(!i.Picture.isNull());
+        if (i.Kind == reporting::PageItem::Bars) ++bars;
+    }
+    EXPECT_EQ(bars, 4) << "every label printed";
+    // Products in ID order 1, 2, 3, p-10: only 1 has a picture file.
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_TRUE(pictures.front());
+    EXPECT_EQ(std::count(pictures.begin(), pictures.end(), true), 1);
+}
+
+// With TB_SHOT_DIR set, the windows and a rendered sheet are saved there to be looked at.
+TEST_F(LabelsTest, TheDesignsFitTheirWindows)
+{
+    auto *type = Forms::Get<frmLabelType>();
+    type->Show();
+    test::ProcessEvents();
+    EXPECT_EQ(test::LayoutFaults(type).join("; ").toStdString(), "");
+    test::Shot(type, "label-type");
+    type->Unload();
+    auto *w = Open<frmLabelSetup>("ProductLabel");
+    EXPECT_EQ(test::LayoutFaults(w).join("; ").toStdString(), "");
+    test::Shot(w, "label-setup");
+    w->Unload();
+    auto *cab = Open<frmLabelCabinetSetup>("ProductCabinetLabel");
+    EXPECT_EQ(test::LayoutFaults(cab).join("; ").toStdString(), "");
+    test::Shot(cab, "label-cabinet-setup");
+    const QString dir = qEnvironmentVariable("TB_SHOT_DIR");
+    if (dir.isEmpty()) return;
+    cab->chkColorLine->SetValue(0);
+    modals.Expect("frmPreview", [&](Form *f) {
+        auto *p = static_cast<reporting::ReportPreview *>(f);
+        p->ReportSource()->Pages().Image(0, 150).save(dir + "/label-cabinet-sheet.png");
+        p->Unload();
+    });
+    prompts.ExpectMsgBox("Clear Print Checks", "If your labels printed properly", vb::vbNo, Match::Contains);
+    cab->cmdPreview->ClickByUser();
+}
+
+} // namespace

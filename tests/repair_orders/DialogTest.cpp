@@ -1,0 +1,150 @@
+// The line quantity dialog on its own (what it refuses and hands back) and as the editor opens it
+// on a double-click.
+#include "ROEditFixture.h"
+
+#include "platform/forms/Controls.h"
+#include "repair_orders/editor/frmROProductQty.h"
+
+using namespace tb;
+using namespace tb::forms;
+using tb::test::Match;
+
+namespace {
+
+class DialogTest : public test::ROEditTest {
+protected:
+    // Shows the dialog on a line of quantity 3 at B1; `act` runs while it is up and must hide it.
+    frmROProductQty *Run(std::function<void(frmROProductQty *)> act)
+    {
+        auto *d = Forms::Get<frmROProductQty>();
+        d->ProductName = QStringLiteral("Primer gray");
+        d->Qty = 3;
+        d->UseLocationID = QStringLiteral("B1");
+        modals.Expect("frmROProductQty", [act](Form *f) { act(static_cast<frmROProductQty *>(f)); });
+        d->Show(vbModal);
+        modals.Verify();
+        return d;
+    }
+    static void Type(TextBox *box, const QString &text)
+    {
+        box->SetFocus();
+        box->SetText(QString());
+        test::TypeText(box, text);
+    }
+};
+
+TEST_F(DialogTest, OpensOnTheLineWithTheQuantitySelected)
+{
+    Run([](frmROProductQty *d) {
+        EXPECT_EQ(d->lblProductName->Caption(), "Primer gray");
+        EXPECT_EQ(d->txtQty->Text(), "3");
+        EXPECT_EQ(d->txtQty->SelLength(), 1);
+        EXPECT_EQ(d->txtUseLocationID->Text(), "B1");
+        EXPECT_EQ(d->lblUseLocationName->Caption(), "Bay 1");
+        EXPECT_EQ(d->Caption(), "Repair Order Product Quantity");
+        test::PressKey(d->txtQty, Qt::Key_Up);
+        EXPECT_EQ(d->txtQty->Text(), "4");
+        test::PressKey(d->txtQty, Qt::Key_5);   // typing replaces the selection as a user expects
+        test::PressKey(d->txtQty, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(Forms::Instance<frmROProductQty>()->OKPressed);
+    EXPECT_FLOAT_EQ(Forms::Instance<frmROProductQty>()->Qty, 3);
+}
+
+// A quantity typed, then Enter: refused with its message (the dialog stays up) or handed back.
+TEST_F(DialogTest, QuantitiesAreCheckedAndRounded)
+{
+    const struct {
+        const char *typed;
+        const char *title, *message;   // nullptr: accepted
+        float handedBack;
+    } cases[] = {
+        {"0.005", "", "Quantity entered must be >= 0.01 or <= -0.01.", 0},
+        {"-0.005", "", "Quantity entered must be >= 0.01 or <= -0.01.", 0},
+        {"10000.01", "", "Quantity entered must be <= 10000 or >= -10000.", 0},
+        {"", "Invalid Information",
+         "The quantity is blank.  If you want to delete this product from the repair order, enter a zero.", 0},
+        {"   ", "Invalid Information", "The quantity must be a number.", 0},
+        {"1.006", nullptr, nullptr, 1.01f},
+        {"1.004", nullptr, nullptr, 1.0f},
+        {"0", nullptr, nullptr, 0.0f},
+        {"-2", nullptr, nullptr, -2.0f},
+        {"10000", nullptr, nullptr, 10000.0f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        frmROProductQty *d = Run([&](frmROProductQty *d) {
+            d->txtQty->SetText(QString::fromLatin1(c.typed));   // blanks cannot be typed: the mask drops them
+            if (c.message) prompts.ExpectMsgBox(QString::fromLatin1(c.title), QString::fromLatin1(c.message));
+            test::PressKey(d->txtQty, Qt::Key_Return);
+            prompts.Verify();
+            if (c.message) {
+                EXPECT_TRUE(d->Shown()) << "a refused value keeps the dialog up";
+                d->cmdCancel->ClickByUser();
+            }
+        });
+        EXPECT_EQ(d->OKPressed, c.message == nullptr);
+        if (!c.message) {
+            EXPECT_FLOAT_EQ(d->Qty, c.handedBack);
+            EXPECT_EQ(d->UseLocationID, "B1");
+        }
+        d->Unload();
+    }
+}
+
+TEST_F(DialogTest, AnUnknownLocationIsRefusedOnLeavingTheBoxAndOnEnter)
+{
+    frmROProductQty *d = Run([&](frmROProductQty *d) {
+        Type(d->txtUseLocationID, QStringLiteral("b2"));
+        d->txtQty->SetFocus();
+        test::ProcessEvents();
+        EXPECT_EQ(d->txtUseLocationID->Text(), "B2") << "spelled as stored";
+        EXPECT_EQ(d->lblUseLocationName->Caption(), "Bay 2");
+
+        Type(d->txtUseLocationID, QStringLiteral("ZZ"));
+        prompts.ExpectMsgBox("Invalid Location", "Invalid usage location ID.");
+        d->txtQty->SetFocus();
+        test::ProcessEvents();
+        EXPECT_EQ(d->txtUseLocationID->Text(), "");
+        EXPECT_EQ(d->lblUseLocationName->Caption(), "");
+
+        Type(d->txtUseLocationID, QStringLiteral("ZZ"));
+        prompts.ExpectMsgBox("Invalid Information", "The usage location is not valid");
+        test::PressKey(d->txtUseLocationID, Qt::Key_Return);
+        prompts.Verify();
+        EXPECT_TRUE(d->Shown());
+        d->txtUseLocationID->SetText(QString());
+        d->cmdSave->Press();
+    });
+    EXPECT_TRUE(d->OKPressed);
+    EXPECT_EQ(d->UseLocationID, "") << "no location is a valid choice";
+}
+
+TEST_F(DialogTest, ADoubleClickEditsTheLineThroughTheDialog)
+{
+    AddHeader("R4", 0, 0);
+    AddLine(1, "R4", 0, "P1", 3, "B1");
+    AddLine(2, "R4", 0, "P2", 1);
+    Open(QStringLiteral("R4"));
+    modals.Expect("frmROProductQty", [](Form *f) {
+        auto *d = static_cast<frmROProductQty *>(f);
+        d->txtQty->SetText(QStringLiteral("4"));
+        d->txtUseLocationID->SetText(QStringLiteral("B2"));
+        d->cmdSave->Press();
+    });
+    ClickRow(2, true);
+    modals.Verify();
+    EXPECT_EQ(StoredLines("R4"), QStringList({"P1@B1 x 3", "P2@B2 x 4"}));
+    EXPECT_EQ(GridLines(), QStringList({"P1@B1 x 3", "P2@B2 x 4"}));
+    EXPECT_FALSE(Forms::Instance<frmROProductQty>()->IsLoaded()) << "the dialog lives for one edit";
+
+    modals.Expect("frmROProductQty", [](Form *f) {
+        auto *d = static_cast<frmROProductQty *>(f);
+        d->txtQty->SetText(QStringLiteral("0"));
+        d->cmdSave->Press();
+    });
+    ClickRow(1, true);
+    EXPECT_EQ(StoredLines("R4"), QStringList({"P2@B2 x 4"})) << "a quantity of 0 removes the line";
+}
+
+} // namespace

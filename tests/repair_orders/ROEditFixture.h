@@ -1,0 +1,50 @@
+#pragma once
+// A shop for the repair-order editor: products (one inactive, one short of stock, IDs that sort
+// as numbers), two usage locations, a technician logged in, a fixed "today"; the editor opened as
+// the quick-invoice launcher opens it, and what the grid and the stored lines hold.
+#include "platform/system/Clock.h"
+#include "repair_orders/editor/frmROEdit.h"
+#include "support/FormTestHelpers.h"
+#include "support/TestDatabase.h"
+#include <QStringList>
+#include <memory>
+
+namespace tb::test {
+
+class ROEditTest : public FormsTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loaded, KeepWindowOpen as given, ShowItem(id, bill), shown.
+    frmROEdit *Open(const QString &id = QString(), int32_t bill = 0, bool keepOpen = false);
+    // A new repair order "A100" with the scan box focused, ready for scans.
+    frmROEdit *OpenA100(bool keepOpen = false);
+    // Scans into the editor's scan box as the wedge does: the code, then Enter.
+    void ScanCode(const QString &code);
+    // The grid rows: "product@location x quantity", in grid order.
+    QStringList GridLines() const;
+    // The stored lines of a bill: "product@location x quantity", in product ID order.
+    QStringList StoredLines(const QString &roid, int32_t bill = 0);
+    // A header row (status 0 open, 1 quote, 99 printed) and a line on it.
+    void AddHeader(const QString &roid, int32_t bill, int32_t status, const QString &vin = QString());
+    void AddLine(int32_t detailID, const QString &roid, int32_t bill, const QString &product, float qty,
+                 const QString &location = QString());
+    // Selects a data row of the grid as a click on it does.
+    void ClickRow(int row, bool twice = false);
+    // The bad-scan sound plays so far.
+    int Alerts() const { return alerts_; }
+    vb::Variant OnHand(const QString &productID);
+    int LedgerRows();
+
+    TestDatabase database;
+    std::unique_ptr<LogRecorder> log;
+    sys::FakeClock clock{QDateTime(QDate(2024, 6, 15), QTime(9, 30, 0))};
+    frmROEdit *editor = nullptr;
+
+private:
+    QString savedLogFile_;
+    int alerts_ = 0;
+};
+
+} // namespace tb::test
