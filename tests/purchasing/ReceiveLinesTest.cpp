@@ -137,6 +137,9 @@ TEST_F(ReceiveLinesTest, LeavingTheScanBoxTakesItsEntry)
     ClickCell(rc->grdData, 1, Col::colProductName);
     EXPECT_EQ(Quantities(1), "1/3");
     EXPECT_EQ(rc->txtBarcode->Text(), "");
+    // The product is on the order, so the focus goes back to the scan box for the next scan.
+    EXPECT_EQ(rc->ActiveWidget(), rc->txtBarcode);
+    EXPECT_TRUE(rc->txtBarcode->hasFocus());
 }
 
 // What an entry in each editable cell leaves on a line ordered 10, received 2, back 8, unit size

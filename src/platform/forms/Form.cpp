@@ -54,10 +54,18 @@ public:
     {
         switch (e->type()) {
         case QEvent::KeyPress:
-        case QEvent::KeyRelease: return Key(o, static_cast<QKeyEvent *>(e));
+        case QEvent::KeyRelease:
+            redirected_ = nullptr;
+            return Key(o, static_cast<QKeyEvent *>(e));
         case QEvent::FocusIn:
-            if (Form *f = OwningForm(o); f && f != o && f->IsLoaded())
+            if (Form *f = OwningForm(o); f && f != o && f->IsLoaded()) {
+                // A click gives the focus before the press arrives here; when the LostFocus
+                // handler of the control left behind moves the focus on itself (a scan box that
+                // takes its entry and wants the next scan), the press must not take it back.
+                const int moves = f->FocusMoves();
                 f->NotifyFocus(static_cast<QWidget *>(o));
+                redirected_ = f->FocusMoves() > moves + 1 ? static_cast<QWidget *>(o) : nullptr;
+            }
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: return MousePress(o);
@@ -98,8 +106,10 @@ private:
         return f->HandleKey(static_cast<QWidget *>(o), e);
     }
 
-    static bool MousePress(QObject *o)
+    bool MousePress(QObject *o)
     {
+        const QPointer<QWidget> redirected = redirected_;
+        redirected_ = nullptr;
         if (!o->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(o);
@@ -107,18 +117,24 @@ private:
         if (!f || !f->IsLoaded())
             return false;
         // The focus moves before the press reaches the control, so that the previous
-        // control's LostFocus runs before a button's Click.
+        // control's LostFocus runs before a button's Click. A LostFocus handler that moved the
+        // focus on itself has the last word; the press still reaches the control.
         for (QWidget *t = w; t && t != f; t = t->parentWidget()) {
             if (t->isEnabled() && (t->focusPolicy() & Qt::ClickFocus)) {
+                if (redirected && redirected == t)
+                    return false;
+                const int moves = f->FocusMoves();
                 if (!f->NotifyFocus(t))
                     return true;
-                t->setFocus(Qt::MouseFocusReason);
+                if (f->FocusMoves() <= moves + 1)
+                    t->setFocus(Qt::MouseFocusReason);
                 return false;
             }
         }
         return false;
     }
 
+    QPointer<QWidget> redirected_;   // took the focus from a click, and its LostFocus handler moved it on
     QEvent *lastEvent_ = nullptr;
     QEvent::Type lastType_ = QEvent::None;
     int lastKey_ = 0;

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -39,7 +40,14 @@ protected:
         txtBarcode->Move(120, 120, 3000, 315);
         txtBarcode->SetMaxLength(25);
         txtBarcode->GotFocus = [this] { events << "txtBarcode_GotFocus"; };
-        txtBarcode->LostFocus = [this] { events << "txtBarcode_LostFocus"; };
+        txtBarcode->LostFocus = [this] {
+            events << "txtBarcode_LostFocus";
+            if (!txtBarcode->Text().isEmpty()) {   // an entry left in the box: take it, wait for the next
+                scanned << txtBarcode->Text();
+                txtBarcode->SetText(QString());
+                txtBarcode->SetFocus();
+            }
+        };
         txtBarcode->KeyPress = [this](int &k) {
             if (k == 13) {
                 k = 0;
@@ -134,6 +142,26 @@ TEST_F(FormTest, ScanThenClickRunsLostFocusBeforeClickAndAnswersPrompt)
     EXPECT_EQ(f->saveAnswer, vb::vbNo);
     EXPECT_EQ(prompts.History().back().style, vb::vbYesNo + vb::vbQuestion);
     EXPECT_EQ(f->ActiveControl(), f->cmdSave);
+}
+
+// A scan box that takes its entry when left and wants the next scan keeps the focus against the
+// click that left it, as it does against Tab.
+TEST_F(FormTest, ALostFocusHandlersOwnMoveStandsAgainstAClick)
+{
+    auto *f = Forms::Get<frmScan>();
+    f->Show();
+    f->activateWindow();   // focus events need the active window, as a user's click has it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(f->txtBarcode->SetFocus());
+    f->txtBarcode->SetText("B3");
+    test::Click(f->txtNotes);
+    EXPECT_EQ(f->scanned, QStringList{"B3"});
+    EXPECT_EQ(f->ActiveControl(), f->txtBarcode);
+    EXPECT_TRUE(f->txtBarcode->hasFocus());
+    // With nothing left in the box the click moves the focus as usual.
+    test::Click(f->txtNotes);
+    EXPECT_EQ(f->ActiveControl(), f->txtNotes);
+    EXPECT_TRUE(f->txtNotes->hasFocus());
 }
 
 TEST_F(FormTest, KeyPressCanChangeTheTypedCharacterAndMaxLengthLimitsTyping)
