@@ -202,6 +202,17 @@ TEST_F(EditorTest, ConvertKeepsARefusedQuoteOpenAndTurnsAValidOneIntoARepairOrde
     editor->cmdConvertToRO->Press();
     EXPECT_FALSE(editor->IsLoaded());
     EXPECT_EQ(GetDBField("Ze18ROHeader", "ROID = ?", "Status", {"Q1"}).ToInteger(), 0);
+
+    // A quote removed meanwhile: the failed save is told and the window stays as it was.
+    AddHeader("Q2", 0, 1);
+    Open(QStringLiteral("Q2"));
+    editor->txtVIN->SetText(QStringLiteral("1HGCM82633A004352"));
+    database.Db().Execute(QStringLiteral("DELETE FROM Ze18ROHeader WHERE ROID = 'Q2'"));
+    prompts.ExpectMsgBox("Error", "Unable to save Repair Order Q2", vb::vbOK, Match::Contains);
+    editor->cmdConvertToRO->Press();
+    prompts.Verify();
+    EXPECT_TRUE(editor->IsLoaded());
+    EXPECT_EQ(editor->txtVIN->Text(), "1HGCM82633A004352");
 }
 
 } // namespace

@@ -137,8 +137,10 @@ void ROEditorBase::cmdConvertToRO_Click()
     // A refused header keeps the window open, so nothing typed is lost.
     if (!ValidateItem(false)) return;
     blnConverting = true;
-    SaveItem(false, true);
+    const bool saved = SaveItem(false, true);
     blnConverting = false;
+    // A save that failed has told why; the window stays with the quote as the user left it.
+    if (!saved) return;
     if (blnCmdShutdown) Services().Terminate();
     else Unload();
 }
