@@ -120,10 +120,12 @@ void frmPOAutoOrder::CreateFilter()
     cmdDropVendorID = vendor_.cmdDropVendorID;
     lblVendorName = vendor_.lblVendorName;
     lblVendorEvent = vendor_.lblVendorEvent;
+    Label13->setBuddy(txtVendorID);
 
     Label2 = CaptionLabel(this, QStringLiteral("Label2"), QStringLiteral("Description or Phrase"), Frame2, 5520, 705, 1860);
     txtFilterDesc = Add<TextBox>(QStringLiteral("txtFilterDesc"), Frame2);
     txtFilterDesc->Move(7380, 660, 3600, 315);
+    Label2->setBuddy(txtFilterDesc);
     txtFilterDesc->LostFocus = [this] { txtFilterDesc->SetText(SQLSafe(txtFilterDesc->Text()).trimmed()); };
 
     cmdApplyFilter = Add<CommandButton>(QStringLiteral("cmdApplyFilter"), Frame2);

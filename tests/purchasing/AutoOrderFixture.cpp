@@ -40,9 +40,9 @@ int AutoOrderTest::RowOf(const QString &productID) const
     return row < 1 ? 0 : row;
 }
 
-long AutoOrderTest::BackColor(const QString &productID, int col) const
+uint32_t AutoOrderTest::BackColor(const QString &productID, int col) const
 {
-    return vb::CLng(ao->grdData->Cell(grid::flexcpBackColor, RowOf(productID), col));
+    return ColourOf(ao->grdData->Cell(grid::flexcpBackColor, RowOf(productID), col));
 }
 
 QStringList AutoOrderTest::Visible() const

@@ -27,7 +27,8 @@ protected:
     frmPOAutoOrder *OpenAuto();
     int RowOf(const QString &productID) const;
     QString Cell(const QString &productID, int col) const { return ao->grdData->TextMatrix(RowOf(productID), col); }
-    long BackColor(const QString &productID, int col) const;
+    uint32_t BackColor(const QString &productID, int col) const;
+    static uint32_t ColourOf(const vb::Variant &v) { return static_cast<uint32_t>(static_cast<int64_t>(v.ToDouble())); }
     // Product IDs of the rows the filter leaves visible.
     QStringList Visible() const;
     // Types the text into a cell of the grid as a user does and ends the edit with Enter.

@@ -6,6 +6,7 @@
 #include "ledger/ModLookups.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/vb/VbStrings.h"
 #include "purchasing/frmPOMaintenance.h"
 
 using namespace tb;
@@ -16,7 +17,7 @@ namespace {
 
 class SuggestionTest : public test::AutoOrderTest {};
 
-constexpr long kRed = 0x8080FF, kWindow = long(int32_t(0x80000005)), kYellow = 0xC0FFFF;
+constexpr uint32_t kRed = 0x8080FF, kWindow = 0x80000005, kYellow = 0xC0FFFF;
 
 TEST_F(SuggestionTest, OrderUnitsBringEachActiveProductBackToItsMinimum)
 {
@@ -116,6 +117,8 @@ TEST_F(SuggestionTest, FiltersNarrowTheViewWithoutRemovingRows)
         SCOPED_TRACE(std::string(c.vendor) + "/" + c.phrase);
         c.option->SetValue(true);
         ao->txtVendorID->SetFocus();
+        ao->txtVendorID->selectAll();   // typed over, as a user does
+        ao->txtVendorID->del();
         test::Scan(ao->txtVendorID, c.vendor);
         ao->txtFilterDesc->SetFocus();
         test::TypeText(ao->txtFilterDesc, c.phrase);

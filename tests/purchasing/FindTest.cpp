@@ -17,9 +17,11 @@ const QString kPrompt = "Please enter the text you want to find.\r\n\r\nYou can 
 
 class FindTest : public test::AutoOrderTest {
 protected:
-    void Find(QWidget *focus, const QString &answer, bool cancel = false)
+    // Ctrl+F answered with the text; a miss expected when `missed` is given.
+    void Find(QWidget *focus, const QString &answer, bool cancel = false, const QString &missed = QString())
     {
         prompts.ExpectInputBox("Find", kPrompt, answer, cancel);
+        if (!missed.isEmpty()) prompts.ExpectMsgBox("Not Found", "The text \"" + missed + "\" was not found.");
         test::PressKey(focus, Qt::Key_F, Qt::ControlModifier);
         test::ProcessEvents();
     }
@@ -52,9 +54,7 @@ TEST_F(FindTest, ASearchSeesTheStoredTextOfEveryColumnIgnoringCase)
     } cases[] = {{"abc", 1}, {"777", 2}, {"1500", 2}, {"1,500", 0}, {"primer AGAIN", 3}, {"nowhere", 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        if (!c.row)
-            prompts.ExpectMsgBox("Not Found", QString("The text \"") + c.text + "\" was not found.");
-        Find(pd->grdData, c.text);
+        Find(pd->grdData, c.text, false, c.row ? QString() : QString(c.text));
         EXPECT_EQ(pd->grdData->Row(), c.row) << "a miss after Ctrl+F leaves the caption row current";
         EXPECT_EQ(pd->ActiveWidget(), pd->grdData);
     }
@@ -108,8 +108,7 @@ TEST_F(FindTest, EveryPurchasingWindowFindsInItsOwnGrid)
     Receive("OPEN1");
     Find(rc->txtBarcode, "abc");
     EXPECT_EQ(rc->grdData->TextMatrix(rc->grdData->Row(), 0), "ABC-12");
-    prompts.ExpectMsgBox("Not Found", "", vb::vbOK, Match::Contains);
-    Find(rc->txtBarcode, "nowhere");
+    Find(rc->txtBarcode, "nowhere", false, "nowhere");
     EXPECT_EQ(rc->grdData->Row(), 0);
     prompts.ExpectMsgBox("Select Row", "Please first select the product you want to change quantity on.");
     rc->txtBarcode->SetFocus();
@@ -121,8 +120,7 @@ TEST_F(FindTest, EveryPurchasingWindowFindsInItsOwnGrid)
     EXPECT_EQ(ao->grdData->TextMatrix(ao->grdData->Row(), 0), "Q7");
     ao->txtFilterDesc->SetText("primer");
     ao->cmdApplyFilter->ClickByUser();
-    prompts.ExpectMsgBox("Not Found", "The text \"clear\" was not found.");
-    Find(ao->cmdApplyFilter, "clear");   // hidden by the filter: never found
+    Find(ao->cmdApplyFilter, "clear", false, "clear");   // hidden by the filter: never found
 
     OrderNow([&](frmPOAutoOrder2 *d) {
         Find(d->grdData, "acme");

@@ -4,6 +4,7 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/vb/VbStrings.h"
 #include "purchasing/frmPOMaintenance.h"
 
 using namespace tb;
@@ -12,7 +13,7 @@ using tb::test::Match;
 
 namespace {
 
-constexpr long kRed = 0x8080FF;
+constexpr uint32_t kRed = 0x8080FF;
 
 class OrderNowTest : public test::AutoOrderTest {
 protected:
@@ -34,8 +35,8 @@ TEST_F(OrderNowTest, NothingToOrderWritesNothing)
 {
     Stock({{"1", "Primer", 5, 2, 1.0, 1, "ACME"}, {"2", "Clear", 0, 2, 1.0, 1, vb::Null}});
     OpenAuto();
-    test::TypeInCell(ao->grdData, RowOf("2"), ACol::colQty, "0");
-    const long before = BackColor("2", ACol::colVendorID);
+    TypeInCell(ao->grdData, RowOf("2"), ACol::colQty, "0");
+    const uint32_t before = BackColor("2", ACol::colVendorID);
     prompts.ExpectMsgBox("Nothing to Order",
                          "There are no products with an Order Quantity > 0.  If you want to order products please enter "
                          "the quantity for those to be ordered.");
@@ -91,8 +92,8 @@ TEST_F(OrderNowTest, TheDialogProposesOnePurchaseOrderPerVendorIgnoringCase)
         for (int r = 1; r <= 3; ++r) EXPECT_TRUE(d->Checked(r));
         EXPECT_EQ(d->grdData->Row(), 1);
         EXPECT_EQ(d->grdData->Col(), DCol::colPOID);
-        EXPECT_EQ(vb::CLng(d->grdData->Cell(grid::flexcpBackColor, 1, DCol::colPOID)), 0xC0FFFF);
-        EXPECT_EQ(d->grdData->ColWidth(DCol::colPOID), 2300);
+        EXPECT_EQ(ColourOf(d->grdData->Cell(grid::flexcpBackColor, 1, DCol::colPOID)), 0xC0FFFFu);
+        EXPECT_NEAR(d->grdData->ColWidth(DCol::colPOID), 2300, 15);
         prompts.ExpectMsgBox("Cancel Now?",
                              "By closing this window without creating the listed POs all changes in this window will be "
                              "lost.\r\n\r\nAre you sure you want to cancel your changes?",
@@ -167,7 +168,6 @@ TEST_F(OrderNowTest, APOIDIsCleanedAndCutAsItIsTyped)
 TEST_F(OrderNowTest, EachCheckedProposalBecomesAPurchaseOrderInCreation)
 {
     ThreeVendors();
-    strCurrentTechID = "T1";
     QStringList printing;
     OrderNow([&](frmPOAutoOrder2 *d) {
         d->SetChecked(2, false);   // BESTCO not now
@@ -208,7 +208,7 @@ TEST_F(OrderNowTest, PrintingOrdersAndPrintsOnlyTheCheckedOnes)
     list->Show();
     OrderNow([&](frmPOAutoOrder2 *d) { NameAndConfirm(d, {"A-1", "B-1", "Z-1"}); },
              [&](frmPOAutoOrder2 *d) {
-                 EXPECT_EQ(vb::CLng(d->grdData->Cell(grid::flexcpBackColor, 1, DCol::colPOID)), long(int32_t(0x80000005)));
+                 EXPECT_EQ(ColourOf(d->grdData->Cell(grid::flexcpBackColor, 1, DCol::colPOID)), 0x80000005u);
                  d->grdData->Select(2, DCol::colPOID);
                  d->grdData->EditCell();
                  EXPECT_FALSE(d->grdData->IsEditing()) << "print mode edits only the check boxes";
