@@ -8,6 +8,11 @@
 //                status, each line, its on-hand change, its ledger row and its cost), committed
 //   BM_SaveReceipt   the receiving window: "&Save" after every line was received (the order
 //                re-read, each stored line and product read, the bookings, one transaction)
+//   BM_PlainSuggestion  plain SQLite: the active products in product-ID order with what each has
+//                on open orders and its vendor's name, every column read
+//   BM_AutoOrderRefresh automatic ordering's RefreshGrid over the 100 000 generated products (the
+//                same query, the order units, the grid filled, coloured, sized and filtered;
+//                the aim is at most 3 times the plain query)
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
 #include "core/ModMain.h"
@@ -16,6 +21,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/Interaction.h"
+#include "purchasing/frmPOAutoOrder.h"
 #include "purchasing/frmPOCreate.h"
 #include "purchasing/frmPOReceive.h"
 #include <QApplication>
@@ -216,10 +222,65 @@ void BM_SaveReceipt(benchmark::State &state)
                  g_plainReceiptSeconds > 0 ? mean / g_plainReceiptSeconds : 0);
 }
 
+double g_plainSuggestionSeconds = 0;
+
+void BM_PlainSuggestion(benchmark::State &state)
+{
+    sqlite3 *h = dbMain.Handle();
+    double total = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT p.ProductID, p.ProductName, p.OnHandQty, p.MinimumQty, p.ReorderUnit, p.ReorderQty, "
+                              "p.Cost, p.VendorID, v.VendorName, (SELECT SUM(d.QtyBackOrder) FROM Ze18PODetail AS d "
+                              "INNER JOIN Ze18POHeader AS hd ON hd.POID = d.POID WHERE d.ProductID = p.ProductID AND "
+                              "hd.Status = 10) FROM Ze18Product AS p LEFT JOIN Ze18Vendor AS v ON v.VendorID = p.VendorID "
+                              "WHERE p.Status = 0 ORDER BY ProductIDSortValue(p.ProductID), p.ProductID",
+                           -1, &st, nullptr);
+        rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < 10; ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            ++rows;
+        }
+        sqlite3_finalize(st);
+        const double s = t.nsecsElapsed() / 1e9;
+        total += s;
+        state.SetIterationTime(s);
+    }
+    state.counters["rows"] = rows;
+    g_plainSuggestionSeconds = total / double(state.iterations());
+}
+
+void BM_AutoOrderRefresh(benchmark::State &state)
+{
+    auto *ao = forms::Forms::Get<frmPOAutoOrder>();
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        ao->RefreshGrid(QString());
+        const double s = t.nsecsElapsed() / 1e9;
+        total += s;
+        state.SetIterationTime(s);
+    }
+    const double mean = total / double(state.iterations());
+    state.counters["rows"] = ao->grdData->Rows() - 1;
+    state.counters["plain_ms"] = g_plainSuggestionSeconds * 1000;
+    state.counters["x_plain"] = g_plainSuggestionSeconds > 0 ? mean / g_plainSuggestionSeconds : 0;
+    std::fprintf(stderr, "Auto order RefreshGrid of %d products: window %.2f ms, plain SQLite %.2f ms, ratio %.2f\n",
+                 ao->grdData->Rows() - 1, mean * 1000, g_plainSuggestionSeconds * 1000,
+                 g_plainSuggestionSeconds > 0 ? mean / g_plainSuggestionSeconds : 0);
+    ao->Unload();
+}
+
 BENCHMARK(BM_Plain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SavePO)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PlainReceipt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SaveReceipt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PlainSuggestion)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AutoOrderRefresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "platform/vb/VbStrings.h"
 #include "winbase/WindowControls.h"
 #include "purchasing/ModPOGrid.h"
+#include "purchasing/POGridFind.h"
 #include "purchasing/POListWindow.h"
 
 #include <iterator>
@@ -153,6 +154,7 @@ void frmPOCreate::CreateButtons()
 
 void frmPOCreate::Form_Load()
 {
+    strFindText.clear();
     blnExistingPO = false;
     blnChanged = false;
     blnSaved = false;
@@ -168,6 +170,8 @@ void frmPOCreate::Form_Activate()
 {
     IgnoreErrors([&] { txtPOID->SetFocus(); });
 }
+
+void frmPOCreate::Form_KeyDown(int &KeyCode, int Shift) { GridFindKey(grdData, strFindText, KeyCode, Shift); }
 
 void frmPOCreate::Form_Unload(int &Cancel)
 {

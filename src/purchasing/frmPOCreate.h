@@ -62,6 +62,7 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload(int &Cancel) override;
+    void Form_KeyDown(int &KeyCode, int Shift) override;
 
 private:
     void CreateHeaderFields();
@@ -100,6 +101,7 @@ private:
     bool blnExistingPO = false;
     bool blnChanged = false;
     bool blnSaved = false;
+    QString strFindText;
 };
 
 } // namespace tb

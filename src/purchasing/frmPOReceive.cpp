@@ -11,6 +11,7 @@
 #include "platform/vb/VbFormat.h"
 #include "winbase/WindowControls.h"
 #include "purchasing/ModPOGrid.h"
+#include "purchasing/POGridFind.h"
 
 #include <iterator>
 
@@ -133,6 +134,7 @@ void frmPOReceive::CreateButtons()
 
 void frmPOReceive::Form_Load()
 {
+    strFindText.clear();
     blnChanged = false;
     blnSaved = false;
     blnLoadFailed = false;
@@ -143,6 +145,8 @@ void frmPOReceive::Form_Load()
 }
 
 void frmPOReceive::Form_Activate() { FocusScanBox(); }
+
+void frmPOReceive::Form_KeyDown(int &KeyCode, int Shift) { GridFindKey(grdData, strFindText, KeyCode, Shift); }
 
 void frmPOReceive::Form_Unload(int &Cancel)
 {

@@ -60,6 +60,7 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload(int &Cancel) override;
+    void Form_KeyDown(int &KeyCode, int Shift) override;
 
 private:
     void CreateHeader();
@@ -82,6 +83,7 @@ private:
 
     bool blnChanged = false;
     bool blnSaved = false;
+    QString strFindText;
     // Loading stopped part-way: a save would store a list it did not read in full.
     bool blnLoadFailed = false;
 };

@@ -61,3 +61,49 @@ TEST_F(ListAndReceivingLayoutTest, TheListAndTheReceivingWindowFilled)
 }
 
 } // namespace
+
+#include "AutoOrderFixture.h"
+#include "purchasing/frmPODisplay.h"
+
+namespace {
+
+class AutoOrderLayoutTest : public test::AutoOrderTest {};
+
+TEST_F(AutoOrderLayoutTest, TheSuggestionTheDialogInBothModesAndTheDisplay)
+{
+    Stock({{"100", "Gray primer, 1 quart, high build", 1, 6, 6.0, 2.5, "ACME"},
+           {"200", "Masking tape 3/4 in", 0, 4, 1.0, 3, "BESTCO"},
+           {"300", "Rags", 0, 12, 10.0, 0.4, vb::Null},
+           {"400", "Full shelf", 9, 4, 1.0, 1, "ACME"}});
+    OpenAuto();
+    EXPECT_EQ(test::LayoutFaults(ao).join("; ").toStdString(), "");
+    for (TextBox *box : {ao->txtVendorID, ao->txtFilterDesc}) {
+        bool captioned = false;
+        for (QLabel *l : ao->findChildren<QLabel *>()) captioned = captioned || l->buddy() == box;
+        EXPECT_TRUE(captioned) << box->Name().toStdString();
+    }
+    test::Shot(ao, "po-auto-order");
+    database.Db().Execute("UPDATE Ze18Product SET VendorID = 'ACME' WHERE ProductID = '300'");
+    ao->grdData->SetTextMatrix(RowOf("300"), ACol::colVendorID, "ACME");
+    OrderNow(
+        [&](frmPOAutoOrder2 *d) {
+            TypeInCell(d->grdData, 1, DCol::colPOID, "PO-2024-0120");
+            EXPECT_EQ(test::LayoutFaults(d).join("; ").toStdString(), "");
+            test::Shot(d, "po-auto-order-confirm");
+            TypeInCell(d->grdData, 2, DCol::colPOID, "PO-2024-0121");
+            d->cmdSave->ClickByUser();
+        },
+        [&](frmPOAutoOrder2 *d) {
+            EXPECT_EQ(test::LayoutFaults(d).join("; ").toStdString(), "");
+            test::Shot(d, "po-auto-order-print");
+            d->cmdPrint->ClickByUser();
+        });
+    auto *pd = Forms::Get<frmPODisplay>();
+    pd->InitForm("PO-2024-0120");
+    pd->Show();
+    test::ProcessEvents();
+    EXPECT_EQ(test::LayoutFaults(pd).join("; ").toStdString(), "");
+    test::Shot(pd, "po-display");
+}
+
+} // namespace

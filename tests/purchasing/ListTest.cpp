@@ -6,6 +6,8 @@
 #include "core/zModCmdLine.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
+#include "purchasing/frmPOAutoOrder.h"
+#include "purchasing/frmPODisplay.h"
 #include "purchasing/frmPOMaintenance.h"
 #include "shell/ModLaunchers.h"
 #include "winbase/WindowLaunching.h"
@@ -182,11 +184,16 @@ TEST_F(ListTest, EditOpensTheWindowOfTheStatus)
     EXPECT_EQ(Listed(), QStringList{"OPEN1"});
     EXPECT_EQ(Current(), "OPEN1");
 
-    // A Closed order goes to the display, which this program does not have yet: the list stays.
+    // A Closed order goes to the display, which hides the list until it closes.
     list->optClosed->SetValue(true);
+    Pick("CLOSED1");
     list->cmdEdit->ClickByUser();
+    auto *display = Forms::Instance<frmPODisplay>();
+    ASSERT_TRUE(display->isVisible());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(display->lblPOID->Caption(), "CLOSED1");
+    display->Unload();
     EXPECT_TRUE(list->isVisible());
-    EXPECT_TRUE(log->History.join('\n').contains("frmPODisplay window is not available in this version"));
 }
 
 TEST_F(ListTest, NewAndInsertStartAnEmptyOrder)
@@ -207,7 +214,7 @@ TEST_F(ListTest, NewAndInsertStartAnEmptyOrder)
     }
     list->cmdAutoOrder->ClickByUser();
     EXPECT_TRUE(list->isVisible()) << "automatic ordering opens beside the list";
-    EXPECT_TRUE(log->History.join('\n').contains("automatic ordering window is not available in this version"));
+    EXPECT_TRUE(Forms::Instance<frmPOAutoOrder>()->isVisible());
 }
 
 TEST_F(ListTest, DeleteRemovesOnlyAnOrderNeverOrdered)

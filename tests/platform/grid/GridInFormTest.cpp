@@ -3,6 +3,7 @@
 #include "platform/forms/Form.h"
 #include "platform/grid/FlexGrid.h"
 #include "support/FormTestHelpers.h"
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -71,6 +72,45 @@ TEST_F(GridInFormTest, WindowRunsKeyDownOnceAndCellEditorKeepsItsKeys)
 
     QTest::keyClick(g, Qt::Key_Delete);
     EXPECT_EQ(f->deletes, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A cell whose text is held to a length while it is typed: ChangeEdit sees each change of the
+// open editor's text and may rewrite it, and the rewritten text is what the cell keeps.
+TEST_F(GridInFormTest, ChangeEditSeesEachTypedCharacterAndMayCutTheText)
+{
+    auto *f = forms::Forms::Get<frmLines>();
+    f->Show();
+    grid::FlexGrid *g = f->grdData;
+    QStringList seen;
+    g->ChangeEdit = [&] {
+        seen << g->EditText();
+        if (g->EditText().size() > 3) g->SetEditText(g->EditText().left(3));
+    };
+    const struct {
+        const char *typed, *kept;
+        int changes;
+    } cases[] = {{"12", "12", 2}, {"12345", "123", 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        seen.clear();
+        g->Select(1, 1);
+        g->EditCell();
+        ASSERT_TRUE(g->IsEditing());
+        auto *editor = qobject_cast<QLineEdit *>(g->EditorWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        QTest::keyClicks(editor, c.typed);
+        EXPECT_EQ(seen.size(), c.changes);
+        EXPECT_EQ(editor->text(), c.kept);
+        g->FinishEditing();
+        EXPECT_EQ(g->TextMatrix(1, 1), c.kept);
+    }
+    g->SetTextMatrix(1, 1, "by code");
+    EXPECT_EQ(seen.size(), 5) << "text written by code is no edit";
 }
 
 } // namespace

@@ -1,0 +1,355 @@
+// Automatic ordering: the window, the reorder suggestion, the filters, the in-grid edits and the
+// change of a line's vendor.
+#include "purchasing/frmPOAutoOrder.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/ModMain.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "core/zModStatus.h"
+#include "ledger/ModLookups.h"
+#include "ledger/ModPackIdentifiers.h"
+#include "platform/dao/ProductIDOrder.h"
+#include "platform/forms/Controls.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/vb/ErrorText.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/VbStrings.h"
+#include "purchasing/ModPOGrid.h"
+#include "purchasing/POGridFind.h"
+#include "purchasing/POListWindow.h"
+#include "winbase/ModSelection.h"
+#include "winbase/WindowControls.h"
+
+#include <QCoreApplication>
+#include <iterator>
+#include <vector>
+
+namespace tb {
+
+using namespace forms;
+
+namespace {
+const QString kMoney2 = QStringLiteral("###,###,###,##0.00");
+const QString kMoney4 = QStringLiteral("###,###,###,##0.0000");
+constexpr int32_t kWindowColour = int32_t(0x80000005);
+
+const char *const kCaptions[] = {"Product ID",   "Product Name", "On Hand Qty", "Minimum Qty",
+                                 "Prior Ordered", "Order UOM",   "Unit Size",   "Qty To Order",
+                                 "Unit Cost",    "Ext. Cost",    "Vendor ID",   "Vendor Name"};
+
+QString NumberText(const vb::Variant &value) { return vb::CStr(NullToZero(value)); }
+double NumberValue(const vb::Variant &value) { return NumberOf(NumberText(value)); }
+
+void DoEvents()
+{
+    IgnoreErrors([] { QCoreApplication::processEvents(); });
+}
+} // namespace
+
+frmPOAutoOrder::frmPOAutoOrder() : Form(QStringLiteral("frmPOAutoOrder"))
+{
+    SetMDIChild(true);
+    KeyPreview = true;
+}
+
+void frmPOAutoOrder::CreateControls()
+{
+    SetCaption(QStringLiteral("PO Auto Order"));
+    SetClientSize(15300, 8760);
+    AddHeaderBar(this, QStringLiteral("PO Auto Order"), 5000);
+
+    Label1 = Add<Label>(QStringLiteral("Label1"));
+    Label1->SetCaption(QStringLiteral(
+        "This window displays all products that need to be ordered.  You can change the quantity to order (set to 0 "
+        "to not order) and then create mutliple purchase orders - one for each vendor.  You can sort the list by "
+        "vendor ID by clicking on the column header."));
+    Label1->SetWordWrap(true);
+    Label1->Move(120, 780, 15060, 480);
+
+    CreateFilter();
+
+    grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
+    grdData->Move(120, 2580, 13140, 6060);
+    DesignPOGrid(grdData, POGridKind::Editor);
+    grdData->BeforeEdit = [](int, int Col, bool &Cancel) { Cancel = Col != colQty && Col != colVendorID; };
+    grdData->ValidateEdit = [this](int Row, int Col, bool &Cancel) { grdData_ValidateEdit(Row, Col, Cancel); };
+    grdData->AfterEdit = [this](int Row, int) { RefreshRow(Row); };
+    grdData->CellButtonClick = [this](int Row, int Col) { grdData_CellButtonClick(Row, Col); };
+
+    const int left = 13380, width = 1800, height = 495;
+    cmdSave = AddButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Order Now"),
+                        QStringLiteral("Create the purchase orders for the listed products"), left, 2580, width, height);
+    cmdSave->Click = [this] { cmdSave_Click(); };
+    cmdClose = AddButton(this, QStringLiteral("cmdClose"), QStringLiteral("E&xit"),
+                         QStringLiteral("Close this window and cancel all changes"), left, 8145, width, height);
+    cmdClose->Click = [this] { cmdClose_Click(); };
+
+    QWidget *order[] = {OptToOrder, OptAll, OptBlankVendor, txtVendorID, cmdDropVendorID, txtFilterDesc,
+                        cmdApplyFilter, cmdShowAll, grdData, cmdSave, cmdClose};
+    for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void frmPOAutoOrder::CreateFilter()
+{
+    Frame2 = Add<Frame>(QStringLiteral("Frame2"));
+    Frame2->SetCaption(QStringLiteral("Filter Products "));
+    Frame2->Move(120, 1320, 15060, 1140);
+
+    Frame1 = Add<Frame>(QStringLiteral("Frame1"), Frame2);
+    Frame1->SetCaption(QStringLiteral("Show"));
+    Frame1->Move(120, 240, 5220, 780);
+    const struct {
+        OptionButton **option;
+        const char *name, *caption;
+        int left, width;
+    } options[] = {{&OptToOrder, "OptToOrder", "Only To Order", 120, 1560},
+                   {&OptAll, "OptAll", "All Products", 1740, 1500},
+                   {&OptBlankVendor, "OptBlankVendor", "Blank Vendor ID", 3300, 1800}};
+    for (const auto &o : options) {
+        *o.option = Add<OptionButton>(QString::fromLatin1(o.name), Frame1);
+        (*o.option)->SetCaption(QString::fromLatin1(o.caption));
+        (*o.option)->Move(o.left, 330, o.width, 285);
+    }
+
+    vendor_ = VendorField();
+    vendor_.Create(this, Frame2, QStringLiteral("Vendor ID"), 5520, 240, 2760);
+    Label13 = vendor_.Label13;
+    txtVendorID = vendor_.txtVendorID;
+    cmdDropVendorID = vendor_.cmdDropVendorID;
+    lblVendorName = vendor_.lblVendorName;
+    lblVendorEvent = vendor_.lblVendorEvent;
+    Label13->setBuddy(txtVendorID);
+
+    Label2 = CaptionLabel(this, QStringLiteral("Label2"), QStringLiteral("Description or Phrase"), Frame2, 5520, 705, 1860);
+    txtFilterDesc = Add<TextBox>(QStringLiteral("txtFilterDesc"), Frame2);
+    txtFilterDesc->Move(7380, 660, 3600, 315);
+    Label2->setBuddy(txtFilterDesc);
+    txtFilterDesc->LostFocus = [this] { txtFilterDesc->SetText(SQLSafe(txtFilterDesc->Text()).trimmed()); };
+
+    cmdApplyFilter = Add<CommandButton>(QStringLiteral("cmdApplyFilter"), Frame2);
+    cmdApplyFilter->SetCaption(QStringLiteral("Apply Fi&lter"));
+    cmdApplyFilter->Move(13200, 240, 1680, 375);
+    cmdApplyFilter->Click = [this] { ApplyFilter(); };
+    cmdShowAll = Add<CommandButton>(QStringLiteral("cmdShowAll"), Frame2);
+    cmdShowAll->SetCaption(QStringLiteral("&Clear Filter"));
+    cmdShowAll->Move(13200, 660, 1680, 375);
+    cmdShowAll->Click = [this] {
+        ClearFilter();
+        ApplyFilter();
+    };
+}
+
+void frmPOAutoOrder::Form_Load()
+{
+    blnSaved = false;
+    strFindText.clear();
+    CenterInMDI(this);
+    SetFormHeader(this);
+    RefreshGrid(QString());
+}
+
+void frmPOAutoOrder::Form_Activate()
+{
+    IgnoreErrors([&] { grdData->SetFocus(); });
+}
+
+void frmPOAutoOrder::Form_Unload(int &Cancel)
+{
+    (void)Cancel;
+    ReturnToPOList(blnSaved, QString());
+}
+
+void frmPOAutoOrder::Form_KeyDown(int &KeyCode, int Shift) { GridFindKey(grdData, strFindText, KeyCode, Shift); }
+
+void frmPOAutoOrder::DropDownVendor() { vendor_.DropDownVendor(); }
+
+void frmPOAutoOrder::cmdClose_Click()
+{
+    if (vb::MsgBox(QStringLiteral("By closing this window without ordering the listed items ALL changes in this window "
+                                  "will be lost.\r\n\r\nAre you sure you want to cancel your changes?"),
+                   vb::vbYesNo | vb::vbQuestion, QStringLiteral("Cancel Now?")) != vb::vbYes)
+        return;
+    Unload();
+}
+
+// One query reads every active product with what it has on open orders and its vendor's name:
+// the same sum as GetPOQtyOnOrder and the same name as GetVendorName, without a lookup per product.
+void frmPOAutoOrder::RefreshGrid(const QString &HighlightID)
+{
+    if (!blnDBOpen) return;
+    Attempt(
+        [&] {
+            grdData->SetRows(1);
+            grdData->SetRedraw(false);
+            grdData->SetCols(kCols);
+            for (int c = 0; c < kCols; ++c) {
+                grdData->SetTextMatrix(0, c, QString::fromLatin1(kCaptions[c]));
+                grdData->SetColAlignment(c, grid::flexAlignLeftTop);
+                grdData->SetColFormat(c, QString());
+                grdData->SetColComboList(c, QString());
+                grdData->SetColSort(c, c == colProductID ? grid::SortKind::ProductID : grid::SortKind::Generic);
+            }
+            for (int c : {colOnHand, colMinimum, colPrior, colUnitSize, colQty, colUnitCost, colExtCost}) {
+                grdData->SetColAlignment(c, grid::flexAlignRightTop);
+                grdData->SetColFormat(c, c == colUnitCost ? kMoney4 : kMoney2);
+            }
+            grdData->SetColComboList(colVendorID, QStringLiteral("..."));
+
+            dao::Recordset rs = dbMain.OpenRecordset(
+                QStringLiteral("SELECT p.ProductID, p.ProductName, p.OnHandQty, p.MinimumQty, p.ReorderUnit, "
+                               "p.ReorderQty, p.Cost, p.VendorID, v.VendorName AS VendorName, "
+                               "CASE WHEN TRIM(p.ProductID, ' ') = '' THEN NULL ELSE "
+                               "(SELECT SUM(d.QtyBackOrder) FROM Ze18PODetail AS d INNER JOIN Ze18POHeader AS h "
+                               "ON h.POID = d.POID WHERE d.ProductID = TRIM(p.ProductID, ' ') AND h.Status = 10) END "
+                               "AS OnOrder FROM Ze18Product AS p LEFT JOIN Ze18Vendor AS v ON v.VendorID = p.VendorID "
+                               "WHERE p.Status = 0") +
+                dao::ProductIDOrderBy(QStringLiteral("p.ProductID")));
+            std::vector<QStringList> rows;
+            for (; !rs.EOF(); rs.MoveNext()) {
+                QStringList cells(kCols);
+                cells[colProductID] = vb::NzText(rs.Value(QStringLiteral("ProductID")));
+                cells[colProductName] = vb::NzText(rs.Value(QStringLiteral("ProductName")));
+                cells[colOnHand] = NumberText(rs.Value(QStringLiteral("OnHandQty")));
+                cells[colMinimum] = NumberText(rs.Value(QStringLiteral("MinimumQty")));
+                cells[colOrderUOM] = NumberText(rs.Value(QStringLiteral("ReorderUnit")));
+                const float size = static_cast<float>(NumberValue(rs.Value(QStringLiteral("ReorderQty"))));
+                cells[colUnitSize] = size > 0 ? NumberText(rs.Value(QStringLiteral("ReorderQty"))) : QStringLiteral("1");
+                cells[colUnitCost] = NumberText(rs.Value(QStringLiteral("Cost")));
+                cells[colVendorID] = vb::NzText(rs.Value(QStringLiteral("VendorID")));
+                cells[colVendorName] = vb::NzText(rs.Value(QStringLiteral("VendorName")));
+                cells[colPrior] = vb::SingleToString(static_cast<float>(NumberValue(rs.Value(QStringLiteral("OnOrder")))));
+                rows.push_back(std::move(cells));
+            }
+            rs.Close();
+
+            ShowStatus(QStringLiteral("Calculating Quantities to Order"));
+            SetStatusProgressRange(0, static_cast<double>(rows.size()));
+            int done = 0;
+            for (QStringList &cells : rows) {
+                const double size = NumberOf(cells[colUnitSize]);
+                const float need = static_cast<float>(NumberOf(cells[colMinimum]) - NumberOf(cells[colOnHand]) -
+                                                      NumberOf(cells[colPrior]) * size);
+                const float qty = need >= 0 ? RoundUpToPack(need, static_cast<float>(size)) : 0.0f;
+                cells[colQty] = vb::SingleToString(qty);
+                grdData->AddItem(cells.join(QLatin1Char('\t')));
+                RefreshRow(grdData->Rows() - 1);
+                SetStatusProgress(++done);
+            }
+            for (int r = 1; r < grdData->Rows(); ++r) {
+                grdData->SetCell(grid::flexcpBackColor, r, colOnHand,
+                                 CellNumber(grdData, r, colQty) > 0 ? int32_t(kFieldHighlight) : kWindowColour);
+                ColourVendor(r);
+            }
+        },
+        [&](const QString &description) { LogError(QStringLiteral("Error in Auto Order RefreshGrid - ") + description); });
+    SizePOGrid(grdData);
+    IgnoreErrors([&] { grdData->SetRedraw(true); });
+    IgnoreErrors([&] {
+        if (grdData->Rows() > 1) {
+            grdData->Select(1, colProductID);
+            grdData->ShowCell(1, colProductID);
+        }
+        if (!HighlightID.trimmed().isEmpty()) {
+            const int found = grdData->FindRow(HighlightID, 1, colProductID, true);
+            if (found > 0) grdData->SetRow(found);
+        }
+        if (grdData->Row() >= 1) {
+            grdData->Select(grdData->Row(), colProductID);
+            if (!grdData->RowIsVisible(grdData->Row())) grdData->ShowCell(grdData->Row(), colProductID);
+        }
+    });
+    IgnoreErrors([&] {
+        ClearFilter();
+        ApplyFilter();
+    });
+    IgnoreErrors([] { HideStatus(); });
+    DoEvents();
+}
+
+void frmPOAutoOrder::RefreshRow(int Row)
+{
+    if (Row < 1 || Row >= grdData->Rows()) return;
+    const float ext = static_cast<float>(CellNumber(grdData, Row, colUnitSize) * CellNumber(grdData, Row, colQty) *
+                                         CellNumber(grdData, Row, colUnitCost));
+    grdData->SetTextMatrix(Row, colExtCost, vb::SingleToString(Round(ext, 2)));
+    grdData->SetCell(grid::flexcpBackColor, Row, colQty, int32_t(kEditableCell));
+}
+
+void frmPOAutoOrder::ColourVendor(int Row)
+{
+    grdData->SetCell(grid::flexcpBackColor, Row, colVendorID,
+                     grdData->TextMatrix(Row, colVendorID).isEmpty() ? int32_t(kFieldHighlight) : kWindowColour);
+}
+
+void frmPOAutoOrder::ApplyFilter()
+{
+    Hourglass busy;
+    grdData->SetRedraw(false);
+    for (int r = 1; r < grdData->Rows(); ++r) {
+        const bool toOrder = CellNumber(grdData, r, colQty) > 0;
+        bool hidden = false;
+        if (OptBlankVendor->Value() && (!toOrder || !grdData->TextMatrix(r, colVendorID).isEmpty())) hidden = true;
+        if (OptToOrder->Value() && !toOrder) hidden = true;
+        const QString vendor = txtVendorID->Text().trimmed();
+        txtVendorID->SetText(vendor);
+        if (!vendor.isEmpty() && vendor.toUpper() != grdData->TextMatrix(r, colVendorID).toUpper()) hidden = true;
+        const QString phrase = txtFilterDesc->Text().trimmed();
+        txtFilterDesc->SetText(phrase);
+        if (!phrase.isEmpty() && !grdData->TextMatrix(r, colProductName).toUpper().contains(phrase.toUpper()))
+            hidden = true;
+        grdData->SetRowHidden(r, hidden);
+    }
+    grdData->SetRedraw(true);
+}
+
+void frmPOAutoOrder::ClearFilter()
+{
+    OptToOrder->SetValue(true);
+    txtFilterDesc->SetText(QString());
+    lblVendorEvent->SetCaption(QString());
+    vendor_.ClearVendor();
+    DoEvents();
+}
+
+void frmPOAutoOrder::FilterBlankVendor()
+{
+    OptBlankVendor->SetValue(true);
+    txtFilterDesc->SetText(QString());
+    lblVendorEvent->SetCaption(QString());
+    vendor_.ClearVendor();
+    DoEvents();
+}
+
+void frmPOAutoOrder::grdData_ValidateEdit(int Row, int Col, bool &Cancel)
+{
+    (void)Row;
+    (void)Cancel;
+    if (Col != colQty) return;
+    const QString text = grdData->EditText();
+    const double value = NumberOf(text);
+    if (text.trimmed().isEmpty() || !(value > 0)) grdData->SetEditText(QStringLiteral("0"));
+    else grdData->SetEditText(vb::SingleToString(Round(static_cast<float>(value), 2)));
+}
+
+void frmPOAutoOrder::grdData_CellButtonClick(int Row, int Col)
+{
+    if (Col != colVendorID || Row < 1 || Row >= grdData->Rows()) return;
+    QString chosen;
+    bool cancelled = false;
+    SelectVendor(chosen, cancelled, false);
+    if (cancelled) return;
+    if (chosen.toUpper() != grdData->TextMatrix(Row, colVendorID).toUpper()) {
+        if (vb::MsgBox(QStringLiteral("You have changed the vendor ID for this product.  Do you also want to change the "
+                                      "vendor ID on the product (for all future orders)?"),
+                       vb::vbYesNo, QStringLiteral("Change Product's Vendor")) == vb::vbYes)
+            UpdateProductVendor(grdData->TextMatrix(Row, colProductID), chosen);
+        QString lookup = chosen;
+        grdData->SetTextMatrix(Row, colVendorName, GetVendorName(lookup));
+        grdData->SetTextMatrix(Row, colVendorID, chosen);
+    }
+    ColourVendor(Row);
+}
+
+} // namespace tb
