@@ -3,6 +3,7 @@
 #include "platform/forms/Form.h"
 #include "repair_orders/editor/frmROEdit.h"
 #include "repair_orders/editor/frmROProductQty.h"
+#include "repair_orders/list/frmROMaintenance.h"
 
 namespace tb {
 
@@ -10,6 +11,7 @@ void RegisterRepairOrderWindows()
 {
     forms::Forms::Register<frmROEdit>(QStringLiteral("frmROEdit"));
     forms::Forms::Register<frmROProductQty>(QStringLiteral("frmROProductQty"));
+    forms::Forms::Register<frmROMaintenance>(QStringLiteral("frmROMaintenance"));
 }
 
 } // namespace tb

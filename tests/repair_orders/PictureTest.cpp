@@ -1,9 +1,12 @@
-// The editor and the line quantity dialog as a user sees them: nothing overlaps, sticks out or is
+// The editor, the line quantity dialog and the repair-order list as a user sees them: nothing overlaps, sticks out or is
 // cut off, and every box has a caption whose access key leads to it. With TB_SHOT_DIR set both are
 // saved there as pictures (run under a real X server to see the desktop's fonts).
 #include "ROEditFixture.h"
 
+#include "platform/forms/Controls.h"
+#include "platform/grid/FlexGrid.h"
 #include "repair_orders/editor/frmROProductQty.h"
+#include "repair_orders/list/frmROMaintenance.h"
 #include <QLabel>
 
 using namespace tb;
@@ -69,6 +72,28 @@ TEST_F(PictureTest, TheLineQuantityDialog)
         d->Hide();
     });
     d->Show(vbModal);
+}
+
+TEST_F(PictureTest, TheListUnderAll)
+{
+    const struct {
+        const char *id;
+        int32_t bill, status;
+    } bills[] = {{"A100", 0, 0}, {"A100", 57, 99}, {"A100", 58, 99}, {"1FTFW1E50JFA00001X", 0, 0}, {"Q-2024-0815", 0, 1},
+                 {"B7", 0, 0}};
+    int detail = 1;
+    for (const auto &b : bills) {
+        AddHeader(QString::fromLatin1(b.id), b.bill, b.status);
+        AddLine(detail++, QString::fromLatin1(b.id), b.bill, "P2", 250000);   // a total in the millions
+    }
+    auto *list = Forms::Get<frmROMaintenance>();
+    list->Show();
+    list->optAll->SetValue(true);
+    list->RefreshGrid(QStringLiteral("B7"));
+    test::ProcessEvents();
+    EXPECT_EQ(list->grdData->TextMatrix(list->grdData->Row(), frmROMaintenance::colTotalList), "1,000,000.00");
+    EXPECT_EQ(test::LayoutFaults(list).join("; ").toStdString(), "");
+    test::Shot(list, "ro-list-all");
 }
 
 } // namespace

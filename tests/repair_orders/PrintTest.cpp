@@ -7,25 +7,12 @@
 #include "core/zModCmdLine.h"
 #include "platform/forms/Controls.h"
 #include "winbase/CallBacks.h"
-#include "winbase/DocumentPrinting.h"
 
 using namespace tb;
 using namespace tb::forms;
 using tb::test::Match;
 
 namespace {
-
-class RecordingROPrinter : public DocumentPrinter {
-public:
-    bool PrintPurchaseOrders(const QString &, uint8_t, uint8_t) override { return false; }
-    bool PrintRepairOrders(const QString &roID, int32_t billID, uint8_t preview, uint8_t printDialog,
-                           bool allowBill0) override
-    {
-        calls << QStringLiteral("%1 %2 %3%4%5").arg(roID).arg(billID).arg(preview).arg(printDialog).arg(allowBill0 ? 1 : 0);
-        return true;
-    }
-    QStringList calls;
-};
 
 // The repair-order list as the editor's unload reaches it by name.
 class ListDouble : public Form, public ROListWindow {
@@ -58,7 +45,7 @@ protected:
         for (const char *code : {"P1", "P1", "P2"}) ScanCode(QString::fromLatin1(code));
         ASSERT_EQ(StoredLines("A100"), QStringList({"P1@ x 2", "P2@ x 1"}));
     }
-    RecordingROPrinter printer;
+    test::RecordingROPrinter printer;
 };
 
 TEST_F(PrintTest, ThePrintCodeClosesTheBillPrintsItAndClosesTheQuickInvoice)

@@ -133,12 +133,13 @@ void ROEditTest::AddLine(int32_t detailID, const QString &roid, int32_t bill, co
                           {detailID, roid, bill, product, qty, location});
 }
 
-void ROEditTest::ClickRow(int row, bool twice)
+void ROEditTest::ClickRow(int row, bool twice) { ClickCell(editor->grdData, row, ROEditorBase::colProductID, twice); }
+
+void ROEditTest::ClickCell(grid::FlexGrid *g, int row, int col, bool twice)
 {
-    grid::FlexGrid *g = editor->grdData;
-    g->ShowCell(row, ROEditorBase::colProductID);
+    g->ShowCell(row, col);
     ProcessEvents();
-    const QPoint p = g->visualRect(g->Model()->index(row, ROEditorBase::colProductID)).center();
+    const QPoint p = g->visualRect(g->Model()->index(row, col)).center();
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
     if (twice) {
         QWidget *v = g->viewport();

@@ -6,10 +6,25 @@
 #include "repair_orders/editor/frmROEdit.h"
 #include "support/FormTestHelpers.h"
 #include "support/TestDatabase.h"
+#include "winbase/DocumentPrinting.h"
 #include <QStringList>
 #include <memory>
 
 namespace tb::test {
+
+// The report library's printer as the repair-order windows reach it: each call as
+// "<ID> <bill> <preview><dialog><bill 0 allowed>".
+class RecordingROPrinter : public DocumentPrinter {
+public:
+    bool PrintPurchaseOrders(const QString &, uint8_t, uint8_t) override { return false; }
+    bool PrintRepairOrders(const QString &roID, int32_t billID, uint8_t preview, uint8_t printDialog,
+                           bool allowBill0) override
+    {
+        calls << QStringLiteral("%1 %2 %3%4%5").arg(roID).arg(billID).arg(preview).arg(printDialog).arg(allowBill0 ? 1 : 0);
+        return true;
+    }
+    QStringList calls;
+};
 
 class ROEditTest : public FormsTest {
 protected:
@@ -30,8 +45,10 @@ protected:
     void AddHeader(const QString &roid, int32_t bill, int32_t status, const QString &vin = QString());
     void AddLine(int32_t detailID, const QString &roid, int32_t bill, const QString &product, float qty,
                  const QString &location = QString());
-    // Selects a data row of the grid as a click on it does.
+    // Selects a data row of the editor's grid as a click on it does.
     void ClickRow(int row, bool twice = false);
+    // A click (or double click) on a cell of any grid.
+    static void ClickCell(grid::FlexGrid *g, int row, int col, bool twice = false);
     // The bad-scan sound plays so far.
     int Alerts() const { return alerts_; }
     vb::Variant OnHand(const QString &productID);

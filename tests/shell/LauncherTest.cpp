@@ -206,6 +206,7 @@ TEST_F(LauncherTest, ShowQuoteEditClosesTheOpenQuoteAndSetsAddModeAfterTheFocus)
 TEST_F(LauncherTest, UnregisteredWindowLogsNotAvailable)
 {
     bytReqLoginRO = 0;
+    Forms::Unregister(QStringLiteral("frmROMaintenance"));
     ShowROMaintenance();
     EXPECT_EQ(Logged("ShowROMaintenance: the repair-order list window is not available in this version"), 1);
 }

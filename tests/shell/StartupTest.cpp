@@ -265,21 +265,16 @@ TEST_F(StartupTest, LogoShrinksToFitKeepingItsProportions)
 // asks for the technician again.
 TEST_F(StartupTest, CommandLineTechnicianUntilTheMainMenuIsBack)
 {
-    struct frmROList : forms::Form {
-        frmROList() : Form(QStringLiteral("frmROMaintenance")) { SetMDIChild(true); }
-    };
     struct frmProductList : forms::Form {
         frmProductList() : Form(QStringLiteral("frmProductMaintenance")) { SetMDIChild(true); }
     };
     struct Doubles {
         Doubles()
         {
-            Forms::Register<frmROList>(QStringLiteral("frmROMaintenance"));
             Forms::Register<frmProductList>(QStringLiteral("frmProductMaintenance"));
         }
         ~Doubles()
         {
-            Forms::Unregister(QStringLiteral("frmROMaintenance"));
             Forms::Unregister(QStringLiteral("frmProductMaintenance"));
         }
     } doubles;
@@ -298,7 +293,10 @@ TEST_F(StartupTest, CommandLineTechnicianUntilTheMainMenuIsBack)
     ASSERT_TRUE(SubMain());
     frmMain *main = Forms::Instance<frmMain>();
     toolbar::Tool *tech = main->Toolbar->Tools(QStringLiteral("TECHID"));
-    EXPECT_TRUE(Forms::Instance<frmROList>()->Shown());
+    // Start-up registers the real repair-order list.
+    forms::Form *roList = Forms::Find(QStringLiteral("frmROMaintenance"));
+    ASSERT_NE(roList, nullptr);
+    EXPECT_TRUE(roList->Shown());
     EXPECT_EQ(tech->Caption(), QStringLiteral("T1-Tech One"));
     EXPECT_EQ(Count(QStringLiteral("Technician logged in: T1 - Tech One")), 1);
 

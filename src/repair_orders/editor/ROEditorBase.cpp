@@ -98,6 +98,7 @@ void ROEditorBase::CreateHeaderControls()
     cmdBrowseRO->SetCaption(QStringLiteral("SEARCH"));
     cmdBrowseRO->SetToolTipText(QStringLiteral("Lookup a repair order"));
     cmdBrowseRO->Move(5220, 1260, 960, 315);
+    cmdBrowseRO->Click = [this] { cmdBrowseRO_Click(); };
 
     label(lblBarcode, QStringLiteral("lblBarcode"), QStringLiteral("Product / Location / &Barcode"), 120, 1725, 2160);
     txtBarcode = Add<TextBox>(QStringLiteral("txtBarcode"));

@@ -100,6 +100,7 @@ protected:
     // Button handlers.
     void cmdClear_Click();
     void cmdBrowseProduct_Click();
+    void cmdBrowseRO_Click();
     void cmdSave_Click();
     void cmdConvertToRO_Click();
     void cmdAdd_Click();

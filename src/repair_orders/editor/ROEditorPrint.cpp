@@ -11,7 +11,7 @@
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
 #include "repair_orders/SerialPort.h"
-#include "repair_orders/ccc/ModCCCExport.h"
+#include "repair_orders/PrintedBillExport.h"
 #include "winbase/DocumentPrinting.h"
 
 namespace tb {
@@ -20,14 +20,7 @@ using namespace forms;
 
 void ROEditorBase::ExportPrintedBill(int32_t bill)
 {
-    const QString roid = txtItemID->Text();
-    Attempt([&] { ExportROToCCC(roid, bill, txtInsuranceName->Text()); },
-            [&](const QString &description) {
-                ReportError(QStringLiteral("Unable to export ") + settings_.objectWord + QLatin1Char(' ') + roid +
-                                QStringLiteral(" - Bill ID: ") + QString::number(bill) + QStringLiteral(" to CCC - ") +
-                                description,
-                            QStringLiteral("Error"));
-            });
+    tb::ExportPrintedBill(settings_.objectWord, txtItemID->Text(), bill, txtInsuranceName->Text());
 }
 
 void ROEditorBase::CloseAfterWork()

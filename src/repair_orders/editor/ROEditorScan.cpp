@@ -295,6 +295,18 @@ void ROEditorBase::ROSelected(const QString &ItemID, int32_t OrderID)
     IgnoreErrors([&] { FocusScanBox(); });
 }
 
+// SEARCH opens the repair-order list with the typed ID highlighted, not the picker. A failure
+// inside the list reaches the handler's last-resort catch.
+void ROEditorBase::cmdBrowseRO_Click()
+{
+    Form *list = Forms::ByName(QStringLiteral("frmROMaintenance"));
+    if (!list || !list->IsLoaded()) return;
+    list->SetWindowState(vbNormal);
+    list->Show();
+    list->SetFocus();
+    if (auto *l = dynamic_cast<ROListWindow *>(list)) l->RefreshGrid(txtItemID->Text());
+}
+
 // ---- Grid and window keys.
 
 void ROEditorBase::grdData_KeyDown(int &KeyCode, int Shift)

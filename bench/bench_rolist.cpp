@@ -1,0 +1,114 @@
+// The repair-order list under All on the generated shop (20 000 printed bills of 5 lines each):
+// RefreshGrid with every row's Total List, beside one grouped plain-SQLite query of the same rows
+// and totals on the same connection (the floor). The window run prints its ratio to the floor
+// (counter "x_plain"); the aim is under 1 s for the whole list.
+//   BM_PlainGrouped   the headers left-joined with the status and their lines, summed per bill
+//   BM_RefreshGrid    the window: the list query, the bound grid, one total query per row,
+//                     FormatMoney2, fitted column widths and the highlighted row
+#include "ShopDbGenerator.h"
+#include "core/ModDB.h"
+#include "core/ModSettings.h"
+#include "platform/dao/Workspace.h"
+#include "platform/forms/Controls.h"
+#include "platform/grid/FlexGrid.h"
+#include "repair_orders/list/frmROMaintenance.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <cstdio>
+
+using namespace tb;
+
+namespace {
+
+double g_plainSeconds = 0;
+
+void BM_PlainGrouped(benchmark::State &state)
+{
+    const QByteArray sql = QByteArrayLiteral(
+        "SELECT h.ROID, h.BillID, h.RODate, s.StatusName, h.Status, "
+        "(SELECT SUM(ROUND(COALESCE(d.Qty, 0) * COALESCE(d.ProductList, 0), 2)) FROM Ze18RODetail AS d "
+        "WHERE d.ROID = h.ROID AND d.BillID = h.BillID) AS TotalList "
+        "FROM Ze18ROHeader AS h LEFT JOIN ZE18ROStatus AS s ON h.Status = s.StatusID ORDER BY h.ROID, h.BillID");
+    sqlite3 *h = dbMain.Handle();
+    double total = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
+        rows = 0;
+        size_t bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < 6; ++c) {
+                const unsigned char *text = sqlite3_column_text(st, c);
+                bytes += text ? size_t(sqlite3_column_bytes(st, c)) : 0;
+            }
+            ++rows;
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(bytes);
+        const double s = t.nsecsElapsed() / 1e9;
+        total += s;
+        state.SetIterationTime(s);
+    }
+    g_plainSeconds = total / double(state.iterations());
+    state.counters["rows"] = rows;
+}
+
+void BM_RefreshGrid(benchmark::State &state)
+{
+    auto *list = forms::Forms::Get<frmROMaintenance>();
+    list->optAll->SetValue(true);
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        list->RefreshGrid(QStringLiteral("110000"));
+        const double s = t.nsecsElapsed() / 1e9;
+        total += s;
+        state.SetIterationTime(s);
+    }
+    const double mean = total / double(state.iterations());
+    grid::FlexGrid *g = list->grdData;
+    // Every row's total was computed on the way (the widths are fitted to all of them).
+    int totalled = 0;
+    for (int r = 1; r < g->Rows(); ++r) totalled += g->TextMatrix(r, frmROMaintenance::colTotalList).isEmpty() ? 0 : 1;
+    state.counters["rows"] = g->Rows() - 1;
+    state.counters["rows_with_total"] = totalled;
+    state.counters["plain_ms"] = g_plainSeconds * 1000;
+    state.counters["x_plain"] = g_plainSeconds > 0 ? mean / g_plainSeconds : 0;
+    std::fprintf(stderr, "RefreshGrid under All, %d bills: window %.1f ms, plain SQLite %.1f ms, ratio %.2f\n",
+                 g->Rows() - 1, mean * 1000, g_plainSeconds * 1000, g_plainSeconds > 0 ? mean / g_plainSeconds : 0);
+}
+
+BENCHMARK(BM_PlainGrouped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RefreshGrid)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::fprintf(stderr, "bench_rolist: generating the shop...\n");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TalBay.mdb"));
+    bench::ShopSize size;
+    size.ledgerRows = 100000;
+    bench::GenerateShopDatabase(path, size);
+    strDBFile = path;
+    dbMain = dao::OpenDatabase(path);
+    wsMain = &dao::DefaultWorkspace();
+    blnDBOpen = true;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    forms::Forms::Reset();
+    dbMain.Close();
+    blnDBOpen = false;
+    return 0;
+}

@@ -1,0 +1,413 @@
+// The repair-order list: its design, the list query and refresh, and the commands on the
+// highlighted bill.
+#include "repair_orders/list/frmROMaintenance.h"
+
+#include "core/AppServices.h"
+#include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/ModMain.h"
+#include "core/ModSettings.h"
+#include "core/Transaction.h"
+#include "core/zModCmdLine.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "core/zModStatus.h"
+#include "ledger/ModCloseOpen.h"
+#include "ledger/ModLookups.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/KeyCodes.h"
+#include "platform/grid/DataControl.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/vb/ErrorText.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/VbStrings.h"
+#include "repair_orders/PrintedBillExport.h"
+#include "repair_orders/ccc/ModCCCExport.h"
+#include "winbase/DocumentPrinting.h"
+#include "winbase/WindowControls.h"
+
+#include <QCoreApplication>
+#include <functional>
+
+namespace tb {
+
+using namespace forms;
+
+namespace {
+const QString kItem = QStringLiteral("Repair Order");
+const QString kTitle = QStringLiteral("Repair Orders");
+const QString kEditor = QStringLiteral("frmROEdit");
+
+const char *const kHeaders[] = {"Repair ID", "Bill ID", "Date", "Status", "Status ID", "Total List"};
+
+constexpr int32_t kQuote = 1;
+constexpr int32_t kPrinted = 99;
+
+QString BillText(const QString &roid, int32_t bill)
+{
+    return kItem + QLatin1Char(' ') + roid + QStringLiteral(" - Bill ID: ") + QString::number(bill);
+}
+
+// The editor by name, loaded; nullptr when the program has none.
+Form *Editor()
+{
+    Form *f = nullptr;
+    IgnoreErrors([&] { f = Forms::ByName(kEditor); });
+    return f && f->IsLoaded() ? f : nullptr;
+}
+} // namespace
+
+frmROMaintenance::frmROMaintenance() : Form(QStringLiteral("frmROMaintenance")) { SetMDIChild(true); }
+
+void frmROMaintenance::CreateControls()
+{
+    SetCaption(kTitle);
+    SetClientSize(12600, 7380);
+    AddHeaderBar(this, kTitle, 5000);
+
+    Label1 = Add<Label>(QStringLiteral("Label1"));
+    Label1->SetCaption(QStringLiteral(
+        "&Use the buttons to the right to manage this list.  Just click a column header to sort the data.  You can "
+        "also double click an item to edit it.  To search for an item, click in the column and type the first few "
+        "characters - the first matching item will be displayed."));
+    Label1->SetWordWrap(true);
+    Label1->Move(120, 780, 10560, 660);
+
+    DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
+    grdData = AddListGrid(this, DataSelect, 120, 1500, 10560, 5760);
+    // The query's sixth column only holds the place: the total comes from the bill's lines.
+    grdData->BoundRowLoaded = [this](int Row) {
+        const QString roid = grdData->TextMatrix(Row, colROID);
+        const auto bill = static_cast<int32_t>(vb::Val(grdData->TextMatrix(Row, colBillID)));
+        grdData->SetTextMatrix(Row, colTotalList, FormatMoney2(GetROTotalList(bill, roid)));
+    };
+    grdData->DblClick = [this] { EditItem(); };
+    grdData->KeyPress = [this](int &k) { grdData_KeyPress(k); };
+    grdData->KeyDown = [this](int &k, int s) { grdData_KeyDown(k, s); };
+    Label1->setBuddy(grdData);
+
+    Frame1 = Add<Frame>(QStringLiteral("Frame1"));
+    Frame1->SetCaption(QStringLiteral("Status"));
+    Frame1->Move(10800, 1500, 1680, 1620);
+    const struct {
+        OptionButton **option;
+        const char *name, *caption;
+    } options[] = {{&OptOpen, "OptOpen", "&Open"},
+                   {&OptClosed, "OptClosed", "Printe&d"},
+                   {&OptQuote, "OptQuote", "&Quote"},
+                   {&optAll, "optAll", "Al&l"}};
+    int top = 300;
+    for (const auto &o : options) {
+        *o.option = Add<OptionButton>(QString::fromLatin1(o.name), Frame1);
+        (*o.option)->SetCaption(QString::fromLatin1(o.caption));
+        (*o.option)->Move(150, top, 1380, 285);
+        (*o.option)->Click = [this] { Option_Click(); };
+        top += 315;
+    }
+    CreateButtons();
+}
+
+void frmROMaintenance::CreateButtons()
+{
+    const struct {
+        CommandButton **button;
+        const char *name, *caption, *tip;
+        std::function<void()> click;
+        int top;
+    } specs[] = {
+        {&cmdAdd, "cmdAdd", "&New", "Add a new item to the list", [this] { AddItem(); }, 3720},
+        {&cmdEdit, "cmdEdit", "&Edit", "Edit the highlighted item in the list", [this] { EditItem(); }, 4200},
+        {&cmdDelete, "cmdDelete", "&Delete", "Delete the highlighted item in the list", [this] { DeleteItem(); }, 4680},
+        {&mnuPrint, "mnuPrint", "&Print", "Open the RO and print it", [this] { mnuPrint_Click(); }, 5160},
+        {&cmdClose, "cmdClose", "E&xit", "Close this window", [this] { cmdClose_Click(); }, 6840},
+    };
+    for (const auto &s : specs) {
+        CommandButton *b = Add<CommandButton>(QString::fromLatin1(s.name));
+        b->SetCaption(QString::fromLatin1(s.caption));
+        b->SetToolTipText(QString::fromLatin1(s.tip));
+        b->Move(10800, s.top, 1680, 420);
+        b->Click = s.click;
+        *s.button = b;
+    }
+    cmdClose->SetCancel(true);
+}
+
+void frmROMaintenance::Form_Load()
+{
+    CenterInMDI(this);
+    SetFormHeader(this);
+    SetCaption(kTitle);
+    OptOpen->setChecked(true);
+    // The repair orders the CCC file names exist before the list is read.
+    if (bytUseCCC == 1) IgnoreErrors([] { ImportCCCROList(); });
+    RefreshGrid(QString());
+}
+
+void frmROMaintenance::Form_Unload(int &Cancel)
+{
+    (void)Cancel;
+    for (const char *name : {"frmROEdit", "frmROProductQty"})
+        IgnoreErrors([&] {
+            if (Form *f = Forms::Find(QString::fromLatin1(name))) f->Unload();
+        });
+}
+
+int32_t frmROMaintenance::FilterStatus() const
+{
+    if (OptOpen->Value()) return 0;
+    if (OptClosed->Value()) return kPrinted;
+    if (OptQuote->Value()) return kQuote;
+    return -1;
+}
+
+void frmROMaintenance::RefreshGrid(const QString &HighlightID)
+{
+    if (!blnDBOpen || !IsLoaded()) return;
+    SetScreenMousePointer(vbHourglass);
+    IgnoreErrors([&] { grdData->SetRedraw(false); });
+    Attempt(
+        [&] {
+            QString sql = QStringLiteral(
+                "SELECT Ze18ROHeader.ROID, Ze18ROHeader.BillID, Ze18ROHeader.RODate, ZE18ROStatus.StatusName, "
+                "Ze18ROHeader.Status, Ze18ROHeader.Status AS TotalList "
+                "FROM Ze18ROHeader LEFT JOIN ZE18ROStatus ON Ze18ROHeader.Status = ZE18ROStatus.StatusID");
+            dao::Params params;
+            if (const int32_t status = FilterStatus(); status >= 0) {
+                sql += QStringLiteral(" WHERE Ze18ROHeader.Status = ?");
+                params.push_back(status);
+            }
+            sql += QStringLiteral(" ORDER BY Ze18ROHeader.ROID, Ze18ROHeader.BillID");
+            DataSelect->DatabaseName = strDBFile;
+            DataSelect->SetRecordSource(sql, params);
+            DataSelect->Refresh();
+            for (int c = 0; c < grdData->Cols() && c < kCols; ++c)
+                grdData->SetTextMatrix(0, c, QString::fromLatin1(kHeaders[c]));
+            grdData->SetColFormat(colDate, QStringLiteral("Short Date"));
+            grdData->SetColHidden(colStatusID, true);
+            for (int c = 0; c < grdData->Cols(); ++c) grdData->SetColAlignment(c, grid::flexAlignLeftTop);
+            grdData->SetColAlignment(colTotalList, grid::flexAlignRightTop);
+        },
+        [&](const QString &description) {
+            LogError(vb::ErrorInText(QStringLiteral("RefreshGrid"), kItem + QStringLiteral(".  ") + description));
+        });
+    IgnoreErrors([&] {
+        if (grdData->Rows() > 1) grdData->Select(1, 0);
+    });
+    IgnoreErrors([&] {
+        grdData->SetAutoSizeMode(grid::AutoSizeMode::ColWidth);
+        grdData->AutoSize(0, grdData->Cols() - 1);
+    });
+    // Repair-order IDs are one ID whatever their letter case; with several bills the first one
+    // in the list's order is the one highlighted.
+    IgnoreErrors([&] {
+        if (HighlightID.isEmpty()) return;
+        const int row = grdData->FindRow(HighlightID, 1, colROID, false, true);
+        if (row >= 1) grdData->SetRow(row);
+    });
+    IgnoreErrors([&] { grdData->SetRedraw(true); });
+    IgnoreErrors([&] {
+        const int row = grdData->Row();
+        if (row < 1 || row >= grdData->Rows()) return;
+        grdData->Select(row, 0, row, grdData->Cols() - 1);
+        if (!grdData->RowIsVisible(row)) grdData->ShowCell(row, 0);
+    });
+    SetScreenMousePointer(vbDefault);
+    QCoreApplication::processEvents();
+}
+
+bool frmROMaintenance::SelectedBill(const QString &verb, QString &roid, int32_t &bill) const
+{
+    const int row = grdData->Row();
+    roid = row >= 1 && row < grdData->Rows() ? grdData->TextMatrix(row, colROID).trimmed() : QString();
+    if (roid.isEmpty()) {
+        vb::MsgBox(QStringLiteral("Please first select the ") + kItem + QStringLiteral(" you want to ") + verb +
+                       QStringLiteral("."),
+                   vb::vbInformation, QStringLiteral("Select Row"));
+        return false;
+    }
+    bill = static_cast<int32_t>(vb::Val(grdData->TextMatrix(row, colBillID)));
+    return true;
+}
+
+void frmROMaintenance::AddItem()
+{
+    IgnoreErrors([] {
+        if (Form *open = Forms::Find(kEditor)) open->Unload();
+    });
+    Form *f = Editor();
+    if (!f) {
+        LogHistory(QStringLiteral("AddItem: the repair-order editor window is not available in this version"));
+        return;
+    }
+    if (auto *e = dynamic_cast<ROEditor *>(f)) {
+        IgnoreErrors([&] { e->KeepWindowOpen = true; });
+        IgnoreErrors([&] { e->ShowItem(QString(), 0); });
+    }
+    IgnoreErrors([&] { f->SetWindowState(vbNormal); });
+    IgnoreErrors([&] { f->Show(); });
+    IgnoreErrors([&] { f->SetFocus(); });
+    IgnoreErrors([&] { Hide(); });
+}
+
+// Outside the quote editor's picker mode every row goes to the repair-order editor, quotes too:
+// its ShowItem chooses Edit mode for an open bill or a quote and Display mode for a printed one.
+void frmROMaintenance::EditItem()
+{
+    QString roid;
+    int32_t bill = 0;
+    if (!SelectedBill(QStringLiteral("edit"), roid, bill)) return;
+    bool handedOver = false;
+    {
+        Hourglass busy;
+        if (CallingWindow != QLatin1String("Quote")) {
+            if (Form *f = Editor()) {
+                if (auto *e = dynamic_cast<ROEditor *>(f)) IgnoreErrors([&] { e->ShowItem(roid, bill); });
+                IgnoreErrors([&] { f->SetWindowState(vbNormal); });
+                IgnoreErrors([&] { f->Show(); });
+                IgnoreErrors([] { QCoreApplication::processEvents(); });
+                IgnoreErrors([&] {
+                    if (auto *box = f->Find<TextBox>(QStringLiteral("txtBarcode"))) box->SetFocus();
+                });
+                handedOver = true;
+            }
+        } else {
+            Form *quote = nullptr;
+            IgnoreErrors([&] { quote = Forms::ByName(QStringLiteral("frmQuote")); });
+            if (auto *q = dynamic_cast<ROSelectedCaller *>(quote)) {
+                IgnoreErrors([&] { q->ROSelected(roid, bill); });
+                handedOver = true;
+            }
+        }
+        CallingWindow.clear();
+    }
+    // Hidden only when a window took the bill: otherwise the user would be left with nothing.
+    if (handedOver) IgnoreErrors([&] { Hide(); });
+    else LogHistory(QStringLiteral("EditItem: the window to show the repair order is not available in this version"));
+}
+
+// The header and the lines go in one transaction; its messages wait until it has ended. The
+// ledger rows a printed bill booked stay.
+void frmROMaintenance::DeleteItem()
+{
+    QString roid;
+    int32_t bill = 0;
+    if (!SelectedBill(QStringLiteral("delete"), roid, bill)) return;
+    const int row = grdData->Row();
+    const auto status = static_cast<int32_t>(vb::Val(grdData->TextMatrix(row, colStatusID)));
+    // The cell shows the total with thousands separators (or nothing for 0).
+    const double total = vb::Val(grdData->TextMatrix(row, colTotalList).remove(QLatin1Char(',')));
+    if (status != kPrinted && total != 0.0) {
+        vb::MsgBox(QStringLiteral("This ") + kItem + QStringLiteral(" has costs associated with it and cannot be deleted."),
+                   vb::vbInformation, QStringLiteral("Costs Exist"));
+        return;
+    }
+    const QString question = QStringLiteral("WARNING: Deleting a ") + kItem + QStringLiteral(" will delete all history.") +
+                             QStringLiteral("\r\n\r\nAre you sure you want to delete ") + kItem + QLatin1Char(' ') +
+                             Quote(roid) + QStringLiteral(" ?");
+    if (vb::MsgBox(question, vb::vbYesNo | vb::vbQuestion, QStringLiteral("Delete ") + kItem + QStringLiteral("?")) !=
+        vb::vbYes)
+        return;
+    bool deleted = false;
+    {
+        Hourglass busy;
+        const QString routine = QStringLiteral("DeleteItem");
+        Attempt(
+            [&] {
+                Transaction tx(routine);
+                const bool found = RetryDB(routine, [&] {
+                    return !dbMain
+                                .OpenRecordset(QStringLiteral("SELECT ROID FROM Ze18ROHeader WHERE ROID = ? AND BillID = ?"),
+                                               {roid, bill})
+                                .EOF();
+                });
+                if (!found) {
+                    // Shown once the transaction has rolled back.
+                    ReportError(QStringLiteral("Unable to delete the requested ") + BillText(roid, bill) +
+                                    QStringLiteral(" - Row not found"),
+                                QStringLiteral("Error"));
+                    return;
+                }
+                RetryDB(routine, [&] {
+                    dbMain.Execute(QStringLiteral("DELETE FROM Ze18ROHeader WHERE ROID = ? AND BillID = ?"), {roid, bill});
+                });
+                RetryDB(routine, [&] {
+                    dbMain.Execute(QStringLiteral("DELETE FROM Ze18RODetail WHERE ROID = ? AND BillID = ?"), {roid, bill});
+                });
+                tx.Commit();
+                deleted = true;
+            },
+            [&](const QString &description) {
+                ReportError(QStringLiteral("Error deleting the requested ") + BillText(roid, bill) +
+                                QStringLiteral(" - ") + description,
+                            QStringLiteral("Error"));
+            });
+    }
+    if (deleted) {
+        RefreshGrid(QString());
+        LogHistory(QStringLiteral("User has deleted ") + BillText(roid, bill));
+    }
+    IgnoreErrors([&] { grdData->SetFocus(); });
+}
+
+// An open bill is closed under a new number and printed; a printed bill prints again under its
+// number. A quote prints as it stands, as the editor prints it: not closed, nothing booked, no
+// export.
+void frmROMaintenance::mnuPrint_Click()
+{
+    QString roid;
+    int32_t bill = 0;
+    if (!SelectedBill(QStringLiteral("print"), roid, bill)) return;
+    vb::Variant stored;
+    IgnoreErrors([&] {
+        stored = GetDBField(QStringLiteral("Ze18ROHeader"), QStringLiteral("ROID = ? AND BillID = ?"),
+                            QStringLiteral("Status"), {roid, bill});
+    });
+    if (bill == 0 && !stored.IsEmpty() && !stored.IsNull() && vb::CLng(stored) == kQuote) {
+        IgnoreErrors([&] { Documents().PrintRepairOrders(roid, 0, 0, 0, true); });
+        IgnoreErrors([&] { RefreshGrid(roid); });
+        return;
+    }
+    int32_t printed = 0;
+    IgnoreErrors([&] { printed = CloseRepairOrder(roid, bill, false); });
+    if (printed < 1) return;
+    IgnoreErrors([&] { Documents().PrintRepairOrders(roid, printed, 0, 0, false); });
+    // The insurer of the bill just printed, not of another bill of the same repair order.
+    QString insurance;
+    IgnoreErrors([&] {
+        insurance = NullToBlank(GetDBField(QStringLiteral("Ze18ROHeader"), QStringLiteral("ROID = ? AND BillID = ?"),
+                                           QStringLiteral("InsuranceName"), {roid, printed}))
+                        .ToString();
+    });
+    ExportPrintedBill(kItem, roid, printed, insurance);
+    IgnoreErrors([&] { RefreshGrid(roid); });
+}
+
+void frmROMaintenance::cmdClose_Click()
+{
+    if (blnCmdShutdown) {
+        Services().Terminate();
+        return;
+    }
+    Unload();
+}
+
+void frmROMaintenance::Option_Click()
+{
+    IgnoreErrors([&] { RefreshGrid(QString()); });
+    IgnoreErrors([&] { grdData->SetFocus(); });
+}
+
+void frmROMaintenance::grdData_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii != 13) return;
+    KeyAscii = 0;
+    EditItem();
+}
+
+void frmROMaintenance::grdData_KeyDown(int &KeyCode, int Shift)
+{
+    (void)Shift;
+    if (KeyCode == vbKeyInsert) AddItem();
+}
+
+} // namespace tb

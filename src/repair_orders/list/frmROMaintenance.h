@@ -1,0 +1,53 @@
+#pragma once
+// The repair-order list "Repair Orders": the bills of one status (or all) with each bill's total,
+// and the door to the editor (a new repair order, a bill to edit or look at), deleting a bill and
+// closing and printing it. The editor it opens hides it; the editor's unload brings it back
+// (ROListWindow). While CallingWindow is "Quote" the list serves the quote editor as its picker.
+#include "platform/forms/Form.h"
+#include "winbase/CallBacks.h"
+#include "winbase/ModMainForms.h"
+
+namespace tb {
+namespace grid { class FlexGrid; class DataControl; }
+
+class frmROMaintenance : public forms::Form, public HeaderBar, public ROListWindow {
+    Q_OBJECT
+public:
+    frmROMaintenance();
+
+    enum Column : int { colROID, colBillID, colDate, colStatus, colStatusID, colTotalList, kCols };
+
+    QString CallingWindow;
+    void RefreshGrid(const QString &HighlightID) override;
+    void AddItem();
+    void EditItem();
+    void DeleteItem();
+
+    // The design (valid while loaded).
+    forms::Label *Label1 = nullptr;
+    forms::Frame *Frame1 = nullptr;
+    forms::OptionButton *OptOpen = nullptr, *OptClosed = nullptr, *OptQuote = nullptr, *optAll = nullptr;
+    forms::CommandButton *cmdAdd = nullptr, *cmdEdit = nullptr, *cmdDelete = nullptr, *mnuPrint = nullptr,
+                         *cmdClose = nullptr;
+    grid::FlexGrid *grdData = nullptr;
+    grid::DataControl *DataSelect = nullptr;
+
+protected:
+    void CreateControls() override;
+    void Form_Load() override;
+    void Form_Unload(int &Cancel) override;
+
+private:
+    void CreateButtons();
+    void mnuPrint_Click();
+    void cmdClose_Click();
+    void Option_Click();
+    void grdData_KeyPress(int &KeyAscii);
+    void grdData_KeyDown(int &KeyCode, int Shift);
+    // The status the chosen option lists; -1 for all.
+    int32_t FilterStatus() const;
+    // The current row's repair-order ID and bill; "Select Row" with the verb when there is none.
+    bool SelectedBill(const QString &verb, QString &roid, int32_t &bill) const;
+};
+
+} // namespace tb

@@ -1,0 +1,410 @@
+// The repair-order list: what it lists under each status and in which order, the bill totals,
+// which row a refresh highlights, and the commands on the highlighted bill (edit, new, delete,
+// print) with the editor they open and the list coming back when it closes.
+#include "ROEditFixture.h"
+
+#include "core/ModDB.h"
+#include "core/ModSettings.h"
+#include "core/zModCmdLine.h"
+#include "platform/forms/Controls.h"
+#include "platform/grid/FlexGrid.h"
+#include "repair_orders/list/frmROMaintenance.h"
+#include "winbase/CallBacks.h"
+
+using namespace tb;
+using namespace tb::forms;
+using tb::test::Match;
+
+namespace {
+
+// The quote editor as the list hands it a bill while serving as its picker.
+class QuoteDouble : public Form, public ROSelectedCaller {
+public:
+    QuoteDouble() : Form(QStringLiteral("frmQuote")) { SetMDIChild(true); }
+    void ROSelected(const QString &ItemID, int32_t OrderID) override { chosen << ItemID + " " + QString::number(OrderID); }
+    QStringList chosen;
+
+protected:
+    void CreateControls() override { SetClientSize(3000, 2000); }
+};
+
+class ROListTest : public test::ROEditTest {
+protected:
+    void SetUp() override
+    {
+        ROEditTest::SetUp();
+        InstallDocumentPrinter(&printer);
+    }
+    void TearDown() override
+    {
+        InstallDocumentPrinter(nullptr);
+        list = nullptr;
+        ROEditTest::TearDown();
+    }
+    frmROMaintenance *OpenList()
+    {
+        list = Forms::Get<frmROMaintenance>();
+        list->Show();
+        test::ProcessEvents();
+        return list;
+    }
+    // The rows: "ROID bill status total", the total as the cell shows it.
+    QStringList Listed() const
+    {
+        QStringList out;
+        const grid::FlexGrid *g = list->grdData;
+        for (int r = 1; r < g->Rows(); ++r)
+            out << QStringList{g->TextMatrix(r, frmROMaintenance::colROID), g->TextMatrix(r, frmROMaintenance::colBillID),
+                               g->TextMatrix(r, frmROMaintenance::colStatus),
+                               g->TextMatrix(r, frmROMaintenance::colTotalList)}
+                       .join(' ')
+                       .trimmed();
+        return out;
+    }
+    QString CurrentID() const { return list->grdData->TextMatrix(list->grdData->Row(), frmROMaintenance::colROID); }
+    void SelectRow(const QString &roid, int32_t bill)
+    {
+        grid::FlexGrid *g = list->grdData;
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, frmROMaintenance::colROID) == roid &&
+                g->TextMatrix(r, frmROMaintenance::colBillID) == QString::number(bill)) {
+                g->Select(r, 0);
+                return;
+            }
+        FAIL() << "no row " << roid.toStdString() << " " << bill;
+    }
+    // A line at a list price of its own.
+    void AddPricedLine(int32_t detailID, const QString &roid, int32_t bill, const QString &product, float qty,
+                       const vb::Variant &list)
+    {
+        database.Db().Execute(QStringLiteral("INSERT INTO Ze18RODetail (RODetailID, ROID, BillID, ProductID, ProductName, "
+                                             "Qty, ProductList, Billable, TechID) VALUES (?, ?, ?, ?, 'Name', ?, ?, -1, 'T1')"),
+                              {detailID, roid, bill, product, qty, list});
+    }
+    int Headers(const QString &roid) { return Count("Ze18ROHeader", roid); }
+    int Lines(const QString &roid) { return Count("Ze18RODetail", roid); }
+    int Count(const QString &table, const QString &roid)
+    {
+        return database.Db().OpenRecordset("SELECT COUNT(*) FROM " + table + " WHERE ROID = ?", {roid}).Fields(0).Value().ToLong();
+    }
+
+    // A100: open (two lines) and printed bills 57 and 58; B7 open without lines; Q1 a quote.
+    void Shop()
+    {
+        AddHeader("B7", 0, 0);
+        AddHeader("A100", 58, 99);
+        AddHeader("A100", 0, 0);
+        AddHeader("Q1", 0, 1);
+        AddHeader("A100", 57, 99);
+        AddPricedLine(1, "A100", 0, "P1", 2, 617.25);
+        AddPricedLine(2, "A100", 57, "P2", 1, 19.99);
+        AddPricedLine(3, "Q1", 0, "P3", 4, 1.25);
+    }
+
+    test::RecordingROPrinter printer;
+    frmROMaintenance *list = nullptr;
+};
+
+TEST_F(ROListTest, EachStatusListsItsBillsByIDThenBillWithTheirTotals)
+{
+    Shop();
+    OpenList();
+    EXPECT_TRUE(list->OptOpen->Value()) << "the list opens on Open";
+    EXPECT_EQ(Listed(), QStringList({"A100 0 Open 1,234.50", "B7 0 Open"}));
+    EXPECT_EQ(list->grdData->Row(), 1);
+    EXPECT_EQ(list->grdData->TextMatrix(0, 5), "Total List");
+    EXPECT_TRUE(list->grdData->ColHidden(frmROMaintenance::colStatusID));
+    EXPECT_EQ(list->grdData->Cell(grid::flexcpTextDisplay, 1, frmROMaintenance::colDate).ToString(), "5/1/2024");
+
+    const struct {
+        OptionButton *frmROMaintenance::*option;
+        QStringList rows;
+    } cases[] = {
+        {&frmROMaintenance::OptClosed, {"A100 57 Printed 19.99", "A100 58 Printed"}},
+        {&frmROMaintenance::OptQuote, {"Q1 0 Quote 5.00"}},
+        {&frmROMaintenance::optAll,
+         {"A100 0 Open 1,234.50", "A100 57 Printed 19.99", "A100 58 Printed", "B7 0 Open", "Q1 0 Quote 5.00"}},
+        {&frmROMaintenance::OptOpen, {"A100 0 Open 1,234.50", "B7 0 Open"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((list->*c.option)->Caption().toStdString());
+        (list->*c.option)->SetValue(true);
+        EXPECT_EQ(Listed(), c.rows);
+        EXPECT_EQ(list->grdData->Row(), 1);
+    }
+}
+
+TEST_F(ROListTest, ARefreshHighlightsTheFirstBillOfTheIDOrKeepsRowOne)
+{
+    Shop();
+    OpenList();
+    list->optAll->SetValue(true);
+    const struct {
+        const char *highlight;
+        int row;
+    } cases[] = {{"A100", 1}, {"b7", 4}, {"Q1", 5}, {"ZZZ", 1}, {"", 1}, {"A10", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.highlight);
+        list->grdData->Select(3, 0);
+        list->RefreshGrid(QString::fromLatin1(c.highlight));
+        EXPECT_EQ(list->grdData->Row(), c.row);
+    }
+}
+
+TEST_F(ROListTest, WithoutARowEditDeleteAndPrintAskForOne)
+{
+    OpenList();
+    ASSERT_EQ(list->grdData->Rows(), 1);
+    const struct {
+        CommandButton *frmROMaintenance::*button;
+        const char *verb;
+    } cases[] = {{&frmROMaintenance::cmdEdit, "edit"}, {&frmROMaintenance::cmdDelete, "delete"},
+                 {&frmROMaintenance::mnuPrint, "print"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.verb);
+        prompts.ExpectMsgBox("Select Row", QStringLiteral("Please first select the Repair Order you want to %1.")
+                                               .arg(QString::fromLatin1(c.verb)));
+        (list->*c.button)->ClickByUser();
+        prompts.Verify();
+    }
+    EXPECT_TRUE(printer.calls.isEmpty());
+    EXPECT_FALSE(Forms::Find("frmROEdit"));
+}
+
+TEST_F(ROListTest, DeleteRefusesCostsAndAsksBeforeRemovingHeaderAndLines)
+{
+    Shop();
+    AddPricedLine(4, "B7", 0, "P1", 3, vb::Variant(vb::Null));   // no list price: a total of 0
+    AddLine(5, "A100", 58, "P2", 1);
+    OpenList();
+    SelectRow("A100", 0);
+    prompts.ExpectMsgBox("Costs Exist", "This Repair Order has costs associated with it and cannot be deleted.");
+    list->cmdDelete->ClickByUser();
+    prompts.Verify();
+    EXPECT_EQ(Headers("A100"), 3);
+
+    const QString question = "WARNING: Deleting a Repair Order will delete all history.\r\n\r\n"
+                             "Are you sure you want to delete Repair Order \"B7\" ?";
+    SelectRow("B7", 0);
+    prompts.ExpectMsgBox("Delete Repair Order?", question, vb::vbNo);
+    list->cmdDelete->ClickByUser();
+    prompts.Verify();
+    EXPECT_EQ(Headers("B7"), 1) << "No keeps it";
+
+    prompts.ExpectMsgBox("Delete Repair Order?", question, vb::vbYes);
+    list->cmdDelete->ClickByUser();
+    prompts.Verify();
+    EXPECT_EQ(Headers("B7"), 0);
+    EXPECT_EQ(Lines("B7"), 0);
+    EXPECT_TRUE(log->History.join('\n').contains("User has deleted Repair Order B7 - Bill ID: 0"));
+    EXPECT_EQ(Listed(), QStringList({"A100 0 Open 1,234.50"}));
+
+    // A printed bill goes whatever its total; only its own header and lines.
+    list->OptClosed->SetValue(true);
+    SelectRow("A100", 58);
+    prompts.ExpectMsgBox("Delete Repair Order?", "Are you sure you want to delete Repair Order \"A100\" ?", vb::vbYes,
+                         Match::Contains);
+    list->cmdDelete->ClickByUser();
+    prompts.Verify();
+    EXPECT_EQ(Headers("A100"), 2);
+    EXPECT_EQ(StoredLines("A100", 58), QStringList());
+    EXPECT_EQ(StoredLines("A100", 0), QStringList({"P1@ x 2"}));
+    EXPECT_EQ(Listed(), QStringList({"A100 57 Printed 19.99"}));
+}
+
+TEST_F(ROListTest, AFailedDeleteLeavesHeaderAndLinesAndTellsAfterTheRollback)
+{
+    Shop();
+    AddPricedLine(4, "B7", 0, "P1", 3, 0.0);
+    OpenList();
+    // The lines refuse to go after the header has gone.
+    database.Db().Execute(QStringLiteral("CREATE TRIGGER KeepLines BEFORE DELETE ON Ze18RODetail BEGIN "
+                                         "SELECT RAISE(ABORT, 'lines are locked'); END"));
+    SelectRow("B7", 0);
+    prompts.ExpectMsgBox("Delete Repair Order?", "Are you sure", vb::vbYes, Match::Contains);
+    prompts.ExpectMsgBox("Error", "Error deleting the requested Repair Order B7 - Bill ID: 0 - ", vb::vbOK,
+                         Match::Contains, [this] {
+                             EXPECT_FALSE(wsMain->InTransaction()) << "the box waits for the rollback";
+                         });
+    list->cmdDelete->ClickByUser();
+    prompts.Verify();
+    EXPECT_EQ(Headers("B7"), 1);
+    EXPECT_EQ(Lines("B7"), 1);
+    EXPECT_FALSE(log->History.join('\n').contains("User has deleted"));
+
+    // The header went meanwhile (another workstation).
+    database.Db().Execute(QStringLiteral("DROP TRIGGER KeepLines"));
+    database.Db().Execute(QStringLiteral("DELETE FROM Ze18ROHeader WHERE ROID = 'B7'"));
+    prompts.ExpectMsgBox("Delete Repair Order?", "Are you sure", vb::vbYes, Match::Contains);
+    prompts.ExpectMsgBox("Error", "Unable to delete the requested Repair Order B7 - Bill ID: 0 - Row not found",
+                         vb::vbOK, Match::Exact, [this] { EXPECT_FALSE(wsMain->InTransaction()); });
+    list->cmdDelete->ClickByUser();
+    prompts.Verify();
+    EXPECT_EQ(Lines("B7"), 1);
+}
+
+// What each kind of bill prints from the list and what is stored afterwards.
+TEST_F(ROListTest, PrintClosesAnOpenBillReprintsAPrintedOneAndPrintsAQuoteAsItStands)
+{
+    Shop();
+    OpenList();
+    list->optAll->SetValue(true);
+    const struct {
+        const char *id;
+        int32_t bill;
+        const char *printed;
+        int32_t storedBill, status;
+    } cases[] = {
+        {"A100", 0, "A100 59 000", 59, 99},
+        {"A100", 57, "A100 57 000", 57, 99},
+        {"Q1", 0, "Q1 0 001", 0, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.bill));
+        printer.calls.clear();
+        SelectRow(c.id, c.bill);
+        list->mnuPrint->ClickByUser();
+        EXPECT_EQ(printer.calls, QStringList({QString::fromLatin1(c.printed)}));
+        EXPECT_EQ(GetDBField("Ze18ROHeader", "ROID = ? AND BillID = ?", "Status", {c.id, c.storedBill}).ToLong(), c.status);
+        EXPECT_EQ(CurrentID(), c.id) << "the printed repair order is highlighted";
+    }
+    EXPECT_EQ(Listed(), QStringList({"A100 57 Printed 19.99", "A100 58 Printed", "A100 59 Printed 1,234.50", "B7 0 Open",
+                                     "Q1 0 Quote 5.00"}));
+    EXPECT_EQ(LedgerRows(), 1) << "only the open bill booked its line";
+    EXPECT_EQ(OnHand("P3").ToDouble(), 5.0) << "the quote booked nothing";
+}
+
+TEST_F(ROListTest, PrintUnderOpenLeavesTheFilterAndKeepsRowOne)
+{
+    Shop();
+    OpenList();
+    SelectRow("B7", 0);
+    list->mnuPrint->ClickByUser();
+    EXPECT_EQ(printer.calls, QStringList({"B7 59 000"}));
+    EXPECT_EQ(Listed(), QStringList({"A100 0 Open 1,234.50"}));
+    EXPECT_EQ(list->grdData->Row(), 1);
+
+    // A close that fails prints nothing.
+    database.Db().Execute(QStringLiteral("DELETE FROM Ze18ROHeader WHERE ROID = 'A100' AND BillID = 0"));
+    prompts.ExpectMsgBox("Error", "Unable to close the requested Repair Order A100 - Bill ID: 0 - Row not found");
+    list->mnuPrint->ClickByUser();
+    prompts.Verify();
+    EXPECT_EQ(printer.calls, QStringList({"B7 59 000"}));
+}
+
+TEST_F(ROListTest, EditOpensTheBillInTheEditorAndHidesTheList)
+{
+    Shop();
+    OpenList();
+    list->optAll->SetValue(true);
+    const struct {
+        const char *id;
+        int32_t bill;
+        int mode;
+        const char *how;
+    } cases[] = {
+        {"A100", 0, ROEditorBase::modeEdit, "button"},
+        {"A100", 58, ROEditorBase::modeDisplay, "enter"},
+        {"Q1", 0, ROEditorBase::modeEdit, "double click"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        list->Show();
+        SelectRow(c.id, c.bill);
+        const QString how = QString::fromLatin1(c.how);
+        if (how == "button") list->cmdEdit->ClickByUser();
+        else if (how == "enter") test::PressKey(list->grdData, Qt::Key_Return);
+        else ClickCell(list->grdData, list->grdData->Row(), frmROMaintenance::colROID, true);
+        test::ProcessEvents();
+        editor = static_cast<frmROEdit *>(Forms::Find("frmROEdit"));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->Shown());
+        EXPECT_EQ(editor->ROID(), c.id);
+        EXPECT_EQ(editor->WindowMode(), c.mode);
+        EXPECT_FALSE(list->isVisible());
+    }
+}
+
+TEST_F(ROListTest, ServingTheQuoteEditorEditHandsItTheBill)
+{
+    Forms::Register<QuoteDouble>(QStringLiteral("frmQuote"));
+    Shop();
+    OpenList();
+    list->OptQuote->SetValue(true);
+    list->CallingWindow = QStringLiteral("Quote");
+    test::PressKey(list->grdData, Qt::Key_Return);
+    EXPECT_EQ(Forms::Instance<QuoteDouble>()->chosen, QStringList({"Q1 0"}));
+    EXPECT_EQ(list->CallingWindow, "");
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(Forms::Find("frmROEdit")) << "the repair-order editor is not touched";
+    Forms::Unregister(QStringLiteral("frmQuote"));
+}
+
+// New opens the editor kept open: a print leaves it in Add mode for the next one, and its unload
+// brings the list back with the saved repair order highlighted.
+TEST_F(ROListTest, NewPrintsAndComesBackToTheRefreshedList)
+{
+    Shop();
+    OpenList();
+    test::PressKey(list->grdData, Qt::Key_Insert);
+    test::ProcessEvents();
+    editor = static_cast<frmROEdit *>(Forms::Find("frmROEdit"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->KeepWindowOpen);
+    EXPECT_EQ(editor->WindowMode(), ROEditorBase::modeAdd);
+    EXPECT_FALSE(list->isVisible());
+
+    editor->txtItemID->SetFocus();
+    test::TypeText(editor->txtItemID, QStringLiteral("C300"));
+    test::PressKey(editor->txtItemID, Qt::Key_Return);
+    test::ProcessEvents();
+    ScanCode("P2");
+    ScanCode("/BPR");
+    EXPECT_EQ(printer.calls, QStringList({"C300 59 001"}));
+    ASSERT_TRUE(editor->IsLoaded());
+    EXPECT_EQ(editor->WindowMode(), ROEditorBase::modeAdd);
+
+    editor->txtItemID->SetFocus();
+    test::TypeText(editor->txtItemID, QStringLiteral("C301"));
+    test::PressKey(editor->txtItemID, Qt::Key_Return);
+    ScanCode("P1");
+    editor->cmdCancel->ClickByUser();
+    test::ProcessEvents();
+    EXPECT_FALSE(editor->IsLoaded());
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(Listed(), QStringList({"A100 0 Open 1,234.50", "B7 0 Open", "C301 0 Open 4.00"}));
+    EXPECT_EQ(CurrentID(), "C301");
+}
+
+TEST_F(ROListTest, TheEditorsSearchShowsTheListOnTheTypedID)
+{
+    Shop();
+    Open(QStringLiteral("B7"));
+    editor->cmdBrowseRO->ClickByUser();
+    test::ProcessEvents();
+    list = static_cast<frmROMaintenance *>(Forms::Find("frmROMaintenance"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->Shown());
+    EXPECT_EQ(CurrentID(), "B7");
+    EXPECT_FALSE(Forms::Find("frmSelectItem")) << "the list, not the picker";
+}
+
+TEST_F(ROListTest, ExitUnloadsTheEditorWithItOrEndsAOneTaskRun)
+{
+    Shop();
+    OpenList();
+    list->cmdEdit->ClickByUser();
+    ASSERT_TRUE(Forms::Find("frmROEdit"));
+    list->Show();
+    list->cmdClose->ClickByUser();
+    EXPECT_FALSE(list->IsLoaded());
+    EXPECT_FALSE(Forms::Find("frmROEdit"));
+
+    OpenList();
+    blnCmdShutdown = true;
+    const int before = database.Services().terminated;
+    list->cmdClose->ClickByUser();
+    EXPECT_EQ(database.Services().terminated, before + 1);
+}
+
+} // namespace
