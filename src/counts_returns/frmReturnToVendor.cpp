@@ -54,6 +54,7 @@ void frmReturnToVendor::CreateFieldControls(int top)
     lblVendorEvent = vendor_.lblVendorEvent;
     // In line with the scan box below it.
     Label13->Move(120, top + 45, 2880, 255);
+    Label13->setBuddy(txtVendorID);
     txtVendorID->Move(3000, top, 3000, 315);
     cmdDropVendorID->Move(6000, top, 315, 315);
     lblVendorName->Move(6420, top + 45, 4020, 255);

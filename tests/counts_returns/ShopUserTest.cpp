@@ -14,6 +14,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Menus.h"
 #include "platform/system/zModRegistry.h"
+#include "products/frmProductEdit.h"
 #include "reports/frmPreview.h"
 #include "shell/ModLaunchers.h"
 #include "shell/ModStartup.h"
@@ -174,6 +175,28 @@ TEST_F(ShopUserTest, CountReturnAndTakeBackWithTheirDocuments)
     const QString backPdf = strReportPDFPath + "/Inv_Return_To_Inventory_20240105140509.pdf";
     ASSERT_TRUE(QFile::exists(backPdf));
     EXPECT_FALSE(PdfLines(backPdf).filter("Primer").isEmpty());
+}
+
+TEST_F(ShopUserTest, AnUnknownCodeAddedInTheProductEditorComesBackAsALine)
+{
+    auto *count = Open<frmPhysical>();
+    ScanCode("111");
+    prompts.ExpectMsgBox("Add Product?", "The product barcode \"777\" does not exist.  Would you like to add it now?",
+                         vb::vbYes);
+    ScanCode("777");
+    auto *editor = static_cast<frmProductEdit *>(Forms::Find("frmProductEdit"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->Shown());
+    EXPECT_EQ(editor->CallingWindow, "frmphysicalproduct");
+    EXPECT_EQ(editor->txtBarcode->Text(), "777");
+    editor->txtItemID->SetText("P7");
+    editor->txtProductName->SetText("Sealer");
+    editor->txtVendorID->SetText("ACME");
+    editor->txtReorderQty->SetText("1");
+    editor->cmdSave->ClickByUser();
+    test::ProcessEvents();
+    EXPECT_EQ(Lines(), QStringList({"P1 x 1", "P7 x 1"}));
+    EXPECT_EQ(count->grdData->Row(), 2);
 }
 
 } // namespace
