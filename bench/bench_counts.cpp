@@ -55,7 +55,8 @@ void BM_PlainSave(benchmark::State &state)
     double total = 0;
     for (auto _ : state) {
         // A stamp of its own per round: the ledger key (product, date, type) stays free.
-        const QByteArray date = QDateTime(QDate(2031, 1, 1), QTime(0, 0)).addSecs(++g_round).toString(Qt::ISODate).toUtf8();
+        const QDateTime stamp = QDateTime(QDate(2031, 1, 1), QTime(0, 0)).addSecs(++g_round);
+        const QByteArray date = stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
         QElapsedTimer t;
         t.start();
         Check(sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), h);

@@ -270,7 +270,6 @@ void ScanListWindow::AddNewProduct()
         return;
     }
     IgnoreErrors([&] { picker->SetSelectItemID(QString()); });
-    IgnoreErrors([&] { f->setProperty("SelectVendorID", QString()); });
     IgnoreErrors([&] { picker->InitForm(3, CallerTag(), true, QString()); });
     IgnoreErrors([&] { f->Show(); });
 }
