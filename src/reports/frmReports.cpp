@@ -316,6 +316,15 @@ public:
     {
         return tb::PrintRepairOrders(roID, billID, preview, printDialog, allowBill0);
     }
+    bool PrintPhysical(uint8_t preview, uint8_t printDialog) override { return tb::PrintPhysical(preview, printDialog); }
+    bool PrintReturnToVendor(uint8_t preview, uint8_t printDialog) override
+    {
+        return tb::PrintReturnToVendor(preview, printDialog);
+    }
+    bool PrintReturnToInventory(uint8_t preview, uint8_t printDialog) override
+    {
+        return tb::PrintReturnToInventory(preview, printDialog);
+    }
 };
 } // namespace
 

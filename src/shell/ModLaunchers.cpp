@@ -191,7 +191,7 @@ void ShowReturnToInventory()
             return;
         f->Show();
         if (TextBox *box = ScanBox(f))
-            box->setFocus();
+            box->SetFocus();
     });
     SetScreenMousePointer(vbDefault);
 }

@@ -17,6 +17,7 @@
 #include "reports/frmReports.h"
 #include "labels/ModLabels.h"
 #include "repair_orders/RepairOrderWindows.h"
+#include "counts_returns/CountsReturnsWindows.h"
 #include "ledger/ModPrimaryVendor.h"
 #include "products/ProductWindows.h"
 #include "purchasing/PurchasingWindows.h"
@@ -132,6 +133,7 @@ void RegisterWindows()
     RegisterReportWindows();
     RegisterLabelWindows();
     RegisterRepairOrderWindows();
+    RegisterCountsReturnsWindows();
     InstallShellLaunchers();
 }
 

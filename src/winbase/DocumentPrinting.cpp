@@ -24,6 +24,18 @@ bool DocumentPrinter::PrintRepairOrders(const QString &roID, int32_t billID, uin
     return false;
 }
 
+namespace {
+bool NotAvailable(const char *routine)
+{
+    LogError(QString::fromLatin1(routine) + QStringLiteral(" is not available in this version"));
+    return false;
+}
+} // namespace
+
+bool DocumentPrinter::PrintPhysical(uint8_t, uint8_t) { return NotAvailable("PrintPhysical"); }
+bool DocumentPrinter::PrintReturnToVendor(uint8_t, uint8_t) { return NotAvailable("PrintReturnToVendor"); }
+bool DocumentPrinter::PrintReturnToInventory(uint8_t, uint8_t) { return NotAvailable("PrintReturnToInventory"); }
+
 void InstallDocumentPrinter(DocumentPrinter *printer) { g_printer = printer; }
 DocumentPrinter *InstalledDocumentPrinter() { return g_printer; }
 

@@ -19,6 +19,12 @@ public:
     // may be printed. Without the report library it logs that it is not available; False.
     virtual bool PrintRepairOrders(const QString &roID, int32_t billID, uint8_t preview, uint8_t printDialog,
                                    bool allowBill0);
+    // The documents of a physical count and of the two returns, made from the lines of the open
+    // scan window that saved them. Without the report library they log that they are not
+    // available; False.
+    virtual bool PrintPhysical(uint8_t preview, uint8_t printDialog);
+    virtual bool PrintReturnToVendor(uint8_t preview, uint8_t printDialog);
+    virtual bool PrintReturnToInventory(uint8_t preview, uint8_t printDialog);
 };
 
 // Installs the program's printer (not owned); null removes it.

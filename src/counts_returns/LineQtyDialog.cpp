@@ -1,0 +1,231 @@
+#include "counts_returns/LineQtyDialog.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ModMain.h"
+#include "core/ModScanCommand.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/KeyCodes.h"
+#include "platform/vb/ErrorText.h"
+#include "platform/vb/Interaction.h"
+
+#include <QRegularExpression>
+
+namespace tb {
+
+using namespace forms;
+
+namespace {
+// The button and arrow keys stop at this quantity; a larger one may still be typed.
+constexpr double kStepLimit = 999;
+
+QString NumberText(double v) { return QString::number(v, 'g', 15); }
+
+// The whole text is one plain decimal number (a sign, digits, at most one point).
+bool IsPlainNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    return number.match(text).hasMatch();
+}
+} // namespace
+
+LineQtyDialog::LineQtyDialog(const QString &name, const QString &caption, const QString &header,
+                             const QString &qtyCaption, const QString &validateWord, bool hasComment)
+    : Form(name), caption_(caption), header_(header), qtyCaption_(qtyCaption), validateWord_(validateWord),
+      hasComment_(hasComment)
+{
+}
+
+void LineQtyDialog::CreateControls()
+{
+    SetCaption(caption_);
+    const int height = hasComment_ ? 3300 : 2820;
+    SetClientSize(6000, height);
+    AddHeaderBar(this, header_, 4680);
+
+    Label10 = Add<Label>(QStringLiteral("Label10"));
+    Label10->SetCaption(QStringLiteral("Product:"));
+    Label10->Move(120, 900, 1440, 255);
+    lblProductName = Add<Label>(QStringLiteral("lblProductName"));
+    lblProductName->SetFontBold(true);
+    lblProductName->Move(1560, 900, 4320, 255);
+
+    lblQty = Add<Label>(QStringLiteral("lblQty"));
+    lblQty->SetCaption(qtyCaption_);
+    lblQty->Move(120, 1365, 1440, 255);
+    txtQty = Add<TextBox>(QStringLiteral("txtQty"));
+    txtQty->Move(1560, 1320, 1200, 315);
+    lblQty->setBuddy(txtQty);
+    txtQty->KeyPress = [](int &k) { RealOnlyMask(k); };
+    txtQty->KeyDown = [this](int &k, int) {
+        if (k == vbKeyUp) {
+            k = 0;
+            QtyIncrement();
+        } else if (k == vbKeyDown) {
+            k = 0;
+            QtyDecrement();
+        }
+    };
+    cmdQtyMinus = Add<CommandButton>(QStringLiteral("cmdQtyMinus"));
+    cmdQtyMinus->SetCaption(QStringLiteral("&Minus 1"));
+    cmdQtyMinus->SetToolTipText(QStringLiteral("Subtract 1 from the quantity"));
+    cmdQtyMinus->Move(2880, 1290, 1320, 375);
+    cmdQtyMinus->Click = [this] { QtyDecrement(); };
+    cmdQtyPlus = Add<CommandButton>(QStringLiteral("cmdQtyPlus"));
+    cmdQtyPlus->SetCaption(QStringLiteral("&Plus 1"));
+    cmdQtyPlus->SetToolTipText(QStringLiteral("Add 1 to the quantity"));
+    cmdQtyPlus->Move(4320, 1290, 1320, 375);
+    cmdQtyPlus->Click = [this] { QtyIncrement(); };
+
+    int top = 1800;
+    if (hasComment_) {
+        lblComment = Add<Label>(QStringLiteral("lblComment"));
+        lblComment->SetCaption(QStringLiteral("Comment"));
+        lblComment->Move(120, top + 45, 1440, 255);
+        txtComment = Add<TextBox>(QStringLiteral("txtComment"));
+        txtComment->Move(1560, top, 4080, 315);
+        lblComment->setBuddy(txtComment);
+        top += 480;
+    }
+    top += 180;
+    cmdSave = Add<CommandButton>(QStringLiteral("cmdSave"));
+    cmdSave->SetCaption(QStringLiteral("&Save"));
+    cmdSave->SetToolTipText(QStringLiteral("Save your changes"));
+    cmdSave->SetDefault(true);
+    cmdSave->Move(3000, top, 1320, 375);
+    cmdSave->Click = [this] { cmdSave_Click(); };
+    cmdCancel = Add<CommandButton>(QStringLiteral("cmdCancel"));
+    cmdCancel->SetCaption(QStringLiteral("E&xit"));
+    cmdCancel->SetToolTipText(QStringLiteral("Close this window without changing the line"));
+    cmdCancel->SetCancel(true);
+    cmdCancel->Move(4440, top, 1320, 375);
+    cmdCancel->Click = [this] { cmdCancel_Click(); };
+
+    std::vector<QWidget *> order = {txtQty, cmdQtyMinus, cmdQtyPlus};
+    if (txtComment) order.push_back(txtComment);
+    order.push_back(cmdSave);
+    order.push_back(cmdCancel);
+    for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void LineQtyDialog::Form_Load()
+{
+    IgnoreErrors([&] { CenterInMDI(this); });
+    IgnoreErrors([&] { SetFormHeader(this); });
+}
+
+void LineQtyDialog::Form_Activate()
+{
+    IgnoreErrors([&] { lblProductName->SetCaption(ProductName); });
+    IgnoreErrors([&] { txtQty->SetText(NumberText(Qty.ToDouble())); });
+    if (txtComment) IgnoreErrors([&] { txtComment->SetText(Comment); });
+    OKPressed = false;
+    IgnoreErrors([&] {
+        txtQty->SetFocus();
+        txtQty->SetSelStart(0);
+        txtQty->SetSelLength(txtQty->Text().size());
+    });
+}
+
+// The close box ends the dialog as Exit does: hidden, not unloaded, so the caller reads OKPressed.
+void LineQtyDialog::Form_QueryUnload(int &Cancel, int UnloadMode)
+{
+    if (UnloadMode != vbFormControlMenu) return;
+    Cancel = 1;
+    cmdCancel_Click();
+}
+
+void LineQtyDialog::cmdSave_Click()
+{
+    if (!ValidateItem(false)) return;
+    if (!SaveItem(false)) return;
+    OKPressed = true;
+    Hide();
+}
+
+void LineQtyDialog::cmdCancel_Click()
+{
+    OKPressed = false;
+    Hide();
+}
+
+double LineQtyDialog::BoxNumber() const
+{
+    double v = 0;
+    return LeadingNumber(txtQty->Text(), &v) ? v : 0.0;
+}
+
+bool LineQtyDialog::ValidateItem(bool DoSound)
+{
+    bool ok = false;
+    Attempt(
+        [&] {
+            if (txtComment) {
+                const QString safe = SQLSafe(txtComment->Text()).trimmed();
+                if (safe != txtComment->Text()) txtComment->SetText(safe);
+            }
+            const QString text = txtQty->Text();
+            if (!hasComment_ && text.isEmpty()) {
+                txtQty->SetFocus();
+                vb::MsgBox(QStringLiteral("The quantity is blank.  If you want to delete this product from the list, "
+                                          "enter a zero."),
+                           vb::vbInformation, QStringLiteral("Invalid Information"));
+                return;
+            }
+            if (!IsPlainNumber(text) || BoxNumber() < 0) {
+                txtQty->SetFocus();
+                vb::MsgBox(QStringLiteral("The quantity must be 0 or a positive number."), vb::vbInformation,
+                           QStringLiteral("Invalid Information"));
+                return;
+            }
+            ok = true;
+        },
+        [&](const QString &description) {
+            const QString message = QStringLiteral("Unable to validate ") + validateWord_ + QStringLiteral(" - ") + description;
+            LogError(message);
+            if (DoSound) BadScanAlert(this);
+            vb::MsgBox(message, vb::vbExclamation, QStringLiteral("Error"));
+        });
+    return ok;
+}
+
+bool LineQtyDialog::SaveItem(bool DoSound)
+{
+    (void)DoSound;
+    IgnoreErrors([&] { Qty = vb::Currency::FromDouble(Round(static_cast<float>(BoxNumber()), 2)); });
+    if (txtComment) IgnoreErrors([&] { Comment = txtComment->Text().trimmed(); });
+    return true;
+}
+
+void LineQtyDialog::QtyIncrement()
+{
+    IgnoreErrors([&] {
+        const double v = BoxNumber();
+        if (v < kStepLimit) txtQty->SetText(NumberText(v + 1));
+    });
+}
+
+void LineQtyDialog::QtyDecrement()
+{
+    IgnoreErrors([&] {
+        const double v = BoxNumber();
+        if (v > 0) txtQty->SetText(NumberText(v - 1));
+    });
+}
+
+frmPhysicalProductQty::frmPhysicalProductQty()
+    : LineQtyDialog(QStringLiteral("frmPhysicalProductQty"), QStringLiteral("Physical Product Quantity"),
+                    QStringLiteral("Physical Quantity"), QStringLiteral("&Quantity"), QStringLiteral("Physical Quantity"),
+                    true)
+{
+}
+
+frmReturnToVendorProductQty::frmReturnToVendorProductQty()
+    : LineQtyDialog(QStringLiteral("frmReturnToVendorProductQty"), QStringLiteral("Return Product Quantity"),
+                    QStringLiteral("Return to Vendor Quantity"), QStringLiteral("Unit &Quantity"),
+                    QStringLiteral("Return to Vendor Quantity"), false)
+{
+}
+
+} // namespace tb

@@ -1,0 +1,63 @@
+#include "winbase/ScanBox.h"
+
+#include "platform/forms/Controls.h"
+#include "platform/forms/KeyCodes.h"
+#include "platform/vb/ErrorText.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
+
+namespace tb {
+
+using namespace forms;
+
+void ShowFocusPrompt(TextBox *box, Label *message, const QString &prompt)
+{
+    box->SetBackColor(QColor(255, 128, 128));
+    if (message) message->SetCaption(prompt);
+}
+
+void ClearFocusPrompt(TextBox *box, Label *message)
+{
+    box->SetBackColor(box->Locked() ? SystemButtonFace() : SystemWindow());
+    if (message) message->SetCaption(QString());
+}
+
+void FocusAfterMove(Control *c)
+{
+    QPointer<QWidget> w = c ? c->Widget() : nullptr;
+    QTimer::singleShot(0, w, [w] {
+        if (w) IgnoreErrors([&] { dynamic_cast<Control *>(w.data())->SetFocus(); });
+    });
+}
+
+void WireScanBox(ScanBoxWiring &wiring)
+{
+    ScanBoxWiring *s = &wiring;
+    TextBox *box = s->box;
+    box->GotFocus = [s] { ShowFocusPrompt(s->box, s->message, s->prompt); };
+    box->KeyPress = [s](int &KeyAscii) {
+        if (KeyAscii != 13) return;
+        KeyAscii = 0;
+        const QString code = s->box->Text().trimmed();
+        s->box->SetText(QString());
+        if (s->process) s->process(code);
+    };
+    box->KeyDown = [s](int &KeyCode, int Shift) {
+        if (KeyCode == vbKeyDown && Shift == vbAltMask && s->browse) {
+            KeyCode = 0;
+            s->browse();
+        }
+    };
+    box->LostFocus = [s] {
+        s->inLostFocus = true;
+        const auto done = qScopeGuard([s] { s->inLostFocus = false; });
+        ClearFocusPrompt(s->box, s->message);
+        const QString code = s->box->Text().trimmed();
+        s->box->SetText(QString());
+        if (s->process) s->process(code);
+    };
+}
+
+} // namespace tb

@@ -1,0 +1,33 @@
+#pragma once
+// The scan box of a scanning window, wired once: while it has the focus it is light red and the
+// window's message label shows its prompt; Enter or leaving the box takes its text, trimmed,
+// empties the box and hands the code to the window (so a code typed without Enter is still
+// handled before the button the user clicked does its work); Alt+Down opens the window's product
+// search. The window's own code reader (ParseScanCommand) decides what the code does.
+#include <QString>
+#include <functional>
+
+namespace tb {
+namespace forms { class Control; class Label; class TextBox; }
+
+struct ScanBoxWiring {
+    forms::TextBox *box = nullptr;
+    forms::Label *message = nullptr;   // may be null
+    QString prompt;
+    std::function<void(const QString &code)> process;
+    std::function<void()> browse;      // Alt+Down; may be empty
+    // True while the box's LostFocus handler runs: a focus move asked for then must wait
+    // (FocusAfterMove) until the move under way has ended.
+    bool inLostFocus = false;
+};
+
+// Wires the box; the wiring must live as long as the box.
+void WireScanBox(ScanBoxWiring &wiring);
+// The prompt colour of a focused entry box (the scan box, a reference box).
+void ShowFocusPrompt(forms::TextBox *box, forms::Label *message, const QString &prompt);
+void ClearFocusPrompt(forms::TextBox *box, forms::Label *message);
+// Gives c the focus once the focus move under way has ended, so the window's idea of the active
+// control and the keyboard's never part. Failures are dropped.
+void FocusAfterMove(forms::Control *c);
+
+} // namespace tb

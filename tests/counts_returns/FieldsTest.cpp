@@ -1,0 +1,230 @@
+// The return windows' own fields (the vendor box, the repair-order reference), the return to
+// inventory's look-up by product row, and the two quantity dialogs.
+#include "CountsFixture.h"
+
+#include "counts_returns/LineQtyDialog.h"
+#include "counts_returns/frmPhysical.h"
+#include "counts_returns/frmReturnToInventory.h"
+#include "counts_returns/frmReturnToVendor.h"
+#include "dialogs/frmSelectItemModal.h"
+#include "platform/forms/Controls.h"
+#include "platform/grid/FlexGrid.h"
+#include <QTest>
+
+using namespace tb;
+using namespace tb::forms;
+
+namespace {
+
+class FieldsTest : public test::CountsTest {};
+
+TEST_F(FieldsTest, AVendorIDIsShownAsStoredAndTheUserMovesOnToScanning)
+{
+    auto *w = Open<frmReturnToVendor>();
+    w->txtVendorID->SetFocus();
+    EXPECT_EQ(w->lblMessage->Caption(), "Scan or type the Vendor ID");
+    test::TypeText(w->txtVendorID, "primary");
+    test::PressKey(w->txtVendorID, Qt::Key_Return);
+    test::ProcessEvents();
+    EXPECT_EQ(w->txtVendorID->Text(), "PRIMARY");
+    EXPECT_EQ(w->lblVendorName->Caption(), "Primary Supply");
+    EXPECT_EQ(w->ActiveControl(), static_cast<Control *>(w->txtBarcode));
+}
+
+TEST_F(FieldsTest, AnUnknownVendorIsEmptiedSilently)
+{
+    auto *w = Open<frmReturnToVendor>();
+    w->txtVendorID->SetFocus();
+    test::TypeText(w->txtVendorID, "NOBODY");
+    test::PressKey(w->txtVendorID, Qt::Key_Tab);
+    test::ProcessEvents();
+    EXPECT_EQ(w->txtVendorID->Text(), "");
+    EXPECT_EQ(w->lblVendorName->Caption(), "");
+    EXPECT_TRUE(prompts.History().empty());
+}
+
+TEST_F(FieldsTest, AltDownOpensTheVendorListWithoutALookUp)
+{
+    auto *w = Open<frmReturnToVendor>();
+    w->txtVendorID->SetFocus();
+    test::TypeText(w->txtVendorID, "PRI");
+    test::PressKey(w->txtVendorID, Qt::Key_Down, Qt::AltModifier);
+    test::ProcessEvents();
+    Form *list = Forms::Find("frmDropdownDAO");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->Shown());
+    EXPECT_EQ(w->txtVendorID->Text(), "PRI");
+    EXPECT_EQ(w->lblVendorName->Caption(), "");
+    list->Unload();
+}
+
+TEST_F(FieldsTest, AReturnLineIsOneProductRowWithItsVendor)
+{
+    auto *w = Open<frmReturnToInventory>();
+    ScanCode("111");
+    ScanCode("444");   // no vendor, no unit
+    ScanCode("111B");
+    EXPECT_EQ(Cells(), QStringList({"P1\t2\tPrimer\tACME\tAcme Paint\tEA", "P4\t1\tDisc\t\t\t"}));
+    // The picker's hand-back finds the row by ID, vendor and unit; empty ones match a row without.
+    w->ProductSelected("P4", "", "");
+    w->ProductSelected("P1", "PRIMARY", "EA");   // no such row: nothing
+    EXPECT_EQ(Lines(), QStringList({"P1 x 2", "P4 x 2"}));
+}
+
+TEST_F(FieldsTest, ACodeOfSeveralProductRowsOpensThePicker)
+{
+    auto *w = Open<frmReturnToInventory>();
+    modals.Expect("frmSelectItemModal", [](Form *f) {
+        auto *p = static_cast<frmSelectItemModal *>(f);
+        const int row = p->grdData->FindRow("P6", 1, 0);
+        ASSERT_GT(row, 0);
+        p->grdData->SetRow(row);
+        p->cmdSave->ClickByUser();
+    });
+    ScanCode("P5");   // P5's ID and P6's barcode
+    modals.Verify();
+    EXPECT_EQ(Cells(), QStringList{"P6\t1\tWax\tGONE\t\tEA"});
+
+    modals.Expect("frmSelectItemModal", [](Form *f) { static_cast<frmSelectItemModal *>(f)->cmdCancel->ClickByUser(); });
+    ScanCode("P5");
+    modals.Verify();
+    EXPECT_EQ(Lines(), QStringList{"P6 x 1"});
+
+    const int before = Alerts();
+    ScanCode("NOPE");   // unknown: the alert only, never the offer to add
+    EXPECT_EQ(Alerts() - before, 1);
+    EXPECT_EQ(Lines(), QStringList{"P6 x 1"});
+    (void)w;
+}
+
+TEST_F(FieldsTest, TheReferenceBoxShowsItsPrompt)
+{
+    auto *w = Open<frmReturnToInventory>();
+    w->txtROID->SetFocus();
+    test::ProcessEvents();
+    EXPECT_EQ(w->lblMessage->Caption(), "Scan or type the Repair Order ID");
+    EXPECT_EQ(w->txtROID->BackColor(), QColor(255, 128, 128));
+    w->txtBarcode->SetFocus();
+    test::ProcessEvents();
+    EXPECT_NE(w->txtROID->BackColor(), QColor(255, 128, 128));
+}
+
+// The dialog as the user leaves it: the box's text typed over the selected quantity, then Save.
+struct DialogCase {
+    const char *typed;
+    bool ok;
+    const char *qty;        // the handed-back quantity when ok
+    const char *message;    // the refusal otherwise
+};
+
+TEST_F(FieldsTest, TheQuantityDialogsCheckAndRoundTheEntry)
+{
+    const char *notANumber = "The quantity must be 0 or a positive number.";
+    const DialogCase cases[] = {
+        {"7", true, "7", nullptr},
+        {"2.345", true, "2.35", nullptr},
+        {"2.344", true, "2.34", nullptr},
+        {"1500", true, "1500", nullptr},
+        {"0", true, "0", nullptr},
+        {"1.2.3", false, nullptr, notANumber},
+        {"", false, nullptr, notANumber},
+    };
+    for (const DialogCase &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto *d = Forms::Get<frmPhysicalProductQty>();
+        d->ProductName = "Primer";
+        d->Qty = vb::Currency::FromInt(3);
+        modals.Expect("frmPhysicalProductQty", [&](Form *) {
+            EXPECT_EQ(d->txtQty->Text(), "3");
+            EXPECT_EQ(d->txtQty->selectedText(), "3");
+            d->txtQty->SetText(c.typed);
+            if (!c.ok) prompts.ExpectMsgBox("Invalid Information", c.message);
+            d->cmdSave->ClickByUser();
+            if (!c.ok) d->cmdCancel->ClickByUser();
+        });
+        d->Show(vbModal);
+        modals.Verify();
+        EXPECT_EQ(d->OKPressed, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(QString::number(d->Qty.ToDouble(), 'g', 15), c.qty);
+        }
+        d->Unload();
+    }
+}
+
+TEST_F(FieldsTest, TheQuantityKeysStepWithinTheirLimits)
+{
+    auto *d = Forms::Get<frmReturnToVendorProductQty>();
+    d->Qty = vb::Currency::FromInt(998);
+    modals.Expect("frmReturnToVendorProductQty", [&](Form *) {
+        QTest::keyClick(d->txtQty, Qt::Key_Up);
+        EXPECT_EQ(d->txtQty->Text(), "999");
+        QTest::keyClick(d->txtQty, Qt::Key_Up);
+        EXPECT_EQ(d->txtQty->Text(), "999");
+        d->txtQty->SetText("0.5");
+        QTest::keyClick(d->txtQty, Qt::Key_Down);
+        EXPECT_EQ(d->txtQty->Text(), "-0.5");
+        QTest::keyClick(d->txtQty, Qt::Key_Down);
+        EXPECT_EQ(d->txtQty->Text(), "-0.5");
+        d->txtQty->SetText("");
+        QTest::keyClicks(d->txtQty, "a-1");   // only digits and the point get through
+        EXPECT_EQ(d->txtQty->Text(), "1");
+        d->txtQty->SetText("-0.5");
+        prompts.ExpectMsgBox("Invalid Information", "The quantity must be 0 or a positive number.");
+        d->cmdSave->ClickByUser();
+        d->txtQty->SetText("");
+        prompts.ExpectMsgBox("Invalid Information",
+                             "The quantity is blank.  If you want to delete this product from the list, enter a zero.");
+        d->cmdSave->ClickByUser();
+        d->cmdCancel->ClickByUser();
+    });
+    d->Show(vbModal);
+    modals.Verify();
+    EXPECT_FALSE(d->OKPressed);
+}
+
+TEST_F(FieldsTest, TheCountDialogChangesTheLinesQuantityAndComment)
+{
+    auto *w = Open<frmPhysical>();
+    ScanCode("111");
+    ScanCode("222");
+    SelectLine(1);
+    modals.Expect("frmPhysicalProductQty", [](Form *f) {
+        auto *d = static_cast<frmPhysicalProductQty *>(f);
+        EXPECT_EQ(d->lblProductName->Caption(), "Primer");
+        test::TypeText(d->txtQty, "4");
+        d->txtComment->SetText("don't");
+        d->cmdSave->ClickByUser();
+    });
+    w->grdData->SetFocus();
+    test::PressKey(w->grdData, Qt::Key_Return);
+    modals.Verify();
+    EXPECT_EQ(Cells(), QStringList({"P1\t4\t2.5\t4\tPrimer\tdont", "P2\t1\t10\t19.99\tFiller\t"}));
+
+    // The close box ends it like Exit: the line stays.
+    modals.Expect("frmPhysicalProductQty", [](Form *f) {
+        auto *d = static_cast<frmPhysicalProductQty *>(f);
+        test::TypeText(d->txtQty, "9");
+        d->close();
+    });
+    SelectLine(2);
+    w->GetNewQty();
+    modals.Verify();
+    EXPECT_EQ(Lines(), QStringList({"P1 x 4", "P2 x 1"}));
+}
+
+TEST_F(FieldsTest, TheReturnDialogRemovesALineSetToZero)
+{
+    auto *w = Open<frmReturnToVendor>();
+    ScanCode("111");
+    modals.Expect("frmReturnToVendorProductQty", [](Form *f) {
+        auto *d = static_cast<frmReturnToVendorProductQty *>(f);
+        test::TypeText(d->txtQty, "0");
+        d->cmdSave->ClickByUser();
+    });
+    w->GetNewQty();
+    modals.Verify();
+    EXPECT_TRUE(Lines().isEmpty());
+}
+
+} // namespace
