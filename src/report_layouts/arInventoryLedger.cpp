@@ -163,6 +163,18 @@ void arInventoryPhysicalByProductID::Detail_Format()
     Ctl<r::TextBox>("txtExtCost").SetText(vb::Format(vb::Variant(extended), kMoney));
     totalQty_ += vb::Currency::FromDouble(qty);
     totalExtended_ += vb::Currency::FromDouble(static_cast<double>(extended));
+    ShowMode();
+}
+
+void arInventoryPhysicalByProductID::PageHeader_Format()
+{
+    // The first page's header is laid out before its first row's detail: with a row at hand it
+    // names the mode as every later page does.
+    if (HasRow()) ShowMode();
+}
+
+void arInventoryPhysicalByProductID::ShowMode()
+{
     Ctl<r::Label>("lblTitle").SetCaption(kPhysicalTitle + QLatin1Char(' ') + qtyMode);
 }
 
@@ -184,7 +196,8 @@ arLockedCabinetActivity::arLockedCabinetActivity()
     r::Section &ph = PageHeader();
     Heading(ph, "Field1", "Date ", 180, 2250, 1890);
     Heading(ph, "Field2", "TechID", 2070, 2250, 1170, Alignment::Right);
-    Heading(ph, "Field3", "Tech Name", 3240, 2250, 1620);
+    // A little room after the right-aligned ID, so the two never run together.
+    Heading(ph, "Field3", "Tech Name", 3330, 2250, 1530);
     Heading(ph, "Field4", "Lock Number", 4860, 2250, 1620, Alignment::Right);
     Heading(ph, "Field5", "Unlocked", 6660, 2250, 1170, Alignment::Right);
     Heading(ph, "Field17", "Handle Opened", 7920, 2250, 1890, Alignment::Right);
@@ -194,7 +207,7 @@ arLockedCabinetActivity::arLockedCabinetActivity()
     d.SetHeight(810);
     AddBox(d, "Field6", "DateUpdated", 180, 0, 1890).SetOutputFormat("m/d/yy h:mm AM/PM");
     AddBox(d, "Field7", "TechID", 2070, 0, 1170, 270, Alignment::Right);
-    AddBox(d, "Field8", "TechName", 3240, 0, 1620);
+    AddBox(d, "Field8", "TechName", 3330, 0, 1530);
     AddBox(d, "Field9", "LockNumber", 4860, 0, 1620, 270, Alignment::Right);
     AddBox(d, "Field10", "Unlock", 6660, 0, 1170, 270, Alignment::Right);
     AddBox(d, "Field12", "HandleOpen", 7920, 0, 1890, 270, Alignment::Right);

@@ -28,10 +28,12 @@ public:
 
 protected:
     void ActiveReport_ReportStart() override;
+    void PageHeader_Format() override;
     void Detail_Format() override;
     void ReportFooter_Format() override;
 
 private:
+    void ShowMode();
     vb::Currency totalQty_, totalExtended_;
 };
 

@@ -165,7 +165,7 @@ TEST_F(MonthlySummaryTest, ByVendorNamesTheVendorAndPrintsLandscape)
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     // 11 x 8.5 inches: 792 by 612 points.
-    EXPECT_TRUE(QRegularExpression("/MediaBox \\[0 0 792 612\\]").match(QString::fromLatin1(f.readAll())).hasMatch());
+    EXPECT_TRUE(QRegularExpression("/MediaBox \\[0 0 792(\\.0+)? 612(\\.0+)?\\]").match(QString::fromLatin1(f.readAll())).hasMatch());
 
     prompts.ExpectSaveFile("Save As", QString());
     ASSERT_TRUE(PrintMonthInventorySummaryByVendor(kMarch, 0, 0, 0, 0, "BESTCO"));

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -275,7 +276,8 @@ TEST_F(ManagementShopUserTest, MonthlySummaryOfOneVendorPreviewedThenPrintedSave
             << text.toStdString();
         QFile file(pdf);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(file.readAll().contains("/MediaBox [0 0 792 612]")) << pdf.toStdString();
+        EXPECT_TRUE(QRegularExpression("/MediaBox \\[0 0 792(\\.0+)? 612(\\.0+)?\\]").match(QString::fromLatin1(file.readAll())).hasMatch())
+            << pdf.toStdString();
     }
     const QImage page(strReportJPGPath + "/" + name + ".jpg");
     EXPECT_GT(page.width(), page.height());

@@ -62,6 +62,8 @@ class ValuationSelection : public ValuationTest, public ::testing::WithParamInte
 TEST_P(ValuationSelection, ConditionsAndTextFollowTheChoices)
 {
     const SelectionCase &c = GetParam();
+    const uint8_t extended = bytExtendedLog;
+    bytExtendedLog = 1;
     Stock("A1", 4.0, 2.0, true, "V1", 0);
     Stock("A2", 0.0, 2.0, true, "V1", 0);
     Stock("A3", -2.0, 2.0, false, "V1", 0);
@@ -69,6 +71,7 @@ TEST_P(ValuationSelection, ConditionsAndTextFollowTheChoices)
     Stock("I2", -1.5, 1.0, true, "V1", 99);
     EXPECT_EQ(PreviewFilter([&] { return PrintInventoryValuationByProductID(c.status, c.quantity, 1, 0); }),
               QString::fromLatin1(c.filter));
+    bytExtendedLog = extended;
     const QString sql = LogMessages().filter("Running PrintInventoryValuationByProductID with SQL: ").value(0);
     EXPECT_TRUE(sql.contains("ON Ze18Product.ClassID = Ze18Class.ClassID" + QString::fromLatin1(c.where) + " ORDER BY "))
         << sql.toStdString();
@@ -203,6 +206,8 @@ TEST_F(ValuationTest, ByVendorNamesTheVendorAndListsOnlyItsProducts)
 TEST_F(ValuationTest, AFailedQueryIsToldUnderTheProceduresName)
 {
     Sql("ALTER TABLE Ze18Class RENAME TO Ze18ClassGone");
+    prompts.ExpectMsgBox("Reporting Error", "Reporting Error in arInventoryValuationByIncluded - 3078 - ", vb::vbOK,
+                         test::Match::Contains);
     prompts.ExpectMsgBox("Internal Error", "Error in PrintInventoryValuationByIncluded - ", vb::vbOK, test::Match::Contains);
     EXPECT_FALSE(PrintInventoryValuationByIncluded(1, 1, 0, 0));
     prompts.Verify();
