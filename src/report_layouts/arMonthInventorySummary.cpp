@@ -15,6 +15,8 @@ namespace {
 const QString kQty = QStringLiteral("###,###,###,##0.00");
 const QString kValue = QStringLiteral("$###,###,###,##0.00");
 constexpr int kLookupFailed = 5;
+// The sums stand a little below the rule over them, so the rule never runs through their digits.
+constexpr double kSumTop = 150;
 
 // The five columns: the quantity box, its left and width; the value box, its left and width.
 struct MoveColumn {
@@ -81,11 +83,11 @@ arMonthInventorySummary::arMonthInventorySummary(bool byVendor)
     r::Section &f = *g.Footer;
     f.SetHeight(600);
     for (const MoveColumn &c : kColumns) {
-        AddBox(f, BoxName(c.name, "Sub"), QString(), c.qtyLeft, 90, c.qtyWidth, 270, Alignment::Right);
-        AddBox(f, BoxName(c.valueName, "Sub"), QString(), c.valueLeft, 90, c.valueWidth, 270, Alignment::Right);
+        AddBox(f, BoxName(c.name, "Sub"), QString(), c.qtyLeft, kSumTop, c.qtyWidth, 270, Alignment::Right);
+        AddBox(f, BoxName(c.valueName, "Sub"), QString(), c.valueLeft, kSumTop, c.valueWidth, 270, Alignment::Right);
     }
     AddRule(f, "Line3", 3240, 14670, 90);
-    Heading(f, "Field27", "Sub Total:", 0, 90, 3060, Alignment::Right, true);
+    Heading(f, "Field27", "Sub Total:", 0, kSumTop, 3060, Alignment::Right, true);
 
     AddLabel(PageFooter(), "Label2", "* No starting quantity found, 0 used", 10890, 90, 3780, 270, false,
              Alignment::Right);
@@ -93,11 +95,11 @@ arMonthInventorySummary::arMonthInventorySummary(bool byVendor)
     r::Section &rf = AddSection(r::SectionKind::ReportFooter, "ReportFooter");
     rf.SetHeight(465);
     for (const MoveColumn &c : kColumns) {
-        AddBox(rf, BoxName(c.name, "Total"), QString(), c.qtyLeft, 90, c.qtyWidth, 270, Alignment::Right);
-        AddBox(rf, BoxName(c.valueName, "Total"), QString(), c.valueLeft, 90, c.valueWidth, 270, Alignment::Right);
+        AddBox(rf, BoxName(c.name, "Total"), QString(), c.qtyLeft, kSumTop, c.qtyWidth, 270, Alignment::Right);
+        AddBox(rf, BoxName(c.valueName, "Total"), QString(), c.valueLeft, kSumTop, c.valueWidth, 270, Alignment::Right);
     }
     AddRule(rf, "Line2", 3240, 14670, 90);
-    Heading(rf, "Field16", "Grand Total:", 0, 90, 3060, Alignment::Right);
+    Heading(rf, "Field16", "Grand Total:", 0, kSumTop, 3060, Alignment::Right);
 }
 
 void arMonthInventorySummary::ActiveReport_ReportStart()

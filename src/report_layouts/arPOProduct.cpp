@@ -136,7 +136,8 @@ arPOProdDetail::arPOProdDetail()
     h.SetHeight(375);
     Heading(h, "Field27", "PO ID:", 0, 0, 900, Alignment::Left, true).SetFontSize(12);
     AddBox(h, "Field28", "POID", 990, 0, 4410).SetFontSize(12);
-    AddBox(h, "Field29", "PODate", 5580, 0, 1440);
+    // Wide enough for the date with its time, which the box prints as stored.
+    AddBox(h, "Field29", "PODate", 5580, 0, 2340);
 
     r::Section &d = Detail();
     d.SetHeight(285);
@@ -150,10 +151,11 @@ arPOProdDetail::arPOProdDetail()
     r::Section &f = *order.Footer;
     f.SetHeight(630);
     AddRule(f, "Line3", 7200, 11070, 90);
-    Heading(f, "Field30", "PO Totals:", 0, 90, 1530, Alignment::Right);
-    AddBox(f, "Field31", "POID", 1620, 90, 4230);
-    AddBox(f, "txtSubCost", QString(), 7740, 90, 1620, 270, Alignment::Right);
-    AddBox(f, "txtSubList", QString(), 9450, 90, 1620, 270, Alignment::Right);
+    // The sums stand a little below the rule over them, so the rule never runs through their digits.
+    Heading(f, "Field30", "PO Totals:", 0, 150, 1530, Alignment::Right);
+    AddBox(f, "Field31", "POID", 1620, 150, 4230);
+    AddBox(f, "txtSubCost", QString(), 7740, 150, 1620, 270, Alignment::Right);
+    AddBox(f, "txtSubList", QString(), 9450, 150, 1620, 270, Alignment::Right);
 
     r::Section &rf = AddSection(r::SectionKind::ReportFooter, "ReportFooter");
     rf.SetHeight(495);
