@@ -3,10 +3,13 @@
 //   printer (a PDF file stands in), a PDF file and a JPEG page. The floor, measured first in the
 //   same run: the same queries through plain SQLite and pages of the same texts drawn with plain
 //   QPdfWriter and QImage. Aim: x_floor <= 3.
-// - each management report (profit, open repair orders, technician and inventory usage, usage
-//   percentages with their calculation, open purchase orders) of January to a PDF file, against
-//   its bare queries through plain SQLite in the same run (x_queries; aim <= 3), and the
-//   technician detail by repair order over a range of about 1 000 pages (aim: under 5 s).
+// - each management report of the catalogue (profit, open repair orders, technician and inventory
+//   usage, usage percentages with their calculation, open purchase orders, valuations, monthly
+//   summaries with their four lookups per product, purchases, ledger transactions, physical counts,
+//   cabinet events added here) to a PDF file, against its bare queries through plain SQLite in the
+//   same run (x_queries; aim <= 3), the valuation of every product with its page count, and the
+//   technician detail by repair order and the transactions of a morning over about 1 000 pages
+//   each (aim: under 5 s).
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
 #include "core/ModSettings.h"
@@ -61,6 +64,15 @@ struct Shop {
                            {int32_t(900000 + l), QString(kBill), bench::GeneratedProductID(l * 37),
                             QStringLiteral("Product number %1").arg(l * 37), QStringLiteral("LOC%1").arg(l % 4),
                             double(1 + l % 3), 2.5 + l, 3.75 + l, int32_t(l % 5 ? -1 : 0)});
+        // The cabinet's events of January, which no part of the program writes: one every four minutes.
+        wsMain->BeginTrans();
+        for (int e = 0; e < 10000; ++e)
+            dbMain.Execute("INSERT INTO Ze18LockCab (TechID, TechName, DateUpdated, LockNumber, Unlock, HandleOpen) "
+                           "VALUES (?, ?, ?, ?, ?, ?)",
+                           {QStringLiteral("T%1").arg(e % 10), QStringLiteral("Tech %1").arg(e % 10),
+                            QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(e * 240), int16_t(1 + e % 4),
+                            e % 2 ? true : false, e % 3 ? true : false});
+        wsMain->CommitTrans();
         udtShopInfo = {"S1", "Bayside Collision", "12 Harbor Road", "Portland", "OR", "97201", "(503) 555-0100"};
         bytROSuplement = bytROShop = bytROJobCost = 1;
         bytROHardCopy = bytROToPDF = bytROToJPG = 1;
@@ -300,7 +312,133 @@ struct ManagementReport {
     const char *name;
     std::function<bool()> run;
     std::function<std::vector<Bare>(sqlite3 *)> bare;
+    // Set where the floor is more than a list of statements (the monthly lookups per product).
+    std::function<double(sqlite3 *)> floor = nullptr;
 };
+
+// ---- the valuation, monthly, purchase, ledger and cabinet reports ----
+
+const std::string kProductRows = "SELECT Ze18Product.*, Ze18Class.ClassName FROM Ze18Product LEFT JOIN Ze18Class ON "
+                                 "Ze18Product.ClassID = Ze18Class.ClassID";
+
+std::vector<Bare> ValuationQueries(const std::string &where, bool includedFirst, const char *vendor)
+{
+    std::vector<std::string> values;
+    if (vendor) values.push_back(vendor);
+    return {{kProductRows + where + " ORDER BY " + (includedFirst ? "IFNULL(Ze18Product.Included, 0), " : "") +
+                 ProductOrder("Ze18Product.ProductID"),
+             values}};
+}
+
+// The monthly floor: the listing, then per product its snapshot row and its three sums, each
+// statement prepared once and stepped with the product's ID.
+double MonthlyFloor(sqlite3 *db, const std::string &where, const char *vendor)
+{
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt *rows = nullptr, *start = nullptr, *sums = nullptr;
+    const std::string listing = kProductRows + where + " ORDER BY IFNULL(Ze18Product.Included, 0), " +
+                                ProductOrder("Ze18Product.ProductID");
+    sqlite3_prepare_v2(db, listing.c_str(), -1, &rows, nullptr);
+    if (vendor) sqlite3_bind_text(rows, 1, vendor, -1, SQLITE_STATIC);
+    sqlite3_prepare_v2(db, "SELECT AdjQty, Cost FROM Ze18Adjustment WHERE AdjType = 7 AND AdjDate BETWEEN ? AND ? AND "
+                           "ProductID = ?", -1, &start, nullptr);
+    sqlite3_prepare_v2(db, "SELECT SUM(AdjQty) AS SumOfAdjQty, SUM(AdjQty * Cost) AS SumOfAdjCost FROM Ze18Adjustment "
+                           "WHERE AdjType = ? AND AdjDate BETWEEN ? AND ? AND ProductID = ?", -1, &sums, nullptr);
+    const std::string from = Stamp(kJanuary), to = Stamp(kJanuaryEnd);
+    sqlite3_bind_text(start, 1, from.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(start, 2, to.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(sums, 2, from.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(sums, 3, to.c_str(), -1, SQLITE_STATIC);
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(rows); ++c) benchmark::DoNotOptimize(sqlite3_column_text(rows, c));
+        const std::string id = reinterpret_cast<const char *>(sqlite3_column_text(rows, 0));
+        sqlite3_bind_text(start, 3, id.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(start) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_double(start, 0));
+        sqlite3_reset(start);
+        for (int type : {5, 6, 4}) {
+            sqlite3_bind_int(sums, 1, type);
+            sqlite3_bind_text(sums, 4, id.c_str(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(sums) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_double(sums, 1));
+            sqlite3_reset(sums);
+        }
+    }
+    sqlite3_finalize(rows);
+    sqlite3_finalize(start);
+    sqlite3_finalize(sums);
+    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+}
+
+const std::string kPurchaseColumns = "SELECT Ze18PODetail.ProductID, Ze18PODetail.ProductName, Ze18Product.VendorID, "
+                                     "Ze18Class.ClassName, Ze18PODetail.QtyOrdered, Ze18PODetail.ProductCost, "
+                                     "Ze18PODetail.ProductList";
+const std::string kPurchaseRows = " FROM Ze18PODetail INNER JOIN Ze18POHeader ON Ze18PODetail.POID = Ze18POHeader.POID "
+                                  "LEFT JOIN Ze18Product ON Ze18PODetail.ProductID = Ze18Product.ProductID LEFT JOIN "
+                                  "Ze18Class ON Ze18Product.ClassID = Ze18Class.ClassID WHERE Ze18POHeader.PODate "
+                                  "BETWEEN ? AND ? AND Ze18POHeader.Status <> 0";
+const std::string kLedger = " FROM Ze18Adjustment LEFT JOIN Ze18Product ON Ze18Adjustment.ProductID = "
+                            "Ze18Product.ProductID";
+const std::string kLedgerTech = " LEFT JOIN Ze18Technician ON Ze18Adjustment.TechID = Ze18Technician.TechID";
+// About 17 000 movements of the first day: some 1 000 pages of three-line rows.
+const QDateTime kDayOne(QDate(2024, 1, 1), QTime(0, 0)), kDayOneEnd(QDate(2024, 1, 1), QTime(23, 59, 59));
+const QDateTime kMorningEnd(QDate(2024, 1, 1), QTime(14, 17, 47));
+
+std::vector<ManagementReport> MoreReports()
+{
+    const std::vector<std::string> month{Stamp(kJanuary), Stamp(kJanuaryEnd)};
+    return {
+        {"InventoryValuationByProductID_AllProducts", [] { return PrintInventoryValuationByProductID(0, 5, 0, 0); },
+         [](sqlite3 *) { return ValuationQueries("", false, nullptr); }},
+        {"InventoryValuationByIncluded", [] { return PrintInventoryValuationByIncluded(1, 1, 0, 0); },
+         [](sqlite3 *) { return ValuationQueries(" WHERE Status = 0 AND OnHandQty > 0", true, nullptr); }},
+        {"InventoryValuationByVendor", [] { return PrintInventoryValuationByVendor(1, 1, 0, 0, "V1"); },
+         [](sqlite3 *) { return ValuationQueries(" WHERE Status = 0 AND OnHandQty > 0 AND VendorID = ?", false, "V1"); }},
+        {"MonthInventorySummaryByIncluded", [] { return PrintMonthInventorySummaryByIncluded(kJanuary, 0, 1, 0, 0); },
+         [](sqlite3 *) { return std::vector<Bare>{}; },
+         [](sqlite3 *db) { return MonthlyFloor(db, " WHERE Status = 0", nullptr); }},
+        {"MonthInventorySummaryByVendor", [] { return PrintMonthInventorySummaryByVendor(kJanuary, 0, 1, 0, 0, "V1"); },
+         [](sqlite3 *) { return std::vector<Bare>{}; },
+         [](sqlite3 *db) { return MonthlyFloor(db, " WHERE Status = 0 AND VendorID = ?", "V1"); }},
+        {"InventoryPurchase", [] { return PrintInventoryPurchase(kJanuary, kJanuaryEnd, 0, 0); },
+         [=](sqlite3 *) {
+             return std::vector<Bare>{{kPurchaseColumns + kPurchaseRows + " ORDER BY " +
+                                           ProductOrder("Ze18PODetail.ProductID") + ", Ze18PODetail.PODetailID",
+                                       month}};
+         }},
+        {"PODetail", [] { return PrintPODetail(kJanuary, kJanuaryEnd, 0, 0); },
+         [=](sqlite3 *) {
+             return std::vector<Bare>{{kPurchaseColumns + ", Ze18POHeader.POID, Ze18POHeader.PODate" + kPurchaseRows +
+                                           " ORDER BY Ze18POHeader.PODate, Ze18POHeader.POID, " +
+                                           ProductOrder("Ze18PODetail.ProductID") + ", Ze18PODetail.PODetailID",
+                                       month}};
+         }},
+        {"InventoryTransactionsByDate_1000Pages",
+         [] { return PrintInventoryTransactionsByDate("", kDayOne, kMorningEnd, 0, 0); },
+         [](sqlite3 *) {
+             return std::vector<Bare>{
+                 {"SELECT Ze18Adjustment.*, Ze18Product.ProductName, ZE18AdjustmentType.AdjName, Ze18Technician.TechName" +
+                      kLedger + " LEFT JOIN ZE18AdjustmentType ON Ze18Adjustment.AdjType = ZE18AdjustmentType.AdjID" +
+                      kLedgerTech +
+                      " WHERE Ze18Adjustment.AdjDate BETWEEN ? AND ? AND IFNULL(Ze18Adjustment.AdjType, 0) <> 7 ORDER BY "
+                      "Ze18Adjustment.AdjDate, " + ProductOrder("Ze18Adjustment.ProductID") + ", Ze18Adjustment.AdjType",
+                  {Stamp(kDayOne), Stamp(kMorningEnd)}}};
+         }},
+        {"InventoryPhysicalByProductID", [] { return PrintInventoryPhysicalByProductID(kDayOne, kDayOneEnd, 0, 0, 0); },
+         [](sqlite3 *) {
+             return std::vector<Bare>{{"SELECT Ze18Adjustment.*, Ze18Product.ProductName, Ze18Technician.TechName" +
+                                           kLedger + kLedgerTech +
+                                           " WHERE Ze18Adjustment.AdjType = 4 AND Ze18Adjustment.AdjDate BETWEEN ? AND ? "
+                                           "ORDER BY " + ProductOrder("Ze18Adjustment.ProductID") +
+                                           ", Ze18Adjustment.AdjDate",
+                                       {Stamp(kDayOne), Stamp(kDayOneEnd)}}};
+         }},
+        {"LockedCabinetActivity", [] { return PrintLockedCabinetActivity(kJanuary, kJanuaryEnd, 0, 0); },
+         [=](sqlite3 *) {
+             return std::vector<Bare>{
+                 {"SELECT * FROM Ze18LockCab WHERE DateUpdated BETWEEN ? AND ? ORDER BY DateUpdated", month}};
+         }},
+    };
+}
 
 const std::string kBills = " FROM Ze18ROHeader LEFT JOIN RODetailTotal ON Ze18ROHeader.ROID = RODetailTotal.ROID AND "
                            "Ze18ROHeader.BillID = RODetailTotal.BillID";
@@ -412,7 +550,9 @@ int PagesOfNewestPdf()
 
 void RegisterManagementReports()
 {
-    for (const ManagementReport &r : ManagementReports()) {
+    std::vector<ManagementReport> reports = ManagementReports();
+    for (ManagementReport &r : MoreReports()) reports.push_back(std::move(r));
+    for (const ManagementReport &r : reports) {
         auto floor = std::make_shared<double>(0);
         benchmark::RegisterBenchmark((std::string("BM_") + r.name + "_Queries").c_str(), [r, floor](benchmark::State &state) {
             sqlite3 *db = nullptr;
@@ -422,7 +562,7 @@ void RegisterManagementReports()
             double total = 0;
             for (auto _ : state) {
                 const std::vector<Bare> statements = r.bare(db);   // prepared outside the clock
-                const double s = RunBare(db, statements);
+                const double s = r.floor ? r.floor(db) : RunBare(db, statements);
                 state.SetIterationTime(s);
                 total += s;
             }

@@ -114,7 +114,6 @@ bool PrintReturnToVendor(uint8_t preview, uint8_t printDialog);
 bool PrintReturnToInventory(uint8_t preview, uint8_t printDialog);
 
 // ---- the catalogue's print procedures ----
-// Those whose reports come with a later version log "<name> is not available yet" and answer False.
 // billable of the vendor profit: -1 billable lines only, 0 non-billable only, any other value both.
 bool PrintProfitByID(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog);
 bool PrintTechnicianUsageSummary(const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview, uint8_t printDialog);

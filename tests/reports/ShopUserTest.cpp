@@ -18,7 +18,9 @@
 #include "shell/frmMain.h"
 #include "shell/frmMenu.h"
 #include <QAction>
+#include <QCalendarWidget>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -204,6 +206,84 @@ TEST_F(ManagementShopUserTest, ProfitByVendorForMarchPreviewedThenPrintedSavedAn
     const QString csv = QString::fromUtf8(database.Folder().Read("march_v1.csv"));
     EXPECT_EQ(csv.count("\r\n"), 1 + 3 + 1) << csv.toStdString();
     EXPECT_TRUE(f->cmdPreview->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// The month's stock movement of one vendor, from the main menu to the landscape print-out and copies.
+TEST_F(ManagementShopUserTest, MonthlySummaryOfOneVendorPreviewedThenPrintedSavedAndExported)
+{
+    Sql("INSERT INTO Ze18Product (ProductID, ProductName, VendorID, Cost, OnHandQty, Included, Status) VALUES "
+        "('A7', 'Acme Reducer Gal', 'ACME', 18, 5, -1, 0), ('A8', 'Acme Tack Cloth', 'ACME', 0.75, 40, 0, 0)");
+    Sql("INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, AdjQty, Cost) VALUES "
+        "(7, 'A7', '2024-03-01 06:00:00', 6, 18), (5, 'A7', '2024-03-11 10:00:00', 1, 18), "
+        "(6, 'A8', '2024-03-12 10:00:00', 40, 0.75)");
+    auto *menu = Forms::Get<frmMenu>();
+    menu->Show();
+    test::Click(menu->cmdReports);
+    test::ProcessEvents();
+    auto *f = static_cast<frmReports *>(Forms::Find("frmReports"));
+    ASSERT_NE(f, nullptr);
+    clock.Set(QDateTime(QDate(2024, 3, 15), QTime(14, 30, 5)));
+    f->grdData->SetRow(f->grdData->FindRow("Monthly Inventory Summary By Vendor", 1, 1));
+    modals.Expect("frmSelectMonthYear", [](Form *w) {
+        EXPECT_EQ(static_cast<frmSelectMonthYear *>(w)->MonthStart->selectedDate(), QDate(2024, 3, 1));
+        test::ReportsTest::ClickButton(w, "cmdSave");
+    });
+    modals.Expect("frmSelectItemModal", [](Form *w) {
+        auto *picker = static_cast<frmSelectItemModal *>(w);
+        picker->grdData->SetRow(picker->grdData->FindRow("ACME", 1, 0));
+        test::Click(picker->cmdSave);
+    });
+    modals.Expect("frmSelectIncluded", [](Form *w) {
+        EXPECT_TRUE(static_cast<frmSelectIncluded *>(w)->OptBoth->isChecked());
+        test::ReportsTest::ClickButton(w, "cmdSave");
+    });
+    modals.Expect("frmSelectStatus", [](Form *w) {
+        EXPECT_TRUE(static_cast<frmSelectStatus *>(w)->optActive->isChecked());
+        test::ReportsTest::ClickButton(w, "cmdSave");
+    });
+    QStringList previewTexts;
+    modals.Expect("frmPreview", [&](Form *w) {
+        auto *p = static_cast<frmPreview *>(w);
+        for (const auto &page : p->arv1->ShownDocument().Pages)
+            for (const auto &item : page.Items) previewTexts << item.Str;
+        p->resize(1200, 800);
+        Shot(p, "preview_monthly_by_vendor");
+        reporting::ViewerTools &tools = p->arv1->Tools();
+        tools.Item(tools.Count() - 1)->Action()->trigger();
+    });
+    prompts.ExpectMsgBox("Print Preview Option", "Would you like to print or convert this report to a csv file?", vb::vbYes);
+    prompts.ExpectSaveFile("Save As", Out("march_acme"));
+    test::Click(f->cmdPreview);
+    modals.Verify();
+    prompts.Verify();
+
+    EXPECT_TRUE(previewTexts.contains("Monthly Inventory Summary by Vendor [Vendor = ACME]"));
+    EXPECT_TRUE(previewTexts.contains("Active Only  Month: 3/1/2024"));
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printDialogs, 1);
+    const QString name = "Monthly_Inv_Summary_By_Vendor_20240315143005";
+    EXPECT_EQ(Files(strReportPDFPath), QStringList{name + ".pdf"});
+    EXPECT_EQ(Files(strReportJPGPath), QStringList{name + ".jpg"});
+    for (const QString &pdf : {printed[0], strReportPDFPath + "/" + name + ".pdf"}) {
+        const QString text = PdfText(pdf);
+        EXPECT_EQ(text.count("Grand Total:"), 1) << pdf.toStdString();
+        EXPECT_TRUE(TextLines(text).contains(
+            "Grand Total: 6.00 $108.00 -1.00 -$18.00 40.00 $30.00 0.00 $0.00 45.00 $120.00"))
+            << text.toStdString();
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QRegularExpression("/MediaBox \\[0 0 792(\\.0+)? 612(\\.0+)?\\]").match(QString::fromLatin1(file.readAll())).hasMatch())
+            << pdf.toStdString();
+    }
+    const QImage page(strReportJPGPath + "/" + name + ".jpg");
+    EXPECT_GT(page.width(), page.height());
+    const QString csv = QString::fromUtf8(database.Folder().Read("march_acme.csv"));
+    EXPECT_TRUE(csv.startsWith("ProductID,ProductName,Barcode,VendorID,")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("A7,Acme Reducer Gal") && csv.contains("A8,Acme Tack Cloth"));
 }
 
 } // namespace

@@ -139,7 +139,12 @@ int Engine::FirstBreak(int rowA, int rowB) const
         if (field.isEmpty()) continue;   // a keyless group never breaks
         const int c = rows_->FieldIndex(field);
         if (c < 0) throw dao::Error(dao::errItemNotFound, dao::DescriptionOf(dao::errItemNotFound) + QStringLiteral(" (") + field + ')');
-        if (!SameKey(rows_->ValueAt(rowA, c), rows_->ValueAt(rowB, c))) return g;
+        const vb::Variant &nullKey = L.groups_[static_cast<size_t>(g)].Header->Props().GroupNullKey;
+        auto key = [&](int row) {
+            vb::Variant v = rows_->ValueAt(row, c);
+            return v.IsNull() && !nullKey.IsEmpty() ? nullKey : v;
+        };
+        if (!SameKey(key(rowA), key(rowB))) return g;
     }
     return n;
 }

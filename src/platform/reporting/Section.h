@@ -23,6 +23,7 @@ struct SectionProps {
     bool CanGrow = true, CanShrink = false, KeepTogether = false;
     NewPage PageBreak = NewPage::None;
     QString GroupField;                      // group headers: the field whose change starts a group
+    vb::Variant GroupNullKey;                // group headers: the key a null field counts as (empty: its own)
     int ColumnCount = 1;                     // detail: labels across the print width
     double ColumnSpacing = 0;
     ColumnDirection Direction = ColumnDirection::DownAcross;
@@ -56,6 +57,7 @@ public:
     void SetKeepTogether(bool v) { Change([&](SectionProps &p) { p.KeepTogether = v; }); }
     void SetNewPage(NewPage v) { Change([&](SectionProps &p) { p.PageBreak = v; }); }
     void SetGroupField(const QString &v) { Change([&](SectionProps &p) { p.GroupField = v; }); }
+    void SetGroupNullKey(const vb::Variant &v) { Change([&](SectionProps &p) { p.GroupNullKey = v; }); }
     void SetColumns(int count, double spacing, ColumnDirection dir = ColumnDirection::DownAcross);
     void SetBackColor(const QColor &v) { Change([&](SectionProps &p) { p.BackColor = v; }); }
 
