@@ -462,6 +462,7 @@ Connection::~Connection()
     openReads_.clear();
     for (sqlite3_stmt *s : std::as_const(cache_)) sqlite3_finalize(s);
     cache_.clear();
+    columnSets_.clear();
     if (db_) sqlite3_close_v2(db_);
     if (busy_) {
         if (busy_->fd >= 0) ::close(busy_->fd);
@@ -509,10 +510,30 @@ void Connection::Done(sqlite3_stmt *stmt, const QString &sql)
     if (cache_.size() >= kCacheSize) {
         for (sqlite3_stmt *s : std::as_const(cache_)) sqlite3_finalize(s);
         cache_.clear();
+        columnSets_.clear();
     }
     auto it = cache_.find(sql);
-    if (it != cache_.end()) sqlite3_finalize(stmt);
+    if (it != cache_.end()) Finalized(stmt, sql);
     else cache_.insert(sql, stmt);
+}
+
+struct Connection::ColumnSet {
+    sqlite3_stmt *stmt = nullptr;
+    int reprepared = 0;          // the statement's count of new preparations (a schema change)
+    QString table;
+    std::vector<Recordset::Column> columns;
+    QHash<QString, int> byName;
+    std::vector<QString> lowerNames;
+    bool anyFromTable = false;
+};
+
+// A statement of that text let go for good: its column description goes with it, so a statement
+// made later at the same address is never taken for it.
+void Connection::Finalized(sqlite3_stmt *stmt, const QString &sql)
+{
+    auto it = columnSets_.find(sql);
+    if (it != columnSets_.end() && (*it)->stmt == stmt) columnSets_.erase(it);
+    sqlite3_finalize(stmt);
 }
 
 const UpdatableQuery &Connection::Analysis(const QString &sql)
@@ -638,7 +659,7 @@ Recordset Connection::QueryInChunks(const QString &sql, const Params &params, in
         Bind(stmt, params);
         const int total = sqlite3_column_count(stmt);
         const int cols = table.isEmpty() ? total : total - 1;
-        ReadColumns(rs, stmt, table, cols);
+        ReadColumns(rs, stmt, table, cols, used);
         const int read = ReadRows(rs, stmt, cols, inChunks ? chunkRows : -1, used);
         rs.rows_ = read;
         if (inChunks && read == chunkRows) {
@@ -668,10 +689,25 @@ Recordset Connection::QueryInChunks(const QString &sql, const Params &params, in
     return rs;
 }
 
-void Connection::ReadColumns(Recordset &rs, sqlite3_stmt *stmt, const QString &table, int cols)
+void Connection::ReadColumns(Recordset &rs, sqlite3_stmt *stmt, const QString &table, int cols, const QString &sql)
 {
-    bool anyFromTable = false;
-    rs.columns_.reserve(static_cast<size_t>(cols));
+    const int reprepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (const auto it = columnSets_.constFind(sql); it != columnSets_.constEnd()) {
+        const ColumnSet &known = **it;
+        if (known.stmt == stmt && known.reprepared == reprepared && known.table == table &&
+            static_cast<int>(known.columns.size()) == cols) {
+            rs.columns_ = known.columns;
+            rs.byName_ = known.byName;
+            rs.lowerNames_ = known.lowerNames;
+            if (known.anyFromTable) rs.table_ = table;
+            return;
+        }
+    }
+    auto set = std::make_shared<ColumnSet>();
+    set->stmt = stmt;
+    set->reprepared = reprepared;
+    set->table = table;
+    set->columns.reserve(static_cast<size_t>(cols));
     for (int i = 0; i < cols; ++i) {
         Recordset::Column c;
         c.name = QString::fromUtf8(sqlite3_column_name(stmt, i));
@@ -679,13 +715,18 @@ void Connection::ReadColumns(Recordset &rs, sqlite3_stmt *stmt, const QString &t
         if (const char *o = sqlite3_column_origin_name(stmt, i)) c.origin = QString::fromUtf8(o);
         c.declared = QString::fromUtf8(sqlite3_column_decltype(stmt, i));
         c.type = ParseDeclaredType(c.declared);
-        if (!table.isEmpty() && c.table.compare(table, Qt::CaseInsensitive) == 0) anyFromTable = true;
+        if (!table.isEmpty() && c.table.compare(table, Qt::CaseInsensitive) == 0) set->anyFromTable = true;
         const QString lower = c.name.toLower();
-        if (!rs.byName_.contains(lower)) rs.byName_.insert(lower, i);
-        rs.lowerNames_.push_back(lower);
-        rs.columns_.push_back(std::move(c));
+        if (!set->byName.contains(lower)) set->byName.insert(lower, i);
+        set->lowerNames.push_back(lower);
+        set->columns.push_back(std::move(c));
     }
-    if (anyFromTable) rs.table_ = table;
+    rs.columns_ = set->columns;
+    rs.byName_ = set->byName;
+    rs.lowerNames_ = set->lowerNames;
+    if (set->anyFromTable) rs.table_ = table;
+    if (columnSets_.size() >= kCacheSize) columnSets_.clear();
+    columnSets_.insert(sql, std::move(set));
 }
 
 int Connection::ReadRows(Recordset &rs, sqlite3_stmt *stmt, int cols, int limit, const QString &sql)
