@@ -82,7 +82,7 @@ float SingleOf(const vb::Variant &v)
 // (the same checks and errors, the same stored form), and then written by a statement of its own.
 struct TableColumns {
     std::weak_ptr<dao::Connection> conn;
-    QHash<QString, std::pair<QString, dao::ColumnType>> byName;      // lower-case name -> schema name, type
+    QHash<QString, std::pair<QString, dao::ColumnType>> byName;      // name -> schema name, type
 };
 
 const TableColumns &ColumnsOf(const QString &table)
@@ -96,7 +96,9 @@ const TableColumns &ColumnsOf(const QString &table)
     for (int i = 0; i < rs.FieldCount(); ++i) {
         dao::Field f = rs.Fields(i);
         const QString name = f.Name();
+        // By the schema's spelling (the names used here) and by its lower-case form.
         if (!t.byName.contains(name.toLower())) t.byName.insert(name.toLower(), {name, f.Type()});
+        if (!t.byName.contains(name)) t.byName.insert(name, {name, f.Type()});
     }
     t.conn = conn;
     return t;
@@ -109,7 +111,8 @@ public:
     explicit RowWrite(const QString &table) : table_(table), columns_(ColumnsOf(table)) {}
     RowWrite &Set(const QString &column, const vb::Variant &value)
     {
-        const auto it = columns_.byName.constFind(column.toLower());
+        auto it = columns_.byName.constFind(column);
+        if (it == columns_.byName.constEnd()) it = columns_.byName.constFind(column.toLower());
         if (it == columns_.byName.constEnd())
             throw dao::Error(dao::errItemNotFound, dao::DescriptionOf(dao::errItemNotFound) + QStringLiteral(" (") + column + QLatin1Char(')'));
         names_ << it->first;
