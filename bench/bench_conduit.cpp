@@ -292,7 +292,7 @@ bool PlainSync(sqlite3 *db, int round)
 void BM_PlainSqlite_Sync10000(benchmark::State &state)
 {
     TheShop();
-    int round = 0;
+    static int round = 0;       // every repetition writes rows of its own
     QElapsedTimer t;
     for (auto _ : state) {
         t.start();
@@ -308,7 +308,7 @@ BENCHMARK(BM_PlainSqlite_Sync10000)->Unit(benchmark::kMillisecond)->Iterations(2
 void BM_RunConduitSync10000(benchmark::State &state)
 {
     Shop &shop = TheShop();
-    int round = 100;
+    static int round = 100;     // every repetition its own orders
     double seconds = 0;
     QElapsedTimer t;
     for (auto _ : state) {

@@ -65,6 +65,12 @@ void StringToBytes(QByteArray &record, int32_t &position, const QString &text)
     const QByteArray bytes = vb::ToWindows1252(text);
     const qint64 end = qint64(position) + bytes.size() + 1;
     if (end > std::numeric_limits<int32_t>::max()) vb::RaiseOverflow();
+    if (position == record.size()) {
+        // The usual case, a record built field after field: the text and its end go on the end.
+        record.append(bytes).append('\0');
+        position = int32_t(end);
+        return;
+    }
     if (end > record.size()) record.append(QByteArray(qsizetype(end) - record.size(), '\0'));
     record.replace(position, bytes.size(), bytes);
     record[qsizetype(end - 1)] = '\0';

@@ -10,10 +10,14 @@
 #include "core/zModGeneral.h"
 #include "ledger/zModAdjustment.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/Recordset.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/VbStrings.h"
 #include <cfenv>
 #include <cmath>
+#include <QHash>
+#include <map>
+#include <memory>
 
 namespace tb {
 namespace {
@@ -72,6 +76,71 @@ float SingleOf(const vb::Variant &v)
     return x.IsEmpty() ? 0.0f : x.ToSingle();
 }
 
+
+// The declared types of a table's columns as the open database states them, read once per
+// connection: a value is converted for its column here exactly as a field assignment converts it
+// (the same checks and errors, the same stored form), and then written by a statement of its own.
+struct TableColumns {
+    std::weak_ptr<dao::Connection> conn;
+    QHash<QString, std::pair<QString, dao::ColumnType>> byName;      // name -> schema name, type
+};
+
+const TableColumns &ColumnsOf(const QString &table)
+{
+    static std::map<QString, TableColumns> known;       // its entries stay where they are
+    const std::shared_ptr<dao::Connection> conn = dbMain.SharedConnection();
+    TableColumns &t = known[table];
+    if (conn && t.conn.lock() == conn) return t;
+    t = TableColumns{};
+    dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 0"));
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        dao::Field f = rs.Fields(i);
+        const QString name = f.Name();
+        // By the schema's spelling (the names used here) and by its lower-case form.
+        if (!t.byName.contains(name.toLower())) t.byName.insert(name.toLower(), {name, f.Type()});
+        if (!t.byName.contains(name)) t.byName.insert(name, {name, f.Type()});
+    }
+    t.conn = conn;
+    return t;
+}
+
+// One row written to one table: each value is converted as it is set (in the order the fields are
+// assigned), then the row goes in with one INSERT, or one UPDATE of the columns set.
+class RowWrite {
+public:
+    explicit RowWrite(const QString &table) : table_(table), columns_(ColumnsOf(table)) {}
+    RowWrite &Set(const QString &column, const vb::Variant &value)
+    {
+        auto it = columns_.byName.constFind(column);
+        if (it == columns_.byName.constEnd()) it = columns_.byName.constFind(column.toLower());
+        if (it == columns_.byName.constEnd())
+            throw dao::Error(dao::errItemNotFound, dao::DescriptionOf(dao::errItemNotFound) + QStringLiteral(" (") + column + QLatin1Char(')'));
+        names_ << it->first;
+        values_.push_back(dao::ToStored(it->second, value, it->first));
+        return *this;
+    }
+    void Insert()
+    {
+        dbMain.Execute(QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") + names_.join(QStringLiteral(", ")) +
+                           QStringLiteral(") VALUES (") + QStringList(names_.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                           QLatin1Char(')'),
+                       values_);
+    }
+    void Update(int64_t rowid)
+    {
+        values_.push_back(rowid);
+        const QString sql = QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + names_.join(QStringLiteral(" = ?, ")) +
+                            QStringLiteral(" = ? WHERE rowid = ?");
+        if (dbMain.Execute(sql, values_) == 0) throw dao::Error(dao::errRecordDeleted, dao::DescriptionOf(dao::errRecordDeleted));
+    }
+
+private:
+    QString table_;
+    const TableColumns &columns_;
+    QStringList names_;
+    dao::Params values_;
+};
+
 } // namespace
 
 RecordOutcome HandlePODetail(const QByteArray &data)
@@ -99,35 +168,37 @@ RecordOutcome HandlePODetail(const QByteArray &data)
         return Skip(QStringLiteral("PO ID ") + poID + QStringLiteral(" can't order product ") + productID +
                     QStringLiteral(" - this product is not longer valid"));
     {
-        dao::Recordset header = dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18POHeader WHERE POID = ?"), {poID});
-        if (!header.EOF() && NullToZero(header(QStringLiteral("Status")).Value()).ToLong() != 0)
+        dao::Recordset header = dbMain.OpenRecordset(QStringLiteral("SELECT Status FROM Ze18POHeader WHERE POID = ?"), {poID});
+        if (!header.EOF() && NullToZero(header.Fields(0).Value()).ToLong() != 0)
             return Skip(QStringLiteral("PO ID ") + poID +
                         QStringLiteral(" already exists and can't be changed - Palm duplicate PO ID lost"));
     }
 
-    dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18PODetail WHERE POID = ? and ProductID = ?"),
-                                             {poID, productID});
-    if (rs.EOF()) {
-        rs.AddNew();
-        rs(QStringLiteral("PODetailID")) = get_next_counter(QStringLiteral("Ze18PODetail"), QStringLiteral("PODetailID"), int32_t(1));
-        rs(QStringLiteral("POID")) = poID;
-        rs(QStringLiteral("QtyOrdered")) = float(qty.ToDouble());
-        rs(QStringLiteral("QtyBackOrder")) = float(qty.ToDouble());
+    dao::Recordset rs = dbMain.OpenRecordset(
+        QStringLiteral("SELECT QtyOrdered, QtyBackOrder FROM Ze18PODetail WHERE POID = ? and ProductID = ?"), {poID, productID});
+    const QString table = QStringLiteral("Ze18PODetail");
+    RowWrite row(table);
+    const bool added = rs.EOF();
+    if (added) {
+        row.Set(QStringLiteral("PODetailID"), get_next_counter(table, QStringLiteral("PODetailID"), int32_t(1)));
+        row.Set(QStringLiteral("POID"), poID);
+        row.Set(QStringLiteral("QtyOrdered"), float(qty.ToDouble()));
+        row.Set(QStringLiteral("QtyBackOrder"), float(qty.ToDouble()));
     } else {
-        rs.Edit();
-        rs(QStringLiteral("QtyOrdered")) = SingleOf(rs(QStringLiteral("QtyOrdered")).Value()) + float(qty.ToDouble());
-        rs(QStringLiteral("QtyBackOrder")) = SingleOf(rs(QStringLiteral("QtyBackOrder")).Value()) + float(qty.ToDouble());
+        row.Set(QStringLiteral("QtyOrdered"), SingleOf(rs.Fields(0).Value()) + float(qty.ToDouble()));
+        row.Set(QStringLiteral("QtyBackOrder"), SingleOf(rs.Fields(1).Value()) + float(qty.ToDouble()));
     }
-    rs(QStringLiteral("ProductCost")) = lineCost;
-    rs(QStringLiteral("ProductList")) = lineList;
-    rs(QStringLiteral("ProductUnitCost")) = unitCost;
-    rs(QStringLiteral("ProductUnitList")) = unitList;
-    rs(QStringLiteral("ProductReorderUnit")) = reorderUnit;
-    rs(QStringLiteral("ProductReorderQty")) = float(reorderQty.ToDouble());
-    rs(QStringLiteral("ProductID")) = productID;
-    rs(QStringLiteral("ProductName")) = name;
-    rs(QStringLiteral("DateUpdated")) = sys::Now();
-    rs.Update();
+    row.Set(QStringLiteral("ProductCost"), lineCost)
+        .Set(QStringLiteral("ProductList"), lineList)
+        .Set(QStringLiteral("ProductUnitCost"), unitCost)
+        .Set(QStringLiteral("ProductUnitList"), unitList)
+        .Set(QStringLiteral("ProductReorderUnit"), reorderUnit)
+        .Set(QStringLiteral("ProductReorderQty"), float(reorderQty.ToDouble()))
+        .Set(QStringLiteral("ProductID"), productID)
+        .Set(QStringLiteral("ProductName"), name)
+        .Set(QStringLiteral("DateUpdated"), sys::Now());
+    if (added) row.Insert();
+    else row.Update(rs.RowId(0));
     return RecordOutcome::Written;
 }
 
@@ -137,18 +208,16 @@ RecordOutcome HandlePOHeader(const QByteArray &data)
     const QString poID = TrimmedText(data, at);
     AppendUserLog(QStringLiteral("POID ID = ") + poID);
     if (poID.isEmpty()) return Skip(QStringLiteral("PO ID is blank - record skipped"));
-    dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18POHeader WHERE POID = ?"), {poID});
-    if (!rs.EOF()) return RecordOutcome::PassedOver;
-    rs.AddNew();
-    rs(QStringLiteral("POID")) = poID;
-    rs(QStringLiteral("PODate")) = HandheldSecondsToDate(data, at);
-    rs(QStringLiteral("TechID")) = Text(BytesToString(data, at));
-    rs(QStringLiteral("VendorID")) = Text(BytesToString(data, at));
-    rs(QStringLiteral("Status")) = int32_t(0);
+    if (!dbMain.OpenRecordset(QStringLiteral("SELECT POID FROM Ze18POHeader WHERE POID = ?"), {poID}).EOF())
+        return RecordOutcome::PassedOver;
+    RowWrite row(QStringLiteral("Ze18POHeader"));
+    row.Set(QStringLiteral("POID"), poID);
+    row.Set(QStringLiteral("PODate"), HandheldSecondsToDate(data, at));
+    row.Set(QStringLiteral("TechID"), Text(BytesToString(data, at)));
+    row.Set(QStringLiteral("VendorID"), Text(BytesToString(data, at)));
+    row.Set(QStringLiteral("Status"), int32_t(0));
     const QDateTime now = sys::Now();
-    rs(QStringLiteral("DateUploaded")) = now;
-    rs(QStringLiteral("DateUpdated")) = now;
-    rs.Update();
+    row.Set(QStringLiteral("DateUploaded"), now).Set(QStringLiteral("DateUpdated"), now).Insert();
     return RecordOutcome::Written;
 }
 
@@ -177,27 +246,29 @@ RecordOutcome HandleRODetail(const QByteArray &data)
                     QStringLiteral(" - this product is not longer valid"));
 
     dao::Recordset rs = dbMain.OpenRecordset(
-        QStringLiteral("SELECT * FROM Ze18RODetail WHERE BillID = 0 and ROID = ? and ProductID = ? and UseLocationID = ?"),
+        QStringLiteral("SELECT Qty FROM Ze18RODetail WHERE BillID = 0 and ROID = ? and ProductID = ? and UseLocationID = ?"),
         {roID, productID, useLocationID});
-    if (rs.EOF()) {
-        rs.AddNew();
-        rs(QStringLiteral("TechID")) = techID;
-        rs(QStringLiteral("BillID")) = int32_t(0);
-        rs(QStringLiteral("RODetailID")) = get_next_counter(QStringLiteral("Ze18RODetail"), QStringLiteral("RODetailID"), int32_t(1));
-        rs(QStringLiteral("ROID")) = roID;
-        rs(QStringLiteral("UseLocationID")) = useLocationID;
-        rs(QStringLiteral("Qty")) = float(qty.ToDouble());
+    const QString table = QStringLiteral("Ze18RODetail");
+    RowWrite row(table);
+    const bool added = rs.EOF();
+    if (added) {
+        row.Set(QStringLiteral("TechID"), techID);
+        row.Set(QStringLiteral("BillID"), int32_t(0));
+        row.Set(QStringLiteral("RODetailID"), get_next_counter(table, QStringLiteral("RODetailID"), int32_t(1)));
+        row.Set(QStringLiteral("ROID"), roID);
+        row.Set(QStringLiteral("UseLocationID"), useLocationID);
+        row.Set(QStringLiteral("Qty"), float(qty.ToDouble()));
     } else {
-        rs.Edit();
-        rs(QStringLiteral("Qty")) = SingleOf(rs(QStringLiteral("Qty")).Value()) + float(qty.ToDouble());
+        row.Set(QStringLiteral("Qty"), SingleOf(rs.Fields(0).Value()) + float(qty.ToDouble()));
     }
-    rs(QStringLiteral("ProductID")) = productID;
-    rs(QStringLiteral("ProductName")) = name;
-    rs(QStringLiteral("ProductCost")) = cost;
-    rs(QStringLiteral("ProductList")) = list;
-    rs(QStringLiteral("Billable")) = billable;
-    rs(QStringLiteral("DateUpdated")) = sys::Now();
-    rs.Update();
+    row.Set(QStringLiteral("ProductID"), productID)
+        .Set(QStringLiteral("ProductName"), name)
+        .Set(QStringLiteral("ProductCost"), cost)
+        .Set(QStringLiteral("ProductList"), list)
+        .Set(QStringLiteral("Billable"), billable)
+        .Set(QStringLiteral("DateUpdated"), sys::Now());
+    if (added) row.Insert();
+    else row.Update(rs.RowId(0));
     return RecordOutcome::Written;
 }
 
@@ -207,17 +278,15 @@ RecordOutcome HandleROHeader(const QByteArray &data)
     const QString roID = TrimmedText(data, at);
     AppendUserLog(QStringLiteral("ROID ID = ") + roID);
     if (roID.isEmpty()) return Skip(QStringLiteral("ROID is blank - record skipped"));
-    dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18ROHeader WHERE ROID = ? and BillID = 0"), {roID});
-    if (!rs.EOF()) return RecordOutcome::PassedOver;
-    rs.AddNew();
-    rs(QStringLiteral("ROID")) = roID;
-    rs(QStringLiteral("RODate")) = HandheldSecondsToDate(data, at);
-    rs(QStringLiteral("BillID")) = int32_t(0);
-    rs(QStringLiteral("Status")) = int32_t(0);
+    if (!dbMain.OpenRecordset(QStringLiteral("SELECT ROID FROM Ze18ROHeader WHERE ROID = ? and BillID = 0"), {roID}).EOF())
+        return RecordOutcome::PassedOver;
+    RowWrite row(QStringLiteral("Ze18ROHeader"));
+    row.Set(QStringLiteral("ROID"), roID);
+    row.Set(QStringLiteral("RODate"), HandheldSecondsToDate(data, at));
+    row.Set(QStringLiteral("BillID"), int32_t(0));
+    row.Set(QStringLiteral("Status"), int32_t(0));
     const QDateTime now = sys::Now();
-    rs(QStringLiteral("DateUploaded")) = now;
-    rs(QStringLiteral("DateUpdated")) = now;
-    rs.Update();
+    row.Set(QStringLiteral("DateUploaded"), now).Set(QStringLiteral("DateUpdated"), now).Insert();
     return RecordOutcome::Written;
 }
 

@@ -260,3 +260,84 @@ TEST_F(SyncTest, ATableOfferedAgainBooksNothingTwice)
 }
 
 } // namespace
+
+namespace {
+
+// Every column of a table's rows in rowid order, each as its storage class and stored form (reals
+// with all their digits): what another program reading the file would see.
+QStringList StoredRows(const char *table)
+{
+    sqlite3 *db = dbMain.Handle();
+    QStringList columns;
+    sqlite3_stmt *info = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?)", -1, &info, nullptr);
+    sqlite3_bind_text(info, 1, table, -1, SQLITE_STATIC);
+    while (sqlite3_step(info) == SQLITE_ROW)
+        columns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 0)));
+    sqlite3_finalize(info);
+    QStringList cells;
+    for (const QString &c : columns)
+        cells << QStringLiteral("CASE typeof(%1) WHEN 'real' THEN 'r' || printf('%!.17g', %1) WHEN 'integer' THEN 'i' || %1 "
+                                "WHEN 'text' THEN 't' || %1 ELSE '-' END").arg(c);
+    const QByteArray sql = (QStringLiteral("SELECT ") + cells.join(QStringLiteral(" || '|' || ")) + QStringLiteral(" FROM ") +
+                            QString::fromLatin1(table) + QStringLiteral(" ORDER BY rowid")).toUtf8();
+    QStringList rows;
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) rows << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// The rows the uploads write and add to, column by column: new lines with the next counter, a
+// line added to (its quantities summed as Singles, its costs replaced), texts kept as given,
+// Singles through float, Currency to four places, flags as -1/0, dates at the sync's second.
+TEST_F(SyncTest, UploadedRowsKeepTheirStoredForms)
+{
+    Sql("INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, QtyOrdered, QtyBackOrder, QtyReceived) "
+        "VALUES (41, 'PO1', 'P1', 1.5, 1.25, 0.5)");
+    Sql("INSERT INTO Ze18RODetail (RODetailID, BillID, ROID, ProductID, UseLocationID, TechID, Qty, Billable) "
+        "VALUES (7, 0, 'R1', 'P1', 'L1', 'T9', 1.5, 0)");
+    Handheld(QStringLiteral("Ze18PODetail"),
+             {test::PODetail(QStringLiteral("PO1"), QStringLiteral("P1"), 0.1f, 0.3f, 0.7f, 3, QStringLiteral(" CS ")),
+              test::PODetail(QStringLiteral(" PO2 "), QStringLiteral("P2"), 2.5f, 1.23456f, 0.125f, 0.5f, QString())});
+    Handheld(QStringLiteral("Ze18POHeader"), {test::POHeader(QStringLiteral("PO2"), QStringLiteral(" T1 "), QString())});
+    Handheld(QStringLiteral("Ze18RODetail"),
+             {test::RODetail(QStringLiteral("R1"), QStringLiteral("P1"), 0.2f, QStringLiteral("T1"), QStringLiteral("L1"), 0, 0.1f, 0.3f),
+              test::RODetail(QStringLiteral("R1"), QStringLiteral("P2"), 3, QStringLiteral("T2"), QStringLiteral("L2"), 1, 2.5f, 4.005f)});
+    Handheld(QStringLiteral("Ze18ROHeader"), {test::ROHeader(QStringLiteral("R1"))});
+    UploadPODetail();
+    clock.Advance(2000);
+    UploadPOHeader();
+    UploadRODetail();
+    clock.Advance(3000);
+    UploadROHeader();
+
+    const struct {
+        const char *table;
+        QStringList rows;
+    } cases[] = {
+        {"Ze18PODetail",
+         {QStringLiteral("-|i41|tPO1|-|-|-|tP1|tPrimer|r1.6000000238418579|r0.5|r1.3500000238418579|r0.29999999999999999|"
+                         "r0.90000000000000002|r0.69999999999999996|r2.1000000000000001|tCS|-|i3|t2007-01-02 15:04:05|-"),
+          QStringLiteral("-|i42|tPO2|-|-|-|tP2|tTape|r2.5|-|r2.5|r1.2345999999999999|r0.62|r0.12|r0.059999999999999998|t|-|r0.5|"
+                         "t2007-01-02 15:04:05|-")}},
+        {"Ze18POHeader", {QStringLiteral("-|tPO2|t|t2007-01-01 08:00:00|i0|t2007-01-02 15:04:07|-|t2007-01-02 15:04:07|-|t T1 ")}},
+        {"Ze18RODetail",
+         {QStringLiteral("-|i7|i0|tR1|-|tP1|tPrimer|tL1|tT9|r1.7000000476837158|r0.10000000000000001|r0.29999999999999999|i0|"
+                         "t2007-01-02 15:04:07"),
+          QStringLiteral("-|i8|i0|tR1|-|tP2|tTape|tL2|tT2|i3|r2.5|r4.0099999999999998|i-1|t2007-01-02 15:04:07")}},
+        {"Ze18ROHeader", {QStringLiteral("-|i0|tR1|t2007-01-01 09:00:00|i0|-|-|-|-|t2007-01-02 15:04:10|-|-|-|-|-|-|-|-|t2007-01-02 15:04:10")}},
+        {"Ze18HandheldUpload",
+         {QStringLiteral("tShop 1|tZe18PODetail|r3250595045.0|i1|t2007-01-02 15:04:05"),
+          QStringLiteral("tShop 1|tZe18PODetail|r3250595045.0|i2|t2007-01-02 15:04:05"),
+          QStringLiteral("tShop 1|tZe18POHeader|r3250595045.0|i1|t2007-01-02 15:04:07"),
+          QStringLiteral("tShop 1|tZe18RODetail|r3250595045.0|i1|t2007-01-02 15:04:07"),
+          QStringLiteral("tShop 1|tZe18RODetail|r3250595045.0|i2|t2007-01-02 15:04:07"),
+          QStringLiteral("tShop 1|tZe18ROHeader|r3250595045.0|i1|t2007-01-02 15:04:10")}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StoredRows(c.table).join(QLatin1Char('\n')).toStdString(), c.rows.join(QLatin1Char('\n')).toStdString()) << c.table;
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "platform/dao/Connection.h"
+#include "platform/dao/CellReader.h"
 #include "platform/vb/VbDate.h"
 #include "platform/dao/JetLike.h"
 #include "platform/dao/ProductIDOrder.h"
@@ -224,127 +225,6 @@ void BindStored(sqlite3 *db, sqlite3_stmt *stmt, int index, const vb::Variant &s
 
 constexpr int kCacheSize = 64;
 
-// Turns the columns of the current row into the program's values, as FromStored would from the
-// stored value, without building the stored value first for the common pairs of declared type and
-// storage class. A date column remembers its last text: rows stamped at the same second share the
-// parsed value. Short texts that repeat down a column (vendor, maker, status, unit) share one
-// string instead of one copy per row: less to allocate while reading, less to hold afterwards.
-class CellReader {
-public:
-    // A reader of one row shares nothing: its tables would cost more than the row.
-    // `types` must outlive the reader.
-    explicit CellReader(const std::vector<ColumnType> &types, bool shareTexts = true)
-        : types_(types), dates_(types_.size()), texts_(types_.size())
-    {
-        if (!shareTexts)
-            for (TextMemo &m : texts_) m.off = true;
-    }
-
-    vb::Variant Read(sqlite3_stmt *stmt, int i)
-    {
-        const ColumnType &t = types_[static_cast<size_t>(i)];
-        switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_NULL: return vb::Null;
-        case SQLITE_INTEGER: {
-            const int64_t n = sqlite3_column_int64(stmt, i);
-            switch (t.Type) {
-            case FieldType::Long:
-            case FieldType::None:
-                if (n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max()) return int32_t(n);
-                break;
-            case FieldType::Integer:
-                if (n >= -32768 && n <= 32767) return int16_t(n);
-                break;
-            case FieldType::Byte:
-                if (n >= 0 && n <= 255) return uint8_t(n);
-                break;
-            case FieldType::Boolean: return n != 0;
-            case FieldType::Single: return static_cast<float>(static_cast<double>(n));
-            case FieldType::Double: return static_cast<double>(n);
-            default: break;
-            }
-            return FromStored(t, vb::Variant(n));
-        }
-        case SQLITE_FLOAT: {
-            const double d = sqlite3_column_double(stmt, i);
-            switch (t.Type) {
-            case FieldType::Single: return static_cast<float>(d);
-            case FieldType::Double: return d;
-            case FieldType::Currency:
-                try { return vb::Currency::FromDouble(d); } catch (const vb::Error &) { return d; }
-            default: break;
-            }
-            return FromStored(t, vb::Variant(d));
-        }
-        default: {
-            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-            const int size = sqlite3_column_bytes(stmt, i);
-            if (t.Type == FieldType::DateTime) {
-                Memo &m = dates_[static_cast<size_t>(i)];
-                if (m.size == size && size == 19 && std::memcmp(m.text, text, 19) == 0) return m.value;
-                const QDateTime d = DateFromStoredUtf8(text, size);
-                if (!d.isValid()) return QString::fromUtf8(text, size);
-                if (size == 19) {
-                    std::memcpy(m.text, text, 19);
-                    m.size = size;
-                    m.value = d;
-                }
-                return d;
-            }
-            if (t.Type == FieldType::Text) return Text(i, text, size);
-            return FromStored(t, vb::Variant(QString::fromUtf8(text, size)));
-        }
-        }
-    }
-
-private:
-    struct Memo {
-        char text[19] = {};
-        int size = -1;
-        QDateTime value;
-    };
-    static constexpr int kShortText = 40, kSlots = 64, kTrialRows = 512;
-    struct TextSlot {
-        char bytes[kShortText];
-        int size = -1;
-        QString value;
-    };
-    // Per column: a small table of recent short texts by hash. A column whose texts hardly repeat
-    // (names, barcodes) stops looking after a trial.
-    struct TextMemo {
-        std::unique_ptr<TextSlot[]> slots;
-        int seen = 0, hits = 0;
-        bool off = false;
-    };
-
-    QString Text(int i, const char *text, int size)
-    {
-        TextMemo &m = texts_[static_cast<size_t>(i)];
-        if (m.off || size > kShortText) return QString::fromUtf8(text, size);
-        if (!m.slots) m.slots.reset(new TextSlot[kSlots]);
-        uint32_t h = 2166136261u;
-        for (int k = 0; k < size; ++k) h = (h ^ static_cast<unsigned char>(text[k])) * 16777619u;
-        TextSlot &slot = m.slots[h & (kSlots - 1)];
-        if (++m.seen == kTrialRows && m.hits * 4 < m.seen) {
-            m.off = true;
-            m.slots.reset();
-            return QString::fromUtf8(text, size);
-        }
-        if (slot.size == size && std::memcmp(slot.bytes, text, static_cast<size_t>(size)) == 0) {
-            ++m.hits;
-            return slot.value;
-        }
-        slot.value = QString::fromUtf8(text, size);
-        std::memcpy(slot.bytes, text, static_cast<size_t>(size));
-        slot.size = size;
-        return slot.value;
-    }
-
-    const std::vector<ColumnType> &types_;
-    std::vector<Memo> dates_;
-    std::vector<TextMemo> texts_;
-};
-
 } // namespace
 
 void SetBusyTimeoutMs(int ms) { g_busyTimeoutMs = std::max(0, ms); }
@@ -462,6 +342,7 @@ Connection::~Connection()
     openReads_.clear();
     for (sqlite3_stmt *s : std::as_const(cache_)) sqlite3_finalize(s);
     cache_.clear();
+    columnSets_.clear();
     if (db_) sqlite3_close_v2(db_);
     if (busy_) {
         if (busy_->fd >= 0) ::close(busy_->fd);
@@ -509,10 +390,30 @@ void Connection::Done(sqlite3_stmt *stmt, const QString &sql)
     if (cache_.size() >= kCacheSize) {
         for (sqlite3_stmt *s : std::as_const(cache_)) sqlite3_finalize(s);
         cache_.clear();
+        columnSets_.clear();
     }
     auto it = cache_.find(sql);
-    if (it != cache_.end()) sqlite3_finalize(stmt);
+    if (it != cache_.end()) Finalized(stmt, sql);
     else cache_.insert(sql, stmt);
+}
+
+struct Connection::ColumnSet {
+    sqlite3_stmt *stmt = nullptr;
+    int reprepared = 0;          // the statement's count of new preparations (a schema change)
+    QString table;
+    std::vector<Recordset::Column> columns;
+    QHash<QString, int> byName;
+    std::vector<QString> lowerNames;
+    bool anyFromTable = false;
+};
+
+// A statement of that text let go for good: its column description goes with it, so a statement
+// made later at the same address is never taken for it.
+void Connection::Finalized(sqlite3_stmt *stmt, const QString &sql)
+{
+    auto it = columnSets_.find(sql);
+    if (it != columnSets_.end() && (*it)->stmt == stmt) columnSets_.erase(it);
+    sqlite3_finalize(stmt);
 }
 
 const UpdatableQuery &Connection::Analysis(const QString &sql)
@@ -638,7 +539,7 @@ Recordset Connection::QueryInChunks(const QString &sql, const Params &params, in
         Bind(stmt, params);
         const int total = sqlite3_column_count(stmt);
         const int cols = table.isEmpty() ? total : total - 1;
-        ReadColumns(rs, stmt, table, cols);
+        ReadColumns(rs, stmt, table, cols, used);
         const int read = ReadRows(rs, stmt, cols, inChunks ? chunkRows : -1, used);
         rs.rows_ = read;
         if (inChunks && read == chunkRows) {
@@ -668,10 +569,25 @@ Recordset Connection::QueryInChunks(const QString &sql, const Params &params, in
     return rs;
 }
 
-void Connection::ReadColumns(Recordset &rs, sqlite3_stmt *stmt, const QString &table, int cols)
+void Connection::ReadColumns(Recordset &rs, sqlite3_stmt *stmt, const QString &table, int cols, const QString &sql)
 {
-    bool anyFromTable = false;
-    rs.columns_.reserve(static_cast<size_t>(cols));
+    const int reprepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (const auto it = columnSets_.constFind(sql); it != columnSets_.constEnd()) {
+        const ColumnSet &known = **it;
+        if (known.stmt == stmt && known.reprepared == reprepared && known.table == table &&
+            static_cast<int>(known.columns.size()) == cols) {
+            rs.columns_ = known.columns;
+            rs.byName_ = known.byName;
+            rs.lowerNames_ = known.lowerNames;
+            if (known.anyFromTable) rs.table_ = table;
+            return;
+        }
+    }
+    auto set = std::make_shared<ColumnSet>();
+    set->stmt = stmt;
+    set->reprepared = reprepared;
+    set->table = table;
+    set->columns.reserve(static_cast<size_t>(cols));
     for (int i = 0; i < cols; ++i) {
         Recordset::Column c;
         c.name = QString::fromUtf8(sqlite3_column_name(stmt, i));
@@ -679,13 +595,18 @@ void Connection::ReadColumns(Recordset &rs, sqlite3_stmt *stmt, const QString &t
         if (const char *o = sqlite3_column_origin_name(stmt, i)) c.origin = QString::fromUtf8(o);
         c.declared = QString::fromUtf8(sqlite3_column_decltype(stmt, i));
         c.type = ParseDeclaredType(c.declared);
-        if (!table.isEmpty() && c.table.compare(table, Qt::CaseInsensitive) == 0) anyFromTable = true;
+        if (!table.isEmpty() && c.table.compare(table, Qt::CaseInsensitive) == 0) set->anyFromTable = true;
         const QString lower = c.name.toLower();
-        if (!rs.byName_.contains(lower)) rs.byName_.insert(lower, i);
-        rs.lowerNames_.push_back(lower);
-        rs.columns_.push_back(std::move(c));
+        if (!set->byName.contains(lower)) set->byName.insert(lower, i);
+        set->lowerNames.push_back(lower);
+        set->columns.push_back(std::move(c));
     }
-    if (anyFromTable) rs.table_ = table;
+    rs.columns_ = set->columns;
+    rs.byName_ = set->byName;
+    rs.lowerNames_ = set->lowerNames;
+    if (set->anyFromTable) rs.table_ = table;
+    if (columnSets_.size() >= kCacheSize) columnSets_.clear();
+    columnSets_.insert(sql, std::move(set));
 }
 
 int Connection::ReadRows(Recordset &rs, sqlite3_stmt *stmt, int cols, int limit, const QString &sql)

@@ -103,8 +103,8 @@ private:
     void Done(sqlite3_stmt *stmt, const QString &sql);
     const UpdatableQuery &Analysis(const QString &sql);
     void Simple(const char *sql);
-    // The columns of a prepared query and its rows (up to `limit`, -1 all) into `rs`.
-    void ReadColumns(Recordset &rs, sqlite3_stmt *stmt, const QString &table, int cols);
+    // The columns of a prepared query (`sql` its text) and its rows (up to `limit`, -1 all) into `rs`.
+    void ReadColumns(Recordset &rs, sqlite3_stmt *stmt, const QString &table, int cols, const QString &sql);
     int ReadRows(Recordset &rs, sqlite3_stmt *stmt, int cols, int limit, const QString &sql);
     // The first row of a query into `out`, one value per column in the given types, without
     // building a recordset: false when the query gives no row.
@@ -118,6 +118,11 @@ private:
     int lastChanges_ = 0;
     QHash<QString, sqlite3_stmt *> cache_;
     QHash<QString, UpdatableQuery> analysis_;   // SQL text -> its single-table form
+    // SQL text -> the column description last read from its cached statement: a query run again
+    // (a lookup per scanned record) copies it instead of reading names and types anew.
+    struct ColumnSet;
+    QHash<QString, std::shared_ptr<const ColumnSet>> columnSets_;
+    void Finalized(sqlite3_stmt *stmt, const QString &sql);
     std::vector<Recordset::Pager *> openReads_;
     bool releaseQueued_ = false;
     BusyState *busy_ = nullptr;                 // this connection's lock wait

@@ -152,6 +152,44 @@ TEST_F(RecordsetTest, JoinsAreReadOnlyAndNamesResolve)
               Variant(QStringLiteral("Primer")));
 }
 
+// A query run again and again (a lookup per scanned record) keeps its columns, its write-back and
+// its types; once the table changes, the columns and the rows agree again.
+TEST_F(RecordsetTest, ARepeatedQueryFollowsItsTable)
+{
+    const QString sql = QStringLiteral("SELECT * FROM Ze18Class WHERE ClassID = ?");
+    for (int round = 0; round < 3; ++round) {
+        dao::Recordset rs = db.OpenRecordset(sql, {2});
+        ASSERT_TRUE(rs.Updatable());
+        ASSERT_EQ(rs.FieldCount(), 3);
+        EXPECT_EQ(rs("classname").Type().Type, dao::FieldType::Text);
+        EXPECT_EQ(rs("ClassName").Type().Size, 25);
+        EXPECT_EQ(ErrorOf([&] { rs.Edit(); rs("ClassName") = QString(26, QLatin1Char('x')); }), dao::errFieldTooSmall);
+        rs.CancelUpdate();
+        rs.Edit();
+        rs("ClassName") = QStringLiteral("Body %1").arg(round);
+        rs.Update();
+    }
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("SELECT ClassName FROM Ze18Class WHERE ClassID = 2")).Fields(0).Value(),
+              Variant(QStringLiteral("Body 2")));
+
+    db.Execute(QStringLiteral("ALTER TABLE Ze18Class ADD COLUMN Shelf SINGLE"));
+    db.Execute(QStringLiteral("UPDATE Ze18Class SET Shelf = 1.5 WHERE ClassID = 2"));
+    db.OpenRecordset(sql, {2});          // the statement is made anew as it runs
+    dao::Recordset rs = db.OpenRecordset(sql, {2});
+    ASSERT_EQ(rs.FieldCount(), 4);
+    EXPECT_EQ(rs("Shelf").Value(), Variant(1.5f));
+    rs.Edit();
+    rs("ClassName") = QStringLiteral("Filler");
+    rs.Update();
+    dao::Recordset all = db.OpenRecordset(QStringLiteral("SELECT ClassID, ClassName FROM Ze18Class ORDER BY ClassID"));
+    const char *names[] = {"Paint", "Filler", "Tape"};
+    for (const char *name : names) {
+        ASSERT_FALSE(all.EOF());
+        EXPECT_EQ(all("ClassName").Value(), Variant(QString::fromLatin1(name)));
+        all.MoveNext();
+    }
+}
+
 TEST(SqlShape, OnlyPlainSingleTableSelectsAreUpdatable)
 {
     struct Case {
