@@ -13,6 +13,7 @@
 #include "platform/forms/KeyCodes.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "winbase/ScannedProduct.h"
 #include "winbase/WindowControls.h"
 
 namespace tb {
@@ -291,33 +292,10 @@ void ScanListWindow::ReportAddFailure(const QString &description)
     vb::MsgBox(text, vb::vbExclamation, QStringLiteral("Error"));
 }
 
-void ScanListWindow::OpenProductEditor(const QString &productID, const QString &barcode, bool activate)
-{
-    Form *f = nullptr;
-    IgnoreErrors([&] { f = Forms::ByName(QStringLiteral("frmProductEdit")); });
-    auto *editor = dynamic_cast<RecordEditor *>(f);
-    if (!editor) {
-        LogWarning(QStringLiteral("The product editor is not available in this version"));
-        return;
-    }
-    editor->CallingWindow = CallerTag();
-    editor->ShowItem(productID);
-    if (!barcode.isEmpty() && productID.isEmpty())
-        if (auto *box = f->Find<TextBox>(QStringLiteral("txtBarcode"))) box->SetText(barcode);
-    if (activate)
-        if (auto *active = f->Find<CheckBox>(QStringLiteral("chkActive"))) active->SetValue(1);
-    f->Show();
-}
-
 bool ScanListWindow::OfferActivation(const QString &productID, const QString &barcode, bool DoSound)
 {
     if (DoSound) BadScanAlert(this);
-    const int answer = vb::MsgBox(QStringLiteral("The product barcode \"") + barcode +
-                                      QStringLiteral("\" is inactive.  Would you like to activate it now and specify "
-                                                     "reorder information?"),
-                                  vb::vbYesNo | vb::vbQuestion, QStringLiteral("Activate Product?"));
-    if (answer == vb::vbYes) OpenProductEditor(productID, QString(), true);
-    else FocusScanBox();
+    if (!tb::OfferActivation(CallerTag(), productID, barcode)) FocusScanBox();
     return false;
 }
 
@@ -354,31 +332,15 @@ bool ScanListWindow::AddProduct(const QString &ItemID, const QString &barcode, b
     bool ok = false;
     Attempt(
         [&] {
-            dao::Recordset product = RetryDB(QStringLiteral("AddProduct"), [&] {
-                if (!id.isEmpty())
-                    return dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Product WHERE ProductID = ?"), {id});
-                // Of several products with one code the barcode wins over the ID, then the active
-                // product, then the product ID order.
-                const QString order = QStringLiteral(" ORDER BY (COALESCE(Status, 0) = 99), ") +
-                                      dao::ProductIDOrderKeys(QStringLiteral("ProductID"));
-                dao::Recordset rs = dbMain.OpenRecordset(
-                    QStringLiteral("SELECT * FROM Ze18Product WHERE Barcode = ? OR Barcode2 = ?") + order, {code, code});
-                if (!rs.EOF()) return rs;
-                return dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Product WHERE ProductID = ?") + order, {code});
-            });
+            dao::Recordset product = FindScannedProduct(id, code);
             if (product.EOF()) {
                 alert();
                 if (!id.isEmpty() || !OnFly) return;
-                const int answer = vb::MsgBox(QStringLiteral("The product barcode \"") + code +
-                                                  QStringLiteral("\" does not exist.  Would you like to add it now?"),
-                                              vb::vbYesNo | vb::vbQuestion, QStringLiteral("Add Product?"));
-                if (answer == vb::vbYes) OpenProductEditor(QString(), code, false);
-                else FocusScanBox();
+                if (!OfferNewProduct(CallerTag(), code)) FocusScanBox();
                 return;
             }
             const QString productID = Text(product.Value(QStringLiteral("ProductID")));
-            const vb::Variant status = product.Value(QStringLiteral("Status"));
-            if (!status.IsNull() && !status.IsEmpty() && status.ToDouble() == 99) {
+            if (IsInactiveProduct(product)) {
                 OfferActivation(productID, code, DoSound);
                 return;
             }

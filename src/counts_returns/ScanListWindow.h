@@ -105,7 +105,6 @@ protected:
     // it current and scrolls to it.
     void AddOrRaise(int found, const QString &productID, dao::Recordset &product);
     // Opens the product editor for the add or activate paths under the caller tag.
-    void OpenProductEditor(const QString &productID, const QString &barcode, bool activate);
     // The inactive product's question and editor; always false.
     bool OfferActivation(const QString &productID, const QString &barcode, bool DoSound);
     void ReportAddFailure(const QString &description);

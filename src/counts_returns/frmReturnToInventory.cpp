@@ -10,6 +10,7 @@
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
 #include "winbase/DocumentPrinting.h"
+#include "winbase/ScannedProduct.h"
 #include "winbase/WindowControls.h"
 
 #include <QCoreApplication>
@@ -136,8 +137,7 @@ bool frmReturnToInventory::AddProduct(const QString &ItemID, const QString &Vend
                 return;
             }
             const QString productID = Text(product.Value(QStringLiteral("ProductID")));
-            const vb::Variant status = product.Value(QStringLiteral("Status"));
-            if (!status.IsNull() && !status.IsEmpty() && status.ToDouble() == 99) {
+            if (IsInactiveProduct(product)) {
                 OfferActivation(productID, code, DoSound);
                 return;
             }

@@ -177,41 +177,15 @@ void frmPOMaintenance::RefreshGrid(const QString &HighlightID)
         [&](const QString &description) {
             LogError(vb::ErrorInText(QStringLiteral("RefreshGrid"), kItem + QStringLiteral(".  ") + description));
         });
-    IgnoreErrors([&] {
-        if (grdData->Rows() > 1) grdData->Select(1, 0);
-    });
-    IgnoreErrors([&] {
-        grdData->SetAutoSizeMode(grid::AutoSizeMode::ColWidth);
-        grdData->AutoSize(0, grdData->Cols() - 1);
-    });
     // Purchase-order IDs are unique whatever their letter case, so the search ignores it.
-    IgnoreErrors([&] {
-        if (HighlightID.isEmpty()) return;
-        const int row = grdData->FindRow(HighlightID, 1, colPOID, false, true);
-        if (row >= 1) grdData->SetRow(row);
-    });
-    IgnoreErrors([&] { grdData->SetRedraw(true); });
-    IgnoreErrors([&] {
-        const int row = grdData->Row();
-        if (row < 1 || row >= grdData->Rows()) return;
-        grdData->Select(row, 0, row, grdData->Cols() - 1);
-        if (!grdData->RowIsVisible(row)) grdData->ShowCell(row, 0);
-    });
-    SetScreenMousePointer(vbDefault);
-    QCoreApplication::processEvents();
+    ShowListRefreshed(grdData, HighlightID, colPOID);
 }
 
 bool frmPOMaintenance::SelectedPO(const QString &verb, QString &poid, int32_t &status) const
 {
-    const int row = grdData->Row();
-    poid = row >= 1 && row < grdData->Rows() ? grdData->TextMatrix(row, colPOID).trimmed() : QString();
-    if (poid.isEmpty()) {
-        vb::MsgBox(QStringLiteral("Please first select the ") + kItem + QStringLiteral(" you want to ") + verb +
-                       QStringLiteral("."),
-                   vb::vbInformation, QStringLiteral("Select Row"));
-        return false;
-    }
-    status = static_cast<int32_t>(vb::Val(grdData->TextMatrix(row, colStatusID)));
+    poid = SelectedListID(grdData, colPOID, kItem, verb);
+    if (poid.isEmpty()) return false;
+    status = static_cast<int32_t>(vb::Val(grdData->TextMatrix(grdData->Row(), colStatusID)));
     return true;
 }
 

@@ -4,6 +4,9 @@
 #include "platform/forms/Form.h"
 #include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
+#include "core/ErrorTrap.h"
+#include "platform/vb/Interaction.h"
+#include <QCoreApplication>
 
 namespace tb {
 
@@ -56,6 +59,41 @@ grid::FlexGrid *AddListGrid(Form *f, grid::DataControl *source, int left, int to
     g->SetAllowUserResizing(true);
     g->SetDataSource(source);
     return g;
+}
+
+void ShowListRefreshed(grid::FlexGrid *g, const QString &highlightID, int idCol)
+{
+    IgnoreErrors([&] {
+        if (g->Rows() > 1) g->Select(1, 0);
+    });
+    IgnoreErrors([&] {
+        g->SetAutoSizeMode(grid::AutoSizeMode::ColWidth);
+        g->AutoSize(0, g->Cols() - 1);
+    });
+    IgnoreErrors([&] {
+        if (highlightID.isEmpty()) return;
+        const int row = g->FindRow(highlightID, 1, idCol, false, true);
+        if (row >= 1) g->SetRow(row);
+    });
+    IgnoreErrors([&] { g->SetRedraw(true); });
+    IgnoreErrors([&] {
+        const int row = g->Row();
+        if (row < 1 || row >= g->Rows()) return;
+        g->Select(row, 0, row, g->Cols() - 1);
+        if (!g->RowIsVisible(row)) g->ShowCell(row, 0);
+    });
+    forms::SetScreenMousePointer(forms::vbDefault);
+    QCoreApplication::processEvents();
+}
+
+QString SelectedListID(grid::FlexGrid *g, int idCol, const QString &item, const QString &verb)
+{
+    const int row = g->Row();
+    const QString id = row >= 1 && row < g->Rows() ? g->TextMatrix(row, idCol).trimmed() : QString();
+    if (id.isEmpty())
+        vb::MsgBox(QStringLiteral("Please first select the ") + item + QStringLiteral(" you want to ") + verb + QStringLiteral("."),
+                   vb::vbInformation, QStringLiteral("Select Row"));
+    return id;
 }
 
 } // namespace tb

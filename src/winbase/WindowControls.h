@@ -20,5 +20,12 @@ forms::Label *TotalLabel(forms::Form *f, const QString &name, int left, int top)
 // typed into it, a click on a heading sorts, typing in a column finds, columns can be resized; its
 // rows come from `source`.
 grid::FlexGrid *AddListGrid(forms::Form *f, grid::DataControl *source, int left, int top, int width, int height);
+// The end of a list window's refresh, each step's failure dropped: the first row current, the
+// columns fitted, then the first row whose idCol holds highlightID (letter case ignored) current,
+// the current row selected whole and scrolled into view, the grid redrawn, the normal pointer.
+void ShowListRefreshed(grid::FlexGrid *g, const QString &highlightID, int idCol);
+// The ID in idCol of the list's selected row; without one, "Please first select the <item> you
+// want to <verb>." ("Select Row") and an empty text.
+QString SelectedListID(grid::FlexGrid *g, int idCol, const QString &item, const QString &verb);
 
 } // namespace tb

@@ -128,8 +128,8 @@ private:
     // After a print or Exit: relock the cabinet, end a one-task run, close the window.
     void CloseAfterWork();
     // The product row of an ID, else of a code (both queries); EOF when none.
-    dao::Recordset FindProduct(const QString &ItemID, const QString &barcode);
-    void OpenProductEditor(const QString &productID, const QString &barcode, bool activate);
+    // The caller tag the product editor and the picker hand products back to.
+    QString ProductCallerTag() const;
     void RemoveGridRow(int row);
     int GridRowOf(const QString &detailID) const;
     bool ChooseLocation(const QString &id);

@@ -1,6 +1,7 @@
 // The lines of the bill: adding a product (scanned, picked or just saved in the product editor),
 // deleting, quantities, usage locations, the product detail and the line quantity dialog.
 #include "repair_orders/editor/ROEditorBase.h"
+#include "winbase/ScannedProduct.h"
 
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
@@ -26,39 +27,7 @@ int32_t DetailKey(const QString &detailID) { return static_cast<int32_t>(vb::Val
 
 // ---- Adding products.
 
-dao::Recordset ROEditorBase::FindProduct(const QString &ItemID, const QString &barcode)
-{
-    return RetryDB(QStringLiteral("AddProduct"), [&] {
-        if (!ItemID.isEmpty())
-            return dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Product WHERE ProductID = ?"), {ItemID});
-        // Of several products with one code the active one wins, then the product ID order.
-        const QString order = QStringLiteral(" ORDER BY (COALESCE(Status, 0) = 99), ") +
-                              dao::ProductIDOrderKeys(QStringLiteral("ProductID"));
-        dao::Recordset rs = dbMain.OpenRecordset(
-            QStringLiteral("SELECT * FROM Ze18Product WHERE Barcode = ? OR Barcode2 = ?") + order, {barcode, barcode});
-        if (!rs.EOF()) return rs;
-        return dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Product WHERE ProductID = ? OR Barcode2 = ?") + order,
-                                    {barcode, barcode});
-    });
-}
-
-void ROEditorBase::OpenProductEditor(const QString &productID, const QString &barcode, bool activate)
-{
-    Form *f = nullptr;
-    IgnoreErrors([&] { f = Forms::ByName(QStringLiteral("frmProductEdit")); });
-    auto *editor = dynamic_cast<RecordEditor *>(f);
-    if (!editor) {
-        LogWarning(QStringLiteral("The product editor is not available in this version"));
-        return;
-    }
-    editor->CallingWindow = settings_.windowName.toLower() + QStringLiteral("product");
-    editor->ShowItem(productID);
-    if (!barcode.isEmpty() && productID.isEmpty())
-        if (auto *box = f->Find<TextBox>(QStringLiteral("txtBarcode"))) box->SetText(barcode);
-    if (activate)
-        if (auto *active = f->Find<CheckBox>(QStringLiteral("chkActive"))) active->SetValue(1);
-    f->Show();
-}
+QString ROEditorBase::ProductCallerTag() const { return settings_.windowName.toLower() + QStringLiteral("product"); }
 
 bool ROEditorBase::AddProduct(const QString &ItemIDIn, const QString &barcodeIn, bool DoSound, bool OnFly)
 {
@@ -80,27 +49,17 @@ bool ROEditorBase::AddProduct(const QString &ItemIDIn, const QString &barcodeIn,
     bool added = false;
     Attempt(
         [&] {
-            dao::Recordset product = FindProduct(ItemID, barcode);
+            dao::Recordset product = FindScannedProduct(ItemID, barcode);
             if (product.EOF()) {
                 alert();
                 if (!ItemID.isEmpty() || !OnFly) return;
-                const int answer = vb::MsgBox(QStringLiteral("The product barcode \"") + barcode +
-                                                  QStringLiteral("\" does not exist.  Would you like to add it now?"),
-                                              vb::vbYesNo | vb::vbQuestion, QStringLiteral("Add Product?"));
-                if (answer == vb::vbYes) OpenProductEditor(QString(), barcode, false);
-                else FocusScanBox();
+                if (!OfferNewProduct(ProductCallerTag(), barcode)) FocusScanBox();
                 return;
             }
             const QString productID = Text(product.Value(QStringLiteral("ProductID")));
-            const vb::Variant status = product.Value(QStringLiteral("Status"));
-            if (!status.IsNull() && !status.IsEmpty() && status.ToDouble() == 99) {
+            if (IsInactiveProduct(product)) {
                 alert();
-                const int answer = vb::MsgBox(QStringLiteral("The product barcode \"") + barcode +
-                                                  QStringLiteral("\" is inactive.  Would you like to activate it now and "
-                                                                 "specify reorder information?"),
-                                              vb::vbYesNo | vb::vbQuestion, QStringLiteral("Activate Product?"));
-                if (answer == vb::vbYes) OpenProductEditor(productID, barcode, true);
-                else FocusScanBox();
+                if (!OfferActivation(ProductCallerTag(), productID, barcode)) FocusScanBox();
                 return;
             }
             if (!ValidateItem(DoSound)) return;

@@ -190,42 +190,16 @@ void frmROMaintenance::RefreshGrid(const QString &HighlightID)
         [&](const QString &description) {
             LogError(vb::ErrorInText(QStringLiteral("RefreshGrid"), kItem + QStringLiteral(".  ") + description));
         });
-    IgnoreErrors([&] {
-        if (grdData->Rows() > 1) grdData->Select(1, 0);
-    });
-    IgnoreErrors([&] {
-        grdData->SetAutoSizeMode(grid::AutoSizeMode::ColWidth);
-        grdData->AutoSize(0, grdData->Cols() - 1);
-    });
     // Repair-order IDs are one ID whatever their letter case; with several bills the first one
     // in the list's order is the one highlighted.
-    IgnoreErrors([&] {
-        if (HighlightID.isEmpty()) return;
-        const int row = grdData->FindRow(HighlightID, 1, colROID, false, true);
-        if (row >= 1) grdData->SetRow(row);
-    });
-    IgnoreErrors([&] { grdData->SetRedraw(true); });
-    IgnoreErrors([&] {
-        const int row = grdData->Row();
-        if (row < 1 || row >= grdData->Rows()) return;
-        grdData->Select(row, 0, row, grdData->Cols() - 1);
-        if (!grdData->RowIsVisible(row)) grdData->ShowCell(row, 0);
-    });
-    SetScreenMousePointer(vbDefault);
-    QCoreApplication::processEvents();
+    ShowListRefreshed(grdData, HighlightID, colROID);
 }
 
 bool frmROMaintenance::SelectedBill(const QString &verb, QString &roid, int32_t &bill) const
 {
-    const int row = grdData->Row();
-    roid = row >= 1 && row < grdData->Rows() ? grdData->TextMatrix(row, colROID).trimmed() : QString();
-    if (roid.isEmpty()) {
-        vb::MsgBox(QStringLiteral("Please first select the ") + kItem + QStringLiteral(" you want to ") + verb +
-                       QStringLiteral("."),
-                   vb::vbInformation, QStringLiteral("Select Row"));
-        return false;
-    }
-    bill = static_cast<int32_t>(vb::Val(grdData->TextMatrix(row, colBillID)));
+    roid = SelectedListID(grdData, colROID, kItem, verb);
+    if (roid.isEmpty()) return false;
+    bill = static_cast<int32_t>(vb::Val(grdData->TextMatrix(grdData->Row(), colBillID)));
     return true;
 }
 
