@@ -104,11 +104,13 @@ void ROEditorBase::CreateHeaderControls()
     txtBarcode = Add<TextBox>(QStringLiteral("txtBarcode"));
     txtBarcode->Move(2280, 1680, 2880, 315);
     lblBarcode->setBuddy(txtBarcode);
-    txtBarcode->GotFocus = [this] { SetPrompt(txtBarcode, QStringLiteral("Scan or type Item or Location to use on ") +
-                                                           settings_.objectWord); };
-    txtBarcode->LostFocus = [this] { txtBarcode_LostFocus(); };
-    txtBarcode->KeyDown = [this](int &k, int s) { txtBarcode_KeyDown(k, s); };
-    txtBarcode->KeyPress = [this](int &k) { txtBarcode_KeyPress(k); };
+    scanWiring_.box = txtBarcode;
+    scanWiring_.prompt = QStringLiteral("Scan or type Item or Location to use on ") + settings_.objectWord;
+    scanWiring_.process = [this](const QString &code) { ProcessBarcode(code); };
+    scanWiring_.browse = [this] { cmdBrowseProduct_Click(); };
+    WireScanBox(scanWiring_);
+    // A printed bill shown read-only gives no prompt.
+    txtBarcode->GotFocus = [this] { SetPrompt(txtBarcode, scanWiring_.prompt); };
     cmdBrowseProduct = Add<CommandButton>(QStringLiteral("cmdBrowseProduct"));
     cmdBrowseProduct->SetCaption(QStringLiteral("SEARCH"));
     cmdBrowseProduct->SetToolTipText(QStringLiteral("Lookup a product"));
@@ -121,6 +123,7 @@ void ROEditorBase::CreateHeaderControls()
     LblUseLocation->Move(2280, 2145, 3900, 255);
     LblUseLocation->Click = [this] { ClearUseLocation(); };
     lblMessage = Add<Label>(QStringLiteral("lblMessage"));
+    scanWiring_.message = lblMessage;
     lblMessage->SetForeColor(QColor(0, 0, 160));
     lblMessage->Move(120, 2505, 6060, 255);
 }

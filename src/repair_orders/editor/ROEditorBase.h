@@ -12,6 +12,7 @@
 #include "platform/vb/Currency.h"
 #include "winbase/CallBacks.h"
 #include "winbase/ModMainForms.h"
+#include "winbase/ScanBox.h"
 #include <cstdint>
 #include <deque>
 
@@ -141,9 +142,6 @@ private:
     void txtItemID_LostFocus();
     void txtItemID_KeyDown(int &KeyCode, int Shift);
     void txtItemID_KeyPress(int &KeyAscii);
-    void txtBarcode_KeyDown(int &KeyCode, int Shift);
-    void txtBarcode_KeyPress(int &KeyAscii);
-    void txtBarcode_LostFocus();
     void grdData_KeyDown(int &KeyCode, int Shift);
     void grdData_KeyPress(int &KeyAscii);
     std::vector<forms::TextBox *> TextBoxes() const;
@@ -167,7 +165,8 @@ private:
     bool scanning_ = false;
     std::deque<QString> pendingScans_;
     bool lastScanResult_ = false;
-    bool inFocusMove_ = false;   // a LostFocus handler runs
+    bool inFocusMove_ = false;   // a LostFocus handler of the window's other boxes runs
+    ScanBoxWiring scanWiring_;
 };
 
 } // namespace tb

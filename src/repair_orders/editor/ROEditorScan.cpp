@@ -10,6 +10,7 @@
 #include "platform/forms/KeyCodes.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "winbase/ScanBox.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -19,19 +20,6 @@ namespace tb {
 
 using namespace forms;
 
-namespace {
-QColor LightRed() { return QColor(255, 128, 128); }
-
-// The focus moved by a LostFocus handler goes there once the move under way has ended, so the
-// window's own idea of the active control and the keyboard's never part.
-void FocusAfterMove(Control *c)
-{
-    QPointer<QWidget> w = c ? c->Widget() : nullptr;
-    QTimer::singleShot(0, w, [w] {
-        if (w) IgnoreErrors([&] { dynamic_cast<Control *>(w.data())->SetFocus(); });
-    });
-}
-} // namespace
 
 // ---- Scan codes.
 
@@ -145,7 +133,7 @@ bool ROEditorBase::ChooseLocation(const QString &id)
 
 void ROEditorBase::FocusScanBox()
 {
-    if (inFocusMove_) FocusAfterMove(txtBarcode);
+    if (inFocusMove_ || scanWiring_.inLostFocus) FocusAfterMove(txtBarcode);
     else IgnoreErrors([&] { txtBarcode->SetFocus(); });
 }
 
@@ -154,42 +142,10 @@ void ROEditorBase::FocusScanBox()
 void ROEditorBase::SetPrompt(TextBox *box, const QString &message)
 {
     if (lngWindowMode == modeDisplay) return;
-    box->SetBackColor(LightRed());
-    lblMessage->SetCaption(message);
+    ShowFocusPrompt(box, lblMessage, message);
 }
 
-void ROEditorBase::ClearPrompt(TextBox *box)
-{
-    box->SetBackColor(box->Locked() ? SystemButtonFace() : SystemWindow());
-    lblMessage->SetCaption(QString());
-}
-
-void ROEditorBase::txtBarcode_KeyPress(int &KeyAscii)
-{
-    if (KeyAscii != 13) return;
-    KeyAscii = 0;
-    const QString code = txtBarcode->Text().trimmed();
-    txtBarcode->SetText(QString());
-    ProcessBarcode(code);
-}
-
-void ROEditorBase::txtBarcode_KeyDown(int &KeyCode, int Shift)
-{
-    if (KeyCode == vbKeyDown && Shift == vbAltMask) {
-        KeyCode = 0;
-        cmdBrowseProduct_Click();
-    }
-}
-
-void ROEditorBase::txtBarcode_LostFocus()
-{
-    inFocusMove_ = true;
-    const auto done = qScopeGuard([this] { inFocusMove_ = false; });
-    ClearPrompt(txtBarcode);
-    const QString code = txtBarcode->Text();
-    txtBarcode->SetText(QString());
-    ProcessBarcode(code);
-}
+void ROEditorBase::ClearPrompt(TextBox *box) { ClearFocusPrompt(box, lblMessage); }
 
 // ---- The ID box and the lookup by ID.
 
