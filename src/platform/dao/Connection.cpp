@@ -537,10 +537,14 @@ Recordset Connection::QueryInChunks(const QString &sql, const Params &params, in
             ~Keep() { if (s) c->Done(s, sql); }
         } keep{this, stmt, used};
         Bind(stmt, params);
+        // The first step comes before the columns are read: a cached statement whose table has
+        // changed since is prepared again by it, and only then do its columns (and the position
+        // of the appended rowid an edit writes back by) describe what it reads.
+        const int first = sqlite3_step(stmt);
         const int total = sqlite3_column_count(stmt);
         const int cols = table.isEmpty() ? total : total - 1;
         ReadColumns(rs, stmt, table, cols, used);
-        const int read = ReadRows(rs, stmt, cols, inChunks ? chunkRows : -1, used);
+        const int read = ReadRows(rs, stmt, cols, inChunks ? chunkRows : -1, used, first);
         rs.rows_ = read;
         if (inChunks && read == chunkRows) {
             // More may follow: the count says how many, the rest is read when reached.
@@ -609,7 +613,7 @@ void Connection::ReadColumns(Recordset &rs, sqlite3_stmt *stmt, const QString &t
     columnSets_.insert(sql, std::move(set));
 }
 
-int Connection::ReadRows(Recordset &rs, sqlite3_stmt *stmt, int cols, int limit, const QString &sql)
+int Connection::ReadRows(Recordset &rs, sqlite3_stmt *stmt, int cols, int limit, const QString &sql, int firstStep)
 {
     std::vector<ColumnType> types;
     types.reserve(static_cast<size_t>(cols));
@@ -619,7 +623,11 @@ int Connection::ReadRows(Recordset &rs, sqlite3_stmt *stmt, int cols, int limit,
     // column of the result comes from it (the recordset is read-only then).
     const bool rowids = sqlite3_column_count(stmt) > cols;
     int read = 0, rc = SQLITE_DONE;
-    while ((limit < 0 || read < limit) && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    auto step = [&] {
+        if (firstStep < 0) return sqlite3_step(stmt);
+        return std::exchange(firstStep, -1);
+    };
+    while ((limit < 0 || read < limit) && (rc = step()) == SQLITE_ROW) {
         for (int i = 0; i < cols; ++i) rs.cells_.push_back(reader.Read(stmt, i));
         rs.rowids_.push_back(rowids ? sqlite3_column_int64(stmt, cols) : -1);
         rs.deleted_.push_back(false);

@@ -105,7 +105,8 @@ private:
     void Simple(const char *sql);
     // The columns of a prepared query (`sql` its text) and its rows (up to `limit`, -1 all) into `rs`.
     void ReadColumns(Recordset &rs, sqlite3_stmt *stmt, const QString &table, int cols, const QString &sql);
-    int ReadRows(Recordset &rs, sqlite3_stmt *stmt, int cols, int limit, const QString &sql);
+    // firstStep: the result of a first sqlite3_step already made (its row is read first), or -1.
+    int ReadRows(Recordset &rs, sqlite3_stmt *stmt, int cols, int limit, const QString &sql, int firstStep = -1);
     // The first row of a query into `out`, one value per column in the given types, without
     // building a recordset: false when the query gives no row.
     bool ReadRow(const QString &sql, const Params &params, const std::vector<ColumnType> &types, std::vector<vb::Variant> &out);

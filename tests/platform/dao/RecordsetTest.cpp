@@ -174,7 +174,7 @@ TEST_F(RecordsetTest, ARepeatedQueryFollowsItsTable)
 
     db.Execute(QStringLiteral("ALTER TABLE Ze18Class ADD COLUMN Shelf SINGLE"));
     db.Execute(QStringLiteral("UPDATE Ze18Class SET Shelf = 1.5 WHERE ClassID = 2"));
-    db.OpenRecordset(sql, {2});          // the statement is made anew as it runs
+    // The first run after the change already shows the new shape.
     dao::Recordset rs = db.OpenRecordset(sql, {2});
     ASSERT_EQ(rs.FieldCount(), 4);
     EXPECT_EQ(rs("Shelf").Value(), Variant(1.5f));
