@@ -294,4 +294,12 @@ QString CompactPath(const QString &path, int maxWidth, const std::function<int(c
 bool InIDE() { return false; }
 void SetErrorTrapping() { blnInIDE = InIDE() ? 1 : 0; }
 
+QString SafeFileName(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (QStringLiteral("\\/|?*<>\":").contains(c)) c = QLatin1Char('_');
+    return out;
+}
+
 } // namespace tb

@@ -33,6 +33,8 @@ QString GetFolderPart(const QString &path);      // up to and including the last
 QString GetFileNamePart(const QString &path);    // after the last separator
 QString GetBaseNamePart(const QString &path);    // file name without its last extension
 QString GetExtensionPart(const QString &path);   // from the last "." of the whole path, or ""
+// A text made fit for a file name: \ / | ? * < > " : become "_".
+QString SafeFileName(const QString &text);
 
 // ---- files ----
 bool FileExists(const QString &path);

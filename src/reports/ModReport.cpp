@@ -170,14 +170,6 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
 
 QString TimeStampText() { return sys::Now().toString(QStringLiteral("yyyyMMddHHmmss")); }
 
-QString SafeFileName(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out)
-        if (QStringLiteral("\\/|?*<>\":").contains(c)) c = QLatin1Char('_');
-    return out;
-}
-
 QString RecordsetToCSV(const dao::Recordset &rows, bool withHeader) { return reporting::RowsToCsv(rows, withHeader); }
 
 bool ExportReportCSV(const dao::Recordset &rows, const QString &defaultName)

@@ -7,6 +7,7 @@
 // layout in frmPreview and asks whether to go on, then prints it and writes its PDF, JPEG and CSV
 // copies as the settings say. A failure is logged and shown as "Error in <procedure> - <text>"
 // ("Internal Error") and the procedure answers False; outputs made before it stay.
+#include "core/zModGeneral.h"   // SafeFileName
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/vb/Variant.h"
@@ -72,7 +73,6 @@ private:
 
 // ---- output helpers ----
 QString TimeStampText();                                    // "yyyyMMddHHmmss" of sys::Now()
-QString SafeFileName(const QString &text);                  // \ / | ? * < > " : become "_"
 QString RecordsetToCSV(const dao::Recordset &rows, bool withHeader);
 // Offers the rows as a CSV file through frmReports' save dialog; a cancel writes nothing.
 // False when the file could not be written (reported as "Error in ExportReportCSV - ...").

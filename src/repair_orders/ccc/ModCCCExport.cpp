@@ -7,7 +7,6 @@
 #include "platform/vb/CodePage1252.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
-#include "reports/ModReport.h"
 #include <QDir>
 #include <QSaveFile>
 
