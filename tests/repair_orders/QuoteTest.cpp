@@ -4,6 +4,7 @@
 
 #include "core/ModDB.h"
 #include "platform/forms/Controls.h"
+#include "repair_orders/list/frmROMaintenance.h"
 #include "repair_orders/quote/frmQuote.h"
 #include "shell/ModLaunchers.h"
 
@@ -200,6 +201,32 @@ TEST_F(QuoteTest, QuantitiesStayBelowOneThousand)
     editor->grdData->Select(1, ROEditorBase::colDetailID);
     editor->UpdateQty(1, 0);
     EXPECT_FLOAT_EQ(GetDBField("Ze18RODetail", "RODetailID = ?", "Qty", {1}).ToSingle(), 1000);
+}
+
+// SEARCH opens the list on quotes with the typed ID chosen; the row opened there comes back here.
+TEST_F(QuoteTest, SearchOpensTheListOnQuotesAndTheChosenQuoteLoadsHere)
+{
+    AddHeader("Q1", 0, 1);
+    AddHeader("Q2", 0, 1, "VINQ2");
+    AddHeader("N1", 0, 0);
+    OpenQuote();
+    quote->txtItemID->SetText(QStringLiteral("Q2"));
+    quote->cmdBrowseRO->Press();
+    ProcessEvents();
+    auto *list = static_cast<frmROMaintenance *>(Forms::Find(QStringLiteral("frmROMaintenance")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(list->OptQuote->Value());
+    EXPECT_EQ(list->CallingWindow, "Quote");
+
+    test::PressKey(list->grdData, Qt::Key_Return);
+    ProcessEvents();
+    EXPECT_EQ(quote->WindowMode(), ROEditorBase::modeEdit);
+    EXPECT_EQ(quote->txtItemID->Text(), "Q2");
+    EXPECT_EQ(quote->txtVIN->Text(), "VINQ2");
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(list->CallingWindow, "");
+    EXPECT_FALSE(Forms::Find(QStringLiteral("frmROEdit")));
 }
 
 // A quote prints as it stands, under bill 0 (or the bill shown), and is never closed.
