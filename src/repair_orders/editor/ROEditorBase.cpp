@@ -85,7 +85,8 @@ void ROEditorBase::CreateHeaderControls()
     label(Label5, QStringLiteral("Label5"), QStringLiteral("Status:"), 4620, 870, 600);
     value(lblStatus, QStringLiteral("lblStatus"), QString(), 5220, 870, 960);
 
-    label(Label1, QStringLiteral("Label1"), settings_.objectWord + QStringLiteral(" ID"), 120, 1305, 2160);
+    // Both editors name the ID box after the repair order.
+    label(Label1, QStringLiteral("Label1"), QStringLiteral("Repair Order ID"), 120, 1305, 2160);
     txtItemID = Add<TextBox>(QStringLiteral("txtItemID"));
     txtItemID->Move(2280, 1260, 2880, 315);
     Label1->setBuddy(txtItemID);
@@ -327,7 +328,7 @@ void ROEditorBase::ShowItem(const QString &ItemID, int32_t OrderID)
     if (id.isEmpty()) {
         SetWindowMode(modeAdd);
         ClearWindow();
-        IgnoreErrors([&] { cmdConvertToRO->SetVisible(false); });
+        IgnoreErrors([&] { ShowConvertButton(false); });
         return;
     }
     Attempt(
@@ -357,11 +358,12 @@ void ROEditorBase::ShowItem(const QString &ItemID, int32_t OrderID)
                 return;
             }
             strROID = id;
-            const int32_t status = static_cast<int32_t>(Number(rs.Value(QStringLiteral("Status"))));
-            if (status == 0 || status == 1) {
+            const int mode = ModeForHeader(rs.Value(QStringLiteral("Status")),
+                                           static_cast<int32_t>(Number(rs.Value(QStringLiteral("BillID")))), OrderID);
+            if (mode == modeEdit) {
                 SetWindowMode(modeEdit);
                 PopulateWindow(rs, false);
-            } else if (OrderID > 0) {
+            } else if (mode == modeDisplay) {
                 SetWindowMode(modeDisplay);
                 PopulateWindow(rs, false);
             } else {
@@ -380,6 +382,16 @@ void ROEditorBase::ShowItem(const QString &ItemID, int32_t OrderID)
         });
 }
 
+int ROEditorBase::ModeForHeader(const vb::Variant &status, int32_t foundBill, int32_t OrderID) const
+{
+    (void)foundBill;
+    const int32_t value = static_cast<int32_t>(Number(status));
+    if (value == 0 || value == 1) return modeEdit;
+    return OrderID > 0 ? modeDisplay : modeAdd;
+}
+
+void ROEditorBase::ShowConvertButton(bool quoteShown) { cmdConvertToRO->SetVisible(quoteShown); }
+
 void ROEditorBase::ClearWindow()
 {
     IgnoreErrors([&] { strROID.clear(); });
@@ -393,7 +405,7 @@ void ROEditorBase::ClearWindow()
     IgnoreErrors([&] { lblStatus->SetCaption(QStringLiteral("New")); });
     IgnoreErrors([&] { lblTotalList->SetCaption(QStringLiteral("0.00")); });
     IgnoreErrors([&] { grdData->SetRows(1); });
-    IgnoreErrors([&] { cmdConvertToRO->SetVisible(false); });
+    IgnoreErrors([&] { ShowConvertButton(false); });
     for (TextBox *t : {txtVIN, txtYear, txtMake, txtModel, txtBodyStyle, txtInsuranceName, txtBodyHrs, txtRefinishHrs})
         IgnoreErrors([&] { t->SetText(QString()); });
 }
@@ -418,7 +430,7 @@ void ROEditorBase::PopulateWindow(dao::Recordset &rs, bool reopen)
             txtInsuranceName->SetText(Text(rs.Value(QStringLiteral("InsuranceName"))));
             txtBodyHrs->SetText(reopen ? QString() : Text(rs.Value(QStringLiteral("BodyHrs"))));
             txtRefinishHrs->SetText(reopen ? QString() : Text(rs.Value(QStringLiteral("RefinishHrs"))));
-            cmdConvertToRO->SetVisible(lblStatus->Caption() == QLatin1String("Quote"));
+            ShowConvertButton(lblStatus->Caption() == QLatin1String("Quote"));
             RefreshGrid(QString());
         },
         [&](const QString &description) {

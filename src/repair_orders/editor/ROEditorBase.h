@@ -98,6 +98,20 @@ protected:
     void Form_KeyDown(int &KeyCode, int Shift) override;
     void Form_Unload(int &Cancel) override;
 
+    // The mode a found header opens in (modeEdit, modeDisplay, or modeAdd for a new bill seeded
+    // from it): status as stored (Null possible), the bill number of the row found and the one asked.
+    virtual int ModeForHeader(const vb::Variant &status, int32_t foundBill, int32_t OrderID) const;
+    // Shows or hides the Convert button; quoteShown: the header shown is a quote.
+    virtual void ShowConvertButton(bool quoteShown);
+    // Why a line may not take this quantity; empty when it may.
+    virtual QString QuantityRefusal(float qty) const;
+    // Whether Print closes the shown bill into a printed one before printing it.
+    virtual bool PrintClosesBill() const;
+    // Whether leaving the window relocks the locked cabinet.
+    virtual bool RelocksCabinet() const { return true; }
+    // Prepares the repair-order list that SEARCH is about to show.
+    virtual void PrepareList(forms::Form *list) { (void)list; }
+
     // Button handlers.
     void cmdClear_Click();
     void cmdBrowseProduct_Click();

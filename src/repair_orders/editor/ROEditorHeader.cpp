@@ -42,8 +42,8 @@ bool ROEditorBase::ValidateItem(bool DoSound)
                                 .EOF();
                 });
                 if (duplicate) {
-                    refuse(QStringLiteral("The ") + settings_.objectWord +
-                               QStringLiteral(" ID is a duplicate of an existing ID."),
+                    // Both editors keep the repair order's wording here: the ID is the repair order's.
+                    refuse(QStringLiteral("The Repair Order ID is a duplicate of an existing ID."),
                            QStringLiteral("Duplicate Information"));
                     return;
                 }
@@ -149,7 +149,7 @@ void ROEditorBase::cmdClear_Click()
 {
     SetWindowMode(modeAdd);
     ClearWindow();
-    IgnoreErrors([&] { cmdConvertToRO->SetVisible(false); });
+    IgnoreErrors([&] { ShowConvertButton(false); });
     IgnoreErrors([&] { txtItemID->SetFocus(); });
 }
 

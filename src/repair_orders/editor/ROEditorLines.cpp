@@ -241,11 +241,18 @@ void ROEditorBase::DeleteProduct()
     IgnoreErrors([&] { grdData->SetFocus(); });
 }
 
+QString ROEditorBase::QuantityRefusal(float qty) const
+{
+    if (qty <= settings_.quantityCap) return QString();
+    const QString cap = vb::DoubleToString(settings_.quantityCap);
+    return QStringLiteral("Quantity entered cannot exceed ") + cap + QStringLiteral(". Please enter a value between .01 - ") +
+           cap + QStringLiteral(".");
+}
+
 void ROEditorBase::UpdateQty(float QtyChange, float QtyReplace)
 {
     const QString id = SelectedDetailID(QStringLiteral("Please first select the product you want to change quantity on."));
     if (id.isEmpty()) return;
-    const QString cap = vb::DoubleToString(settings_.quantityCap);
     Attempt(
         [&] {
             const vb::Variant stored = RetryDB(QStringLiteral("UpdateQty"), [&] {
@@ -272,10 +279,8 @@ void ROEditorBase::UpdateQty(float QtyChange, float QtyReplace)
                 RemoveGridRow(GridRowOf(id));
                 return;
             }
-            if (qty > settings_.quantityCap) {
-                ReportError(QStringLiteral("Quantity entered cannot exceed ") + cap +
-                                QStringLiteral(". Please enter a value between .01 - ") + cap + QStringLiteral("."),
-                            QStringLiteral("Error"));
+            if (const QString refusal = QuantityRefusal(qty); !refusal.isEmpty()) {
+                ReportError(refusal, QStringLiteral("Error"));
                 return;
             }
             RetryDB(QStringLiteral("UpdateQty"), [&] {

@@ -25,7 +25,7 @@ void ROEditorBase::ExportPrintedBill(int32_t bill)
 
 void ROEditorBase::CloseAfterWork()
 {
-    if (bytCabLockEnabled != 0) IgnoreErrors([] { CloseCabinetLocks(); });
+    if (bytCabLockEnabled != 0 && RelocksCabinet()) IgnoreErrors([] { CloseCabinetLocks(); });
     if (blnCmdShutdown) {
         Services().Terminate();
         return;
@@ -40,7 +40,7 @@ void ROEditorBase::cmdPrint_Click()
         if (!SaveItem(false, false)) return;
     }
     const QString roid = txtItemID->Text();
-    if (lblStatus->Caption() != QLatin1String("Quote") || blnConverting) {
+    if (PrintClosesBill()) {
         const int32_t bill = CloseRepairOrder(roid, ShownBill(), blnConverting);
         // The close has told its failure; the window stays as it was.
         if (bill < 1) return;
@@ -48,7 +48,7 @@ void ROEditorBase::cmdPrint_Click()
         ExportPrintedBill(bill);
     } else {
         // A quote prints as it stands: it is not closed, no stock moves and nothing is exported.
-        Documents().PrintRepairOrders(roid, 0, 0, 0, true);
+        Documents().PrintRepairOrders(roid, ShownBill(), 0, 0, true);
     }
     if (KeepWindowOpen) {
         SetWindowMode(modeAdd);
@@ -57,6 +57,11 @@ void ROEditorBase::cmdPrint_Click()
         return;
     }
     CloseAfterWork();
+}
+
+bool ROEditorBase::PrintClosesBill() const
+{
+    return lblStatus->Caption() != QLatin1String("Quote") || blnConverting;
 }
 
 void ROEditorBase::cmdCancel_Click()
@@ -85,7 +90,7 @@ void ROEditorBase::Form_Unload(int &Cancel)
     KeepWindowOpen = false;
     CallingWindow.clear();
     blnEditable = false;
-    if (bytCabLockEnabled != 0) IgnoreErrors([] { CloseCabinetLocks(); });
+    if (bytCabLockEnabled != 0 && RelocksCabinet()) IgnoreErrors([] { CloseCabinetLocks(); });
     for (const char *name : {"frmProductEdit", "frmSelectItem", "frmROProductQty"})
         IgnoreErrors([&] {
             if (Form *f = Forms::Find(QString::fromLatin1(name))) f->Unload();

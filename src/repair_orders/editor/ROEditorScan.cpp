@@ -257,6 +257,7 @@ void ROEditorBase::cmdBrowseRO_Click()
 {
     Form *list = Forms::ByName(QStringLiteral("frmROMaintenance"));
     if (!list || !list->IsLoaded()) return;
+    PrepareList(list);
     list->SetWindowState(vbNormal);
     list->Show();
     list->SetFocus();

@@ -1,0 +1,52 @@
+#include "repair_orders/quote/frmQuote.h"
+
+#include "core/ErrorTrap.h"
+#include "repair_orders/list/frmROMaintenance.h"
+
+namespace tb {
+
+frmQuote::frmQuote()
+    : ROEditorBase({QStringLiteral("frmQuote"), QStringLiteral("Quote"), QStringLiteral("Quote"),
+                    QStringLiteral("Quick Quote"), 1, 999.0f})
+{
+}
+
+void frmQuote::CreateControls()
+{
+    ROEditorBase::CreateControls();
+    // A location scan still applies to the next new line; the quote does not show it.
+    lblNewLocation->SetVisible(false);
+    LblUseLocation->SetVisible(false);
+}
+
+int frmQuote::ModeForHeader(const vb::Variant &status, int32_t foundBill, int32_t OrderID) const
+{
+    const bool quote = !status.IsNull() && !status.IsEmpty() && status.ToDouble() == 1.0;
+    if (quote) return modeEdit;
+    // An open bill that is not a quote (an open repair order) is only shown: the line buttons
+    // write at once, so an editable copy would change the open order's lines.
+    if (OrderID > 0 || foundBill == 0) return modeDisplay;
+    return modeAdd;
+}
+
+void frmQuote::ShowConvertButton(bool quoteShown)
+{
+    (void)quoteShown;
+    cmdConvertToRO->SetVisible(true);
+}
+
+QString frmQuote::QuantityRefusal(float qty) const
+{
+    if (qty < 1000.0f) return QString();
+    return QStringLiteral("Quantity entered cannot exceed 999. Please enter a value between 1 - 999.");
+}
+
+void frmQuote::PrepareList(forms::Form *list)
+{
+    auto *l = dynamic_cast<frmROMaintenance *>(list);
+    if (!l) return;
+    l->CallingWindow = QStringLiteral("Quote");
+    IgnoreErrors([&] { l->OptQuote->SetValue(true); });
+}
+
+} // namespace tb
