@@ -94,6 +94,5 @@ void frmTechLogin::Form_QueryUnload(int &Cancel, int UnloadMode)
     cmdCancel_Click();
 }
 
-void RegisterListWindows() { Forms::Register<frmTechLogin>(QStringLiteral("frmTechLogin")); }
 
 } // namespace tb

@@ -1,0 +1,263 @@
+// The reference-list window: its design, the bound list and its refresh, the record window it
+// opens, the delete in one transaction, and Find.
+#include "lists/ListWindow.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/ModSettings.h"
+#include "core/Transaction.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "core/zModStatus.h"
+#include "lists/RecordWindow.h"
+#include "platform/dao/Recordset.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/KeyCodes.h"
+#include "platform/grid/DataControl.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/system/Clock.h"
+#include "platform/vb/Interaction.h"
+#include "purchasing/POGridFind.h"
+#include "winbase/WindowControls.h"
+
+#include <functional>
+
+namespace tb {
+
+using namespace forms;
+
+namespace {
+constexpr int kNameColumnCap = 3500;
+} // namespace
+
+ListWindow::ListWindow(ListSpec spec) : Form(spec.name), spec_(std::move(spec)) { SetMDIChild(true); }
+
+void ListWindow::CreateControls()
+{
+    KeyPreview = spec_.find;
+    SetCaption(spec_.caption);
+    SetClientSize(9600, 6900);
+    AddHeaderBar(this, spec_.header, 5000);
+
+    Label1 = Add<Label>(QStringLiteral("Label1"));
+    Label1->SetCaption(QStringLiteral(
+        "&Use the buttons to the right to manage this list.  Just click a column header to sort the data.  You can "
+        "also double click an item to edit it.  To search for an item, click in the column and type the first few "
+        "characters - the first matching item will be displayed."));
+    Label1->SetWordWrap(true);
+    Label1->Move(120, 780, 7560, 860);
+
+    DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
+    grdData = AddListGrid(this, DataSelect, 120, 1740, 7560, 5040);
+    grdData->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    grdData->DblClick = [this] { EditItem(); };
+    grdData->KeyPress = [this](int &k) {
+        if (k != 13) return;
+        k = 0;
+        EditItem();
+    };
+    grdData->KeyDown = [this](int &k, int) {
+        if (k == vbKeyDelete) DeleteItem();
+        else if (k == vbKeyInsert) AddItem();
+    };
+    Label1->setBuddy(grdData);
+
+    struct ButtonSpec {
+        CommandButton **button;
+        const char *name, *caption, *tip;
+        std::function<void()> click;
+    };
+    std::vector<ButtonSpec> buttons = {
+        {&cmdAdd, "cmdAdd", "&New", "Add a new item to the list", [this] { AddItem(); }},
+        {&cmdEdit, "cmdEdit", "&Edit", "Edit the highlighted item in the list", [this] { EditItem(); }},
+        {&cmdDuplicate, "cmdDuplicate", "Duplica&te", "Duplicate the highlighted item in the list to a new ID",
+         [this] { DuplicateItem(); }},
+        {&cmdDelete, "cmdDelete", "&Delete", "Delete the highlighted item in the list", [this] { DeleteItem(); }},
+    };
+    if (spec_.find)
+        buttons.push_back({&cmdFind, "cmdFind", "&Find", "Find item in the grid (CTRL-F and F3)", [this] {
+                               int key = vbKeyF;
+                               Form_KeyDown(key, grid::vbCtrlMask);
+                           }});
+    int top = 1740;
+    for (const auto &s : buttons) {
+        *s.button = AddButton(this, QString::fromLatin1(s.name), QString::fromLatin1(s.caption),
+                              QString::fromLatin1(s.tip), 7800, top, 1680, 420);
+        (*s.button)->Click = s.click;
+        top += 480;
+    }
+    cmdClose = AddButton(this, QStringLiteral("cmdClose"), QStringLiteral("E&xit"), QStringLiteral("Close this window"),
+                         7800, 6360, 1680, 420);
+    cmdClose->Click = [this] { Unload(); };
+    cmdClose->SetCancel(true);
+}
+
+void ListWindow::Form_Load()
+{
+    CenterInMDI(this);
+    SetFormHeader(this);
+    SetCaption(spec_.caption);
+    FindText.clear();
+    RefreshGrid(QString());
+}
+
+void ListWindow::Form_Unload(int &)
+{
+    IgnoreErrors([&] {
+        if (Form *w = Forms::Find(spec_.recordWindow)) w->Unload();
+    });
+}
+
+QString ListWindow::Query() const
+{
+    return QStringLiteral("SELECT ") + spec_.columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + spec_.table +
+           QStringLiteral(" ORDER BY ") + spec_.order;
+}
+
+void ListWindow::RefreshGrid(const QString &HighlightID)
+{
+    if (!blnDBOpen || !IsLoaded()) return;
+    SetScreenMousePointer(vbHourglass);
+    IgnoreErrors([&] { grdData->SetRedraw(false); });
+    Attempt(
+        [&] {
+            DataSelect->DatabaseName = strDBFile;
+            DataSelect->SetRecordSource(Query(), {});
+            DataSelect->Refresh();
+            for (int c = 0; c < grdData->Cols() && c < spec_.headers.size(); ++c)
+                grdData->SetTextMatrix(0, c, spec_.headers[c]);
+            for (int c = 0; c < grdData->Cols(); ++c) grdData->SetColAlignment(c, grid::flexAlignLeftTop);
+            for (int c : spec_.hidden) grdData->SetColHidden(c, true);
+        },
+        [&](const QString &description) {
+            LogError(QStringLiteral("Error in RefreshGrid - ") + spec_.entity + QStringLiteral(".  ") + description);
+        });
+    ShowListRefreshed(grdData, HighlightID, 0);
+    if (spec_.find) {
+        IgnoreErrors([&] {
+            if (grdData->Cols() > 1 && grdData->ColWidth(1) > kNameColumnCap) grdData->SetColWidth(1, kNameColumnCap);
+        });
+        IgnoreErrors([&] {
+            grdData->SetAutoSizeMode(grid::AutoSizeMode::RowHeight);
+            grdData->AutoSize(0, grdData->Cols() - 1);
+            grdData->SetAutoSizeMode(grid::AutoSizeMode::ColWidth);
+        });
+    }
+}
+
+RecordWindow *ListWindow::OpenRecord(const QString &id, bool keepOpen)
+{
+    if (!Forms::IsRegistered(spec_.recordWindow)) return nullptr;
+    IgnoreErrors([&] {
+        if (Form *old = Forms::Find(spec_.recordWindow)) old->Unload();
+    });
+    Form *f = nullptr;
+    IgnoreErrors([&] { f = Forms::ByName(spec_.recordWindow); });
+    auto *w = dynamic_cast<RecordWindow *>(f);
+    if (!w) return nullptr;
+    w->CallingWindow = Name().toLower();
+    if (keepOpen) w->KeepWindowOpen = true;
+    IgnoreErrors([&] { w->ShowItem(id); });
+    return w;
+}
+
+void ListWindow::ShowRecord(RecordWindow *w)
+{
+    if (!w) return;
+    IgnoreErrors([&] { w->SetWindowState(vbNormal); });
+    IgnoreErrors([&] { w->Show(); });
+    IgnoreErrors([&] { w->SetFocus(); });
+    IgnoreErrors([&] { Hide(); });
+}
+
+void ListWindow::AddItem() { ShowRecord(OpenRecord(QString(), spec_.keepOpenOnNew)); }
+
+void ListWindow::EditItem()
+{
+    const QString id = SelectedListID(grdData, 0, spec_.entity, QStringLiteral("edit"));
+    if (id.isEmpty()) return;
+    ShowRecord(OpenRecord(id, false));
+}
+
+void ListWindow::DuplicateItem()
+{
+    const QString id = SelectedListID(grdData, 0, spec_.entity, QStringLiteral("duplicate"));
+    if (id.isEmpty()) return;
+    RecordWindow *w = OpenRecord(id, false);
+    if (w) IgnoreErrors([&] { w->SetWindowMode(2); });
+    ShowRecord(w);
+}
+
+void ListWindow::DeleteItem()
+{
+    const QString id = SelectedListID(grdData, 0, spec_.entity, QStringLiteral("delete"));
+    if (id.isEmpty()) return;
+    const QString name = grdData->Cols() > 1 ? grdData->TextMatrix(grdData->Row(), 1) : QString();
+    const QString question =
+        spec_.question ? spec_.question(id, name)
+                       : QStringLiteral("WARNING: Deleting a ") + spec_.entity +
+                             QStringLiteral(" that has been used elsewhere in the system is not recommended.\r\n\r\n"
+                                            "Are you sure you want to delete ") +
+                             spec_.entity + QStringLiteral(" ") + Quote(id) + QStringLiteral(" - ") + Quote(name) +
+                             QStringLiteral(" ?");
+    if (vb::MsgBox(question, vb::vbYesNo | vb::vbQuestion, QStringLiteral("Delete ") + spec_.entity + QStringLiteral("?")) !=
+        vb::vbYes)
+        return;
+    Hourglass busy;
+    // The boxes wait for the rollback: a box shown inside the transaction would hold the lock.
+    QString refusal, refusalTitle;
+    bool deleted = false;
+    const QString idColumn = spec_.columns.value(0);
+    Attempt(
+        [&] {
+            Transaction tx(QStringLiteral("DeleteItem"));
+            if (!spec_.beforeDelete.isEmpty() && !ExecuteDB(spec_.beforeDelete, {sys::Now(), id})) {
+                refusal = QStringLiteral("Unable to delete all references to this ") + spec_.entity +
+                          QStringLiteral(" from ") + spec_.beforeDeleteTable + QStringLiteral(".  Can't delete ") +
+                          spec_.entity + QStringLiteral(" ") + id;
+                refusalTitle = QStringLiteral("Delete Error");
+                LogError(refusal);
+                return;
+            }
+            const bool found = RetryDB(QStringLiteral("DeleteItem"), [&] {
+                return !dbMain
+                            .OpenRecordset(QStringLiteral("SELECT ") + idColumn + QStringLiteral(" FROM ") + spec_.table +
+                                               QStringLiteral(" WHERE ") + idColumn + QStringLiteral(" = ?"),
+                                           {id})
+                            .EOF();
+            });
+            if (!found) {
+                refusal = QStringLiteral("Unable to delete the requested ") + spec_.entity + QStringLiteral(" ") + id +
+                          QStringLiteral(" - Row not found");
+                refusalTitle = QStringLiteral("Error");
+                LogError(refusal);
+                return;
+            }
+            RetryDB(QStringLiteral("DeleteItem"), [&] {
+                dbMain.Execute(QStringLiteral("DELETE FROM ") + spec_.table + QStringLiteral(" WHERE ") + idColumn +
+                                   QStringLiteral(" = ?"),
+                               {id});
+            });
+            tx.Commit();
+            deleted = true;
+        },
+        [&](const QString &description) {
+            ReportError(QStringLiteral("Error deleting the requested ") + spec_.entity + QStringLiteral(" ") + id +
+                            QStringLiteral(" - ") + description,
+                        QStringLiteral("Error"));
+        });
+    if (!refusal.isEmpty()) vb::MsgBox(refusal, vb::vbExclamation, refusalTitle);
+    if (deleted) {
+        RefreshGrid(QString());
+        LogHistory(QStringLiteral("User has deleted ") + spec_.entity + QStringLiteral(" ") + id);
+    }
+    IgnoreErrors([&] { grdData->SetFocus(); });
+}
+
+void ListWindow::Form_KeyDown(int &KeyCode, int Shift)
+{
+    if (!spec_.find) return;
+    GridFindKey(grdData, FindText, KeyCode, Shift);
+}
+
+} // namespace tb

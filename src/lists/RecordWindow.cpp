@@ -1,0 +1,354 @@
+// The reference record window: its design from the member's boxes, the modes, loading a row,
+// the checks and the save, the ID box, and closing back to the list.
+#include "lists/RecordWindow.h"
+
+#include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "lists/ListWindow.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Recordset.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/KeyCodes.h"
+#include "platform/system/Clock.h"
+#include "platform/vb/Interaction.h"
+#include "winbase/WindowControls.h"
+
+#include <QCoreApplication>
+
+namespace tb {
+
+using namespace forms;
+
+namespace {
+constexpr int kRowStep = 400;
+constexpr int kBoxLeft = 1920;
+
+QString Text(const vb::Variant &v)
+{
+    return v.IsNull() || v.IsEmpty() ? QString() : v.ToString().trimmed();
+}
+
+// Twips wide enough for `limit` characters, within the window.
+int BoxWidth(int limit) { return std::clamp(limit * 110 + 240, 1200, 4800); }
+} // namespace
+
+RecordWindow::RecordWindow(RecordSpec spec) : Form(spec.name), spec_(std::move(spec)) { SetMDIChild(true); }
+
+void RecordWindow::CreateControls()
+{
+    KeyPreview = spec_.displayMode;
+    SetCaption(spec_.entity);
+    const int rows = static_cast<int>(spec_.boxes.size());
+    const int top0 = 900;
+    const int bottom = top0 + rows * kRowStep + 240;
+    SetClientSize(7080, bottom + 600);
+    AddHeaderBar(this, spec_.entity + QStringLiteral(" Add/Edit"), 4200);
+    boxes.clear();
+    for (int i = 0; i < rows; ++i) {
+        const RecordBox &b = spec_.boxes[i];
+        const int top = top0 + i * kRowStep;
+        CaptionLabel(this, QStringLiteral("lbl") + b.name.mid(3), b.label, 120, top + 45, kBoxLeft - 180);
+        auto *box = Add<TextBox>(b.name);
+        box->Move(kBoxLeft, top, BoxWidth(b.limit), 315);
+        box->SetMaxLength(b.limit);
+        boxes.push_back(box);
+    }
+    txtItemID = boxes.front();
+    txtItemID->LostFocus = [this] { txtItemID_LostFocus(); };
+    txtItemID->KeyPress = [this](int &k) {
+        if (k != 13) return;
+        k = 0;
+        SendTab();
+    };
+    CaptionLabel(this, QStringLiteral("lblMode"), QStringLiteral("Mode:"), 120, bottom + 105, 600);
+    lblWindowMode = Add<Label>(QStringLiteral("lblWindowMode"));
+    lblWindowMode->SetCaption(QStringLiteral("Unknown"));
+    lblWindowMode->Move(780, bottom + 105, 1200, 255);
+    cmdSave = AddButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), QStringLiteral("Save your changes"), 3960,
+                        bottom, 1440, 420);
+    cmdSave->Click = [this] { cmdSave_Click(); };
+    cmdCancel = AddButton(this, QStringLiteral("cmdCancel"), QStringLiteral("E&xit"),
+                          QStringLiteral("Close this window and lose any changes"), 5520, bottom, 1440, 420);
+    cmdCancel->Click = [this] { Unload(); };
+}
+
+void RecordWindow::Form_Load()
+{
+    CenterInMDI(this);
+    SetFormHeader(this);
+    SetCaption(spec_.entity);
+    ClearWindow();
+}
+
+void RecordWindow::Refuse(TextBox *box, const QString &text, const QString &title)
+{
+    IgnoreErrors([&] { box->SetFocus(); });
+    vb::MsgBox(text, vb::vbInformation, title);
+}
+
+vb::Variant RecordWindow::StoredID(const QString &id, const QString &routine)
+{
+    const QString idColumn = spec_.boxes.front().column;
+    return RetryDB(routine, [&] {
+        dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT ") + idColumn + QStringLiteral(" FROM ") +
+                                                     spec_.table + QStringLiteral(" WHERE ") + idColumn +
+                                                     QStringLiteral(" = ?"),
+                                                 {id});
+        return rs.EOF() ? vb::Variant() : vb::Variant(Text(rs.Value(idColumn)));
+    });
+}
+
+void RecordWindow::ShowItem(const QString &ItemID)
+{
+    const QString id = ItemID.trimmed();
+    if (id.isEmpty()) {
+        SetWindowMode(2);
+        ClearWindow();
+        return;
+    }
+    if (id == CurrentItemID) return;
+    Attempt(
+        [&] {
+            QStringList columns;
+            for (const RecordBox &b : spec_.boxes) columns << b.column;
+            dao::Recordset rs = RetryDB(QStringLiteral("ShowItem"), [&] {
+                return dbMain.OpenRecordset(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                                                QStringLiteral(" FROM ") + spec_.table + QStringLiteral(" WHERE ") +
+                                                columns.front() + QStringLiteral(" = ?"),
+                                            {id});
+            });
+            if (rs.EOF()) {
+                // Gone since the list was read: only the ID is shown and no mode is set, so a
+                // save is refused.
+                txtItemID->SetText(id);
+                return;
+            }
+            CurrentItemID = id;
+            SetWindowMode(1);
+            PopulateWindow(rs);
+        },
+        [&](const QString &description) {
+            ReportError(QStringLiteral("Unable to read ") + spec_.entity + QStringLiteral(" from DB to edit - ") + description,
+                        QStringLiteral("Error"));
+        });
+}
+
+void RecordWindow::SetWindowMode(int winmode)
+{
+    static const char *const words[] = {"Edit", "Add", "Display"};
+    const int known = spec_.displayMode ? 3 : 2;
+    CurrentMode = winmode;
+    if (winmode >= 1 && winmode <= known) {
+        AllowEdit = winmode != 3;
+        const QString word = QString::fromLatin1(words[winmode - 1]);
+        IgnoreErrors([&] { lblWindowMode->SetCaption(word); });
+        IgnoreErrors([&] { lblCaption->SetCaption(spec_.entity + QStringLiteral(" ") + word); });
+    }
+    for (TextBox *b : boxes) {
+        IgnoreErrors([&] { b->SetLocked(!AllowEdit); });
+        IgnoreErrors([&] { b->SetBackColor(AllowEdit ? SystemWindow() : SystemButtonFace()); });
+    }
+    if (spec_.displayMode) IgnoreErrors([&] { cmdSave->SetVisible(AllowEdit); });
+}
+
+void RecordWindow::ClearWindow()
+{
+    CurrentItemID.clear();
+    for (TextBox *b : boxes) IgnoreErrors([&] { b->SetText(QString()); });
+}
+
+void RecordWindow::PopulateWindow(dao::Recordset &row)
+{
+    Attempt(
+        [&] {
+            for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->SetText(Text(row.Value(spec_.boxes[i].column)));
+        },
+        [&](const QString &description) {
+            ReportError(QStringLiteral("Unable to populate ") + spec_.entity + QStringLiteral(" edit window - ") +
+                            description,
+                        QStringLiteral("Error"));
+        });
+}
+
+bool RecordWindow::ValidateItem()
+{
+    for (TextBox *b : boxes) {
+        b->SetText(SQLSafe(b->Text()));
+        IgnoreErrors([&] { b->SetBackColor(SystemWindow()); });
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const RecordBox &spec = spec_.boxes[i];
+        const int length = static_cast<int>(boxes[i]->Text().size());
+        if (spec.required && (length == 0 || length > spec.limit)) {
+            Refuse(boxes[i],
+                   QStringLiteral("The ") + spec.label + QStringLiteral(" is missing or is too long (max ") +
+                       QString::number(spec.limit) + QStringLiteral(" characters)."),
+                   QStringLiteral("Invalid Information"));
+            return false;
+        }
+    }
+    bool ok = false;
+    Attempt(
+        [&] {
+            if (CurrentMode == 2 && !StoredID(txtItemID->Text(), QStringLiteral("ValidateItem")).IsEmpty()) {
+                Refuse(txtItemID, QStringLiteral("The ") + spec_.boxes.front().label +
+                                      QStringLiteral(" is a duplicate of an existing ID."),
+                       QStringLiteral("Duplicate Information"));
+                return;
+            }
+            if (spec_.warnSameName && boxes.size() > 1) {
+                const QString idColumn = spec_.boxes[0].column, nameColumn = spec_.boxes[1].column;
+                std::vector<std::pair<QString, QString>> others;
+                RetryDB(QStringLiteral("ValidateItem"), [&] {
+                    others.clear();
+                    dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT ") + idColumn + QStringLiteral(", ") +
+                                                                 nameColumn + QStringLiteral(" FROM ") + spec_.table +
+                                                                 QStringLiteral(" WHERE ") + nameColumn +
+                                                                 QStringLiteral(" = ?"),
+                                                             {boxes[1]->Text()});
+                    for (; !rs.EOF(); rs.MoveNext())
+                        others.emplace_back(Text(rs.Value(idColumn)), Text(rs.Value(nameColumn)));
+                });
+                for (const auto &[otherID, otherName] : others) {
+                    if (otherID == txtItemID->Text()) continue;
+                    const QString question =
+                        QStringLiteral("Note: The description for this ") + spec_.entity +
+                        QStringLiteral(" duplicates another.  This is allowed but is not recommended.\r\n\r\nOther ID = ") +
+                        otherID + QStringLiteral("\r\nDescription: ") + otherName +
+                        QStringLiteral("\r\n\r\nDo you want to save this ") + spec_.entity + QStringLiteral(" anyway?");
+                    if (vb::MsgBox(question, vb::vbYesNo | vb::vbQuestion, QStringLiteral("Duplicate Information")) !=
+                        vb::vbYes) {
+                        IgnoreErrors([&] { boxes[1]->SetFocus(); });
+                        return;
+                    }
+                    break;
+                }
+            }
+            ok = true;
+        },
+        [&](const QString &description) {
+            ReportError(QStringLiteral("Unable to validate ") + spec_.entity + QStringLiteral(" - ") + description,
+                        QStringLiteral("Error"));
+        });
+    return ok;
+}
+
+bool RecordWindow::SaveItem()
+{
+    if (!AllowEdit) {
+        vb::MsgBox(QStringLiteral("Changes to ") + spec_.entity + QStringLiteral(" are not allowed to be saved."),
+                   vb::vbInformation, QStringLiteral("Save Prohibited"));
+        return false;
+    }
+    const bool adding = CurrentMode != 1;
+    if (adding) {
+        CurrentItemID = txtItemID->Text();
+        ++AddCount;
+    } else {
+        ++EditCount;
+    }
+    const QString idColumn = spec_.boxes.front().column;
+    QStringList columns;
+    dao::Params values;
+    for (size_t i = 1; i < boxes.size(); ++i) {
+        columns << spec_.boxes[i].column;
+        values.push_back(boxes[i]->Text());
+    }
+    columns << QStringLiteral("DateUpdated");
+    values.push_back(sys::Now());
+    values.push_back(CurrentItemID);
+    QString sql;
+    if (adding) {
+        columns << idColumn;
+        sql = QStringLiteral("INSERT INTO ") + spec_.table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+              QStringLiteral(") VALUES (") + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+              QStringLiteral(")");
+    } else {
+        sql = QStringLiteral("UPDATE ") + spec_.table + QStringLiteral(" SET ") +
+              columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE ") + idColumn + QStringLiteral(" = ?");
+    }
+    return Attempt(
+        [&] {
+            RetryDB(QStringLiteral("SaveItem"), [&] {
+                const int64_t changed = dbMain.Execute(sql, values);
+                // An edited row another station deleted meanwhile is not written back.
+                if (changed == 0) throw dao::Error(3021, QStringLiteral("Row not found"), QStringLiteral("SaveItem"));
+            });
+            QCoreApplication::processEvents();
+        },
+        [&](const QString &description) {
+            ReportError(QStringLiteral("Unable to save ") + spec_.entity + QStringLiteral(" ") + CurrentItemID +
+                            QStringLiteral(" - ") + description,
+                        QStringLiteral("Error"));
+        });
+}
+
+void RecordWindow::cmdSave_Click()
+{
+    if (CurrentMode == 3) return;
+    if (!ValidateItem()) return;
+    if (!SaveItem()) return;
+    if (KeepWindowOpen) {
+        SetWindowMode(2);
+        ClearWindow();
+        IgnoreErrors([&] { txtItemID->SetFocus(); });
+    } else {
+        Unload();
+    }
+}
+
+void RecordWindow::txtItemID_LostFocus()
+{
+    const QString id = SQLSafe(txtItemID->Text());
+    if (id.isEmpty()) {
+        SetWindowMode(2);
+        ClearWindow();
+        return;
+    }
+    if (id.compare(CurrentItemID, spec_.caseBlindID ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0) return;
+    Attempt(
+        [&] {
+            const vb::Variant stored = StoredID(id, QStringLiteral("txtItemID_LostFocus"));
+            if (!stored.IsEmpty()) {
+                ShowItem(stored.ToString());
+            } else if (!spec_.refuseRename) {
+                SetWindowMode(2);
+                ClearWindow();
+                txtItemID->SetText(id);
+                CurrentItemID = id;
+                if (boxes.size() > 1) IgnoreErrors([&] { boxes[1]->SetFocus(); });
+            } else if (CurrentMode != 2) {
+                vb::MsgBox(QStringLiteral("IDs can't be renamed.  Returning to origional value."), vb::vbInformation,
+                           QStringLiteral("ID Rename Prohibited"));
+                txtItemID->SetText(CurrentItemID);
+            }
+        },
+        [&](const QString &description) {
+            ReportError(QStringLiteral("Unable to lookup existing ") + spec_.entity + QStringLiteral(" - ") + description,
+                        QStringLiteral("Error"));
+        });
+}
+
+void RecordWindow::Form_KeyDown(int &KeyCode, int)
+{
+    if (!spec_.displayMode || KeyCode != vbKeyEscape || AllowEdit) return;
+    KeyCode = 0;
+    Unload();
+}
+
+void RecordWindow::Form_Unload(int &)
+{
+    if (auto *list = dynamic_cast<ListWindow *>(Forms::Find(spec_.listWindow))) {
+        if (AddCount + EditCount > 0) IgnoreErrors([&] { list->RefreshGrid(CurrentItemID); });
+        IgnoreErrors([&] { list->Show(); });
+    }
+    CurrentItemID.clear();
+    CurrentMode = 2;
+    KeepWindowOpen = false;
+    CallingWindow.clear();
+    AllowEdit = false;
+}
+
+} // namespace tb

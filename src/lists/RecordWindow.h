@@ -1,0 +1,76 @@
+#pragma once
+// The record window of a reference list: one row of its table in text boxes, added, edited and
+// saved. The ID box decides the row: leaving it with another stored ID shows that row; with an ID
+// no row has, the window either refuses the rename or becomes a new row with that ID. Closing
+// shows the list again, refreshed once anything was saved in the run. Each member is this one
+// window set by a RecordSpec.
+#include "platform/forms/Form.h"
+#include "platform/vb/Variant.h"
+#include "winbase/ModMainForms.h"
+
+#include <vector>
+
+namespace tb {
+namespace dao { class Recordset; }
+
+struct RecordBox {
+    QString name;     // "txt" + field; the first box is txtItemID
+    QString label;
+    QString column;
+    int limit = 0;
+    bool required = false;
+};
+
+struct RecordSpec {
+    QString name, entity, table, listWindow;
+    std::vector<RecordBox> boxes;
+    // Leaving the ID box with an ID no row has, outside Add mode: refused (old ID back), or the
+    // window becomes an empty Add window holding that ID.
+    bool refuseRename = true;
+    bool caseBlindID = false;    // the ID box compared with the current ID without regard to case
+    bool warnSameName = false;   // a name another row carries asks before the save
+    bool displayMode = false;    // the Display mode shown, Esc closes while editing is not allowed
+};
+
+class RecordWindow : public forms::Form, public HeaderBar {
+    Q_OBJECT
+public:
+    explicit RecordWindow(RecordSpec spec);
+    const RecordSpec &Spec() const { return spec_; }
+
+    bool KeepWindowOpen = false;
+    QString CallingWindow;
+
+    void ShowItem(const QString &ItemID);
+    void SetWindowMode(int winmode);
+    void ClearWindow();
+    bool ValidateItem();
+    bool SaveItem();
+
+    QString CurrentItemID;
+    int CurrentMode = 0;
+    bool AllowEdit = false;
+    int AddCount = 0, EditCount = 0;   // saves begun in the run, never reset
+
+    forms::TextBox *txtItemID = nullptr;
+    std::vector<forms::TextBox *> boxes;   // in the spec's order, txtItemID first
+    forms::Label *lblWindowMode = nullptr;
+    forms::CommandButton *cmdSave = nullptr, *cmdCancel = nullptr;
+
+protected:
+    void CreateControls() override;
+    void Form_Load() override;
+    void Form_Unload(int &Cancel) override;
+    void Form_KeyDown(int &KeyCode, int Shift) override;
+
+private:
+    void PopulateWindow(dao::Recordset &row);
+    void cmdSave_Click();
+    void txtItemID_LostFocus();
+    // The stored ID of the row with this ID (the database's comparison), Empty when there is none.
+    vb::Variant StoredID(const QString &id, const QString &routine);
+    void Refuse(forms::TextBox *box, const QString &text, const QString &title);
+    RecordSpec spec_;
+};
+
+} // namespace tb
