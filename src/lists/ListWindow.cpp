@@ -17,7 +17,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/Interaction.h"
-#include "purchasing/POGridFind.h"
+#include "winbase/GridFind.h"
 #include "winbase/WindowControls.h"
 
 #include <functional>

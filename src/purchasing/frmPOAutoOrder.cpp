@@ -17,7 +17,7 @@
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
-#include "purchasing/POGridFind.h"
+#include "winbase/GridFind.h"
 #include "purchasing/POListWindow.h"
 #include "winbase/ModSelection.h"
 #include "winbase/WindowControls.h"

@@ -16,7 +16,7 @@
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
-#include "purchasing/POGridFind.h"
+#include "winbase/GridFind.h"
 #include "purchasing/frmPOAutoOrder.h"
 #include "winbase/DocumentPrinting.h"
 #include "winbase/WindowControls.h"

@@ -16,7 +16,7 @@
 #include "platform/vb/VbStrings.h"
 #include "winbase/WindowControls.h"
 #include "purchasing/ModPOGrid.h"
-#include "purchasing/POGridFind.h"
+#include "winbase/GridFind.h"
 #include "purchasing/POListWindow.h"
 
 #include <iterator>

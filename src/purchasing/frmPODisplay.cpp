@@ -16,7 +16,7 @@
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
-#include "purchasing/POGridFind.h"
+#include "winbase/GridFind.h"
 #include "winbase/WindowControls.h"
 
 #include <iterator>

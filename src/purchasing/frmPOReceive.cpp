@@ -11,7 +11,7 @@
 #include "platform/vb/VbFormat.h"
 #include "winbase/WindowControls.h"
 #include "purchasing/ModPOGrid.h"
-#include "purchasing/POGridFind.h"
+#include "winbase/GridFind.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
 #pragma once
-// Find in the line grids of the purchasing windows: Ctrl+F asks for a text and finds the first
-// visible line holding it in any cell (hidden columns included, the stored text, letter case
+// Find in a window's grid (the purchasing windows, the reference lists): Ctrl+F asks for a text
+// and finds the first visible line holding it in any cell (hidden columns included, the stored text, letter case
 // ignored); F3 finds the next one. Each window keeps its own find text and calls this from its
 // Form_KeyDown (the windows preview keys, so it works whichever control has the focus).
 #include <QString>

@@ -1,4 +1,4 @@
-#include "purchasing/POGridFind.h"
+#include "winbase/GridFind.h"
 
 #include "core/zModStatus.h"
 #include "platform/forms/KeyCodes.h"
