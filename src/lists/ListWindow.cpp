@@ -39,13 +39,7 @@ void ListWindow::CreateControls()
     SetClientSize(9600, 6900);
     AddHeaderBar(this, spec_.header, 5000);
 
-    Label1 = Add<Label>(QStringLiteral("Label1"));
-    Label1->SetCaption(QStringLiteral(
-        "&Use the buttons to the right to manage this list.  Just click a column header to sort the data.  You can "
-        "also double click an item to edit it.  To search for an item, click in the column and type the first few "
-        "characters - the first matching item will be displayed."));
-    Label1->SetWordWrap(true);
-    Label1->Move(120, 780, 7560, 860);
+    Label1 = ListInstructions(this, 120, 780, 7560, 860);
 
     DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
     grdData = AddListGrid(this, DataSelect, 120, 1740, 7560, 5040);

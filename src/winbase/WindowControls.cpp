@@ -61,6 +61,18 @@ grid::FlexGrid *AddListGrid(Form *f, grid::DataControl *source, int left, int to
     return g;
 }
 
+forms::Label *ListInstructions(forms::Form *f, int left, int top, int width, int height)
+{
+    auto *l = f->Add<forms::Label>(QStringLiteral("Label1"));
+    l->SetCaption(QStringLiteral(
+        "&Use the buttons to the right to manage this list.  Just click a column header to sort the data.  You can "
+        "also double click an item to edit it.  To search for an item, click in the column and type the first few "
+        "characters - the first matching item will be displayed."));
+    l->SetWordWrap(true);
+    l->Move(left, top, width, height);
+    return l;
+}
+
 void ShowListRefreshed(grid::FlexGrid *g, const QString &highlightID, int idCol)
 {
     IgnoreErrors([&] {

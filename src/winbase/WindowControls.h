@@ -20,6 +20,9 @@ forms::Label *TotalLabel(forms::Form *f, const QString &name, int left, int top)
 // typed into it, a click on a heading sorts, typing in a column finds, columns can be resized; its
 // rows come from `source`.
 grid::FlexGrid *AddListGrid(forms::Form *f, grid::DataControl *source, int left, int top, int width, int height);
+// The instruction line of a list window (Label1): how its list is managed, sorted, edited and
+// searched.
+forms::Label *ListInstructions(forms::Form *f, int left, int top, int width, int height);
 // The end of a list window's refresh, each step's failure dropped: the first row current, the
 // columns fitted, then the first row whose idCol holds highlightID (letter case ignored) current,
 // the current row selected whole and scrolled into view, the grid redrawn, the normal pointer.
