@@ -30,14 +30,14 @@ namespace {
 constexpr int kNameColumnCap = 3500;
 } // namespace
 
-ListWindow::ListWindow(ListSpec spec) : Form(spec.name), spec_(std::move(spec)) { SetMDIChild(true); }
+ListWindow::ListWindow(ListSettings settings) : Form(settings.name), settings_(std::move(settings)) { SetMDIChild(true); }
 
 void ListWindow::CreateControls()
 {
-    KeyPreview = spec_.find;
-    SetCaption(spec_.caption);
+    KeyPreview = settings_.find;
+    SetCaption(settings_.caption);
     SetClientSize(9600, 6900);
-    AddHeaderBar(this, spec_.header, 5000);
+    AddHeaderBar(this, settings_.header, 5000);
 
     Label1 = ListInstructions(this, 120, 780, 7560, 860);
 
@@ -56,19 +56,19 @@ void ListWindow::CreateControls()
     };
     Label1->setBuddy(grdData);
 
-    struct ButtonSpec {
+    struct ButtonDesign {
         CommandButton **button;
         const char *name, *caption, *tip;
         std::function<void()> click;
     };
-    std::vector<ButtonSpec> buttons = {
+    std::vector<ButtonDesign> buttons = {
         {&cmdAdd, "cmdAdd", "&New", "Add a new item to the list", [this] { AddItem(); }},
         {&cmdEdit, "cmdEdit", "&Edit", "Edit the highlighted item in the list", [this] { EditItem(); }},
         {&cmdDuplicate, "cmdDuplicate", "Duplica&te", "Duplicate the highlighted item in the list to a new ID",
          [this] { DuplicateItem(); }},
         {&cmdDelete, "cmdDelete", "&Delete", "Delete the highlighted item in the list", [this] { DeleteItem(); }},
     };
-    if (spec_.find)
+    if (settings_.find)
         buttons.push_back({&cmdFind, "cmdFind", "&Find", "Find item in the grid (CTRL-F and F3)", [this] {
                                int key = vbKeyF;
                                Form_KeyDown(key, grid::vbCtrlMask);
@@ -90,7 +90,7 @@ void ListWindow::Form_Load()
 {
     CenterInMDI(this);
     SetFormHeader(this);
-    SetCaption(spec_.caption);
+    SetCaption(settings_.caption);
     FindText.clear();
     RefreshGrid(QString());
 }
@@ -98,14 +98,14 @@ void ListWindow::Form_Load()
 void ListWindow::Form_Unload(int &)
 {
     IgnoreErrors([&] {
-        if (Form *w = Forms::Find(spec_.recordWindow)) w->Unload();
+        if (Form *w = Forms::Find(settings_.recordWindow)) w->Unload();
     });
 }
 
 QString ListWindow::Query() const
 {
-    return QStringLiteral("SELECT ") + spec_.columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + spec_.table +
-           QStringLiteral(" ORDER BY ") + spec_.order;
+    return QStringLiteral("SELECT ") + settings_.columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + settings_.table +
+           QStringLiteral(" ORDER BY ") + settings_.order;
 }
 
 void ListWindow::RefreshGrid(const QString &HighlightID)
@@ -118,16 +118,16 @@ void ListWindow::RefreshGrid(const QString &HighlightID)
             DataSelect->DatabaseName = strDBFile;
             DataSelect->SetRecordSource(Query(), {});
             DataSelect->Refresh();
-            for (int c = 0; c < grdData->Cols() && c < spec_.headers.size(); ++c)
-                grdData->SetTextMatrix(0, c, spec_.headers[c]);
+            for (int c = 0; c < grdData->Cols() && c < settings_.headers.size(); ++c)
+                grdData->SetTextMatrix(0, c, settings_.headers[c]);
             for (int c = 0; c < grdData->Cols(); ++c) grdData->SetColAlignment(c, grid::flexAlignLeftTop);
-            for (int c : spec_.hidden) grdData->SetColHidden(c, true);
+            for (int c : settings_.hidden) grdData->SetColHidden(c, true);
         },
         [&](const QString &description) {
-            LogError(QStringLiteral("Error in RefreshGrid - ") + spec_.entity + QStringLiteral(".  ") + description);
+            LogError(QStringLiteral("Error in RefreshGrid - ") + settings_.entity + QStringLiteral(".  ") + description);
         });
     ShowListRefreshed(grdData, HighlightID, 0);
-    if (spec_.find) {
+    if (settings_.find) {
         IgnoreErrors([&] {
             if (grdData->Cols() > 1 && grdData->ColWidth(1) > kNameColumnCap) grdData->SetColWidth(1, kNameColumnCap);
         });
@@ -141,12 +141,12 @@ void ListWindow::RefreshGrid(const QString &HighlightID)
 
 RecordWindow *ListWindow::OpenRecord(const QString &id, bool keepOpen)
 {
-    if (!Forms::IsRegistered(spec_.recordWindow)) return nullptr;
+    if (!Forms::IsRegistered(settings_.recordWindow)) return nullptr;
     IgnoreErrors([&] {
-        if (Form *old = Forms::Find(spec_.recordWindow)) old->Unload();
+        if (Form *old = Forms::Find(settings_.recordWindow)) old->Unload();
     });
     Form *f = nullptr;
-    IgnoreErrors([&] { f = Forms::ByName(spec_.recordWindow); });
+    IgnoreErrors([&] { f = Forms::ByName(settings_.recordWindow); });
     auto *w = dynamic_cast<RecordWindow *>(f);
     if (!w) return nullptr;
     w->CallingWindow = Name().toLower();
@@ -164,18 +164,18 @@ void ListWindow::ShowRecord(RecordWindow *w)
     IgnoreErrors([&] { Hide(); });
 }
 
-void ListWindow::AddItem() { ShowRecord(OpenRecord(QString(), spec_.keepOpenOnNew)); }
+void ListWindow::AddItem() { ShowRecord(OpenRecord(QString(), settings_.keepOpenOnNew)); }
 
 void ListWindow::EditItem()
 {
-    const QString id = SelectedListID(grdData, 0, spec_.entity, QStringLiteral("edit"));
+    const QString id = SelectedListID(grdData, 0, settings_.entity, QStringLiteral("edit"));
     if (id.isEmpty()) return;
     ShowRecord(OpenRecord(id, false));
 }
 
 void ListWindow::DuplicateItem()
 {
-    const QString id = SelectedListID(grdData, 0, spec_.entity, QStringLiteral("duplicate"));
+    const QString id = SelectedListID(grdData, 0, settings_.entity, QStringLiteral("duplicate"));
     if (id.isEmpty()) return;
     RecordWindow *w = OpenRecord(id, false);
     if (w) IgnoreErrors([&] { w->SetWindowMode(2); });
@@ -184,51 +184,51 @@ void ListWindow::DuplicateItem()
 
 void ListWindow::DeleteItem()
 {
-    const QString id = SelectedListID(grdData, 0, spec_.entity, QStringLiteral("delete"));
+    const QString id = SelectedListID(grdData, 0, settings_.entity, QStringLiteral("delete"));
     if (id.isEmpty()) return;
     const QString name = grdData->Cols() > 1 ? grdData->TextMatrix(grdData->Row(), 1) : QString();
     const QString question =
-        spec_.question ? spec_.question(id, name)
-                       : QStringLiteral("WARNING: Deleting a ") + spec_.entity +
+        settings_.question ? settings_.question(id, name)
+                       : QStringLiteral("WARNING: Deleting a ") + settings_.entity +
                              QStringLiteral(" that has been used elsewhere in the system is not recommended.\r\n\r\n"
                                             "Are you sure you want to delete ") +
-                             spec_.entity + QStringLiteral(" ") + Quote(id) + QStringLiteral(" - ") + Quote(name) +
+                             settings_.entity + QStringLiteral(" ") + Quote(id) + QStringLiteral(" - ") + Quote(name) +
                              QStringLiteral(" ?");
-    if (vb::MsgBox(question, vb::vbYesNo | vb::vbQuestion, QStringLiteral("Delete ") + spec_.entity + QStringLiteral("?")) !=
+    if (vb::MsgBox(question, vb::vbYesNo | vb::vbQuestion, QStringLiteral("Delete ") + settings_.entity + QStringLiteral("?")) !=
         vb::vbYes)
         return;
     Hourglass busy;
     // The boxes wait for the rollback: a box shown inside the transaction would hold the lock.
     QString refusal, refusalTitle;
     bool deleted = false;
-    const QString idColumn = spec_.columns.value(0);
+    const QString idColumn = settings_.columns.value(0);
     Attempt(
         [&] {
             Transaction tx(QStringLiteral("DeleteItem"));
-            if (!spec_.beforeDelete.isEmpty() && !ExecuteDB(spec_.beforeDelete, {sys::Now(), id})) {
-                refusal = QStringLiteral("Unable to delete all references to this ") + spec_.entity +
-                          QStringLiteral(" from ") + spec_.beforeDeleteTable + QStringLiteral(".  Can't delete ") +
-                          spec_.entity + QStringLiteral(" ") + id;
+            if (!settings_.beforeDelete.isEmpty() && !ExecuteDB(settings_.beforeDelete, {sys::Now(), id})) {
+                refusal = QStringLiteral("Unable to delete all references to this ") + settings_.entity +
+                          QStringLiteral(" from ") + settings_.beforeDeleteTable + QStringLiteral(".  Can't delete ") +
+                          settings_.entity + QStringLiteral(" ") + id;
                 refusalTitle = QStringLiteral("Delete Error");
                 LogError(refusal);
                 return;
             }
             const bool found = RetryDB(QStringLiteral("DeleteItem"), [&] {
                 return !dbMain
-                            .OpenRecordset(QStringLiteral("SELECT ") + idColumn + QStringLiteral(" FROM ") + spec_.table +
+                            .OpenRecordset(QStringLiteral("SELECT ") + idColumn + QStringLiteral(" FROM ") + settings_.table +
                                                QStringLiteral(" WHERE ") + idColumn + QStringLiteral(" = ?"),
                                            {id})
                             .EOF();
             });
             if (!found) {
-                refusal = QStringLiteral("Unable to delete the requested ") + spec_.entity + QStringLiteral(" ") + id +
+                refusal = QStringLiteral("Unable to delete the requested ") + settings_.entity + QStringLiteral(" ") + id +
                           QStringLiteral(" - Row not found");
                 refusalTitle = QStringLiteral("Error");
                 LogError(refusal);
                 return;
             }
             RetryDB(QStringLiteral("DeleteItem"), [&] {
-                dbMain.Execute(QStringLiteral("DELETE FROM ") + spec_.table + QStringLiteral(" WHERE ") + idColumn +
+                dbMain.Execute(QStringLiteral("DELETE FROM ") + settings_.table + QStringLiteral(" WHERE ") + idColumn +
                                    QStringLiteral(" = ?"),
                                {id});
             });
@@ -236,21 +236,21 @@ void ListWindow::DeleteItem()
             deleted = true;
         },
         [&](const QString &description) {
-            ReportError(QStringLiteral("Error deleting the requested ") + spec_.entity + QStringLiteral(" ") + id +
+            ReportError(QStringLiteral("Error deleting the requested ") + settings_.entity + QStringLiteral(" ") + id +
                             QStringLiteral(" - ") + description,
                         QStringLiteral("Error"));
         });
     if (!refusal.isEmpty()) vb::MsgBox(refusal, vb::vbExclamation, refusalTitle);
     if (deleted) {
         RefreshGrid(QString());
-        LogHistory(QStringLiteral("User has deleted ") + spec_.entity + QStringLiteral(" ") + id);
+        LogHistory(QStringLiteral("User has deleted ") + settings_.entity + QStringLiteral(" ") + id);
     }
     IgnoreErrors([&] { grdData->SetFocus(); });
 }
 
 void ListWindow::Form_KeyDown(int &KeyCode, int Shift)
 {
-    if (!spec_.find) return;
+    if (!settings_.find) return;
     GridFindKey(grdData, FindText, KeyCode, Shift);
 }
 

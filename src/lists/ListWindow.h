@@ -2,7 +2,7 @@
 // The reference lists (vendors, classes, usage locations, technicians): one window shows every row
 // of its table in the bound grid and opens its record window for New, Edit and Duplicate, hiding
 // itself until the record window closes; Delete asks, then runs in one transaction with whatever
-// must change in other tables before the row goes. Each list is this one window set by a ListSpec.
+// must change in other tables before the row goes. Each list is this one window set by a ListSettings.
 #include "platform/forms/Form.h"
 #include "winbase/ModMainForms.h"
 
@@ -13,7 +13,7 @@
 namespace tb {
 namespace grid { class FlexGrid; class DataControl; }
 
-struct ListSpec {
+struct ListSettings {
     QString name;          // window name, e.g. "frmVendorMaintenance"
     QString entity;        // the word of captions and messages, e.g. "Vendor"
     QString caption;       // window caption
@@ -37,8 +37,8 @@ struct ListSpec {
 class ListWindow : public forms::Form, public HeaderBar {
     Q_OBJECT
 public:
-    explicit ListWindow(ListSpec spec);
-    const ListSpec &Spec() const { return spec_; }
+    explicit ListWindow(ListSettings settings);
+    const ListSettings &Settings() const { return settings_; }
 
     void RefreshGrid(const QString &HighlightID);
     void AddItem();
@@ -65,7 +65,7 @@ private:
     class RecordWindow *OpenRecord(const QString &id, bool keepOpen);
     void ShowRecord(RecordWindow *w);
     QString Query() const;
-    ListSpec spec_;
+    ListSettings settings_;
 };
 
 } // namespace tb

@@ -34,20 +34,20 @@ QString Text(const vb::Variant &v)
 int BoxWidth(int limit) { return std::clamp(limit * 110 + 240, 1200, 4800); }
 } // namespace
 
-RecordWindow::RecordWindow(RecordSpec spec) : Form(spec.name), spec_(std::move(spec)) { SetMDIChild(true); }
+RecordWindow::RecordWindow(RecordSettings settings) : Form(settings.name), settings_(std::move(settings)) { SetMDIChild(true); }
 
 void RecordWindow::CreateControls()
 {
-    KeyPreview = spec_.displayMode;
-    SetCaption(spec_.entity);
-    const int rows = static_cast<int>(spec_.boxes.size());
+    KeyPreview = settings_.displayMode;
+    SetCaption(settings_.entity);
+    const int rows = static_cast<int>(settings_.boxes.size());
     const int top0 = 900;
     const int bottom = top0 + rows * kRowStep + 240;
     SetClientSize(7080, bottom + 600);
-    AddHeaderBar(this, spec_.entity + QStringLiteral(" Add/Edit"), 4200);
+    AddHeaderBar(this, settings_.entity + QStringLiteral(" Add/Edit"), 4200);
     boxes.clear();
     for (int i = 0; i < rows; ++i) {
-        const RecordBox &b = spec_.boxes[i];
+        const RecordBox &b = settings_.boxes[i];
         const int top = top0 + i * kRowStep;
         CaptionLabel(this, QStringLiteral("lbl") + b.name.mid(3), b.label, 120, top + 45, kBoxLeft - 180);
         auto *box = Add<TextBox>(b.name);
@@ -78,7 +78,7 @@ void RecordWindow::Form_Load()
 {
     CenterInMDI(this);
     SetFormHeader(this);
-    SetCaption(spec_.entity);
+    SetCaption(settings_.entity);
     ClearWindow();
 }
 
@@ -90,10 +90,10 @@ void RecordWindow::Refuse(TextBox *box, const QString &text, const QString &titl
 
 vb::Variant RecordWindow::StoredID(const QString &id, const QString &routine)
 {
-    const QString idColumn = spec_.boxes.front().column;
+    const QString idColumn = settings_.boxes.front().column;
     return RetryDB(routine, [&] {
         dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT ") + idColumn + QStringLiteral(" FROM ") +
-                                                     spec_.table + QStringLiteral(" WHERE ") + idColumn +
+                                                     settings_.table + QStringLiteral(" WHERE ") + idColumn +
                                                      QStringLiteral(" = ?"),
                                                  {id});
         return rs.EOF() ? vb::Variant() : vb::Variant(Text(rs.Value(idColumn)));
@@ -112,10 +112,10 @@ void RecordWindow::ShowItem(const QString &ItemID)
     Attempt(
         [&] {
             QStringList columns;
-            for (const RecordBox &b : spec_.boxes) columns << b.column;
+            for (const RecordBox &b : settings_.boxes) columns << b.column;
             dao::Recordset rs = RetryDB(QStringLiteral("ShowItem"), [&] {
                 return dbMain.OpenRecordset(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                                                QStringLiteral(" FROM ") + spec_.table + QStringLiteral(" WHERE ") +
+                                                QStringLiteral(" FROM ") + settings_.table + QStringLiteral(" WHERE ") +
                                                 columns.front() + QStringLiteral(" = ?"),
                                             {id});
             });
@@ -130,7 +130,7 @@ void RecordWindow::ShowItem(const QString &ItemID)
             PopulateWindow(rs);
         },
         [&](const QString &description) {
-            ReportError(QStringLiteral("Unable to read ") + spec_.entity + QStringLiteral(" from DB to edit - ") + description,
+            ReportError(QStringLiteral("Unable to read ") + settings_.entity + QStringLiteral(" from DB to edit - ") + description,
                         QStringLiteral("Error"));
         });
 }
@@ -138,19 +138,19 @@ void RecordWindow::ShowItem(const QString &ItemID)
 void RecordWindow::SetWindowMode(int winmode)
 {
     static const char *const words[] = {"Edit", "Add", "Display"};
-    const int known = spec_.displayMode ? 3 : 2;
+    const int known = settings_.displayMode ? 3 : 2;
     CurrentMode = winmode;
     if (winmode >= 1 && winmode <= known) {
         AllowEdit = winmode != 3;
         const QString word = QString::fromLatin1(words[winmode - 1]);
         IgnoreErrors([&] { lblWindowMode->SetCaption(word); });
-        IgnoreErrors([&] { lblCaption->SetCaption(spec_.entity + QStringLiteral(" ") + word); });
+        IgnoreErrors([&] { lblCaption->SetCaption(settings_.entity + QStringLiteral(" ") + word); });
     }
     for (TextBox *b : boxes) {
         IgnoreErrors([&] { b->SetLocked(!AllowEdit); });
         IgnoreErrors([&] { b->SetBackColor(AllowEdit ? SystemWindow() : SystemButtonFace()); });
     }
-    if (spec_.displayMode) IgnoreErrors([&] { cmdSave->SetVisible(AllowEdit); });
+    if (settings_.displayMode) IgnoreErrors([&] { cmdSave->SetVisible(AllowEdit); });
 }
 
 void RecordWindow::ClearWindow()
@@ -163,10 +163,10 @@ void RecordWindow::PopulateWindow(dao::Recordset &row)
 {
     Attempt(
         [&] {
-            for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->SetText(Text(row.Value(spec_.boxes[i].column)));
+            for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->SetText(Text(row.Value(settings_.boxes[i].column)));
         },
         [&](const QString &description) {
-            ReportError(QStringLiteral("Unable to populate ") + spec_.entity + QStringLiteral(" edit window - ") +
+            ReportError(QStringLiteral("Unable to populate ") + settings_.entity + QStringLiteral(" edit window - ") +
                             description,
                         QStringLiteral("Error"));
         });
@@ -179,12 +179,12 @@ bool RecordWindow::ValidateItem()
         IgnoreErrors([&] { b->SetBackColor(SystemWindow()); });
     }
     for (size_t i = 0; i < boxes.size(); ++i) {
-        const RecordBox &spec = spec_.boxes[i];
+        const RecordBox &box = settings_.boxes[i];
         const int length = static_cast<int>(boxes[i]->Text().size());
-        if (spec.required && (length == 0 || length > spec.limit)) {
+        if (box.required && (length == 0 || length > box.limit)) {
             Refuse(boxes[i],
-                   QStringLiteral("The ") + spec.label + QStringLiteral(" is missing or is too long (max ") +
-                       QString::number(spec.limit) + QStringLiteral(" characters)."),
+                   QStringLiteral("The ") + box.label + QStringLiteral(" is missing or is too long (max ") +
+                       QString::number(box.limit) + QStringLiteral(" characters)."),
                    QStringLiteral("Invalid Information"));
             return false;
         }
@@ -193,18 +193,18 @@ bool RecordWindow::ValidateItem()
     Attempt(
         [&] {
             if (CurrentMode == 2 && !StoredID(txtItemID->Text(), QStringLiteral("ValidateItem")).IsEmpty()) {
-                Refuse(txtItemID, QStringLiteral("The ") + spec_.boxes.front().label +
+                Refuse(txtItemID, QStringLiteral("The ") + settings_.boxes.front().label +
                                       QStringLiteral(" is a duplicate of an existing ID."),
                        QStringLiteral("Duplicate Information"));
                 return;
             }
-            if (spec_.warnSameName && boxes.size() > 1) {
-                const QString idColumn = spec_.boxes[0].column, nameColumn = spec_.boxes[1].column;
+            if (settings_.warnSameName && boxes.size() > 1) {
+                const QString idColumn = settings_.boxes[0].column, nameColumn = settings_.boxes[1].column;
                 std::vector<std::pair<QString, QString>> others;
                 RetryDB(QStringLiteral("ValidateItem"), [&] {
                     others.clear();
                     dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT ") + idColumn + QStringLiteral(", ") +
-                                                                 nameColumn + QStringLiteral(" FROM ") + spec_.table +
+                                                                 nameColumn + QStringLiteral(" FROM ") + settings_.table +
                                                                  QStringLiteral(" WHERE ") + nameColumn +
                                                                  QStringLiteral(" = ?"),
                                                              {boxes[1]->Text()});
@@ -214,10 +214,10 @@ bool RecordWindow::ValidateItem()
                 for (const auto &[otherID, otherName] : others) {
                     if (otherID == txtItemID->Text()) continue;
                     const QString question =
-                        QStringLiteral("Note: The description for this ") + spec_.entity +
+                        QStringLiteral("Note: The description for this ") + settings_.entity +
                         QStringLiteral(" duplicates another.  This is allowed but is not recommended.\r\n\r\nOther ID = ") +
                         otherID + QStringLiteral("\r\nDescription: ") + otherName +
-                        QStringLiteral("\r\n\r\nDo you want to save this ") + spec_.entity + QStringLiteral(" anyway?");
+                        QStringLiteral("\r\n\r\nDo you want to save this ") + settings_.entity + QStringLiteral(" anyway?");
                     if (vb::MsgBox(question, vb::vbYesNo | vb::vbQuestion, QStringLiteral("Duplicate Information")) !=
                         vb::vbYes) {
                         IgnoreErrors([&] { boxes[1]->SetFocus(); });
@@ -229,7 +229,7 @@ bool RecordWindow::ValidateItem()
             ok = true;
         },
         [&](const QString &description) {
-            ReportError(QStringLiteral("Unable to validate ") + spec_.entity + QStringLiteral(" - ") + description,
+            ReportError(QStringLiteral("Unable to validate ") + settings_.entity + QStringLiteral(" - ") + description,
                         QStringLiteral("Error"));
         });
     return ok;
@@ -238,7 +238,7 @@ bool RecordWindow::ValidateItem()
 bool RecordWindow::SaveItem()
 {
     if (!AllowEdit) {
-        vb::MsgBox(QStringLiteral("Changes to ") + spec_.entity + QStringLiteral(" are not allowed to be saved."),
+        vb::MsgBox(QStringLiteral("Changes to ") + settings_.entity + QStringLiteral(" are not allowed to be saved."),
                    vb::vbInformation, QStringLiteral("Save Prohibited"));
         return false;
     }
@@ -249,11 +249,11 @@ bool RecordWindow::SaveItem()
     } else {
         ++EditCount;
     }
-    const QString idColumn = spec_.boxes.front().column;
+    const QString idColumn = settings_.boxes.front().column;
     QStringList columns;
     dao::Params values;
     for (size_t i = 1; i < boxes.size(); ++i) {
-        columns << spec_.boxes[i].column;
+        columns << settings_.boxes[i].column;
         values.push_back(boxes[i]->Text());
     }
     columns << QStringLiteral("DateUpdated");
@@ -262,11 +262,11 @@ bool RecordWindow::SaveItem()
     QString sql;
     if (adding) {
         columns << idColumn;
-        sql = QStringLiteral("INSERT INTO ") + spec_.table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+        sql = QStringLiteral("INSERT INTO ") + settings_.table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
               QStringLiteral(") VALUES (") + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
               QStringLiteral(")");
     } else {
-        sql = QStringLiteral("UPDATE ") + spec_.table + QStringLiteral(" SET ") +
+        sql = QStringLiteral("UPDATE ") + settings_.table + QStringLiteral(" SET ") +
               columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE ") + idColumn + QStringLiteral(" = ?");
     }
     return Attempt(
@@ -279,7 +279,7 @@ bool RecordWindow::SaveItem()
             QCoreApplication::processEvents();
         },
         [&](const QString &description) {
-            ReportError(QStringLiteral("Unable to save ") + spec_.entity + QStringLiteral(" ") + CurrentItemID +
+            ReportError(QStringLiteral("Unable to save ") + settings_.entity + QStringLiteral(" ") + CurrentItemID +
                             QStringLiteral(" - ") + description,
                         QStringLiteral("Error"));
         });
@@ -307,13 +307,13 @@ void RecordWindow::txtItemID_LostFocus()
         ClearWindow();
         return;
     }
-    if (id.compare(CurrentItemID, spec_.caseBlindID ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0) return;
+    if (id.compare(CurrentItemID, settings_.caseBlindID ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0) return;
     Attempt(
         [&] {
             const vb::Variant stored = StoredID(id, QStringLiteral("txtItemID_LostFocus"));
             if (!stored.IsEmpty()) {
                 ShowItem(stored.ToString());
-            } else if (!spec_.refuseRename) {
+            } else if (!settings_.refuseRename) {
                 SetWindowMode(2);
                 ClearWindow();
                 txtItemID->SetText(id);
@@ -326,21 +326,21 @@ void RecordWindow::txtItemID_LostFocus()
             }
         },
         [&](const QString &description) {
-            ReportError(QStringLiteral("Unable to lookup existing ") + spec_.entity + QStringLiteral(" - ") + description,
+            ReportError(QStringLiteral("Unable to lookup existing ") + settings_.entity + QStringLiteral(" - ") + description,
                         QStringLiteral("Error"));
         });
 }
 
 void RecordWindow::Form_KeyDown(int &KeyCode, int)
 {
-    if (!spec_.displayMode || KeyCode != vbKeyEscape || AllowEdit) return;
+    if (!settings_.displayMode || KeyCode != vbKeyEscape || AllowEdit) return;
     KeyCode = 0;
     Unload();
 }
 
 void RecordWindow::Form_Unload(int &)
 {
-    if (auto *list = dynamic_cast<ListWindow *>(Forms::Find(spec_.listWindow))) {
+    if (auto *list = dynamic_cast<ListWindow *>(Forms::Find(settings_.listWindow))) {
         if (AddCount + EditCount > 0) IgnoreErrors([&] { list->RefreshGrid(CurrentItemID); });
         IgnoreErrors([&] { list->Show(); });
     }

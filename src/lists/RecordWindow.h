@@ -3,7 +3,7 @@
 // saved. The ID box decides the row: leaving it with another stored ID shows that row; with an ID
 // no row has, the window either refuses the rename or becomes a new row with that ID. Closing
 // shows the list again, refreshed once anything was saved in the run. Each member is this one
-// window set by a RecordSpec.
+// window set by a RecordSettings.
 #include "platform/forms/Form.h"
 #include "platform/vb/Variant.h"
 #include "winbase/ModMainForms.h"
@@ -21,7 +21,7 @@ struct RecordBox {
     bool required = false;
 };
 
-struct RecordSpec {
+struct RecordSettings {
     QString name, entity, table, listWindow;
     std::vector<RecordBox> boxes;
     // Leaving the ID box with an ID no row has, outside Add mode: refused (old ID back), or the
@@ -35,8 +35,8 @@ struct RecordSpec {
 class RecordWindow : public forms::Form, public HeaderBar {
     Q_OBJECT
 public:
-    explicit RecordWindow(RecordSpec spec);
-    const RecordSpec &Spec() const { return spec_; }
+    explicit RecordWindow(RecordSettings settings);
+    const RecordSettings &Settings() const { return settings_; }
 
     bool KeepWindowOpen = false;
     QString CallingWindow;
@@ -53,7 +53,7 @@ public:
     int AddCount = 0, EditCount = 0;   // saves begun in the run, never reset
 
     forms::TextBox *txtItemID = nullptr;
-    std::vector<forms::TextBox *> boxes;   // in the spec's order, txtItemID first
+    std::vector<forms::TextBox *> boxes;   // in the order of the settings, txtItemID first
     forms::Label *lblWindowMode = nullptr;
     forms::CommandButton *cmdSave = nullptr, *cmdCancel = nullptr;
 
@@ -70,7 +70,7 @@ private:
     // The stored ID of the row with this ID (the database's comparison), Empty when there is none.
     vb::Variant StoredID(const QString &id, const QString &routine);
     void Refuse(forms::TextBox *box, const QString &text, const QString &title);
-    RecordSpec spec_;
+    RecordSettings settings_;
 };
 
 } // namespace tb

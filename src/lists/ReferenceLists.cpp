@@ -10,10 +10,10 @@ using forms::Forms;
 namespace {
 QString S(const char *text) { return QString::fromLatin1(text); }
 
-ListSpec List(const char *name, const char *entity, const char *table, QStringList columns, QStringList headers,
+ListSettings List(const char *name, const char *entity, const char *table, QStringList columns, QStringList headers,
               const char *recordWindow)
 {
-    ListSpec s;
+    ListSettings s;
     s.name = S(name);
     s.entity = S(entity);
     s.caption = s.entity + S("s");
@@ -27,10 +27,10 @@ ListSpec List(const char *name, const char *entity, const char *table, QStringLi
 }
 
 // A short ID and a description: the usage-location and technician record windows.
-RecordSpec ShortRecord(const char *name, const char *entity, const char *table, const char *idLabel,
+RecordSettings ShortRecord(const char *name, const char *entity, const char *table, const char *idLabel,
                        const char *idColumn, const char *nameColumn, const char *listWindow)
 {
-    RecordSpec s;
+    RecordSettings s;
     s.name = S(name);
     s.entity = S(entity);
     s.table = S(table);
@@ -44,9 +44,9 @@ RecordSpec ShortRecord(const char *name, const char *entity, const char *table, 
 }
 } // namespace
 
-ListSpec VendorListSpec()
+ListSettings VendorListSettings()
 {
-    ListSpec s = List("frmVendorMaintenance", "Vendor", "Ze18Vendor",
+    ListSettings s = List("frmVendorMaintenance", "Vendor", "Ze18Vendor",
                       {S("VendorID"), S("VendorName"), S("City"), S("State"), S("WorkPhone")},
                       {S("Vendor ID"), S("Vendor Name"), S("City"), S("State"), S("Work Phone")}, "frmVendorEdit");
     s.find = true;
@@ -56,9 +56,9 @@ ListSpec VendorListSpec()
     return s;
 }
 
-RecordSpec VendorRecordSpec()
+RecordSettings VendorRecordSettings()
 {
-    RecordSpec s;
+    RecordSettings s;
     s.name = S("frmVendorEdit");
     s.entity = S("Vendor");
     s.table = S("Ze18Vendor");
@@ -80,30 +80,30 @@ RecordSpec VendorRecordSpec()
     return s;
 }
 
-ListSpec UseLocationListSpec()
+ListSettings UseLocationListSettings()
 {
-    ListSpec s = List("frmUseLocationMaintenance", "Usage Location", "Ze18UseLocation",
+    ListSettings s = List("frmUseLocationMaintenance", "Usage Location", "Ze18UseLocation",
                       {S("UseLocationID"), S("UseLocationName")}, {S("Location ID"), S("Location Name")},
                       "frmUseLocationEdit");
     s.keepOpenOnNew = true;
     return s;
 }
 
-RecordSpec UseLocationRecordSpec()
+RecordSettings UseLocationRecordSettings()
 {
     return ShortRecord("frmUseLocationEdit", "Usage Location", "Ze18UseLocation", "Location ID", "UseLocationID",
                        "UseLocationName", "frmUseLocationMaintenance");
 }
 
-ListSpec TechListSpec()
+ListSettings TechListSettings()
 {
-    ListSpec s = List("frmTechMaintenance", "Technician", "Ze18Technician", {S("TechID"), S("TechName")},
+    ListSettings s = List("frmTechMaintenance", "Technician", "Ze18Technician", {S("TechID"), S("TechName")},
                       {S("Technician ID"), S("Technician Name")}, "frmTechEdit");
     s.keepOpenOnNew = true;
     return s;
 }
 
-RecordSpec TechRecordSpec()
+RecordSettings TechRecordSettings()
 {
     return ShortRecord("frmTechEdit", "Technician", "Ze18Technician", "Technician ID", "TechID", "TechName",
                        "frmTechMaintenance");

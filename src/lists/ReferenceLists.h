@@ -1,41 +1,41 @@
 #pragma once
 // The reference lists and their record windows: vendors, usage locations and technicians, each a
-// ListWindow and a RecordWindow set by its own spec.
+// ListWindow and a RecordWindow set by its own settings.
 #include "lists/ListWindow.h"
 #include "lists/RecordWindow.h"
 
 namespace tb {
 
-ListSpec VendorListSpec();
-RecordSpec VendorRecordSpec();
-ListSpec UseLocationListSpec();
-RecordSpec UseLocationRecordSpec();
-ListSpec TechListSpec();
-RecordSpec TechRecordSpec();
+ListSettings VendorListSettings();
+RecordSettings VendorRecordSettings();
+ListSettings UseLocationListSettings();
+RecordSettings UseLocationRecordSettings();
+ListSettings TechListSettings();
+RecordSettings TechRecordSettings();
 
 class frmVendorMaintenance : public ListWindow {
 public:
-    frmVendorMaintenance() : ListWindow(VendorListSpec()) {}
+    frmVendorMaintenance() : ListWindow(VendorListSettings()) {}
 };
 class frmVendorEdit : public RecordWindow {
 public:
-    frmVendorEdit() : RecordWindow(VendorRecordSpec()) {}
+    frmVendorEdit() : RecordWindow(VendorRecordSettings()) {}
 };
 class frmUseLocationMaintenance : public ListWindow {
 public:
-    frmUseLocationMaintenance() : ListWindow(UseLocationListSpec()) {}
+    frmUseLocationMaintenance() : ListWindow(UseLocationListSettings()) {}
 };
 class frmUseLocationEdit : public RecordWindow {
 public:
-    frmUseLocationEdit() : RecordWindow(UseLocationRecordSpec()) {}
+    frmUseLocationEdit() : RecordWindow(UseLocationRecordSettings()) {}
 };
 class frmTechMaintenance : public ListWindow {
 public:
-    frmTechMaintenance() : ListWindow(TechListSpec()) {}
+    frmTechMaintenance() : ListWindow(TechListSettings()) {}
 };
 class frmTechEdit : public RecordWindow {
 public:
-    frmTechEdit() : RecordWindow(TechRecordSpec()) {}
+    frmTechEdit() : RecordWindow(TechRecordSettings()) {}
 };
 
 } // namespace tb

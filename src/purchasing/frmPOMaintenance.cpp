@@ -108,7 +108,7 @@ void frmPOMaintenance::CreateButtons()
         const char *name, *caption, *tip;
         std::function<void()> click;
         int top;
-    } specs[] = {
+    } buttons[] = {
         {&cmdAutoOrder, "cmdAutoOrder", "A&uto Order", "Automatically order needed items",
          [] { Launchers().ShowPOAutoOrder(); }, 3240},
         {&cmdAdd, "cmdAdd", "&New", "Add a new item to the list", [this] { AddItem(); }, 3720},
@@ -117,11 +117,9 @@ void frmPOMaintenance::CreateButtons()
         {&mnuPrint, "mnuPrint", "Order && &Print", "Open the PO and Print it", [this] { mnuPrint_Click(); }, 5160},
         {&cmdClose, "cmdClose", "E&xit", "Close this window", [this] { cmdClose_Click(); }, 6840},
     };
-    for (const auto &s : specs) {
-        CommandButton *b = Add<CommandButton>(QString::fromLatin1(s.name));
-        b->SetCaption(QString::fromLatin1(s.caption));
-        b->SetToolTipText(QString::fromLatin1(s.tip));
-        b->Move(10800, s.top, 1680, 420);
+    for (const auto &s : buttons) {
+        CommandButton *b = AddButton(this, QString::fromLatin1(s.name), QString::fromLatin1(s.caption),
+                                     QString::fromLatin1(s.tip), 10800, s.top, 1680, 420);
         b->Click = s.click;
         *s.button = b;
     }

@@ -71,7 +71,7 @@ TEST_F(ListWindowTest, AnEmptyListRefusesEveryCommandOnARow)
         // Find has nothing to search in an empty list.
         test::PressKey(list->grdData, Qt::Key_F, Qt::ControlModifier);
         test::PressKey(list->grdData, Qt::Key_F3);
-        EXPECT_FALSE(Record(list->Spec().recordWindow));
+        EXPECT_FALSE(Record(list->Settings().recordWindow));
         list->Unload();
     }
 }

@@ -28,7 +28,7 @@ protected:
         if (!pick.isEmpty()) Pick(lw, pick);
         test::Click(button(lw));
         test::ProcessEvents();
-        rw = Record(lw->Spec().recordWindow);
+        rw = Record(lw->Settings().recordWindow);
         EXPECT_TRUE(rw);
         return rw;
     }

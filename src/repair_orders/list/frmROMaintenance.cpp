@@ -108,18 +108,16 @@ void frmROMaintenance::CreateButtons()
         const char *name, *caption, *tip;
         std::function<void()> click;
         int top;
-    } specs[] = {
+    } buttons[] = {
         {&cmdAdd, "cmdAdd", "&New", "Add a new item to the list", [this] { AddItem(); }, 3720},
         {&cmdEdit, "cmdEdit", "&Edit", "Edit the highlighted item in the list", [this] { EditItem(); }, 4200},
         {&cmdDelete, "cmdDelete", "&Delete", "Delete the highlighted item in the list", [this] { DeleteItem(); }, 4680},
         {&mnuPrint, "mnuPrint", "&Print", "Open the RO and print it", [this] { mnuPrint_Click(); }, 5160},
         {&cmdClose, "cmdClose", "E&xit", "Close this window", [this] { cmdClose_Click(); }, 6840},
     };
-    for (const auto &s : specs) {
-        CommandButton *b = Add<CommandButton>(QString::fromLatin1(s.name));
-        b->SetCaption(QString::fromLatin1(s.caption));
-        b->SetToolTipText(QString::fromLatin1(s.tip));
-        b->Move(10800, s.top, 1680, 420);
+    for (const auto &s : buttons) {
+        CommandButton *b = AddButton(this, QString::fromLatin1(s.name), QString::fromLatin1(s.caption),
+                                     QString::fromLatin1(s.tip), 10800, s.top, 1680, 420);
         b->Click = s.click;
         *s.button = b;
     }
