@@ -58,80 +58,35 @@ void ReturnToPOList(bool saved, const QString &poid)
     IgnoreErrors([&] { list->SetFocus(); });
 }
 
-frmPOMaintenance::frmPOMaintenance() : Form(QStringLiteral("frmPOMaintenance")) { SetMDIChild(true); }
+frmPOMaintenance::frmPOMaintenance() : StatusListWindow(QStringLiteral("frmPOMaintenance"), kTitle, kItem) {}
 
 void frmPOMaintenance::CreateControls()
 {
-    SetCaption(kTitle);
-    SetClientSize(12600, 7380);
-    AddHeaderBar(this, kTitle, 5000);
-
-    Label1 = ListInstructions(this, 120, 780, 10560, 660);
-
-    DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
-    grdData = AddListGrid(this, DataSelect, 120, 1500, 10560, 5760);
-    grdData->BoundRowLoaded = [this](int Row) {
-        const QString poid = grdData->TextMatrix(Row, colPOID);
-        // An order without lines shows its total as 0.00 like any other.
-        grdData->SetTextMatrix(Row, colTotalCost, vb::Format(GetPOTotalCost(poid), QStringLiteral("###,###,###,##0.00")));
-    };
-    grdData->DblClick = [this] { EditItem(); };
-    grdData->KeyPress = [this](int &k) { grdData_KeyPress(k); };
-    grdData->KeyDown = [this](int &k, int s) { grdData_KeyDown(k, s); };
-    Label1->setBuddy(grdData);
-
-    Frame1 = Add<Frame>(QStringLiteral("Frame1"));
-    Frame1->SetCaption(QStringLiteral("Status"));
-    Frame1->Move(10800, 1500, 1680, 1620);
-    const struct {
-        OptionButton **option;
-        const char *name, *caption;
-    } options[] = {{&optCreation, "optCreation", "&Creation"},
-                   {&optOpen, "optOpen", "&Open"},
-                   {&optClosed, "optClosed", "Clo&sed"},
-                   {&OptAll, "OptAll", "&All"}};
-    int top = 300;
-    for (const auto &o : options) {
-        *o.option = Add<OptionButton>(QString::fromLatin1(o.name), Frame1);
-        (*o.option)->SetCaption(QString::fromLatin1(o.caption));
-        (*o.option)->Move(150, top, 1380, 285);
-        (*o.option)->Click = [this] { Option_Click(); };
-        top += 315;
-    }
-    CreateButtons();
-}
-
-void frmPOMaintenance::CreateButtons()
-{
-    const struct {
-        CommandButton **button;
-        const char *name, *caption, *tip;
-        std::function<void()> click;
-        int top;
-    } buttons[] = {
-        {&cmdAutoOrder, "cmdAutoOrder", "A&uto Order", "Automatically order needed items",
-         [] { Launchers().ShowPOAutoOrder(); }, 3240},
-        {&cmdAdd, "cmdAdd", "&New", "Add a new item to the list", [this] { AddItem(); }, 3720},
-        {&cmdEdit, "cmdEdit", "&Edit", "Edit the highlighted item in the list", [this] { EditItem(); }, 4200},
-        {&cmdDelete, "cmdDelete", "&Delete", "Delete the highlighted item in the list", [this] { DeleteItem(); }, 4680},
-        {&mnuPrint, "mnuPrint", "Order && &Print", "Open the PO and Print it", [this] { mnuPrint_Click(); }, 5160},
-        {&cmdClose, "cmdClose", "E&xit", "Close this window", [this] { cmdClose_Click(); }, 6840},
-    };
-    for (const auto &s : buttons) {
-        CommandButton *b = AddButton(this, QString::fromLatin1(s.name), QString::fromLatin1(s.caption),
-                                     QString::fromLatin1(s.tip), 10800, s.top, 1680, 420);
-        b->Click = s.click;
-        *s.button = b;
-    }
-    cmdClose->SetCancel(true);
+    CreateListDesign(
+        [this](int Row) {
+            const QString poid = grdData->TextMatrix(Row, colPOID);
+            // An order without lines shows its total as 0.00 like any other.
+            grdData->SetTextMatrix(Row, colTotalCost,
+                                   vb::Format(GetPOTotalCost(poid), QStringLiteral("###,###,###,##0.00")));
+        },
+        {{&optCreation, "optCreation", "&Creation"},
+         {&optOpen, "optOpen", "&Open"},
+         {&optClosed, "optClosed", "Clo&sed"},
+         {&OptAll, "OptAll", "&All"}},
+        {
+            {&cmdAutoOrder, "cmdAutoOrder", "A&uto Order", "Automatically order needed items",
+             [] { Launchers().ShowPOAutoOrder(); }, 3240},
+            {&cmdAdd, "cmdAdd", "&New", "Add a new item to the list", [this] { AddItem(); }, 3720},
+            {&cmdEdit, "cmdEdit", "&Edit", "Edit the highlighted item in the list", [this] { EditItem(); }, 4200},
+            {&cmdDelete, "cmdDelete", "&Delete", "Delete the highlighted item in the list", [this] { DeleteItem(); },
+             4680},
+            {&mnuPrint, "mnuPrint", "Order && &Print", "Open the PO and Print it", [this] { mnuPrint_Click(); }, 5160},
+        });
 }
 
 void frmPOMaintenance::Form_Load()
 {
-    CenterInMDI(this);
-    SetFormHeader(this);
-    SetCaption(kTitle);
-    optCreation->setChecked(true);
+    LoadList(optCreation);
     RefreshGrid(QString());
 }
 
@@ -152,25 +107,9 @@ QString frmPOMaintenance::ListQuery() const
 void frmPOMaintenance::RefreshGrid(const QString &HighlightID)
 {
     if (!blnDBOpen || !IsLoaded()) return;
-    SetScreenMousePointer(vbHourglass);
-    IgnoreErrors([&] { grdData->SetRedraw(false); });
-    Attempt(
-        [&] {
-            DataSelect->DatabaseName = strDBFile;
-            DataSelect->SetRecordSource(ListQuery(), {});
-            DataSelect->Refresh();
-            for (int c = 0; c < grdData->Cols() && c < kCols; ++c)
-                grdData->SetTextMatrix(0, c, QString::fromLatin1(kHeaders[c]));
-            grdData->SetColFormat(colDate, QStringLiteral("Short Date"));
-            grdData->SetColHidden(colStatusID, true);
-            for (int c = 0; c < grdData->Cols(); ++c) grdData->SetColAlignment(c, grid::flexAlignLeftTop);
-            grdData->SetColAlignment(colTotalCost, grid::flexAlignRightTop);
-        },
-        [&](const QString &description) {
-            LogError(vb::ErrorInText(QStringLiteral("RefreshGrid"), kItem + QStringLiteral(".  ") + description));
-        });
+    static const Columns columns{kHeaders, kCols, colDate, colStatusID, colTotalCost};
     // Purchase-order IDs are unique whatever their letter case, so the search ignores it.
-    ShowListRefreshed(grdData, HighlightID, colPOID);
+    ReadList(ListQuery(), {}, columns, colPOID, HighlightID);
 }
 
 bool frmPOMaintenance::SelectedPO(const QString &verb, QString &poid, int32_t &status) const
@@ -295,34 +234,6 @@ void frmPOMaintenance::mnuPrint_Click()
     if (!printOnly && !OpenPurchaseOrder(poid)) return;
     IgnoreErrors([&] { Documents().PrintPurchaseOrders(poid, 0, 0); });
     RefreshGrid(poid);
-}
-
-void frmPOMaintenance::cmdClose_Click()
-{
-    if (blnCmdShutdown) {
-        Services().Terminate();
-        return;
-    }
-    Unload();
-}
-
-void frmPOMaintenance::Option_Click()
-{
-    IgnoreErrors([&] { RefreshGrid(QString()); });
-    IgnoreErrors([&] { grdData->SetFocus(); });
-}
-
-void frmPOMaintenance::grdData_KeyPress(int &KeyAscii)
-{
-    if (KeyAscii != 13) return;
-    KeyAscii = 0;
-    EditItem();
-}
-
-void frmPOMaintenance::grdData_KeyDown(int &KeyCode, int Shift)
-{
-    (void)Shift;
-    if (KeyCode == vbKeyInsert) AddItem();
 }
 
 } // namespace tb

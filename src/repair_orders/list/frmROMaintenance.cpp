@@ -57,79 +57,33 @@ Form *Editor()
 }
 } // namespace
 
-frmROMaintenance::frmROMaintenance() : Form(QStringLiteral("frmROMaintenance")) { SetMDIChild(true); }
+frmROMaintenance::frmROMaintenance() : StatusListWindow(QStringLiteral("frmROMaintenance"), kTitle, kItem) {}
 
 void frmROMaintenance::CreateControls()
 {
-    SetCaption(kTitle);
-    SetClientSize(12600, 7380);
-    AddHeaderBar(this, kTitle, 5000);
-
-    Label1 = ListInstructions(this, 120, 780, 10560, 660);
-
-    DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
-    grdData = AddListGrid(this, DataSelect, 120, 1500, 10560, 5760);
     // The query's sixth column only holds the place: the total comes from the bill's lines.
-    grdData->BoundRowLoaded = [this](int Row) {
-        const QString roid = grdData->TextMatrix(Row, colROID);
-        const auto bill = static_cast<int32_t>(vb::Val(grdData->TextMatrix(Row, colBillID)));
-        grdData->SetTextMatrix(Row, colTotalList, FormatMoney2(GetROTotalList(bill, roid)));
-    };
-    grdData->DblClick = [this] { EditItem(); };
-    grdData->KeyPress = [this](int &k) { grdData_KeyPress(k); };
-    grdData->KeyDown = [this](int &k, int s) { grdData_KeyDown(k, s); };
-    Label1->setBuddy(grdData);
-
-    Frame1 = Add<Frame>(QStringLiteral("Frame1"));
-    Frame1->SetCaption(QStringLiteral("Status"));
-    Frame1->Move(10800, 1500, 1680, 1620);
-    const struct {
-        OptionButton **option;
-        const char *name, *caption;
-    } options[] = {{&OptOpen, "OptOpen", "&Open"},
-                   {&OptClosed, "OptClosed", "Printe&d"},
-                   {&OptQuote, "OptQuote", "&Quote"},
-                   {&optAll, "optAll", "Al&l"}};
-    int top = 300;
-    for (const auto &o : options) {
-        *o.option = Add<OptionButton>(QString::fromLatin1(o.name), Frame1);
-        (*o.option)->SetCaption(QString::fromLatin1(o.caption));
-        (*o.option)->Move(150, top, 1380, 285);
-        (*o.option)->Click = [this] { Option_Click(); };
-        top += 315;
-    }
-    CreateButtons();
-}
-
-void frmROMaintenance::CreateButtons()
-{
-    const struct {
-        CommandButton **button;
-        const char *name, *caption, *tip;
-        std::function<void()> click;
-        int top;
-    } buttons[] = {
-        {&cmdAdd, "cmdAdd", "&New", "Add a new item to the list", [this] { AddItem(); }, 3720},
-        {&cmdEdit, "cmdEdit", "&Edit", "Edit the highlighted item in the list", [this] { EditItem(); }, 4200},
-        {&cmdDelete, "cmdDelete", "&Delete", "Delete the highlighted item in the list", [this] { DeleteItem(); }, 4680},
-        {&mnuPrint, "mnuPrint", "&Print", "Open the RO and print it", [this] { mnuPrint_Click(); }, 5160},
-        {&cmdClose, "cmdClose", "E&xit", "Close this window", [this] { cmdClose_Click(); }, 6840},
-    };
-    for (const auto &s : buttons) {
-        CommandButton *b = AddButton(this, QString::fromLatin1(s.name), QString::fromLatin1(s.caption),
-                                     QString::fromLatin1(s.tip), 10800, s.top, 1680, 420);
-        b->Click = s.click;
-        *s.button = b;
-    }
-    cmdClose->SetCancel(true);
+    CreateListDesign(
+        [this](int Row) {
+            const QString roid = grdData->TextMatrix(Row, colROID);
+            const auto bill = static_cast<int32_t>(vb::Val(grdData->TextMatrix(Row, colBillID)));
+            grdData->SetTextMatrix(Row, colTotalList, FormatMoney2(GetROTotalList(bill, roid)));
+        },
+        {{&OptOpen, "OptOpen", "&Open"},
+         {&OptClosed, "OptClosed", "Printe&d"},
+         {&OptQuote, "OptQuote", "&Quote"},
+         {&optAll, "optAll", "Al&l"}},
+        {
+            {&cmdAdd, "cmdAdd", "&New", "Add a new item to the list", [this] { AddItem(); }, 3720},
+            {&cmdEdit, "cmdEdit", "&Edit", "Edit the highlighted item in the list", [this] { EditItem(); }, 4200},
+            {&cmdDelete, "cmdDelete", "&Delete", "Delete the highlighted item in the list", [this] { DeleteItem(); },
+             4680},
+            {&mnuPrint, "mnuPrint", "&Print", "Open the RO and print it", [this] { mnuPrint_Click(); }, 5160},
+        });
 }
 
 void frmROMaintenance::Form_Load()
 {
-    CenterInMDI(this);
-    SetFormHeader(this);
-    SetCaption(kTitle);
-    OptOpen->setChecked(true);
+    LoadList(OptOpen);
     // The repair orders the CCC file names exist before the list is read.
     if (bytUseCCC == 1) IgnoreErrors([] { ImportCCCROList(); });
     RefreshGrid(QString());
@@ -155,36 +109,20 @@ int32_t frmROMaintenance::FilterStatus() const
 void frmROMaintenance::RefreshGrid(const QString &HighlightID)
 {
     if (!blnDBOpen || !IsLoaded()) return;
-    SetScreenMousePointer(vbHourglass);
-    IgnoreErrors([&] { grdData->SetRedraw(false); });
-    Attempt(
-        [&] {
-            QString sql = QStringLiteral(
-                "SELECT Ze18ROHeader.ROID, Ze18ROHeader.BillID, Ze18ROHeader.RODate, ZE18ROStatus.StatusName, "
-                "Ze18ROHeader.Status, Ze18ROHeader.Status AS TotalList "
-                "FROM Ze18ROHeader LEFT JOIN ZE18ROStatus ON Ze18ROHeader.Status = ZE18ROStatus.StatusID");
-            dao::Params params;
-            if (const int32_t status = FilterStatus(); status >= 0) {
-                sql += QStringLiteral(" WHERE Ze18ROHeader.Status = ?");
-                params.push_back(status);
-            }
-            sql += QStringLiteral(" ORDER BY Ze18ROHeader.ROID, Ze18ROHeader.BillID");
-            DataSelect->DatabaseName = strDBFile;
-            DataSelect->SetRecordSource(sql, params);
-            DataSelect->Refresh();
-            for (int c = 0; c < grdData->Cols() && c < kCols; ++c)
-                grdData->SetTextMatrix(0, c, QString::fromLatin1(kHeaders[c]));
-            grdData->SetColFormat(colDate, QStringLiteral("Short Date"));
-            grdData->SetColHidden(colStatusID, true);
-            for (int c = 0; c < grdData->Cols(); ++c) grdData->SetColAlignment(c, grid::flexAlignLeftTop);
-            grdData->SetColAlignment(colTotalList, grid::flexAlignRightTop);
-        },
-        [&](const QString &description) {
-            LogError(vb::ErrorInText(QStringLiteral("RefreshGrid"), kItem + QStringLiteral(".  ") + description));
-        });
+    QString sql = QStringLiteral(
+        "SELECT Ze18ROHeader.ROID, Ze18ROHeader.BillID, Ze18ROHeader.RODate, ZE18ROStatus.StatusName, "
+        "Ze18ROHeader.Status, Ze18ROHeader.Status AS TotalList "
+        "FROM Ze18ROHeader LEFT JOIN ZE18ROStatus ON Ze18ROHeader.Status = ZE18ROStatus.StatusID");
+    dao::Params params;
+    if (const int32_t status = FilterStatus(); status >= 0) {
+        sql += QStringLiteral(" WHERE Ze18ROHeader.Status = ?");
+        params.push_back(status);
+    }
+    sql += QStringLiteral(" ORDER BY Ze18ROHeader.ROID, Ze18ROHeader.BillID");
+    static const Columns columns{kHeaders, kCols, colDate, colStatusID, colTotalList};
     // Repair-order IDs are one ID whatever their letter case; with several bills the first one
     // in the list's order is the one highlighted.
-    ShowListRefreshed(grdData, HighlightID, colROID);
+    ReadList(sql, params, columns, colROID, HighlightID);
 }
 
 bool frmROMaintenance::SelectedBill(const QString &verb, QString &roid, int32_t &bill) const
@@ -346,34 +284,6 @@ void frmROMaintenance::mnuPrint_Click()
     });
     ExportPrintedBill(kItem, roid, printed, insurance);
     IgnoreErrors([&] { RefreshGrid(roid); });
-}
-
-void frmROMaintenance::cmdClose_Click()
-{
-    if (blnCmdShutdown) {
-        Services().Terminate();
-        return;
-    }
-    Unload();
-}
-
-void frmROMaintenance::Option_Click()
-{
-    IgnoreErrors([&] { RefreshGrid(QString()); });
-    IgnoreErrors([&] { grdData->SetFocus(); });
-}
-
-void frmROMaintenance::grdData_KeyPress(int &KeyAscii)
-{
-    if (KeyAscii != 13) return;
-    KeyAscii = 0;
-    EditItem();
-}
-
-void frmROMaintenance::grdData_KeyDown(int &KeyCode, int Shift)
-{
-    (void)Shift;
-    if (KeyCode == vbKeyInsert) AddItem();
 }
 
 } // namespace tb

@@ -3,14 +3,11 @@
 // and the door to the editor (a new repair order, a bill to edit or look at), deleting a bill and
 // closing and printing it. The editor it opens hides it; the editor's unload brings it back
 // (ROListWindow). While CallingWindow is "Quote" the list serves the quote editor as its picker.
-#include "platform/forms/Form.h"
 #include "winbase/CallBacks.h"
-#include "winbase/ModMainForms.h"
+#include "winbase/StatusListWindow.h"
 
 namespace tb {
-namespace grid { class FlexGrid; class DataControl; }
-
-class frmROMaintenance : public forms::Form, public HeaderBar, public ROListWindow {
+class frmROMaintenance : public StatusListWindow, public ROListWindow {
     Q_OBJECT
 public:
     frmROMaintenance();
@@ -19,18 +16,13 @@ public:
 
     QString CallingWindow;
     void RefreshGrid(const QString &HighlightID) override;
-    void AddItem();
-    void EditItem();
+    void AddItem() override;
+    void EditItem() override;
     void DeleteItem();
 
-    // The design (valid while loaded).
-    forms::Label *Label1 = nullptr;
-    forms::Frame *Frame1 = nullptr;
+    // The rest of the design (valid while loaded).
     forms::OptionButton *OptOpen = nullptr, *OptClosed = nullptr, *OptQuote = nullptr, *optAll = nullptr;
-    forms::CommandButton *cmdAdd = nullptr, *cmdEdit = nullptr, *cmdDelete = nullptr, *mnuPrint = nullptr,
-                         *cmdClose = nullptr;
-    grid::FlexGrid *grdData = nullptr;
-    grid::DataControl *DataSelect = nullptr;
+    forms::CommandButton *cmdAdd = nullptr, *cmdEdit = nullptr, *cmdDelete = nullptr, *mnuPrint = nullptr;
 
 protected:
     void CreateControls() override;
@@ -38,12 +30,7 @@ protected:
     void Form_Unload(int &Cancel) override;
 
 private:
-    void CreateButtons();
     void mnuPrint_Click();
-    void cmdClose_Click();
-    void Option_Click();
-    void grdData_KeyPress(int &KeyAscii);
-    void grdData_KeyDown(int &KeyCode, int Shift);
     // The status the chosen option lists; -1 for all.
     int32_t FilterStatus() const;
     // The current row's repair-order ID and bill; "Select Row" with the verb when there is none.

@@ -1,0 +1,118 @@
+#include "winbase/StatusListWindow.h"
+
+#include "core/AppServices.h"
+#include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/ModMain.h"
+#include "core/ModSettings.h"
+#include "core/zModCmdLine.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/KeyCodes.h"
+#include "platform/grid/DataControl.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/vb/ErrorText.h"
+#include "winbase/WindowControls.h"
+
+namespace tb {
+
+using namespace forms;
+
+StatusListWindow::StatusListWindow(const QString &name, const QString &title, const QString &item)
+    : Form(name), title_(title), item_(item)
+{
+    SetMDIChild(true);
+}
+
+void StatusListWindow::CreateListDesign(std::function<void(int Row)> rowLoaded,
+                                        std::initializer_list<StatusOption> options,
+                                        std::initializer_list<Command> commands)
+{
+    SetCaption(title_);
+    SetClientSize(12600, 7380);
+    AddHeaderBar(this, title_, 5000);
+
+    Label1 = ListInstructions(this, 120, 780, 10560, 660);
+
+    DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
+    grdData = AddListGrid(this, DataSelect, 120, 1500, 10560, 5760);
+    grdData->BoundRowLoaded = std::move(rowLoaded);
+    grdData->DblClick = [this] { EditItem(); };
+    grdData->KeyPress = [this](int &KeyAscii) {
+        if (KeyAscii != 13) return;
+        KeyAscii = 0;
+        EditItem();
+    };
+    grdData->KeyDown = [this](int &KeyCode, int) {
+        if (KeyCode == vbKeyInsert) AddItem();
+    };
+    Label1->setBuddy(grdData);
+
+    Frame1 = Add<Frame>(QStringLiteral("Frame1"));
+    Frame1->SetCaption(QStringLiteral("Status"));
+    Frame1->Move(10800, 1500, 1680, 1620);
+    int top = 300;
+    for (const auto &o : options) {
+        *o.option = Add<OptionButton>(QString::fromLatin1(o.name), Frame1);
+        (*o.option)->SetCaption(QString::fromLatin1(o.caption));
+        (*o.option)->Move(150, top, 1380, 285);
+        (*o.option)->Click = [this] {
+            IgnoreErrors([&] { RefreshGrid(QString()); });
+            IgnoreErrors([&] { grdData->SetFocus(); });
+        };
+        top += 315;
+    }
+
+    auto add = [this](const Command &s) {
+        CommandButton *b = AddButton(this, QString::fromLatin1(s.name), QString::fromLatin1(s.caption),
+                                     QString::fromLatin1(s.tip), 10800, s.top, 1680, 420);
+        b->Click = s.click;
+        *s.button = b;
+    };
+    for (const auto &s : commands) add(s);
+    add({&cmdClose, "cmdClose", "E&xit", "Close this window", [this] { cmdClose_Click(); }, 6840});
+    cmdClose->SetCancel(true);
+}
+
+void StatusListWindow::LoadList(OptionButton *first)
+{
+    CenterInMDI(this);
+    SetFormHeader(this);
+    SetCaption(title_);
+    first->setChecked(true);
+}
+
+void StatusListWindow::ReadList(const QString &sql, const dao::Params &params, const Columns &columns, int idCol,
+                                const QString &highlightID)
+{
+    SetScreenMousePointer(vbHourglass);
+    IgnoreErrors([&] { grdData->SetRedraw(false); });
+    Attempt(
+        [&] {
+            DataSelect->DatabaseName = strDBFile;
+            DataSelect->SetRecordSource(sql, params);
+            DataSelect->Refresh();
+            for (int c = 0; c < grdData->Cols() && c < columns.count; ++c)
+                grdData->SetTextMatrix(0, c, QString::fromLatin1(columns.headers[c]));
+            grdData->SetColFormat(columns.dateCol, QStringLiteral("Short Date"));
+            grdData->SetColHidden(columns.hiddenCol, true);
+            for (int c = 0; c < grdData->Cols(); ++c) grdData->SetColAlignment(c, grid::flexAlignLeftTop);
+            grdData->SetColAlignment(columns.rightCol, grid::flexAlignRightTop);
+        },
+        [&](const QString &description) {
+            LogError(vb::ErrorInText(QStringLiteral("RefreshGrid"), item_ + QStringLiteral(".  ") + description));
+        });
+    ShowListRefreshed(grdData, highlightID, idCol);
+}
+
+void StatusListWindow::cmdClose_Click()
+{
+    if (blnCmdShutdown) {
+        Services().Terminate();
+        return;
+    }
+    Unload();
+}
+
+} // namespace tb
