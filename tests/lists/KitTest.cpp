@@ -11,6 +11,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Clock.h"
+#include <QLabel>
 
 // Texts shown as texts when a comparison fails.
 static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
@@ -342,6 +343,32 @@ TEST_F(KitTest, DeletingAKitTakesItsLinesAndFreesItsNumber)
     test::Click(list->cmdEdit);
     test::ProcessEvents();
     EXPECT_EQ(Lines(), QStringList{"P4 1"});
+}
+
+// Both windows as a user sees them: nothing overlaps, sticks out or is cut off, and every box has a
+// caption that leads to it. With TB_SHOT_DIR set they are saved there as pictures.
+TEST_F(KitTest, BothWindowsLookRight)
+{
+    StoreKit(1, "Primer kit", {"P1 2", "P2 1"}, 1);
+    StoreKit(2, "Masking kit, large doors", {"P3 4"}, 3);
+    Open(&ListWindow::cmdEdit, "1");
+    ASSERT_TRUE(kit);
+    ScanCode("444");
+    ScanCode("/C1.5");
+    kit->txtComment->SetText("Reorder before Friday");
+    test::ProcessEvents();
+    EXPECT_EQ(test::LayoutFaults(kit).join("; ").toStdString(), "");
+    for (TextBox *box : {kit->txtItemID, kit->txtItemDescription, kit->txtBarcode, kit->txtComment}) {
+        bool captioned = false;
+        for (QLabel *l : kit->findChildren<QLabel *>()) captioned = captioned || l->buddy() == box;
+        EXPECT_TRUE(captioned) << box->Name().toStdString();
+    }
+    test::Shot(kit, "kit-edit");
+    kit->Unload();
+    test::ProcessEvents();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(test::LayoutFaults(list).join("; ").toStdString(), "");
+    test::Shot(list, "kit-list");
 }
 
 } // namespace
