@@ -11,6 +11,8 @@
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Clock.h"
+#include "products/ProductWindows.h"
+#include "products/frmProductEdit.h"
 #include <QLabel>
 
 // Texts shown as texts when a comparison fails.
@@ -29,6 +31,7 @@ protected:
         ListsTest::SetUp();
         sys::SetClock(&clock);
         RegisterDialogWindows();
+        RegisterProductWindows();
         database.Db().Execute(
             "INSERT INTO Ze18Product (ProductID, ProductName, Barcode, Status, VendorID, ReorderUnit) VALUES "
             "('P1', 'Primer', '111', 0, 'ACME', 'EA'), ('P2', 'Filler', '222', 0, 'ACME', 'QT'), "
@@ -196,6 +199,28 @@ TEST_F(KitTest, NewKitsAreNumberedFromOneAndReopenWithTheirLines)
     EXPECT_EQ(Lines(true), (QStringList{"1:P1 3", "2:P2 2.5", "3:P3 0"}));
     EXPECT_TRUE(kit->grdData->ColHidden(frmKitEdit::colKitComponentID));
     EXPECT_EQ(kit->grdData->TextMatrix(1, frmKitEdit::colBarcode), "111");
+}
+
+// The product editor hands a product it saved back to the kit editor that asked for it.
+TEST_F(KitTest, AProductAddedInTheProductEditorJoinsTheKit)
+{
+    database.Db().Execute("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('ACME', 'Acme Supply')");
+    Open(&ListWindow::cmdAdd);
+    ASSERT_TRUE(kit);
+    prompts.ExpectMsgBox("Add Product?", "The product barcode \"777\" does not exist.  Would you like to add it now?",
+                         vb::vbYes);
+    ScanCode("777");
+    auto *editor = static_cast<frmProductEdit *>(Forms::Find("frmProductEdit"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->CallingWindow, "frmkiteditproduct");
+    editor->txtItemID->SetText("P7");
+    editor->txtProductName->SetText("Sealer");
+    editor->txtVendorID->SetText("ACME");
+    editor->txtReorderQty->SetText("1");
+    editor->cmdSave->ClickByUser();
+    test::ProcessEvents();
+    EXPECT_EQ(Lines(), QStringList{"P7 1"});
+    EXPECT_EQ(kit->grdData->TextMatrix(1, frmKitEdit::colBarcode), "777");
 }
 
 TEST_F(KitTest, AnEditSavesExactlyTheGridsLines)
