@@ -1,11 +1,12 @@
 #pragma once
-// The one window of every scanned product list that is booked with one button: the physical count
-// and the two returns. Products come in through the scan box, the product picker or the product
-// editor (both hand them back through ProductSelected under the window's caller tag); each line's
-// quantity changes with the buttons, the grid's keys, "/C" codes or the member's quantity dialog;
-// "/B" codes press Save and Exit. Nothing is stored until the save, which books every line through
-// the ledger in one transaction (all or nothing) and then prints the member's document from the
-// still-filled window.
+// The one window of every scanned product list that is saved with one button: the physical count,
+// the two returns and the kit editor. Products come in through the scan box, the product picker or
+// the product editor (both hand them back through ProductSelected under the window's caller tag);
+// each line's quantity changes with the buttons, the grid's keys, "/C" codes or the member's
+// quantity dialog; "/B" codes press Save and Exit. Nothing is stored until the save, which books
+// every line through the ledger in one transaction (all or nothing) and then prints the member's
+// document from the still-filled window. The kit editor saves its lines as a kit instead (its own
+// SaveItem).
 //
 // A member gives its settings (columns, which column is key, quantity and name, whether a line
 // goes at 0 or only below 0, its dialog, words and captions) and overrides the few steps that
@@ -47,7 +48,7 @@ public:
     // 2.-12. The family's members in their order.
     void ClearWindow();
     bool ValidateItem(bool DoSound);
-    bool SaveItem(bool DoSound);
+    virtual bool SaveItem(bool DoSound);
     void AddNewProduct();
     void ProductSelected(const QString &ItemID, const QString &vendorID = QString(),
                          const QString &vendorUOM = QString()) override;

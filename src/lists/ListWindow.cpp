@@ -9,7 +9,7 @@
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
-#include "lists/RecordWindow.h"
+#include "lists/ListRecord.h"
 #include "platform/dao/Recordset.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
@@ -139,7 +139,7 @@ void ListWindow::RefreshGrid(const QString &HighlightID)
     }
 }
 
-RecordWindow *ListWindow::OpenRecord(const QString &id, bool keepOpen)
+ListRecord *ListWindow::OpenRecord(const QString &id, bool keepOpen)
 {
     if (!Forms::IsRegistered(settings_.recordWindow)) return nullptr;
     IgnoreErrors([&] {
@@ -147,16 +147,16 @@ RecordWindow *ListWindow::OpenRecord(const QString &id, bool keepOpen)
     });
     Form *f = nullptr;
     IgnoreErrors([&] { f = Forms::ByName(settings_.recordWindow); });
-    auto *w = dynamic_cast<RecordWindow *>(f);
+    auto *w = dynamic_cast<ListRecord *>(f);
     if (!w) return nullptr;
-    w->CallingWindow = Name().toLower();
-    if (keepOpen) w->KeepWindowOpen = true;
+    w->OpenedBy(Name().toLower(), keepOpen);
     IgnoreErrors([&] { w->ShowItem(id); });
     return w;
 }
 
-void ListWindow::ShowRecord(RecordWindow *w)
+void ListWindow::ShowRecord(ListRecord *record)
 {
+    auto *w = dynamic_cast<Form *>(record);
     if (!w) return;
     IgnoreErrors([&] { w->SetWindowState(vbNormal); });
     IgnoreErrors([&] { w->Show(); });
@@ -177,7 +177,7 @@ void ListWindow::DuplicateItem()
 {
     const QString id = SelectedListID(grdData, 0, settings_.entity, QStringLiteral("duplicate"));
     if (id.isEmpty()) return;
-    RecordWindow *w = OpenRecord(id, false);
+    ListRecord *w = OpenRecord(id, false);
     if (w) IgnoreErrors([&] { w->SetWindowMode(2); });
     ShowRecord(w);
 }

@@ -62,8 +62,8 @@ protected:
 
 private:
     // Unloads and loads the record window afresh and calls its ShowItem; nullptr when it is not there.
-    class RecordWindow *OpenRecord(const QString &id, bool keepOpen);
-    void ShowRecord(RecordWindow *w);
+    class ListRecord *OpenRecord(const QString &id, bool keepOpen);
+    void ShowRecord(ListRecord *w);
     QString Query() const;
     ListSettings settings_;
 };

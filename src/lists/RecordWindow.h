@@ -4,6 +4,7 @@
 // no row has, the window either refuses the rename or becomes a new row with that ID. Closing
 // shows the list again, refreshed once anything was saved in the run. Each member is this one
 // window set by a RecordSettings.
+#include "lists/ListRecord.h"
 #include "platform/forms/Form.h"
 #include "platform/vb/Variant.h"
 #include "winbase/ModMainForms.h"
@@ -32,7 +33,7 @@ struct RecordSettings {
     bool displayMode = false;    // the Display mode shown, Esc closes while editing is not allowed
 };
 
-class RecordWindow : public forms::Form, public HeaderBar {
+class RecordWindow : public forms::Form, public HeaderBar, public ListRecord {
     Q_OBJECT
 public:
     explicit RecordWindow(RecordSettings settings);
@@ -41,8 +42,13 @@ public:
     bool KeepWindowOpen = false;
     QString CallingWindow;
 
-    void ShowItem(const QString &ItemID);
-    void SetWindowMode(int winmode);
+    void OpenedBy(const QString &callingWindow, bool keepOpen) override
+    {
+        CallingWindow = callingWindow;
+        if (keepOpen) KeepWindowOpen = true;
+    }
+    void ShowItem(const QString &ItemID) override;
+    void SetWindowMode(int winmode) override;
     void ClearWindow();
     bool ValidateItem();
     bool SaveItem();

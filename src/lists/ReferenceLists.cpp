@@ -1,6 +1,7 @@
 // What each reference list and record window shows and does beyond the shared windows.
 #include "lists/ReferenceLists.h"
 
+#include "lists/KitWindows.h"
 #include "lists/frmTechLogin.h"
 
 namespace tb {
@@ -118,6 +119,7 @@ void RegisterListWindows()
     Forms::Register<frmUseLocationEdit>(QStringLiteral("frmUseLocationEdit"));
     Forms::Register<frmTechMaintenance>(QStringLiteral("frmTechMaintenance"));
     Forms::Register<frmTechEdit>(QStringLiteral("frmTechEdit"));
+    RegisterKitWindows();
 }
 
 } // namespace tb
