@@ -17,6 +17,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/Variant.h"
 #include "winbase/GridFind.h"
 #include "winbase/WindowControls.h"
 
@@ -202,12 +203,15 @@ void ListWindow::DeleteItem()
     QString refusal, refusalTitle;
     bool deleted = false;
     const QString idColumn = settings_.columns.value(0);
+    const vb::Variant key = settings_.numericID ? vb::Variant(int32_t(id.toInt())) : vb::Variant(id);
     Attempt(
         [&] {
             Transaction tx(QStringLiteral("DeleteItem"));
-            if (!settings_.beforeDelete.isEmpty() && !ExecuteDB(settings_.beforeDelete, {sys::Now(), id})) {
-                refusal = QStringLiteral("Unable to delete all references to this ") + settings_.entity +
-                          QStringLiteral(" from ") + settings_.beforeDeleteTable + QStringLiteral(".  Can't delete ") +
+            if (!settings_.beforeDelete.isEmpty() && !ExecuteDB(settings_.beforeDelete, {sys::Now(), key})) {
+                const QString from =
+                    settings_.beforeDeleteTable.isEmpty() ? QString() : QStringLiteral(" from ") + settings_.beforeDeleteTable;
+                refusal = QStringLiteral("Unable to delete all references to this ") + settings_.entity + from +
+                          QStringLiteral(".  Can't delete ") +
                           settings_.entity + QStringLiteral(" ") + id;
                 refusalTitle = QStringLiteral("Delete Error");
                 LogError(refusal);
@@ -217,20 +221,20 @@ void ListWindow::DeleteItem()
                 return !dbMain
                             .OpenRecordset(QStringLiteral("SELECT ") + idColumn + QStringLiteral(" FROM ") + settings_.table +
                                                QStringLiteral(" WHERE ") + idColumn + QStringLiteral(" = ?"),
-                                           {id})
+                                           {key})
                             .EOF();
             });
             if (!found) {
                 refusal = QStringLiteral("Unable to delete the requested ") + settings_.entity + QStringLiteral(" ") + id +
                           QStringLiteral(" - Row not found");
-                refusalTitle = QStringLiteral("Error");
+                refusalTitle = settings_.missingTitle;
                 LogError(refusal);
                 return;
             }
             RetryDB(QStringLiteral("DeleteItem"), [&] {
                 dbMain.Execute(QStringLiteral("DELETE FROM ") + settings_.table + QStringLiteral(" WHERE ") + idColumn +
                                    QStringLiteral(" = ?"),
-                               {id});
+                               {key});
             });
             tx.Commit();
             deleted = true;

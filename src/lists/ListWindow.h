@@ -29,7 +29,9 @@ struct ListSettings {
     // The statement run in the delete's transaction before the row goes, bound to (now, ID);
     // empty: nothing. It failing stops the delete with the "Unable to delete all references" box.
     QString beforeDelete;
-    QString beforeDeleteTable;
+    QString beforeDeleteTable;   // the table that message names; empty: none named
+    QString missingTitle = QStringLiteral("Error");   // the title of "Row not found" on a delete
+    bool numericID = false;      // the ID column holds a whole number
     // The delete question; empty: the family's WARNING question.
     std::function<QString(const QString &id, const QString &name)> question;
 };

@@ -5,6 +5,7 @@
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/zModGeneral.h"
+#include "core/Transaction.h"
 #include "core/zModLog.h"
 #include "lists/ListWindow.h"
 #include "platform/dao/DaoError.h"
@@ -49,19 +50,22 @@ void RecordWindow::CreateControls()
     for (int i = 0; i < rows; ++i) {
         const RecordBox &b = settings_.boxes[i];
         const int top = top0 + i * kRowStep;
-        CaptionLabel(this, QStringLiteral("lbl") + b.name.mid(3), b.label, 120, top + 45, kBoxLeft - 180);
+        Label *label = CaptionLabel(this, QStringLiteral("lbl") + b.name.mid(3), b.label, 120, top + 45, kBoxLeft - 180);
         auto *box = Add<TextBox>(b.name);
+        label->setBuddy(box);
         box->Move(kBoxLeft, top, BoxWidth(b.limit), 315);
         box->SetMaxLength(b.limit);
         boxes.push_back(box);
     }
-    txtItemID = boxes.front();
-    txtItemID->LostFocus = [this] { txtItemID_LostFocus(); };
-    txtItemID->KeyPress = [this](int &k) {
-        if (k != 13) return;
-        k = 0;
-        SendTab();
-    };
+    txtItemID = settings_.countedID.isEmpty() ? boxes.front() : nullptr;
+    if (txtItemID) {
+        txtItemID->LostFocus = [this] { txtItemID_LostFocus(); };
+        txtItemID->KeyPress = [this](int &k) {
+            if (k != 13) return;
+            k = 0;
+            SendTab();
+        };
+    }
     CaptionLabel(this, QStringLiteral("lblMode"), QStringLiteral("Mode:"), 120, bottom + 105, 600);
     lblWindowMode = Add<Label>(QStringLiteral("lblWindowMode"));
     lblWindowMode->SetCaption(QStringLiteral("Unknown"));
@@ -88,9 +92,31 @@ void RecordWindow::Refuse(TextBox *box, const QString &text, const QString &titl
     vb::MsgBox(text, vb::vbInformation, title);
 }
 
+TextBox *RecordWindow::NameBox() const
+{
+    const size_t i = txtItemID ? 1 : 0;
+    return i < boxes.size() ? boxes[i] : nullptr;
+}
+
+QString RecordWindow::IDColumn() const
+{
+    return settings_.countedID.isEmpty() ? settings_.boxes.front().column : settings_.countedID;
+}
+
+bool RecordWindow::SameID(const QString &a, const QString &b) const
+{
+    // A counted ID is a number: "" (a clear window) reads as 0.
+    return settings_.countedID.isEmpty() ? a == b : a.toLongLong() == b.toLongLong();
+}
+
+vb::Variant RecordWindow::Key(const QString &id) const
+{
+    return settings_.countedID.isEmpty() ? vb::Variant(id) : vb::Variant(int32_t(id.toInt()));
+}
+
 vb::Variant RecordWindow::StoredID(const QString &id, const QString &routine)
 {
-    const QString idColumn = settings_.boxes.front().column;
+    const QString idColumn = IDColumn();
     return RetryDB(routine, [&] {
         dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT ") + idColumn + QStringLiteral(" FROM ") +
                                                      settings_.table + QStringLiteral(" WHERE ") + idColumn +
@@ -100,7 +126,9 @@ vb::Variant RecordWindow::StoredID(const QString &id, const QString &routine)
     });
 }
 
-void RecordWindow::ShowItem(const QString &ItemID)
+void RecordWindow::ShowItem(const QString &ItemID) { ShowItem(ItemID, QString(), QString()); }
+
+void RecordWindow::ShowItem(const QString &ItemID, const QString &, const QString &)
 {
     const QString id = ItemID.trimmed();
     if (id.isEmpty()) {
@@ -108,20 +136,22 @@ void RecordWindow::ShowItem(const QString &ItemID)
         ClearWindow();
         return;
     }
-    if (id == CurrentItemID) return;
+    if (SameID(id, CurrentItemID)) return;
     Attempt(
         [&] {
             QStringList columns;
+            if (!txtItemID) columns << IDColumn();
             for (const RecordBox &b : settings_.boxes) columns << b.column;
             dao::Recordset rs = RetryDB(QStringLiteral("ShowItem"), [&] {
                 return dbMain.OpenRecordset(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
                                                 QStringLiteral(" FROM ") + settings_.table + QStringLiteral(" WHERE ") +
                                                 columns.front() + QStringLiteral(" = ?"),
-                                            {id});
+                                            {Key(id)});
             });
             if (rs.EOF()) {
-                // Gone since the list was read: only the ID is shown and no mode is set, so a
-                // save is refused.
+                // Gone since the list was read: no mode is set, so a save is refused. Only the ID
+                // box can show which row it was; without one the window says so.
+                if (!txtItemID) throw dao::Error(3021, QStringLiteral("Row not found"), QStringLiteral("ShowItem"));
                 txtItemID->SetText(id);
                 return;
             }
@@ -183,7 +213,7 @@ bool RecordWindow::ValidateItem()
         const int length = static_cast<int>(boxes[i]->Text().size());
         if (box.required && (length == 0 || length > box.limit)) {
             Refuse(boxes[i],
-                   QStringLiteral("The ") + box.label + QStringLiteral(" is missing or is too long (max ") +
+                   QStringLiteral("The ") + (box.word.isEmpty() ? box.label : box.word) + QStringLiteral(" is missing or is too long (max ") +
                        QString::number(box.limit) + QStringLiteral(" characters)."),
                    QStringLiteral("Invalid Information"));
             return false;
@@ -192,13 +222,14 @@ bool RecordWindow::ValidateItem()
     bool ok = false;
     Attempt(
         [&] {
-            if (CurrentMode == 2 && !StoredID(txtItemID->Text(), QStringLiteral("ValidateItem")).IsEmpty()) {
+            if (txtItemID && CurrentMode == 2 && !StoredID(txtItemID->Text(), QStringLiteral("ValidateItem")).IsEmpty()) {
                 Refuse(txtItemID, QStringLiteral("The ") + settings_.boxes.front().label +
                                       QStringLiteral(" is a duplicate of an existing ID."),
                        QStringLiteral("Duplicate Information"));
                 return;
             }
-            if (settings_.warnSameName && boxes.size() > 1) {
+            if (settings_.uniqueName && NameTaken()) return;
+            if (settings_.warnSameName && txtItemID && boxes.size() > 1) {
                 const QString idColumn = settings_.boxes[0].column, nameColumn = settings_.boxes[1].column;
                 std::vector<std::pair<QString, QString>> others;
                 RetryDB(QStringLiteral("ValidateItem"), [&] {
@@ -243,22 +274,22 @@ bool RecordWindow::SaveItem()
         return false;
     }
     const bool adding = CurrentMode != 1;
+    const bool counted = !txtItemID;
     if (adding) {
-        CurrentItemID = txtItemID->Text();
+        if (!counted) CurrentItemID = txtItemID->Text();
         ++AddCount;
     } else {
         ++EditCount;
     }
-    const QString idColumn = settings_.boxes.front().column;
+    const QString idColumn = IDColumn();
     QStringList columns;
     dao::Params values;
-    for (size_t i = 1; i < boxes.size(); ++i) {
+    for (size_t i = counted ? 0 : 1; i < boxes.size(); ++i) {
         columns << settings_.boxes[i].column;
         values.push_back(boxes[i]->Text());
     }
     columns << QStringLiteral("DateUpdated");
     values.push_back(sys::Now());
-    values.push_back(CurrentItemID);
     QString sql;
     if (adding) {
         columns << idColumn;
@@ -271,11 +302,19 @@ bool RecordWindow::SaveItem()
     }
     return Attempt(
         [&] {
-            RetryDB(QStringLiteral("SaveItem"), [&] {
-                const int64_t changed = dbMain.Execute(sql, values);
-                // An edited row another station deleted meanwhile is not written back.
-                if (changed == 0) throw dao::Error(3021, QStringLiteral("Row not found"), QStringLiteral("SaveItem"));
-            });
+            {
+                // A counted ID is drawn under the insert's write lock: two stations never draw one.
+                Transaction tx(QStringLiteral("SaveItem"));
+                if (adding && counted)
+                    CurrentItemID = GetNextCounter(settings_.table, idColumn, int32_t(1)).ToString();
+                values.push_back(Key(CurrentItemID));
+                RetryDB(QStringLiteral("SaveItem"), [&] {
+                    const int64_t changed = dbMain.Execute(sql, values);
+                    // An edited row another station deleted meanwhile is not written back.
+                    if (changed == 0) throw dao::Error(3021, QStringLiteral("Row not found"), QStringLiteral("SaveItem"));
+                });
+                tx.Commit();
+            }
             QCoreApplication::processEvents();
         },
         [&](const QString &description) {
@@ -293,14 +332,42 @@ void RecordWindow::cmdSave_Click()
     if (KeepWindowOpen) {
         SetWindowMode(2);
         ClearWindow();
-        IgnoreErrors([&] { txtItemID->SetFocus(); });
+        IgnoreErrors([&] { boxes.front()->SetFocus(); });
     } else {
         Unload();
     }
 }
 
+bool RecordWindow::NameTaken()
+{
+    TextBox *name = NameBox();
+    const RecordBox &box = settings_.boxes[txtItemID ? 1 : 0];
+    const QString idColumn = IDColumn();
+    const bool taken = RetryDB(QStringLiteral("ValidateItem"), [&] {
+        dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT ") + idColumn + QStringLiteral(" FROM ") +
+                                                     settings_.table + QStringLiteral(" WHERE ") + box.column +
+                                                     QStringLiteral(" = ?"),
+                                                 {name->Text()});
+        for (; !rs.EOF(); rs.MoveNext()) {
+            // In Edit mode the row being edited may keep its own name, in any letter case.
+            if (CurrentMode == 1 && SameID(Text(rs.Value(idColumn)), CurrentItemID)) continue;
+            return true;
+        }
+        return false;
+    });
+    if (taken) {
+        const QString word = box.word.isEmpty() ? box.label : box.word;
+        Refuse(name, QStringLiteral("The ") + word + QStringLiteral(" is a duplicate of an existing ") + word.toLower() +
+                         QStringLiteral("."),
+               QStringLiteral("Duplicate Information"));
+    }
+    return taken;
+}
+
 void RecordWindow::txtItemID_LostFocus()
 {
+    // The focus leaving with the window as it closes is no choice of another row.
+    if (!isVisible()) return;
     const QString id = SQLSafe(txtItemID->Text());
     if (id.isEmpty()) {
         SetWindowMode(2);

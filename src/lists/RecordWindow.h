@@ -1,12 +1,14 @@
 #pragma once
 // The record window of a reference list: one row of its table in text boxes, added, edited and
 // saved. The ID box decides the row: leaving it with another stored ID shows that row; with an ID
-// no row has, the window either refuses the rename or becomes a new row with that ID. Closing
-// shows the list again, refreshed once anything was saved in the run. Each member is this one
-// window set by a RecordSettings.
+// no row has, the window either refuses the rename or becomes a new row with that ID. A member
+// whose ID is a counted number has no ID box: the number is drawn when the row is first saved.
+// Closing shows the list again, refreshed once anything was saved in the run. Each member is this
+// one window set by a RecordSettings.
 #include "lists/ListRecord.h"
 #include "platform/forms/Form.h"
 #include "platform/vb/Variant.h"
+#include "winbase/CallBacks.h"
 #include "winbase/ModMainForms.h"
 
 #include <vector>
@@ -15,16 +17,27 @@ namespace tb {
 namespace dao { class Recordset; }
 
 struct RecordBox {
+    RecordBox(QString name, QString label, QString column, int limit, bool required, QString word = QString())
+        : name(std::move(name)), label(std::move(label)), column(std::move(column)), limit(limit), required(required),
+          word(std::move(word))
+    {
+    }
     QString name;     // "txt" + field; the first box is txtItemID
     QString label;
     QString column;
     int limit = 0;
     bool required = false;
+    QString word;     // the field's name in the messages; empty: the label
 };
 
 struct RecordSettings {
     QString name, entity, table, listWindow;
+    // The boxes; the first is txtItemID unless the ID is counted, then the first is the name.
     std::vector<RecordBox> boxes;
+    // The ID column of a row numbered by the program (the highest number plus one, drawn inside
+    // the insert's transaction); empty: the ID is typed into txtItemID.
+    QString countedID;
+    bool uniqueName = false;     // a name another row carries (any letter case) is refused
     // Leaving the ID box with an ID no row has, outside Add mode: refused (old ID back), or the
     // window becomes an empty Add window holding that ID.
     bool refuseRename = true;
@@ -33,21 +46,21 @@ struct RecordSettings {
     bool displayMode = false;    // the Display mode shown, Esc closes while editing is not allowed
 };
 
-class RecordWindow : public forms::Form, public HeaderBar, public ListRecord {
+class RecordWindow : public forms::Form, public HeaderBar, public RecordEditor, public ListRecord {
     Q_OBJECT
 public:
     explicit RecordWindow(RecordSettings settings);
     const RecordSettings &Settings() const { return settings_; }
 
-    bool KeepWindowOpen = false;
-    QString CallingWindow;
-
+    // KeepWindowOpen and CallingWindow: RecordEditor (the picker's "&Add New..." opens the window
+    // through it). The vendor and unit are not used.
     void OpenedBy(const QString &callingWindow, bool keepOpen) override
     {
         CallingWindow = callingWindow;
         if (keepOpen) KeepWindowOpen = true;
     }
     void ShowItem(const QString &ItemID) override;
+    void ShowItem(const QString &ItemID, const QString &vendorID, const QString &vendorUOM) override;
     void SetWindowMode(int winmode) override;
     void ClearWindow();
     bool ValidateItem();
@@ -58,8 +71,8 @@ public:
     bool AllowEdit = false;
     int AddCount = 0, EditCount = 0;   // saves begun in the run, never reset
 
-    forms::TextBox *txtItemID = nullptr;
-    std::vector<forms::TextBox *> boxes;   // in the order of the settings, txtItemID first
+    forms::TextBox *txtItemID = nullptr;   // nullptr when the ID is counted
+    std::vector<forms::TextBox *> boxes;   // in the order of the settings
     forms::Label *lblWindowMode = nullptr;
     forms::CommandButton *cmdSave = nullptr, *cmdCancel = nullptr;
 
@@ -75,6 +88,11 @@ private:
     void txtItemID_LostFocus();
     // The stored ID of the row with this ID (the database's comparison), Empty when there is none.
     vb::Variant StoredID(const QString &id, const QString &routine);
+    forms::TextBox *NameBox() const;
+    QString IDColumn() const;
+    bool SameID(const QString &a, const QString &b) const;
+    vb::Variant Key(const QString &id) const;   // the ID as bound: a number when counted
+    bool NameTaken();
     void Refuse(forms::TextBox *box, const QString &text, const QString &title);
     RecordSettings settings_;
 };

@@ -1,6 +1,7 @@
 // What each reference list and record window shows and does beyond the shared windows.
 #include "lists/ReferenceLists.h"
 
+#include "core/zModGeneral.h"
 #include "lists/KitWindows.h"
 #include "lists/frmTechLogin.h"
 
@@ -81,6 +82,39 @@ RecordSettings VendorRecordSettings()
     return s;
 }
 
+ListSettings ClassListSettings()
+{
+    ListSettings s = List("frmClassMaintenance", "Class", "Ze18Class", {S("ClassID"), S("ClassName")},
+                          {S("Class ID"), S("Class Description")}, "frmClassEdit");
+    s.caption = S("Classes");
+    s.order = S("ClassName");
+    s.hidden = {0};   // the number is the program's: the user sees only the names
+    s.numericID = true;
+    s.keepOpenOnNew = true;
+    // Products never point to a deleted class: they move to class 0 in the delete's transaction.
+    s.beforeDelete = S("UPDATE Ze18Product SET ClassID = 0, DateUpdated = ? WHERE ClassID = ?");
+    s.missingTitle = S("Delete Error");
+    s.question = [](const QString &, const QString &name) {
+        return S("WARNING: Deleting a Class that has been used elsewhere in the system is not recommended.\r\n\r\n"
+                 "Are you sure you want to delete Class ") +
+               Quote(name) + S(" ?");
+    };
+    return s;
+}
+
+RecordSettings ClassRecordSettings()
+{
+    RecordSettings s;
+    s.name = S("frmClassEdit");
+    s.entity = S("Class");
+    s.table = S("Ze18Class");
+    s.listWindow = S("frmClassMaintenance");
+    s.countedID = S("ClassID");
+    s.boxes = {{S("txtDescription"), S("Class Description"), S("ClassName"), 25, true, S("Description")}};
+    s.uniqueName = true;
+    return s;
+}
+
 ListSettings UseLocationListSettings()
 {
     ListSettings s = List("frmUseLocationMaintenance", "Usage Location", "Ze18UseLocation",
@@ -115,6 +149,8 @@ void RegisterListWindows()
     Forms::Register<frmTechLogin>(QStringLiteral("frmTechLogin"));
     Forms::Register<frmVendorMaintenance>(QStringLiteral("frmVendorMaintenance"));
     Forms::Register<frmVendorEdit>(QStringLiteral("frmVendorEdit"));
+    Forms::Register<frmClassMaintenance>(QStringLiteral("frmClassMaintenance"));
+    Forms::Register<frmClassEdit>(QStringLiteral("frmClassEdit"));
     Forms::Register<frmUseLocationMaintenance>(QStringLiteral("frmUseLocationMaintenance"));
     Forms::Register<frmUseLocationEdit>(QStringLiteral("frmUseLocationEdit"));
     Forms::Register<frmTechMaintenance>(QStringLiteral("frmTechMaintenance"));

@@ -1,5 +1,5 @@
 #pragma once
-// The reference lists and their record windows: vendors, usage locations and technicians, each a
+// The reference lists and their record windows: vendors, classes, usage locations and technicians, each a
 // ListWindow and a RecordWindow set by its own settings.
 #include "lists/ListWindow.h"
 #include "lists/RecordWindow.h"
@@ -8,6 +8,8 @@ namespace tb {
 
 ListSettings VendorListSettings();
 RecordSettings VendorRecordSettings();
+ListSettings ClassListSettings();
+RecordSettings ClassRecordSettings();
 ListSettings UseLocationListSettings();
 RecordSettings UseLocationRecordSettings();
 ListSettings TechListSettings();
@@ -20,6 +22,14 @@ public:
 class frmVendorEdit : public RecordWindow {
 public:
     frmVendorEdit() : RecordWindow(VendorRecordSettings()) {}
+};
+class frmClassMaintenance : public ListWindow {
+public:
+    frmClassMaintenance() : ListWindow(ClassListSettings()) {}
+};
+class frmClassEdit : public RecordWindow {
+public:
+    frmClassEdit() : RecordWindow(ClassRecordSettings()) {}
 };
 class frmUseLocationMaintenance : public ListWindow {
 public:

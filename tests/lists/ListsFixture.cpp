@@ -19,6 +19,7 @@ void ListsTest::SetUp()
     db.Execute("DELETE FROM Ze18Technician");
     db.Execute("DELETE FROM Ze18UseLocation");
     db.Execute("DELETE FROM Ze18Vendor");
+    db.Execute("DELETE FROM Ze18Class");
 }
 
 void ListsTest::TearDown()

@@ -1,5 +1,5 @@
 // The reference lists: what each shows, the refusals on an empty list, and the delete with its
-// question, its transaction and its failures; Find on the vendor list.
+// question, its transaction and its failures; Find on the vendor list only.
 #include "ListsFixture.h"
 
 #include "platform/forms/Controls.h"
@@ -17,15 +17,23 @@ struct ListCase {
     const char *window, *caption, *entity;
     QStringList headers;
     const char *insert;   // two rows whose IDs are "9" and "10"
+    QStringList ids, names;   // as listed
+    bool idHidden;
 };
+
+const QStringList kByID{"10", "9"}, kNamesByID{"Ten", "Nine"};
 
 const ListCase kLists[] = {
     {"frmVendorMaintenance", "Vendors", "Vendor", {"Vendor ID", "Vendor Name", "City", "State", "Work Phone"},
-     "INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('9', 'Nine'), ('10', 'Ten')"},
+     "INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('9', 'Nine'), ('10', 'Ten')", kByID, kNamesByID, false},
+    // Classes are listed by name: their numbers are the program's, hidden from the user.
+    {"frmClassMaintenance", "Classes", "Class", {"Class ID", "Class Description"},
+     "INSERT INTO Ze18Class (ClassID, ClassName) VALUES (9, 'Nine'), (10, 'Ten')", {"9", "10"}, {"Nine", "Ten"}, true},
     {"frmUseLocationMaintenance", "Usage Locations", "Usage Location", {"Location ID", "Location Name"},
-     "INSERT INTO Ze18UseLocation (UseLocationID, UseLocationName) VALUES ('9', 'Nine'), ('10', 'Ten')"},
+     "INSERT INTO Ze18UseLocation (UseLocationID, UseLocationName) VALUES ('9', 'Nine'), ('10', 'Ten')", kByID,
+     kNamesByID, false},
     {"frmTechMaintenance", "Technicians", "Technician", {"Technician ID", "Technician Name"},
-     "INSERT INTO Ze18Technician (TechID, TechName) VALUES ('9', 'Nine'), ('10', 'Ten')"},
+     "INSERT INTO Ze18Technician (TechID, TechName) VALUES ('9', 'Nine'), ('10', 'Ten')", kByID, kNamesByID, false},
 };
 
 TEST_F(ListWindowTest, EachListShowsItsRowsByIDAsText)
@@ -39,8 +47,10 @@ TEST_F(ListWindowTest, EachListShowsItsRowsByIDAsText)
         QStringList headers;
         for (int col = 0; col < list->grdData->Cols(); ++col) headers << list->grdData->TextMatrix(0, col);
         EXPECT_EQ(headers, c.headers);
-        EXPECT_EQ(Column(list, 0), (QStringList{"10", "9"}));
-        EXPECT_EQ(Column(list, 1), (QStringList{"Ten", "Nine"}));
+        EXPECT_EQ(Column(list, 0), c.ids);
+        EXPECT_EQ(Column(list, 1), c.names);
+        EXPECT_EQ(list->grdData->ColHidden(0), c.idHidden);
+        EXPECT_FALSE(list->grdData->ColHidden(1));
         list->Unload();
     }
 }
@@ -68,7 +78,8 @@ TEST_F(ListWindowTest, AnEmptyListRefusesEveryCommandOnARow)
             a.act();
             prompts.Verify();
         }
-        // Find has nothing to search in an empty list.
+        // Find has nothing to search in an empty list (and only the vendor list has Find).
+        EXPECT_EQ(list->cmdFind != nullptr, QString(c.window) == "frmVendorMaintenance");
         test::PressKey(list->grdData, Qt::Key_F, Qt::ControlModifier);
         test::PressKey(list->grdData, Qt::Key_F3);
         EXPECT_FALSE(Record(list->Settings().recordWindow));
