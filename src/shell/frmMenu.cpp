@@ -8,6 +8,7 @@
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
 #include "winbase/ModMainForms.h"
+#include "shell/ModActiveROLists.h"
 #include "shell/frmMain.h"
 #include "shell/ModLaunchers.h"
 #include "shell/ModProgramUpdate.h"
@@ -21,11 +22,6 @@ namespace tb {
 using namespace forms;
 
 namespace {
-
-// The two printed repair-order lists belong to the repair-order list window's library; until it
-// provides them, the buttons say so in the log.
-void PrintActiveOpenROList() { LogHistory(QStringLiteral("PrintActiveOpenROList: not available in this version")); }
-void PrintActiveCCCROList() { LogHistory(QStringLiteral("PrintActiveCCCROList: not available in this version")); }
 
 // The training-video mark beside a button: a round blue button with a white "play" triangle.
 QPixmap VideoMark()

@@ -184,10 +184,13 @@ TEST_F(MenuTest, ButtonsOpenTheirWorkAreas)
         test::Click(m->*c.button);
         EXPECT_TRUE(d->Shown());
     }
+    // The open list previews; the CCC list's button is disabled (CCC off) and does nothing.
+    modals.Expect("frmPreview", [](Form *f) { f->close(); });
+    prompts.ExpectMsgBox("Print Preview Option", "Would you like to print this report?", vb::vbNo);
     test::Click(m->cmdPrintOpenRO);
-    test::Click(m->cmdPrintCCCRO);   // disabled (CCC off): nothing
-    EXPECT_EQ(test::LogRecorder::Messages(log->History).filter("PrintActive").join("|"),
-              "PrintActiveOpenROList: not available in this version");
+    modals.Verify();
+    test::Click(m->cmdPrintCCCRO);
+    EXPECT_FALSE(db.Folder().Exists("ccc.mdb"));
 }
 
 TEST_F(MenuTest, VideoMarksPlayTheirTrainingVideos)

@@ -8,16 +8,18 @@
 #include "core/zModLog.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/Workspace.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/CodePage1252.h"
 #include <QFile>
+#include <optional>
 #include <QStringList>
 
 namespace tb {
 
 namespace {
 
-QString ScratchPath() { return strAppPath + QStringLiteral("ccc.mdb"); }
+QString ScratchPath() { return CCCScratchPath(); }
 
 // The ten header columns the list refreshes, with their positions in a line.
 struct ListColumn {
@@ -125,6 +127,8 @@ int LinesLeft(const QStringList &lines, int stop)
 
 } // namespace
 
+QString CCCScratchPath() { return strAppPath + QStringLiteral("ccc.mdb"); }
+
 void CreateCCCTable()
 {
     dao::Database db = dao::CreateDatabase(ScratchPath());
@@ -160,10 +164,21 @@ void ImportCCCROList()
         LogWarning(QStringLiteral("CCC RO list has LF line ends without CR: nothing imported"));
     const QStringList lines = text.split(QStringLiteral("\r\n"));
 
+    // The mirror has a workspace and a transaction of its own: a scratch file that cannot be
+    // written never holds up the headers, and its rows are committed together at the end.
+    dao::Workspace scratchWs;
     dao::Database scratch;
+    std::optional<Transaction> mirror;
     if (FileExists(ScratchPath()))
-        Attempt([&] { scratch = dao::OpenDatabase(ScratchPath()); },
-                [](const QString &description) { LogWarning(QStringLiteral("CCC scratch database not opened - ") + description); });
+        Attempt(
+            [&] {
+                scratch = scratchWs.OpenDatabase(ScratchPath());
+                mirror.emplace(QStringLiteral("ImportCCCROList"), scratchWs);
+            },
+            [&](const QString &description) {
+                LogWarning(QStringLiteral("CCC scratch database not opened - ") + description);
+                if (scratch.IsOpen()) scratch.Close();
+            });
 
     Attempt(
         [&] {
@@ -189,11 +204,13 @@ void ImportCCCROList()
                             LogWarning(QStringLiteral("CCC RO list line ") + QString::number(i + 1) + QStringLiteral(": ") +
                                        roID + QStringLiteral(" not saved - ") + description);
                         });
-                if (!scratch.IsOpen()) continue;
+                if (!mirror) continue;
                 Attempt(
                     [&] {
+                        Transaction row(QStringLiteral("ImportCCCROList"), scratchWs);
                         scratch.Execute(QStringLiteral("INSERT INTO Table1 (roid, caryear, carmake, carmodel) VALUES (?, ?, ?, ?)"),
                                         {roID, FieldAt(fields, 7), FieldAt(fields, 8), FieldAt(fields, 9)});
+                        row.Commit();
                     },
                     [&](const QString &description) {
                         LogWarning(QStringLiteral("CCC RO list line ") + QString::number(i + 1) + QStringLiteral(": ") + roID +
@@ -203,6 +220,10 @@ void ImportCCCROList()
             all.Commit();
         },
         [](const QString &description) { LogWarning(QStringLiteral("CCC RO list not imported - ") + description); });
+    if (mirror)
+        Attempt([&] { mirror->Commit(); },
+                [](const QString &description) { LogWarning(QStringLiteral("CCC scratch database not written - ") + description); });
+    mirror.reset();
     if (scratch.IsOpen()) scratch.Close();
 }
 

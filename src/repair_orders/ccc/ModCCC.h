@@ -7,6 +7,9 @@
 
 namespace tb {
 
+// The scratch database of the active CCC list: "ccc.mdb" in the program folder.
+QString CCCScratchPath();
+
 // Creates "ccc.mdb" with its table Table1 (roid, caryear, carmake, carmodel); raises when the file
 // already exists, which then stays unchanged.
 void CreateCCCTable();
