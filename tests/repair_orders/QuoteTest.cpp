@@ -1,11 +1,8 @@
 // The quote editor: how the launcher opens it, which header opens in which mode, Save storing a
 // quote and the conversion of a quote into an open repair order.
-#include "ROEditFixture.h"
+#include "QuoteFixture.h"
 
-#include "core/ModDB.h"
-#include "platform/forms/Controls.h"
 #include "repair_orders/list/frmROMaintenance.h"
-#include "repair_orders/quote/frmQuote.h"
 #include "shell/ModLaunchers.h"
 
 using namespace tb;
@@ -15,22 +12,7 @@ using tb::test::ProcessEvents;
 
 namespace {
 
-class QuoteTest : public test::ROEditTest {
-protected:
-    frmQuote *OpenQuote(const QString &id = QString(), int32_t bill = 0)
-    {
-        quote = Forms::Get<frmQuote>();
-        quote->ShowItem(id, bill);
-        quote->Show();
-        ProcessEvents();
-        return quote;
-    }
-    int32_t StoredStatus(const QString &roid, int32_t bill = 0)
-    {
-        return GetDBField("Ze18ROHeader", "ROID = ? AND BillID = ?", "Status", {roid, bill}).ToInteger();
-    }
-    frmQuote *quote = nullptr;
-};
+using QuoteTest = test::QuoteFixture;
 
 TEST_F(QuoteTest, TheLauncherOpensAnEmptyQuoteAndReloadsItWhenPressedAgain)
 {
@@ -173,6 +155,7 @@ TEST_F(QuoteTest, QuantitiesStayBelowOneThousand)
     } cases[] = {
         {999, 1, 0, 999, true},       // Plus 1 at 999
         {5, 0, 999.5f, 999.5f, false},
+        {5, 0, 999.9999f, 999.9999f, false},
         {5, 0, 0.5f, 0.5f, false},
         {5, 0, 1000, 5, true},
     };
@@ -185,7 +168,7 @@ TEST_F(QuoteTest, QuantitiesStayBelowOneThousand)
         quote->grdData->Select(1, ROEditorBase::colDetailID);
         if (c.refused)
             prompts.ExpectMsgBox("Error", "Quantity entered cannot exceed 999. Please enter a value between 1 - 999.");
-        quote->UpdateQty(c.change, c.replace);
+        quote->UpdateQty(vb::Currency::FromDouble(c.change), vb::Currency::FromDouble(c.replace));
         prompts.Verify();
         EXPECT_FLOAT_EQ(GetDBField("Ze18RODetail", "RODetailID = ?", "Qty", {1}).ToSingle(), c.stored);
         if (c.refused) {
@@ -261,6 +244,31 @@ TEST_F(QuoteTest, PrintSavesAndPrintsTheQuoteWithoutClosingIt)
     EXPECT_EQ(LedgerRows(), 0);
     EXPECT_EQ(OnHand("P1").ToDouble(), 2.0);
     InstallDocumentPrinter(nullptr);
+}
+
+// As a user sees it (with TB_SHOT_DIR the pictures are saved): nothing overlaps, sticks out or
+// is cut off, with the location labels hidden and Convert shown.
+TEST_F(QuoteTest, TheWindowInAddAndDisplayMode)
+{
+    OpenQuote(QStringLiteral("Q100"));
+    quote->txtVIN->SetText(QStringLiteral("1FTFW1E50JFA00001"));
+    quote->txtYear->SetText(QStringLiteral("2018"));
+    quote->txtMake->SetText(QStringLiteral("Ford"));
+    quote->txtModel->SetText(QStringLiteral("F-150"));
+    quote->txtInsuranceName->SetText(QStringLiteral("State Farm Mutual"));
+    quote->txtBarcode->SetFocus();
+    ProcessEvents();
+    EXPECT_EQ(quote->WindowMode(), ROEditorBase::modeAdd);
+    EXPECT_EQ(test::LayoutFaults(quote).join("; ").toStdString(), "");
+    test::Shot(quote, "quote-add");
+
+    AddHeader("R1", 57, 99, "VIN57");
+    AddLine(901, "R1", 57, "P1", 3);
+    AddLine(902, "R1", 57, "P2", 1.5f);
+    OpenQuote(QStringLiteral("R1"), 57);
+    EXPECT_EQ(quote->WindowMode(), ROEditorBase::modeDisplay);
+    EXPECT_EQ(test::LayoutFaults(quote).join("; ").toStdString(), "");
+    test::Shot(quote, "quote-display");
 }
 
 } // namespace

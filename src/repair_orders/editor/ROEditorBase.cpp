@@ -90,8 +90,10 @@ void ROEditorBase::CreateHeaderControls()
     txtItemID = Add<TextBox>(QStringLiteral("txtItemID"));
     txtItemID->Move(2280, 1260, 2880, 315);
     Label1->setBuddy(txtItemID);
-    txtItemID->GotFocus = [this] { SetPrompt(txtItemID, QStringLiteral("Scan or type ") + settings_.objectWord +
-                                                          QStringLiteral(" ID (or button to search)")); };
+    // The two prompts keep the repair order's words in both editors.
+    txtItemID->GotFocus = [this] {
+        SetPrompt(txtItemID, QStringLiteral("Scan or type Repair Order ID (or button to search)"));
+    };
     txtItemID->LostFocus = [this] { txtItemID_LostFocus(); };
     txtItemID->KeyDown = [this](int &k, int s) { txtItemID_KeyDown(k, s); };
     txtItemID->KeyPress = [this](int &k) { txtItemID_KeyPress(k); };
@@ -106,7 +108,7 @@ void ROEditorBase::CreateHeaderControls()
     txtBarcode->Move(2280, 1680, 2880, 315);
     lblBarcode->setBuddy(txtBarcode);
     scanWiring_.box = txtBarcode;
-    scanWiring_.prompt = QStringLiteral("Scan or type Item or Location to use on ") + settings_.objectWord;
+    scanWiring_.prompt = QStringLiteral("Scan or type Item or Location to use on Repair Order");
     scanWiring_.process = [this](const QString &code) { ProcessBarcode(code); };
     scanWiring_.browse = [this] { cmdBrowseProduct_Click(); };
     WireScanBox(scanWiring_);
@@ -532,9 +534,7 @@ void ROEditorBase::RefreshRow(dao::Recordset &rs, int arow, bool SetFocusNow)
                 const vb::Variant onHand = GetDBField(QStringLiteral("Ze18Product"), QStringLiteral("ProductID = ?"),
                                                       QStringLiteral("OnHandQty"), {productID});
                 grdData->SetTextMatrix(arow, colOnHand, vb::DoubleToString(Number(onHand)));
-                const bool short_ = vb::Val(grdData->TextMatrix(arow, colQty)) > vb::Val(grdData->TextMatrix(arow, colOnHand));
-                grdData->SetCell(grid::flexcpBackColor, arow, colOnHand,
-                                 int32_t(ToVbColor(short_ ? LightRed() : SystemWindow())));
+                ColourOnHand(arow);
             }
             if (SetFocusNow) {
                 grdData->Select(arow, colDetailID);
@@ -559,6 +559,13 @@ int ROEditorBase::GridRowOf(const QString &detailID) const
 {
     if (detailID.isEmpty()) return -1;
     return grdData->FindRow(detailID, 1, colDetailID);
+}
+
+void ROEditorBase::ColourOnHand(int row)
+{
+    if (!blnEditable) return;
+    const bool short_ = vb::Val(grdData->TextMatrix(row, colQty)) > vb::Val(grdData->TextMatrix(row, colOnHand));
+    grdData->SetCell(grid::flexcpBackColor, row, colOnHand, int32_t(ToVbColor(short_ ? LightRed() : SystemWindow())));
 }
 
 void ROEditorBase::RemoveGridRow(int row)

@@ -15,6 +15,7 @@
 #include "winbase/ScanBox.h"
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 namespace tb {
 
@@ -52,6 +53,8 @@ public:
     bool AddProduct(const QString &ItemID, const QString &barcode, bool DoSound, bool OnFly);
     void ClearUseLocation();
     void DeleteProduct();
+    // The repair-order editor's quantities are single precision; the quote editor has its own
+    // UpdateQty in currency values. Both run ApplyQty.
     void UpdateQty(float QtyChange, float QtyReplace);
     void UpdateUseLocation(const QString &NewUseLocationID);
     void DisplayProductDetail();
@@ -103,12 +106,28 @@ protected:
     virtual int ModeForHeader(const vb::Variant &status, int32_t foundBill, int32_t OrderID) const;
     // Shows or hides the Convert button; quoteShown: the header shown is a quote.
     virtual void ShowConvertButton(bool quoteShown);
-    // Why a line may not take this quantity; empty when it may.
-    virtual QString QuantityRefusal(float qty) const;
+    // Why a line may not take this quantity (a Single or a Currency, as the editor formed it);
+    // empty when it may.
+    virtual QString QuantityRefusal(const vb::Variant &qty) const;
+    // Hands the quantities of a button, grid key, "/C" code, repeat scan or the line dialog to
+    // this editor's UpdateQty, in the editor's own number type.
+    virtual void RequestQty(double QtyChange, double QtyReplace)
+    {
+        UpdateQty(static_cast<float>(QtyChange), static_cast<float>(QtyReplace));
+    }
+    // Whether an accepted quantity change reloads the whole grid; otherwise only the changed row's
+    // Quantity, Ext $ and On Hand colour are set.
+    virtual bool ReloadsGridAfterQtyChange() const { return true; }
+    // The steps of UpdateQty on the selected line; newQty forms the new quantity from the stored
+    // Qty (Null or Empty when missing).
+    void ApplyQty(const std::function<vb::Variant(const vb::Variant &stored)> &newQty);
     // Whether Print closes the shown bill into a printed one before printing it.
     virtual bool PrintClosesBill() const;
     // Whether leaving the window relocks the locked cabinet.
     virtual bool RelocksCabinet() const { return true; }
+    // The bill ROSelected opens for the bill number it is handed: the repair-order editor always
+    // opens the open bill (0).
+    virtual int32_t BillToOpen(int32_t OrderID) const { (void)OrderID; return 0; }
     // Prepares the repair-order list that SEARCH is about to show.
     virtual void PrepareList(forms::Form *list) { (void)list; }
 
@@ -146,6 +165,8 @@ private:
     // The caller tag the product editor and the picker hand products back to.
     QString ProductCallerTag() const;
     void RemoveGridRow(int row);
+    // Light red when the row's quantity exceeds its On Hand (editable only).
+    void ColourOnHand(int row);
     int GridRowOf(const QString &detailID) const;
     bool ChooseLocation(const QString &id);
     void RunScan(const QString &barcode);

@@ -44,8 +44,8 @@ bool ROEditorBase::AddProduct(const QString &ItemIDIn, const QString &barcodeIn,
         alert();
         return false;
     }
-    const QString failure = QStringLiteral("Unable to add product to the ") + settings_.objectWord.toLower() +
-                            QStringLiteral(" - ");
+    // Kept in the repair order's words in both editors.
+    const QString failure = QStringLiteral("Unable to add product to the repair order - ");
     bool added = false;
     Attempt(
         [&] {
@@ -166,7 +166,7 @@ void ROEditorBase::AddNewProduct()
     auto *picker = dynamic_cast<ModelessPicker *>(f);
     if (!picker) return;
     picker->SetSelectItemID(QString());
-    picker->InitForm(3, settings_.windowName + QStringLiteral("product"), true, QString());
+    picker->InitForm(3, ProductCallerTag(), true, QString());
     f->Show();
 }
 
@@ -196,13 +196,13 @@ void ROEditorBase::cmdDelete_Click()
 void ROEditorBase::cmdQtyMinus_Click()
 {
     strLastScan.clear();
-    UpdateQty(-1, 0);
+    RequestQty(-1, 0);
 }
 
 void ROEditorBase::cmdQtyPlus_Click()
 {
     strLastScan.clear();
-    UpdateQty(1, 0);
+    RequestQty(1, 0);
 }
 
 void ROEditorBase::DeleteProduct()
@@ -241,15 +241,23 @@ void ROEditorBase::DeleteProduct()
     IgnoreErrors([&] { grdData->SetFocus(); });
 }
 
-QString ROEditorBase::QuantityRefusal(float qty) const
+QString ROEditorBase::QuantityRefusal(const vb::Variant &qty) const
 {
-    if (qty <= settings_.quantityCap) return QString();
+    if (qty.ToSingle() <= settings_.quantityCap) return QString();
     const QString cap = vb::DoubleToString(settings_.quantityCap);
     return QStringLiteral("Quantity entered cannot exceed ") + cap + QStringLiteral(". Please enter a value between .01 - ") +
            cap + QStringLiteral(".");
 }
 
 void ROEditorBase::UpdateQty(float QtyChange, float QtyReplace)
+{
+    ApplyQty([&](const vb::Variant &stored) -> vb::Variant {
+        if (QtyChange == 0) return QtyReplace;
+        return static_cast<float>((stored.IsNull() || stored.IsEmpty() ? 0.0f : stored.ToSingle()) + QtyChange);
+    });
+}
+
+void ROEditorBase::ApplyQty(const std::function<vb::Variant(const vb::Variant &stored)> &newQty)
 {
     const QString id = SelectedDetailID(QStringLiteral("Please first select the product you want to change quantity on."));
     if (id.isEmpty()) return;
@@ -265,13 +273,11 @@ void ROEditorBase::UpdateQty(float QtyChange, float QtyReplace)
                             QStringLiteral("Error"));
                 return;
             }
-            float qty = QtyReplace;
-            if (QtyChange != 0) {
-                const vb::Variant old = GetDBField(QStringLiteral("Ze18RODetail"), QStringLiteral("RODetailID = ?"),
-                                                   QStringLiteral("Qty"), {DetailKey(id)});
-                qty = static_cast<float>((old.IsNull() || old.IsEmpty() ? 0.0f : old.ToSingle()) + QtyChange);
-            }
-            if (qty <= 0) {
+            const vb::Variant qty = newQty(RetryDB(QStringLiteral("UpdateQty"), [&] {
+                return GetDBField(QStringLiteral("Ze18RODetail"), QStringLiteral("RODetailID = ?"), QStringLiteral("Qty"),
+                                  {DetailKey(id)});
+            }));
+            if (qty.ToDouble() <= 0) {
                 RetryDB(QStringLiteral("UpdateQty"), [&] {
                     dbMain.Execute(QStringLiteral("DELETE FROM Ze18RODetail WHERE RODetailID = ?"), {DetailKey(id)});
                 });
@@ -289,11 +295,12 @@ void ROEditorBase::UpdateQty(float QtyChange, float QtyReplace)
             });
             const int row = GridRowOf(id);
             if (row > 0) {
-                grdData->SetTextMatrix(row, colQty, vb::DoubleToString(qty));
+                grdData->SetTextMatrix(row, colQty, Text(qty));
                 grdData->SetTextMatrix(row, colExt, vb::DoubleToString(Round(
-                                                         static_cast<float>(qty * vb::Val(grdData->TextMatrix(row, colList))), 2)));
+                                                         static_cast<float>(qty.ToDouble() * vb::Val(grdData->TextMatrix(row, colList))), 2)));
+                ColourOnHand(row);
             }
-            RefreshGrid(QString());
+            if (ReloadsGridAfterQtyChange()) RefreshGrid(QString());
         },
         [&](const QString &description) {
             ReportError(QStringLiteral("Error updating the quantity of the requested product on ") + settings_.objectWord +
@@ -384,7 +391,7 @@ void ROEditorBase::EditRODetail()
             if (dialog->OKPressed) {
                 const float qty = dialog->Qty;
                 const QString location = dialog->UseLocationID;
-                UpdateQty(0, qty);
+                RequestQty(0, qty);
                 if (qty > 0) UpdateUseLocation(location);
             }
         },

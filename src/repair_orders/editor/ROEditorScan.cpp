@@ -65,7 +65,7 @@ void ROEditorBase::RunScan(const QString &barcode)
         if (!strLastScan.isEmpty() && cmd.text.compare(strLastScan, Qt::CaseInsensitive) == 0 &&
             !lastScanDetailID_.isEmpty() && selected == lastScanDetailID_) {
             ClearUseLocation();
-            UpdateQty(1, 0);
+            RequestQty(1, 0);
             return;
         }
         if (AddProduct(QString(), cmd.text, true, true)) {
@@ -98,11 +98,11 @@ void ROEditorBase::RunScan(const QString &barcode)
         return;
     }
     case ScanKind::SetQuantity:
-        UpdateQty(0, cmd.quantity);
+        RequestQty(0, cmd.quantity);
         lastScanResult_ = true;
         return;
     case ScanKind::ChangeQuantity:
-        UpdateQty(cmd.quantity, 0);
+        RequestQty(cmd.quantity, 0);
         lastScanResult_ = true;
         return;
     case ScanKind::BadQuantity:
@@ -179,7 +179,7 @@ void ROEditorBase::txtItemID_LostFocus()
     if (id.compare(strROID, Qt::CaseInsensitive) == 0) return;
     if (id.at(0).isDigit() && id.size() > 10) {
         BadScanAlert(this);
-        vb::MsgBox(QStringLiteral("Incorrect ") + settings_.objectWord + QStringLiteral(" ID, please try again."),
+        vb::MsgBox(QStringLiteral("Incorrect Repair Order ID, please try again."),
                    vb::vbInformation, QStringLiteral("ID Too Long"));
         ClearWindow();
         FocusAfterMove(txtItemID);
@@ -247,7 +247,7 @@ void ROEditorBase::ROSelected(const QString &ItemID, int32_t OrderID)
         IgnoreErrors([&] { FocusScanBox(); });
         return;
     }
-    IgnoreErrors([&] { ShowItem(ItemID, 0); });
+    IgnoreErrors([&] { ShowItem(ItemID, BillToOpen(OrderID)); });
     IgnoreErrors([&] { FocusScanBox(); });
 }
 
@@ -283,12 +283,12 @@ void ROEditorBase::grdData_KeyDown(int &KeyCode, int Shift)
         break;
     case vbKeyOemPlus:
         KeyCode = 0;
-        UpdateQty(1, 0);
+        RequestQty(1, 0);
         IgnoreErrors([&] { grdData->SetFocus(); });
         break;
     case vbKeyOemMinus:
         KeyCode = 0;
-        UpdateQty(-1, 0);
+        RequestQty(-1, 0);
         IgnoreErrors([&] { grdData->SetFocus(); });
         break;
     default:

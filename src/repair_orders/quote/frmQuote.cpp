@@ -1,6 +1,7 @@
 #include "repair_orders/quote/frmQuote.h"
 
 #include "core/ErrorTrap.h"
+#include "platform/vb/VbError.h"
 #include "repair_orders/list/frmROMaintenance.h"
 
 namespace tb {
@@ -35,10 +36,33 @@ void frmQuote::ShowConvertButton(bool quoteShown)
     cmdConvertToRO->SetVisible(true);
 }
 
-QString frmQuote::QuantityRefusal(float qty) const
+QString frmQuote::QuantityRefusal(const vb::Variant &qty) const
 {
-    if (qty < 1000.0f) return QString();
+    if (qty.ToCurrency() < vb::Currency::FromInt(1000)) return QString();
     return QStringLiteral("Quantity entered cannot exceed 999. Please enter a value between 1 - 999.");
+}
+
+void frmQuote::UpdateQty(vb::Currency QtyChange, vb::Currency QtyReplace)
+{
+    ApplyQty([&](const vb::Variant &stored) -> vb::Variant {
+        if (QtyChange == vb::Currency()) return QtyReplace;
+        const vb::Currency old = stored.IsNull() || stored.IsEmpty() ? vb::Currency() : stored.ToCurrency();
+        return old + QtyChange;
+    });
+}
+
+void frmQuote::RequestQty(double QtyChange, double QtyReplace)
+{
+    // A number beyond the currency range lies as far beyond the cap: it is refused (or, negative,
+    // removes the line) as any other out-of-range quantity.
+    auto toCurrency = [](double value) {
+        try {
+            return vb::Currency::FromDouble(value);
+        } catch (const vb::Error &) {
+            return vb::Currency::FromInt(value < 0 ? -1000000000 : 1000000000);
+        }
+    };
+    UpdateQty(toCurrency(QtyChange), toCurrency(QtyReplace));
 }
 
 void frmQuote::PrepareList(forms::Form *list)
