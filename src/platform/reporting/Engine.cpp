@@ -357,6 +357,8 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out)
     if (s.Props().CanShrink) height = std::min(height, contentBottom);
 
     Band main;
+    // One item per control at most (and the background): no reallocation while the band fills.
+    main.Items.reserve(s.Controls().size() + 1);
     if (s.Props().BackColor.isValid()) {
         PageItem bg;
         bg.Kind = PageItem::Rect;
@@ -578,6 +580,9 @@ void Engine::StartPage(bool withHeader)
     Page page;
     page.Width = L.PaperWidth();
     page.Height = L.PaperHeight();
+    // Pages of a run hold about as many items as the one before: room for that many spares the
+    // item list its reallocations (each moves every item of the page).
+    if (!L.doc_.Pages.empty()) page.Items.reserve(L.doc_.Pages.back().Items.size() + 8);
     L.doc_.Pages.push_back(std::move(page));
     L.pageNumber_ = L.doc_.Count();
     pageOpen_ = true;

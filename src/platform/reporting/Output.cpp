@@ -10,6 +10,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace tb::reporting {
 
@@ -49,9 +52,26 @@ PrinterStandIn &StandIn()
     return standIn;
 }
 
+// The PDF writer compresses each finished page through two fresh buffers of several megabytes.
+// glibc's defaults give such blocks back to the system on every free and fault them in again on
+// the next page, which cost about as much as drawing the page. Keeping freed memory in the heap
+// (up to 64 MB) and serving blocks below 32 MB from it makes the buffers reusable.
+void KeepLargeBuffers()
+{
+#if defined(__GLIBC__)
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
 // Draws every page onto a device that starts at the paper's top-left corner.
 template <class Device> void PaintPages(const Document &doc, Device &device, double dpi)
 {
+    KeepLargeBuffers();
     QPainter painter;
     for (int i = 0; i < doc.Count(); ++i) {
         if (i == 0) {

@@ -30,6 +30,14 @@ struct PageItem {
     bool PageCount = false;        // Str is replaced by the number of pages when the run ends
     QString PageCountFormat;
 
+    // QFont has no move constructor: without a noexcept move a page's growing item list would
+    // copy every item (strings, fonts, bar lists) at each reallocation.
+    PageItem() = default;
+    PageItem(const PageItem &) = default;
+    PageItem(PageItem &&) noexcept = default;
+    PageItem &operator=(const PageItem &) = default;
+    PageItem &operator=(PageItem &&) noexcept = default;
+
     void Translate(double dx, double dy);
 };
 
