@@ -1,8 +1,10 @@
 #include "conduit/HandheldRecordFormat.h"
 #include "conduit/modCDKConversions.h"
 #include "conduit/modHandheldSchema.h"
+#include "platform/vb/CodePage1252.h"
 #include "platform/vb/VbError.h"
 #include <bit>
+#include <limits>
 
 namespace tb {
 namespace {
@@ -51,14 +53,22 @@ QByteArray HandheldRecordFormat::Encode(const std::vector<Field> &fields, const 
 {
     if (values.size() != fields.size())
         BadSchema(QStringLiteral("%1 values for %2 fields").arg(values.size()).arg(fields.size()));
+    // A download encodes every record of a table: the record is built in one buffer, each text
+    // encoded straight into it.
     QByteArray record;
+    record.reserve(64);
     for (size_t i = 0; i < fields.size(); ++i) {
         const vb::Variant &v = values[i];
         const bool blank = v.IsNull() || v.IsEmpty();
         switch (HandheldTypeCode(fields[i].Type)) {
         case hhString: {
-            int32_t at = int32_t(record.size());
-            StringToBytes(record, at, blank ? QString() : v.ToString());
+            const QString text = blank ? QString() : v.Holds<QString>() ? v.Get<QString>() : v.ToString();
+            const qsizetype at = record.size();
+            if (qint64(at) + text.size() + 1 > std::numeric_limits<int32_t>::max()) vb::RaiseOverflow();
+            record.resize(at + text.size() + 1);
+            const qsizetype written = vb::ToWindows1252(QStringView(text), record.data() + at);
+            record.resize(at + written + 1);
+            record[at + written] = '\0';
             break;
         }
         case hhLong: AppendWord(record, std::bit_cast<uint32_t>(blank ? int32_t(0) : v.ToLong())); break;

@@ -174,7 +174,9 @@ void RunDownload(const DownloadMember &m)
             ThrottledYield yield;
             hotsync::DesktopDbLibrary &library = DesktopDb();
             while (!rs->EOF()) {
-                AppendUserLog(label + NullToBlank(rs->Fields(key).Value()).ToString());
+                const vb::Variant keyValue = rs->Fields(key).Value();
+                if (keyValue.Holds<QString>()) AppendUserLog(label, keyValue.Get<QString>());
+                else AppendUserLog(label, NullToBlank(keyValue).ToString());
                 for (size_t i = 0; i < types.size(); ++i) values[i] = FieldValue(types[i], rs->Fields(int(i)).Value());
                 library.NewRecord(module.Handle());
                 library.Fill(module.Handle(), values);

@@ -93,6 +93,11 @@ int32_t RecordFixedSize(const HandheldTableInfo &info)
 
 int32_t HandheldTypeCode(const QString &typeWord)
 {
+    // Every field of every record asks: the words as the schema texts spell them answer first.
+    if (typeWord == QLatin1String("String")) return hhString;
+    if (typeWord == QLatin1String("Float")) return hhFloat;
+    if (typeWord == QLatin1String("Long")) return hhLong;
+    if (typeWord == QLatin1String("Boolean")) return hhBoolean;
     if (typeWord.compare(QLatin1String("String"), Qt::CaseInsensitive) == 0) return hhString;
     if (typeWord.compare(QLatin1String("Float"), Qt::CaseInsensitive) == 0) return hhFloat;
     if (typeWord.compare(QLatin1String("Long"), Qt::CaseInsensitive) == 0) return hhLong;

@@ -50,6 +50,9 @@ struct frmProductImport::SaveState {
     QHash<QString, int32_t> classes;     // the cell's upper-cased name -> ClassID
     QSet<int32_t> classesInUse;          // classes that had products when the save began
     int notImported = 0;                 // rows refused for a barcode of another product
+    // Products this save added. Their barcode is in the grid, so the status pass would make each
+    // active: they are written active at once, and the pass counts them without a second write.
+    QSet<QString> addedActive;
 };
 
 QSet<QString> frmProductImport::GridBarcodes() const
@@ -201,6 +204,8 @@ void frmProductImport::SaveRow(SaveState &st, int row)
     if (isNew) {
         fields.prepend(QStringLiteral("ProductID"));
         values.insert(values.begin(), vb::Variant(id));
+        fields << QStringLiteral("Status");
+        values.push_back(int32_t(0));
         sql = QStringLiteral("INSERT INTO Ze18Product (") + fields.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
               QStringList(fields.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
     } else {
@@ -221,6 +226,7 @@ void frmProductImport::SaveRow(SaveState &st, int row)
             }
         throw;
     }
+    if (isNew) st.addedActive.insert(id);
     if (isNew)
         book(CreateNewProductAdjustment(id, vb::Currency::FromDouble(vb::Val(cell[colCost])),
                                         vb::Currency::FromDouble(vb::Val(cell[colListPrice])),
@@ -247,7 +253,9 @@ void frmProductImport::MarkActiveInactive(SaveState &st)
     // The grid names the shop's current products: one found there is active, one missing inactive.
     for (const Product &p : products) {
         const int32_t target = barcodes.contains(Fold(p.barcode)) ? 0 : 99;
-        if (p.status.IsNull() || p.status.ToLong() != target) {
+        if (target == 0 && st.addedActive.contains(p.id)) {
+            ++active;
+        } else if (p.status.IsNull() || p.status.ToLong() != target) {
             Db([&] {
                 dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET Status = ?, DateUpdated = ? WHERE ProductID = ?"),
                                {target, st.now, p.id});

@@ -1,4 +1,5 @@
 #include "platform/vb/CodePage1252.h"
+#include <array>
 
 namespace tb::vb {
 namespace {
@@ -9,16 +10,33 @@ constexpr char16_t kHigh[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+
+// Handheld records and import files convert every text: one table look-up per character each way.
+constexpr std::array<char16_t, 256> MakeToUnicode()
+{
+    std::array<char16_t, 256> t{};
+    for (int b = 0; b < 256; ++b) t[size_t(b)] = b >= 0x80 && b <= 0x9F ? kHigh[b - 0x80] : char16_t(b);
+    return t;
+}
+constexpr std::array<char16_t, 256> kToUnicode = MakeToUnicode();
+
+// The byte of each character below U+0100, -1 for the 0x80-0x9F controls the page lacks.
+constexpr std::array<int16_t, 256> MakeLowBytes()
+{
+    std::array<int16_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[size_t(c)] = c >= 0x80 && c <= 0x9F ? int16_t(-1) : int16_t(c);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] < 0x100) t[kHigh[i]] = int16_t(0x80 + i);
+    return t;
+}
+constexpr std::array<int16_t, 256> kLowBytes = MakeLowBytes();
 } // namespace
 
-char16_t Windows1252ToUnicode(uint8_t byte)
-{
-    return byte >= 0x80 && byte <= 0x9F ? kHigh[byte - 0x80] : static_cast<char16_t>(byte);
-}
+char16_t Windows1252ToUnicode(uint8_t byte) { return kToUnicode[byte]; }
 
 int UnicodeToWindows1252(char32_t ch)
 {
-    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return static_cast<int>(ch);
+    if (ch < 0x100) return kLowBytes[ch];
     for (int i = 0; i < 32; ++i)
         if (kHigh[i] == ch) return 0x80 + i;
     return -1;
@@ -26,26 +44,39 @@ int UnicodeToWindows1252(char32_t ch)
 
 QString FromWindows1252(const QByteArray &bytes)
 {
-    QString s;
-    s.reserve(bytes.size());
-    for (const char c : bytes)
-        s.append(QChar(Windows1252ToUnicode(static_cast<uint8_t>(c))));
+    QString s(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(s.data());
+    const auto *in = reinterpret_cast<const uint8_t *>(bytes.constData());
+    for (qsizetype i = 0; i < bytes.size(); ++i) out[i] = kToUnicode[in[i]];
     return s;
+}
+
+qsizetype ToWindows1252(QStringView text, char *out)
+{
+    const char16_t *in = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype o = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t ch = in[i];
+        if (ch < 0x100) {
+            const int16_t b = kLowBytes[ch];
+            out[o++] = b < 0 ? '?' : static_cast<char>(b);
+            continue;
+        }
+        if (QChar::isHighSurrogate(ch) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
+            ch = QChar::surrogateToUcs4(char16_t(ch), in[i + 1]);
+            ++i;
+        }
+        const int b = UnicodeToWindows1252(ch);
+        out[o++] = b < 0 ? '?' : static_cast<char>(b);
+    }
+    return o;
 }
 
 QByteArray ToWindows1252(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t ch = text.at(i).unicode();
-        if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            ch = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            ++i;
-        }
-        const int b = UnicodeToWindows1252(ch);
-        out.append(b < 0 ? '?' : static_cast<char>(b));
-    }
+    QByteArray out(text.size(), Qt::Uninitialized);
+    out.truncate(ToWindows1252(QStringView(text), out.data()));
     return out;
 }
 

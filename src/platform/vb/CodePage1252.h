@@ -5,6 +5,7 @@
 // same number, so that any byte string survives a round trip.
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 namespace tb::vb {
@@ -16,5 +17,7 @@ int UnicodeToWindows1252(char32_t ch);
 QString FromWindows1252(const QByteArray &bytes);
 // A character the code page lacks becomes "?" (one per character, a surrogate pair included).
 QByteArray ToWindows1252(const QString &text);
+// The same into `out`, which has room for text.size() bytes; returns the bytes written.
+qsizetype ToWindows1252(QStringView text, char *out);
 
 } // namespace tb::vb
