@@ -177,7 +177,18 @@ void FlexGrid::SyncCurrent()
         sm->clearSelection();
         sm->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
-    viewport()->update();
+    // The view repaints the cells whose selection or currency changed; the rows that held and now
+    // hold the current cell are repainted too (its cell button), never the whole grid: a scan that
+    // moves the current row must not repaint every visible cell.
+    const auto updateRow = [this](int r) {
+        if (r < FixedRows() || r >= Rows())
+            return;
+        const QRect first = visualRect(model_->index(r, 0));
+        viewport()->update(QRect(0, first.top(), viewport()->width(), first.height()));
+    };
+    updateRow(shownRow_);
+    updateRow(row_);
+    shownRow_ = row_;
 }
 
 void FlexGrid::MoveTo(int row, int col, bool byUser)
