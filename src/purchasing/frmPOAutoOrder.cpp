@@ -302,17 +302,19 @@ void frmPOAutoOrder::ApplyFilter()
 {
     Hourglass busy;
     grdData->SetRedraw(false);
+    const QString vendor = txtVendorID->Text().trimmed();
+    txtVendorID->SetText(vendor);
+    const QString phrase = txtFilterDesc->Text().trimmed();
+    txtFilterDesc->SetText(phrase);
+    const QString vendorUpper = vendor.toUpper(), phraseUpper = phrase.toUpper();
+    const bool blankVendorOnly = OptBlankVendor->Value(), toOrderOnly = OptToOrder->Value();
     for (int r = 1; r < grdData->Rows(); ++r) {
         const bool toOrder = CellNumber(grdData, r, colQty) > 0;
         bool hidden = false;
-        if (OptBlankVendor->Value() && (!toOrder || !grdData->TextMatrix(r, colVendorID).isEmpty())) hidden = true;
-        if (OptToOrder->Value() && !toOrder) hidden = true;
-        const QString vendor = txtVendorID->Text().trimmed();
-        txtVendorID->SetText(vendor);
-        if (!vendor.isEmpty() && vendor.toUpper() != grdData->TextMatrix(r, colVendorID).toUpper()) hidden = true;
-        const QString phrase = txtFilterDesc->Text().trimmed();
-        txtFilterDesc->SetText(phrase);
-        if (!phrase.isEmpty() && !grdData->TextMatrix(r, colProductName).toUpper().contains(phrase.toUpper()))
+        if (blankVendorOnly && (!toOrder || !grdData->TextMatrix(r, colVendorID).isEmpty())) hidden = true;
+        if (toOrderOnly && !toOrder) hidden = true;
+        if (!vendor.isEmpty() && vendorUpper != grdData->TextMatrix(r, colVendorID).toUpper()) hidden = true;
+        if (!phrase.isEmpty() && !grdData->TextMatrix(r, colProductName).toUpper().contains(phraseUpper))
             hidden = true;
         grdData->SetRowHidden(r, hidden);
     }

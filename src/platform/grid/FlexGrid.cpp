@@ -168,6 +168,7 @@ void FlexGrid::SyncCurrent()
     if (model_->batching())
         return;
     QItemSelectionModel *sm = selectionModel();
+    const int before = sm->currentIndex().row();   // -1 after a reset, which repaints everything
     if (row_ >= FixedRows() && row_ < Rows() && col_ >= 0 && col_ < Cols()) {
         QItemSelectionModel::SelectionFlags f = QItemSelectionModel::ClearAndSelect;
         if (selectionMode_ == grid::SelectionMode::ByRow)
@@ -186,9 +187,8 @@ void FlexGrid::SyncCurrent()
         const QRect first = visualRect(model_->index(r, 0));
         viewport()->update(QRect(0, first.top(), viewport()->width(), first.height()));
     };
-    updateRow(shownRow_);
+    updateRow(before);
     updateRow(row_);
-    shownRow_ = row_;
 }
 
 void FlexGrid::MoveTo(int row, int col, bool byUser)

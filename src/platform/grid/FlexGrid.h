@@ -239,7 +239,6 @@ private:
     GridDelegate *delegate_ = nullptr;
     FlexHeader *header_ = nullptr;
     int row_ = -1, col_ = -1, rowSel_ = -1, colSel_ = -1;
-    int shownRow_ = -1;                            // the row SyncCurrent last made current
     int mouseRow_ = -1, mouseCol_ = -1;
     bool redraw_ = true;
     grid::SelectionMode selectionMode_ = grid::SelectionMode::Free;
