@@ -42,6 +42,13 @@ const char *const kCaptions[] = {"Product ID",   "Product Name", "On Hand Qty", 
 QString NumberText(const vb::Variant &value) { return vb::CStr(NullToZero(value)); }
 double NumberValue(const vb::Variant &value) { return NumberOf(NumberText(value)); }
 
+// "Ext. Cost" of a row from the texts of its unit size, quantity and unit cost.
+QString ExtCostText(const QString &size, const QString &qty, const QString &cost)
+{
+    const float ext = static_cast<float>(NumberOf(size) * NumberOf(qty) * NumberOf(cost));
+    return vb::SingleToString(Round(ext, 2));
+}
+
 void DoEvents()
 {
     IgnoreErrors([] { QCoreApplication::processEvents(); });
@@ -206,20 +213,28 @@ void frmPOAutoOrder::RefreshGrid(const QString &HighlightID)
                                "AS OnOrder FROM Ze18Product AS p LEFT JOIN Ze18Vendor AS v ON v.VendorID = p.VendorID "
                                "WHERE p.Status = 0") +
                 dao::ProductIDOrderBy(QStringLiteral("p.ProductID")));
+            // The columns are looked up once, not by name for every field of 100 000 rows.
+            const auto field = [&rs](const char *name) { return rs.Fields(QString::fromLatin1(name)).Index(); };
+            const int fID = field("ProductID"), fName = field("ProductName"), fOnHand = field("OnHandQty"),
+                      fMinimum = field("MinimumQty"), fUnit = field("ReorderUnit"), fSize = field("ReorderQty"),
+                      fCost = field("Cost"), fVendorID = field("VendorID"), fVendorName = field("VendorName"),
+                      fOnOrder = field("OnOrder");
             std::vector<QStringList> rows;
+            rows.reserve(static_cast<size_t>(rs.RecordCount()));
             for (; !rs.EOF(); rs.MoveNext()) {
+                const auto value = [&rs](int f) { return rs.Fields(f).Value(); };
                 QStringList cells(kCols);
-                cells[colProductID] = vb::NzText(rs.Value(QStringLiteral("ProductID")));
-                cells[colProductName] = vb::NzText(rs.Value(QStringLiteral("ProductName")));
-                cells[colOnHand] = NumberText(rs.Value(QStringLiteral("OnHandQty")));
-                cells[colMinimum] = NumberText(rs.Value(QStringLiteral("MinimumQty")));
-                cells[colOrderUOM] = NumberText(rs.Value(QStringLiteral("ReorderUnit")));
-                const float size = static_cast<float>(NumberValue(rs.Value(QStringLiteral("ReorderQty"))));
-                cells[colUnitSize] = size > 0 ? NumberText(rs.Value(QStringLiteral("ReorderQty"))) : QStringLiteral("1");
-                cells[colUnitCost] = NumberText(rs.Value(QStringLiteral("Cost")));
-                cells[colVendorID] = vb::NzText(rs.Value(QStringLiteral("VendorID")));
-                cells[colVendorName] = vb::NzText(rs.Value(QStringLiteral("VendorName")));
-                cells[colPrior] = vb::SingleToString(static_cast<float>(NumberValue(rs.Value(QStringLiteral("OnOrder")))));
+                cells[colProductID] = vb::NzText(value(fID));
+                cells[colProductName] = vb::NzText(value(fName));
+                cells[colOnHand] = NumberText(value(fOnHand));
+                cells[colMinimum] = NumberText(value(fMinimum));
+                cells[colOrderUOM] = NumberText(value(fUnit));
+                const QString sizeText = NumberText(value(fSize));
+                cells[colUnitSize] = static_cast<float>(NumberOf(sizeText)) > 0 ? sizeText : QStringLiteral("1");
+                cells[colUnitCost] = NumberText(value(fCost));
+                cells[colVendorID] = vb::NzText(value(fVendorID));
+                cells[colVendorName] = vb::NzText(value(fVendorName));
+                cells[colPrior] = vb::SingleToString(static_cast<float>(NumberValue(value(fOnOrder))));
                 rows.push_back(std::move(cells));
             }
             rs.Close();
@@ -233,14 +248,14 @@ void frmPOAutoOrder::RefreshGrid(const QString &HighlightID)
                                                       NumberOf(cells[colPrior]) * size);
                 const float qty = need >= 0 ? RoundUpToPack(need, static_cast<float>(size)) : 0.0f;
                 cells[colQty] = vb::SingleToString(qty);
+                cells[colExtCost] = ExtCostText(cells[colUnitSize], cells[colQty], cells[colUnitCost]);
                 grdData->AddItem(cells.join(QLatin1Char('\t')));
-                RefreshRow(grdData->Rows() - 1);
-                SetStatusProgress(++done);
-            }
-            for (int r = 1; r < grdData->Rows(); ++r) {
+                const int r = grdData->Rows() - 1;
+                grdData->SetCell(grid::flexcpBackColor, r, colQty, int32_t(kEditableCell));
                 grdData->SetCell(grid::flexcpBackColor, r, colOnHand,
-                                 CellNumber(grdData, r, colQty) > 0 ? int32_t(kFieldHighlight) : kWindowColour);
+                                 NumberOf(cells[colQty]) > 0 ? int32_t(kFieldHighlight) : kWindowColour);
                 ColourVendor(r);
+                SetStatusProgress(++done);
             }
         },
         [&](const QString &description) { LogError(QStringLiteral("Error in Auto Order RefreshGrid - ") + description); });
@@ -271,9 +286,9 @@ void frmPOAutoOrder::RefreshGrid(const QString &HighlightID)
 void frmPOAutoOrder::RefreshRow(int Row)
 {
     if (Row < 1 || Row >= grdData->Rows()) return;
-    const float ext = static_cast<float>(CellNumber(grdData, Row, colUnitSize) * CellNumber(grdData, Row, colQty) *
-                                         CellNumber(grdData, Row, colUnitCost));
-    grdData->SetTextMatrix(Row, colExtCost, vb::SingleToString(Round(ext, 2)));
+    grdData->SetTextMatrix(Row, colExtCost,
+                           ExtCostText(grdData->TextMatrix(Row, colUnitSize), grdData->TextMatrix(Row, colQty),
+                                       grdData->TextMatrix(Row, colUnitCost)));
     grdData->SetCell(grid::flexcpBackColor, Row, colQty, int32_t(kEditableCell));
 }
 
@@ -287,17 +302,19 @@ void frmPOAutoOrder::ApplyFilter()
 {
     Hourglass busy;
     grdData->SetRedraw(false);
+    const QString vendor = txtVendorID->Text().trimmed();
+    txtVendorID->SetText(vendor);
+    const QString phrase = txtFilterDesc->Text().trimmed();
+    txtFilterDesc->SetText(phrase);
+    const QString vendorUpper = vendor.toUpper(), phraseUpper = phrase.toUpper();
+    const bool blankVendorOnly = OptBlankVendor->Value(), toOrderOnly = OptToOrder->Value();
     for (int r = 1; r < grdData->Rows(); ++r) {
         const bool toOrder = CellNumber(grdData, r, colQty) > 0;
         bool hidden = false;
-        if (OptBlankVendor->Value() && (!toOrder || !grdData->TextMatrix(r, colVendorID).isEmpty())) hidden = true;
-        if (OptToOrder->Value() && !toOrder) hidden = true;
-        const QString vendor = txtVendorID->Text().trimmed();
-        txtVendorID->SetText(vendor);
-        if (!vendor.isEmpty() && vendor.toUpper() != grdData->TextMatrix(r, colVendorID).toUpper()) hidden = true;
-        const QString phrase = txtFilterDesc->Text().trimmed();
-        txtFilterDesc->SetText(phrase);
-        if (!phrase.isEmpty() && !grdData->TextMatrix(r, colProductName).toUpper().contains(phrase.toUpper()))
+        if (blankVendorOnly && (!toOrder || !grdData->TextMatrix(r, colVendorID).isEmpty())) hidden = true;
+        if (toOrderOnly && !toOrder) hidden = true;
+        if (!vendor.isEmpty() && vendorUpper != grdData->TextMatrix(r, colVendorID).toUpper()) hidden = true;
+        if (!phrase.isEmpty() && !grdData->TextMatrix(r, colProductName).toUpper().contains(phraseUpper))
             hidden = true;
         grdData->SetRowHidden(r, hidden);
     }

@@ -14,7 +14,6 @@
 namespace tb::grid {
 
 namespace {
-constexpr int kCellPaddingPx = 8;
 int ToPx(int twips) { return int(std::lround(double(twips) / kTwipsPerPixel)); }
 }
 
@@ -169,6 +168,7 @@ void FlexGrid::SyncCurrent()
     if (model_->batching())
         return;
     QItemSelectionModel *sm = selectionModel();
+    const int before = sm->currentIndex().row();   // -1 after a reset, which repaints everything
     if (row_ >= FixedRows() && row_ < Rows() && col_ >= 0 && col_ < Cols()) {
         QItemSelectionModel::SelectionFlags f = QItemSelectionModel::ClearAndSelect;
         if (selectionMode_ == grid::SelectionMode::ByRow)
@@ -178,7 +178,17 @@ void FlexGrid::SyncCurrent()
         sm->clearSelection();
         sm->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
-    viewport()->update();
+    // The view repaints the cells whose selection or currency changed; the rows that held and now
+    // hold the current cell are repainted too (its cell button), never the whole grid: a scan that
+    // moves the current row must not repaint every visible cell.
+    const auto updateRow = [this](int r) {
+        if (r < FixedRows() || r >= Rows())
+            return;
+        const QRect first = visualRect(model_->index(r, 0));
+        viewport()->update(QRect(0, first.top(), viewport()->width(), first.height()));
+    };
+    updateRow(before);
+    updateRow(row_);
 }
 
 void FlexGrid::MoveTo(int row, int col, bool byUser)
@@ -642,96 +652,6 @@ void FlexGrid::SetRowHidden(int row, bool hidden)
 
 bool FlexGrid::ExtendLastCol() const { return header_->stretchLastSection(); }
 void FlexGrid::SetExtendLastCol(bool on) { header_->setStretchLastSection(on); }
-
-namespace {
-
-// Widths of the Latin-1 characters of one font, so that fitting a column of 100 000 cells adds
-// advances instead of shaping every text. Texts with other characters are measured in full.
-class AdvanceTable {
-public:
-    explicit AdvanceTable(const QFont &font) : fm_(font)
-    {
-        for (int i = 0; i < 256; ++i)
-            adv_[i] = fm_.horizontalAdvance(QChar(char16_t(i)));
-    }
-    int Width(QStringView text) const
-    {
-        int widest = 0, w = 0;
-        for (QChar ch : text) {
-            if (ch == u'\n') {
-                widest = std::max(widest, w);
-                w = 0;
-            } else if (ch.unicode() < 256) {
-                w += adv_[ch.unicode()];
-            } else {
-                return Full(text);
-            }
-        }
-        return std::max(widest, w);
-    }
-    int LineSpacing() const { return fm_.lineSpacing(); }
-
-private:
-    int Full(QStringView text) const
-    {
-        int w = 0;
-        for (const QString &line : text.toString().split(QLatin1Char('\n')))
-            w = std::max(w, fm_.horizontalAdvance(line));
-        return w;
-    }
-    QFontMetrics fm_;
-    int adv_[256];
-};
-
-} // namespace
-
-void FlexGrid::AutoSize(int col1, int col2)
-{
-    if (col2 < 0)
-        col2 = col1;
-    if (col2 < col1)
-        std::swap(col1, col2);
-    CheckCol(col1);
-    CheckCol(col2);
-    if (autoSizeMode_ == AutoSizeMode::RowHeight) {
-        const int spacing = fontMetrics().lineSpacing();
-        for (int r = 0; r < Rows(); ++r) {
-            int lines = 1;
-            for (int c = col1; c <= col2; ++c)
-                lines = std::max(lines, int(model_->textView(r, c).count(QLatin1Char('\n'))) + 1);
-            model_->row(r).heightPx = int16_t(lines == 1 ? -1 : lines * spacing + 4);
-            customHeights_ = customHeights_ || lines > 1;
-        }
-        ApplyLayout();
-        return;
-    }
-    QFont boldFont = font();
-    boldFont.setBold(true);
-    const AdvanceTable plain(font()), bold(boldFont), heading(header_->font());
-    const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
-    for (int c = col1; c <= col2; ++c) {
-        const ColumnInfo &ci = model_->column(c);
-        int w = 0;
-        for (int r = 0; r < std::min(FixedRows(), Rows()); ++r)
-            w = std::max(w, heading.Width(model_->textView(r, c)) + (headerSort_ ? 12 : 0));
-        if (ci.dataType == flexDTBoolean) {
-            if (DataRowCount() > 0)
-                w = std::max(w, indicator);
-        } else {
-            for (int r = FixedRows(); r < Rows(); ++r) {
-                const QStringView raw = model_->textView(r, c);
-                if (raw.isEmpty())
-                    continue;
-                const CellStyle *st = model_->style(r, c);
-                const AdvanceTable &t = st && st->bold > 0 ? bold : plain;
-                const int tw = ci.format.isEmpty() ? t.Width(raw) : t.Width(model_->displayText(r, c));
-                w = std::max(w, tw + (st && st->checked ? indicator + 4 : 0));
-            }
-        }
-        model_->column(c).widthPx = w + kCellPaddingPx;
-        ApplyColumn(c);
-    }
-}
 
 // ---------------------------------------------------------------- behaviour and sorting
 

@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -571,6 +572,76 @@ TEST_F(GridTest, CellStylesAndRowData)
     EXPECT_EQ(grid->RowData(1).ToString(), "D7");
     grid->SetRows(4);
     EXPECT_EQ(grid->Cell(flexcpBackColor, 3, 0).ToLongLong(), 0) << "new rows start plain";
+}
+
+
+// Collects what the viewport is asked to paint.
+class PaintSpy : public QObject {
+public:
+    explicit PaintSpy(QWidget *w) : w_(w) { w->installEventFilter(this); }
+    ~PaintSpy() override { w_->removeEventFilter(this); }
+    QRegion painted;
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(e)->region();
+        return false;
+    }
+private:
+    QWidget *w_;
+};
+
+TEST_F(GridTest, MovingTheCurrentCellRepaintsTheRowsInvolvedNotTheWholeGrid)
+{
+    const struct {
+        SelectionMode mode;
+        int toCol;      // the new current cell's column (2: the cell-button column)
+    } cases[] = {{SelectionMode::ByRow, 0}, {SelectionMode::Free, 2}, {SelectionMode::Free, 0}};
+    for (const auto &tc : cases) {
+        QStringList rows;
+        for (int i = 1; i <= 30; ++i)
+            rows << QStringLiteral("P%1\tName %1\t").arg(i);
+        Fill(3, {"ID", "Name", "More"}, rows);
+        grid->SetColComboList(2, QStringLiteral("..."));
+        grid->SetSelectionMode(tc.mode);
+        Show();
+        grid->Select(2, 2);
+        QCoreApplication::processEvents();
+        PaintSpy spy(grid->viewport());
+        grid->Select(5, tc.toCol);
+        QCoreApplication::processEvents();
+        const auto rowRect = [&](int r) {
+            const QRect a = grid->visualRect(grid->Model()->index(r, 0));
+            const QRect b = grid->visualRect(grid->Model()->index(r, 2));
+            return a.united(b);
+        };
+        EXPECT_TRUE(spy.painted.contains(rowRect(2))) << "the row that lost the current cell";
+        EXPECT_TRUE(spy.painted.contains(rowRect(5))) << "the row that gained it";
+        EXPECT_FALSE(spy.painted.intersects(rowRect(10))) << "a row nothing happened to";
+    }
+}
+
+TEST_F(GridTest, AutoSizeFitsAFormattedValueInEachFontItIsShownIn)
+{
+    // The same value plain and bold: the column fits the bold one, whichever comes first.
+    const QString value = QStringLiteral("1234567.5");
+    const auto widthOf = [&](const std::vector<bool> &boldRows) {
+        Fill(1, {"Cost"}, {});
+        grid->SetColFormat(0, QStringLiteral("#,##0.00"));
+        for (bool b : boldRows) {
+            grid->AddItem(value);
+            if (b)
+                grid->SetCell(flexcpFontBold, grid->Rows() - 1, 0, true);
+        }
+        grid->AutoSize(0);
+        return grid->ColWidth(0);
+    };
+    const int boldOnly = widthOf({true});
+    EXPECT_GT(boldOnly, widthOf({false}));
+    EXPECT_EQ(widthOf({false, true}), boldOnly);
+    EXPECT_EQ(widthOf({true, false}), boldOnly);
+    EXPECT_EQ(widthOf({false, false, true, false}), boldOnly);
 }
 
 } // namespace
