@@ -175,10 +175,7 @@ void frmKitEdit::SetWindowMode(int winmode)
 void frmKitEdit::Form_Unload(int &Cancel)
 {
     ScanListWindow::Form_Unload(Cancel);
-    if (auto *list = dynamic_cast<ListWindow *>(Forms::Find(QStringLiteral("frmKitMaintenance")))) {
-        if (AddCount + EditCount > 0) IgnoreErrors([&] { list->RefreshGrid(CurrentItemID); });
-        IgnoreErrors([&] { list->Show(); });
-    }
+    ReturnToList(QStringLiteral("frmKitMaintenance"), AddCount + EditCount > 0, CurrentItemID);
     CurrentItemID.clear();
     CurrentMode = 2;
     KeepWindowOpen = false;

@@ -258,4 +258,12 @@ void ListWindow::Form_KeyDown(int &KeyCode, int Shift)
     GridFindKey(grdData, FindText, KeyCode, Shift);
 }
 
+void ReturnToList(const QString &listWindow, bool saved, const QString &highlightID)
+{
+    auto *list = dynamic_cast<ListWindow *>(Forms::Find(listWindow));
+    if (!list) return;
+    if (saved) IgnoreErrors([&] { list->RefreshGrid(highlightID); });
+    IgnoreErrors([&] { list->Show(); });
+}
+
 } // namespace tb

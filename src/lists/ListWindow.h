@@ -70,4 +70,8 @@ private:
     ListSettings settings_;
 };
 
+// Brings the list named listWindow back as its record window closes: re-read on highlightID
+// first once the window saved anything, then shown. Nothing when the list is not loaded.
+void ReturnToList(const QString &listWindow, bool saved, const QString &highlightID);
+
 } // namespace tb

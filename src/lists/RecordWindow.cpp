@@ -407,10 +407,7 @@ void RecordWindow::Form_KeyDown(int &KeyCode, int)
 
 void RecordWindow::Form_Unload(int &)
 {
-    if (auto *list = dynamic_cast<ListWindow *>(Forms::Find(settings_.listWindow))) {
-        if (AddCount + EditCount > 0) IgnoreErrors([&] { list->RefreshGrid(CurrentItemID); });
-        IgnoreErrors([&] { list->Show(); });
-    }
+    ReturnToList(settings_.listWindow, AddCount + EditCount > 0, CurrentItemID);
     CurrentItemID.clear();
     CurrentMode = 2;
     KeepWindowOpen = false;
