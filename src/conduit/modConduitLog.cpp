@@ -7,6 +7,7 @@
 #include "platform/vb/CodePage1252.h"
 #include <QFile>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
@@ -24,20 +25,24 @@ void AppendLine(const QString &file, const QString &line)
     f.write(vb::ToWindows1252(line + QStringLiteral("\r\n")));
 }
 
-// The user log takes a line for each record a download sends, so a line costs one write(2): the
-// file stays open between lines on a plain descriptor, and the line is encoded into a buffer on
-// the stack. Each write reaches the file at once (nothing waits in a buffer if the sync stops).
-// A file removed meanwhile (a new sync starts its log afresh) or another name is opened anew; one
-// fstat per line tells a removed file by its link count.
+// The user log takes a line for each record a download or upload handles, so a line costs one
+// write(2): the file stays open between lines on a plain descriptor, and the line is encoded into
+// a buffer on the stack. Outside a UserLogBatch each write reaches the file at once. Inside one
+// the lines gather in memory and are written together at most 50 ms apart (or at 64 KB), and when
+// the batch ends: a record loop's lines then cost a few writes a second, not one each. A file
+// removed meanwhile (a new sync starts its log afresh) or another name is opened anew; one fstat
+// per write tells a removed file by its link count.
 class UserLogFile {
 public:
-    ~UserLogFile() { Close(); }
+    ~UserLogFile()
+    {
+        Flush();
+        Close();
+    }
 
     void Append(const QString &file, QStringView label, QStringView value)
     {
         if (file.isEmpty()) return;
-        if (fd_ >= 0 && (file != name_ || Removed())) Close();
-        if (fd_ < 0 && !Open(file)) return;
         char stack[1024];
         std::unique_ptr<char[]> heap;
         const qsizetype room = label.size() + value.size() + 2;
@@ -50,10 +55,42 @@ public:
         size += vb::ToWindows1252(value, buffer + size);
         buffer[size++] = '\r';
         buffer[size++] = '\n';
-        if (!WriteAll(buffer, size)) Close();
+        if (batching_ == 0) {
+            Write(file, buffer, size);
+            return;
+        }
+        if (!pending_.isEmpty() && file != pendingFile_) Flush();
+        pendingFile_ = file;
+        pending_.append(buffer, size);
+        if (pending_.size() >= kBatchBytes || std::chrono::steady_clock::now() - flushed_ >= kBatchPeriod) Flush();
+    }
+
+    void BeginBatch()
+    {
+        if (batching_++ == 0) flushed_ = std::chrono::steady_clock::now();
+    }
+    void EndBatch()
+    {
+        if (batching_ > 0 && --batching_ == 0) Flush();
     }
 
 private:
+    static constexpr qsizetype kBatchBytes = 64 * 1024;
+    static constexpr std::chrono::milliseconds kBatchPeriod{50};
+
+    void Flush()
+    {
+        flushed_ = std::chrono::steady_clock::now();
+        if (pending_.isEmpty()) return;
+        Write(pendingFile_, pending_.constData(), pending_.size());
+        pending_.clear();
+    }
+    void Write(const QString &file, const char *data, qsizetype size)
+    {
+        if (fd_ >= 0 && (file != name_ || Removed())) Close();
+        if (fd_ < 0 && !Open(file)) return;
+        if (!WriteAll(data, size)) Close();
+    }
     bool Open(const QString &file)
     {
         const QByteArray path = QFile::encodeName(file);
@@ -87,12 +124,21 @@ private:
 
     int fd_ = -1;
     QString name_;
+    int batching_ = 0;
+    QByteArray pending_;
+    QString pendingFile_;
+    std::chrono::steady_clock::time_point flushed_{};
 };
+
+UserLogFile &UserLog()
+{
+    static UserLogFile log;
+    return log;
+}
 
 void AppendUserLine(const QString &file, QStringView label, QStringView value = {})
 {
-    static UserLogFile log;
-    log.Append(file, label, value);
+    UserLog().Append(file, label, value);
 }
 
 } // namespace
@@ -120,6 +166,17 @@ void AppendUserLog(QStringView label, QStringView value)
 {
     try {
         AppendUserLine(strUserLogFile, label, value);
+    } catch (...) {
+        // As above.
+    }
+}
+
+UserLogBatch::UserLogBatch() { UserLog().BeginBatch(); }
+
+UserLogBatch::~UserLogBatch()
+{
+    try {
+        UserLog().EndBatch();
     } catch (...) {
         // As above.
     }

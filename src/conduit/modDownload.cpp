@@ -173,6 +173,7 @@ void RunDownload(const DownloadMember &m)
             std::vector<vb::Variant> values(types.size());
             ThrottledYield yield;
             hotsync::DesktopDbLibrary &library = DesktopDb();
+            const UserLogBatch batch;
             while (!rs->EOF()) {
                 const vb::Variant keyValue = rs->Fields(key).Value();
                 if (keyValue.Holds<QString>()) AppendUserLog(label, keyValue.Get<QString>());

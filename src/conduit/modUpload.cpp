@@ -60,6 +60,7 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler)
         for (; !rs.EOF(); rs.MoveNext()) done.insert(rs.Fields(0).Value().ToLong());
     }
     int32_t number = 0;
+    const UserLogBatch batch;
     for (const hotsync::AdapterRecord &record : run.records) {
         ConduitKillPoint(run.table + QLatin1Char(':') + QString::number(++number));
         if (done.contains(record.RecordID)) {

@@ -65,6 +65,32 @@ TEST_F(ConduitLogTest, UsersLogRemovedOrRenamedBetweenLinesKeepsTheLinesThatFoll
     EXPECT_EQ(folder.Read(QStringLiteral("PDA alice.log")), "after removal\r\n");
 }
 
+// A record loop's lines are written together: they are all there, in order, once the batch ends,
+// also when the file was removed or the user changed inside it; the main log is not held back.
+TEST_F(ConduitLogTest, BatchedUsersLogLinesAllReachTheirFilesInOrderWhenTheBatchEnds)
+{
+    KnowUser(QStringLiteral("alice"));
+    AppendUserLog(QStringLiteral("before"));
+    ASSERT_TRUE(QFile::remove(strUserLogFile));
+    {
+        const UserLogBatch batch;
+        for (int i = 1; i <= 3; ++i) AppendUserLog(QStringLiteral("Product ID = "), QString::number(i));
+        ConduitLog(QStringLiteral("step"));
+        EXPECT_EQ(Main(), "Tue 1/2/07 3:04:05 PM - alice: step\r\n");
+        {
+            const UserLogBatch inner;
+            AppendUserLog(QStringLiteral("nested"));
+        }
+        KnowUser(QStringLiteral("bob"));
+        AppendUserLog(QStringLiteral("bob's line"));
+    }
+    EXPECT_EQ(folder.Read(QStringLiteral("PDA alice.log")),
+              "Product ID = 1\r\nProduct ID = 2\r\nProduct ID = 3\r\nstep\r\nnested\r\n");
+    EXPECT_EQ(folder.Read(QStringLiteral("PDA bob.log")), "bob's line\r\n");
+    AppendUserLog(QStringLiteral("after"));
+    EXPECT_EQ(folder.Read(QStringLiteral("PDA bob.log")), "bob's line\r\nafter\r\n");
+}
+
 TEST_F(ConduitLogTest, BeforeTheUserIsKnownOnlyTheMainLogGetsIt)
 {
     ConduitLog(QStringLiteral("Unable to read log file name from INI file"));
