@@ -9,6 +9,7 @@
 #include "platform/forms/KeyCodes.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "winbase/WindowControls.h"
 
 #include <QRegularExpression>
 
@@ -44,39 +45,12 @@ void LineQtyDialog::CreateControls()
     SetClientSize(6000, height);
     AddHeaderBar(this, header_, 4680);
 
-    Label10 = Add<Label>(QStringLiteral("Label10"));
-    Label10->SetCaption(QStringLiteral("Product:"));
-    Label10->Move(120, 900, 1440, 255);
-    lblProductName = Add<Label>(QStringLiteral("lblProductName"));
-    lblProductName->SetFontBold(true);
-    lblProductName->Move(1560, 900, 4320, 255);
-
-    lblQty = Add<Label>(QStringLiteral("lblQty"));
-    lblQty->SetCaption(qtyCaption_);
-    lblQty->Move(120, 1365, 1440, 255);
-    txtQty = Add<TextBox>(QStringLiteral("txtQty"));
-    txtQty->Move(1560, 1320, 1200, 315);
+    AddProductLine(this, Label10, lblProductName, 1560, 4320);
+    lblQty = CaptionLabel(this, QStringLiteral("lblQty"), qtyCaption_, 120, 1365, 1440);
+    AddQtyStepper(this, txtQty, cmdQtyMinus, cmdQtyPlus, 1560, 1320, 2880, 4320, 1320, [this] { QtyIncrement(); },
+                  [this] { QtyDecrement(); });
     lblQty->setBuddy(txtQty);
     txtQty->KeyPress = [](int &k) { RealOnlyMask(k); };
-    txtQty->KeyDown = [this](int &k, int) {
-        if (k == vbKeyUp) {
-            k = 0;
-            QtyIncrement();
-        } else if (k == vbKeyDown) {
-            k = 0;
-            QtyDecrement();
-        }
-    };
-    cmdQtyMinus = Add<CommandButton>(QStringLiteral("cmdQtyMinus"));
-    cmdQtyMinus->SetCaption(QStringLiteral("&Minus 1"));
-    cmdQtyMinus->SetToolTipText(QStringLiteral("Subtract 1 from the quantity"));
-    cmdQtyMinus->Move(2880, 1290, 1320, 375);
-    cmdQtyMinus->Click = [this] { QtyDecrement(); };
-    cmdQtyPlus = Add<CommandButton>(QStringLiteral("cmdQtyPlus"));
-    cmdQtyPlus->SetCaption(QStringLiteral("&Plus 1"));
-    cmdQtyPlus->SetToolTipText(QStringLiteral("Add 1 to the quantity"));
-    cmdQtyPlus->Move(4320, 1290, 1320, 375);
-    cmdQtyPlus->Click = [this] { QtyIncrement(); };
 
     int top = 1800;
     if (hasComment_) {
@@ -182,10 +156,8 @@ bool LineQtyDialog::ValidateItem(bool DoSound)
             ok = true;
         },
         [&](const QString &description) {
-            const QString message = QStringLiteral("Unable to validate ") + validateWord_ + QStringLiteral(" - ") + description;
-            LogError(message);
-            if (DoSound) BadScanAlert(this);
-            vb::MsgBox(message, vb::vbExclamation, QStringLiteral("Error"));
+            ReportWindowFailure(this, QStringLiteral("Unable to validate ") + validateWord_ + QStringLiteral(" - ") + description,
+                                DoSound);
         });
     return ok;
 }

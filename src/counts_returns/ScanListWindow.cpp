@@ -226,10 +226,8 @@ bool ScanListWindow::ValidateItem(bool DoSound)
             ok = true;
         },
         [&](const QString &description) {
-            const QString text = QStringLiteral("Unable to validate your data on this window - ") + description;
-            LogError(text);
-            if (DoSound) BadScanAlert(this);
-            vb::MsgBox(text, vb::vbExclamation, QStringLiteral("Error"));
+            ReportWindowFailure(this, QStringLiteral("Unable to validate your data on this window - ") + description,
+                                DoSound);
         });
     return ok;
 }

@@ -101,10 +101,7 @@ bool frmKitEdit::SaveItem(bool DoSound)
         if (adding) CurrentItemID = QString::number(savingKit_);
         return true;
     }
-    const QString text = QStringLiteral("Unable to save Kit information - ") + failure;
-    LogError(text);
-    if (DoSound) BadScanAlert(this);
-    vb::MsgBox(text, vb::vbExclamation, QStringLiteral("Error"));
+    ReportWindowFailure(this, QStringLiteral("Unable to save Kit information - ") + failure, DoSound);
     return false;
 }
 

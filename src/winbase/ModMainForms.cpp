@@ -1,6 +1,8 @@
 #include "winbase/ModMainForms.h"
 
 #include "core/ModSettings.h"
+#include "core/zModLog.h"
+#include "platform/vb/Interaction.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/system/ProgramFolder.h"
@@ -138,6 +140,13 @@ void BadScanAlert(Form *window)
     sys::PlayWav(sys::ProgramFolder() + QStringLiteral("/BadScan.WAV"), true);
     window->SetBackColor(before);
     window->repaint();
+}
+
+void ReportWindowFailure(Form *window, const QString &text, bool DoSound)
+{
+    LogError(text);
+    if (DoSound) BadScanAlert(window);
+    vb::MsgBox(text, vb::vbExclamation, QStringLiteral("Error"));
 }
 
 } // namespace tb

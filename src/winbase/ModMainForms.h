@@ -36,6 +36,9 @@ void UnloadAllForms(const QString &keepList = QString());
 bool IsFormLoaded(const QString &name);
 // One red flash with the "BadScan" sound; the window stays red while the sound plays.
 void BadScanAlert(forms::Form *window);
+// A failure while the user works a window: the text logged as an error, the bad-scan alert when
+// DoSound, then the text shown (exclamation, "Error").
+void ReportWindowFailure(forms::Form *window, const QString &text, bool DoSound);
 
 // The program's main window, "frmMain" (created and loaded when it is not), and its status bar;
 // nullptr in a program without one.

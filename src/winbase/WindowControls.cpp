@@ -6,6 +6,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "core/ErrorTrap.h"
 #include "platform/vb/Interaction.h"
+#include "platform/forms/KeyCodes.h"
 #include <QCoreApplication>
 
 namespace tb {
@@ -33,6 +34,37 @@ CommandButton *AddButton(Form *f, const QString &name, const QString &caption, c
     b->SetToolTipText(tip);
     b->Move(left, top, width, height);
     return b;
+}
+
+void AddProductLine(Form *f, Label *&caption, Label *&name, int nameLeft, int nameWidth)
+{
+    caption = CaptionLabel(f, QStringLiteral("Label10"), QStringLiteral("Product:"), 120, 900, nameLeft - 120);
+    name = f->Add<Label>(QStringLiteral("lblProductName"));
+    name->SetFontBold(true);
+    name->Move(nameLeft, 900, nameWidth, 255);
+}
+
+void StepOnArrowKeys(int &KeyCode, const std::function<void()> &up, const std::function<void()> &down)
+{
+    if (KeyCode == vbKeyUp) up();
+    else if (KeyCode == vbKeyDown) down();
+    else return;
+    KeyCode = 0;
+}
+
+void AddQtyStepper(Form *f, TextBox *&box, CommandButton *&minus, CommandButton *&plus, int boxLeft, int top,
+                   int minusLeft, int plusLeft, int buttonWidth, std::function<void()> increment,
+                   std::function<void()> decrement)
+{
+    box = f->Add<TextBox>(QStringLiteral("txtQty"));
+    box->Move(boxLeft, top, 1200, 315);
+    box->KeyDown = [increment, decrement](int &k, int) { StepOnArrowKeys(k, increment, decrement); };
+    minus = AddButton(f, QStringLiteral("cmdQtyMinus"), QStringLiteral("&Minus 1"),
+                      QStringLiteral("Subtract 1 from the quantity"), minusLeft, top - 30, buttonWidth, 375);
+    minus->Click = decrement;
+    plus = AddButton(f, QStringLiteral("cmdQtyPlus"), QStringLiteral("&Plus 1"), QStringLiteral("Add 1 to the quantity"),
+                     plusLeft, top - 30, buttonWidth, 375);
+    plus->Click = increment;
 }
 
 Label *TotalLabel(Form *f, const QString &name, int left, int top)

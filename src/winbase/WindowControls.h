@@ -2,11 +2,12 @@
 // The few controls every window lays out the same way: a caption label, a button with its tool
 // tip, a framed total, a list window's grid.
 #include <QString>
+#include <functional>
 
 class QWidget;
 
 namespace tb {
-namespace forms { class Form; class Label; class CommandButton; }
+namespace forms { class Form; class Label; class CommandButton; class TextBox; }
 namespace grid { class FlexGrid; class DataControl; }
 
 // A one-line label (its access key gives the next control the focus), inside `in` or the window.
@@ -14,6 +15,17 @@ forms::Label *CaptionLabel(forms::Form *f, const QString &name, const QString &t
 forms::Label *CaptionLabel(forms::Form *f, const QString &name, const QString &text, int left, int top, int width);
 forms::CommandButton *AddButton(forms::Form *f, const QString &name, const QString &caption, const QString &tip, int left,
                                 int top, int width, int height);
+// The "Product:" line of a one-line dialog: the caption (Label10) at the left edge and the
+// product's name in bold (lblProductName) from nameLeft on; both at the top 900.
+void AddProductLine(forms::Form *f, forms::Label *&caption, forms::Label *&name, int nameLeft, int nameWidth);
+// Up and Down step a quantity the way its Plus 1 and Minus 1 buttons do; the key is used up.
+// Other keys pass.
+void StepOnArrowKeys(int &KeyCode, const std::function<void()> &up, const std::function<void()> &down);
+// A dialog's quantity box (txtQty, 1200 wide) at boxLeft, top, with "&Minus 1" (cmdQtyMinus) and
+// "&Plus 1" (cmdQtyPlus) beside it, 30 twips higher; the buttons and the arrow keys in the box step.
+void AddQtyStepper(forms::Form *f, forms::TextBox *&box, forms::CommandButton *&minus, forms::CommandButton *&plus,
+                   int boxLeft, int top, int minusLeft, int plusLeft, int buttonWidth, std::function<void()> increment,
+                   std::function<void()> decrement);
 // A sunken, bold, right-aligned money total starting at "0.00".
 forms::Label *TotalLabel(forms::Form *f, const QString &name, int left, int top);
 // The bound grid of a list window, named grdData: one heading row, whole rows selected, nothing

@@ -51,10 +51,8 @@ bool ROEditorBase::ValidateItem(bool DoSound)
             ok = true;
         },
         [&](const QString &description) {
-            const QString text = QStringLiteral("Unable to validate ") + settings_.objectWord + QStringLiteral(" - ") + description;
-            LogError(text);
-            if (DoSound) BadScanAlert(this);
-            vb::MsgBox(text, vb::vbExclamation, QStringLiteral("Error"));
+            ReportWindowFailure(this, QStringLiteral("Unable to validate ") + settings_.objectWord + QStringLiteral(" - ") + description,
+                                DoSound);
         });
     return ok;
 }

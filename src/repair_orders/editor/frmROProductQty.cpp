@@ -9,6 +9,7 @@
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbStrings.h"
 #include "winbase/ModSelection.h"
+#include "winbase/WindowControls.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -33,40 +34,13 @@ void frmROProductQty::CreateControls()
     SetClientSize(5520, 3420);
     AddHeaderBar(this, QStringLiteral("RO Edit Product"), 4200);
 
-    Label10 = Add<Label>(QStringLiteral("Label10"));
-    Label10->SetCaption(QStringLiteral("Product:"));
-    Label10->Move(120, 900, 1320, 255);
-    lblProductName = Add<Label>(QStringLiteral("lblProductName"));
-    lblProductName->SetFontBold(true);
-    lblProductName->Move(1440, 900, 3960, 255);
-
-    Label1 = Add<Label>(QStringLiteral("Label1"));
-    Label1->SetCaption(QStringLiteral("&Quantity"));
-    Label1->Move(120, 1365, 1320, 255);
-    txtQty = Add<TextBox>(QStringLiteral("txtQty"));
-    txtQty->Move(1440, 1320, 1200, 315);
+    AddProductLine(this, Label10, lblProductName, 1440, 3960);
+    Label1 = CaptionLabel(this, QStringLiteral("Label1"), QStringLiteral("&Quantity"), 120, 1365, 1320);
+    AddQtyStepper(this, txtQty, cmdQtyMinus, cmdQtyPlus, 1440, 1320, 2760, 3960, 1140, [this] { QtyIncrement(); },
+                  [this] { QtyDecrement(); });
     Label1->setBuddy(txtQty);
     txtQty->SetMaxLength(10);
     txtQty->KeyPress = [](int &k) { RealOnlyMaskNegative(k); };
-    txtQty->KeyDown = [this](int &k, int) {
-        if (k == vbKeyUp) {
-            k = 0;
-            QtyIncrement();
-        } else if (k == vbKeyDown) {
-            k = 0;
-            QtyDecrement();
-        }
-    };
-    cmdQtyMinus = Add<CommandButton>(QStringLiteral("cmdQtyMinus"));
-    cmdQtyMinus->SetCaption(QStringLiteral("&Minus 1"));
-    cmdQtyMinus->SetToolTipText(QStringLiteral("Subtract 1 from the quantity"));
-    cmdQtyMinus->Move(2760, 1290, 1140, 375);
-    cmdQtyMinus->Click = [this] { QtyDecrement(); };
-    cmdQtyPlus = Add<CommandButton>(QStringLiteral("cmdQtyPlus"));
-    cmdQtyPlus->SetCaption(QStringLiteral("&Plus 1"));
-    cmdQtyPlus->SetToolTipText(QStringLiteral("Add 1 to the quantity"));
-    cmdQtyPlus->Move(3960, 1290, 1140, 375);
-    cmdQtyPlus->Click = [this] { QtyIncrement(); };
 
     Label2 = Add<Label>(QStringLiteral("Label2"));
     Label2->SetCaption(QStringLiteral("Usage Location"));
@@ -216,10 +190,7 @@ bool frmROProductQty::ValidateItem(bool DoSound)
             ok = true;
         },
         [&](const QString &description) {
-            const QString message = QStringLiteral("Unable to validate RO Order Quantity - ") + description;
-            LogError(message);
-            if (DoSound) BadScanAlert(this);
-            vb::MsgBox(message, vb::vbExclamation, QStringLiteral("Error"));
+            ReportWindowFailure(this, QStringLiteral("Unable to validate RO Order Quantity - ") + description, DoSound);
         });
     return ok;
 }
