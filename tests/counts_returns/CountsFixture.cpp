@@ -33,9 +33,7 @@ bool RecordingDocuments::PrintReturnToInventory(uint8_t p, uint8_t d)
 
 void CountsTest::SetUp()
 {
-    savedLogFile_ = strLogFile;
-    strLogFile = database.Folder().File(QStringLiteral("tallybay.log"));
-    log = std::make_unique<LogRecorder>();
+    log = std::make_unique<TestLog>(database.Folder().File(QStringLiteral("tallybay.log")));
     sys::SetClock(&clock);
     sys::SetPlayObserver([this](const QString &path) {
         if (path.endsWith(QLatin1String("BadScan.WAV"), Qt::CaseInsensitive)) ++alerts_;
@@ -70,7 +68,6 @@ void CountsTest::TearDown()
     sys::SetClock(nullptr);
     strCurrentTechID.clear();
     log.reset();
-    strLogFile = savedLogFile_;
 }
 
 void CountsTest::ScanCode(const QString &code)

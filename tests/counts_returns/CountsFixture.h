@@ -60,7 +60,6 @@ protected:
     ScanListWindow *window = nullptr;
 
 private:
-    QString savedLogFile_;
     int alerts_ = 0;
 };
 

@@ -11,9 +11,7 @@ namespace tb::test {
 
 void ListsTest::SetUp()
 {
-    savedLogFile = strLogFile;
-    strLogFile = database.Folder().File("tallybay.log");
-    log = std::make_unique<LogRecorder>();
+    log = std::make_unique<TestLog>(database.Folder().File(QStringLiteral("tallybay.log")));
     RegisterListWindows();
     dao::Database &db = database.Db();
     db.Execute("DELETE FROM Ze18Technician");
@@ -26,7 +24,6 @@ void ListsTest::TearDown()
 {
     FormsTest::TearDown();
     log.reset();
-    strLogFile = savedLogFile;
 }
 
 ListWindow *ListsTest::OpenList(const QString &name)

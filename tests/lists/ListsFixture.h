@@ -27,7 +27,6 @@ protected:
 
     TestDatabase database;
     std::unique_ptr<LogRecorder> log;
-    QString savedLogFile;
 };
 
 } // namespace tb::test

@@ -14,9 +14,7 @@ namespace tb::test {
 
 void ProductsTest::SetUp()
 {
-    savedLogFile = strLogFile;
-    strLogFile = database.Folder().File("tallybay.log");
-    log = std::make_unique<LogRecorder>();
+    log = std::make_unique<TestLog>(database.Folder().File(QStringLiteral("tallybay.log")));
     RegisterProductWindows();
     RegisterDialogWindows();
     dao::Database &db = database.Db();
@@ -61,7 +59,6 @@ void ProductsTest::TearDown()
     strCurrentTechID.clear();
     blnCmdShutdown = blnCmdProdAdd = blnCmdProdMaint = false;
     log.reset();
-    strLogFile = savedLogFile;
 }
 
 frmProductMaintenance *ProductsTest::OpenList()
@@ -92,21 +89,7 @@ QStringList ProductsTest::Column(int col) const
 
 void ProductsTest::ClickCell(int row, int col, bool twice)
 {
-    grid::FlexGrid *g = list->grdData;
-    g->ShowCell(row, col);
-    ProcessEvents();
-    const QPoint p = g->visualRect(g->Model()->index(row, col)).center();
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
-    if (twice) {
-        // The window system turns the second press of a double click into the double-click event.
-        QWidget *v = g->viewport();
-        const QPointF global = v->mapToGlobal(QPointF(p));
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(v, &dbl);
-        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(p), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(v, &up);
-    }
-    ProcessEvents();
+    ClickGridCell(list->grdData, row, col, twice);
 }
 
 void ProductsTest::Enter(forms::TextBox *box, const QString &text)

@@ -33,7 +33,6 @@ protected:
 
     TestDatabase database;
     std::unique_ptr<LogRecorder> log;
-    QString savedLogFile;
     frmProductMaintenance *list = nullptr;
 };
 

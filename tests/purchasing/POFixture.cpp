@@ -16,9 +16,7 @@ namespace tb::test {
 
 void POTest::SetUp()
 {
-    savedLogFile = strLogFile;
-    strLogFile = database.Folder().File("tallybay.log");
-    log = std::make_unique<LogRecorder>();
+    log = std::make_unique<TestLog>(database.Folder().File(QStringLiteral("tallybay.log")));
     RegisterPurchasingWindows();
     RegisterProductWindows();
     RegisterDialogWindows();
@@ -61,7 +59,6 @@ void POTest::TearDown()
     sys::SetPlayObserver({});
     strCurrentTechID.clear();
     log.reset();
-    strLogFile = savedLogFile;
 }
 
 frmPOCreate *POTest::Open()

@@ -46,7 +46,6 @@ protected:
 
     TestDatabase database;
     std::unique_ptr<LogRecorder> log;
-    QString savedLogFile;
     RecordingPrinter printer;
     int alerts = 0;
     frmPOCreate *po = nullptr;

@@ -79,20 +79,7 @@ QStringList ReceiveTest::Receipts()
 
 void ReceiveTest::ClickCell(grid::FlexGrid *g, int row, int col, bool twice)
 {
-    g->ShowCell(row, col);
-    ProcessEvents();
-    const QPoint p = g->visualRect(g->Model()->index(row, col)).center();
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
-    if (twice) {
-        // The window system turns the second press of a double click into the double-click event.
-        QWidget *v = g->viewport();
-        const QPointF global = v->mapToGlobal(QPointF(p));
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(v, &dbl);
-        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(p), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(v, &up);
-    }
-    ProcessEvents();
+    ClickGridCell(g, row, col, twice);
 }
 
 } // namespace tb::test

@@ -16,9 +16,7 @@ namespace tb::test {
 
 void ROEditTest::SetUp()
 {
-    savedLogFile_ = strLogFile;
-    strLogFile = database.Folder().File(QStringLiteral("tallybay.log"));
-    log = std::make_unique<LogRecorder>();
+    log = std::make_unique<TestLog>(database.Folder().File(QStringLiteral("tallybay.log")));
     sys::SetClock(&clock);
     sys::SetPlayObserver([this](const QString &path) {
         if (path.endsWith(QLatin1String("BadScan.WAV"), Qt::CaseInsensitive)) ++alerts_;
@@ -62,7 +60,6 @@ void ROEditTest::TearDown()
     strCurrentTechID.clear();
     blnCmdShutdown = false;
     log.reset();
-    strLogFile = savedLogFile_;
 }
 
 frmROEdit *ROEditTest::Open(const QString &id, int32_t bill, bool keepOpen)
@@ -137,19 +134,7 @@ void ROEditTest::ClickRow(int row, bool twice) { ClickCell(editor->grdData, row,
 
 void ROEditTest::ClickCell(grid::FlexGrid *g, int row, int col, bool twice)
 {
-    g->ShowCell(row, col);
-    ProcessEvents();
-    const QPoint p = g->visualRect(g->Model()->index(row, col)).center();
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
-    if (twice) {
-        QWidget *v = g->viewport();
-        const QPointF global = v->mapToGlobal(QPointF(p));
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(v, &dbl);
-        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(p), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(v, &up);
-    }
-    ProcessEvents();
+    ClickGridCell(g, row, col, twice);
 }
 
 vb::Variant ROEditTest::OnHand(const QString &productID)

@@ -60,7 +60,6 @@ protected:
     frmROEdit *editor = nullptr;
 
 private:
-    QString savedLogFile_;
     int alerts_ = 0;
 };
 

@@ -16,9 +16,7 @@ void ReportsTest::SetUp()
     sys::SetClock(&clock);
     RegisterDialogWindows();
     RegisterReportWindows();
-    savedLogFile = strLogFile;
-    strLogFile = database.Folder().File("tallybay.log");
-    log = std::make_unique<LogRecorder>();
+    log = std::make_unique<TestLog>(database.Folder().File(QStringLiteral("tallybay.log")));
 }
 
 void ReportsTest::TearDown()
@@ -27,7 +25,6 @@ void ReportsTest::TearDown()
     frmReports::RestoreCatalogue();
     blnCmdShutdown = false;
     log.reset();
-    strLogFile = savedLogFile;
     sys::SetClock(nullptr);
 }
 

@@ -24,7 +24,6 @@ protected:
     TestDatabase database;
     sys::FakeClock clock{QDateTime(QDate(2024, 3, 15), QTime(14, 30, 5))};
     std::unique_ptr<LogRecorder> log;
-    QString savedLogFile;
 };
 
 } // namespace tb::test

@@ -1,10 +1,12 @@
 #include "support/FormTestHelpers.h"
 
 #include "platform/forms/Controls.h"
+#include "platform/grid/FlexGrid.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTest>
 
@@ -21,6 +23,23 @@ void Scan(QWidget *w, const QString &code)
 void PressKey(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods) { QTest::keyClick(w, key, mods); }
 void Click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
 void DoubleClick(QWidget *w) { QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
+
+void ClickGridCell(grid::FlexGrid *g, int row, int col, bool twice)
+{
+    g->ShowCell(row, col);
+    ProcessEvents();
+    const QPoint p = g->visualRect(g->Model()->index(row, col)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+    if (twice) {
+        QWidget *v = g->viewport();
+        const QPointF global = v->mapToGlobal(QPointF(p));
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(v, &dbl);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(p), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(v, &up);
+    }
+    ProcessEvents();
+}
 
 void ProcessEvents()
 {

@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 
+namespace tb::grid { class FlexGrid; }
+
 namespace tb::test {
 
 // Types the text into w and presses Enter, as a scanner does.
@@ -19,6 +21,9 @@ void PressKey(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifi
 // A left click in the middle of w (the press moves the focus first, as in the program).
 void Click(QWidget *w);
 void DoubleClick(QWidget *w);
+// A click in the middle of a grid cell, scrolled into view first; twice: a double click, the second
+// press arriving as the double-click event, as the window system sends it.
+void ClickGridCell(grid::FlexGrid *g, int row, int col, bool twice = false);
 // Lets queued events and deferred deletes run.
 void ProcessEvents();
 

@@ -4,6 +4,7 @@
 // MakeDatabase (so it holds the lookup rows), opened as dbMain in wsMain. Everything goes back
 // when the object ends: open transactions rolled back, dbMain closed, strDBFile restored, the
 // retry rule's memory cleared.
+#include "core/ModSettings.h"
 #include "core/zModLog.h"
 #include "platform/dao/Database.h"
 #include "support/TempProgramFolder.h"
@@ -60,6 +61,17 @@ public:
     // The lines without their time stamps and error/warning prefixes: just the messages.
     static QStringList Messages(const QStringList &lines);
     QStringList History, Errors, Warnings;
+};
+
+// A LogRecorder that also points the program's log file at logFile while it lives; the log file
+// set before is back when it ends.
+class TestLog : public LogRecorder {
+public:
+    explicit TestLog(const QString &logFile) : saved_(strLogFile) { strLogFile = logFile; }
+    ~TestLog() override { strLogFile = saved_; }
+
+private:
+    QString saved_;
 };
 
 // A test fixture around TestDatabase.
