@@ -7,7 +7,8 @@
 //   usage, usage percentages with their calculation, open purchase orders, valuations, monthly
 //   summaries with their four lookups per product, purchases, ledger transactions, physical counts,
 //   cabinet events added here) to a PDF file, against its bare queries through plain SQLite in the
-//   same run (x_queries; aim <= 3), the valuation of every product with its page count, and the
+//   same run, whole (x_queries) and without writing the PDF (x_run: queries, events and
+//   pagination; aim <= 3), the valuation of every product with its page count, and the
 //   technician detail by repair order and the transactions of a morning over about 1 000 pages
 //   each (aim: under 5 s).
 #include "ShopDbGenerator.h"
@@ -571,7 +572,7 @@ void RegisterManagementReports()
         })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
         benchmark::RegisterBenchmark((std::string("BM_") + r.name + "_ToPdf").c_str(), [r, floor](benchmark::State &state) {
             ReportsToPdfOnly();
-            double total = 0;
+            double total = 0, outputs = 0;
             bool ok = true;
             for (auto _ : state) {
                 QElapsedTimer t;
@@ -580,10 +581,18 @@ void RegisterManagementReports()
                 const double s = static_cast<double>(t.nsecsElapsed()) / 1e9;
                 state.SetIterationTime(s);
                 total += s;
+                outputs += static_cast<double>(LastReportRunTimes().OutputsNs) / 1e9;
             }
             if (!ok) state.SkipWithError("the print procedure failed");
+            const double n = static_cast<double>(state.iterations());
             state.counters["pages"] = PagesOfNewestPdf();
-            if (*floor > 0) state.counters["x_queries"] = total / static_cast<double>(state.iterations()) / *floor;
+            // The run alone: everything of the procedure but writing the PDF (queries, events, pages).
+            state.counters["run_ms"] = (total - outputs) / n * 1e3;
+            state.counters["pdf_ms"] = outputs / n * 1e3;
+            if (*floor > 0) {
+                state.counters["x_queries"] = total / n / *floor;
+                state.counters["x_run"] = (total - outputs) / n / *floor;
+            }
         })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
     }
 }

@@ -18,6 +18,7 @@
 #include "reports/frmReports.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSaveFile>
 #include <optional>
 
@@ -99,7 +100,11 @@ bool PreviewAndAsk(const ReportJob &job, std::optional<Hourglass> &busy)
     return vb::MsgBox(question, vb::vbYesNo, QStringLiteral("Print Preview Option")) == vb::vbYes;
 }
 
+ReportRunTimes lastTimes;
+
 } // namespace
+
+const ReportRunTimes &LastReportRunTimes() { return lastTimes; }
 
 MissingPrinterJob *MissingPrinterJob::current = nullptr;
 
@@ -111,6 +116,7 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
 {
     std::optional<Hourglass> busy;
     bool result = false;
+    lastTimes = ReportRunTimes();
     Attempt(
         [&] {
             busy.emplace();
@@ -121,6 +127,8 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
                 return;
             }
             if (!busy) busy.emplace();
+            QElapsedTimer clock;
+            clock.start();
             const std::unique_ptr<reporting::Layout> layout = CreateBound(job);
             const GroupSettings out = SettingsOf(job.Group);
             const QString stamp = TimeStampText();
@@ -129,6 +137,7 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
             };
             // One run of the new instance: the printer and both files get the same pages.
             layout->Run();
+            lastTimes.PagesNs = clock.nsecsElapsed();
             const reporting::Document &pages = layout->Pages();
             bool printed = true;
             if (out.printer) {
@@ -158,6 +167,7 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
                 if (const dao::Recordset *rows = layout->DAODataControl1.Recordset())
                     printed = ExportReportCSV(*rows, job.FilePrefix + stamp) && printed;
             }
+            lastTimes.OutputsNs = clock.nsecsElapsed() - lastTimes.PagesNs;
             busy.reset();
             result = printed;
         },

@@ -1,5 +1,6 @@
 #include "platform/dao/Workspace.h"
 #include "platform/dao/Connection.h"
+#include "platform/dao/ReadScope.h"
 #include <algorithm>
 
 namespace tb::dao {
@@ -75,6 +76,20 @@ void Workspace::Rollback()
         try { c->Rollback(); } catch (...) { if (!first) first = std::current_exception(); }
     }
     if (first) std::rethrow_exception(first);
+}
+
+} // namespace tb::dao
+
+namespace tb::dao {
+
+ReadScope::ReadScope(const Database &db) : conn_(db.SharedConnection())
+{
+    if (conn_) conn_->BeginRead();
+}
+
+ReadScope::~ReadScope()
+{
+    if (conn_) conn_->EndRead();
 }
 
 } // namespace tb::dao
