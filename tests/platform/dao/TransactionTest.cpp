@@ -3,6 +3,7 @@
 #include "DaoFixture.h"
 #include "platform/dao/ReadScope.h"
 #include <sqlite3.h>
+#include <memory>
 
 namespace tb::test {
 namespace {
@@ -66,11 +67,21 @@ TEST_F(TransactionTest, LockHeldElsewhereSurfacesAs3260)
 // outlives it or stops another station's booking longer than its reads.
 class ReadScopeTest : public TransactionTest {
 protected:
-    OtherProcess other{path};
+    void SetUp() override
+    {
+        TransactionTest::SetUp();
+        other = std::make_unique<OtherProcess>(path);
+    }
+    void TearDown() override
+    {
+        other.reset();
+        TransactionTest::TearDown();
+    }
+    std::unique_ptr<OtherProcess> other;   // the file's path is known once the fixture is set up
     int OtherAdds(int id)
     {
         const QByteArray sql = "INSERT INTO Ze18Class (ClassID) VALUES (" + QByteArray::number(id) + ")";
-        return other.Run(sql.constData());
+        return other->Run(sql.constData());
     }
     bool Autocommit() { return sqlite3_get_autocommit(db.Handle()) != 0; }
 };
