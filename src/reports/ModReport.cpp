@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSaveFile>
+#include <ctime>
 #include <optional>
 
 namespace tb {
@@ -102,6 +103,13 @@ bool PreviewAndAsk(const ReportJob &job, std::optional<Hourglass> &busy)
 
 ReportRunTimes lastTimes;
 
+qint64 CpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 } // namespace
 
 const ReportRunTimes &LastReportRunTimes() { return lastTimes; }
@@ -129,6 +137,7 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
             if (!busy) busy.emplace();
             QElapsedTimer clock;
             clock.start();
+            const qint64 cpuStart = CpuNs();
             const std::unique_ptr<reporting::Layout> layout = CreateBound(job);
             const GroupSettings out = SettingsOf(job.Group);
             const QString stamp = TimeStampText();
@@ -138,6 +147,7 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
             // One run of the new instance: the printer and both files get the same pages.
             layout->Run();
             lastTimes.PagesNs = clock.nsecsElapsed();
+            lastTimes.PagesCpuNs = CpuNs() - cpuStart;
             const reporting::Document &pages = layout->Pages();
             bool printed = true;
             if (out.printer) {
@@ -168,6 +178,7 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
                     printed = ExportReportCSV(*rows, job.FilePrefix + stamp) && printed;
             }
             lastTimes.OutputsNs = clock.nsecsElapsed() - lastTimes.PagesNs;
+            lastTimes.OutputsCpuNs = CpuNs() - cpuStart - lastTimes.PagesCpuNs;
             busy.reset();
             result = printed;
         },
