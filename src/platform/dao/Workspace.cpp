@@ -1,6 +1,5 @@
 #include "platform/dao/Workspace.h"
 #include "platform/dao/Connection.h"
-#include "platform/dao/ReadScope.h"
 #include <algorithm>
 
 namespace tb::dao {
@@ -76,20 +75,6 @@ void Workspace::Rollback()
         try { c->Rollback(); } catch (...) { if (!first) first = std::current_exception(); }
     }
     if (first) std::rethrow_exception(first);
-}
-
-} // namespace tb::dao
-
-namespace tb::dao {
-
-ReadScope::ReadScope(const Database &db) : conn_(db.SharedConnection())
-{
-    if (conn_) conn_->BeginRead();
-}
-
-ReadScope::~ReadScope()
-{
-    if (conn_) conn_->EndRead();
 }
 
 } // namespace tb::dao
