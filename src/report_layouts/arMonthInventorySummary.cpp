@@ -1,7 +1,9 @@
 #include "report_layouts/arMonthInventorySummary.h"
 
+#include "core/ModDB.h"
 #include "core/zModLog.h"
 #include "ledger/ModMonthlySnapshot.h"
+#include "platform/dao/ReadScope.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/VbFormat.h"
 #include "report_layouts/arInventoryValuation.h"
@@ -128,16 +130,22 @@ void arMonthInventorySummary::Detail_Format()
     std::array<float, 5> qty{};
     std::array<vb::Currency, 5> value{};
     bool found = false;
-    GetMonthStartOnHand(productID, DateStart, DateEnd, qty[0], value[0], found);
-    const bool started = found;
-    const uint8_t types[] = {5, 6, 4};   // RO usage, PO receipts, physical counts
-    for (int i = 0; i < 3; ++i) {
-        GetAdjustmentSums(productID, types[i], DateStart, DateEnd, qty[i + 1], value[i + 1], found);
-        if (!found) {
-            // The lookup has shown its "Adjustment Error"; figures of zero would read as true.
-            lookupFailed_ = true;
-            throw vb::Error(kLookupFailed, QStringLiteral("The adjustments of ") + productID +
-                                               QStringLiteral(" could not be read; the summary was stopped."));
+    bool started = false;
+    {
+        // The product's four lookups read one state of the ledger and take the file's lock once;
+        // the lock goes with the line, so other stations' bookings wait for one line at most.
+        const dao::ReadScope reads(dbMain);
+        GetMonthStartOnHand(productID, DateStart, DateEnd, qty[0], value[0], found);
+        started = found;
+        const uint8_t types[] = {5, 6, 4};   // RO usage, PO receipts, physical counts
+        for (int i = 0; i < 3; ++i) {
+            GetAdjustmentSums(productID, types[i], DateStart, DateEnd, qty[i + 1], value[i + 1], found);
+            if (!found) {
+                // The lookup has shown its "Adjustment Error"; figures of zero would read as true.
+                lookupFailed_ = true;
+                throw vb::Error(kLookupFailed, QStringLiteral("The adjustments of ") + productID +
+                                                   QStringLiteral(" could not be read; the summary was stopped."));
+            }
         }
     }
     qty[1] = -qty[1];

@@ -18,7 +18,9 @@
 #include "reports/frmReports.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSaveFile>
+#include <ctime>
 #include <optional>
 
 namespace tb {
@@ -99,7 +101,18 @@ bool PreviewAndAsk(const ReportJob &job, std::optional<Hourglass> &busy)
     return vb::MsgBox(question, vb::vbYesNo, QStringLiteral("Print Preview Option")) == vb::vbYes;
 }
 
+ReportRunTimes lastTimes;
+
+qint64 CpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 } // namespace
+
+const ReportRunTimes &LastReportRunTimes() { return lastTimes; }
 
 MissingPrinterJob *MissingPrinterJob::current = nullptr;
 
@@ -111,6 +124,7 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
 {
     std::optional<Hourglass> busy;
     bool result = false;
+    lastTimes = ReportRunTimes();
     Attempt(
         [&] {
             busy.emplace();
@@ -121,6 +135,9 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
                 return;
             }
             if (!busy) busy.emplace();
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 cpuStart = CpuNs();
             const std::unique_ptr<reporting::Layout> layout = CreateBound(job);
             const GroupSettings out = SettingsOf(job.Group);
             const QString stamp = TimeStampText();
@@ -129,6 +146,8 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
             };
             // One run of the new instance: the printer and both files get the same pages.
             layout->Run();
+            lastTimes.PagesNs = clock.nsecsElapsed();
+            lastTimes.PagesCpuNs = CpuNs() - cpuStart;
             const reporting::Document &pages = layout->Pages();
             bool printed = true;
             if (out.printer) {
@@ -158,6 +177,8 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
                 if (const dao::Recordset *rows = layout->DAODataControl1.Recordset())
                     printed = ExportReportCSV(*rows, job.FilePrefix + stamp) && printed;
             }
+            lastTimes.OutputsNs = clock.nsecsElapsed() - lastTimes.PagesNs;
+            lastTimes.OutputsCpuNs = CpuNs() - cpuStart - lastTimes.PagesCpuNs;
             busy.reset();
             result = printed;
         },

@@ -49,6 +49,18 @@ struct ReportJob {
 // The common run. preview and printDialog: non-zero = yes. True when it reached its end.
 bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog);
 
+// Where the time of the last RunReport went: its pages (the query, the events and the pagination,
+// up to the finished document) and its outputs (printer, PDF, JPEG, CSV), as elapsed time and as
+// the process's CPU time (which a loaded machine does not stretch). Nanoseconds; 0 until a run
+// reaches its pages.
+struct ReportRunTimes {
+    qint64 PagesNs = 0;
+    qint64 OutputsNs = 0;
+    qint64 PagesCpuNs = 0;
+    qint64 OutputsCpuNs = 0;
+};
+const ReportRunTimes &LastReportRunTimes();
+
 // The factory of a job's layout: a fresh L for every run.
 template <class L> std::function<std::unique_ptr<reporting::Layout>()> MakeLayout()
 {

@@ -453,6 +453,15 @@ struct Lease {
 
 int Connection::Exec(const QString &sql, const Params &params)
 {
+    if (readOpen_) {
+        // A write inside a read scope runs in its own autocommit; the reads go on in a new one.
+        SuspendRead();
+        struct Resume {
+            Connection *c;
+            ~Resume() { c->ResumeRead(); }
+        } resume{this};
+        return Exec(sql, params);
+    }
     ReleaseOpenReads();
     sqlite3_stmt *stmt = Prepare(sql);
     Lease lease{this, stmt, sql, &Connection::Done};
@@ -468,6 +477,15 @@ int Connection::Exec(const QString &sql, const Params &params)
 
 void Connection::ExecScript(const QString &sql)
 {
+    if (readOpen_) {
+        SuspendRead();
+        struct Resume {
+            Connection *c;
+            ~Resume() { c->ResumeRead(); }
+        } resume{this};
+        ExecScript(sql);
+        return;
+    }
     ReleaseOpenReads();
     char *err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
@@ -733,7 +751,17 @@ void Connection::Step(const QString &sql)
 void Connection::Begin()
 {
     ReleaseOpenReads();
-    if (depth_ == 0) Simple("BEGIN IMMEDIATE");
+    if (depth_ == 0) {
+        // BEGIN IMMEDIATE cannot start inside the read scope's transaction; a read that turned
+        // into a write would not wait for the lock the way BEGIN IMMEDIATE does.
+        SuspendRead();
+        try {
+            Simple("BEGIN IMMEDIATE");
+        } catch (...) {
+            ResumeRead();
+            throw;
+        }
+    }
     else Step(QStringLiteral("SAVEPOINT tb_level") + QString::number(depth_));
     ++depth_;
 }
@@ -754,6 +782,7 @@ void Connection::Commit()
     }
     else Step(QStringLiteral("RELEASE tb_level") + QString::number(depth_ - 1));
     --depth_;
+    ResumeRead();
 }
 
 void Connection::Rollback()
@@ -761,9 +790,15 @@ void Connection::Rollback()
     ReleaseOpenReads();
     if (depth_ == 0) throw Error(errNoTransaction, DescriptionOf(errNoTransaction));
     --depth_;
-    if (sqlite3_get_autocommit(db_)) { depth_ = 0; return; }
-    if (depth_ == 0) Simple("ROLLBACK");
-    else {
+    if (sqlite3_get_autocommit(db_)) {
+        depth_ = 0;
+        ResumeRead();
+        return;
+    }
+    if (depth_ == 0) {
+        Simple("ROLLBACK");
+        ResumeRead();
+    } else {
         Step(QStringLiteral("ROLLBACK TO tb_level") + QString::number(depth_));
         Step(QStringLiteral("RELEASE tb_level") + QString::number(depth_));
     }

@@ -92,6 +92,13 @@ public:
     void Commit();
     void Rollback();
     int depth() const { return depth_; }
+    // A read scope (ReadScope.h): a deferred transaction over a run of reads, so they take the
+    // shared lock once and see one state of the file. Scopes nest; inside a write transaction they
+    // add nothing. A write or a BeginTrans inside a scope ends the read transaction first (a read
+    // turned write would hold the write lock to the scope's end) and begins it again afterwards.
+    void BeginRead();
+    void EndRead();
+    bool readOpen() const { return readOpen_; }
 
     bool IsTable(const QString &name);
 
@@ -116,6 +123,10 @@ private:
     QString path_, key_;
     QByteArray fileId_;        // device and inode: a replaced file is a new database
     int depth_ = 0;
+    int readDepth_ = 0;        // open read scopes
+    bool readOpen_ = false;    // the deferred BEGIN of the read scopes is in force
+    void SuspendRead();
+    void ResumeRead();
     int lastChanges_ = 0;
     QHash<QString, sqlite3_stmt *> cache_;
     QHash<QString, UpdatableQuery> analysis_;   // SQL text -> its single-table form

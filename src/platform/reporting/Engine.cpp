@@ -295,7 +295,10 @@ QString Engine::DisplayText(const Control &c, bool *pageCount) const
         else if (p.Special == SpecialField::PageCount) {
             if (pageCount) *pageCount = true;
             text = QString::number(L.pageNumber_);   // replaced once the page count is known
-        } else if (p.HasValue) text = FormatOutput(p.Value, p.OutputFormat);
+        } else if (p.HasValue) {
+            // Without a format the bound text is the value's text, made once when it was bound.
+            text = p.OutputFormat.isEmpty() ? p.Text : FormatOutput(p.Value, p.OutputFormat);
+        }
         else if (!p.OutputFormat.isEmpty()) text = FormatOutput(vb::Variant(p.Text), p.OutputFormat);
         else text = p.Text;
         return unixBreaks(std::move(text));
@@ -415,16 +418,20 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
     switch (c.Kind()) {
     case ControlKind::Label:
     case ControlKind::TextBox: {
-        PageItem it;
+        bool pageCount = false;
+        QString text = DisplayText(c, &pageCount);
+        if (text.isEmpty() && !p.BackColor.isValid()) break;
+        // Made in place: a page item is large, and a report makes thousands of them.
+        PageItem &it = items.emplace_back();
         it.Kind = PageItem::Text;
         it.Box = box;
-        it.Str = DisplayText(c, &it.PageCount);
+        it.Str = std::move(text);
+        it.PageCount = pageCount;
         it.PageCountFormat = p.OutputFormat;
         it.Font = TwipsFont(p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline);
         it.Flags = int(HAlign(p.Align)) | int(Qt::AlignTop) | (p.WordWrap ? int(Qt::TextWordWrap) : 0);
         it.Color = p.ForeColor;
         it.Fill = p.BackColor;
-        if (!it.Str.isEmpty() || it.Fill.isValid()) items.push_back(std::move(it));
         break;
     }
     case ControlKind::Barcode: {

@@ -1,7 +1,9 @@
 // Nested transactions, the guard, and lock conflicts with another process's connection.
 #include "support/OtherProcess.h"
 #include "DaoFixture.h"
+#include "platform/dao/ReadScope.h"
 #include <sqlite3.h>
+#include <memory>
 
 namespace tb::test {
 namespace {
@@ -59,6 +61,102 @@ TEST_F(TransactionTest, LockHeldElsewhereSurfacesAs3260)
     ws.CommitTrans();
     EXPECT_EQ(other.Run("INSERT INTO Ze18Class (ClassID) VALUES (7)"), SQLITE_OK);
     EXPECT_EQ(Classes(), 2);
+}
+
+// A read scope over a run of lookups: one shared lock, one state of the file, and no lock that
+// outlives it or stops another station's booking longer than its reads.
+class ReadScopeTest : public TransactionTest {
+protected:
+    void SetUp() override
+    {
+        TransactionTest::SetUp();
+        other = std::make_unique<OtherProcess>(path);
+    }
+    void TearDown() override
+    {
+        other.reset();
+        TransactionTest::TearDown();
+    }
+    std::unique_ptr<OtherProcess> other;   // the file's path is known once the fixture is set up
+    int OtherAdds(int id)
+    {
+        const QByteArray sql = "INSERT INTO Ze18Class (ClassID) VALUES (" + QByteArray::number(id) + ")";
+        return other->Run(sql.constData());
+    }
+    bool Autocommit() { return sqlite3_get_autocommit(db.Handle()) != 0; }
+};
+
+TEST_F(ReadScopeTest, ReadsSeeOneStateAndLetGoAtTheEnd)
+{
+    int seen = 0;
+    {
+        dao::ReadScope reads(db);
+        EXPECT_EQ(OtherAdds(1), SQLITE_OK);        // nothing read yet: no lock taken
+        seen = Classes();
+        EXPECT_EQ(OtherAdds(2), SQLITE_BUSY);      // the other's commit waits for our reads
+        {
+            dao::ReadScope inner(db);
+            EXPECT_EQ(Classes(), seen);
+        }
+        EXPECT_EQ(OtherAdds(2), SQLITE_BUSY);      // the inner end kept the outer scope's lock
+        EXPECT_EQ(Classes(), seen);
+    }
+    EXPECT_TRUE(Autocommit());
+    EXPECT_EQ(OtherAdds(2), SQLITE_OK);
+    EXPECT_EQ(Classes(), seen + 1);
+}
+
+TEST_F(ReadScopeTest, WritesAndTransactionsInsideKeepNoLockAndNest)
+{
+    {
+        dao::ReadScope reads(db);
+        Classes();
+        Add(1);                                    // in its own autocommit, not a read turned write
+        EXPECT_EQ(OtherAdds(2), SQLITE_OK);
+        Classes();
+        ws.BeginTrans();                           // BEGIN IMMEDIATE inside the scope
+        Add(3);
+        EXPECT_EQ(OtherAdds(4), SQLITE_BUSY);
+        ws.CommitTrans();
+        EXPECT_EQ(Classes(), 3);                   // reading again after the commit
+        ws.BeginTrans();
+        Add(5);
+        ws.Rollback();
+        EXPECT_EQ(Classes(), 3);
+    }
+    EXPECT_TRUE(Autocommit());
+    EXPECT_EQ(OtherAdds(4), SQLITE_OK);
+
+    ws.BeginTrans();                               // a scope inside a transaction adds nothing
+    Add(6);
+    {
+        dao::ReadScope reads(db);
+        EXPECT_EQ(Classes(), 5);
+    }
+    EXPECT_TRUE(ws.InTransaction());
+    ws.Rollback();
+    EXPECT_EQ(Classes(), 4);
+    EXPECT_TRUE(Autocommit());
+}
+
+TEST_F(ReadScopeTest, AnErrorInsideLeavesNoTransactionAndChunkedReadsGoOn)
+{
+    for (int id = 1; id <= 9; ++id) Add(id);
+    dao::Recordset rs;
+    EXPECT_THROW(
+        {
+            dao::ReadScope reads(db);
+            rs = db.OpenRecordsetInChunks(QStringLiteral("SELECT ClassID FROM Ze18Class ORDER BY ClassID"), {}, 2);
+            EXPECT_EQ(ErrorOf([&] { db.OpenRecordset(QStringLiteral("SELECT * FROM NoSuchTable")); }), dao::errMissingTable);
+            throw std::runtime_error("a lookup failed");
+        },
+        std::runtime_error);
+    EXPECT_TRUE(Autocommit());
+    int rows = 0;
+    for (; !rs.EOF(); rs.MoveNext()) ++rows;
+    EXPECT_EQ(rows, 9);
+    rs.Close();
+    EXPECT_EQ(OtherAdds(10), SQLITE_OK);
 }
 
 } // namespace

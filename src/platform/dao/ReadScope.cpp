@@ -1,0 +1,49 @@
+#include "platform/dao/ReadScope.h"
+#include "platform/dao/Connection.h"
+#include <sqlite3.h>
+
+namespace tb::dao {
+
+ReadScope::ReadScope(const Database &db) : conn_(db.SharedConnection())
+{
+    if (conn_) conn_->BeginRead();
+}
+
+ReadScope::~ReadScope()
+{
+    if (conn_) conn_->EndRead();
+}
+
+void Connection::BeginRead()
+{
+    ++readDepth_;
+    ResumeRead();
+}
+
+void Connection::EndRead()
+{
+    if (readDepth_ == 0) return;
+    if (--readDepth_ == 0) SuspendRead();
+}
+
+// Ends the read transaction of the scopes (it wrote nothing, so its COMMIT only lets go of the
+// shared lock). A COMMIT that fails leaves it to ROLLBACK, so no transaction stays open.
+void Connection::SuspendRead()
+{
+    if (!readOpen_) return;
+    readOpen_ = false;
+    if (depth_ != 0 || sqlite3_get_autocommit(db_)) return;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// Begins the read transaction again while scopes are open outside any write transaction. A
+// deferred BEGIN takes no lock (the first read does); should it fail, the reads simply run in
+// autocommit as they would without a scope.
+void Connection::ResumeRead()
+{
+    if (readDepth_ == 0 || readOpen_ || depth_ != 0 || !sqlite3_get_autocommit(db_)) return;
+    readOpen_ = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+} // namespace tb::dao
