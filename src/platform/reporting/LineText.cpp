@@ -1,5 +1,6 @@
 #include "platform/reporting/LineText.h"
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
 #include <QPaintDevice>
@@ -49,6 +50,8 @@ Laid LayOut(const QString &text, const QFont &font, const QPaintDevice *device)
     return laid;
 }
 
+} // namespace
+
 // What Qt's layout gave one font: a character's glyph and advance, and how a pair of adjacent
 // characters moves the second (kerning). Characters above U+00FF are never learnt.
 class FontGlyphs {
@@ -94,6 +97,8 @@ public:
     }
 
     const QRawFont &Raw() const { return raw_; }
+    // The gap drawText leaves between the lines of a text.
+    double Leading() const { return QFontMetricsF(font_, device_).leading(); }
     double Ascent() const { return ascent_; }
     double LineHeight() const { return height_; }
 
@@ -161,6 +166,8 @@ private:
     QHash<quint32, float> latin_;
 };
 
+namespace {
+
 FontGlyphs &GlyphsOf(const QFont &font, const QPaintDevice *device)
 {
     // A report uses a handful of fonts; the last one asked for is nearly always the next.
@@ -224,42 +231,19 @@ bool LineTexts::Add(QPainter &painter, const QFont &font, const QRectF &box, int
     FontGlyphs &glyphs = GlyphsOf(font, device);
     // The glyphs go after those waiting, and are taken back if the text cannot be placed.
     const size_t first = indexes_.size();
-    auto refuse = [&] {
-        indexes_.resize(first);
-        positions_.resize(first);
-        return false;
-    };
-    double x = 0, overLow = 0, overHigh = 0;
-    ushort previous = 0;
-    for (int i = 0; i < n; ++i) {
-        const ushort c = chars[i].unicode();
-        if (!Placeable(c)) return refuse();
-        const FontGlyphs::Glyph *g = glyphs.Char(c);
-        if (!g) return refuse();
-        if (i > 0) {
-            const double k = glyphs.Pair(previous, c);
-            if (std::isinf(k)) return refuse();
-            x += k;
-        }
-        indexes_.push_back(g->Index);
-        positions_.emplace_back(x, glyphs.Ascent());
-        x += g->Advance;
-        overLow = std::min(overLow, g->Overhang);
-        overHigh = std::max(overHigh, g->Overhang);
-        previous = c;
-    }
-    const double advance = x;
+    double advance = 0, overLow = 0, overHigh = 0;
+    if (!Place(glyphs, chars, n, 0, advance, overLow, overHigh)) return Refuse(first);
     const double lineHeight = glyphs.LineHeight();
     // drawText clips at the box only when the line does not fit in it. Its natural width is the
     // advance and the last glyph's overhang, known here within the range of the text's glyphs.
     bool clip = false;
     if (lineHeight > box.height() + kEdge) clip = true;
-    else if (lineHeight > box.height()) return refuse();
+    else if (lineHeight > box.height()) return Refuse(first);
     if (advance + overHigh + kEdge <= box.width()) {
     } else if (!wrap && advance + overLow - kEdge > box.width()) {
         clip = true;
     } else {
-        return refuse();
+        return Refuse(first);
     }
 
     double xoff = 0;
@@ -272,7 +256,7 @@ bool LineTexts::Add(QPainter &painter, const QFont &font, const QRectF &box, int
 
     // Texts of one font follow each other in one run; another font, or a clip, starts anew.
     if (first > 0 && (clip || !(glyphs.Raw() == raw_))) {
-        DrawRun(painter, first);
+        DrawRun(painter, 0, first);
         indexes_.erase(indexes_.begin(), indexes_.begin() + std::ptrdiff_t(first));
         positions_.erase(positions_.begin(), positions_.begin() + std::ptrdiff_t(first));
     }
@@ -286,18 +270,97 @@ bool LineTexts::Add(QPainter &painter, const QFont &font, const QRectF &box, int
     return true;
 }
 
-void LineTexts::DrawRun(QPainter &painter, size_t count)
+bool LineTexts::Place(FontGlyphs &glyphs, const QChar *chars, int n, double y, double &advance, double &overLow,
+                      double &overHigh)
+{
+    double x = 0;
+    ushort previous = 0;
+    for (int i = 0; i < n; ++i) {
+        const ushort c = chars[i].unicode();
+        if (!Placeable(c)) return false;
+        const FontGlyphs::Glyph *g = glyphs.Char(c);
+        if (!g) return false;
+        if (i > 0) {
+            const double k = glyphs.Pair(previous, c);
+            if (std::isinf(k)) return false;
+            x += k;
+        }
+        indexes_.push_back(g->Index);
+        positions_.emplace_back(x, y + glyphs.Ascent());
+        x += g->Advance;
+        overLow = std::min(overLow, g->Overhang);
+        overHigh = std::max(overHigh, g->Overhang);
+        previous = c;
+    }
+    advance = x;
+    return true;
+}
+
+bool LineTexts::Refuse(size_t first)
+{
+    indexes_.resize(first);
+    positions_.resize(first);
+    return false;
+}
+
+bool LineTexts::AddLines(QPainter &painter, const QFont &font, const QRectF &box, int flags, const QString &text)
+{
+    if ((flags & ~(Qt::AlignLeft | Qt::AlignTop)) != 0) return false;
+    if (font.underline() || font.strikeOut() || font.overline() || text.size() > 2048) return false;
+    const QPaintDevice *device = painter.device();
+    if (!device) return false;
+    FontGlyphs &glyphs = GlyphsOf(font, device);
+    const double leading = glyphs.Leading();
+    const size_t first = indexes_.size();
+    // Lines as drawText stacks them: each starts at a whole unit below the one above and its gap;
+    // none is laid out once the text reaches the bottom of the box.
+    const QChar *chars = text.constData();
+    const int n = int(text.size());
+    double height = -leading;
+    std::vector<size_t> ends;
+    for (int start = 0; start <= n;) {
+        int end = start;
+        while (end < n && chars[end] != QLatin1Char('\n')) ++end;
+        height = std::ceil(height + leading);
+        double advance = 0, overLow = 0, overHigh = 0;
+        if (!Place(glyphs, chars + start, end - start, height, advance, overLow, overHigh)) return Refuse(first);
+        ends.push_back(indexes_.size());
+        height += glyphs.LineHeight();
+        if (height >= box.height()) break;
+        start = end + 1;
+    }
+    const QPointF origin(std::trunc(box.x() * 64) / 64, std::trunc(box.y() * 64) / 64);
+    for (size_t i = first; i < positions_.size(); ++i) positions_[i] += origin;
+    if (first > 0) DrawRun(painter, 0, first);
+    raw_ = glyphs.Raw();
+    // Lines may run past the box, which cuts them as the controls do. Each line is a run of its
+    // own, as drawText writes it: the PDF then places every line from the page, not from the
+    // line above.
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    size_t from = first;
+    for (const size_t end : ends) {
+        if (end > from) DrawRun(painter, from, end - from);
+        from = end;
+    }
+    painter.restore();
+    indexes_.clear();
+    positions_.clear();
+    return true;
+}
+
+void LineTexts::DrawRun(QPainter &painter, size_t from, size_t count)
 {
     QGlyphRun run;
     run.setRawFont(raw_);
-    run.setRawData(indexes_.data(), positions_.data(), int(count));
+    run.setRawData(indexes_.data() + from, positions_.data() + from, int(count));
     painter.drawGlyphRun(QPointF(0, 0), run);
 }
 
 void LineTexts::Flush(QPainter &painter)
 {
     if (indexes_.empty()) return;
-    DrawRun(painter, indexes_.size());
+    DrawRun(painter, 0, indexes_.size());
     indexes_.clear();
     positions_.clear();
 }

@@ -8,12 +8,15 @@
 #include <QRawFont>
 #include <vector>
 
+class QChar;
 class QFont;
 class QPainter;
 class QRectF;
 class QString;
 
 namespace tb::reporting {
+
+class FontGlyphs;
 
 // Texts placed as painter.drawText(box, flags, text) would place them, drawn with the painter's
 // pen. Texts added one after the other in one font go out together as one glyph run at the next
@@ -31,11 +34,17 @@ public:
     // characters, a wrap or line break, an underline, a width or height at the box edge); the
     // caller then draws it with drawText.
     bool Add(QPainter &painter, const QFont &font, const QRectF &box, int flags, const QString &text);
+    // A left-aligned text of several lines ('\n' between them) that does not wrap, drawn at
+    // once and cut at the box; false, drawing nothing, when a line cannot be placed exactly.
+    bool AddLines(QPainter &painter, const QFont &font, const QRectF &box, int flags, const QString &text);
     // Draws what was added.
     void Flush(QPainter &painter);
 
 private:
-    void DrawRun(QPainter &painter, size_t count);
+    bool Place(FontGlyphs &glyphs, const QChar *chars, int n, double y, double &advance, double &overLow,
+               double &overHigh);
+    bool Refuse(size_t first);
+    void DrawRun(QPainter &painter, size_t from, size_t count);
 
     QRawFont raw_;
     std::vector<quint32> indexes_;

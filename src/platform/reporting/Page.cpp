@@ -104,7 +104,9 @@ void Draw(QPainter &p, const PageItem &it, PainterState &st)
         // a clip per single line would only slow the PDF down.
         const bool lines = it.Str.contains(QLatin1Char('\n')) ||
                            (it.Flags & Qt::TextWordWrap && it.Box.height() > it.Font.pixelSize() * 2);
-        if (!lines && st.Runs && st.Runs->Add(p, it.Font, it.Box, it.Flags, it.Str)) break;
+        if (st.Runs && (lines ? st.Runs->AddLines(p, it.Font, it.Box, it.Flags, it.Str)
+                              : st.Runs->Add(p, it.Font, it.Box, it.Flags, it.Str)))
+            break;
         if (st.Runs) st.Runs->Flush(p);
         // The painter's font is only needed by drawText; a glyph run carries its own.
         if (!st.Font || !(*st.Font == it.Font)) {

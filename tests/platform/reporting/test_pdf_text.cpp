@@ -58,6 +58,9 @@ Document SamplePage()
     Page page;
     auto add = [&](PageItem it) { page.Items.push_back(std::move(it)); };
     add(Text("Inventory Valuation By Vendor [Vendor = ACME]", {720, 500, 10800, 400}, title, Qt::AlignHCenter));
+    const QFont header = TwipsFont("Tahoma", 10, false, false, false);
+    add(Text("Bayside Collision\n12 Harbor Road\n\nPortland  OR  97201", {720, 14000, 4680, 1080}, header, Qt::AlignLeft));
+    add(Text("Cut at the box\nsecond line\nthird line below the box", {6000, 14000, 1500, 500}, body, Qt::AlignLeft));
     const char *rows[][4] = {{"W-1000-ABC", "AVAWAY Tower wax, 16 oz", "12.50", "$1,204.50"},
                              {"10452 / 3", "Primer surfacer (grey)", "-3.25", "2500.5"},
                              {"P&Q_77", "Ünïcødé façade; naïve rôle", "0.0001", "-1,204.50"},
@@ -129,7 +132,7 @@ TEST(PdfText, GlyphRunsLookAndReadAsLaidOutText)
     EXPECT_TRUE(text.contains("$1,204.50"));
 }
 
-TEST(PdfText, OnlySingleLinesItCanPlaceExactlyBecomeGlyphRuns)
+TEST(PdfText, OnlyTextsItCanPlaceExactlyBecomeGlyphRuns)
 {
     QTemporaryDir dir;
     QPdfWriter writer(dir.filePath("cases.pdf"));
@@ -162,6 +165,11 @@ TEST(PdfText, OnlySingleLinesItCanPlaceExactlyBecomeGlyphRuns)
     LineTexts runs;
     for (const Case &c : cases)
         EXPECT_EQ(runs.Add(painter, c.font, box, c.flags, QString::fromUtf8(c.text)), c.placed) << c.text;
+    // Several lines: only left-aligned ones that do not wrap.
+    EXPECT_TRUE(runs.AddLines(painter, body, {720, 2000, 3000, 800}, left, "Bayside Collision\n12 Harbor Road"));
+    EXPECT_FALSE(runs.AddLines(painter, body, {720, 2000, 3000, 800}, Qt::AlignRight | Qt::AlignTop, "A\nB"));
+    EXPECT_FALSE(runs.AddLines(painter, body, {720, 2000, 3000, 800}, wrap, "A\nB"));
+    EXPECT_FALSE(runs.AddLines(painter, body, {720, 2000, 3000, 800}, left, "Office\nfiles"));
     runs.Flush(painter);
     painter.end();
 }
