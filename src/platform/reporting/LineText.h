@@ -1,5 +1,5 @@
 #pragma once
-// Single-line texts of the pages drawn from remembered glyphs. Laying a text out through
+// Texts of the pages drawn from remembered glyphs. Laying a text out through
 // QPainter::drawText shapes it again for every item, which was most of the time of writing a
 // large report to PDF. A font's glyphs, advances and pair adjustments are learnt from Qt's own
 // layout the first time a character or a pair of characters is seen; a text made only of learnt
