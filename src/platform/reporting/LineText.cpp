@@ -98,7 +98,11 @@ public:
 
     const QRawFont &Raw() const { return raw_; }
     // The gap drawText leaves between the lines of a text.
-    double Leading() const { return QFontMetricsF(font_, device_).leading(); }
+    double Leading()
+    {
+        if (std::isnan(leading_)) leading_ = QFontMetricsF(font_, device_).leading();
+        return leading_;
+    }
     double Ascent() const { return ascent_; }
     double LineHeight() const { return height_; }
 
@@ -161,6 +165,7 @@ private:
     int dpiX_, dpiY_;
     QRawFont raw_;
     double ascent_ = 0, height_ = 0;
+    double leading_ = std::numeric_limits<double>::quiet_NaN();
     std::array<Glyph, 256> chars_{};
     std::vector<float> ascii_;
     QHash<quint32, float> latin_;
