@@ -1,5 +1,7 @@
 #include "platform/reporting/Page.h"
 #include "platform/forms/DesignFonts.h"
+#include "platform/reporting/LineText.h"
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <cmath>
@@ -79,6 +81,7 @@ namespace {
 // What the painter already holds: most items of a page share the font and the text colour, and
 // setting them again costs a new font resolution on every item.
 struct PainterState {
+    LineTexts *Runs = nullptr;   // single-line texts go out as glyph runs (PDF only)
     const QFont *Font = nullptr;
     bool TextPen = false;     // the pen is a plain pen of TextColor
     QColor TextColor;
@@ -86,13 +89,12 @@ struct PainterState {
 
 void Draw(QPainter &p, const PageItem &it, PainterState &st)
 {
+    // Waiting glyph runs go out before anything else is drawn or the pen changes.
+    const bool plainText = it.Kind == PageItem::Text && !it.Fill.isValid() && st.TextPen && st.TextColor == it.Color;
+    if (st.Runs && !plainText) st.Runs->Flush(p);
     switch (it.Kind) {
     case PageItem::Text: {
         if (it.Fill.isValid()) p.fillRect(it.Box, it.Fill);
-        if (!st.Font || !(*st.Font == it.Font)) {
-            p.setFont(it.Font);
-            st.Font = &it.Font;
-        }
         if (!st.TextPen || st.TextColor != it.Color) {
             p.setPen(it.Color);
             st.TextPen = true;
@@ -100,7 +102,18 @@ void Draw(QPainter &p, const PageItem &it, PainterState &st)
         }
         // Text that may overflow its box (several lines) is cut at the box, as the controls cut it;
         // a clip per single line would only slow the PDF down.
-        if (it.Str.contains(QLatin1Char('\n')) || (it.Flags & Qt::TextWordWrap && it.Box.height() > it.Font.pixelSize() * 2)) {
+        const bool lines = it.Str.contains(QLatin1Char('\n')) ||
+                           (it.Flags & Qt::TextWordWrap && it.Box.height() > it.Font.pixelSize() * 2);
+        if (st.Runs && (lines ? st.Runs->AddLines(p, it.Font, it.Box, it.Flags, it.Str)
+                              : st.Runs->Add(p, it.Font, it.Box, it.Flags, it.Str)))
+            break;
+        if (st.Runs) st.Runs->Flush(p);
+        // The painter's font is only needed by drawText; a glyph run carries its own.
+        if (!st.Font || !(*st.Font == it.Font)) {
+            p.setFont(it.Font);
+            st.Font = &it.Font;
+        }
+        if (lines) {
             p.save();
             p.setClipRect(it.Box, Qt::IntersectClip);
             p.drawText(it.Box, it.Flags, it.Str);
@@ -154,7 +167,13 @@ void Document::Render(QPainter &painter, int index, double dotsPerInch) const
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.scale(dotsPerInch / 1440.0, dotsPerInch / 1440.0);
     PainterState state;
+    // Only the PDF writer draws glyph runs exactly as it draws laid-out text; a picture records
+    // texts by their characters and a raster image is left to drawText.
+    LineTexts runs;
+    if (LineTextEnabled() && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf)
+        state.Runs = &runs;
     for (const PageItem &it : page.Items) Draw(painter, it, state);
+    runs.Flush(painter);
     painter.restore();
 }
 
