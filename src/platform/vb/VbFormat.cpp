@@ -1,9 +1,12 @@
 #include "platform/vb/VbFormat.h"
+#include "platform/vb/FormatPaths.h"
 #include "platform/vb/DecimalText.h"
 #include "platform/vb/VbDate.h"
 #include "platform/vb/VbStrings.h"
 #include <QList>
 #include <QStringList>
+#include <algorithm>
+#include <charconv>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -226,6 +229,110 @@ QString RenderNumber(const NumPattern &p, DecimalText mag)
 }
 
 
+// A plain section - literal text, digit places, an optional point, decimal places, literal text,
+// with grouping, "%" and scaling commas - formatted straight from a ShortDecimal in integers. It
+// gives RenderNumber's text exactly; anything else (exponents, literals among the digit places)
+// stays with RenderNumber.
+struct FastSection {
+    bool usable = false;
+    bool grouping = false, hasPoint = false;
+    int minWhole = 0;      // whole digits always shown: the places from the first "0" on
+    int decimals = 0;      // decimal places
+    int minDecimals = 0;   // decimals always shown: up to the last "0" place
+    int scale = 0;         // power of ten from "%" and scaling commas
+    QString prefix, wholeSuffix, fractionSuffix;
+};
+
+FastSection MakeFastSection(const NumPattern &p)
+{
+    FastSection f;
+    if (p.scientific || !p.trailer.empty()) return f;
+    const int places = CountDigits(p.intPart);
+    if (places == 0 && !p.hasPoint) return f;
+    int seen = 0;
+    bool afterDigits = false;
+    for (const NumTok &t : p.intPart) {
+        if (t.kind == NumTok::Literal) {
+            (seen > 0 ? f.wholeSuffix : f.prefix) += t.text;
+            afterDigits = seen > 0;
+            continue;
+        }
+        if (afterDigits) return f;   // a literal between digit places
+        if (t.kind == NumTok::Zero && f.minWhole == 0) f.minWhole = places - seen;
+        ++seen;
+    }
+    for (const NumTok &t : p.fracPart) {
+        if (t.kind == NumTok::Literal) { f.fractionSuffix += t.text; continue; }
+        if (!f.fractionSuffix.isEmpty() || t.kind == NumTok::Point || t.kind == NumTok::Comma) return f;
+        ++f.decimals;
+        if (t.kind == NumTok::Zero) f.minDecimals = f.decimals;
+    }
+    if (f.decimals > 18 || f.minWhole > 40) return f;
+    f.grouping = p.grouping;
+    f.hasPoint = p.hasPoint;
+    f.scale = 2 * p.percent - 3 * p.scaleThousands;
+    f.usable = true;
+    return f;
+}
+
+__extension__ typedef unsigned __int128 U128;
+
+U128 Pow10(int n)
+{
+    U128 p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+// False when the number is too large for 64-bit scaled units; the caller then renders the slow way.
+bool RenderFast(const FastSection &f, const detail::ShortDecimal &v, bool minus, QString *out)
+{
+    // The value in units of the last decimal place, rounded half away from zero on its digits.
+    uint64_t scaled = 0;
+    if (v.units != 0) {
+        const int shift = v.exp10 + f.scale + f.decimals;
+        if (shift >= 0) {
+            if (shift > 19) return false;
+            const U128 w = U128(v.units) * Pow10(shift);
+            if (w >> 64) return false;
+            scaled = static_cast<uint64_t>(w);
+        } else if (-shift <= 38) {
+            const U128 d = Pow10(-shift);
+            const U128 rest = U128(v.units) % d;
+            scaled = static_cast<uint64_t>(U128(v.units) / d) + (rest >= d - rest ? 1 : 0);
+        }
+    }
+    const auto unit = static_cast<uint64_t>(Pow10(f.decimals));
+    const uint64_t whole = scaled / unit, fraction = scaled % unit;
+
+    char wholeDigits[24];
+    int wholeLen = 0;
+    if (whole) wholeLen = static_cast<int>(std::to_chars(wholeDigits, wholeDigits + sizeof wholeDigits, whole).ptr - wholeDigits);
+    const int shown = std::max(wholeLen, f.minWhole);
+
+    char fractionDigits[20];
+    uint64_t rest = fraction;
+    for (int i = f.decimals - 1; i >= 0; --i) { fractionDigits[i] = static_cast<char>('0' + rest % 10); rest /= 10; }
+    int keep = f.decimals;
+    while (keep > f.minDecimals && fractionDigits[keep - 1] == '0') --keep;
+
+    QString &s = *out;
+    s.reserve(1 + f.prefix.size() + shown + shown / 3 + f.wholeSuffix.size() + 1 + keep + f.fractionSuffix.size());
+    if (minus) s += QLatin1Char('-');
+    s += f.prefix;
+    for (int i = 0; i < shown; ++i) {
+        if (f.grouping && i > 0 && (shown - i) % 3 == 0) s += QLatin1Char(',');
+        const int at = i - (shown - wholeLen);   // zero padding first
+        s += QLatin1Char(at < 0 ? '0' : wholeDigits[at]);
+    }
+    s += f.wholeSuffix;
+    if (f.hasPoint) s += QLatin1Char('.');
+    s += QLatin1StringView(fractionDigits, keep);
+    s += f.fractionSuffix;
+    return true;
+}
+
+
 // ---- dates --------------------------------------------------------------------------------
 
 struct DateTok {
@@ -312,6 +419,7 @@ struct Compiled {
     QString onWord, offWord;
     bool datePattern = false;
     std::vector<NumPattern> sections;      // number sections; an empty one is marked
+    std::vector<FastSection> fast;         // the same sections in the fast form, where they fit
     std::vector<bool> sectionEmpty;
     QString nullText;                      // the fourth section's literal text
     bool hasNullSection = false;
@@ -323,8 +431,17 @@ QString NamedPattern(const QString &name);
 
 std::shared_ptr<const Compiled> Compile(const QString &pattern)
 {
+    // Grids and reports format column after column with one pattern: the last one is kept apart
+    // from the map so that a repeat costs a comparison, not a hash.
+    thread_local QString lastPattern;
+    thread_local std::shared_ptr<const Compiled> last;
+    if (last && pattern == lastPattern) return last;
     thread_local std::unordered_map<QString, std::shared_ptr<const Compiled>> cache;
-    if (const auto it = cache.find(pattern); it != cache.end()) return it->second;
+    if (const auto it = cache.find(pattern); it != cache.end()) {
+        lastPattern = pattern;
+        last = it->second;
+        return last;
+    }
 
     auto c = std::make_shared<Compiled>();
     const QString trimmed = pattern.trimmed();
@@ -343,6 +460,7 @@ std::shared_ptr<const Compiled> Compile(const QString &pattern)
         c->datePattern = IsDatePattern(parts.first());
         for (const QString &part : parts) {
             c->sections.push_back(ParseNumberPattern(part));
+            c->fast.push_back(MakeFastSection(c->sections.back()));
             c->sectionEmpty.push_back(part.isEmpty());
         }
         if (parts.size() >= 4) {
@@ -355,6 +473,8 @@ std::shared_ptr<const Compiled> Compile(const QString &pattern)
     }
     if (cache.size() > 512) cache.clear();   // patterns come from code; this only bounds odd use
     cache.emplace(pattern, c);
+    lastPattern = pattern;
+    last = c;
     return c;
 }
 
@@ -423,7 +543,7 @@ QString FormatDate(const QDateTime &dt, const QString &pattern) { return FormatD
 
 // ---- values -------------------------------------------------------------------------------
 
-DecimalText ToDecimal(const Variant &v)
+DecimalText ToDecimal(const Variant &v, bool general)
 {
     switch (v.Type()) {
     case VarType::Single: return DecimalText::FromSingleShortest(v.Get<float>());
@@ -431,8 +551,53 @@ DecimalText ToDecimal(const Variant &v)
     case VarType::Boolean: return DecimalText::FromInteger(v.Get<bool>() ? -1 : 0);
     case VarType::Byte: case VarType::Integer: case VarType::Long: case VarType::LongLong:
         return DecimalText::FromInteger(v.ToLongLong());
-    default: return DecimalText::FromDouble(v.ToDouble(), 15);
+    default:
+        return general ? DecimalText::FromDoublePrinted(v.ToDouble(), 15) : DecimalText::FromDouble(v.ToDouble(), 15);
     }
+}
+
+// The value's digits in the fast form: the same digits ToDecimal gives. False when they do not fit.
+bool ToShort(const Variant &v, detail::ShortDecimal *out)
+{
+    auto fromInteger = [out](int64_t i) {
+        out->negative = i < 0;
+        out->units = i < 0 ? ~static_cast<uint64_t>(i) + 1 : static_cast<uint64_t>(i);
+        out->exp10 = 0;
+        return true;
+    };
+    switch (v.Type()) {
+    case VarType::Single: *out = detail::SingleShortest(v.Get<float>()); return true;
+    case VarType::Currency:
+        fromInteger(v.Get<Currency>().Raw());
+        out->exp10 = -4;
+        return true;
+    case VarType::Boolean: return fromInteger(v.Get<bool>() ? -1 : 0);
+    case VarType::Byte: case VarType::Integer: case VarType::Long: case VarType::LongLong:
+        return fromInteger(v.ToLongLong());
+    default: return detail::RoundToSignificant(v.ToDouble(), 15, out);
+    }
+}
+
+// FormatNumber's choice of section, rendered the fast way when the section and the value allow.
+bool FormatShort(const detail::ShortDecimal &value, const Compiled &c, QString *out)
+{
+    const size_t n = c.sections.size();
+    size_t section = 0;
+    if (value.negative && n >= 2 && !c.sectionEmpty[1]) section = 1;
+    else if (value.units == 0 && n >= 3 && !c.sectionEmpty[2]) section = 2;
+    const FastSection &f = c.fast[section];
+    return f.usable && RenderFast(f, value, section == 0 && value.negative, out);
+}
+
+QString FormatDouble(double d, const Compiled &c, bool general)
+{
+    if (!general) {
+        detail::ShortDecimal s;
+        QString out;
+        if (detail::RoundToSignificant(d, 15, &s) && FormatShort(s, c, &out)) return out;
+        return FormatNumber(DecimalText::FromDouble(d, 15), c);
+    }
+    return FormatNumber(DecimalText::FromDoublePrinted(d, 15), c);
 }
 
 QString NamedPattern(const QString &name)
@@ -450,9 +615,7 @@ QString NamedPattern(const QString &name)
     return QString();
 }
 
-} // namespace
-
-QString Format(const Variant &value, const QString &pattern)
+QString FormatValue(const Variant &value, const QString &pattern, bool general)
 {
     if (value.IsEmpty()) return QString();
     if (pattern.isEmpty()) return value.IsNull() ? QString() : value.ToString();
@@ -480,15 +643,28 @@ QString Format(const Variant &value, const QString &pattern)
         QDateTime dt;
         if (c.datePattern && ParseDateText(text, &dt)) return FormatDate(dt, c);
         if (ParseNumber(text, &d))
-            return c.datePattern ? FormatDate(SerialToDate(d), c) : FormatNumber(DecimalText::FromDouble(d, 15), c);
+            return c.datePattern ? FormatDate(SerialToDate(d), c) : FormatDouble(d, c, general);
         return text;
     }
     if (value.Holds<QDateTime>()) {
         const QDateTime &dt = value.Get<QDateTime>();
-        return c.datePattern ? FormatDate(dt, c) : FormatNumber(DecimalText::FromDouble(DateToSerial(dt), 15), c);
+        return c.datePattern ? FormatDate(dt, c) : FormatDouble(DateToSerial(dt), c, general);
     }
     if (c.datePattern) return FormatDate(SerialToDate(value.ToDouble()), c);
-    return FormatNumber(ToDecimal(value), c);
+    if (!general) {
+        detail::ShortDecimal s;
+        QString out;
+        if (ToShort(value, &s) && FormatShort(s, c, &out)) return out;
+    }
+    return FormatNumber(ToDecimal(value, general), c);
 }
+
+} // namespace
+
+QString Format(const Variant &value, const QString &pattern) { return FormatValue(value, pattern, false); }
+
+namespace detail {
+QString FormatGeneral(const Variant &value, const QString &pattern) { return FormatValue(value, pattern, true); }
+} // namespace detail
 
 } // namespace tb::vb

@@ -1,6 +1,7 @@
 #include "platform/vb/VbStrings.h"
 #include "platform/vb/CodePage1252.h"
 #include "platform/vb/DecimalText.h"
+#include "platform/vb/FormatPaths.h"
 #include "platform/vb/VbError.h"
 #include <charconv>
 #include <cmath>
@@ -328,6 +329,46 @@ QString PlainOrScientific(const detail::DecimalText &t, int significantDigits)
     return out;
 }
 
+// CStr's text from the digits: units x 10^exp10 with `significantDigits` at most, built in one
+// buffer.
+QString PlainOrScientificShort(const detail::ShortDecimal &v, int significantDigits)
+{
+    if (v.units == 0) return QStringLiteral("0");
+    char digits[24];
+    int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, v.units).ptr - digits);
+    int exp10 = v.exp10;
+    while (count > 1 && digits[count - 1] == '0') { --count; ++exp10; }
+    const int lead = exp10 + count - 1;   // the power of ten of the first digit
+    char buf[64];
+    int n = 0;
+    if (v.negative) buf[n++] = '-';
+    if (lead < -4 || lead >= significantDigits) {
+        buf[n++] = digits[0];
+        if (count > 1) {
+            buf[n++] = '.';
+            for (int i = 1; i < count; ++i) buf[n++] = digits[i];
+        }
+        buf[n++] = 'E';
+        buf[n++] = lead < 0 ? '-' : '+';
+        const int e = std::abs(lead);
+        if (e < 10) buf[n++] = '0';
+        n = static_cast<int>(std::to_chars(buf + n, buf + sizeof buf, e).ptr - buf);
+    } else if (lead < 0) {
+        buf[n++] = '0';
+        buf[n++] = '.';
+        for (int i = -1; i > lead; --i) buf[n++] = '0';
+        for (int i = 0; i < count; ++i) buf[n++] = digits[i];
+    } else {
+        const int whole = lead + 1;
+        for (int i = 0; i < whole; ++i) buf[n++] = i < count ? digits[i] : '0';
+        if (count > whole) {
+            buf[n++] = '.';
+            for (int i = whole; i < count; ++i) buf[n++] = digits[i];
+        }
+    }
+    return QString::fromLatin1(buf, n);
+}
+
 QString NonFinite(double v)
 {
     return std::isnan(v) ? QStringLiteral("NaN") : (v < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity"));
@@ -335,17 +376,39 @@ QString NonFinite(double v)
 
 } // namespace
 
+// Single and Double take their digits from the integer rounding where it reaches (nearly every
+// number a shop stores) and from the printed expansion otherwise.
 QString SingleToString(float value)
 {
     if (!std::isfinite(value)) return NonFinite(value);
-    return PlainOrScientific(detail::DecimalText::FromDouble(value, 7), 7);
+    detail::ShortDecimal s;
+    if (detail::RoundToSignificant(value, 7, &s)) return PlainOrScientificShort(s, 7);
+    return PlainOrScientific(detail::DecimalText::FromDoublePrinted(value, 7), 7);
 }
 
 QString DoubleToString(double value)
 {
     if (!std::isfinite(value)) return NonFinite(value);
-    return PlainOrScientific(detail::DecimalText::FromDouble(value, 15), 15);
+    detail::ShortDecimal s;
+    if (detail::RoundToSignificant(value, 15, &s)) return PlainOrScientificShort(s, 15);
+    return PlainOrScientific(detail::DecimalText::FromDoublePrinted(value, 15), 15);
 }
+
+namespace detail {
+
+QString SingleToStringGeneral(float value)
+{
+    if (!std::isfinite(value)) return NonFinite(value);
+    return PlainOrScientific(DecimalText::FromDoublePrinted(value, 7), 7);
+}
+
+QString DoubleToStringGeneral(double value)
+{
+    if (!std::isfinite(value)) return NonFinite(value);
+    return PlainOrScientific(DecimalText::FromDoublePrinted(value, 15), 15);
+}
+
+} // namespace detail
 
 QString CurrencyToString(Currency value)
 {
