@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 namespace tb::vb::detail {
@@ -90,20 +92,26 @@ bool RoundToSignificant(double value, int significantDigits, ShortDecimal *out)
     if (value == 0.0) { *out = {}; return true; }
     const double mag = std::fabs(value);
     if (mag < 1e-8 || mag >= 0x1p70) return false;
-    int exp2 = 0;
-    const double frac = std::frexp(mag, &exp2);   // mag = frac x 2^exp2, frac in [0.5, 1)
-    const auto m = static_cast<uint64_t>(std::ldexp(frac, 53));
-    const int q = exp2 - 53;
-    // 10^e <= mag < 10^(e+1) holds for e = floor((exp2 - 1) log10 2) or the next one; the range
-    // check on the scaled value proves which, and anything else goes the slow way.
+    // mag = m x 2^q with the 53-bit significand m (no subnormals in this range).
+    uint64_t bits = 0;
+    std::memcpy(&bits, &mag, sizeof bits);
+    const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const int q = static_cast<int>(bits >> 52) - 1075;
+    const int exp2 = q + 53;   // mag in [2^(exp2-1), 2^exp2)
+    // 10^e <= mag < 10^(e+1) holds for e = floor((exp2 - 1) log10 2) or the next one. A look at
+    // the next power of ten picks the likelier; the range check on the scaled value proves it.
+    static constexpr double kNextPower[] = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2,
+                                            1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14,
+                                            1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     int e = ((exp2 - 1) * 78913) >> 18;
+    if (e + 9 >= 0 && e + 9 < static_cast<int>(std::size(kNextPower)) && mag >= kNextPower[e + 9]) ++e;
     const U128 low = kPow10[static_cast<size_t>(n - 1)], high = kPow10[static_cast<size_t>(n)];
-    for (int attempt = 0; attempt < 2; ++attempt, ++e) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
         U128 f = 0;
         bool up = false;
         if (!ScaledFloor(m, q, n - 1 - e, &f, &up)) return false;
-        if (f >= high) continue;
-        if (f < low) return false;
+        if (f >= high) { ++e; continue; }
+        if (f < low) { --e; continue; }
         out->negative = value < 0;
         out->units = static_cast<uint64_t>(f) + (up ? 1 : 0);   // 10^n when the digits carry over
         out->exp10 = e - (n - 1);

@@ -6,7 +6,9 @@
 #include <QList>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -275,16 +277,15 @@ FastSection MakeFastSection(const NumPattern &p)
     return f;
 }
 
-__extension__ typedef unsigned __int128 U128;
-
-U128 Pow10(int n)
-{
-    U128 p = 1;
-    while (n-- > 0) p *= 10;
+constexpr std::array<uint64_t, 20> kPow10 = [] {
+    std::array<uint64_t, 20> p{};
+    p[0] = 1;
+    for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
     return p;
-}
+}();
 
-// False when the number is too large for 64-bit scaled units; the caller then renders the slow way.
+// False when the number is too large for 64-bit scaled units or the text for the buffer; the caller
+// then renders the slow way.
 bool RenderFast(const FastSection &f, const detail::ShortDecimal &v, bool minus, QString *out)
 {
     // The value in units of the last decimal place, rounded half away from zero on its digits.
@@ -292,17 +293,14 @@ bool RenderFast(const FastSection &f, const detail::ShortDecimal &v, bool minus,
     if (v.units != 0) {
         const int shift = v.exp10 + f.scale + f.decimals;
         if (shift >= 0) {
-            if (shift > 19) return false;
-            const U128 w = U128(v.units) * Pow10(shift);
-            if (w >> 64) return false;
-            scaled = static_cast<uint64_t>(w);
-        } else if (-shift <= 38) {
-            const U128 d = Pow10(-shift);
-            const U128 rest = U128(v.units) % d;
-            scaled = static_cast<uint64_t>(U128(v.units) / d) + (rest >= d - rest ? 1 : 0);
-        }
+            if (shift > 19 || v.units > UINT64_MAX / kPow10[static_cast<size_t>(shift)]) return false;
+            scaled = v.units * kPow10[static_cast<size_t>(shift)];
+        } else if (-shift <= 19) {
+            const uint64_t d = kPow10[static_cast<size_t>(-shift)], rest = v.units % d;
+            scaled = v.units / d + (rest >= d - rest ? 1 : 0);
+        }   // else below half of the last place: zero
     }
-    const auto unit = static_cast<uint64_t>(Pow10(f.decimals));
+    const uint64_t unit = kPow10[static_cast<size_t>(f.decimals)];
     const uint64_t whole = scaled / unit, fraction = scaled % unit;
 
     char wholeDigits[24];
@@ -316,22 +314,28 @@ bool RenderFast(const FastSection &f, const detail::ShortDecimal &v, bool minus,
     int keep = f.decimals;
     while (keep > f.minDecimals && fractionDigits[keep - 1] == '0') --keep;
 
-    QString &s = *out;
-    s.reserve(1 + f.prefix.size() + shown + shown / 3 + f.wholeSuffix.size() + 1 + keep + f.fractionSuffix.size());
-    if (minus) s += QLatin1Char('-');
-    s += f.prefix;
+    char16_t buf[160];
+    const qsizetype length = 1 + f.prefix.size() + shown + shown / 3 + f.wholeSuffix.size() + 1 + keep + f.fractionSuffix.size();
+    if (length > qsizetype(std::size(buf))) return false;
+    char16_t *at = buf;
+    auto put = [&at](const QString &text) {
+        std::copy_n(reinterpret_cast<const char16_t *>(text.constData()), text.size(), at);
+        at += text.size();
+    };
+    if (minus) *at++ = u'-';
+    put(f.prefix);
     for (int i = 0; i < shown; ++i) {
-        if (f.grouping && i > 0 && (shown - i) % 3 == 0) s += QLatin1Char(',');
-        const int at = i - (shown - wholeLen);   // zero padding first
-        s += QLatin1Char(at < 0 ? '0' : wholeDigits[at]);
+        if (f.grouping && i > 0 && (shown - i) % 3 == 0) *at++ = u',';
+        const int digit = i - (shown - wholeLen);   // zero padding first
+        *at++ = static_cast<char16_t>(digit < 0 ? '0' : wholeDigits[digit]);
     }
-    s += f.wholeSuffix;
-    if (f.hasPoint) s += QLatin1Char('.');
-    s += QLatin1StringView(fractionDigits, keep);
-    s += f.fractionSuffix;
+    put(f.wholeSuffix);
+    if (f.hasPoint) *at++ = u'.';
+    for (int i = 0; i < keep; ++i) *at++ = static_cast<char16_t>(fractionDigits[i]);
+    put(f.fractionSuffix);
+    *out = QString(reinterpret_cast<const QChar *>(buf), at - buf);
     return true;
 }
-
 
 // ---- dates --------------------------------------------------------------------------------
 
