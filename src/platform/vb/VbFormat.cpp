@@ -500,35 +500,43 @@ QString FormatDate(const QDateTime &dt, const Compiled &c)
     const QDate d = dt.date();
     const QTime tm = dt.time();
     const int hour = twelveHour ? (tm.hour() % 12 == 0 ? 12 : tm.hour() % 12) : tm.hour();
-    auto two = [](int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
     QString out;
+    out.reserve(32);
+    // A number in decimal, left-padded with zeros to `width` characters.
+    auto number = [&out](int v, int width = 1) {
+        char buf[16];
+        const int len = static_cast<int>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
+        for (int i = len; i < width; ++i) out += QLatin1Char('0');
+        out += QLatin1StringView(buf, len);
+    };
+    auto two = [&number](int v) { number(v, 2); };
     for (const DateTok &t : toks) {
         switch (t.kind) {
         case DateTok::Literal: out += t.text; break;
-        case DateTok::D: out += QString::number(d.day()); break;
-        case DateTok::DD: out += two(d.day()); break;
+        case DateTok::D: number(d.day()); break;
+        case DateTok::DD: two(d.day()); break;
         case DateTok::DDD: out += WeekdayName(Weekday(dt), true); break;
         case DateTok::DDDD: out += WeekdayName(Weekday(dt)); break;
         case DateTok::ShortDate: out += FormatDate(dt, QStringLiteral("m/d/yyyy")); break;
         case DateTok::LongDate: out += FormatDate(dt, QStringLiteral("dddd, mmmm d, yyyy")); break;
-        case DateTok::W: out += QString::number(Weekday(dt)); break;
+        case DateTok::W: number(Weekday(dt)); break;
         case DateTok::WW:
-            out += QString::number(DateDiff(QStringLiteral("ww"), QDateTime(QDate(d.year(), 1, 1), QTime(0, 0)), dt) + 1);
+            number(static_cast<int>(DateDiff(QStringLiteral("ww"), QDateTime(QDate(d.year(), 1, 1), QTime(0, 0)), dt) + 1));
             break;
-        case DateTok::M: out += QString::number(d.month()); break;
-        case DateTok::MM: out += two(d.month()); break;
+        case DateTok::M: number(d.month()); break;
+        case DateTok::MM: two(d.month()); break;
         case DateTok::MMM: out += MonthName(d.month(), true); break;
         case DateTok::MMMM: out += MonthName(d.month()); break;
-        case DateTok::Q: out += QString::number((d.month() - 1) / 3 + 1); break;
-        case DateTok::Y: out += QString::number(d.dayOfYear()); break;
-        case DateTok::YY: out += two(d.year() % 100); break;
-        case DateTok::YYYY: out += QString::number(d.year()); break;
-        case DateTok::H: out += QString::number(hour); break;
-        case DateTok::HH: out += two(hour); break;
-        case DateTok::N: out += QString::number(tm.minute()); break;
-        case DateTok::NN: out += two(tm.minute()); break;
-        case DateTok::S: out += QString::number(tm.second()); break;
-        case DateTok::SS: out += two(tm.second()); break;
+        case DateTok::Q: number((d.month() - 1) / 3 + 1); break;
+        case DateTok::Y: number(d.dayOfYear()); break;
+        case DateTok::YY: two(d.year() % 100); break;
+        case DateTok::YYYY: number(d.year()); break;
+        case DateTok::H: number(hour); break;
+        case DateTok::HH: two(hour); break;
+        case DateTok::N: number(tm.minute()); break;
+        case DateTok::NN: two(tm.minute()); break;
+        case DateTok::S: number(tm.second()); break;
+        case DateTok::SS: two(tm.second()); break;
         case DateTok::General: out += DateToString(dt); break;
         case DateTok::LongTime: out += FormatDate(dt, QStringLiteral("h:mm:ss AM/PM")); break;
         case DateTok::AmPm: {
