@@ -276,31 +276,37 @@ bool ParseNumber(const QString &text, double *out)
         }
         s = trim(s.mid(1));
     }
-    QString clean;
+    // The number's characters, ASCII only by now, for from_chars (QString::toDouble costs ten
+    // times as much and is kept for what from_chars refuses: out-of-range exponents).
+    std::string clean;
     qsizetype i = 0;
     bool anyDigit = false;
     while (i < s.size() && (IsDigit(s[i]) || (anyDigit && s[i] == QLatin1Char(',')))) {
-        if (s[i] != QLatin1Char(',')) { clean.append(s[i]); anyDigit = true; }
+        if (s[i] != QLatin1Char(',')) { clean.push_back(static_cast<char>(s[i].unicode())); anyDigit = true; }
         ++i;
     }
     if (i < s.size() && s[i] == QLatin1Char('.')) {
-        clean.append(QLatin1Char('.'));
+        clean.push_back('.');
         ++i;
-        while (i < s.size() && IsDigit(s[i])) { clean.append(s[i++]); anyDigit = true; }
+        while (i < s.size() && IsDigit(s[i])) { clean.push_back(static_cast<char>(s[i++].unicode())); anyDigit = true; }
     }
     if (!anyDigit) return false;
     if (i < s.size() && IsExponentMark(s[i])) {
-        clean.append(QLatin1Char('e'));
+        clean.push_back('e');
         ++i;
-        if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) clean.append(s[i++]);
+        if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) clean.push_back(static_cast<char>(s[i++].unicode()));
         const qsizetype firstDigit = i;
-        while (i < s.size() && IsDigit(s[i])) clean.append(s[i++]);
+        while (i < s.size() && IsDigit(s[i])) clean.push_back(static_cast<char>(s[i++].unicode()));
         if (i == firstDigit) return false;
     }
     if (i != s.size()) return false;
-    bool ok = false;
-    value = clean.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return false;
+    const auto r = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+    if (r.ec != std::errc() || r.ptr != clean.data() + clean.size()) {
+        bool ok = false;
+        value = QString::fromLatin1(clean).toDouble(&ok);
+        if (!ok) return false;
+    }
+    if (!std::isfinite(value)) return false;
     if (out) *out = negative ? -value : value;
     return true;
 }

@@ -169,4 +169,31 @@ TEST(NumberPaths, IntegerRoundingMatchesThePrintedExpansion)
     EXPECT_EQ(mismatches, 0);
 }
 
+// A numeric text reads as the double Qt's own reading gives, in every notation the program meets.
+TEST(NumberPaths, NumericTextReadsAsQtReadsIt)
+{
+    std::vector<std::string> texts = {"0", "-0", "007", ".5", "5.", "1e+5", "1E-5", "2.5e10", "1e308", "1e309",
+                                      "1e-320", "1e-400", "123456789012345678901234567890", "0.1", "2.675"};
+    for (double d : Doubles()) {
+        char buf[64];
+        for (const char *f : {"%.17g", "%.15g", "%.2f", "%.6e", "%g"}) {
+            std::snprintf(buf, sizeof buf, f, d);
+            texts.push_back(buf);
+        }
+    }
+    int mismatches = 0;
+    for (const std::string &t : texts) {
+        const QString text = QString::fromStdString(t);
+        bool ok = false;
+        const double qt = text.toDouble(&ok);
+        double read = 0;
+        const bool parsed = tb::vb::ParseNumber(text, &read);
+        const bool expected = ok && std::isfinite(qt);
+        if ((parsed != expected || (parsed && std::memcmp(&read, &qt, sizeof qt) != 0)) && ++mismatches <= 20)
+            ADD_FAILURE() << "\"" << t << "\": " << (parsed ? std::to_string(read) : "refused") << " where Qt reads "
+                          << (expected ? std::to_string(qt) : "nothing");
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 } // namespace
