@@ -9,5 +9,6 @@ namespace tb::vb::detail {
 QString FormatGeneral(const Variant &value, const QString &pattern);
 QString SingleToStringGeneral(float value);
 QString DoubleToStringGeneral(double value);
+QString CurrencyToStringGeneral(Currency value);
 
 } // namespace tb::vb::detail

@@ -419,7 +419,17 @@ QString DoubleToStringGeneral(double value)
 QString CurrencyToString(Currency value)
 {
     // Never in exponent form: at most 15 whole digits and 4 decimals.
-    return PlainOrScientific(detail::DecimalText::FromCurrency(value), 40);
+    detail::ShortDecimal s;
+    const int64_t raw = value.Raw();
+    s.negative = raw < 0;
+    s.units = raw < 0 ? ~static_cast<uint64_t>(raw) + 1 : static_cast<uint64_t>(raw);
+    s.exp10 = -4;
+    return PlainOrScientificShort(s, 40);
+}
+
+QString detail::CurrencyToStringGeneral(Currency value)
+{
+    return PlainOrScientific(DecimalText::FromCurrency(value), 40);
 }
 
 } // namespace tb::vb

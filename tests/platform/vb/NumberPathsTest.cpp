@@ -135,7 +135,7 @@ TEST(NumberPaths, FormatGivesTheGeneralTextForEveryPatternAndValue)
     EXPECT_EQ(mismatches, 0);
 }
 
-TEST(NumberPaths, CStrOfSingleAndDoubleGivesTheGeneralText)
+TEST(NumberPaths, CStrOfSingleDoubleAndCurrencyGivesTheGeneralText)
 {
     int mismatches = 0;
     for (double d : Doubles()) {
@@ -147,6 +147,15 @@ TEST(NumberPaths, CStrOfSingleAndDoubleGivesTheGeneralText)
         const QString fast = tb::vb::SingleToString(f), general = tb::vb::detail::SingleToStringGeneral(f);
         if (fast != general && ++mismatches <= 20)
             ADD_FAILURE() << Describe(f) << ": \"" << fast.toStdString() << "\" / \"" << general.toStdString() << "\"";
+    }
+    std::mt19937_64 rng(5);
+    std::vector<int64_t> raws = {0, 1, -1, 5, -5, 10000, -10000, 12345, 100000, 123456785, INT64_MAX, INT64_MIN};
+    for (int i = 0; i < 2000; ++i) raws.push_back(static_cast<int64_t>(rng()) >> (i % 60));
+    for (int64_t raw : raws) {
+        const Currency c = Currency::FromRaw(raw);
+        const QString fast = tb::vb::CurrencyToString(c), general = tb::vb::detail::CurrencyToStringGeneral(c);
+        if (fast != general && ++mismatches <= 20)
+            ADD_FAILURE() << "currency " << raw << ": \"" << fast.toStdString() << "\" / \"" << general.toStdString() << "\"";
     }
     EXPECT_EQ(mismatches, 0);
 }
