@@ -3,6 +3,7 @@
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
 #include <benchmark/benchmark.h>
+#include <vector>
 
 // Currency arithmetic sits under every money total; keep it cheap.
 static void BM_CurrencyMultiply(benchmark::State &state)
@@ -56,6 +57,20 @@ static void BM_FormatStoredCost(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FormatStoredCost);
+
+// Grid cells hold text: the width fit formats the cell's text, which is read as a number first.
+static void BM_FormatNumericText(benchmark::State &state)
+{
+    const QString p = QStringLiteral("###,###,###,##0.00");
+    std::vector<QString> texts;
+    for (int i = 0; i < 1000; ++i) texts.push_back(QString::number(i * 7.31 + 0.125, 'f', 3));
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tb::vb::Format(texts[i], p));
+        i = (i + 1) % texts.size();
+    }
+}
+BENCHMARK(BM_FormatNumericText);
 
 static void BM_FormatCurrency(benchmark::State &state)
 {
