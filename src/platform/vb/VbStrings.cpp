@@ -278,32 +278,41 @@ bool ParseNumber(const QString &text, double *out)
     }
     // The number's characters, ASCII only by now, for from_chars (QString::toDouble costs ten
     // times as much and is kept for what from_chars refuses: out-of-range exponents).
-    std::string clean;
+    // Never longer than the text itself: a stack buffer for every ordinary number.
+    char small[64];
+    std::string large;
+    char *clean = small;
+    if (s.size() > qsizetype(sizeof small)) {
+        large.resize(static_cast<size_t>(s.size()));
+        clean = large.data();
+    }
+    size_t length = 0;
+    auto put = [&](char c) { clean[length++] = c; };
     qsizetype i = 0;
     bool anyDigit = false;
     while (i < s.size() && (IsDigit(s[i]) || (anyDigit && s[i] == QLatin1Char(',')))) {
-        if (s[i] != QLatin1Char(',')) { clean.push_back(static_cast<char>(s[i].unicode())); anyDigit = true; }
+        if (s[i] != QLatin1Char(',')) { put(static_cast<char>(s[i].unicode())); anyDigit = true; }
         ++i;
     }
     if (i < s.size() && s[i] == QLatin1Char('.')) {
-        clean.push_back('.');
+        put('.');
         ++i;
-        while (i < s.size() && IsDigit(s[i])) { clean.push_back(static_cast<char>(s[i++].unicode())); anyDigit = true; }
+        while (i < s.size() && IsDigit(s[i])) { put(static_cast<char>(s[i++].unicode())); anyDigit = true; }
     }
     if (!anyDigit) return false;
     if (i < s.size() && IsExponentMark(s[i])) {
-        clean.push_back('e');
+        put('e');
         ++i;
-        if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) clean.push_back(static_cast<char>(s[i++].unicode()));
+        if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) put(static_cast<char>(s[i++].unicode()));
         const qsizetype firstDigit = i;
-        while (i < s.size() && IsDigit(s[i])) clean.push_back(static_cast<char>(s[i++].unicode()));
+        while (i < s.size() && IsDigit(s[i])) put(static_cast<char>(s[i++].unicode()));
         if (i == firstDigit) return false;
     }
     if (i != s.size()) return false;
-    const auto r = std::from_chars(clean.data(), clean.data() + clean.size(), value);
-    if (r.ec != std::errc() || r.ptr != clean.data() + clean.size()) {
+    const auto r = std::from_chars(clean, clean + length, value);
+    if (r.ec != std::errc() || r.ptr != clean + length) {
         bool ok = false;
-        value = QString::fromLatin1(clean).toDouble(&ok);
+        value = QString::fromLatin1(clean, static_cast<qsizetype>(length)).toDouble(&ok);
         if (!ok) return false;
     }
     if (!std::isfinite(value)) return false;

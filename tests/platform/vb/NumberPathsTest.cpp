@@ -182,7 +182,8 @@ TEST(NumberPaths, IntegerRoundingMatchesThePrintedExpansion)
 TEST(NumberPaths, NumericTextReadsAsQtReadsIt)
 {
     std::vector<std::string> texts = {"0", "-0", "007", ".5", "5.", "1e+5", "1E-5", "2.5e10", "1e308", "1e309",
-                                      "1e-320", "1e-400", "123456789012345678901234567890", "0.1", "2.675"};
+                                      "1e-320", "1e-400", "123456789012345678901234567890", "0.1", "2.675",
+                                      std::string(90, '9') + ".5", "0." + std::string(80, '0') + "15e+3"};
     for (double d : Doubles()) {
         char buf[64];
         for (const char *f : {"%.17g", "%.15g", "%.2f", "%.6e", "%g"}) {
