@@ -1,9 +1,14 @@
 #include "platform/vb/VbFormat.h"
+#include "platform/vb/FormatPaths.h"
 #include "platform/vb/DecimalText.h"
 #include "platform/vb/VbDate.h"
 #include "platform/vb/VbStrings.h"
 #include <QList>
 #include <QStringList>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -226,6 +231,112 @@ QString RenderNumber(const NumPattern &p, DecimalText mag)
 }
 
 
+// A plain section - literal text, digit places, an optional point, decimal places, literal text,
+// with grouping, "%" and scaling commas - formatted straight from a ShortDecimal in integers. It
+// gives RenderNumber's text exactly; anything else (exponents, literals among the digit places)
+// stays with RenderNumber.
+struct FastSection {
+    bool usable = false;
+    bool grouping = false, hasPoint = false;
+    int minWhole = 0;      // whole digits always shown: the places from the first "0" on
+    int decimals = 0;      // decimal places
+    int minDecimals = 0;   // decimals always shown: up to the last "0" place
+    int scale = 0;         // power of ten from "%" and scaling commas
+    QString prefix, wholeSuffix, fractionSuffix;
+};
+
+FastSection MakeFastSection(const NumPattern &p)
+{
+    FastSection f;
+    if (p.scientific || !p.trailer.empty()) return f;
+    const int places = CountDigits(p.intPart);
+    if (places == 0 && !p.hasPoint) return f;
+    int seen = 0;
+    bool afterDigits = false;
+    for (const NumTok &t : p.intPart) {
+        if (t.kind == NumTok::Literal) {
+            (seen > 0 ? f.wholeSuffix : f.prefix) += t.text;
+            afterDigits = seen > 0;
+            continue;
+        }
+        if (afterDigits) return f;   // a literal between digit places
+        if (t.kind == NumTok::Zero && f.minWhole == 0) f.minWhole = places - seen;
+        ++seen;
+    }
+    for (const NumTok &t : p.fracPart) {
+        if (t.kind == NumTok::Literal) { f.fractionSuffix += t.text; continue; }
+        if (!f.fractionSuffix.isEmpty() || t.kind == NumTok::Point || t.kind == NumTok::Comma) return f;
+        ++f.decimals;
+        if (t.kind == NumTok::Zero) f.minDecimals = f.decimals;
+    }
+    if (f.decimals > 18 || f.minWhole > 40) return f;
+    f.grouping = p.grouping;
+    f.hasPoint = p.hasPoint;
+    f.scale = 2 * p.percent - 3 * p.scaleThousands;
+    f.usable = true;
+    return f;
+}
+
+constexpr std::array<uint64_t, 20> kPow10 = [] {
+    std::array<uint64_t, 20> p{};
+    p[0] = 1;
+    for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+}();
+
+// False when the number is too large for 64-bit scaled units or the text for the buffer; the caller
+// then renders the slow way.
+bool RenderFast(const FastSection &f, const detail::ShortDecimal &v, bool minus, QString *out)
+{
+    // The value in units of the last decimal place, rounded half away from zero on its digits.
+    uint64_t scaled = 0;
+    if (v.units != 0) {
+        const int shift = v.exp10 + f.scale + f.decimals;
+        if (shift >= 0) {
+            if (shift > 19 || v.units > UINT64_MAX / kPow10[static_cast<size_t>(shift)]) return false;
+            scaled = v.units * kPow10[static_cast<size_t>(shift)];
+        } else if (-shift <= 19) {
+            const uint64_t d = kPow10[static_cast<size_t>(-shift)], rest = v.units % d;
+            scaled = v.units / d + (rest >= d - rest ? 1 : 0);
+        }   // else below half of the last place: zero
+    }
+    const uint64_t unit = kPow10[static_cast<size_t>(f.decimals)];
+    const uint64_t whole = scaled / unit, fraction = scaled % unit;
+
+    char wholeDigits[24];
+    int wholeLen = 0;
+    if (whole) wholeLen = static_cast<int>(std::to_chars(wholeDigits, wholeDigits + sizeof wholeDigits, whole).ptr - wholeDigits);
+    const int shown = std::max(wholeLen, f.minWhole);
+
+    char fractionDigits[20];
+    uint64_t rest = fraction;
+    for (int i = f.decimals - 1; i >= 0; --i) { fractionDigits[i] = static_cast<char>('0' + rest % 10); rest /= 10; }
+    int keep = f.decimals;
+    while (keep > f.minDecimals && fractionDigits[keep - 1] == '0') --keep;
+
+    char16_t buf[160];
+    const qsizetype length = 1 + f.prefix.size() + shown + shown / 3 + f.wholeSuffix.size() + 1 + keep + f.fractionSuffix.size();
+    if (length > qsizetype(std::size(buf))) return false;
+    char16_t *at = buf;
+    auto put = [&at](const QString &text) {
+        std::copy_n(reinterpret_cast<const char16_t *>(text.constData()), text.size(), at);
+        at += text.size();
+    };
+    if (minus) *at++ = u'-';
+    put(f.prefix);
+    for (int i = 0; i < shown; ++i) {
+        if (f.grouping && i > 0 && (shown - i) % 3 == 0) *at++ = u',';
+        const int digit = i - (shown - wholeLen);   // zero padding first
+        *at++ = static_cast<char16_t>(digit < 0 ? '0' : wholeDigits[digit]);
+    }
+    put(f.wholeSuffix);
+    if (f.hasPoint) *at++ = u'.';
+    for (int i = 0; i < keep; ++i) *at++ = static_cast<char16_t>(fractionDigits[i]);
+    put(f.fractionSuffix);
+    *out = QString(reinterpret_cast<const QChar *>(buf), at - buf);
+    return true;
+}
+
 // ---- dates --------------------------------------------------------------------------------
 
 struct DateTok {
@@ -312,6 +423,7 @@ struct Compiled {
     QString onWord, offWord;
     bool datePattern = false;
     std::vector<NumPattern> sections;      // number sections; an empty one is marked
+    std::vector<FastSection> fast;         // the same sections in the fast form, where they fit
     std::vector<bool> sectionEmpty;
     QString nullText;                      // the fourth section's literal text
     bool hasNullSection = false;
@@ -323,8 +435,17 @@ QString NamedPattern(const QString &name);
 
 std::shared_ptr<const Compiled> Compile(const QString &pattern)
 {
+    // Grids and reports format column after column with one pattern: the last one is kept apart
+    // from the map so that a repeat costs a comparison, not a hash.
+    thread_local QString lastPattern;
+    thread_local std::shared_ptr<const Compiled> last;
+    if (last && pattern == lastPattern) return last;
     thread_local std::unordered_map<QString, std::shared_ptr<const Compiled>> cache;
-    if (const auto it = cache.find(pattern); it != cache.end()) return it->second;
+    if (const auto it = cache.find(pattern); it != cache.end()) {
+        lastPattern = pattern;
+        last = it->second;
+        return last;
+    }
 
     auto c = std::make_shared<Compiled>();
     const QString trimmed = pattern.trimmed();
@@ -343,6 +464,7 @@ std::shared_ptr<const Compiled> Compile(const QString &pattern)
         c->datePattern = IsDatePattern(parts.first());
         for (const QString &part : parts) {
             c->sections.push_back(ParseNumberPattern(part));
+            c->fast.push_back(MakeFastSection(c->sections.back()));
             c->sectionEmpty.push_back(part.isEmpty());
         }
         if (parts.size() >= 4) {
@@ -355,6 +477,8 @@ std::shared_ptr<const Compiled> Compile(const QString &pattern)
     }
     if (cache.size() > 512) cache.clear();   // patterns come from code; this only bounds odd use
     cache.emplace(pattern, c);
+    lastPattern = pattern;
+    last = c;
     return c;
 }
 
@@ -376,35 +500,43 @@ QString FormatDate(const QDateTime &dt, const Compiled &c)
     const QDate d = dt.date();
     const QTime tm = dt.time();
     const int hour = twelveHour ? (tm.hour() % 12 == 0 ? 12 : tm.hour() % 12) : tm.hour();
-    auto two = [](int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
     QString out;
+    out.reserve(32);
+    // A number in decimal, left-padded with zeros to `width` characters.
+    auto number = [&out](int v, int width = 1) {
+        char buf[16];
+        const int len = static_cast<int>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
+        for (int i = len; i < width; ++i) out += QLatin1Char('0');
+        out += QLatin1StringView(buf, len);
+    };
+    auto two = [&number](int v) { number(v, 2); };
     for (const DateTok &t : toks) {
         switch (t.kind) {
         case DateTok::Literal: out += t.text; break;
-        case DateTok::D: out += QString::number(d.day()); break;
-        case DateTok::DD: out += two(d.day()); break;
+        case DateTok::D: number(d.day()); break;
+        case DateTok::DD: two(d.day()); break;
         case DateTok::DDD: out += WeekdayName(Weekday(dt), true); break;
         case DateTok::DDDD: out += WeekdayName(Weekday(dt)); break;
         case DateTok::ShortDate: out += FormatDate(dt, QStringLiteral("m/d/yyyy")); break;
         case DateTok::LongDate: out += FormatDate(dt, QStringLiteral("dddd, mmmm d, yyyy")); break;
-        case DateTok::W: out += QString::number(Weekday(dt)); break;
+        case DateTok::W: number(Weekday(dt)); break;
         case DateTok::WW:
-            out += QString::number(DateDiff(QStringLiteral("ww"), QDateTime(QDate(d.year(), 1, 1), QTime(0, 0)), dt) + 1);
+            number(static_cast<int>(DateDiff(QStringLiteral("ww"), QDateTime(QDate(d.year(), 1, 1), QTime(0, 0)), dt) + 1));
             break;
-        case DateTok::M: out += QString::number(d.month()); break;
-        case DateTok::MM: out += two(d.month()); break;
+        case DateTok::M: number(d.month()); break;
+        case DateTok::MM: two(d.month()); break;
         case DateTok::MMM: out += MonthName(d.month(), true); break;
         case DateTok::MMMM: out += MonthName(d.month()); break;
-        case DateTok::Q: out += QString::number((d.month() - 1) / 3 + 1); break;
-        case DateTok::Y: out += QString::number(d.dayOfYear()); break;
-        case DateTok::YY: out += two(d.year() % 100); break;
-        case DateTok::YYYY: out += QString::number(d.year()); break;
-        case DateTok::H: out += QString::number(hour); break;
-        case DateTok::HH: out += two(hour); break;
-        case DateTok::N: out += QString::number(tm.minute()); break;
-        case DateTok::NN: out += two(tm.minute()); break;
-        case DateTok::S: out += QString::number(tm.second()); break;
-        case DateTok::SS: out += two(tm.second()); break;
+        case DateTok::Q: number((d.month() - 1) / 3 + 1); break;
+        case DateTok::Y: number(d.dayOfYear()); break;
+        case DateTok::YY: two(d.year() % 100); break;
+        case DateTok::YYYY: number(d.year()); break;
+        case DateTok::H: number(hour); break;
+        case DateTok::HH: two(hour); break;
+        case DateTok::N: number(tm.minute()); break;
+        case DateTok::NN: two(tm.minute()); break;
+        case DateTok::S: number(tm.second()); break;
+        case DateTok::SS: two(tm.second()); break;
         case DateTok::General: out += DateToString(dt); break;
         case DateTok::LongTime: out += FormatDate(dt, QStringLiteral("h:mm:ss AM/PM")); break;
         case DateTok::AmPm: {
@@ -423,7 +555,7 @@ QString FormatDate(const QDateTime &dt, const QString &pattern) { return FormatD
 
 // ---- values -------------------------------------------------------------------------------
 
-DecimalText ToDecimal(const Variant &v)
+DecimalText ToDecimal(const Variant &v, bool general)
 {
     switch (v.Type()) {
     case VarType::Single: return DecimalText::FromSingleShortest(v.Get<float>());
@@ -431,8 +563,53 @@ DecimalText ToDecimal(const Variant &v)
     case VarType::Boolean: return DecimalText::FromInteger(v.Get<bool>() ? -1 : 0);
     case VarType::Byte: case VarType::Integer: case VarType::Long: case VarType::LongLong:
         return DecimalText::FromInteger(v.ToLongLong());
-    default: return DecimalText::FromDouble(v.ToDouble(), 15);
+    default:
+        return general ? DecimalText::FromDoublePrinted(v.ToDouble(), 15) : DecimalText::FromDouble(v.ToDouble(), 15);
     }
+}
+
+// The value's digits in the fast form: the same digits ToDecimal gives. False when they do not fit.
+bool ToShort(const Variant &v, detail::ShortDecimal *out)
+{
+    auto fromInteger = [out](int64_t i) {
+        out->negative = i < 0;
+        out->units = i < 0 ? ~static_cast<uint64_t>(i) + 1 : static_cast<uint64_t>(i);
+        out->exp10 = 0;
+        return true;
+    };
+    switch (v.Type()) {
+    case VarType::Single: *out = detail::SingleShortest(v.Get<float>()); return true;
+    case VarType::Currency:
+        fromInteger(v.Get<Currency>().Raw());
+        out->exp10 = -4;
+        return true;
+    case VarType::Boolean: return fromInteger(v.Get<bool>() ? -1 : 0);
+    case VarType::Byte: case VarType::Integer: case VarType::Long: case VarType::LongLong:
+        return fromInteger(v.ToLongLong());
+    default: return detail::RoundToSignificant(v.ToDouble(), 15, out);
+    }
+}
+
+// FormatNumber's choice of section, rendered the fast way when the section and the value allow.
+bool FormatShort(const detail::ShortDecimal &value, const Compiled &c, QString *out)
+{
+    const size_t n = c.sections.size();
+    size_t section = 0;
+    if (value.negative && n >= 2 && !c.sectionEmpty[1]) section = 1;
+    else if (value.units == 0 && n >= 3 && !c.sectionEmpty[2]) section = 2;
+    const FastSection &f = c.fast[section];
+    return f.usable && RenderFast(f, value, section == 0 && value.negative, out);
+}
+
+QString FormatDouble(double d, const Compiled &c, bool general)
+{
+    if (!general) {
+        detail::ShortDecimal s;
+        QString out;
+        if (detail::RoundToSignificant(d, 15, &s) && FormatShort(s, c, &out)) return out;
+        return FormatNumber(DecimalText::FromDouble(d, 15), c);
+    }
+    return FormatNumber(DecimalText::FromDoublePrinted(d, 15), c);
 }
 
 QString NamedPattern(const QString &name)
@@ -450,9 +627,7 @@ QString NamedPattern(const QString &name)
     return QString();
 }
 
-} // namespace
-
-QString Format(const Variant &value, const QString &pattern)
+QString FormatValue(const Variant &value, const QString &pattern, bool general)
 {
     if (value.IsEmpty()) return QString();
     if (pattern.isEmpty()) return value.IsNull() ? QString() : value.ToString();
@@ -480,15 +655,28 @@ QString Format(const Variant &value, const QString &pattern)
         QDateTime dt;
         if (c.datePattern && ParseDateText(text, &dt)) return FormatDate(dt, c);
         if (ParseNumber(text, &d))
-            return c.datePattern ? FormatDate(SerialToDate(d), c) : FormatNumber(DecimalText::FromDouble(d, 15), c);
+            return c.datePattern ? FormatDate(SerialToDate(d), c) : FormatDouble(d, c, general);
         return text;
     }
     if (value.Holds<QDateTime>()) {
         const QDateTime &dt = value.Get<QDateTime>();
-        return c.datePattern ? FormatDate(dt, c) : FormatNumber(DecimalText::FromDouble(DateToSerial(dt), 15), c);
+        return c.datePattern ? FormatDate(dt, c) : FormatDouble(DateToSerial(dt), c, general);
     }
     if (c.datePattern) return FormatDate(SerialToDate(value.ToDouble()), c);
-    return FormatNumber(ToDecimal(value), c);
+    if (!general) {
+        detail::ShortDecimal s;
+        QString out;
+        if (ToShort(value, &s) && FormatShort(s, c, &out)) return out;
+    }
+    return FormatNumber(ToDecimal(value, general), c);
 }
+
+} // namespace
+
+QString Format(const Variant &value, const QString &pattern) { return FormatValue(value, pattern, false); }
+
+namespace detail {
+QString FormatGeneral(const Variant &value, const QString &pattern) { return FormatValue(value, pattern, true); }
+} // namespace detail
 
 } // namespace tb::vb

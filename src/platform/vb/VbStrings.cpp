@@ -1,6 +1,7 @@
 #include "platform/vb/VbStrings.h"
 #include "platform/vb/CodePage1252.h"
 #include "platform/vb/DecimalText.h"
+#include "platform/vb/FormatPaths.h"
 #include "platform/vb/VbError.h"
 #include <charconv>
 #include <cmath>
@@ -275,31 +276,46 @@ bool ParseNumber(const QString &text, double *out)
         }
         s = trim(s.mid(1));
     }
-    QString clean;
+    // The number's characters, ASCII only by now, for from_chars (QString::toDouble costs ten
+    // times as much and is kept for what from_chars refuses: out-of-range exponents).
+    // Never longer than the text itself: a stack buffer for every ordinary number.
+    char small[64];
+    std::string large;
+    char *clean = small;
+    if (s.size() > qsizetype(sizeof small)) {
+        large.resize(static_cast<size_t>(s.size()));
+        clean = large.data();
+    }
+    size_t length = 0;
+    auto put = [&](char c) { clean[length++] = c; };
     qsizetype i = 0;
     bool anyDigit = false;
     while (i < s.size() && (IsDigit(s[i]) || (anyDigit && s[i] == QLatin1Char(',')))) {
-        if (s[i] != QLatin1Char(',')) { clean.append(s[i]); anyDigit = true; }
+        if (s[i] != QLatin1Char(',')) { put(static_cast<char>(s[i].unicode())); anyDigit = true; }
         ++i;
     }
     if (i < s.size() && s[i] == QLatin1Char('.')) {
-        clean.append(QLatin1Char('.'));
+        put('.');
         ++i;
-        while (i < s.size() && IsDigit(s[i])) { clean.append(s[i++]); anyDigit = true; }
+        while (i < s.size() && IsDigit(s[i])) { put(static_cast<char>(s[i++].unicode())); anyDigit = true; }
     }
     if (!anyDigit) return false;
     if (i < s.size() && IsExponentMark(s[i])) {
-        clean.append(QLatin1Char('e'));
+        put('e');
         ++i;
-        if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) clean.append(s[i++]);
+        if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) put(static_cast<char>(s[i++].unicode()));
         const qsizetype firstDigit = i;
-        while (i < s.size() && IsDigit(s[i])) clean.append(s[i++]);
+        while (i < s.size() && IsDigit(s[i])) put(static_cast<char>(s[i++].unicode()));
         if (i == firstDigit) return false;
     }
     if (i != s.size()) return false;
-    bool ok = false;
-    value = clean.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return false;
+    const auto r = std::from_chars(clean, clean + length, value);
+    if (r.ec != std::errc() || r.ptr != clean + length) {
+        bool ok = false;
+        value = QString::fromLatin1(clean, static_cast<qsizetype>(length)).toDouble(&ok);
+        if (!ok) return false;
+    }
+    if (!std::isfinite(value)) return false;
     if (out) *out = negative ? -value : value;
     return true;
 }
@@ -328,6 +344,46 @@ QString PlainOrScientific(const detail::DecimalText &t, int significantDigits)
     return out;
 }
 
+// CStr's text from the digits: units x 10^exp10 with `significantDigits` at most, built in one
+// buffer.
+QString PlainOrScientificShort(const detail::ShortDecimal &v, int significantDigits)
+{
+    if (v.units == 0) return QStringLiteral("0");
+    char digits[24];
+    int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, v.units).ptr - digits);
+    int exp10 = v.exp10;
+    while (count > 1 && digits[count - 1] == '0') { --count; ++exp10; }
+    const int lead = exp10 + count - 1;   // the power of ten of the first digit
+    char buf[64];
+    int n = 0;
+    if (v.negative) buf[n++] = '-';
+    if (lead < -4 || lead >= significantDigits) {
+        buf[n++] = digits[0];
+        if (count > 1) {
+            buf[n++] = '.';
+            for (int i = 1; i < count; ++i) buf[n++] = digits[i];
+        }
+        buf[n++] = 'E';
+        buf[n++] = lead < 0 ? '-' : '+';
+        const int e = std::abs(lead);
+        if (e < 10) buf[n++] = '0';
+        n = static_cast<int>(std::to_chars(buf + n, buf + sizeof buf, e).ptr - buf);
+    } else if (lead < 0) {
+        buf[n++] = '0';
+        buf[n++] = '.';
+        for (int i = -1; i > lead; --i) buf[n++] = '0';
+        for (int i = 0; i < count; ++i) buf[n++] = digits[i];
+    } else {
+        const int whole = lead + 1;
+        for (int i = 0; i < whole; ++i) buf[n++] = i < count ? digits[i] : '0';
+        if (count > whole) {
+            buf[n++] = '.';
+            for (int i = whole; i < count; ++i) buf[n++] = digits[i];
+        }
+    }
+    return QString::fromLatin1(buf, n);
+}
+
 QString NonFinite(double v)
 {
     return std::isnan(v) ? QStringLiteral("NaN") : (v < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity"));
@@ -335,22 +391,54 @@ QString NonFinite(double v)
 
 } // namespace
 
+// Single and Double take their digits from the integer rounding where it reaches (nearly every
+// number a shop stores) and from the printed expansion otherwise.
 QString SingleToString(float value)
 {
     if (!std::isfinite(value)) return NonFinite(value);
-    return PlainOrScientific(detail::DecimalText::FromDouble(value, 7), 7);
+    detail::ShortDecimal s;
+    if (detail::RoundToSignificant(value, 7, &s)) return PlainOrScientificShort(s, 7);
+    return PlainOrScientific(detail::DecimalText::FromDoublePrinted(value, 7), 7);
 }
 
 QString DoubleToString(double value)
 {
     if (!std::isfinite(value)) return NonFinite(value);
-    return PlainOrScientific(detail::DecimalText::FromDouble(value, 15), 15);
+    detail::ShortDecimal s;
+    if (detail::RoundToSignificant(value, 15, &s)) return PlainOrScientificShort(s, 15);
+    return PlainOrScientific(detail::DecimalText::FromDoublePrinted(value, 15), 15);
 }
+
+namespace detail {
+
+QString SingleToStringGeneral(float value)
+{
+    if (!std::isfinite(value)) return NonFinite(value);
+    return PlainOrScientific(DecimalText::FromDoublePrinted(value, 7), 7);
+}
+
+QString DoubleToStringGeneral(double value)
+{
+    if (!std::isfinite(value)) return NonFinite(value);
+    return PlainOrScientific(DecimalText::FromDoublePrinted(value, 15), 15);
+}
+
+} // namespace detail
 
 QString CurrencyToString(Currency value)
 {
     // Never in exponent form: at most 15 whole digits and 4 decimals.
-    return PlainOrScientific(detail::DecimalText::FromCurrency(value), 40);
+    detail::ShortDecimal s;
+    const int64_t raw = value.Raw();
+    s.negative = raw < 0;
+    s.units = raw < 0 ? ~static_cast<uint64_t>(raw) + 1 : static_cast<uint64_t>(raw);
+    s.exp10 = -4;
+    return PlainOrScientificShort(s, 40);
+}
+
+QString detail::CurrencyToStringGeneral(Currency value)
+{
+    return PlainOrScientific(DecimalText::FromCurrency(value), 40);
 }
 
 } // namespace tb::vb
