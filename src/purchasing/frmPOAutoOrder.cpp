@@ -23,7 +23,9 @@
 #include "winbase/WindowControls.h"
 
 #include <QCoreApplication>
+#include <cstring>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace tb {
@@ -40,14 +42,84 @@ const char *const kCaptions[] = {"Product ID",   "Product Name", "On Hand Qty", 
                                  "Unit Cost",    "Ext. Cost",    "Vendor ID",   "Vendor Name"};
 
 QString NumberText(const vb::Variant &value) { return vb::CStr(NullToZero(value)); }
-double NumberValue(const vb::Variant &value) { return NumberOf(NumberText(value)); }
 
-// "Ext. Cost" of a row from the texts of its unit size, quantity and unit cost.
+// "Ext. Cost" of a row from the numbers its unit size, quantity and unit cost texts read as.
+float ExtCost(double size, double qty, double cost) { return Round(static_cast<float>(size * qty * cost), 2); }
+
 QString ExtCostText(const QString &size, const QString &qty, const QString &cost)
 {
-    const float ext = static_cast<float>(NumberOf(size) * NumberOf(qty) * NumberOf(cost));
-    return vb::SingleToString(Round(ext, 2));
+    return vb::SingleToString(ExtCost(NumberOf(size), NumberOf(qty), NumberOf(cost)));
 }
+
+// A number's text as the grid shows it, and the number that text reads back as. On-hand counts,
+// minimums, pack sizes and quantities repeat down 100 000 products: each distinct value is turned
+// into text (and read back) once, not once per row.
+class NumberTexts {
+public:
+    struct Entry {
+        QString text;
+        double value = 0;
+    };
+    // NumberText of a stored value.
+    const Entry &Stored(const vb::Variant &v)
+    {
+        uint64_t key = 0;
+        const int type = static_cast<int>(v.Type());
+        if (v.IsNull()) key = 0;
+        else if (v.Holds<float>()) key = Bits(v.Get<float>());
+        else if (v.Holds<double>()) key = Bits(v.Get<double>());
+        else if (v.Holds<int32_t>()) key = uint64_t(int64_t(v.Get<int32_t>()));
+        else if (v.Holds<int16_t>()) key = uint64_t(int64_t(v.Get<int16_t>()));
+        else if (v.Holds<vb::Currency>()) key = uint64_t(v.Get<vb::Currency>().Raw());
+        else return Make(other_, NumberText(v));
+        Slot &slot = SlotOf(key, type);
+        if (slot.type != type || slot.key != key) {
+            Make(slot.entry, NumberText(v));
+            slot.type = type;
+            slot.key = key;
+        }
+        return slot.entry;
+    }
+    // The text of a Single, as CStr shows it.
+    const Entry &Single(float f)
+    {
+        constexpr int type = -1;
+        const uint64_t key = Bits(f);
+        Slot &slot = SlotOf(key, type);
+        if (slot.type != type || slot.key != key) {
+            Make(slot.entry, vb::SingleToString(f));
+            slot.type = type;
+            slot.key = key;
+        }
+        return slot.entry;
+    }
+
+private:
+    struct Slot {
+        uint64_t key = 0;
+        int type = -2;
+        Entry entry;
+    };
+    template <typename T> static uint64_t Bits(T x)
+    {
+        uint64_t key = 0;
+        std::memcpy(&key, &x, sizeof x);
+        return key;
+    }
+    Slot &SlotOf(uint64_t key, int type)
+    {
+        return slots_[((key ^ uint64_t(uint32_t(type)) << 40) * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+    }
+    static const Entry &Make(Entry &e, QString text)
+    {
+        e.value = NumberOf(text);
+        e.text = std::move(text);
+        return e;
+    }
+    static constexpr int kBits = 9;
+    Slot slots_[1 << kBits];
+    Entry other_;
+};
 
 void DoEvents()
 {
@@ -219,44 +291,48 @@ void frmPOAutoOrder::RefreshGrid(const QString &HighlightID)
                       fMinimum = field("MinimumQty"), fUnit = field("ReorderUnit"), fSize = field("ReorderQty"),
                       fCost = field("Cost"), fVendorID = field("VendorID"), fVendorName = field("VendorName"),
                       fOnOrder = field("OnOrder");
-            std::vector<QStringList> rows;
-            rows.reserve(static_cast<size_t>(rs.RecordCount()));
+            ShowStatus(QStringLiteral("Calculating Quantities to Order"));
+            const int count = rs.RecordCount();
+            SetStatusProgressRange(0, static_cast<double>(count));
+            grdData->ReserveRows(count);
+            // A table per column, so that one column's values do not push another's out.
+            auto texts = std::make_unique<NumberTexts[]>(8);
+            NumberTexts &onHands = texts[0], &minimums = texts[1], &sizes = texts[2], &costs = texts[3],
+                        &onOrders = texts[4], &priors = texts[5], &qtys = texts[6], &exts = texts[7];
+            std::vector<QString> cells(kCols);
+            int done = 0;
             for (; !rs.EOF(); rs.MoveNext()) {
                 const auto value = [&rs](int f) { return rs.Fields(f).Value(); };
-                QStringList cells(kCols);
                 cells[colProductID] = vb::NzText(value(fID));
                 cells[colProductName] = vb::NzText(value(fName));
-                cells[colOnHand] = NumberText(value(fOnHand));
-                cells[colMinimum] = NumberText(value(fMinimum));
+                const NumberTexts::Entry &onHand = onHands.Stored(value(fOnHand));
+                const NumberTexts::Entry &minimum = minimums.Stored(value(fMinimum));
+                const NumberTexts::Entry &stored = sizes.Stored(value(fSize));
+                const NumberTexts::Entry &cost = costs.Stored(value(fCost));
+                const NumberTexts::Entry &prior = priors.Single(static_cast<float>(onOrders.Stored(value(fOnOrder)).value));
+                const bool sized = static_cast<float>(stored.value) > 0;
+                const double size = sized ? stored.value : 1.0;
+                const float need = static_cast<float>(minimum.value - onHand.value - prior.value * size);
+                const NumberTexts::Entry &qty = qtys.Single(need >= 0 ? RoundUpToPack(need, static_cast<float>(size)) : 0.0f);
+                cells[colOnHand] = onHand.text;
+                cells[colMinimum] = minimum.text;
+                cells[colPrior] = prior.text;
                 cells[colOrderUOM] = NumberText(value(fUnit));
-                const QString sizeText = NumberText(value(fSize));
-                cells[colUnitSize] = static_cast<float>(NumberOf(sizeText)) > 0 ? sizeText : QStringLiteral("1");
-                cells[colUnitCost] = NumberText(value(fCost));
+                cells[colUnitSize] = sized ? stored.text : QStringLiteral("1");
+                cells[colQty] = qty.text;
+                cells[colUnitCost] = cost.text;
+                cells[colExtCost] = exts.Single(ExtCost(size, qty.value, cost.value)).text;
                 cells[colVendorID] = vb::NzText(value(fVendorID));
                 cells[colVendorName] = vb::NzText(value(fVendorName));
-                cells[colPrior] = vb::SingleToString(static_cast<float>(NumberValue(value(fOnOrder))));
-                rows.push_back(std::move(cells));
-            }
-            rs.Close();
-
-            ShowStatus(QStringLiteral("Calculating Quantities to Order"));
-            SetStatusProgressRange(0, static_cast<double>(rows.size()));
-            int done = 0;
-            for (QStringList &cells : rows) {
-                const double size = NumberOf(cells[colUnitSize]);
-                const float need = static_cast<float>(NumberOf(cells[colMinimum]) - NumberOf(cells[colOnHand]) -
-                                                      NumberOf(cells[colPrior]) * size);
-                const float qty = need >= 0 ? RoundUpToPack(need, static_cast<float>(size)) : 0.0f;
-                cells[colQty] = vb::SingleToString(qty);
-                cells[colExtCost] = ExtCostText(cells[colUnitSize], cells[colQty], cells[colUnitCost]);
-                grdData->AddItem(cells.join(QLatin1Char('\t')));
+                grdData->AddRow(cells);
                 const int r = grdData->Rows() - 1;
                 grdData->SetCell(grid::flexcpBackColor, r, colQty, int32_t(kEditableCell));
                 grdData->SetCell(grid::flexcpBackColor, r, colOnHand,
-                                 NumberOf(cells[colQty]) > 0 ? int32_t(kFieldHighlight) : kWindowColour);
+                                 qty.value > 0 ? int32_t(kFieldHighlight) : kWindowColour);
                 ColourVendor(r);
                 SetStatusProgress(++done);
             }
+            rs.Close();
         },
         [&](const QString &description) { LogError(QStringLiteral("Error in Auto Order RefreshGrid - ") + description); });
     SizePOGrid(grdData);

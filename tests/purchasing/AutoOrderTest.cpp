@@ -67,7 +67,9 @@ TEST_F(SuggestionTest, OrderUnitsBringEachActiveProductBackToItsMinimum)
 TEST_F(SuggestionTest, ColumnsShowWhatIsMissing)
 {
     const vb::Variant null = vb::Null;
-    Stock({{"1", "No vendor", 0, 2, 1.0, 1, null}, {"2", "Unknown vendor", 0, 2, 1.0, 1, "NOBODY"}});
+    Stock({{"1", "No vendor", 0, 2, 1.0, 1, null},
+           {"2", "Unknown vendor", 0, 2, 1.0, 1, "NOBODY"},
+           {"3", "Tab\there", 0, 2, 1.0, 1, "ACME"}});
     database.Db().Execute("UPDATE Ze18Product SET ReorderUnit = NULL WHERE ProductID = '1'");
     OpenAuto();
     ASSERT_EQ(ao->grdData->Cols(), 12);
@@ -79,6 +81,10 @@ TEST_F(SuggestionTest, ColumnsShowWhatIsMissing)
     EXPECT_EQ(BackColor("1", ACol::colVendorID), kRed);
     EXPECT_EQ(BackColor("2", ACol::colVendorID), kWindow);
     EXPECT_EQ(Cell("2", ACol::colVendorName), "");
+    // A tab in a name is part of the name, not a step into the next column.
+    EXPECT_EQ(Cell("3", ACol::colProductName), "Tab\there");
+    EXPECT_EQ(Cell("3", ACol::colOnHand), "0");
+    EXPECT_EQ(Cell("3", ACol::colVendorID), "ACME");
 }
 
 TEST_F(SuggestionTest, NoActiveProductShowsTheCaptionsAlone)

@@ -646,7 +646,7 @@ int Connection::ReadRows(Recordset &rs, sqlite3_stmt *stmt, int cols, int limit,
         return std::exchange(firstStep, -1);
     };
     while ((limit < 0 || read < limit) && (rc = step()) == SQLITE_ROW) {
-        for (int i = 0; i < cols; ++i) rs.cells_.push_back(reader.Read(stmt, i));
+        for (int i = 0; i < cols; ++i) rs.cells_.emplace_back([&] { return reader.Read(stmt, i); });
         rs.rowids_.push_back(rowids ? sqlite3_column_int64(stmt, cols) : -1);
         rs.deleted_.push_back(false);
         ++read;

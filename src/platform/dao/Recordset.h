@@ -27,6 +27,8 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 // The C library's EOF macro would swallow the recordset's EOF(); code that needs the C value can
@@ -46,36 +48,64 @@ class Recordset;
 // one-row lookups and added rows do not make and clear a whole block each.
 class CellStore {
 public:
-    void push_back(vb::Variant v)
+    CellStore() = default;
+    CellStore(CellStore &&o) noexcept
+        : head_(std::move(o.head_)), blocks_(std::move(o.blocks_)), size_(std::exchange(o.size_, 0)) {}
+    CellStore &operator=(CellStore &&o) noexcept
     {
-        if (size_ < kHead) {
-            if (!head_) head_.reset(new vb::Variant[kHead]);
-            head_[size_++] = std::move(v);
-            return;
+        if (this != &o) {
+            clear();
+            head_ = std::move(o.head_);
+            blocks_ = std::move(o.blocks_);
+            size_ = std::exchange(o.size_, 0);
         }
-        const size_t at = size_ - kHead;
-        if ((at >> kShift) == blocks_.size()) blocks_.emplace_back(new vb::Variant[kBlock]);
-        blocks_[at >> kShift][at & (kBlock - 1)] = std::move(v);
+        return *this;
+    }
+    ~CellStore() { clear(); }
+
+    void push_back(vb::Variant v) { emplace_back([&] { return std::move(v); }); }
+    // Builds the value where it is kept (`make` returns it): a cell read from a row goes straight
+    // into its place, neither made empty first nor moved there after.
+    template <typename Make> void emplace_back(Make &&make)
+    {
+        Slot *slot;
+        if (size_ < kHead) {
+            if (!head_) head_.reset(new Slot[kHead]);
+            slot = &head_[size_];
+        } else {
+            const size_t at = size_ - kHead;
+            if ((at >> kShift) == blocks_.size()) blocks_.emplace_back(new Slot[kBlock]);
+            slot = &blocks_[at >> kShift][at & (kBlock - 1)];
+        }
+        new (slot->bytes) vb::Variant(make());
         ++size_;
     }
-    vb::Variant &operator[](size_t i) { return i < kHead ? head_[i] : blocks_[(i - kHead) >> kShift][(i - kHead) & (kBlock - 1)]; }
-    const vb::Variant &operator[](size_t i) const
-    {
-        return i < kHead ? head_[i] : blocks_[(i - kHead) >> kShift][(i - kHead) & (kBlock - 1)];
-    }
+    vb::Variant &operator[](size_t i) { return *At(i); }
+    const vb::Variant &operator[](size_t i) const { return *const_cast<CellStore *>(this)->At(i); }
     size_t size() const { return size_; }
     void clear()
     {
+        for (size_t i = 0; i < size_; ++i) At(i)->~Variant();
+        size_ = 0;
         head_.reset();
         blocks_.clear();
-        size_ = 0;
     }
+
 private:
     static constexpr size_t kHead = 64;
     static constexpr size_t kShift = 11;
     static constexpr size_t kBlock = size_t(1) << kShift;
-    std::unique_ptr<vb::Variant[]> head_;
-    std::vector<std::unique_ptr<vb::Variant[]>> blocks_;
+    // Room for one value, made only when a value goes there.
+    struct Slot {
+        alignas(vb::Variant) unsigned char bytes[sizeof(vb::Variant)];
+    };
+    vb::Variant *At(size_t i)
+    {
+        Slot &s = i < kHead ? head_[i] : blocks_[(i - kHead) >> kShift][(i - kHead) & (kBlock - 1)];
+        return std::launder(reinterpret_cast<vb::Variant *>(s.bytes));
+    }
+    std::unique_ptr<Slot[]> head_;
+    std::vector<std::unique_ptr<Slot[]>> blocks_;
     size_t size_ = 0;
 };
 

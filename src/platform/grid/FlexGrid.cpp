@@ -290,6 +290,10 @@ void FlexGrid::AddItem(const QString &item, int index)
         ApplyLayout();
 }
 
+void FlexGrid::AddRow(const std::vector<QString> &cells) { model_->appendRow(cells); }
+
+void FlexGrid::ReserveRows(int count) { model_->reserveRows(count); }
+
 void FlexGrid::RemoveItem(int index)
 {
     CheckRow(index);

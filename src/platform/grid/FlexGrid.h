@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <functional>
+#include <vector>
 
 namespace tb::dao {
 class Recordset;
@@ -55,6 +56,10 @@ public:
     void SetText(const QString &text);
     // A new row from tab-separated cells, appended or inserted before `index`.
     void AddItem(const QString &item, int index = -1);
+    // Filling many rows: AddRow appends one text per column (no tabs to split), ReserveRows makes
+    // room for that many more rows at once.
+    void AddRow(const std::vector<QString> &cells);
+    void ReserveRows(int count);
     void RemoveItem(int index);
     void Clear();                                  // every cell's text and formatting
     // The selected cells as text: cells separated by tabs, rows by line breaks. Setting it fills

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace tb::grid {
 
@@ -39,6 +41,15 @@ public:
         return std::max(widest, w);
     }
     int LineSpacing() const { return fm_.lineSpacing(); }
+    // Every digit as wide as every other: the width of a number's text then hangs only on its
+    // sign and how many digits it has, not on which digits they are.
+    bool EvenDigits() const
+    {
+        for (char16_t d = u'1'; d <= u'9'; ++d)
+            if (adv_[d] != adv_[u'0'])
+                return false;
+        return true;
+    }
 
 private:
     int Full(QStringView text) const
@@ -51,6 +62,61 @@ private:
     QFontMetrics fm_;
     int adv_[256];
 };
+
+// A format of digit places, grouping commas and a decimal point followed by a fixed number of
+// zeros ("#,##0.00"): its text of a number grows with the number's size and never shrinks, so the
+// widest text of many numbers is that of the largest positive or the largest negative one.
+// ("0.##" is not one: 1.25 is wider than 10.)
+bool IsGrowingNumberFormat(const QString &format)
+{
+    bool point = false, digit = false;
+    for (QChar ch : format) {
+        if (ch == u'.') {
+            if (point)
+                return false;
+            point = true;
+        } else if (ch == u'0') {
+            digit = true;
+        } else if (ch == u'#' || ch == u',') {
+            if (point)
+                return false;
+            digit = digit || ch == u'#';
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+// A plain decimal text ("-12.5", "3"), read exactly as the runtime reads it (the nearest double);
+// anything else (spaces, "$", exponents, grouping) is left to the full format.
+bool PlainDecimal(QStringView text, double *out)
+{
+    char buf[64];
+    const qsizetype n = text.size();
+    if (n == 0 || n >= qsizetype(sizeof buf))
+        return false;
+    qsizetype i = text[0] == u'-' ? 1 : 0, digits = 0;
+    bool point = false;
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t ch = text[k].unicode();
+        if (k >= i) {
+            if (ch >= u'0' && ch <= u'9') {
+                ++digits;
+            } else if (ch == u'.' && !point && digits > 0) {
+                point = true;
+                digits = 0;
+            } else {
+                return false;
+            }
+        }
+        buf[k] = char(ch);
+    }
+    if (digits == 0)
+        return false;
+    const auto r = std::from_chars(buf, buf + n, *out);
+    return r.ec == std::errc() && r.ptr == buf + n && std::isfinite(*out);
+}
 
 } // namespace
 
@@ -88,6 +154,13 @@ void FlexGrid::AutoSize(int col1, int col2)
             if (DataRowCount() > 0)
                 w = std::max(w, indicator);
         } else {
+            // Per font, check box and sign: the row whose number has the largest size. Only these
+            // are formatted; every other cell of the column is no wider than one of them.
+            struct Candidate {
+                double size = -1;
+                int row = -1;
+            } largest[2][2][2] = {};
+            const bool growing = IsGrowingNumberFormat(ci.format) && plain.EvenDigits() && bold.EvenDigits();
             for (int r = FixedRows(); r < Rows(); ++r) {
                 const QStringView raw = model_->textView(r, c);
                 if (raw.isEmpty())
@@ -95,6 +168,15 @@ void FlexGrid::AutoSize(int col1, int col2)
                 const CellStyle *st = model_->style(r, c);
                 const AdvanceTable &t = st && st->bold > 0 ? bold : plain;
                 int tw = 0;
+                double value = 0;
+                if (growing && PlainDecimal(raw, &value)) {
+                    Candidate &k = largest[&t == &bold][st && st->checked ? 1 : 0][std::signbit(value)];
+                    if (std::fabs(value) > k.size) {
+                        k.size = std::fabs(value);
+                        k.row = r;
+                    }
+                    continue;
+                }
                 if (ci.format.isEmpty()) {
                     tw = t.Width(raw);
                 } else {
@@ -108,6 +190,14 @@ void FlexGrid::AutoSize(int col1, int col2)
                 }
                 w = std::max(w, tw + (st && st->checked ? indicator + 4 : 0));
             }
+            for (int b = 0; b < 2; ++b)
+                for (int checked = 0; checked < 2; ++checked)
+                    for (const Candidate &k : largest[b][checked]) {
+                        if (k.row < 0)
+                            continue;
+                        const QString text = GridModel::FormatValue(model_->text(k.row, c), ci.format);
+                        w = std::max(w, (b ? bold : plain).Width(text) + (checked ? indicator + 4 : 0));
+                    }
         }
         model_->column(c).widthPx = w + kCellPaddingPx;
         ApplyColumn(c);

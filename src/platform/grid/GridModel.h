@@ -18,6 +18,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -92,6 +93,7 @@ public:
     // Inserts a row at `at` (rows() appends) with tab-separated cell texts.
     void insertRow(int at, QStringView tabbedText);
     void appendRow(const std::vector<QString> &cells);   // one text per column
+    void reserveRows(int count) { rows_.reserve(rows_.size() + size_t(std::max(count, 0))); }
     void removeRow(int at);
     void clearAll();                               // texts and styles of every cell
 

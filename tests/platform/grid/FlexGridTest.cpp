@@ -644,4 +644,45 @@ TEST_F(GridTest, AutoSizeFitsAFormattedValueInEachFontItIsShownIn)
     EXPECT_EQ(widthOf({false, false, true, false}), boldOnly);
 }
 
+TEST_F(GridTest, AutoSizeOfANumberColumnIsTheWidthOfItsWidestFormattedText)
+{
+    // Column 0 holds the values under the format, column 1 each value's formatted text with no
+    // format of its own: the two must come out equally wide, whichever row is bold or checked.
+    QStringList many;
+    for (int k = -20000; k <= 20000; k += 7)
+        many << QString::number(k / 100.0, 'f', 2);
+    many << QStringLiteral("99999.995") << QStringLiteral("12");
+    const struct {
+        const char *format;
+        QStringList values;
+    } cases[] = {
+        {"#,##0.00", {"1", "9.995", "-5", "12.3"}},              // 9.995 shows 10.00
+        {"#,##0.00", {"-999.99", "999.995", "3"}},               // 1,000.00 beats -999.99
+        {"#,##0.00", {"-8", "7"}},                              // the smaller value, by its sign
+        {"###,###,###,##0.0000", {"-0.00001", "0.5", "2"}},      // a negative that shows as zero
+        {"0.00", {"-7", "100", "abc", "", "$5", "1e3", " 4"}},   // texts that are no plain decimals
+        {"0.##", {"1.25", "10", "-3.5"}},                        // decimals that come and go
+        {"#,##0.00", many},
+    };
+    for (const auto &tc : cases) {
+        const int n = int(tc.values.size());
+        // -1: no style; then each row bold in turn, then each row checked in turn.
+        for (int variant = -1; variant < (n < 10 ? 2 * n : 0); ++variant) {
+            Fill(2, {"Q", "Q"}, {});
+            grid->SetColFormat(0, QString::fromLatin1(tc.format));
+            grid->SetRedraw(false);
+            for (const QString &v : tc.values)
+                grid->AddItem(v + QLatin1Char('\t') + GridModel::FormatValue(v, QString::fromLatin1(tc.format)));
+            grid->SetRedraw(true);
+            if (variant >= 0 && variant < n)
+                grid->SetCell(flexcpFontBold, 1 + variant, 0, 1 + variant, 1, true);
+            else if (variant >= n)
+                grid->SetCell(flexcpChecked, 1 + variant - n, 0, 1 + variant - n, 1, int32_t(flexChecked));
+            grid->AutoSize(0, 1);
+            EXPECT_EQ(grid->ColWidth(0), grid->ColWidth(1))
+                << tc.format << " " << tc.values.first().toStdString() << "... variant " << variant;
+        }
+    }
+}
+
 } // namespace
