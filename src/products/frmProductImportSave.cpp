@@ -20,6 +20,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace tb {
@@ -40,6 +41,42 @@ bool YesCell(const QString &cell) { return cell.toUpper() == QLatin1String("Y") 
 
 template <class F> auto Db(F &&fn) { return RetryDB(kRoutine, std::forward<F>(fn)); }
 
+// The database column of a choice, made once.
+const QString &FieldName(int choice)
+{
+    static const auto names = [] {
+        std::array<QString, 15> n;
+        for (int i = 0; i < 15; ++i) n[size_t(i)] = QString::fromLatin1(frmProductImport::kChoices[i].field);
+        return n;
+    }();
+    return names[size_t(choice)];
+}
+
+// The columns a row's statement writes, in order: bit i of `written` stands for kWriteOrder[i].
+// A new row also writes its ID first and its Status last.
+QStringList WrittenFields(uint32_t written, bool isNew)
+{
+    QStringList fields;
+    if (isNew) fields << QStringLiteral("ProductID");
+    for (int i = 0; i < 15; ++i)
+        if (written & (1u << i)) fields << FieldName(kWriteOrder[i]);
+    fields << QStringLiteral("DateUpdated") << QStringLiteral("DateImported");
+    if (isNew) fields << QStringLiteral("Status");
+    return fields;
+}
+
+// The INSERT of a new row or the UPDATE of a known one, its values bound in WrittenFields' order
+// (the UPDATE's last value is the ID).
+QString WriteStatement(uint32_t written, bool isNew)
+{
+    const QStringList fields = WrittenFields(written, isNew);
+    if (isNew)
+        return QStringLiteral("INSERT INTO Ze18Product (") + fields.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+               QStringList(fields.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+    return QStringLiteral("UPDATE Ze18Product SET ") + fields.join(QStringLiteral(" = ?, ")) +
+           QStringLiteral(" = ? WHERE ProductID = ?");
+}
+
 } // namespace
 
 struct frmProductImport::SaveState {
@@ -53,6 +90,7 @@ struct frmProductImport::SaveState {
     // Products this save added. Their barcode is in the grid, so the status pass would make each
     // active: they are written active at once, and the pass counts them without a second write.
     QSet<QString> addedActive;
+    QHash<uint32_t, QString> statements;  // the row statements' texts by the columns they write
 };
 
 QSet<QString> frmProductImport::GridBarcodes() const
@@ -88,17 +126,32 @@ void frmProductImport::SaveRow(SaveState &st, int row)
     st.productID = cell[colProductID];
     st.column.clear();
 
+    // The stored product of the row's ID and the products (other than it) that own the row's two
+    // barcodes, in one statement: the owners are read whatever the boxes say, and only those of
+    // the columns this row writes count below.
     struct Stored {
         bool found = false;
         QString id;
         vb::Currency cost, list;
         float onHand = 0;
+        QString owner[2];          // of the Barcode and the Barcode2 cell
+    };
+    static const QString lookup = QStringLiteral(
+        "SELECT p.ProductID, p.Cost, p.ListCost, p.OnHandQty, "
+        "(SELECT ProductID FROM Ze18Product WHERE (Barcode = ?2 OR Barcode2 = ?2) AND ProductID <> ?1), "
+        "(SELECT ProductID FROM Ze18Product WHERE (Barcode = ?3 OR Barcode2 = ?3) AND ProductID <> ?1) "
+        "FROM (SELECT 1) LEFT JOIN Ze18Product p ON p.ProductID = ?1");
+    auto barcodeParam = [&](int column) {
+        const QString &b = cell[column];
+        return b.trimmed().isEmpty() ? vb::Variant(vb::Null) : vb::Variant(b);
     };
     const Stored stored = Db([&] {
         Stored s;
-        dao::Recordset rs = dbMain.OpenRecordset(
-            QStringLiteral("SELECT ProductID, Cost, ListCost, OnHandQty FROM Ze18Product WHERE ProductID = ?"), {st.productID});
-        if (rs.EOF()) return s;
+        dao::Recordset rs =
+            dbMain.OpenRecordset(lookup, {st.productID, barcodeParam(colBarcode), barcodeParam(colBarcode2)});
+        s.owner[0] = vb::NzText(rs.Fields(4).Value());
+        s.owner[1] = vb::NzText(rs.Fields(5).Value());
+        if (rs.Fields(0).Value().IsNull()) return s;
         s.found = true;
         s.id = rs.Fields(0).Value().ToString();
         s.cost = rs.Fields(1).Value().IsNull() ? vb::Currency() : rs.Fields(1).Value().ToCurrency();
@@ -120,9 +173,9 @@ void frmProductImport::SaveRow(SaveState &st, int row)
     // one is left out (earlier rows of this import count, they are written already).
     for (const int choice : {1, 13}) {
         if (!ticked(choice)) continue;
-        const QString barcode = cell[kChoices[choice].column];
-        const QString owner = BarcodeOwner(kRoutine, barcode, id);
+        const QString &owner = stored.owner[choice == 1 ? 0 : 1];
         if (owner.isEmpty()) continue;
+        const QString &barcode = cell[kChoices[choice].column];
         LogWarning(QStringLiteral("Product ") + id + QStringLiteral(" was not imported - its ") +
                    QString::fromLatin1(kChoices[choice].field) + QStringLiteral(" ") + barcode +
                    QStringLiteral(" is used by product ") + owner);
@@ -149,14 +202,17 @@ void frmProductImport::SaveRow(SaveState &st, int row)
         }
     }
 
-    QStringList fields;
     dao::Params values;
+    values.reserve(19);
+    if (isNew) values.push_back(id);
+    uint32_t written = 0;          // bit i: kWriteOrder[i] is written
     QString vendor;
-    for (const int choice : kWriteOrder) {
+    for (int i = 0; i < 15; ++i) {
+        const int choice = kWriteOrder[i];
         if (!ticked(choice)) continue;
         const Choice &c = kChoices[choice];
         const QString &text = cell[c.column];
-        st.column = QString::fromLatin1(c.field);
+        st.column = FieldName(choice);
         vb::Variant value;
         switch (c.column) {
         case colVendorID: {
@@ -192,33 +248,27 @@ void frmProductImport::SaveRow(SaveState &st, int row)
         default:
             value = text;
         }
-        fields << st.column;
-        values.push_back(value);
+        written |= 1u << i;
+        values.push_back(std::move(value));
     }
     st.column.clear();
-    fields << QStringLiteral("DateUpdated") << QStringLiteral("DateImported");
     values.push_back(st.now);
     values.push_back(st.now);
+    if (isNew) values.push_back(int32_t(0));
+    else values.push_back(id);
 
-    QString sql;
-    if (isNew) {
-        fields.prepend(QStringLiteral("ProductID"));
-        values.insert(values.begin(), vb::Variant(id));
-        fields << QStringLiteral("Status");
-        values.push_back(int32_t(0));
-        sql = QStringLiteral("INSERT INTO Ze18Product (") + fields.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-              QStringList(fields.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
-    } else {
-        sql = QStringLiteral("UPDATE Ze18Product SET ") + fields.join(QStringLiteral(" = ?, ")) +
-              QStringLiteral(" = ? WHERE ProductID = ?");
-        values.push_back(id);
-    }
+    // The statement's text depends only on the columns written: made once per set of columns.
+    const uint32_t key = written | (isNew ? 1u << 15 : 0u);
+    auto known = st.statements.find(key);
+    if (known == st.statements.end()) known = st.statements.insert(key, WriteStatement(written, isNew));
+    const QString &sql = *known;
     try {
         Db([&] { dbMain.Execute(sql, values); });
     } catch (const dao::Error &e) {
         // One statement writes the row; the column the database refused is the one it names.
+        const QStringList fields = WrittenFields(written, isNew);
         st.column = fields.last();
-        for (const QString &f : std::as_const(fields))
+        for (const QString &f : fields)
             if (e.Description.contains(QLatin1Char('\'') + f + QLatin1Char('\'')) ||
                 e.Description.contains(QLatin1Char('(') + f + QLatin1Char(')'))) {
                 st.column = f;
