@@ -11,6 +11,7 @@
 #include "core/zModStatus.h"
 #include "ledger/ModLookups.h"
 #include "ledger/zModAdjustment.h"
+#include "platform/dao/FieldType.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/Currency.h"
 #include "platform/vb/Interaction.h"
@@ -66,15 +67,21 @@ QStringList WrittenFields(uint32_t written, bool isNew)
 }
 
 // The INSERT of a new row or the UPDATE of a known one, its values bound in WrittenFields' order
-// (the UPDATE's last value is the ID).
+// with one value for both dates (the UPDATE's last value is the ID).
 QString WriteStatement(uint32_t written, bool isNew)
 {
     const QStringList fields = WrittenFields(written, isNew);
+    QStringList params;
+    int n = 0;
+    for (const QString &f : fields)
+        params << QLatin1Char('?') + QString::number(f == QLatin1String("DateImported") ? n : ++n);
     if (isNew)
         return QStringLiteral("INSERT INTO Ze18Product (") + fields.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-               QStringList(fields.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
-    return QStringLiteral("UPDATE Ze18Product SET ") + fields.join(QStringLiteral(" = ?, ")) +
-           QStringLiteral(" = ? WHERE ProductID = ?");
+               params.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList set;
+    for (int i = 0; i < fields.size(); ++i) set << fields[i] + QStringLiteral(" = ") + params[i];
+    return QStringLiteral("UPDATE Ze18Product SET ") + set.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ProductID = ?") +
+           QString::number(n + 1);
 }
 
 } // namespace
@@ -83,6 +90,7 @@ struct frmProductImport::SaveState {
     QString productID;          // of the row being written; the last row's after the loop
     QString column;             // the database column being written, "" outside the columns
     QDateTime now;
+    vb::Variant nowStored;      // `now` as the database stores it, bound once for both dates
     QHash<QString, QString> vendors;     // the cell's upper-cased ID -> the stored VendorID
     QHash<QString, int32_t> classes;     // the cell's upper-cased name -> ClassID
     QSet<int32_t> classesInUse;          // classes that had products when the save began
@@ -90,6 +98,7 @@ struct frmProductImport::SaveState {
     // Products this save added. Their barcode is in the grid, so the status pass would make each
     // active: they are written active at once, and the pass counts them without a second write.
     QSet<QString> addedActive;
+    bool lastRowNew = true;              // the row before was a new product
     QHash<uint32_t, QString> statements;  // the row statements' texts by the columns they write
 };
 
@@ -138,17 +147,24 @@ void frmProductImport::SaveRow(SaveState &st, int row)
     };
     static const QString lookup = QStringLiteral(
         "SELECT p.ProductID, p.Cost, p.ListCost, p.OnHandQty, "
-        "(SELECT ProductID FROM Ze18Product WHERE (Barcode = ?2 OR Barcode2 = ?2) AND ProductID <> ?1), "
-        "(SELECT ProductID FROM Ze18Product WHERE (Barcode = ?3 OR Barcode2 = ?3) AND ProductID <> ?1) "
+        "COALESCE((SELECT ProductID FROM Ze18Product WHERE Barcode = ?2 AND ProductID <> ?1), "
+        "(SELECT ProductID FROM Ze18Product WHERE Barcode2 = ?2 AND ProductID <> ?1)), "
+        "COALESCE((SELECT ProductID FROM Ze18Product WHERE Barcode = ?3 AND ProductID <> ?1), "
+        "(SELECT ProductID FROM Ze18Product WHERE Barcode2 = ?3 AND ProductID <> ?1)) "
         "FROM (SELECT 1) LEFT JOIN Ze18Product p ON p.ProductID = ?1");
-    auto barcodeParam = [&](int column) {
+    // A new row writes both barcodes, a known one those the user ticked; which it is, only the
+    // look-up tells. So the look-up takes the barcodes the row most likely writes (the rows of a
+    // file tend to be all new or all known: the row before decides), and a barcode it did not take
+    // is looked up on its own below when the row writes it after all.
+    const bool asked[2] = {st.lastRowNew || BarcodeCkd == 1, st.lastRowNew || Barcode2Ckd == 1};
+    auto barcodeParam = [&](int column, bool ask) {
         const QString &b = cell[column];
-        return b.trimmed().isEmpty() ? vb::Variant(vb::Null) : vb::Variant(b);
+        return !ask || b.trimmed().isEmpty() ? vb::Variant(vb::Null) : vb::Variant(b);
     };
     const Stored stored = Db([&] {
         Stored s;
         dao::Recordset rs =
-            dbMain.OpenRecordset(lookup, {st.productID, barcodeParam(colBarcode), barcodeParam(colBarcode2)});
+            dbMain.OpenRecordset(lookup, {st.productID, barcodeParam(colBarcode, asked[0]), barcodeParam(colBarcode2, asked[1])});
         s.owner[0] = vb::NzText(rs.Fields(4).Value());
         s.owner[1] = vb::NzText(rs.Fields(5).Value());
         if (rs.Fields(0).Value().IsNull()) return s;
@@ -160,6 +176,7 @@ void frmProductImport::SaveRow(SaveState &st, int row)
         return s;
     });
     const bool isNew = !stored.found;
+    st.lastRowNew = isNew;
     const QString id = isNew ? st.productID : stored.id;
     if (isNew) {
         SetImportChoices(1);
@@ -173,9 +190,10 @@ void frmProductImport::SaveRow(SaveState &st, int row)
     // one is left out (earlier rows of this import count, they are written already).
     for (const int choice : {1, 13}) {
         if (!ticked(choice)) continue;
-        const QString &owner = stored.owner[choice == 1 ? 0 : 1];
-        if (owner.isEmpty()) continue;
+        const int k = choice == 1 ? 0 : 1;
         const QString &barcode = cell[kChoices[choice].column];
+        const QString owner = asked[k] ? stored.owner[k] : BarcodeOwner(kRoutine, barcode, id);
+        if (owner.isEmpty()) continue;
         LogWarning(QStringLiteral("Product ") + id + QStringLiteral(" was not imported - its ") +
                    QString::fromLatin1(kChoices[choice].field) + QStringLiteral(" ") + barcode +
                    QStringLiteral(" is used by product ") + owner);
@@ -252,8 +270,7 @@ void frmProductImport::SaveRow(SaveState &st, int row)
         values.push_back(std::move(value));
     }
     st.column.clear();
-    values.push_back(st.now);
-    values.push_back(st.now);
+    values.push_back(st.nowStored);     // DateUpdated and DateImported
     if (isNew) values.push_back(int32_t(0));
     else values.push_back(id);
 
@@ -356,6 +373,7 @@ bool frmProductImport::SaveGridToDB()
 
     SaveState st;
     st.now = sys::Now();
+    st.nowStored = dao::ParameterToStored(st.now);
     QString failure;
     const bool committed = Attempt(
         [&] {
