@@ -147,10 +147,10 @@ void frmProductImport::SaveRow(SaveState &st, int row)
     };
     static const QString lookup = QStringLiteral(
         "SELECT p.ProductID, p.Cost, p.ListCost, p.OnHandQty, "
-        "COALESCE((SELECT ProductID FROM Ze18Product WHERE Barcode = ?2 AND ProductID <> ?1), "
-        "(SELECT ProductID FROM Ze18Product WHERE Barcode2 = ?2 AND ProductID <> ?1)), "
-        "COALESCE((SELECT ProductID FROM Ze18Product WHERE Barcode = ?3 AND ProductID <> ?1), "
-        "(SELECT ProductID FROM Ze18Product WHERE Barcode2 = ?3 AND ProductID <> ?1)) "
+        "CASE WHEN ?2 IS NOT NULL THEN "
+        "(SELECT ProductID FROM Ze18Product WHERE (Barcode = ?2 OR Barcode2 = ?2) AND ProductID <> ?1) END, "
+        "CASE WHEN ?3 IS NOT NULL THEN "
+        "(SELECT ProductID FROM Ze18Product WHERE (Barcode = ?3 OR Barcode2 = ?3) AND ProductID <> ?1) END "
         "FROM (SELECT 1) LEFT JOIN Ze18Product p ON p.ProductID = ?1");
     // A new row writes both barcodes, a known one those the user ticked; which it is, only the
     // look-up tells. So the look-up takes the barcodes the row most likely writes (the rows of a
