@@ -136,8 +136,7 @@ void frmProductImport::SaveRow(SaveState &st, int row)
     st.column.clear();
 
     // The stored product of the row's ID and the products (other than it) that own the row's two
-    // barcodes, in one statement: the owners are read whatever the boxes say, and only those of
-    // the columns this row writes count below.
+    // barcodes, in one statement; only the owners of the barcodes the row writes count below.
     struct Stored {
         bool found = false;
         QString id;
