@@ -76,30 +76,29 @@ void SetProductColumn(const QString &routine, const QString &productID, const QS
 // The key rule: one row per product, type and second. The row takes the first second from its
 // time stamp on that has no row of this product and type, so a booking never sleeps while its
 // transaction holds the database's write lock (other workstations would queue behind the sleep);
-// the stamp runs ahead of the clock by the seconds the rule needs. Inside a transaction the check
-// and the insert cannot be split by another writer; outside one, a writer that wins the race makes
-// the insert fail on the unique key, and the retry takes the next free second.
-void AddRow(const QString &routine, Row row, bool retakeTimeOnRetry)
+// the stamp runs ahead of the clock by the seconds the rule needs. The insert itself finds a
+// second already taken (it writes nothing then, and the next second is tried), so no other writer
+// can come between the look and the write, inside a transaction or not; any other refusal of the
+// row (a text too long, a wrong type) still raises.
+void AddRow(const QString &routine, const Row &row, bool retakeTimeOnRetry)
 {
+    static const QString insert = QStringLiteral(
+        "INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, Cost, ListPrice, AdjQty, OldQty, NewQty, "
+        "ROID, ROBillID, POID, VendorID, UseLocationID, TechID, Comment) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (ProductID, AdjType, AdjDate) DO NOTHING");
     QDateTime t = ledger::StampNow();
     bool firstAttempt = true;
+    dao::Params values{row.type, Text(row.productID), t, row.cost, row.list, row.adjQty, row.oldQty, row.newQty,
+                       Text(row.roID), row.roBillID, Text(row.poID), Text(row.vendorID), Text(row.useLocationID),
+                       Text(row.techID), Text(row.comment)};
     RetryDB(routine, [&] {
         if (!firstAttempt && retakeTimeOnRetry) t = ledger::StampNow();
         firstAttempt = false;
         for (;;) {
-            dao::Recordset rs = dbMain.OpenRecordset(
-                QStringLiteral("SELECT AdjDate FROM Ze18Adjustment WHERE ProductID = ? AND AdjDate = ? AND AdjType = ?"),
-                {Text(row.productID), t, row.type});
-            if (rs.EOF()) break;
+            values[2] = t;
+            if (dbMain.Execute(insert, values) > 0) break;
             t = t.addSecs(1);
         }
-        dbMain.Execute(QStringLiteral(
-            "INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, Cost, ListPrice, AdjQty, OldQty, NewQty, "
-            "ROID, ROBillID, POID, VendorID, UseLocationID, TechID, Comment) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {row.type, Text(row.productID), t, row.cost, row.list, row.adjQty, row.oldQty, row.newQty,
-             Text(row.roID), row.roBillID, Text(row.poID), Text(row.vendorID), Text(row.useLocationID),
-             Text(row.techID), Text(row.comment)});
     });
 }
 

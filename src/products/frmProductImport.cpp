@@ -20,6 +20,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
+#include <cstring>
+#include <optional>
 
 namespace tb {
 
@@ -29,6 +32,7 @@ namespace {
 
 const QString kImportError = QStringLiteral("Import Error");
 const QString kMissingFile = QStringLiteral("Missing File");
+constexpr int kLinesPerEventTurn = 32;
 
 const char *const kCaptions[frmProductImport::kColumns] = {
     "Product ID", "Product Name", "Barcode", "Manufacturer", "Reorder Unit", "Reorder Qty", "Cost", "List Price",
@@ -110,14 +114,75 @@ private:
     bool pending_ = false;   // bytes of an unfinished line were taken
 };
 
-// Every cell of a line, tidied as GetImportCell tidies one.
-QStringList TidyCells(const QString &line)
-{
-    QStringList cells = line.split(QLatin1Char('\t'));
-    for (QString &c : cells) c = SQLSafe(c);
-    while (cells.size() < frmProductImport::kColumns) cells << QString();
-    return cells;
-}
+// The cells of a line, each tidied as GetImportCell tidies one. Most cells need nothing taken
+// away: those stay views into the line, and only the others are made anew.
+class TidyCells {
+public:
+    explicit TidyCells(const QString &line)
+    {
+        qsizetype from = 0;
+        for (int c = 0; c < frmProductImport::kColumns; ++c) {
+            if (from > line.size()) break;
+            qsizetype tab = line.indexOf(QLatin1Char('\t'), from);
+            if (tab < 0) tab = line.size();
+            const QStringView cell = QStringView(line).mid(from, tab - from);
+            if (Clean(cell)) view_[c] = cell;
+            else Set(c, SQLSafe(cell.toString()));
+            from = tab + 1;
+        }
+    }
+    // The views point into the object itself.
+    TidyCells(const TidyCells &) = delete;
+    TidyCells &operator=(const TidyCells &) = delete;
+    QStringView at(int c) const { return view_[c]; }
+    void Set(int c, QString text)
+    {
+        own_[c] = std::move(text);
+        view_[c] = own_[c];
+    }
+    // The row as the grid takes it: the cells joined by tabs.
+    QString Joined() const
+    {
+        qsizetype size = frmProductImport::kColumns - 1;
+        for (const QStringView v : view_) size += v.size();
+        QString row;
+        row.reserve(size);
+        for (int c = 0; c < frmProductImport::kColumns; ++c) {
+            if (c > 0) row += QLatin1Char('\t');
+            row += view_[c];
+        }
+        return row;
+    }
+
+private:
+    // Nothing for SQLSafe to remove: no number sign, quote or grave accent, no space at either end.
+    static bool Clean(QStringView cell)
+    {
+        if (!cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace())) return false;
+        for (const QChar c : cell)
+            if (c == QLatin1Char('#') || c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QChar(96)) return false;
+        return true;
+    }
+    QStringView view_[frmProductImport::kColumns];
+    QString own_[frmProductImport::kColumns];
+};
+
+// The texts of the numbers read so far: costs and quantities repeat down a file, and turning a
+// number into its text is the dearest step of a line.
+class NumberTexts {
+public:
+    const QString &Of(float value)
+    {
+        quint32 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        auto it = texts_.constFind(bits);
+        if (it == texts_.constEnd()) it = texts_.insert(bits, vb::SingleToString(value));
+        return *it;
+    }
+
+private:
+    QHash<quint32, QString> texts_;
+};
 
 } // namespace
 
@@ -433,36 +498,38 @@ bool frmProductImport::ImportToGrid(const QString &fileName)
                            QStringLiteral(" was skipped (") + why + QStringLiteral("): ") + text);
                 ++skipped;
             };
+            NumberTexts numbers;
             while (in.ReadLine(line)) {
                 line = vb::Trim(line);
                 ++lineNumber;
                 const int32_t count = CountChars(line, QStringLiteral("\t"));
-                QStringList cells;
+                std::optional<TidyCells> cells;
                 if (line.isEmpty()) skip(QStringLiteral("it was blank"), line);
                 else if (count != 15 && count != 9) skip(QStringLiteral("wrong number of tabs"), line);
-                else if ((cells = TidyCells(line)).at(colProductID).isEmpty()) skip(QStringLiteral("blank Product ID"), line);
-                else if (ProductIDBeginsWithSlash(cells.at(colProductID))) skip(QStringLiteral("Product ID begins with /"), line);
+                else if (cells.emplace(line).at(colProductID).isEmpty()) skip(QStringLiteral("blank Product ID"), line);
+                else if (ProductIDBeginsWithSlash(cells->at(colProductID).toString()))
+                    skip(QStringLiteral("Product ID begins with /"), line);
                 else {
                     // A number must be one: "$5" or "abc" would otherwise be booked as 0.
                     QString refused;
                     for (const auto &n : kNumbers) {
-                        QString t = cells.at(n.column);
+                        QString t = cells->at(n.column).toString();
                         t.remove(QLatin1Char(','));
                         if (!t.isEmpty() && !IsProductNumber(t)) {
                             refused = QString::fromLatin1(kCaptions[n.column]);
                             break;
                         }
-                        cells[n.column] = vb::SingleToString(Round(static_cast<float>(vb::Val(t)), n.places));
+                        cells->Set(n.column, numbers.Of(Round(static_cast<float>(vb::Val(t)), n.places)));
                     }
                     if (!refused.isEmpty()) {
                         skip(refused + QStringLiteral(" is not a number"), line);
                     } else {
-                        if (cells.at(colVendorID).isEmpty()) cells[colVendorID] = QStringLiteral("PRIMARY");
-                        cells.resize(kColumns);
-                        grdData->AddItem(cells.join(QLatin1Char('\t')));
+                        if (cells->at(colVendorID).isEmpty()) cells->Set(colVendorID, QStringLiteral("PRIMARY"));
+                        grdData->AddItem(cells->Joined());
                     }
                 }
-                QCoreApplication::processEvents();
+                // The window stays responsive without a turn of the event loop for every line.
+                if (lineNumber % kLinesPerEventTurn == 1) QCoreApplication::processEvents();
             }
             result = true;
         },

@@ -11,6 +11,7 @@
 #include "core/zModStatus.h"
 #include "ledger/ModLookups.h"
 #include "ledger/zModAdjustment.h"
+#include "platform/dao/FieldType.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/Currency.h"
 #include "platform/vb/Interaction.h"
@@ -20,6 +21,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace tb {
@@ -40,12 +42,55 @@ bool YesCell(const QString &cell) { return cell.toUpper() == QLatin1String("Y") 
 
 template <class F> auto Db(F &&fn) { return RetryDB(kRoutine, std::forward<F>(fn)); }
 
+// The database column of a choice, made once.
+const QString &FieldName(int choice)
+{
+    static const auto names = [] {
+        std::array<QString, 15> n;
+        for (int i = 0; i < 15; ++i) n[size_t(i)] = QString::fromLatin1(frmProductImport::kChoices[i].field);
+        return n;
+    }();
+    return names[size_t(choice)];
+}
+
+// The columns a row's statement writes, in order: bit i of `written` stands for kWriteOrder[i].
+// A new row also writes its ID first and its Status last.
+QStringList WrittenFields(uint32_t written, bool isNew)
+{
+    QStringList fields;
+    if (isNew) fields << QStringLiteral("ProductID");
+    for (int i = 0; i < 15; ++i)
+        if (written & (1u << i)) fields << FieldName(kWriteOrder[i]);
+    fields << QStringLiteral("DateUpdated") << QStringLiteral("DateImported");
+    if (isNew) fields << QStringLiteral("Status");
+    return fields;
+}
+
+// The INSERT of a new row or the UPDATE of a known one, its values bound in WrittenFields' order
+// with one value for both dates (the UPDATE's last value is the ID).
+QString WriteStatement(uint32_t written, bool isNew)
+{
+    const QStringList fields = WrittenFields(written, isNew);
+    QStringList params;
+    int n = 0;
+    for (const QString &f : fields)
+        params << QLatin1Char('?') + QString::number(f == QLatin1String("DateImported") ? n : ++n);
+    if (isNew)
+        return QStringLiteral("INSERT INTO Ze18Product (") + fields.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+               params.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList set;
+    for (int i = 0; i < fields.size(); ++i) set << fields[i] + QStringLiteral(" = ") + params[i];
+    return QStringLiteral("UPDATE Ze18Product SET ") + set.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ProductID = ?") +
+           QString::number(n + 1);
+}
+
 } // namespace
 
 struct frmProductImport::SaveState {
     QString productID;          // of the row being written; the last row's after the loop
     QString column;             // the database column being written, "" outside the columns
     QDateTime now;
+    vb::Variant nowStored;      // `now` as the database stores it, bound once for both dates
     QHash<QString, QString> vendors;     // the cell's upper-cased ID -> the stored VendorID
     QHash<QString, int32_t> classes;     // the cell's upper-cased name -> ClassID
     QSet<int32_t> classesInUse;          // classes that had products when the save began
@@ -53,6 +98,8 @@ struct frmProductImport::SaveState {
     // Products this save added. Their barcode is in the grid, so the status pass would make each
     // active: they are written active at once, and the pass counts them without a second write.
     QSet<QString> addedActive;
+    bool lastRowNew = true;              // the row before was a new product
+    QHash<uint32_t, QString> statements;  // the row statements' texts by the columns they write
 };
 
 QSet<QString> frmProductImport::GridBarcodes() const
@@ -88,17 +135,38 @@ void frmProductImport::SaveRow(SaveState &st, int row)
     st.productID = cell[colProductID];
     st.column.clear();
 
+    // The stored product of the row's ID and the products (other than it) that own the row's two
+    // barcodes, in one statement; only the owners of the barcodes the row writes count below.
     struct Stored {
         bool found = false;
         QString id;
         vb::Currency cost, list;
         float onHand = 0;
+        QString owner[2];          // of the Barcode and the Barcode2 cell
+    };
+    static const QString lookup = QStringLiteral(
+        "SELECT p.ProductID, p.Cost, p.ListCost, p.OnHandQty, "
+        "CASE WHEN ?2 IS NOT NULL THEN "
+        "(SELECT ProductID FROM Ze18Product WHERE (Barcode = ?2 OR Barcode2 = ?2) AND ProductID <> ?1) END, "
+        "CASE WHEN ?3 IS NOT NULL THEN "
+        "(SELECT ProductID FROM Ze18Product WHERE (Barcode = ?3 OR Barcode2 = ?3) AND ProductID <> ?1) END "
+        "FROM (SELECT 1) LEFT JOIN Ze18Product p ON p.ProductID = ?1");
+    // A new row writes both barcodes, a known one those the user ticked; which it is, only the
+    // look-up tells. So the look-up takes the barcodes the row most likely writes (the rows of a
+    // file tend to be all new or all known: the row before decides), and a barcode it did not take
+    // is looked up on its own below when the row writes it after all.
+    const bool asked[2] = {st.lastRowNew || BarcodeCkd == 1, st.lastRowNew || Barcode2Ckd == 1};
+    auto barcodeParam = [&](int column, bool ask) {
+        const QString &b = cell[column];
+        return !ask || b.trimmed().isEmpty() ? vb::Variant(vb::Null) : vb::Variant(b);
     };
     const Stored stored = Db([&] {
         Stored s;
-        dao::Recordset rs = dbMain.OpenRecordset(
-            QStringLiteral("SELECT ProductID, Cost, ListCost, OnHandQty FROM Ze18Product WHERE ProductID = ?"), {st.productID});
-        if (rs.EOF()) return s;
+        dao::Recordset rs =
+            dbMain.OpenRecordset(lookup, {st.productID, barcodeParam(colBarcode, asked[0]), barcodeParam(colBarcode2, asked[1])});
+        s.owner[0] = vb::NzText(rs.Fields(4).Value());
+        s.owner[1] = vb::NzText(rs.Fields(5).Value());
+        if (rs.Fields(0).Value().IsNull()) return s;
         s.found = true;
         s.id = rs.Fields(0).Value().ToString();
         s.cost = rs.Fields(1).Value().IsNull() ? vb::Currency() : rs.Fields(1).Value().ToCurrency();
@@ -107,6 +175,7 @@ void frmProductImport::SaveRow(SaveState &st, int row)
         return s;
     });
     const bool isNew = !stored.found;
+    st.lastRowNew = isNew;
     const QString id = isNew ? st.productID : stored.id;
     if (isNew) {
         SetImportChoices(1);
@@ -120,8 +189,9 @@ void frmProductImport::SaveRow(SaveState &st, int row)
     // one is left out (earlier rows of this import count, they are written already).
     for (const int choice : {1, 13}) {
         if (!ticked(choice)) continue;
-        const QString barcode = cell[kChoices[choice].column];
-        const QString owner = BarcodeOwner(kRoutine, barcode, id);
+        const int k = choice == 1 ? 0 : 1;
+        const QString &barcode = cell[kChoices[choice].column];
+        const QString owner = asked[k] ? stored.owner[k] : BarcodeOwner(kRoutine, barcode, id);
         if (owner.isEmpty()) continue;
         LogWarning(QStringLiteral("Product ") + id + QStringLiteral(" was not imported - its ") +
                    QString::fromLatin1(kChoices[choice].field) + QStringLiteral(" ") + barcode +
@@ -149,14 +219,17 @@ void frmProductImport::SaveRow(SaveState &st, int row)
         }
     }
 
-    QStringList fields;
     dao::Params values;
+    values.reserve(19);
+    if (isNew) values.push_back(id);
+    uint32_t written = 0;          // bit i: kWriteOrder[i] is written
     QString vendor;
-    for (const int choice : kWriteOrder) {
+    for (int i = 0; i < 15; ++i) {
+        const int choice = kWriteOrder[i];
         if (!ticked(choice)) continue;
         const Choice &c = kChoices[choice];
         const QString &text = cell[c.column];
-        st.column = QString::fromLatin1(c.field);
+        st.column = FieldName(choice);
         vb::Variant value;
         switch (c.column) {
         case colVendorID: {
@@ -192,33 +265,26 @@ void frmProductImport::SaveRow(SaveState &st, int row)
         default:
             value = text;
         }
-        fields << st.column;
-        values.push_back(value);
+        written |= 1u << i;
+        values.push_back(std::move(value));
     }
     st.column.clear();
-    fields << QStringLiteral("DateUpdated") << QStringLiteral("DateImported");
-    values.push_back(st.now);
-    values.push_back(st.now);
+    values.push_back(st.nowStored);     // DateUpdated and DateImported
+    if (isNew) values.push_back(int32_t(0));
+    else values.push_back(id);
 
-    QString sql;
-    if (isNew) {
-        fields.prepend(QStringLiteral("ProductID"));
-        values.insert(values.begin(), vb::Variant(id));
-        fields << QStringLiteral("Status");
-        values.push_back(int32_t(0));
-        sql = QStringLiteral("INSERT INTO Ze18Product (") + fields.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-              QStringList(fields.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
-    } else {
-        sql = QStringLiteral("UPDATE Ze18Product SET ") + fields.join(QStringLiteral(" = ?, ")) +
-              QStringLiteral(" = ? WHERE ProductID = ?");
-        values.push_back(id);
-    }
+    // The statement's text depends only on the columns written: made once per set of columns.
+    const uint32_t key = written | (isNew ? 1u << 15 : 0u);
+    auto known = st.statements.find(key);
+    if (known == st.statements.end()) known = st.statements.insert(key, WriteStatement(written, isNew));
+    const QString &sql = *known;
     try {
         Db([&] { dbMain.Execute(sql, values); });
     } catch (const dao::Error &e) {
         // One statement writes the row; the column the database refused is the one it names.
+        const QStringList fields = WrittenFields(written, isNew);
         st.column = fields.last();
-        for (const QString &f : std::as_const(fields))
+        for (const QString &f : fields)
             if (e.Description.contains(QLatin1Char('\'') + f + QLatin1Char('\'')) ||
                 e.Description.contains(QLatin1Char('(') + f + QLatin1Char(')'))) {
                 st.column = f;
@@ -306,6 +372,7 @@ bool frmProductImport::SaveGridToDB()
 
     SaveState st;
     st.now = sys::Now();
+    st.nowStored = dao::ParameterToStored(st.now);
     QString failure;
     const bool committed = Attempt(
         [&] {

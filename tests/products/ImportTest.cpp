@@ -369,6 +369,45 @@ TEST_F(ImportTest, ABarcodeOfAnotherProductKeepsItsRowOut)
     EXPECT_TRUE(warnings.contains("Product N3 was not imported - its Barcode2 nb2 is used by product N2"));
 }
 
+// A known product is held to the barcodes it is about to write only: an unticked barcode column
+// keeps the stored value and is not looked at; its own barcodes, in any letter case, are no clash.
+// A new row is held to both, also when it follows known rows.
+TEST_F(ImportTest, AKnownProductIsCheckedOnlyForTheBarcodesItWrites)
+{
+    database.Db().Execute("INSERT INTO Ze18Product (ProductID, Barcode, Barcode2, Status) VALUES ('P1', 'PB1', 'XPB1', 0)");
+    const struct {
+        const char *what;
+        QList<QByteArray> lines;
+        QStringList ticks;
+        const char *id, *field, *stored;   // a product's column afterwards ("" for no product)
+        QString warning;                   // "" when every row was written
+    } cases[] = {
+        {"Barcode ticked, another product's", {Line({{0, "1"}, {2, "B2"}})}, {"chkBarcode"}, "1", "Barcode", "B1",
+         "Product 1 was not imported - its Barcode B2 is used by product 2"},
+        {"Barcode2 ticked, another product's Barcode2", {Line({{0, "1"}, {2, "B1"}, {14, "xb3"}})}, {"chkBarcode2"}, "1",
+         "Barcode2", "XB1", "Product 1 was not imported - its Barcode2 xb3 is used by product 3"},
+        {"Barcode not ticked", {Line({{0, "1"}, {2, "B2"}, {6, "7.5"}})}, {"chkCost"}, "1", "Cost", "7.5", ""},
+        {"its own barcodes in other letters", {Line({{0, "p1"}, {2, "pb1"}, {14, "xpb1"}})}, {"chkBarcode", "chkBarcode2"},
+         "P1", "Barcode", "pb1", ""},
+        {"a new row after known ones", {Line({{0, "1"}, {2, "B1"}}), Line({{0, "N9"}, {2, "NB9"}, {14, "B3"}})}, {},
+         "N9", "ProductID", "", "Product N9 was not imported - its Barcode2 B3 is used by product 3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        log->Warnings.clear();
+        frmProductImport *w = Preview(c.lines);
+        Tick(w, c.ticks);
+        if (!c.warning.isEmpty())
+            prompts.ExpectMsgBox("Products Not Imported", "Note: 1 product(s) were not imported", vb::vbOK, Match::Contains);
+        ASSERT_TRUE(w->SaveGridToDB());
+        prompts.Verify();
+        EXPECT_EQ(vb::NzText(Field(c.id, c.field)), c.stored);
+        EXPECT_EQ(test::LogRecorder::Messages(log->Warnings),
+                  c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
+        w->Unload();
+    }
+}
+
 // The shop user's path: Products, Import, browse, Preview, Cost ticked, Accept, Yes.
 TEST_F(ImportTest, ShopUserImportsAFileFromTheProductList)
 {
