@@ -454,12 +454,7 @@ struct Lease {
 int Connection::Exec(const QString &sql, const Params &params)
 {
     if (readOpen_) {
-        // A write inside a read scope runs in its own autocommit; the reads go on in a new one.
-        SuspendRead();
-        struct Resume {
-            Connection *c;
-            ~Resume() { c->ResumeRead(); }
-        } resume{this};
+        ReadPause pause(this);
         return Exec(sql, params);
     }
     ReleaseOpenReads();
@@ -478,11 +473,7 @@ int Connection::Exec(const QString &sql, const Params &params)
 void Connection::ExecScript(const QString &sql)
 {
     if (readOpen_) {
-        SuspendRead();
-        struct Resume {
-            Connection *c;
-            ~Resume() { c->ResumeRead(); }
-        } resume{this};
+        ReadPause pause(this);
         ExecScript(sql);
         return;
     }

@@ -127,6 +127,14 @@ private:
     bool readOpen_ = false;    // the deferred BEGIN of the read scopes is in force
     void SuspendRead();
     void ResumeRead();
+    // A write inside a read scope runs in its own autocommit; the reads go on in a new one.
+    struct ReadPause {
+        explicit ReadPause(Connection *c) : c_(c) { c_->SuspendRead(); }
+        ~ReadPause() { c_->ResumeRead(); }
+        ReadPause(const ReadPause &) = delete;
+        ReadPause &operator=(const ReadPause &) = delete;
+        Connection *c_;
+    };
     int lastChanges_ = 0;
     QHash<QString, sqlite3_stmt *> cache_;
     QHash<QString, UpdatableQuery> analysis_;   // SQL text -> its single-table form
