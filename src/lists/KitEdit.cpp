@@ -175,12 +175,9 @@ void frmKitEdit::SetWindowMode(int winmode)
 void frmKitEdit::Form_Unload(int &Cancel)
 {
     ScanListWindow::Form_Unload(Cancel);
-    ReturnToList(QStringLiteral("frmKitMaintenance"), AddCount + EditCount > 0, CurrentItemID);
-    CurrentItemID.clear();
-    CurrentMode = 2;
+    CloseRecord(QStringLiteral("frmKitMaintenance"));
     KeepWindowOpen = false;
     CallingWindow.clear();
-    AllowEdit = false;
 }
 
 } // namespace tb

@@ -38,11 +38,6 @@ public:
     // The largest kit number plus 1 (1 for no kits); past 32767 it raises "Overflow" (6).
     int16_t GetNextKitID();
 
-    QString CurrentItemID;   // the kit shown, or the one the last Add save created
-    int CurrentMode = 0;     // 1 Edit, 2 Add; 0 before the first ShowItem of the run
-    bool AllowEdit = false;
-    int AddCount = 0, EditCount = 0;   // rows written in the run (lines and kit), never reset
-
     forms::Label *Label1 = nullptr, *Label4 = nullptr, *Label10 = nullptr, *lblWindowMode = nullptr;
     forms::TextBox *txtItemID = nullptr, *txtItemDescription = nullptr;
 

@@ -266,4 +266,12 @@ void ReturnToList(const QString &listWindow, bool saved, const QString &highligh
     IgnoreErrors([&] { list->Show(); });
 }
 
+void ListRecord::CloseRecord(const QString &listWindow)
+{
+    ReturnToList(listWindow, AddCount + EditCount > 0, CurrentItemID);
+    CurrentItemID.clear();
+    CurrentMode = 2;
+    AllowEdit = false;
+}
+
 } // namespace tb

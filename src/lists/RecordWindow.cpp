@@ -407,12 +407,9 @@ void RecordWindow::Form_KeyDown(int &KeyCode, int)
 
 void RecordWindow::Form_Unload(int &)
 {
-    ReturnToList(settings_.listWindow, AddCount + EditCount > 0, CurrentItemID);
-    CurrentItemID.clear();
-    CurrentMode = 2;
+    CloseRecord(settings_.listWindow);
     KeepWindowOpen = false;
     CallingWindow.clear();
-    AllowEdit = false;
 }
 
 } // namespace tb

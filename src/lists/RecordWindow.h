@@ -66,11 +66,6 @@ public:
     bool ValidateItem();
     bool SaveItem();
 
-    QString CurrentItemID;
-    int CurrentMode = 0;
-    bool AllowEdit = false;
-    int AddCount = 0, EditCount = 0;   // saves begun in the run, never reset
-
     forms::TextBox *txtItemID = nullptr;   // nullptr when the ID is counted
     std::vector<forms::TextBox *> boxes;   // in the order of the settings
     forms::Label *lblWindowMode = nullptr;

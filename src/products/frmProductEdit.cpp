@@ -399,10 +399,7 @@ void frmProductEdit::EnterMovesOn(int &KeyAscii)
 
 void frmProductEdit::QuantityKeyDown(int &KeyCode, TextBox *box)
 {
-    if (KeyCode == vbKeyUp) Step(box, 1);
-    else if (KeyCode == vbKeyDown) Step(box, -1);
-    else return;
-    KeyCode = 0;
+    StepOnArrowKeys(KeyCode, [&] { Step(box, 1); }, [&] { Step(box, -1); });
 }
 
 void frmProductEdit::Step(TextBox *box, int direction)
