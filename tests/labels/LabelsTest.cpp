@@ -352,7 +352,7 @@ TEST_F(LabelsTest, TallTextIsPrintedAndToldOnceAndPicturesBelongToTheirProduct)
     std::vector<bool> pictures;
     int bars = 0;
     for (const reporting::PageItem &i : l.Pages().Pages.at(0).Items) {
-        if (i.Kind == reporting::PageItem::Image) pictures.push_back(!i.Picture.isNull());
+        if (i.Kind == reporting::PageItem::Image) pictures.push_back(!i.Picture().isNull());
         if (i.Kind == reporting::PageItem::Bars) ++bars;
     }
     EXPECT_EQ(bars, 4) << "every label printed";

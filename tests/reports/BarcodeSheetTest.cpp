@@ -27,7 +27,7 @@ QStringList Encoded(const reporting::Page &page, const QStringList &candidates)
             const reporting::BarcodeModules code = reporting::EncodeBarcode(reporting::BarcodeStyle::Code128, value);
             const double module = i.Box.width() / code.Count();
             std::vector<bool> dark(static_cast<size_t>(code.Count()), false);
-            for (const QRectF &r : i.BarRects)
+            for (const QRectF &r : i.BarRects())
                 for (int m = qRound((r.left() - i.Box.left()) / module), e = m + qRound(r.width() / module); m < e && m < code.Count(); ++m)
                     dark[static_cast<size_t>(m)] = true;
             if (dark == code.Dark) found = value;

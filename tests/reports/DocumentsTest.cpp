@@ -22,7 +22,7 @@ std::vector<bool> BarModules(const reporting::PageItem &bars, int count)
 {
     std::vector<bool> dark(static_cast<size_t>(count), false);
     const double module = bars.Box.width() / count;
-    for (const QRectF &r : bars.BarRects) {
+    for (const QRectF &r : bars.BarRects()) {
         const int from = qRound((r.left() - bars.Box.left()) / module), n = qRound(r.width() / module);
         for (int i = from; i < from + n && i < count; ++i) dark[static_cast<size_t>(i)] = true;
     }

@@ -297,7 +297,8 @@ QString Engine::DisplayText(const Control &c, bool *pageCount) const
             text = QString::number(L.pageNumber_);   // replaced once the page count is known
         } else if (p.HasValue) {
             // Without a format the bound text is the value's text, made once when it was bound.
-            text = p.OutputFormat.isEmpty() ? p.Text : FormatOutput(p.Value, p.OutputFormat);
+            // (Text() also when an event took the format away after binding.)
+            text = p.OutputFormat.isEmpty() ? static_cast<const TextBox &>(c).Text() : FormatOutput(p.Value, p.OutputFormat);
         }
         else if (!p.OutputFormat.isEmpty()) text = FormatOutput(vb::Variant(p.Text), p.OutputFormat);
         else text = p.Text;
@@ -427,8 +428,8 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
         it.Box = box;
         it.Str = std::move(text);
         it.PageCount = pageCount;
-        it.PageCountFormat = p.OutputFormat;
-        it.Font = TwipsFont(p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline);
+        if (pageCount) it.Extra().PageCountFormat = p.OutputFormat;
+        it.Font = TwipsItemFont(p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline);
         it.Flags = int(HAlign(p.Align)) | int(Qt::AlignTop) | (p.WordWrap ? int(Qt::TextWordWrap) : 0);
         it.Color = p.ForeColor;
         it.Fill = p.BackColor;
@@ -453,7 +454,7 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
             if (!m.Dark[static_cast<size_t>(i)]) { ++i; continue; }
             int j = i;
             while (j < m.Count() && m.Dark[static_cast<size_t>(j)]) ++j;
-            bars.BarRects.emplace_back(x + i * module, p.Top, (j - i) * module, barHeight);
+            bars.Extra().BarRects.emplace_back(x + i * module, p.Top, (j - i) * module, barHeight);
             i = j;
         }
         bars.Box = QRectF(x, p.Top, total, barHeight);
@@ -473,7 +474,7 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
     case ControlKind::Line: {
         PageItem it;
         it.Kind = PageItem::Line;
-        it.Segment = QLineF(p.X1, p.Y1, p.X2, p.Y2);
+        it.SetSegment(QLineF(p.X1, p.Y1, p.X2, p.Y2));
         it.PenWidth = p.LineWeight * kTwipsPerPixel;
         it.Color = p.ForeColor;
         items.push_back(std::move(it));
@@ -494,7 +495,7 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
         PageItem it;
         it.Kind = PageItem::Image;
         it.Box = box;
-        it.Picture = p.Picture;
+        it.Extra().Picture = p.Picture;
         items.push_back(std::move(it));
         break;
     }
@@ -635,7 +636,7 @@ void Engine::Finish()
     const int count = L.doc_.Count();
     for (Page &page : L.doc_.Pages)
         for (PageItem &it : page.Items)
-            if (it.PageCount) it.Str = FormatOutput(vb::Variant(int32_t(count)), it.PageCountFormat);
+            if (it.PageCount) it.Str = FormatOutput(vb::Variant(int32_t(count)), it.More ? it.More->PageCountFormat : QString());
 }
 
 } // namespace tb::reporting

@@ -5,14 +5,46 @@
 #include <QPainter>
 #include <QPen>
 #include <cmath>
+#include <deque>
+#include <mutex>
 
 namespace tb::reporting {
+
+PageItem::PageItem(const PageItem &o)
+    : Kind(o.Kind), PageCount(o.PageCount), Flags(o.Flags), Box(o.Box), Str(o.Str), Font(o.Font), Color(o.Color),
+      Fill(o.Fill), PenWidth(o.PenWidth), More(o.More ? std::make_unique<Rare>(*o.More) : nullptr)
+{
+}
+
+PageItem &PageItem::operator=(const PageItem &o)
+{
+    if (this != &o) *this = PageItem(o);
+    return *this;
+}
+
+PageItem::Rare &PageItem::Extra()
+{
+    if (!More) More = std::make_unique<Rare>();
+    return *More;
+}
+
+const QImage &PageItem::Picture() const
+{
+    static const QImage none;
+    return More ? More->Picture : none;
+}
+
+const std::vector<QRectF> &PageItem::BarRects() const
+{
+    static const std::vector<QRectF> none;
+    return More ? More->BarRects : none;
+}
 
 void PageItem::Translate(double dx, double dy)
 {
     Box.translate(dx, dy);
-    Segment.translate(dx, dy);
-    for (QRectF &r : BarRects) r.translate(dx, dy);
+    if (More)
+        for (QRectF &r : More->BarRects) r.translate(dx, dy);
 }
 
 QString Page::Text() const
@@ -51,16 +83,31 @@ QFont MakeTwipsFont(const QString &family, int pixelSize, bool bold, bool italic
     return font;
 }
 
+// The fonts page items point to, kept for the life of the program (never moved, never freed):
+// a program uses a few dozen distinct fonts at most.
+std::mutex g_keptMutex;
+std::deque<QFont> &KeptFonts()
+{
+    static std::deque<QFont> kept;
+    return kept;
+}
+
+const QFont *Keep(const QFont &font)
+{
+    const std::lock_guard<std::mutex> lock(g_keptMutex);
+    for (const QFont &f : KeptFonts())
+        if (f == font) return &f;
+    return &KeptFonts().emplace_back(font);
+}
+
 struct CachedFont {
     QString Family;
     int PixelSize;
     bool Bold, Italic, Underline;
-    QFont Font;
+    const QFont *Font;
 };
 
-} // namespace
-
-QFont TwipsFont(const QString &family, double points, bool bold, bool italic, bool underline)
+const QFont *CachedTwipsFont(const QString &family, double points, bool bold, bool italic, bool underline)
 {
     // A report uses a handful of fonts for thousands of items: building a QFont per item was a
     // large part of a run. Copies of one cached font share their data, so the painter sees the
@@ -72,8 +119,35 @@ QFont TwipsFont(const QString &family, double points, bool bold, bool italic, bo
             c.Family == family)
             return c.Font;
     if (cache.size() >= 64) cache.erase(cache.begin());
-    cache.push_back({family, pixelSize, bold, italic, underline, MakeTwipsFont(family, pixelSize, bold, italic, underline)});
+    cache.push_back({family, pixelSize, bold, italic, underline, Keep(MakeTwipsFont(family, pixelSize, bold, italic, underline))});
     return cache.back().Font;
+}
+
+} // namespace
+
+ItemFont::ItemFont()
+{
+    static const QFont *const none = Keep(QFont());
+    font_ = none;
+}
+
+ItemFont::ItemFont(const QFont &font) : font_(Keep(font)) {}
+
+ItemFont ItemFont::Kept(const QFont *font)
+{
+    ItemFont f;
+    f.font_ = font;
+    return f;
+}
+
+QFont TwipsFont(const QString &family, double points, bool bold, bool italic, bool underline)
+{
+    return *CachedTwipsFont(family, points, bold, italic, underline);
+}
+
+ItemFont TwipsItemFont(const QString &family, double points, bool bold, bool italic, bool underline)
+{
+    return ItemFont::Kept(CachedTwipsFont(family, points, bold, italic, underline));
 }
 
 namespace {
@@ -103,15 +177,15 @@ void Draw(QPainter &p, const PageItem &it, PainterState &st)
         // Text that may overflow its box (several lines) is cut at the box, as the controls cut it;
         // a clip per single line would only slow the PDF down.
         const bool lines = it.Str.contains(QLatin1Char('\n')) ||
-                           (it.Flags & Qt::TextWordWrap && it.Box.height() > it.Font.pixelSize() * 2);
+                           (it.Flags & Qt::TextWordWrap && it.Box.height() > it.Font->pixelSize() * 2);
         if (st.Runs && (lines ? st.Runs->AddLines(p, it.Font, it.Box, it.Flags, it.Str)
                               : st.Runs->Add(p, it.Font, it.Box, it.Flags, it.Str)))
             break;
         if (st.Runs) st.Runs->Flush(p);
         // The painter's font is only needed by drawText; a glyph run carries its own.
-        if (!st.Font || !(*st.Font == it.Font)) {
+        if (!st.Font || !(*st.Font == it.Font.Get())) {
             p.setFont(it.Font);
-            st.Font = &it.Font;
+            st.Font = &it.Font.Get();
         }
         if (lines) {
             p.save();
@@ -128,7 +202,7 @@ void Draw(QPainter &p, const PageItem &it, PainterState &st)
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
         st.TextPen = false;
-        p.drawLine(it.Segment);
+        p.drawLine(it.Segment());
         break;
     }
     case PageItem::Rect:
@@ -143,16 +217,16 @@ void Draw(QPainter &p, const PageItem &it, PainterState &st)
         break;
     }
     case PageItem::Image:
-        if (!it.Picture.isNull()) {
+        if (!it.Picture().isNull()) {
             // Keep the aspect ratio inside the box, as a zoomed picture control does.
-            QSizeF s = QSizeF(it.Picture.size()).scaled(it.Box.size(), Qt::KeepAspectRatio);
+            QSizeF s = QSizeF(it.Picture().size()).scaled(it.Box.size(), Qt::KeepAspectRatio);
             QRectF target(it.Box.topLeft(), s);
             target.moveCenter(it.Box.center());
-            p.drawImage(target, it.Picture);
+            p.drawImage(target, it.Picture());
         }
         break;
     case PageItem::Bars:
-        for (const QRectF &r : it.BarRects) p.fillRect(r, it.Color);
+        for (const QRectF &r : it.BarRects()) p.fillRect(r, it.Color);
         break;
     }
 }

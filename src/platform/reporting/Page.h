@@ -8,34 +8,60 @@
 #include <QPicture>
 #include <QRectF>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QPainter;
 
 namespace tb::reporting {
 
+// A page item's font: one kept copy per distinct font (a report uses a handful), so that items
+// are copied, moved and freed without touching the font's shared data.
+class ItemFont {
+public:
+    ItemFont();                      // the default font
+    ItemFont(const QFont &font);     // the kept copy equal to `font`
+    const QFont &Get() const { return *font_; }
+    operator const QFont &() const { return *font_; }
+    const QFont *operator->() const { return font_; }
+    // For a font already kept (TwipsFont's).
+    static ItemFont Kept(const QFont *font);
+
+private:
+    const QFont *font_;
+};
+
 struct PageItem {
-    enum Type { Text, Line, Rect, Ellipse, Image, Bars };
+    enum Type : unsigned char { Text, Line, Rect, Ellipse, Image, Bars };
     Type Kind = Text;
-    QRectF Box;                    // twips; for Line the bounding box is unused
-    QLineF Segment;
-    QString Str;
-    QFont Font;                    // pixel size in twips
+    bool PageCount = false;        // Str is replaced by the number of pages when the run ends
     int Flags = 0;                 // Qt alignment and wrap flags
+    QRectF Box;                    // twips; a line keeps its two end points here (Segment())
+    QString Str;
+    ItemFont Font;                 // pixel size in twips
     QColor Color = Qt::black;
     QColor Fill;                   // invalid = none
     double PenWidth = 15;          // twips
-    QImage Picture;
-    std::vector<QRectF> BarRects;  // twips, filled
-    bool PageCount = false;        // Str is replaced by the number of pages when the run ends
-    QString PageCountFormat;
 
-    // QFont has no move constructor: without a noexcept move a page's growing item list would
-    // copy every item (strings, fonts, bar lists) at each reallocation.
+    // What few items need is kept apart: a report makes hundreds of thousands of text items, and
+    // each one moves from its band onto its page.
+    struct Rare {
+        QImage Picture;
+        std::vector<QRectF> BarRects;  // twips, filled
+        QString PageCountFormat;
+    };
+    std::unique_ptr<Rare> More;
+    Rare &Extra();                     // made on first use
+    const QImage &Picture() const;
+    const std::vector<QRectF> &BarRects() const;
+
+    QLineF Segment() const { return QLineF(Box.topLeft(), Box.bottomRight()); }
+    void SetSegment(const QLineF &l) { Box = QRectF(l.p1(), l.p2()); }
+
     PageItem() = default;
-    PageItem(const PageItem &) = default;
+    PageItem(const PageItem &o);
     PageItem(PageItem &&) noexcept = default;
-    PageItem &operator=(const PageItem &) = default;
+    PageItem &operator=(const PageItem &o);
     PageItem &operator=(PageItem &&) noexcept = default;
 
     void Translate(double dx, double dy);
@@ -63,5 +89,7 @@ public:
 QString MappedFontFamily(const QString &designFamily);
 // A font for drawing in twips: the size in points becomes a pixel size of 20 twips per point.
 QFont TwipsFont(const QString &family, double points, bool bold, bool italic, bool underline);
+// The same font as a page item keeps it.
+ItemFont TwipsItemFont(const QString &family, double points, bool bold, bool italic, bool underline);
 
 } // namespace tb::reporting

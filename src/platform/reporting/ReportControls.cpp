@@ -39,7 +39,20 @@ void Control::Bind(const vb::Variant &value)
     // Binding is part of the run: it changes only the run value.
     cur_.Value = value;
     cur_.HasValue = true;
+    cur_.TextPending = Kind() == ControlKind::TextBox && !cur_.OutputFormat.isEmpty();
+    if (cur_.TextPending) return;
     cur_.Text = value.IsNull() || value.IsEmpty() ? QString() : value.ToString();
+}
+
+const QString &TextBox::Text() const
+{
+    if (cur_.TextPending) {
+        // Made now from the bound value, as binding would have made it.
+        ControlProps &p = const_cast<ControlProps &>(cur_);
+        p.Text = p.Value.IsNull() || p.Value.IsEmpty() ? QString() : p.Value.ToString();
+        p.TextPending = false;
+    }
+    return cur_.Text;
 }
 
 void Line::SetPoints(double x1, double y1, double x2, double y2)

@@ -30,6 +30,9 @@ struct ControlProps {
     QString Text;                                          // label caption, text box text, barcode value
     vb::Variant Value;                                     // bound value of the row (text boxes, barcodes)
     bool HasValue = false;                                 // Value holds the bound value; Text mirrors it
+    // A bound text box with an output format prints its value formatted: the value's plain text
+    // is made only when asked for (Text()), not for every field of every row.
+    bool TextPending = false;
     QString DataField;                                     // column name, or "=expression"
     QString OutputFormat;
     QString FontName = QStringLiteral("Tahoma");
@@ -118,8 +121,8 @@ public:
 class TextBox : public Control {
 public:
     TextBox(Section &s, const QString &name) : Control(s, ControlKind::TextBox, name) {}
-    const QString &Text() const { return cur_.Text; }
-    void SetText(const QString &v) { Change([&](ControlProps &p) { p.Text = v; p.HasValue = false; }); }
+    const QString &Text() const;
+    void SetText(const QString &v) { Change([&](ControlProps &p) { p.Text = v; p.HasValue = false; p.TextPending = false; }); }
     void SetSpecial(SpecialField v) { Change([&](ControlProps &p) { p.Special = v; }); }
 };
 

@@ -207,7 +207,7 @@ TEST(ReportBarcode, BarsAreDrawnFromTheEncodingAndWidenWithTheSize)
         const BarcodeModules m = EncodeBarcode(BarcodeStyle::Code128, "ro-1001");
         int runs = 0;
         for (int i = 0; i < m.Count(); ++i) runs += m.Dark[static_cast<size_t>(i)] && (i == 0 || !m.Dark[static_cast<size_t>(i - 1)]);
-        EXPECT_EQ(static_cast<int>(bars->BarRects.size()), runs);
+        EXPECT_EQ(static_cast<int>(bars->BarRects().size()), runs);
         widths[size - 1] = bars->Box.width();
         EXPECT_TRUE(FindText(p, "ro-1001"));   // the human-readable caption under the bars
     }

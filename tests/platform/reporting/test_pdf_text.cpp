@@ -86,7 +86,7 @@ Document SamplePage()
     add(shaded);
     PageItem line;
     line.Kind = PageItem::Line;
-    line.Segment = QLineF(720, y + 1500, 11520, y + 1500);
+    line.SetSegment(QLineF(720, y + 1500, 11520, y + 1500));
     add(line);
     PageItem rect;
     rect.Kind = PageItem::Rect;
@@ -95,7 +95,7 @@ Document SamplePage()
     add(rect);
     PageItem bars;
     bars.Kind = PageItem::Bars;
-    for (int i = 0; i < 30; ++i) bars.BarRects.emplace_back(4000 + i * 45.0, y + 1600, 15.0 * (1 + i % 3), 600);
+    for (int i = 0; i < 30; ++i) bars.Extra().BarRects.emplace_back(4000 + i * 45.0, y + 1600, 15.0 * (1 + i % 3), 600);
     add(bars);
     doc.Pages.push_back(std::move(page));
     return doc;
