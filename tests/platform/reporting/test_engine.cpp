@@ -156,6 +156,40 @@ TEST(ReportEngine, HiddenDetailStillFormatsEveryRowAndKeylessGroupPrintsOnce)
     }
 }
 
+// A bound box with an output format: the event sees the value's plain text, and a box whose format
+// the event takes away prints that plain text, not an empty one.
+class arFormatted : public Layout {
+public:
+    QStringList seen;
+    arFormatted() : Layout("arFormatted")
+    {
+        Section &d = AddSection(SectionKind::Detail, "Detail");
+        d.SetHeight(270);
+        auto &q = d.Add<TextBox>("txtQty");
+        q.SetGeometry(0, 0, 2000, 270);
+        q.SetDataField("Qty");
+        q.SetOutputFormat("0.00");
+    }
+
+protected:
+    void Detail_Format() override
+    {
+        auto &q = Ctl<TextBox>("txtQty");
+        seen << q.Text();
+        if (DAODataControl1.Recordset()->Value("ProductID").ToString() == "p3") q.SetOutputFormat("");
+    }
+};
+
+TEST(ReportEngine, FormattedBoundBoxGivesItsPlainTextToEventsAndPrintsItWithoutTheFormat)
+{
+    arFormatted r;
+    r.DAODataControl1.SetRecordset(ClassVendorRows());
+    r.Run();
+    EXPECT_EQ(r.seen, QStringList({"1", "0", "3", "4"}));
+    const QStringList texts = Texts(r.Pages().Pages[0]);
+    EXPECT_EQ(texts, QStringList({"1.00", "0.00", "3", "4"}));   // a run keeps its changes to the end
+}
+
 TEST(ReportEngine, NoRowsPrintsNoGroupsButStillOnePage)
 {
     arTotals r(false);
