@@ -267,7 +267,7 @@ void Engine::BindControls(Section &s)
 {
     for (const auto &c : s.Controls()) {
         if (c->Kind() != ControlKind::TextBox && c->Kind() != ControlKind::Barcode) continue;
-        const QString field = c->DataField();
+        const QString &field = c->DataField();
         if (field.isEmpty()) continue;
         if (field.startsWith(QLatin1Char('='))) {
             c->Bind(EvaluateExpression(field.mid(1), [this](const QString &name) { return L.DisplayValue(name); }));
@@ -361,6 +361,8 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out)
     if (s.Props().CanShrink) height = std::min(height, contentBottom);
 
     Band main;
+    main.Items = std::move(spare_);
+    main.Items.clear();
     // One item per control at most (and the background): no reallocation while the band fills.
     main.Items.reserve(s.Controls().size() + 1);
     if (s.Props().BackColor.isValid()) {
@@ -581,6 +583,7 @@ void Engine::Draw(Band &band, double x, double y)
         items.push_back(std::move(src));
     }
     band.Items.clear();
+    if (band.Items.capacity() > spare_.capacity()) spare_ = std::move(band.Items);
 }
 
 void Engine::StartPage(bool withHeader)

@@ -50,6 +50,8 @@ private:
     bool inColumns_ = false;
     int col_ = 0;
     double colTop_ = 0, blockBottom_ = 0, rowHeight_ = 0;
+    // The item list of the last band drawn, emptied: the next band fills it instead of a new one.
+    std::vector<PageItem> spare_;
 };
 
 } // namespace tb::reporting

@@ -34,14 +34,14 @@ void Control::SetFont(const QString &family, double size, bool bold, bool italic
     });
 }
 
-void Control::Bind(const vb::Variant &value)
+void Control::Bind(vb::Variant value)
 {
     // Binding is part of the run: it changes only the run value.
-    cur_.Value = value;
+    cur_.Value = std::move(value);
     cur_.HasValue = true;
     cur_.TextPending = Kind() == ControlKind::TextBox && !cur_.OutputFormat.isEmpty();
     if (cur_.TextPending) return;
-    cur_.Text = value.IsNull() || value.IsEmpty() ? QString() : value.ToString();
+    cur_.Text = cur_.Value.IsNull() || cur_.Value.IsEmpty() ? QString() : cur_.Value.ToString();
 }
 
 const QString &TextBox::Text() const

@@ -97,7 +97,7 @@ public:
 
     void ResetToDesign() { cur_ = design_; }
     // The engine writes the row's value into bound controls before the section's Format event.
-    void Bind(const vb::Variant &value);
+    void Bind(vb::Variant value);
 
 protected:
     bool Running() const;
