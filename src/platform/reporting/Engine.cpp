@@ -274,8 +274,14 @@ void Engine::BindControls(Section &s)
             continue;
         }
         // An unbound layout binds only the fields it declared; other boxes keep their text.
-        if (unbound_ && !L.fields_.contains(field.toLower())) continue;
-        c->Bind(L.DisplayValue(field));
+        if (unbound_) {
+            if (L.fields_.contains(field.toLower())) c->Bind(L.DisplayValue(field));
+            continue;
+        }
+        BoundColumn &b = columns_[c.get()];
+        const dao::Recordset *rows = L.DAODataControl1.Recordset();
+        if (b.rows != rows || b.field != field) b = {field, rows, -1};   // an event may change either
+        c->Bind(L.DisplayValue(field, b.column));
     }
 }
 

@@ -2,6 +2,7 @@
 // One run of a layout: the event order, group breaks, section formatting and pagination. A main
 // run fills the layout's pages; a sub-report run collects bands for the control that holds it.
 #include "platform/reporting/Layout.h"
+#include <unordered_map>
 #include <vector>
 
 namespace tb::reporting {
@@ -50,6 +51,14 @@ private:
     bool inColumns_ = false;
     int col_ = 0;
     double colTop_ = 0, blockBottom_ = 0, rowHeight_ = 0;
+    // Per bound box: its field and the column of the rows it was found at (fields are looked up
+    // by name once per run, not once per row).
+    struct BoundColumn {
+        QString field;
+        const dao::Recordset *rows = nullptr;
+        int column = -1;
+    };
+    std::unordered_map<const Control *, BoundColumn> columns_;
     // The item list of the last band drawn, emptied: the next band fills it instead of a new one.
     std::vector<PageItem> spare_;
 };

@@ -110,8 +110,15 @@ vb::Variant &Layout::Fields(const QString &name)
 
 vb::Variant Layout::DisplayValue(const QString &field) const
 {
+    int column = -1;
+    return DisplayValue(field, column);
+}
+
+vb::Variant Layout::DisplayValue(const QString &field, int &column) const
+{
     if (const dao::Recordset *rows = DAODataControl1.Recordset(); rows && fieldNames_.isEmpty()) {
-        const int c = rows->FieldIndex(field);
+        if (column < 0 || column >= rows->FieldCount()) column = rows->FieldIndex(field);
+        const int c = column;
         if (c < 0) NotFound(field);
         if (!rows->EOF()) return rows->ValueAt(rows->Bookmark(), c);
         // After the last row the controls keep showing the last row, as in the report footer.

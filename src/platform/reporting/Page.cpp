@@ -114,9 +114,14 @@ const QFont *CachedTwipsFont(const QString &family, double points, bool bold, bo
     // same font and skips switching.
     const int pixelSize = std::max(1, static_cast<int>(std::lround(points * 20.0)));
     thread_local std::vector<CachedFont> cache;
+    // The family names come from the controls, mostly copies of one string: the same text
+    // compares without reading it.
+    const auto sameFamily = [&](const QString &f) {
+        return (f.constData() == family.constData() && f.size() == family.size()) || f == family;
+    };
     for (const CachedFont &c : cache)
         if (c.PixelSize == pixelSize && c.Bold == bold && c.Italic == italic && c.Underline == underline &&
-            c.Family == family)
+            sameFamily(c.Family))
             return c.Font;
     if (cache.size() >= 64) cache.erase(cache.begin());
     cache.push_back({family, pixelSize, bold, italic, underline, Keep(MakeTwipsFont(family, pixelSize, bold, italic, underline))});
