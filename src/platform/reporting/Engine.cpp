@@ -306,7 +306,12 @@ QString Engine::DisplayText(const Control &c, bool *pageCount) const
             // (Text() also when an event took the format away after binding.)
             text = p.OutputFormat.isEmpty() ? static_cast<const TextBox &>(c).Text() : FormatOutput(p.Value, p.OutputFormat);
         }
-        else if (!p.OutputFormat.isEmpty()) text = FormatOutput(vb::Variant(p.Text), p.OutputFormat);
+        else if (!p.OutputFormat.isEmpty()) {
+            Formatted &f = formatted_[&c];
+            if (f.format != p.OutputFormat || f.text != p.Text)
+                f = {p.Text, p.OutputFormat, FormatOutput(vb::Variant(p.Text), p.OutputFormat)};
+            text = f.shown;
+        }
         else text = p.Text;
         return unixBreaks(std::move(text));
     }

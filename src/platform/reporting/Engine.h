@@ -59,6 +59,12 @@ private:
         int column = -1;
     };
     std::unordered_map<const Control *, BoundColumn> columns_;
+    // Per unbound box with a format: its last text, format and what they printed (a page header's
+    // date is formatted again on every page otherwise).
+    struct Formatted {
+        QString text, format, shown;
+    };
+    mutable std::unordered_map<const Control *, Formatted> formatted_;
     // The item list of the last band drawn, emptied: the next band fills it instead of a new one.
     std::vector<PageItem> spare_;
 };
