@@ -591,6 +591,7 @@ void Engine::Draw(Band &band, double x, double y)
     std::vector<PageItem> &items = L.doc_.Pages.back().Items;
     for (PageItem &src : band.Items) {
         src.Translate(x, y);
+        if (src.PageCount) pageCounts_.emplace_back(L.doc_.Pages.size() - 1, items.size());
         items.push_back(std::move(src));
     }
     band.Items.clear();
@@ -648,9 +649,10 @@ void Engine::Finish()
 {
     if (sub_) return;
     const int count = L.doc_.Count();
-    for (Page &page : L.doc_.Pages)
-        for (PageItem &it : page.Items)
-            if (it.PageCount) it.Str = FormatOutput(vb::Variant(int32_t(count)), it.More ? it.More->PageCountFormat : QString());
+    for (const auto &[page, item] : pageCounts_) {
+        PageItem &it = L.doc_.Pages[page].Items[item];
+        it.Str = FormatOutput(vb::Variant(int32_t(count)), it.More ? it.More->PageCountFormat : QString());
+    }
 }
 
 } // namespace tb::reporting

@@ -65,6 +65,8 @@ private:
         QString text, format, shown;
     };
     mutable std::unordered_map<const Control *, Formatted> formatted_;
+    // Where the "page N of M" items went (page, item): the count is filled in at the end.
+    std::vector<std::pair<size_t, size_t>> pageCounts_;
     // The item list of the last band drawn, emptied: the next band fills it instead of a new one.
     std::vector<PageItem> spare_;
 };

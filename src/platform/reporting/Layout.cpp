@@ -133,28 +133,31 @@ vb::Variant Layout::DisplayValue(const QString &field, int &column) const
 
 void Layout::OnFormat(Section &s)
 {
-    const QString n = s.Name().toLower();
-    if (n == QLatin1String("reportheader")) ReportHeader_Format();
-    else if (n == QLatin1String("pageheader")) PageHeader_Format();
-    else if (n == QLatin1String("groupheader1")) GroupHeader1_Format();
-    else if (n == QLatin1String("groupheader2")) GroupHeader2_Format();
-    else if (n == QLatin1String("groupheader3")) GroupHeader3_Format();
-    else if (n == QLatin1String("detail")) Detail_Format();
-    else if (n == QLatin1String("groupfooter1")) GroupFooter1_Format();
-    else if (n == QLatin1String("groupfooter2")) GroupFooter2_Format();
-    else if (n == QLatin1String("groupfooter3")) GroupFooter3_Format();
-    else if (n == QLatin1String("pagefooter")) PageFooter_Format();
-    else if (n == QLatin1String("reportfooter")) ReportFooter_Format();
+    using E = SectionEvents;
+    switch (s.Events()) {
+    case E::ReportHeader: ReportHeader_Format(); break;
+    case E::PageHeader: PageHeader_Format(); break;
+    case E::GroupHeader1: GroupHeader1_Format(); break;
+    case E::GroupHeader2: GroupHeader2_Format(); break;
+    case E::GroupHeader3: GroupHeader3_Format(); break;
+    case E::Detail: Detail_Format(); break;
+    case E::GroupFooter1: GroupFooter1_Format(); break;
+    case E::GroupFooter2: GroupFooter2_Format(); break;
+    case E::GroupFooter3: GroupFooter3_Format(); break;
+    case E::PageFooter: PageFooter_Format(); break;
+    case E::ReportFooter: ReportFooter_Format(); break;
+    case E::None: break;
+    }
 }
 
 void Layout::OnBeforePrint(Section &s)
 {
-    if (s.Name().compare(QLatin1String("Detail"), Qt::CaseInsensitive) == 0) Detail_BeforePrint();
+    if (s.Events() == SectionEvents::Detail) Detail_BeforePrint();
 }
 
 void Layout::OnAfterPrint(Section &s)
 {
-    if (s.Name().compare(QLatin1String("Detail"), Qt::CaseInsensitive) == 0) Detail_AfterPrint();
+    if (s.Events() == SectionEvents::Detail) Detail_AfterPrint();
 }
 
 void Layout::ResetToDesign()

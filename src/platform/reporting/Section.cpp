@@ -1,9 +1,19 @@
 #include "platform/reporting/Section.h"
 #include "platform/reporting/Layout.h"
+#include <iterator>
 
 namespace tb::reporting {
 
-Section::Section(Layout &layout, SectionKind kind, const QString &name) : layout_(layout), kind_(kind), name_(name) {}
+Section::Section(Layout &layout, SectionKind kind, const QString &name) : layout_(layout), kind_(kind), name_(name)
+{
+    // In the order of SectionEvents after None.
+    static const char *const events[] = {"reportheader", "pageheader",   "groupheader1", "groupheader2",
+                                         "groupheader3", "detail",       "groupfooter1", "groupfooter2",
+                                         "groupfooter3", "pagefooter",   "reportfooter"};
+    const QString lower = name.toLower();
+    for (int i = 0; i < int(std::size(events)); ++i)
+        if (lower == QLatin1String(events[i])) events_ = static_cast<SectionEvents>(i + 1);
+}
 
 bool Section::Running() const { return layout_.IsRunning(); }
 

@@ -17,6 +17,12 @@ enum class ColumnDirection { DownAcross, AcrossDown };
 // The default is all three; 2 alone passes the position over without printing or fetching.
 enum LayoutActionBits : int { laPrintSection = 1, laMoveLayout = 2, laNextRecord = 4, laDefault = 7 };
 
+// The sections whose names the layouts' events go by.
+enum class SectionEvents {
+    None, ReportHeader, PageHeader, GroupHeader1, GroupHeader2, GroupHeader3, Detail,
+    GroupFooter1, GroupFooter2, GroupFooter3, PageFooter, ReportFooter
+};
+
 struct SectionProps {
     double Height = 0;
     bool Visible = true;
@@ -37,6 +43,8 @@ public:
     Section &operator=(const Section &) = delete;
 
     const QString &Name() const { return name_; }
+    // Which of the layout's events the section raises, by its name (case aside), found once.
+    SectionEvents Events() const { return events_; }
     SectionKind Kind() const { return kind_; }
     Layout &Owner() const { return layout_; }
     const SectionProps &Props() const { return cur_; }
@@ -81,6 +89,7 @@ private:
     Layout &layout_;
     SectionKind kind_;
     QString name_;
+    SectionEvents events_ = SectionEvents::None;
     SectionProps cur_, design_;
     std::vector<std::unique_ptr<Control>> controls_;
 };
