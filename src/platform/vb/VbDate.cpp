@@ -276,21 +276,57 @@ QString WeekdayName(int weekday, bool abbreviate, int firstDayOfWeek)
     return abbreviate ? name.left(3) : name;
 }
 
+namespace {
+
+// Appends n in decimal, at least `width` digits (zero-padded).
+char16_t *PutNumber(char16_t *out, int n, int width = 1)
+{
+    if (n < 0) {
+        *out++ = u'-';
+        n = -n;
+    }
+    char16_t digits[12];
+    int len = 0;
+    do {
+        digits[len++] = static_cast<char16_t>(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (len < width) digits[len++] = u'0';
+    while (len > 0) *out++ = digits[--len];
+    return out;
+}
+
+} // namespace
+
 QString DateToString(const QDateTime &value)
 {
+    // Every date printed without a pattern goes through here (a listing prints thousands): the
+    // text is put together in place rather than through argument substitution.
     const QDate d = value.date();
     const QTime t = value.time();
-    const QString date = QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year());
-    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    const QString time = QStringLiteral("%1:%2:%3 %4")
-                             .arg(h12)
-                             .arg(t.minute(), 2, 10, QLatin1Char('0'))
-                             .arg(t.second(), 2, 10, QLatin1Char('0'))
-                             .arg(t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+    char16_t buf[48];
+    char16_t *p = buf;
     // The zero date carries a time alone, midnight included: CStr(0) is "12:00:00 AM".
-    if (d.toJulianDay() == kZeroDateJulian) return time;
-    if (t.msecsSinceStartOfDay() / 1000 == 0) return date;
-    return date + QLatin1Char(' ') + time;
+    const bool timeOnly = d.toJulianDay() == kZeroDateJulian;
+    if (!timeOnly) {
+        p = PutNumber(p, d.month());
+        *p++ = u'/';
+        p = PutNumber(p, d.day());
+        *p++ = u'/';
+        p = PutNumber(p, d.year());
+        if (t.msecsSinceStartOfDay() / 1000 == 0) return QString(reinterpret_cast<const QChar *>(buf), p - buf);
+        *p++ = u' ';
+    }
+    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    p = PutNumber(p, h12);
+    *p++ = u':';
+    p = PutNumber(p, t.minute(), 2);
+    *p++ = u':';
+    p = PutNumber(p, t.second(), 2);
+    *p++ = u' ';
+    *p++ = t.hour() < 12 ? u'A' : u'P';
+    *p++ = u'M';
+    return QString(reinterpret_cast<const QChar *>(buf), p - buf);
 }
 
 } // namespace tb::vb

@@ -105,6 +105,21 @@ TEST(CStr, DatesShowOnlyThePartsTheyHave)
     }
 }
 
+// Dates across years and every hour and minute print as month/day/year and a 12-hour clock with
+// zero-padded minutes and seconds, as Qt's own 12-hour format spells them.
+TEST(CStr, DatesAcrossTheCalendarAndTheClock)
+{
+    for (int year : {1, 99, 100, 999, 1000, 1899, 1900, 1999, 2024, 9999})
+        for (int hour = 0; hour < 24; ++hour)
+            for (int minute : {0, 1, 9, 10, 59}) {
+                const QDateTime dt(QDate(year, 1 + hour % 12, 1 + (hour * 7 + minute) % 28), QTime(hour, minute, minute % 60));
+                const QString expected =
+                    dt.date().toString(QStringLiteral("M/d/")) + QString::number(year) +
+                    (dt.time() == QTime(0, 0) ? QString() : dt.time().toString(QStringLiteral(" h:mm:ss AP")));
+                ASSERT_EQ(CStr(Variant(dt)), expected) << dt.toString(Qt::ISODate).toStdString();
+            }
+}
+
 // A Single shows 7 significant digits rounded half away from zero on its exact decimal value, not
 // to even on the binary tie. Doubles follow the same rule at 15 digits.
 TEST(CStr, SingleTiesRoundHalfAwayFromZero)
