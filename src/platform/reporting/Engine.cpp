@@ -220,7 +220,8 @@ void Engine::DetailOccurrences()
     for (int repeat = 0;; ++repeat) {
         if (repeat > kMaxRepeats)
             throw vb::Error(5, QStringLiteral("The detail section never moves to the next row."));
-        std::vector<Band> bands;
+        std::vector<Band> &bands = detailBands_;   // one list for every row's bands
+        bands.clear();
         const Outcome o = Format(*detail_, width, bands);
         const int action = detail_->LayoutAction;
         if (o == Outcome::Skipped && (action & laMoveLayout)) {

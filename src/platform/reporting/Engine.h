@@ -69,6 +69,7 @@ private:
     std::vector<std::pair<size_t, size_t>> pageCounts_;
     // The item list of the last band drawn, emptied: the next band fills it instead of a new one.
     std::vector<PageItem> spare_;
+    std::vector<Band> detailBands_;
 };
 
 } // namespace tb::reporting
