@@ -83,13 +83,13 @@ QFont MakeTwipsFont(const QString &family, int pixelSize, bool bold, bool italic
     return font;
 }
 
-// The fonts page items point to, kept for the life of the program (never moved, never freed):
-// a program uses a few dozen distinct fonts at most.
+// The fonts page items point to, kept for the life of the program (never moved, never freed, not
+// even at exit, when Qt's font caches are already gone): a program uses a few dozen at most.
 std::mutex g_keptMutex;
 std::deque<QFont> &KeptFonts()
 {
-    static std::deque<QFont> kept;
-    return kept;
+    static auto *const kept = new std::deque<QFont>;
+    return *kept;
 }
 
 const QFont *Keep(const QFont &font)
