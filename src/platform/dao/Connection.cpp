@@ -201,7 +201,9 @@ std::shared_ptr<Connection> Connection::Get(const QString &path, bool create)
     }
     std::shared_ptr<Connection> c(new Connection);
     c->path_ = path;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // A connection of the layer serves one thread (the registry itself is not shared between
+    // threads), so SQLite's lock around every call, column reads included, buys nothing.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &c->db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         Error e = rc == SQLITE_CANTOPEN
@@ -235,7 +237,7 @@ std::shared_ptr<Connection> Connection::OpenReadOnly(const QString &path)
         throw Error(errFileNotFound, QStringLiteral("Could not find file '") + path + QStringLiteral("'."));
     std::shared_ptr<Connection> c(new Connection);
     c->path_ = path;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &c->db_, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &c->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         throw rc == SQLITE_CANTOPEN
             ? Error(errCannotOpen, QStringLiteral("The database engine cannot open the file '") + path + QStringLiteral("'."))
