@@ -104,11 +104,26 @@ arMonthInventorySummary::arMonthInventorySummary(bool byVendor)
     Heading(rf, "Field16", "Grand Total:", 0, kSumTop, 3060, Alignment::Right);
 }
 
+arMonthInventorySummary::Boxes arMonthInventorySummary::Find(const char *qtySuffix, const char *valueSuffix)
+{
+    Boxes b;
+    for (int i = 0; i < 5; ++i) {
+        b.qty[static_cast<size_t>(i)] = &Ctl<r::TextBox>(BoxName(kColumns[i].name, qtySuffix));
+        b.value[static_cast<size_t>(i)] = &Ctl<r::TextBox>(BoxName(kColumns[i].valueName, valueSuffix));
+    }
+    return b;
+}
+
 void arMonthInventorySummary::ActiveReport_ReportStart()
 {
+    reads_.reset();
     SetOrientation(r::Orientation::Landscape);
     total_ = group_ = Sums();
     lookupFailed_ = false;
+    line_ = Find("", "");
+    line_.name = &Ctl<r::TextBox>(QStringLiteral("txtProductIDName"));
+    sub_ = Find("Sub", "Sub");
+    totalBoxes_ = Find("Total", "Total");
     arListing::ActiveReport_ReportStart();
     if (byVendor_) AppendVendorToTitle();
 }
@@ -125,16 +140,18 @@ void arMonthInventorySummary::Detail_Format()
 {
     if (!HasRow()) return;
     const QString productID = ColumnText("ProductID");
-    Ctl<r::TextBox>("txtProductIDName").SetText(productID + QLatin1Char('-') + ColumnText("ProductName"));
+    line_.name->SetText(productID + QLatin1Char('-') + ColumnText("ProductName"));
 
     std::array<float, 5> qty{};
     std::array<vb::Currency, 5> value{};
     bool found = false;
     bool started = false;
     {
-        // The product's four lookups read one state of the ledger and take the file's lock once;
-        // the lock goes with the line, so other stations' bookings wait for one line at most.
-        const dao::ReadScope reads(dbMain);
+        // The product's four lookups read one state of the ledger. The shared lock is taken once
+        // for the lines of a short hold, not four times a line; another station's booking waits
+        // one hold at most (never the whole run).
+        if (reads_) reads_->Renew();
+        else reads_.emplace(dbMain);
         GetMonthStartOnHand(productID, DateStart, DateEnd, qty[0], value[0], found);
         started = found;
         const uint8_t types[] = {5, 6, 4};   // RO usage, PO receipts, physical counts
@@ -162,29 +179,36 @@ void arMonthInventorySummary::Detail_Format()
         total_.value[i] += value[i];
         QString qtyText = vb::Format(vb::Variant(qty[i]), kQty);
         if (i == 0 && !started) qtyText += QStringLiteral(" *");
-        Ctl<r::TextBox>(BoxName(kColumns[i].name, "")).SetText(qtyText);
-        Ctl<r::TextBox>(BoxName(kColumns[i].valueName, "")).SetText(vb::Format(vb::Variant(value[i]), kValue));
+        line_.qty[static_cast<size_t>(i)]->SetText(qtyText);
+        line_.value[static_cast<size_t>(i)]->SetText(vb::Format(vb::Variant(value[i]), kValue));
     }
     // A product that did not move and had nothing at the start stays off the page (not out of the sums).
     Detail().SetVisible(qty[0] != 0 || qty[1] != 0 || qty[2] != 0 || qty[3] != 0);
 }
 
-void arMonthInventorySummary::Show(const Sums &sums, const char *qtySuffix, const char *valueSuffix)
+void arMonthInventorySummary::Show(const Sums &sums, const Boxes &boxes)
 {
-    for (int i = 0; i < 5; ++i) {
-        Ctl<r::TextBox>(BoxName(kColumns[i].name, qtySuffix)).SetText(vb::Format(vb::Variant(sums.qty[i]), kQty));
-        Ctl<r::TextBox>(BoxName(kColumns[i].valueName, valueSuffix)).SetText(vb::Format(vb::Variant(sums.value[i]), kValue));
+    for (size_t i = 0; i < 5; ++i) {
+        boxes.qty[i]->SetText(vb::Format(vb::Variant(sums.qty[i]), kQty));
+        boxes.value[i]->SetText(vb::Format(vb::Variant(sums.value[i]), kValue));
     }
 }
 
-void arMonthInventorySummary::GroupFooter1_Format() { Show(group_, "Sub", "Sub"); }
+void arMonthInventorySummary::GroupFooter1_Format() { Show(group_, sub_); }
 
-void arMonthInventorySummary::ReportFooter_Format() { Show(total_, "Total", "Total"); }
+void arMonthInventorySummary::ReportFooter_Format() { Show(total_, totalBoxes_); }
+
+void arMonthInventorySummary::ActiveReport_ReportEnd()
+{
+    reads_.reset();
+    arListing::ActiveReport_ReportEnd();
+}
 
 void arMonthInventorySummary::ActiveReport_Error(int Number, const QString &Description, int Scode,
                                                  const QString &Source, const QString &HelpFile, int HelpContext,
                                                  bool &CancelDisplay)
 {
+    reads_.reset();   // before anything is shown: no other station waits on a message box
     if (lookupFailed_ && Number == kLookupFailed) {
         IgnoreErrors([&] { LogError(QStringLiteral("Reporting Error in ") + Name() + QStringLiteral(" - ") + Description); });
         return;

@@ -3,6 +3,7 @@
 // report sums against the test's own sums over the ledger, and a failed lookup.
 #include "ReportFixture.h"
 
+#include "core/ModDB.h"
 #include "core/ModSettings.h"
 #include "platform/reporting/Layout.h"
 #include "platform/reporting/ReportControls.h"
@@ -10,9 +11,11 @@
 #include "report_layouts/arMonthInventorySummary.h"
 #include "reports/ModReport.h"
 #include "reports/frmPreview.h"
+#include "support/OtherProcess.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace tb;
 
@@ -174,6 +177,26 @@ TEST_F(MonthlySummaryTest, ByVendorNamesTheVendorAndPrintsLandscape)
     EXPECT_TRUE(empty.contains("Grand Total: 0.00 $0.00 0.00 $0.00 0.00 $0.00 0.00 $0.00 0.00 $0.00"));
 }
 
+// The lines' lookups share a read lock during the run; the preview keeps the layout, never the lock.
+TEST_F(MonthlySummaryTest, NoLockOutlivesTheRun)
+{
+    for (const char *id : {"W", "X", "Y"}) Product(id, true);
+    Adj(7, "W", "2024-03-01 06:00:00", 3, 2.0);
+    bool idle = false;
+    int otherCommit = -1;
+    modals.Expect("frmPreview", [&](forms::Form *w) {
+        idle = sqlite3_get_autocommit(dbMain.Handle()) != 0;
+        test::OtherProcess other(dbMain.Name());
+        otherCommit = other.Run("INSERT INTO Ze18Class (ClassID) VALUES (77)");
+        static_cast<frmPreview *>(w)->close();
+    });
+    prompts.ExpectMsgBox("Print Preview Option", "Would you like to print or convert this report to a csv file?", vb::vbNo);
+    EXPECT_FALSE(PrintMonthInventorySummaryByIncluded(kMarch, 0, 0, 1, 0));
+    modals.Verify();
+    EXPECT_TRUE(idle);
+    EXPECT_EQ(otherCommit, SQLITE_OK);
+}
+
 TEST_F(MonthlySummaryTest, AFailedLookupEndsTheRunInsteadOfPrintingZeros)
 {
     Product("W", true);
@@ -187,6 +210,7 @@ TEST_F(MonthlySummaryTest, AFailedLookupEndsTheRunInsteadOfPrintingZeros)
                          test::Match::Contains);
     EXPECT_FALSE(PrintMonthInventorySummaryByIncluded(kMarch, 0, 0, 0, 0));
     prompts.Verify();
+    EXPECT_TRUE(sqlite3_get_autocommit(dbMain.Handle()));   // the failed run holds no read transaction
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_TRUE(Files(strReportPDFPath).isEmpty());
 }

@@ -72,14 +72,14 @@ public:
             if (t.Type == FieldType::DateTime) {
                 Memo &m = dates_[static_cast<size_t>(i)];
                 if (m.size == size && size == 19 && std::memcmp(m.text, text, 19) == 0) return m.value;
-                const QDateTime d = DateFromStoredUtf8(text, size);
+                QDateTime d = DateFromStoredUtf8(text, size);
                 if (!d.isValid()) return QString::fromUtf8(text, size);
                 if (size == 19) {
                     std::memcpy(m.text, text, 19);
                     m.size = size;
                     m.value = d;
                 }
-                return d;
+                return d;   // moves into the value
             }
             if (t.Type == FieldType::Text) return Text(i, text, size);
             return FromStored(t, vb::Variant(QString::fromUtf8(text, size)));

@@ -120,87 +120,6 @@ int BusyHandler(void *p, int count)
     return 1;
 }
 
-QString TextOf(sqlite3_value *v)
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
-    return QString::fromUtf8(text, sqlite3_value_bytes(v));
-}
-
-void ResultText(sqlite3_context *ctx, const QString &s)
-{
-    const QByteArray u = s.toUtf8();
-    sqlite3_result_text(ctx, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
-}
-
-bool AnyNull(int argc, sqlite3_value **argv)
-{
-    for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
-    return false;
-}
-
-void FnVal(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    if (AnyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
-    const int type = sqlite3_value_type(argv[0]);
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) { sqlite3_result_double(ctx, sqlite3_value_double(argv[0])); return; }
-    try {
-        sqlite3_result_double(ctx, vb::Val(TextOf(argv[0])));
-    } catch (const vb::Error &e) {
-        sqlite3_result_error(ctx, e.what(), -1);
-    }
-}
-
-void FnMid(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    if (AnyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
-    try {
-        const int start = sqlite3_value_int(argv[1]);
-        const int length = argc > 2 ? sqlite3_value_int(argv[2]) : -1;
-        ResultText(ctx, vb::Mid(TextOf(argv[0]), start, length));
-    } catch (const vb::Error &e) {
-        sqlite3_result_error(ctx, e.what(), -1);
-    }
-}
-
-// InStr ignores letter case in queries, as the original engine's did.
-void FnInStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    if (AnyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
-    try {
-        if (argc == 2) sqlite3_result_int(ctx, vb::InStr(1, TextOf(argv[0]), TextOf(argv[1]), vb::vbTextCompare));
-        else sqlite3_result_int(ctx, vb::InStr(sqlite3_value_int(argv[0]), TextOf(argv[1]), TextOf(argv[2]), vb::vbTextCompare));
-    } catch (const vb::Error &e) {
-        sqlite3_result_error(ctx, e.what(), -1);
-    }
-}
-
-void FnProductIDSortValue(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
-    sqlite3_result_double(ctx, ProductIDSortValue(TextOf(argv[0])));
-}
-
-// The pattern is compiled once per statement (it is the same bound value for every row).
-void FnJetLike(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    auto *pattern = static_cast<JetPattern *>(sqlite3_get_auxdata(ctx, 1));
-    std::unique_ptr<JetPattern> fresh;
-    if (!pattern) {
-        fresh = std::make_unique<JetPattern>(TextOf(argv[1]));
-        pattern = fresh.get();
-    }
-    const auto *text = static_cast<const char16_t *>(sqlite3_value_text16(argv[0]));
-    const int bytes = sqlite3_value_bytes16(argv[0]);
-    sqlite3_result_int(ctx, pattern->Matches(QStringView(text, bytes / 2)) ? 1 : 0);
-    if (fresh)
-        sqlite3_set_auxdata(ctx, 1, fresh.release(), [](void *p) { delete static_cast<JetPattern *>(p); });
-}
-
 bool OnlySeparators(const char *tail)
 {
     for (; tail && *tail; ++tail) {
@@ -208,6 +127,22 @@ bool OnlySeparators(const char *tail)
         if (c != ';' && c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
     }
     return true;
+}
+
+// A text of plain ASCII (an ID, a date) goes to SQLite from a buffer on the stack instead of a
+// UTF-8 copy made per bound value; the bytes are the same. -1: not such a text.
+int BindAscii(sqlite3_stmt *stmt, int index, const QString &text)
+{
+    constexpr qsizetype kMax = 128;
+    const qsizetype n = text.size();
+    if (n > kMax) return -1;
+    char bytes[kMax];
+    const ushort *u = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (u[i] >= 0x80) return -1;
+        bytes[i] = static_cast<char>(u[i]);
+    }
+    return sqlite3_bind_text(stmt, index, bytes, static_cast<int>(n), SQLITE_TRANSIENT);
 }
 
 void BindStored(sqlite3 *db, sqlite3_stmt *stmt, int index, const vb::Variant &stored)
@@ -229,18 +164,6 @@ constexpr int kCacheSize = 64;
 
 void SetBusyTimeoutMs(int ms) { g_busyTimeoutMs = std::max(0, ms); }
 int BusyTimeoutMs() { return g_busyTimeoutMs; }
-
-void RegisterFunctions(sqlite3 *db)
-{
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(db, "Val", 1, flags, nullptr, FnVal, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "Mid", 2, flags, nullptr, FnMid, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "Mid", 3, flags, nullptr, FnMid, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "InStr", 2, flags, nullptr, FnInStr, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "InStr", 3, flags, nullptr, FnInStr, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "JetLike", 2, flags, nullptr, FnJetLike, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ProductIDSortValue", 1, flags, nullptr, FnProductIDSortValue, nullptr, nullptr, nullptr);
-}
 
 void ConfigureHandle(sqlite3 *db)
 {
@@ -278,7 +201,9 @@ std::shared_ptr<Connection> Connection::Get(const QString &path, bool create)
     }
     std::shared_ptr<Connection> c(new Connection);
     c->path_ = path;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // A connection of the layer serves one thread (the registry itself is not shared between
+    // threads), so SQLite's lock around every call, column reads included, buys nothing.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &c->db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         Error e = rc == SQLITE_CANTOPEN
@@ -312,7 +237,7 @@ std::shared_ptr<Connection> Connection::OpenReadOnly(const QString &path)
         throw Error(errFileNotFound, QStringLiteral("Could not find file '") + path + QStringLiteral("'."));
     std::shared_ptr<Connection> c(new Connection);
     c->path_ = path;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &c->db_, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &c->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         throw rc == SQLITE_CANTOPEN
             ? Error(errCannotOpen, QStringLiteral("The database engine cannot open the file '") + path + QStringLiteral("'."))
@@ -434,8 +359,18 @@ void Connection::Bind(sqlite3_stmt *stmt, const Params &params)
     // A search may hold any text; a write must not store one that the length checks misread.
     const bool writes = !sqlite3_stmt_readonly(stmt);
     for (int i = 0; i < expected; ++i) {
-        const vb::Variant stored = ParameterToStored(params[static_cast<size_t>(i)]);
-        if (writes && stored.Holds<QString>() && stored.Get<QString>().contains(QChar(0))) throw NulInText(QString());
+        const vb::Variant &param = params[static_cast<size_t>(i)];
+        // A text is stored as it is: bound without a converted copy of it first.
+        const bool text = param.Holds<QString>();
+        const vb::Variant converted = text ? vb::Variant() : ParameterToStored(param);
+        const vb::Variant &stored = text ? param : converted;
+        if (stored.Holds<QString>()) {
+            if (writes && stored.Get<QString>().contains(QChar(0))) throw NulInText(QString());
+            if (const int rc = BindAscii(stmt, i + 1, stored.Get<QString>()); rc != -1) {
+                if (rc != SQLITE_OK) RaiseSqlite(db_, rc);
+                continue;
+            }
+        }
         BindStored(db_, stmt, i + 1, stored);
     }
 }

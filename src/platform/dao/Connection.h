@@ -99,6 +99,10 @@ public:
     void BeginRead();
     void EndRead();
     bool readOpen() const { return readOpen_; }
+    // Ends the read transaction and begins it again once it has been open for `maxHoldMs` by the
+    // program clock; only for the one scope open (nested scopes were promised one state) and
+    // outside a write transaction.
+    void RenewRead(int64_t maxHoldMs);
 
     bool IsTable(const QString &name);
 
@@ -125,6 +129,7 @@ private:
     int depth_ = 0;
     int readDepth_ = 0;        // open read scopes
     bool readOpen_ = false;    // the deferred BEGIN of the read scopes is in force
+    int64_t readSince_ = 0;    // when it began (program clock, ms)
     void SuspendRead();
     void ResumeRead();
     // A write inside a read scope runs in its own autocommit; the reads go on in a new one.

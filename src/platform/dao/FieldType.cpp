@@ -87,15 +87,17 @@ QString DateToStored(const QDateTime &value)
     if (!value.isValid()) return QString();
     const QDate d = value.date();
     const QTime t = value.time();
-    if (d.year() < 0 || d.year() > 9999) return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);   // one calendar conversion, not one per part
+    if (year < 0 || year > 9999) return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     // Written by hand: every date parameter of every statement passes here.
     QString s(19, Qt::Uninitialized);
     QChar *out = s.data();
-    PutDigits(out, d.year(), 4);
+    PutDigits(out, year, 4);
     out[4] = QLatin1Char('-');
-    PutDigits(out + 5, d.month(), 2);
+    PutDigits(out + 5, month, 2);
     out[7] = QLatin1Char('-');
-    PutDigits(out + 8, d.day(), 2);
+    PutDigits(out + 8, day, 2);
     out[10] = QLatin1Char(' ');
     PutDigits(out + 11, t.hour(), 2);
     out[13] = QLatin1Char(':');

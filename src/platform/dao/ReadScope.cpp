@@ -1,5 +1,6 @@
 #include "platform/dao/ReadScope.h"
 #include "platform/dao/Connection.h"
+#include "platform/system/Clock.h"
 #include <sqlite3.h>
 
 namespace tb::dao {
@@ -9,9 +10,16 @@ ReadScope::ReadScope(const Database &db) : conn_(db.SharedConnection())
     if (conn_) conn_->BeginRead();
 }
 
-ReadScope::~ReadScope()
+ReadScope::~ReadScope() { Release(); }
+
+void ReadScope::Renew()
 {
-    if (conn_) conn_->EndRead();
+    if (conn_) conn_->RenewRead(kHoldMs);
+}
+
+void ReadScope::Release()
+{
+    if (const std::shared_ptr<Connection> c = std::move(conn_)) c->EndRead();
 }
 
 void Connection::BeginRead()
@@ -24,6 +32,14 @@ void Connection::EndRead()
 {
     if (readDepth_ == 0) return;
     if (--readDepth_ == 0) SuspendRead();
+}
+
+void Connection::RenewRead(int64_t maxHoldMs)
+{
+    if (readDepth_ != 1 || !readOpen_ || depth_ != 0) return;
+    if (sys::CurrentClock().MonotonicMs() - readSince_ < maxHoldMs) return;
+    SuspendRead();
+    ResumeRead();
 }
 
 // Ends the read transaction of the scopes (it wrote nothing, so its COMMIT only lets go of the
@@ -44,6 +60,7 @@ void Connection::ResumeRead()
 {
     if (readDepth_ == 0 || readOpen_ || depth_ != 0 || !sqlite3_get_autocommit(db_)) return;
     readOpen_ = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (readOpen_) readSince_ = sys::CurrentClock().MonotonicMs();
 }
 
 } // namespace tb::dao

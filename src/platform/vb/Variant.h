@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace tb::vb {
@@ -36,6 +37,10 @@ public:
     Variant(Currency c) : v_(c) {}
     Variant(const QDateTime &d) : v_(d) {}
     Variant(const QString &s) : v_(s) {}
+    // A fresh value (a text just decoded, a date just parsed) moves in: no second reference to
+    // count up and the temporary's to count down again.
+    Variant(QDateTime &&d) noexcept : v_(std::move(d)) {}
+    Variant(QString &&s) noexcept : v_(std::move(s)) {}
     Variant(const char *s) : v_(QString::fromUtf8(s)) {}
 
     VarType Type() const;

@@ -78,6 +78,42 @@ TEST_F(RecordsetTest, EditAddNewDeleteWriteTheTable)
     EXPECT_EQ(names, (std::vector<QString>{"Refinish", "Tape", "Masking"}));
 }
 
+// A bound text reaches SQLite byte for byte whatever its characters and length, and a text read
+// back is the same value: stored and searched in a column, and as an expression's result.
+TEST_F(RecordsetTest, BoundTextsAndDatesComeBackUnchanged)
+{
+    const QString cases[] = {
+        QString(),
+        QStringLiteral("P-100"),
+        QStringLiteral("M\u00fcller & S\u00f6hne"),
+        QStringLiteral("\u6f06 \U0001F3A8"),           // outside Latin-1, a surrogate pair
+        QString(128, QLatin1Char('a')),
+        QString(129, QLatin1Char('b')),
+        QString(127, QLatin1Char('c')) + QStringLiteral("\u00e9"),
+        QStringLiteral("2024-03-01 00:00:00"),           // shaped like a stored date
+    };
+    int id = 10;
+    for (const QString &text : cases) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        const Variant echoed = db.OpenRecordset(QStringLiteral("SELECT ? AS v, length(?) AS n"), {text, text})("v").Value();
+        if (text.size() == 19) EXPECT_EQ(echoed, Variant(QDateTime(QDate(2024, 3, 1), QTime(0, 0))));
+        else EXPECT_EQ(echoed, Variant(text));
+        EXPECT_EQ(db.OpenRecordset(QStringLiteral("SELECT length(?) AS n"), {text})("n").Value(),
+                  Variant(int32_t(text.isNull() ? 0 : QStringView(text).toUcs4().size())));
+        if (text.size() > 25) continue;
+        db.Execute(QStringLiteral("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (?, ?)"), {++id, text});
+        dao::Recordset found = db.OpenRecordset(QStringLiteral("SELECT ClassID, ClassName FROM Ze18Class WHERE ClassName = ?"), {text});
+        ASSERT_EQ(found.RecordCount(), 1);
+        EXPECT_EQ(found("ClassID").Value(), Variant(int32_t(id)));
+        EXPECT_EQ(found("ClassName").Value(), Variant(text));
+    }
+    const QDateTime stamp(QDate(2025, 1, 2), QTime(3, 4, 5));
+    db.Execute(QStringLiteral("UPDATE Ze18Class SET DateUpdated = ? WHERE ClassID <= 2"), {stamp});
+    dao::Recordset dates = db.OpenRecordset(QStringLiteral("SELECT DateUpdated FROM Ze18Class WHERE DateUpdated = ? ORDER BY ClassID"), {stamp});
+    ASSERT_EQ(dates.RecordCount(), 2);
+    for (; !dates.EOF(); dates.MoveNext()) EXPECT_EQ(dates("DateUpdated").Value(), Variant(stamp));   // the second one shared
+}
+
 TEST_F(RecordsetTest, AssignmentsCheckTheColumnAtOnce)
 {
     db.Execute(QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Ann')"));

@@ -139,6 +139,46 @@ TEST_F(ReadScopeTest, WritesAndTransactionsInsideKeepNoLockAndNest)
     EXPECT_TRUE(Autocommit());
 }
 
+// A scope over a long run of lines renews its hold: another station's commit gets in between two
+// holds (never waits the whole run), each hold reads one state, and Release lets go at once.
+TEST_F(ReadScopeTest, ARenewedScopeLetsAWriterInBetweenHolds)
+{
+    dao::ReadScope reads(db);
+    const int seen = Classes();
+    EXPECT_EQ(OtherAdds(1), SQLITE_BUSY);
+    clock.Advance(dao::ReadScope::kHoldMs - 1);
+    reads.Renew();                                 // within the hold: nothing changes
+    EXPECT_EQ(Classes(), seen);
+    EXPECT_EQ(OtherAdds(1), SQLITE_BUSY);
+    clock.Advance(1);
+    reads.Renew();                                 // the hold is over: the lock is let go
+    EXPECT_EQ(OtherAdds(1), SQLITE_OK);
+    EXPECT_EQ(Classes(), seen + 1);                // the next hold sees the commit and holds again
+    EXPECT_EQ(OtherAdds(2), SQLITE_BUSY);
+    {
+        // An inner scope was promised one state with the outer one: its renewal lets nothing in.
+        dao::ReadScope inner(db);
+        clock.Advance(dao::ReadScope::kHoldMs);
+        inner.Renew();
+        EXPECT_EQ(OtherAdds(2), SQLITE_BUSY);
+    }
+    ws.BeginTrans();                               // inside a write transaction it adds nothing
+    Add(3);
+    reads.Renew();
+    EXPECT_TRUE(ws.InTransaction());
+    ws.CommitTrans();
+    EXPECT_EQ(Classes(), seen + 2);
+    reads.Release();
+    EXPECT_TRUE(Autocommit());
+    EXPECT_EQ(OtherAdds(2), SQLITE_OK);
+    reads.Release();                               // a second time, and the end: nothing more
+    reads.Renew();
+    EXPECT_TRUE(Autocommit());
+    dao::ReadScope after(db);                      // nor does a later scope lose its count
+    Classes();
+    EXPECT_EQ(OtherAdds(4), SQLITE_BUSY);
+}
+
 TEST_F(ReadScopeTest, AnErrorInsideLeavesNoTransactionAndChunkedReadsGoOn)
 {
     for (int id = 1; id <= 9; ++id) Add(id);

@@ -1,0 +1,110 @@
+// The program's own SQL functions on every connection: Val, Mid, InStr as the queries of the
+// original engine used them, the product ID sort key and the Jet-style LIKE.
+#include "platform/dao/Connection.h"
+#include "platform/dao/JetLike.h"
+#include "platform/dao/ProductIDOrder.h"
+#include "platform/vb/VbError.h"
+#include "platform/vb/VbStrings.h"
+#include <sqlite3.h>
+#include <memory>
+
+namespace tb::dao {
+
+namespace {
+
+QString TextOf(sqlite3_value *v)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return QString::fromUtf8(text, sqlite3_value_bytes(v));
+}
+
+void ResultText(sqlite3_context *ctx, const QString &s)
+{
+    const QByteArray u = s.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+}
+
+bool AnyNull(int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
+    return false;
+}
+
+void FnVal(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (AnyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) { sqlite3_result_double(ctx, sqlite3_value_double(argv[0])); return; }
+    try {
+        sqlite3_result_double(ctx, vb::Val(TextOf(argv[0])));
+    } catch (const vb::Error &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void FnMid(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (AnyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    try {
+        const int start = sqlite3_value_int(argv[1]);
+        const int length = argc > 2 ? sqlite3_value_int(argv[2]) : -1;
+        ResultText(ctx, vb::Mid(TextOf(argv[0]), start, length));
+    } catch (const vb::Error &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+// InStr ignores letter case in queries, as the original engine's did.
+void FnInStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (AnyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    try {
+        if (argc == 2) sqlite3_result_int(ctx, vb::InStr(1, TextOf(argv[0]), TextOf(argv[1]), vb::vbTextCompare));
+        else sqlite3_result_int(ctx, vb::InStr(sqlite3_value_int(argv[0]), TextOf(argv[1]), TextOf(argv[2]), vb::vbTextCompare));
+    } catch (const vb::Error &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void FnProductIDSortValue(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_double(ctx, ProductIDSortValue(TextOf(argv[0])));
+}
+
+// The pattern is compiled once per statement (it is the same bound value for every row).
+void FnJetLike(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto *pattern = static_cast<JetPattern *>(sqlite3_get_auxdata(ctx, 1));
+    std::unique_ptr<JetPattern> fresh;
+    if (!pattern) {
+        fresh = std::make_unique<JetPattern>(TextOf(argv[1]));
+        pattern = fresh.get();
+    }
+    const auto *text = static_cast<const char16_t *>(sqlite3_value_text16(argv[0]));
+    const int bytes = sqlite3_value_bytes16(argv[0]);
+    sqlite3_result_int(ctx, pattern->Matches(QStringView(text, bytes / 2)) ? 1 : 0);
+    if (fresh)
+        sqlite3_set_auxdata(ctx, 1, fresh.release(), [](void *p) { delete static_cast<JetPattern *>(p); });
+}
+
+} // namespace
+
+void RegisterFunctions(sqlite3 *db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db, "Val", 1, flags, nullptr, FnVal, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "Mid", 2, flags, nullptr, FnMid, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "Mid", 3, flags, nullptr, FnMid, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "InStr", 2, flags, nullptr, FnInStr, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "InStr", 3, flags, nullptr, FnInStr, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "JetLike", 2, flags, nullptr, FnJetLike, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ProductIDSortValue", 1, flags, nullptr, FnProductIDSortValue, nullptr, nullptr, nullptr);
+}
+
+} // namespace tb::dao
