@@ -3,6 +3,7 @@
 #include "core/ModDB.h"
 #include "core/zModLog.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/ReadScope.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbError.h"
 
@@ -47,6 +48,8 @@ void ReportError(const QString &text, const QString &title)
         Pending().push_back({text, title});
         return;
     }
+    // The box waits for the user: a report's read scope keeps no lock meanwhile.
+    const dao::ReadsPaused paused(dbMain);
     vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, title);
 }
 
@@ -55,6 +58,7 @@ void ShowDeferredMessages()
     if (InTransaction()) return;
     std::vector<Deferred> shown;
     shown.swap(Pending());
+    const dao::ReadsPaused paused(dbMain);
     for (const Deferred &d : shown) vb::MsgBox(d.text, vb::vbOKOnly | vb::vbExclamation, d.title);
 }
 

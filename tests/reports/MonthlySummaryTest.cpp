@@ -202,14 +202,23 @@ TEST_F(MonthlySummaryTest, AFailedLookupEndsTheRunInsteadOfPrintingZeros)
     Product("W", true);
     Product("X", true);
     Sql("ALTER TABLE Ze18Adjustment RENAME TO Ze18AdjustmentGone");
+    // The lookup's box waits for the user inside the run's read scope: no lock is kept meanwhile.
+    bool idle = false;
+    int otherCommit = -1;
     prompts.ExpectMsgBox("Adjustment Error", "Error getting monthly starting on-hand quantity - ", vb::vbOK,
-                         test::Match::Contains);
+                         test::Match::Contains, [&] {
+                             idle = sqlite3_get_autocommit(dbMain.Handle()) != 0;
+                             test::OtherProcess other(dbMain.Name());
+                             otherCommit = other.Run("INSERT INTO Ze18Class (ClassID) VALUES (78)");
+                         });
     prompts.ExpectMsgBox("Adjustment Error", "Error getting monthly starting on-hand quantity - ", vb::vbOK,
                          test::Match::Contains);
     prompts.ExpectMsgBox("Internal Error", "Error in PrintMonthInventorySummaryByIncluded - ", vb::vbOK,
                          test::Match::Contains);
     EXPECT_FALSE(PrintMonthInventorySummaryByIncluded(kMarch, 0, 0, 0, 0));
     prompts.Verify();
+    EXPECT_TRUE(idle);
+    EXPECT_EQ(otherCommit, SQLITE_OK);
     EXPECT_TRUE(sqlite3_get_autocommit(dbMain.Handle()));   // the failed run holds no read transaction
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_TRUE(Files(strReportPDFPath).isEmpty());

@@ -130,6 +130,8 @@ private:
     int readDepth_ = 0;        // open read scopes
     bool readOpen_ = false;    // the deferred BEGIN of the read scopes is in force
     int64_t readSince_ = 0;    // when it began (program clock, ms)
+    int readPaused_ = 0;       // ReadsPaused alive: the scopes hold no lock
+    friend class ReadsPaused;
     void SuspendRead();
     void ResumeRead();
     // A write inside a read scope runs in its own autocommit; the reads go on in a new one.

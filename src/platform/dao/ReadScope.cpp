@@ -22,6 +22,20 @@ void ReadScope::Release()
     if (const std::shared_ptr<Connection> c = std::move(conn_)) c->EndRead();
 }
 
+ReadsPaused::ReadsPaused(const Database &db) : conn_(db.SharedConnection())
+{
+    if (!conn_) return;
+    ++conn_->readPaused_;
+    conn_->SuspendRead();
+}
+
+ReadsPaused::~ReadsPaused()
+{
+    if (!conn_) return;
+    --conn_->readPaused_;
+    conn_->ResumeRead();
+}
+
 void Connection::BeginRead()
 {
     ++readDepth_;
@@ -58,7 +72,7 @@ void Connection::SuspendRead()
 // autocommit as they would without a scope.
 void Connection::ResumeRead()
 {
-    if (readDepth_ == 0 || readOpen_ || depth_ != 0 || !sqlite3_get_autocommit(db_)) return;
+    if (readDepth_ == 0 || readOpen_ || readPaused_ != 0 || depth_ != 0 || !sqlite3_get_autocommit(db_)) return;
     readOpen_ = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (readOpen_) readSince_ = sys::CurrentClock().MonotonicMs();
 }

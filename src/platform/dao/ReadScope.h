@@ -41,4 +41,18 @@ private:
     std::shared_ptr<Connection> conn_;
 };
 
+// While it lives, the read scopes open on `db` hold no lock: their reads run in autocommit and the
+// scopes take it again at its end. For a message box or any other wait on the user inside a scope
+// (another station's booking must not wait on a box left open).
+class ReadsPaused {
+public:
+    explicit ReadsPaused(const Database &db);
+    ~ReadsPaused();
+    ReadsPaused(const ReadsPaused &) = delete;
+    ReadsPaused &operator=(const ReadsPaused &) = delete;
+
+private:
+    std::shared_ptr<Connection> conn_;
+};
+
 } // namespace tb::dao

@@ -179,6 +179,29 @@ TEST_F(ReadScopeTest, ARenewedScopeLetsAWriterInBetweenHolds)
     EXPECT_EQ(OtherAdds(4), SQLITE_BUSY);
 }
 
+// A box shown inside a scope (a lookup's error) keeps no lock while it waits for the user; the
+// scope holds again afterwards, nested pauses included.
+TEST_F(ReadScopeTest, PausedReadsLetOthersCommitUntilThePauseEnds)
+{
+    dao::ReadScope reads(db);
+    const int seen = Classes();
+    EXPECT_EQ(OtherAdds(1), SQLITE_BUSY);
+    {
+        const dao::ReadsPaused paused(db);
+        EXPECT_TRUE(Autocommit());
+        EXPECT_EQ(OtherAdds(1), SQLITE_OK);
+        EXPECT_EQ(Classes(), seen + 1);            // reads still work, each on its own
+        {
+            const dao::ReadsPaused again(db);
+        }
+        EXPECT_EQ(OtherAdds(2), SQLITE_OK);        // the inner pause's end took no lock
+    }
+    EXPECT_EQ(Classes(), seen + 2);
+    EXPECT_EQ(OtherAdds(3), SQLITE_BUSY);          // the scope holds again
+    reads.Release();
+    EXPECT_EQ(OtherAdds(3), SQLITE_OK);
+}
+
 TEST_F(ReadScopeTest, AnErrorInsideLeavesNoTransactionAndChunkedReadsGoOn)
 {
     for (int id = 1; id <= 9; ++id) Add(id);
