@@ -98,7 +98,6 @@ public:
     // turned write would hold the write lock to the scope's end) and begins it again afterwards.
     void BeginRead();
     void EndRead();
-    bool readOpen() const { return readOpen_; }
     // Ends the read transaction and begins it again once it has been open for `maxHoldMs` by the
     // program clock; only for the one scope open (nested scopes were promised one state) and
     // outside a write transaction.
@@ -130,14 +129,26 @@ private:
     int readDepth_ = 0;        // open read scopes
     bool readOpen_ = false;    // the deferred BEGIN of the read scopes is in force
     int64_t readSince_ = 0;    // when it began (program clock, ms)
-    int readPaused_ = 0;       // ReadsPaused alive: the scopes hold no lock
+    int readPaused_ = 0;       // pauses alive: the scopes hold no lock
     friend class ReadsPaused;
     void SuspendRead();
     void ResumeRead();
-    // A write inside a read scope runs in its own autocommit; the reads go on in a new one.
+    // While a pause lives the read scopes hold no lock: a write inside a scope runs in its own
+    // autocommit, a message box waits for the user (ReadsPaused); the reads go on in a new read
+    // transaction once the last pause ends.
+    void PauseReads()
+    {
+        ++readPaused_;
+        SuspendRead();
+    }
+    void EndReadPause()
+    {
+        --readPaused_;
+        ResumeRead();
+    }
     struct ReadPause {
-        explicit ReadPause(Connection *c) : c_(c) { c_->SuspendRead(); }
-        ~ReadPause() { c_->ResumeRead(); }
+        explicit ReadPause(Connection *c) : c_(c) { c_->PauseReads(); }
+        ~ReadPause() { c_->EndReadPause(); }
         ReadPause(const ReadPause &) = delete;
         ReadPause &operator=(const ReadPause &) = delete;
         Connection *c_;

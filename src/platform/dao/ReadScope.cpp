@@ -24,16 +24,12 @@ void ReadScope::Release()
 
 ReadsPaused::ReadsPaused(const Database &db) : conn_(db.SharedConnection())
 {
-    if (!conn_) return;
-    ++conn_->readPaused_;
-    conn_->SuspendRead();
+    if (conn_) conn_->PauseReads();
 }
 
 ReadsPaused::~ReadsPaused()
 {
-    if (!conn_) return;
-    --conn_->readPaused_;
-    conn_->ResumeRead();
+    if (conn_) conn_->EndReadPause();
 }
 
 void Connection::BeginRead()

@@ -280,8 +280,7 @@ void Engine::BindControls(Section &s)
             continue;
         }
         BoundColumn &b = columns_[c.get()];
-        const dao::Recordset *rows = L.DAODataControl1.Recordset();
-        if (b.rows != rows || b.field != field) b = {field, rows, -1};   // an event may change either
+        if (b.field != field) b = {field, -1};   // an event may bind the box to another field
         c->Bind(L.DisplayValue(field, b.column));
     }
 }

@@ -51,11 +51,10 @@ private:
     bool inColumns_ = false;
     int col_ = 0;
     double colTop_ = 0, blockBottom_ = 0, rowHeight_ = 0;
-    // Per bound box: its field and the column of the rows it was found at (fields are looked up
-    // by name once per run, not once per row).
+    // Per bound box: its field and the column of the run's rows it was found at (fields are looked
+    // up by name once per run, not once per row; the rows are opened once, at the run's start).
     struct BoundColumn {
         QString field;
-        const dao::Recordset *rows = nullptr;
         int column = -1;
     };
     std::unordered_map<const Control *, BoundColumn> columns_;

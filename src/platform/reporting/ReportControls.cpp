@@ -34,6 +34,11 @@ void Control::SetFont(const QString &family, double size, bool bold, bool italic
     });
 }
 
+namespace {
+// A bound value's own text, as a box without a format shows it.
+QString PlainText(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? QString() : v.ToString(); }
+} // namespace
+
 void Control::Bind(vb::Variant value)
 {
     // Binding is part of the run: it changes only the run value.
@@ -41,7 +46,7 @@ void Control::Bind(vb::Variant value)
     cur_.HasValue = true;
     cur_.TextPending = Kind() == ControlKind::TextBox && !cur_.OutputFormat.isEmpty();
     if (cur_.TextPending) return;
-    cur_.Text = cur_.Value.IsNull() || cur_.Value.IsEmpty() ? QString() : cur_.Value.ToString();
+    cur_.Text = PlainText(cur_.Value);
 }
 
 const QString &TextBox::Text() const
@@ -49,7 +54,7 @@ const QString &TextBox::Text() const
     if (cur_.TextPending) {
         // Made now from the bound value, as binding would have made it.
         ControlProps &p = const_cast<ControlProps &>(cur_);
-        p.Text = p.Value.IsNull() || p.Value.IsEmpty() ? QString() : p.Value.ToString();
+        p.Text = PlainText(p.Value);
         p.TextPending = false;
     }
     return cur_.Text;
