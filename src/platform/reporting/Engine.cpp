@@ -266,7 +266,10 @@ void Engine::Emit(Section *s)
 
 void Engine::BindControls(Section &s)
 {
-    for (const auto &c : s.Controls()) {
+    std::vector<BoundColumn> *columns = nullptr;
+    const auto &controls = s.Controls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const auto &c = controls[i];
         if (c->Kind() != ControlKind::TextBox && c->Kind() != ControlKind::Barcode) continue;
         const QString &field = c->DataField();
         if (field.isEmpty()) continue;
@@ -279,7 +282,11 @@ void Engine::BindControls(Section &s)
             if (L.fields_.contains(field.toLower())) c->Bind(L.DisplayValue(field));
             continue;
         }
-        BoundColumn &b = columns_[c.get()];
+        if (!columns) {
+            columns = &columns_[&s];
+            if (columns->size() < controls.size()) columns->resize(controls.size());
+        }
+        BoundColumn &b = (*columns)[i];
         if (b.field != field) b = {field, -1};   // an event may bind the box to another field
         c->Bind(L.DisplayValue(field, b.column));
     }
@@ -305,6 +312,7 @@ QString Engine::DisplayText(const Control &c, bool *pageCount) const
             // Without a format the bound text is the value's text, made once when it was bound.
             // (Text() also when an event took the format away after binding.)
             text = p.OutputFormat.isEmpty() ? static_cast<const TextBox &>(c).Text() : FormatOutput(p.Value, p.OutputFormat);
+            if (!p.Value.Holds<QString>()) return text;   // numbers, dates and flags hold no line break
         }
         else if (!p.OutputFormat.isEmpty()) {
             Formatted &f = formatted_[&c];
@@ -372,8 +380,10 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out)
     if (s.Props().CanShrink) height = std::min(height, contentBottom);
 
     Band main;
-    main.Items = std::move(spare_);
-    main.Items.clear();
+    if (!spares_.empty()) {
+        main.Items = std::move(spares_.back());
+        spares_.pop_back();
+    }
     // One item per control at most (and the background): no reallocation while the band fills.
     main.Items.reserve(s.Controls().size() + 1);
     if (s.Props().BackColor.isValid()) {
@@ -385,7 +395,7 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out)
         main.Items.push_back(bg);
     }
     for (const auto &cp : s.Controls())
-        if (cp->Visible() && cp.get() != sub) EmitControl(*cp, cp->Height(), main.Items);
+        if (cp->Visible() && cp.get() != sub) EmitOrReuse(*cp, main.Items);
     for (const Saved &sv : saved) sv.c->Change([&](ControlProps &q) { q.Height = sv.height; });
 
     if (!sub) {
@@ -517,6 +527,29 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
     }
 }
 
+void Engine::EmitOrReuse(const Control &c, std::vector<PageItem> &items)
+{
+    // Only what shows no row's data and no page number prints the same again; a bound box
+    // changes with every row (binding counts as a change), so it is not kept at all.
+    const ControlProps &p = c.Props();
+    const bool fixed = c.Kind() == ControlKind::Label || c.Kind() == ControlKind::Line ||
+                       c.Kind() == ControlKind::Shape || c.Kind() == ControlKind::Picture ||
+                       (p.DataField.isEmpty() && p.Special == SpecialField::None);
+    if (!fixed) {
+        EmitControl(c, c.Height(), items);
+        return;
+    }
+    Emitted &e = emitted_[&c];
+    if (!e.items.empty() && e.changes == c.Changes()) {
+        items.insert(items.end(), e.items.begin(), e.items.end());
+        return;
+    }
+    const size_t first = items.size();
+    EmitControl(c, c.Height(), items);
+    e.items.assign(items.begin() + static_cast<std::ptrdiff_t>(first), items.end());
+    e.changes = c.Changes();
+}
+
 void Engine::Place(std::vector<Band> &bands)
 {
     if (sub_) {
@@ -595,7 +628,7 @@ void Engine::Draw(Band &band, double x, double y)
         items.push_back(std::move(src));
     }
     band.Items.clear();
-    if (band.Items.capacity() > spare_.capacity()) spare_ = std::move(band.Items);
+    if (band.Items.capacity() > 0 && spares_.size() < 4) spares_.push_back(std::move(band.Items));
 }
 
 void Engine::StartPage(bool withHeader)

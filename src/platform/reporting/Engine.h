@@ -26,6 +26,7 @@ private:
     Outcome Format(Section &s, double width, std::vector<Band> &out);
     void BindControls(Section &s);
     void EmitControl(const Control &c, double height, std::vector<PageItem> &items) const;
+    void EmitOrReuse(const Control &c, std::vector<PageItem> &items);
     QString DisplayText(const Control &c, bool *pageCount) const;
 
     void Place(std::vector<Band> &bands);
@@ -53,11 +54,19 @@ private:
     double colTop_ = 0, blockBottom_ = 0, rowHeight_ = 0;
     // Per bound box: its field and the column of the run's rows it was found at (fields are looked
     // up by name once per run, not once per row; the rows are opened once, at the run's start).
+    // Kept per section, in the order of its controls.
     struct BoundColumn {
         QString field;
         int column = -1;
     };
-    std::unordered_map<const Control *, BoundColumn> columns_;
+    std::unordered_map<const Section *, std::vector<BoundColumn>> columns_;
+    // What a control that shows no row's data printed last, kept while the control has not
+    // changed since: a page header's texts and rules are the same on every page.
+    struct Emitted {
+        unsigned changes = 0;
+        std::vector<PageItem> items;
+    };
+    std::unordered_map<const Control *, Emitted> emitted_;
     // Per unbound box with a format: its last text, format and what they printed (a page header's
     // date is formatted again on every page otherwise).
     struct Formatted {
@@ -66,8 +75,9 @@ private:
     mutable std::unordered_map<const Control *, Formatted> formatted_;
     // Where the "page N of M" items went (page, item): the count is filled in at the end.
     std::vector<std::pair<size_t, size_t>> pageCounts_;
-    // The item list of the last band drawn, emptied: the next band fills it instead of a new one.
-    std::vector<PageItem> spare_;
+    // The item lists of the last bands drawn, emptied: the next bands fill them instead of new
+    // ones (a page break formats the page's footer and header while a detail band waits).
+    std::vector<std::vector<PageItem>> spares_;
     std::vector<Band> detailBands_;
 };
 

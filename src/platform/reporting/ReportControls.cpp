@@ -44,6 +44,7 @@ void Control::Bind(vb::Variant value)
     // Binding is part of the run: it changes only the run value.
     cur_.Value = std::move(value);
     cur_.HasValue = true;
+    ++changes_;
     cur_.TextPending = Kind() == ControlKind::TextBox && !cur_.OutputFormat.isEmpty();
     if (cur_.TextPending) return;
     cur_.Text = PlainText(cur_.Value);

@@ -75,8 +75,12 @@ public:
     template <class F> void Change(F &&f)
     {
         f(cur_);
+        ++changes_;
         if (!Running()) f(design_);
     }
+    // Counts every change of the run values (binding and the reset to design too): while it
+    // stays the same, the control prints as it printed last.
+    unsigned Changes() const { return changes_; }
     void SetLeft(double v) { Change([&](ControlProps &p) { p.Left = v; }); }
     void SetTop(double v) { Change([&](ControlProps &p) { p.Top = v; }); }
     void SetWidth(double v) { Change([&](ControlProps &p) { p.Width = v; }); }
@@ -95,7 +99,11 @@ public:
     void SetCanShrink(bool v) { Change([&](ControlProps &p) { p.CanShrink = v; }); }
     void SetWordWrap(bool v) { Change([&](ControlProps &p) { p.WordWrap = v; }); }
 
-    void ResetToDesign() { cur_ = design_; }
+    void ResetToDesign()
+    {
+        cur_ = design_;
+        ++changes_;
+    }
     // The engine writes the row's value into bound controls before the section's Format event.
     void Bind(vb::Variant value);
 
@@ -107,6 +115,7 @@ private:
     Section &section_;
     ControlKind kind_;
     QString name_;
+    unsigned changes_ = 0;
 };
 
 class Label : public Control {

@@ -3,6 +3,7 @@
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 // The conversions follow VB's coercion rules: texts read as VB read them (thousands commas, "$",
@@ -126,6 +127,38 @@ QDateTime Variant::ToDate() const
     return SerialToDate(ToDouble());
 }
 
+namespace {
+
+// The texts of 0 to 999 as static data: a listing prints a small number (a quantity, a count, a
+// flag) on nearly every row, and a text of static data is copied and freed without an allocation.
+QString SmallNumberText(int n)
+{
+    struct Table {
+        char16_t text[1000][4] = {};
+        unsigned char size[1000] = {};
+        Table()
+        {
+            for (int i = 0; i < 1000; ++i) {
+                char buf[4];
+                const int len = std::snprintf(buf, sizeof buf, "%d", i);
+                for (int k = 0; k < len; ++k) text[i][k] = static_cast<char16_t>(buf[k]);
+                size[i] = static_cast<unsigned char>(len);
+            }
+        }
+    };
+    static const Table table;
+    return QString::fromRawData(reinterpret_cast<const QChar *>(table.text[n]), table.size[n]);
+}
+
+template <class T> QString IntegerText(T x)
+{
+    const auto wide = static_cast<int64_t>(x);
+    if (wide >= 0 && wide < 1000) return SmallNumberText(static_cast<int>(wide));
+    return QString::number(x);
+}
+
+} // namespace
+
 QString Variant::ToString() const
 {
     return std::visit([](const auto &x) -> QString {
@@ -138,7 +171,7 @@ QString Variant::ToString() const
         else if constexpr (std::is_same_v<T, double>) return DoubleToString(x);
         else if constexpr (std::is_same_v<T, Currency>) return CurrencyToString(x);
         else if constexpr (std::is_same_v<T, QDateTime>) return DateToString(x);
-        else return QString::number(x);
+        else return IntegerText(x);
     }, v_);
 }
 

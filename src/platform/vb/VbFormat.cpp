@@ -5,6 +5,7 @@
 #include "platform/vb/VbStrings.h"
 #include <QList>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -500,33 +501,34 @@ QString FormatDate(const QDateTime &dt, const Compiled &c)
     const QDate d = dt.date();
     const QTime tm = dt.time();
     const int hour = twelveHour ? (tm.hour() % 12 == 0 ? 12 : tm.hour() % 12) : tm.hour();
-    QString out;
-    out.reserve(32);
+    // Put together on the stack and made a text once: a listing formats a date on every row.
+    QVarLengthArray<QChar, 64> out;
+    auto put = [&out](QStringView text) { out.append(text.data(), text.size()); };
     // A number in decimal, left-padded with zeros to `width` characters.
     auto number = [&out](int v, int width = 1) {
         char buf[16];
         const int len = static_cast<int>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
-        for (int i = len; i < width; ++i) out += QLatin1Char('0');
-        out += QLatin1StringView(buf, len);
+        for (int i = len; i < width; ++i) out.append(QLatin1Char('0'));
+        for (int i = 0; i < len; ++i) out.append(QLatin1Char(buf[i]));
     };
     auto two = [&number](int v) { number(v, 2); };
     for (const DateTok &t : toks) {
         switch (t.kind) {
-        case DateTok::Literal: out += t.text; break;
+        case DateTok::Literal: put(t.text); break;
         case DateTok::D: number(d.day()); break;
         case DateTok::DD: two(d.day()); break;
-        case DateTok::DDD: out += WeekdayName(Weekday(dt), true); break;
-        case DateTok::DDDD: out += WeekdayName(Weekday(dt)); break;
-        case DateTok::ShortDate: out += FormatDate(dt, QStringLiteral("m/d/yyyy")); break;
-        case DateTok::LongDate: out += FormatDate(dt, QStringLiteral("dddd, mmmm d, yyyy")); break;
+        case DateTok::DDD: put(WeekdayName(Weekday(dt), true)); break;
+        case DateTok::DDDD: put(WeekdayName(Weekday(dt))); break;
+        case DateTok::ShortDate: put(FormatDate(dt, QStringLiteral("m/d/yyyy"))); break;
+        case DateTok::LongDate: put(FormatDate(dt, QStringLiteral("dddd, mmmm d, yyyy"))); break;
         case DateTok::W: number(Weekday(dt)); break;
         case DateTok::WW:
             number(static_cast<int>(DateDiff(QStringLiteral("ww"), QDateTime(QDate(d.year(), 1, 1), QTime(0, 0)), dt) + 1));
             break;
         case DateTok::M: number(d.month()); break;
         case DateTok::MM: two(d.month()); break;
-        case DateTok::MMM: out += MonthName(d.month(), true); break;
-        case DateTok::MMMM: out += MonthName(d.month()); break;
+        case DateTok::MMM: put(MonthName(d.month(), true)); break;
+        case DateTok::MMMM: put(MonthName(d.month())); break;
         case DateTok::Q: number((d.month() - 1) / 3 + 1); break;
         case DateTok::Y: number(d.dayOfYear()); break;
         case DateTok::YY: two(d.year() % 100); break;
@@ -537,18 +539,19 @@ QString FormatDate(const QDateTime &dt, const Compiled &c)
         case DateTok::NN: two(tm.minute()); break;
         case DateTok::S: number(tm.second()); break;
         case DateTok::SS: two(tm.second()); break;
-        case DateTok::General: out += DateToString(dt); break;
-        case DateTok::LongTime: out += FormatDate(dt, QStringLiteral("h:mm:ss AM/PM")); break;
+        case DateTok::General: put(DateToString(dt)); break;
+        case DateTok::LongTime: put(FormatDate(dt, QStringLiteral("h:mm:ss AM/PM"))); break;
         case DateTok::AmPm: {
             const bool am = tm.hour() < 12;
-            if (t.text.size() == 5) out += am ? t.text.left(2) : t.text.mid(3, 2);
-            else if (t.text.size() == 3) out += am ? t.text.left(1) : t.text.mid(2, 1);
-            else out += am ? QStringLiteral("AM") : QStringLiteral("PM");
+            const QStringView tok(t.text);
+            if (t.text.size() == 5) put(am ? tok.left(2) : tok.mid(3, 2));
+            else if (t.text.size() == 3) put(am ? tok.left(1) : tok.mid(2, 1));
+            else put(am ? QStringLiteral("AM") : QStringLiteral("PM"));
             break;
         }
         }
     }
-    return out;
+    return QString(out.constData(), out.size());
 }
 
 QString FormatDate(const QDateTime &dt, const QString &pattern) { return FormatDate(dt, *Compile(pattern)); }

@@ -207,3 +207,31 @@ TEST(NumberPaths, NumericTextReadsAsQtReadsIt)
 }
 
 } // namespace
+
+TEST(NumberPaths, CStrOfWholeNumbersAroundTheSharedSmallTexts)
+{
+    // 0 to 999 come from one table of texts; the rest are made per value.
+    for (int64_t n : {0LL, 1LL, 9LL, 10LL, 99LL, 100LL, 998LL, 999LL, 1000LL, 1001LL, -1LL, -999LL, 123456789012LL}) {
+        const QString expected = QString::number(n);
+        EXPECT_EQ(Variant(int64_t(n)).ToString(), expected);
+        if (n >= -32768 && n <= 32767) {
+            EXPECT_EQ(Variant(int16_t(n)).ToString(), expected);
+        }
+        if (n >= INT32_MIN && n <= INT32_MAX) {
+            EXPECT_EQ(Variant(int32_t(n)).ToString(), expected);
+        }
+        if (n >= 0 && n <= 255) {
+            EXPECT_EQ(Variant(uint8_t(n)).ToString(), expected);
+        }
+    }
+    // A shared text is a value of its own: changing one leaves the table and later texts alone,
+    // and it ends where its digits end.
+    QString seven = Variant(int32_t(7)).ToString();
+    seven += QStringLiteral("00");
+    seven[0] = QLatin1Char('8');
+    EXPECT_EQ(seven, "800");
+    EXPECT_EQ(Variant(int32_t(7)).ToString(), "7");
+    const QString twelve = Variant(int32_t(12)).ToString();
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(twelve.utf16())), "12");
+    EXPECT_EQ(twelve.toLatin1(), QByteArray("12"));
+}
