@@ -189,14 +189,16 @@ bool Recordset::IsDeleted(int bookmark) const
     return bookmark >= 0 && bookmark < fetched_ && deleted_[static_cast<size_t>(bookmark)];
 }
 
-vb::Variant Recordset::ValueAt(int bookmark, int field) const
+vb::Variant Recordset::ValueAt(int bookmark, int field) const { return CellAt(bookmark, field); }
+
+const vb::Variant &Recordset::CellAt(int bookmark, int field) const
 {
     Check();
     if (field < 0 || field >= FieldCount()) throw Error(errItemNotFound, DescriptionOf(errItemNotFound));
     if (bookmark < 0 || bookmark >= rows_) throw Error(errNoCurrentRecord, DescriptionOf(errNoCurrentRecord));
     Fetch(bookmark);
     if (bookmark >= rows_) throw Error(errNoCurrentRecord, DescriptionOf(errNoCurrentRecord));
-    return Cell(bookmark, field);
+    return cells_[static_cast<size_t>(bookmark) * columns_.size() + static_cast<size_t>(field)];
 }
 
 int64_t Recordset::RowId(int bookmark) const

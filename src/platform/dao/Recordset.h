@@ -161,6 +161,8 @@ public:
     void SetBookmark(int bookmark);             // 3021 out of range, 3167 for a deleted record
     bool IsDeleted(int bookmark) const;
     vb::Variant ValueAt(int bookmark, int field) const;   // without moving; no edit buffer
+    // The same without a copy: valid until the recordset reads more rows or changes.
+    const vb::Variant &CellAt(int bookmark, int field) const;
     int64_t RowId(int bookmark) const;          // the table's rowid; -1 on a read-only recordset
     // Rows read so far (all of them unless opened in chunks), and reading the rest at once.
     int FetchedCount() const { return fetched_; }

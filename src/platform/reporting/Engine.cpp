@@ -222,7 +222,7 @@ void Engine::DetailOccurrences()
             throw vb::Error(5, QStringLiteral("The detail section never moves to the next row."));
         std::vector<Band> &bands = detailBands_;   // one list for every row's bands
         bands.clear();
-        const Outcome o = Format(*detail_, width, bands);
+        const Outcome o = Format(*detail_, width, bands, true);
         const int action = detail_->LayoutAction;
         if (o == Outcome::Skipped && (action & laMoveLayout)) {
             Band blank;
@@ -235,6 +235,8 @@ void Engine::DetailOccurrences()
             else
                 Place(bands);
             if (o == Outcome::Printed) L.OnAfterPrint(*detail_);
+        } else if (o == Outcome::Placed) {
+            L.OnAfterPrint(*detail_);
         }
         if (action & laNextRecord) break;
     }
@@ -288,7 +290,7 @@ void Engine::BindControls(Section &s)
         }
         BoundColumn &b = (*columns)[i];
         if (b.field != field) b = {field, -1};   // an event may bind the box to another field
-        c->Bind(L.DisplayValue(field, b.column));
+        c->Bind(L.BoundValue(field, b.column));
     }
 }
 
@@ -326,7 +328,7 @@ QString Engine::DisplayText(const Control &c, bool *pageCount) const
     return p.Text;
 }
 
-Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out)
+Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out, bool onPage)
 {
     s.LayoutAction = laDefault;
     BindControls(s);
@@ -378,6 +380,31 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out)
     double height = s.Height();
     if (s.Props().CanGrow) height = std::max(height, growBottom);
     if (s.Props().CanShrink) height = std::min(height, contentBottom);
+
+    // A band that fits where the page stands goes straight onto it: nothing runs between its
+    // drawing and its placing then, and its items need not move from a band onto the page.
+    if (onPage && !sub && !sub_ && pageOpen_ && !inColumns_ && s.Props().ColumnCount <= 1 &&
+        !(y_ + height > bodyBottom_ + 0.5 && pageHasBody_)) {
+        std::vector<PageItem> &items = L.doc_.Pages.back().Items;
+        const size_t first = items.size();
+        if (s.Props().BackColor.isValid()) {
+            PageItem &bg = items.emplace_back();
+            bg.Kind = PageItem::Rect;
+            bg.Box = QRectF(0, 0, width, height);
+            bg.Fill = s.Props().BackColor;
+            bg.PenWidth = 0;
+        }
+        for (const auto &cp : s.Controls())
+            if (cp->Visible()) EmitOrReuse(*cp, items);
+        for (const Saved &sv : saved) sv.c->Change([&](ControlProps &q) { q.Height = sv.height; });
+        for (size_t i = first; i < items.size(); ++i) {
+            items[i].Translate(L.page_.LeftMargin, y_);
+            if (items[i].PageCount) pageCounts_.emplace_back(L.doc_.Pages.size() - 1, i);
+        }
+        y_ += height;
+        pageHasBody_ = true;
+        return Outcome::Placed;
+    }
 
     Band main;
     if (!spares_.empty()) {

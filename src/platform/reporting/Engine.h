@@ -15,7 +15,8 @@ public:
 
 private:
     using Band = Layout::Band;
-    enum class Outcome { Printed, Hidden, Skipped };
+    // Placed: printed, and already on the page (Format's onPage).
+    enum class Outcome { Printed, Placed, Hidden, Skipped };
 
     void Body();
     bool Fetch();
@@ -23,7 +24,7 @@ private:
     int FirstBreak(int rowA, int rowB) const;
     int FirstBreakUnbound(const QHash<QString, vb::Variant> &a, const QHash<QString, vb::Variant> &b) const;
     void Emit(Section *s);
-    Outcome Format(Section &s, double width, std::vector<Band> &out);
+    Outcome Format(Section &s, double width, std::vector<Band> &out, bool onPage = false);
     void BindControls(Section &s);
     void EmitControl(const Control &c, double height, std::vector<PageItem> &items) const;
     void EmitOrReuse(const Control &c, std::vector<PageItem> &items);

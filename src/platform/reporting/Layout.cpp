@@ -114,21 +114,22 @@ vb::Variant Layout::DisplayValue(const QString &field) const
     return DisplayValue(field, column);
 }
 
-vb::Variant Layout::DisplayValue(const QString &field, int &column) const
+const vb::Variant &Layout::BoundValue(const QString &field, int &column) const
 {
+    static const vb::Variant null(vb::Null), empty;
     if (const dao::Recordset *rows = DAODataControl1.Recordset(); rows && fieldNames_.isEmpty()) {
         if (column < 0 || column >= rows->FieldCount()) column = rows->FieldIndex(field);
         const int c = column;
         if (c < 0) NotFound(field);
-        if (!rows->EOF()) return rows->ValueAt(rows->Bookmark(), c);
+        if (!rows->EOF()) return rows->CellAt(rows->Bookmark(), c);
         // After the last row the controls keep showing the last row, as in the report footer.
         for (int r = rows->RawRecordCount() - 1; r >= 0; --r)
-            if (!rows->IsDeleted(r)) return rows->ValueAt(r, c);
-        return vb::Variant(vb::Null);
+            if (!rows->IsDeleted(r)) return rows->CellAt(r, c);
+        return null;
     }
     const auto &map = useShownFields_ ? shownFields_ : fields_;
     auto it = map.find(field.toLower());
-    return it == map.end() ? vb::Variant() : it.value();
+    return it == map.end() ? empty : it.value();
 }
 
 void Layout::OnFormat(Section &s)

@@ -112,6 +112,23 @@ const QFont *CachedTwipsFont(const QString &family, double points, bool bold, bo
     // A report uses a handful of fonts for thousands of items: building a QFont per item was a
     // large part of a run. Copies of one cached font share their data, so the painter sees the
     // same font and skips switching.
+    // The last font asked for, first: the boxes of a band mostly share theirs. Its family is held,
+    // so the same text address is the same text.
+    struct Last {
+        QString Family;
+        double Points = -1;
+        bool Bold = false, Italic = false, Underline = false;
+        const QFont *Font = nullptr;
+    };
+    thread_local Last last;
+    if (last.Font && last.Points == points && last.Bold == bold && last.Italic == italic &&
+        last.Underline == underline && last.Family.constData() == family.constData() &&
+        last.Family.size() == family.size())
+        return last.Font;
+    const auto remember = [&](const QFont *font) {
+        last = {family, points, bold, italic, underline, font};
+        return font;
+    };
     const int pixelSize = std::max(1, static_cast<int>(std::lround(points * 20.0)));
     thread_local std::vector<CachedFont> cache;
     // The family names come from the controls, mostly copies of one string: the same text
@@ -122,10 +139,10 @@ const QFont *CachedTwipsFont(const QString &family, double points, bool bold, bo
     for (const CachedFont &c : cache)
         if (c.PixelSize == pixelSize && c.Bold == bold && c.Italic == italic && c.Underline == underline &&
             sameFamily(c.Family))
-            return c.Font;
+            return remember(c.Font);
     if (cache.size() >= 64) cache.erase(cache.begin());
     cache.push_back({family, pixelSize, bold, italic, underline, Keep(MakeTwipsFont(family, pixelSize, bold, italic, underline))});
-    return cache.back().Font;
+    return remember(cache.back().Font);
 }
 
 } // namespace

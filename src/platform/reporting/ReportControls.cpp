@@ -39,10 +39,21 @@ namespace {
 QString PlainText(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? QString() : v.ToString(); }
 } // namespace
 
-void Control::Bind(vb::Variant value)
+void Control::Bind(const vb::Variant &value)
+{
+    cur_.Value = value;
+    Bound();
+}
+
+void Control::Bind(vb::Variant &&value)
+{
+    cur_.Value = std::move(value);
+    Bound();
+}
+
+void Control::Bound()
 {
     // Binding is part of the run: it changes only the run value.
-    cur_.Value = std::move(value);
     cur_.HasValue = true;
     ++changes_;
     cur_.TextPending = Kind() == ControlKind::TextBox && !cur_.OutputFormat.isEmpty();

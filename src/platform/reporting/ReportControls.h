@@ -105,13 +105,15 @@ public:
         ++changes_;
     }
     // The engine writes the row's value into bound controls before the section's Format event.
-    void Bind(vb::Variant value);
+    void Bind(const vb::Variant &value);
+    void Bind(vb::Variant &&value);
 
 protected:
     bool Running() const;
     ControlProps cur_, design_;
 
 private:
+    void Bound();   // after a new value
     Section &section_;
     ControlKind kind_;
     QString name_;
