@@ -473,16 +473,13 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
         QString text = DisplayText(c, &pageCount);
         if (text.isEmpty() && !p.BackColor.isValid()) break;
         // Made in place: a page item is large, and a report makes thousands of them.
-        PageItem &it = items.emplace_back();
-        it.Kind = PageItem::Text;
-        it.Box = box;
-        it.Str = std::move(text);
-        it.PageCount = pageCount;
-        if (pageCount) it.Extra().PageCountFormat = p.OutputFormat;
-        it.Font = TwipsItemFont(p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline);
-        it.Flags = int(HAlign(p.Align)) | int(Qt::AlignTop) | (p.WordWrap ? int(Qt::TextWordWrap) : 0);
-        it.Color = p.ForeColor;
-        it.Fill = p.BackColor;
+        PageItem &it = items.emplace_back(box, std::move(text), TwipsItemFont(p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline),
+                                          int(HAlign(p.Align)) | int(Qt::AlignTop) | (p.WordWrap ? int(Qt::TextWordWrap) : 0),
+                                          p.ForeColor, p.BackColor);
+        if (pageCount) {
+            it.PageCount = true;
+            it.Extra().PageCountFormat = p.OutputFormat;
+        }
         break;
     }
     case ControlKind::Barcode: {

@@ -59,6 +59,11 @@ struct PageItem {
     void SetSegment(const QLineF &l) { Box = QRectF(l.p1(), l.p2()); }
 
     PageItem() = default;
+    // A text item made whole in place: no default colours and font set first, then replaced.
+    PageItem(QRectF box, QString &&str, ItemFont font, int flags, const QColor &color, const QColor &fill)
+        : Kind(Text), Flags(flags), Box(box), Str(std::move(str)), Font(font), Color(color), Fill(fill)
+    {
+    }
     PageItem(const PageItem &o);
     PageItem(PageItem &&) noexcept = default;
     PageItem &operator=(const PageItem &o);

@@ -309,11 +309,13 @@ QString DateToString(const QDateTime &value)
     // The zero date carries a time alone, midnight included: CStr(0) is "12:00:00 AM".
     const bool timeOnly = d.toJulianDay() == kZeroDateJulian;
     if (!timeOnly) {
-        p = PutNumber(p, d.month());
+        int year = 0, month = 0, day = 0;
+        d.getDate(&year, &month, &day);   // one calendar conversion, not one per part
+        p = PutNumber(p, month);
         *p++ = u'/';
-        p = PutNumber(p, d.day());
+        p = PutNumber(p, day);
         *p++ = u'/';
-        p = PutNumber(p, d.year());
+        p = PutNumber(p, year);
         if (t.msecsSinceStartOfDay() / 1000 == 0) return QString(reinterpret_cast<const QChar *>(buf), p - buf);
         *p++ = u' ';
     }

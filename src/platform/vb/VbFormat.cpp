@@ -500,6 +500,8 @@ QString FormatDate(const QDateTime &dt, const Compiled &c)
     const bool twelveHour = c.twelveHour;
     const QDate d = dt.date();
     const QTime tm = dt.time();
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);   // one calendar conversion, not one per part
     const int hour = twelveHour ? (tm.hour() % 12 == 0 ? 12 : tm.hour() % 12) : tm.hour();
     // Put together on the stack and made a text once: a listing formats a date on every row.
     QVarLengthArray<QChar, 64> out;
@@ -515,24 +517,24 @@ QString FormatDate(const QDateTime &dt, const Compiled &c)
     for (const DateTok &t : toks) {
         switch (t.kind) {
         case DateTok::Literal: put(t.text); break;
-        case DateTok::D: number(d.day()); break;
-        case DateTok::DD: two(d.day()); break;
+        case DateTok::D: number(day); break;
+        case DateTok::DD: two(day); break;
         case DateTok::DDD: put(WeekdayName(Weekday(dt), true)); break;
         case DateTok::DDDD: put(WeekdayName(Weekday(dt))); break;
         case DateTok::ShortDate: put(FormatDate(dt, QStringLiteral("m/d/yyyy"))); break;
         case DateTok::LongDate: put(FormatDate(dt, QStringLiteral("dddd, mmmm d, yyyy"))); break;
         case DateTok::W: number(Weekday(dt)); break;
         case DateTok::WW:
-            number(static_cast<int>(DateDiff(QStringLiteral("ww"), QDateTime(QDate(d.year(), 1, 1), QTime(0, 0)), dt) + 1));
+            number(static_cast<int>(DateDiff(QStringLiteral("ww"), QDateTime(QDate(year, 1, 1), QTime(0, 0)), dt) + 1));
             break;
-        case DateTok::M: number(d.month()); break;
-        case DateTok::MM: two(d.month()); break;
-        case DateTok::MMM: put(MonthName(d.month(), true)); break;
-        case DateTok::MMMM: put(MonthName(d.month())); break;
-        case DateTok::Q: number((d.month() - 1) / 3 + 1); break;
+        case DateTok::M: number(month); break;
+        case DateTok::MM: two(month); break;
+        case DateTok::MMM: put(MonthName(month, true)); break;
+        case DateTok::MMMM: put(MonthName(month)); break;
+        case DateTok::Q: number((month - 1) / 3 + 1); break;
         case DateTok::Y: number(d.dayOfYear()); break;
-        case DateTok::YY: two(d.year() % 100); break;
-        case DateTok::YYYY: number(d.year()); break;
+        case DateTok::YY: two(year % 100); break;
+        case DateTok::YYYY: number(year); break;
         case DateTok::H: number(hour); break;
         case DateTok::HH: two(hour); break;
         case DateTok::N: number(tm.minute()); break;
