@@ -53,6 +53,13 @@ Qt::Alignment HAlign(Alignment a)
     }
 }
 
+// Most texts hold no CR LF: only those are copied and rewritten.
+QString UnixBreaks(QString text)
+{
+    if (text.contains(QLatin1Char('\r'))) text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
 bool IsText(const Control &c)
 {
     return c.Kind() == ControlKind::Label || c.Kind() == ControlKind::TextBox;
@@ -298,34 +305,29 @@ QString Engine::DisplayText(const Control &c, bool *pageCount) const
 {
     const ControlProps &p = c.Props();
     if (pageCount) *pageCount = false;
-    // Most texts hold no CR LF: only those are copied and rewritten.
-    const auto unixBreaks = [](QString text) {
-        if (text.contains(QLatin1Char('\r'))) text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        return text;
-    };
-    if (c.Kind() == ControlKind::Label) return unixBreaks(p.Text);
-    if (c.Kind() == ControlKind::TextBox) {
-        QString text;
-        if (p.Special == SpecialField::PageNumber) text = FormatOutput(vb::Variant(int32_t(L.pageNumber_)), p.OutputFormat);
-        else if (p.Special == SpecialField::PageCount) {
-            if (pageCount) *pageCount = true;
-            text = QString::number(L.pageNumber_);   // replaced once the page count is known
-        } else if (p.HasValue) {
-            // Without a format the bound text is the value's text, made once when it was bound.
-            // (Text() also when an event took the format away after binding.)
-            text = p.OutputFormat.isEmpty() ? static_cast<const TextBox &>(c).Text() : FormatOutput(p.Value, p.OutputFormat);
-            if (!p.Value.Holds<QString>()) return text;   // numbers, dates and flags hold no line break
-        }
-        else if (!p.OutputFormat.isEmpty()) {
-            Formatted &f = formatted_[&c];
-            if (f.format != p.OutputFormat || f.text != p.Text)
-                f = {p.Text, p.OutputFormat, FormatOutput(vb::Variant(p.Text), p.OutputFormat)};
-            text = f.shown;
-        }
-        else text = p.Text;
-        return unixBreaks(std::move(text));
+    if (c.Kind() == ControlKind::Label) return UnixBreaks(p.Text);
+    if (c.Kind() != ControlKind::TextBox) return p.Text;
+    if (p.Special == SpecialField::PageNumber) return FormatOutput(vb::Variant(int32_t(L.pageNumber_)), p.OutputFormat);
+    if (p.Special == SpecialField::PageCount) {
+        if (pageCount) *pageCount = true;
+        return QString::number(L.pageNumber_);   // replaced once the page count is known
     }
-    return p.Text;
+    if (p.HasValue) {
+        // The bound value formatted, or its own text (made here unless an event asked for it:
+        // then Text() holds it).
+        QString text = !p.OutputFormat.isEmpty() ? FormatOutput(p.Value, p.OutputFormat)
+                       : p.TextPending           ? PlainText(p.Value)
+                                                 : p.Text;
+        if (!p.Value.Holds<QString>()) return text;   // numbers, dates and flags hold no line break
+        return UnixBreaks(std::move(text));
+    }
+    if (!p.OutputFormat.isEmpty()) {
+        Formatted &f = formatted_[&c];
+        if (f.format != p.OutputFormat || f.text != p.Text)
+            f = {p.Text, p.OutputFormat, FormatOutput(vb::Variant(p.Text), p.OutputFormat)};
+        return UnixBreaks(f.shown);
+    }
+    return UnixBreaks(p.Text);
 }
 
 Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out, bool onPage)

@@ -11,8 +11,8 @@
 namespace tb::reporting {
 
 PageItem::PageItem(const PageItem &o)
-    : Kind(o.Kind), PageCount(o.PageCount), Flags(o.Flags), Box(o.Box), Str(o.Str), Font(o.Font), Color(o.Color),
-      Fill(o.Fill), PenWidth(o.PenWidth), More(o.More ? std::make_unique<Rare>(*o.More) : nullptr)
+    : Kind(o.Kind), PageCount(o.PageCount), Flags(o.Flags), Fill(o.Fill), Color(o.Color), PenWidth(o.PenWidth),
+      Box(o.Box), Str(o.Str), Font(o.Font), More(o.More ? std::make_unique<Rare>(*o.More) : nullptr)
 {
 }
 
@@ -180,7 +180,7 @@ struct PainterState {
     LineTexts *Runs = nullptr;   // single-line texts go out as glyph runs (PDF only)
     const QFont *Font = nullptr;
     bool TextPen = false;     // the pen is a plain pen of TextColor
-    QColor TextColor;
+    ItemColor TextColor;
 };
 
 void Draw(QPainter &p, const PageItem &it, PainterState &st)
@@ -190,9 +190,9 @@ void Draw(QPainter &p, const PageItem &it, PainterState &st)
     if (st.Runs && !plainText) st.Runs->Flush(p);
     switch (it.Kind) {
     case PageItem::Text: {
-        if (it.Fill.isValid()) p.fillRect(it.Box, it.Fill);
-        if (!st.TextPen || st.TextColor != it.Color) {
-            p.setPen(it.Color);
+        if (it.Fill.isValid()) p.fillRect(it.Box, it.Fill.Get());
+        if (!st.TextPen || !(st.TextColor == it.Color)) {
+            p.setPen(it.Color.Get());
             st.TextPen = true;
             st.TextColor = it.Color;
         }
@@ -220,7 +220,7 @@ void Draw(QPainter &p, const PageItem &it, PainterState &st)
         break;
     }
     case PageItem::Line: {
-        QPen pen(it.Color, it.PenWidth);
+        QPen pen(it.Color.Get(), it.PenWidth);
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
         st.TextPen = false;
@@ -231,8 +231,8 @@ void Draw(QPainter &p, const PageItem &it, PainterState &st)
     case PageItem::Ellipse: {
         if (it.PenWidth <= 0 && !it.Fill.isValid()) break;   // neither outline nor fill: nothing shows
         st.TextPen = false;
-        p.setPen(it.PenWidth > 0 ? QPen(it.Color, it.PenWidth) : QPen(Qt::NoPen));
-        p.setBrush(it.Fill.isValid() ? QBrush(it.Fill) : QBrush(Qt::NoBrush));
+        p.setPen(it.PenWidth > 0 ? QPen(it.Color.Get(), it.PenWidth) : QPen(Qt::NoPen));
+        p.setBrush(it.Fill.isValid() ? QBrush(it.Fill.Get()) : QBrush(Qt::NoBrush));
         if (it.Kind == PageItem::Rect) p.drawRect(it.Box);
         else p.drawEllipse(it.Box);
         p.setBrush(Qt::NoBrush);
@@ -248,7 +248,7 @@ void Draw(QPainter &p, const PageItem &it, PainterState &st)
         }
         break;
     case PageItem::Bars:
-        for (const QRectF &r : it.BarRects()) p.fillRect(r, it.Color);
+        for (const QRectF &r : it.BarRects()) p.fillRect(r, it.Color.Get());
         break;
     }
 }

@@ -31,17 +31,35 @@ private:
     const QFont *font_;
 };
 
+// A page item's colour: 32 bits of ARGB. An invalid colour (none) is kept as one without alpha,
+// which draws nothing either.
+class ItemColor {
+public:
+    ItemColor() = default;                            // none
+    ItemColor(const QColor &c) : rgba_(c.isValid() ? c.rgba() : 0) {}
+    ItemColor(Qt::GlobalColor c) : ItemColor(QColor(c)) {}
+    bool isValid() const { return qAlpha(rgba_) != 0; }
+    QColor Get() const { return isValid() ? QColor::fromRgba(rgba_) : QColor(); }
+    operator QColor() const { return Get(); }
+    friend bool operator==(ItemColor a, ItemColor b) { return a.rgba_ == b.rgba_; }
+
+private:
+    QRgb rgba_ = 0;
+};
+
 struct PageItem {
     enum Type : unsigned char { Text, Line, Rect, Ellipse, Image, Bars };
+    // Small members first: a report makes hundreds of thousands of items, and each one moves
+    // from its band onto its page.
     Type Kind = Text;
     bool PageCount = false;        // Str is replaced by the number of pages when the run ends
-    int Flags = 0;                 // Qt alignment and wrap flags
+    uint16_t Flags = 0;            // Qt alignment and wrap flags
+    ItemColor Fill;                // none by default
+    ItemColor Color = Qt::black;
+    float PenWidth = 15;           // twips
     QRectF Box;                    // twips; a line keeps its two end points here (Segment())
     QString Str;
     ItemFont Font;                 // pixel size in twips
-    QColor Color = Qt::black;
-    QColor Fill;                   // invalid = none
-    double PenWidth = 15;          // twips
 
     // What few items need is kept apart: a report makes hundreds of thousands of text items, and
     // each one moves from its band onto its page.
@@ -61,7 +79,8 @@ struct PageItem {
     PageItem() = default;
     // A text item made whole in place: no default colours and font set first, then replaced.
     PageItem(QRectF box, QString &&str, ItemFont font, int flags, const QColor &color, const QColor &fill)
-        : Kind(Text), Flags(flags), Box(box), Str(std::move(str)), Font(font), Color(color), Fill(fill)
+        : Kind(Text), Flags(static_cast<uint16_t>(flags)), Fill(fill), Color(color), Box(box), Str(std::move(str)),
+          Font(font)
     {
     }
     PageItem(const PageItem &o);

@@ -34,10 +34,7 @@ void Control::SetFont(const QString &family, double size, bool bold, bool italic
     });
 }
 
-namespace {
-// A bound value's own text, as a box without a format shows it.
 QString PlainText(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? QString() : v.ToString(); }
-} // namespace
 
 void Control::Bind(const vb::Variant &value)
 {
@@ -56,7 +53,9 @@ void Control::Bound()
     // Binding is part of the run: it changes only the run value.
     cur_.HasValue = true;
     ++changes_;
-    cur_.TextPending = Kind() == ControlKind::TextBox && !cur_.OutputFormat.isEmpty();
+    // A text box's text is made only when asked for: the page shows what the engine makes of
+    // the value, and most bound texts are never asked for by an event.
+    cur_.TextPending = Kind() == ControlKind::TextBox;
     if (cur_.TextPending) return;
     cur_.Text = PlainText(cur_.Value);
 }

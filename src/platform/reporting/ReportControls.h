@@ -30,8 +30,8 @@ struct ControlProps {
     QString Text;                                          // label caption, text box text, barcode value
     vb::Variant Value;                                     // bound value of the row (text boxes, barcodes)
     bool HasValue = false;                                 // Value holds the bound value; Text mirrors it
-    // A bound text box with an output format prints its value formatted: the value's plain text
-    // is made only when asked for (Text()), not for every field of every row.
+    // A bound text box's Text is made from its value only when asked for (Text()), not for every
+    // field of every row: the page shows the value formatted, or its plain text made there.
     bool TextPending = false;
     QString DataField;                                     // column name, or "=expression"
     QString OutputFormat;
@@ -50,6 +50,9 @@ struct ControlProps {
     ShapeStyle Shape = ShapeStyle::Rectangle;
     QImage Picture;
 };
+
+// A bound value's own text, as a box without a format shows it.
+QString PlainText(const vb::Variant &v);
 
 class Control {
 public:
