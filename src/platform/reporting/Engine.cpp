@@ -243,6 +243,7 @@ void Engine::DetailOccurrences()
                 Place(bands);
             if (o == Outcome::Printed) L.OnAfterPrint(*detail_);
         } else if (o == Outcome::Placed) {
+            pageHasBody_ = true;
             L.OnAfterPrint(*detail_);
         }
         if (action & laNextRecord) break;
@@ -282,7 +283,7 @@ void Engine::BindControls(Section &s)
         if (c->Kind() != ControlKind::TextBox && c->Kind() != ControlKind::Barcode) continue;
         const QString &field = c->DataField();
         if (field.isEmpty()) continue;
-        if (field.startsWith(QLatin1Char('='))) {
+        if (field.front() == QLatin1Char('=')) {
             c->Bind(EvaluateExpression(field.mid(1), [this](const QString &name) { return L.DisplayValue(name); }));
             continue;
         }
@@ -383,12 +384,8 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
     if (s.Props().CanGrow) height = std::max(height, growBottom);
     if (s.Props().CanShrink) height = std::min(height, contentBottom);
 
-    // A band that fits where the page stands goes straight onto it: nothing runs between its
-    // drawing and its placing then, and its items need not move from a band onto the page.
-    if (onPage && !sub && !sub_ && pageOpen_ && !inColumns_ && s.Props().ColumnCount <= 1 &&
-        !(y_ + height > bodyBottom_ + 0.5 && pageHasBody_)) {
-        std::vector<PageItem> &items = L.doc_.Pages.back().Items;
-        const size_t first = items.size();
+    // The section's background and its controls' items, then the heights of the design again.
+    const auto emit = [&](std::vector<PageItem> &items) {
         if (s.Props().BackColor.isValid()) {
             PageItem &bg = items.emplace_back();
             bg.Kind = PageItem::Rect;
@@ -397,14 +394,22 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
             bg.PenWidth = 0;
         }
         for (const auto &cp : s.Controls())
-            if (cp->Visible()) EmitOrReuse(*cp, items);
+            if (cp->Visible() && cp.get() != sub) EmitOrReuse(*cp, items);
         for (const Saved &sv : saved) sv.c->Change([&](ControlProps &q) { q.Height = sv.height; });
+    };
+
+    // A band that fits where the page stands goes straight onto it: nothing runs between its
+    // drawing and its placing then, and its items need not move from a band onto the page.
+    if (onPage && !sub && !sub_ && pageOpen_ && !inColumns_ && s.Props().ColumnCount <= 1 &&
+        !(y_ + height > bodyBottom_ + 0.5 && pageHasBody_)) {
+        std::vector<PageItem> &items = L.doc_.Pages.back().Items;
+        const size_t first = items.size();
+        emit(items);
         for (size_t i = first; i < items.size(); ++i) {
             items[i].Translate(L.page_.LeftMargin, y_);
             if (items[i].PageCount) pageCounts_.emplace_back(L.doc_.Pages.size() - 1, i);
         }
         y_ += height;
-        pageHasBody_ = true;
         return Outcome::Placed;
     }
 
@@ -415,17 +420,7 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
     }
     // One item per control at most (and the background): no reallocation while the band fills.
     main.Items.reserve(s.Controls().size() + 1);
-    if (s.Props().BackColor.isValid()) {
-        PageItem bg;
-        bg.Kind = PageItem::Rect;
-        bg.Box = QRectF(0, 0, width, height);
-        bg.Fill = s.Props().BackColor;
-        bg.PenWidth = 0;
-        main.Items.push_back(bg);
-    }
-    for (const auto &cp : s.Controls())
-        if (cp->Visible() && cp.get() != sub) EmitOrReuse(*cp, main.Items);
-    for (const Saved &sv : saved) sv.c->Change([&](ControlProps &q) { q.Height = sv.height; });
+    emit(main.Items);
 
     if (!sub) {
         main.Height = height;
@@ -680,7 +675,8 @@ void Engine::PageHeader()
 {
     if (!pageHeader_) return;
     std::vector<Band> bands;
-    if (Format(*pageHeader_, width_, bands) != Outcome::Printed) return;
+    const Outcome o = Format(*pageHeader_, width_, bands, true);
+    if (o != Outcome::Printed && o != Outcome::Placed) return;
     for (Band &b : bands) {
         Draw(b, L.page_.LeftMargin, y_);
         y_ += b.Height;

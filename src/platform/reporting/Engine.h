@@ -24,6 +24,8 @@ private:
     int FirstBreak(int rowA, int rowB) const;
     int FirstBreakUnbound(const QHash<QString, vb::Variant> &a, const QHash<QString, vb::Variant> &b) const;
     void Emit(Section *s);
+    // onPage (a main run's detail and page header): a band that fits where the page stands is
+    // drawn straight onto it and y advanced (Placed) instead of handed out.
     Outcome Format(Section &s, double width, std::vector<Band> &out, bool onPage = false);
     void BindControls(Section &s);
     void EmitControl(const Control &c, double height, std::vector<PageItem> &items) const;
