@@ -24,7 +24,7 @@ public:
     // A reader of one row shares nothing: its tables would cost more than the row.
     // `types` must outlive the reader.
     explicit CellReader(const std::vector<ColumnType> &types, bool shareTexts = true)
-        : types_(types), dates_(types_.size()), texts_(types_.size())
+        : types_(types), dates_(types_.size()), days_(types_.size()), texts_(types_.size())
     {
         if (!shareTexts)
             for (TextMemo &m : texts_) m.off = true;
@@ -72,7 +72,7 @@ public:
             if (t.Type == FieldType::DateTime) {
                 Memo &m = dates_[static_cast<size_t>(i)];
                 if (m.size == size && size == 19 && std::memcmp(m.text, text, 19) == 0) return m.value;
-                QDateTime d = DateFromStoredUtf8(text, size);
+                QDateTime d = days_[static_cast<size_t>(i)].Read(text, size);
                 if (!d.isValid()) return QString::fromUtf8(text, size);
                 if (size == 19) {
                     std::memcpy(m.text, text, 19);
@@ -132,6 +132,7 @@ private:
 
     const std::vector<ColumnType> &types_;
     std::vector<Memo> dates_;
+    std::vector<StoredDateReader> days_;
     std::vector<TextMemo> texts_;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/vb/VbStrings.h"
 #include <QHash>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tb::dao {
@@ -117,6 +118,40 @@ QDateTime DateFromStoredUtf8(const char *text, int size)
 {
     if (size != 19 || !text) return QDateTime();
     return ParseStoredDate(reinterpret_cast<const unsigned char *>(text));
+}
+
+QDateTime StoredDateReader::Read(const char *text, int size)
+{
+    if (size != 19 || !text) return QDateTime();
+    const bool sameDay = state_ != Day::None && std::memcmp(day_, text, 10) == 0;
+    if (sameDay && uniform_) {
+        const auto digit = [&](int i) { return static_cast<unsigned>(text[i] - '0'); };
+        bool shaped = text[10] == ' ' && text[13] == ':' && text[16] == ':';
+        for (int i : {11, 12, 14, 15, 17, 18}) shaped = shaped && digit(i) <= 9;
+        if (shaped) {
+            const unsigned h = digit(11) * 10 + digit(12), m = digit(14) * 10 + digit(15), s = digit(17) * 10 + digit(18);
+            if (h < 24 && m < 60 && s < 60)
+                return QDateTime::fromMSecsSinceEpoch(dayStartUtcMs_ + qint64(h * 3600 + m * 60 + s) * 1000, Qt::LocalTime);
+        }
+    }
+    QDateTime d = DateFromStoredUtf8(text, size);
+    if (!d.isValid()) return d;
+    if (!sameDay) {
+        std::memcpy(day_, text, 10);
+        state_ = Day::Seen;
+        uniform_ = false;
+    } else if (state_ == Day::Seen) {
+        // The second value of the day: one offset at its start, noon and end, and no hour of it
+        // skipped, or every value of the day goes the long way.
+        state_ = Day::Checked;
+        const QDate date = d.date();
+        const QDateTime start(date, QTime(0, 0)), noon(date, QTime(12, 0)), end(date, QTime(23, 59, 59));
+        uniform_ = start.isValid() && noon.isValid() && end.isValid() && start.time() == QTime(0, 0) &&
+                   end.time() == QTime(23, 59, 59) && start.offsetFromUtc() == noon.offsetFromUtc() &&
+                   noon.offsetFromUtc() == end.offsetFromUtc();
+        if (uniform_) dayStartUtcMs_ = start.toMSecsSinceEpoch();
+    }
+    return d;
 }
 
 vb::Variant ParameterToStored(const vb::Variant &value)

@@ -31,6 +31,21 @@ QString DateToStored(const QDateTime &value);
 QDateTime DateFromStored(const QString &text);
 QDateTime DateFromStoredUtf8(const char *text, int size);   // the same from the stored bytes
 
+// Reads the stored dates of one column as DateFromStoredUtf8 does. Rows mostly come in runs of one
+// day: once a day has shown up twice and keeps one offset from UTC all day long, its times are
+// made from that offset, without the C library's local-time conversion for every value.
+class StoredDateReader {
+public:
+    QDateTime Read(const char *text, int size);
+
+private:
+    enum class Day { None, Seen, Checked };
+    char day_[10] = {};
+    Day state_ = Day::None;
+    bool uniform_ = false;
+    qint64 dayStartUtcMs_ = 0;
+};
+
 // A program value converted for a column of type `t`, as it will be stored: Null, a 64-bit
 // integer, a double or a QString. Raises dao::Error 3163 (text too long), 3464 (type mismatch)
 // or 3349 (number out of the column's range). `column` names the field in the description.

@@ -249,3 +249,67 @@ TEST(SqlShape, OnlyPlainSingleTableSelectsAreUpdatable)
 
 } // namespace
 } // namespace tb::test
+
+namespace tb::test {
+namespace {
+
+// Restores the time zone of the process when the test ends.
+struct ZoneScope {
+    QByteArray old = qgetenv("TZ");
+    bool had = qEnvironmentVariableIsSet("TZ");
+    explicit ZoneScope(const char *zone)
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneScope()
+    {
+        if (had) qputenv("TZ", old);
+        else qunsetenv("TZ");
+        tzset();
+    }
+};
+
+TEST(StoredDates, ARunOfOneDayReadsAsEachValueAlone)
+{
+    // Days around the changes to and from summer time (a half-hour one on Lord Howe), and plain
+    // days, read in order as a listing reads them, against each text read on its own.
+    const struct {
+        const char *zone;
+        QDate from;
+    } zones[] = {{"America/Los_Angeles", QDate(2024, 3, 9)}, {"America/Los_Angeles", QDate(2024, 11, 2)},
+                 {"Europe/Berlin", QDate(2024, 3, 30)},      {"Europe/Berlin", QDate(2024, 10, 26)},
+                 {"Australia/Lord_Howe", QDate(2024, 4, 6)}, {"UTC", QDate(2024, 1, 1)}};
+    for (const auto &z : zones) {
+        SCOPED_TRACE(z.zone);
+        const ZoneScope scope(z.zone);
+        dao::StoredDateReader reader;
+        int compared = 0;
+        for (QDate day = z.from; day <= z.from.addDays(2); day = day.addDays(1)) {
+            QStringList texts;
+            for (int s = 0; s < 86400; s += 7 * 60 + 13) texts << day.toString("yyyy-MM-dd ") + QTime(0, 0).addSecs(s).toString("HH:mm:ss");
+            for (const char *t : {"00:00:00", "01:59:59", "02:00:00", "02:15:00", "02:30:00", "02:59:59", "03:00:00", "23:59:59"})
+                texts << day.toString("yyyy-MM-dd ") + QLatin1String(t);
+            // Not times at all: as invalid as on their own.
+            texts << day.toString("yyyy-MM-dd ") + "24:00:00" << day.toString("yyyy-MM-dd ") + "12:6x:00"
+                  << day.toString("yyyy-MM-dd ") + "12:00:60" << day.toString("yyyy-MM-dd") + "T12:00:00";
+            for (const QString &text : texts) {
+                const QByteArray bytes = text.toUtf8();
+                const QDateTime got = reader.Read(bytes.constData(), int(bytes.size()));
+                const QDateTime alone = dao::DateFromStoredUtf8(bytes.constData(), int(bytes.size()));
+                ASSERT_EQ(got.isValid(), alone.isValid()) << text.toStdString();
+                if (!alone.isValid()) continue;
+                ASSERT_EQ(got, alone) << text.toStdString();
+                ASSERT_EQ(got.date(), alone.date()) << text.toStdString();
+                ASSERT_EQ(got.time(), alone.time()) << text.toStdString();
+                ASSERT_EQ(got.offsetFromUtc(), alone.offsetFromUtc()) << text.toStdString();
+                ASSERT_EQ(got.timeSpec(), Qt::LocalTime);
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 500);
+    }
+}
+
+} // namespace
+} // namespace tb::test
