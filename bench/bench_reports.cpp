@@ -8,9 +8,10 @@
 //   summaries with their four lookups per product, purchases, ledger transactions, physical counts,
 //   cabinet events added here) to a PDF file, against its bare queries through plain SQLite in the
 //   same run, whole (x_queries) and without writing the PDF (x_run: queries, events and
-//   pagination; aim <= 3; x_run_cpu the same in CPU time), the valuation of every product with its page count, and the
+//   pagination; aim <= 3; x_run_cpu the same in CPU time; both after one untimed round each), the
+//   valuation of every product with its page count, and the
 //   technician detail by repair order and the transactions of a morning over about 1 000 pages
-//   each (aim: under 5 s).
+//   each (aim: under 5 s). TB_BENCH_EACH_RUN set: each timed run's milliseconds on stderr.
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
 #include "core/ModSettings.h"
@@ -574,6 +575,12 @@ void RegisterManagementReports()
             sqlite3_create_function_v2(db, "ProductIDSortValue", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                        SqlProductIDSortValue, nullptr, nullptr, nullptr);
             double total = 0, cpu = 0;
+            // One untimed round first, as for the report: the connection's cache holds the pages.
+            {
+                const std::vector<Bare> statements = r.bare(db);
+                if (r.floor) r.floor(db);
+                else RunBare(db, statements);
+            }
             for (auto _ : state) {
                 const std::vector<Bare> statements = r.bare(db);   // prepared outside the clock
                 const double c0 = CpuSeconds();
@@ -589,7 +596,9 @@ void RegisterManagementReports()
         benchmark::RegisterBenchmark((std::string("BM_") + r.name + "_ToPdf").c_str(), [r, floor](benchmark::State &state) {
             ReportsToPdfOnly();
             double total = 0, outputs = 0, cpu = 0, outputsCpu = 0;
-            bool ok = true;
+            // One untimed run first: the first report of a kind reads its rows into a cold cache
+            // and grows the process by the memory of its pages, which later runs reuse.
+            bool ok = r.run();
             for (auto _ : state) {
                 QElapsedTimer t;
                 t.start();
@@ -597,6 +606,8 @@ void RegisterManagementReports()
                 ok = r.run() && ok;
                 cpu += CpuSeconds() - c0;
                 const double s = static_cast<double>(t.nsecsElapsed()) / 1e9;
+                if (qEnvironmentVariableIsSet("TB_BENCH_EACH_RUN"))
+                    std::fprintf(stderr, "iter %s run %.2f ms\n", r.name, (s - LastReportRunTimes().OutputsNs / 1e9) * 1e3);
                 state.SetIterationTime(s);
                 total += s;
                 outputs += static_cast<double>(LastReportRunTimes().OutputsNs) / 1e9;
