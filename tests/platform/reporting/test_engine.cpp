@@ -262,33 +262,22 @@ TEST(ReportEngine, PagesNumberNOfMAndEveryRunStartsFromTheDesign)
     EXPECT_EQ(r.Ctl<Label>("lblTitle").Caption(), "Listing [run]");   // run value until the next run
 }
 
-// A page header whose title the detail changes now and then, beside texts that never change and
-// the page number: every page shows the header as it stood when that page began.
-class arRetitled : public Layout {
+// The paged listing with more in its page header that never changes, and a title the detail
+// changes now and then: every page shows the header as it stood when that page began.
+class arRetitled : public arPaged {
 public:
-    arRetitled() : Layout("arRetitled")
+    arRetitled()
     {
-        Section &ph = AddSection(SectionKind::PageHeader, "PageHeader");
-        ph.SetHeight(900);
-        ph.Add<Label>("lblShop").SetGeometry(0, 0, 6000, 300);
+        Section &ph = Sections("PageHeader");
+        ph.Add<Label>("lblShop").SetGeometry(0, 300, 6000, 270);
         Ctl<Label>("lblShop").SetCaption("Bayside Collision\r\n12 Harbor Road");
-        ph.Add<Label>("lblTitle").SetGeometry(0, 300, 6000, 300);
-        Ctl<Label>("lblTitle").SetCaption("Title 0");
-        auto &n = ph.Add<TextBox>("txtPage");
-        n.SetGeometry(7000, 0, 900, 270);
-        n.SetSpecial(SpecialField::PageNumber);
-        ph.Add<Line>("Line1").SetPoints(0, 850, 10000, 850);
-        Section &d = AddSection(SectionKind::Detail, "Detail");
-        d.SetHeight(1000);
-        auto &id = d.Add<TextBox>("txtID");
-        id.SetGeometry(0, 0, 2000, 270);
-        id.SetDataField("ID");
+        ph.Add<Line>("Line1").SetPoints(0, 580, 10000, 580);
     }
 
 protected:
     void Detail_Format() override
     {
-        // Rows 1-13 fit on page 1, 14-26 on page 2 and so on; the title changes on rows 10 and 30.
+        // 14 rows to a page: the title changes on page 1 and on page 3.
         const QString id = Ctl<TextBox>("txtID").Text();
         if (id == "row10") Ctl<Label>("lblTitle").SetCaption("Title 1");
         if (id == "row30") Ctl<Label>("lblTitle").SetCaption("Title 2");
@@ -299,21 +288,19 @@ TEST(ReportEngine, PageHeadersShowWhatEventsChangedBeforeTheirPageBegan)
 {
     arRetitled r;
     r.DAODataControl1.SetRecordset(NumberedRows(60));
-    r.Run();
-    ASSERT_GE(r.Pages().Count(), 4);
-    const QStringList titles = {"Title 0", "Title 1", "Title 1", "Title 2"};
-    for (int i = 0; i < 4; ++i) {
-        const Page &p = r.Pages().Pages[static_cast<size_t>(i)];
-        EXPECT_TRUE(FindText(p, titles[i])) << i;
-        EXPECT_EQ(std::count_if(p.Items.begin(), p.Items.end(), [](const PageItem &it) { return it.Str.startsWith("Title"); }), 1) << i;
-        EXPECT_TRUE(FindText(p, "Bayside Collision\n12 Harbor Road")) << i;
-        EXPECT_TRUE(FindText(p, QString::number(i + 1))) << i;
-        EXPECT_EQ(std::count_if(p.Items.begin(), p.Items.end(), [](const PageItem &it) { return it.Kind == PageItem::Line; }), 1) << i;
+    for (int run = 0; run < 2; ++run) {   // the second from the design again, header texts too
+        r.Run();
+        ASSERT_GE(r.Pages().Count(), 4);
+        const QStringList titles = {"Listing [run]", "Title 1", "Title 1", "Title 2"};
+        for (int i = 0; i < 4; ++i) {
+            const Page &p = r.Pages().Pages[static_cast<size_t>(i)];
+            const auto count = [&](auto pred) { return std::count_if(p.Items.begin(), p.Items.end(), pred); };
+            EXPECT_EQ(count([&](const PageItem &it) { return it.Str == titles[i]; }), 1) << run << " " << i;
+            EXPECT_TRUE(FindText(p, "Bayside Collision\n12 Harbor Road")) << i;
+            EXPECT_TRUE(FindText(p, QString::number(i + 1))) << i;
+            EXPECT_EQ(count([](const PageItem &it) { return it.Kind == PageItem::Line; }), 1) << i;
+        }
     }
-    // A second run starts from the design again, header texts included.
-    r.Run();
-    EXPECT_TRUE(FindText(r.Pages().Pages[0], "Title 0"));
-    EXPECT_TRUE(FindText(r.Pages().Pages[3], "Title 2"));
 }
 
 TEST(ReportEngine, GroupHeaderWithNewPageBeforeStartsEachGroupOnItsOwnPage)
