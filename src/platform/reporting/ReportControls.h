@@ -29,7 +29,7 @@ struct ControlProps {
     bool Visible = true;
     QString Text;                                          // label caption, text box text, barcode value
     vb::Variant Value;                                     // bound value of the row (text boxes, barcodes)
-    bool HasValue = false;                                 // Value holds the bound value; Text mirrors it
+    bool HasValue = false;                                 // Value holds the bound value; Text mirrors it once made
     // A bound text box's Text is made from its value only when asked for (Text()), not for every
     // field of every row: the page shows the value formatted, or its plain text made there.
     bool TextPending = false;
