@@ -24,7 +24,7 @@ public:
     // A reader of one row shares nothing: its tables would cost more than the row.
     // `types` must outlive the reader.
     explicit CellReader(const std::vector<ColumnType> &types, bool shareTexts = true)
-        : types_(types), dates_(types_.size()), days_(types_.size()), texts_(types_.size())
+        : types_(types), dates_(types_.size()), texts_(types_.size())
     {
         if (!shareTexts)
             for (TextMemo &m : texts_) m.off = true;
@@ -70,15 +70,8 @@ public:
             const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
             const int size = sqlite3_column_bytes(stmt, i);
             if (t.Type == FieldType::DateTime) {
-                Memo &m = dates_[static_cast<size_t>(i)];
-                if (m.size == size && size == 19 && std::memcmp(m.text, text, 19) == 0) return m.value;
-                QDateTime d = days_[static_cast<size_t>(i)].Read(text, size);
+                QDateTime d = dates_[static_cast<size_t>(i)].Read(text, size);
                 if (!d.isValid()) return QString::fromUtf8(text, size);
-                if (size == 19) {
-                    std::memcpy(m.text, text, 19);
-                    m.size = size;
-                    m.value = d;
-                }
                 return d;   // moves into the value
             }
             if (t.Type == FieldType::Text) return Text(i, text, size);
@@ -88,11 +81,6 @@ public:
     }
 
 private:
-    struct Memo {
-        char text[19] = {};
-        int size = -1;
-        QDateTime value;
-    };
     static constexpr int kShortText = 40, kSlots = 64, kTrialRows = 512;
     struct TextSlot {
         char bytes[kShortText];
@@ -131,8 +119,7 @@ private:
     }
 
     const std::vector<ColumnType> &types_;
-    std::vector<Memo> dates_;
-    std::vector<StoredDateReader> days_;
+    std::vector<StoredDateReader> dates_;
     std::vector<TextMemo> texts_;
 };
 

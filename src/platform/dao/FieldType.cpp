@@ -123,6 +123,18 @@ QDateTime DateFromStoredUtf8(const char *text, int size)
 QDateTime StoredDateReader::Read(const char *text, int size)
 {
     if (size != 19 || !text) return QDateTime();
+    if (hasLast_ && std::memcmp(last_, text, 19) == 0) return lastValue_;
+    QDateTime d = Convert(text);
+    if (d.isValid()) {
+        std::memcpy(last_, text, 19);
+        hasLast_ = true;
+        lastValue_ = d;
+    }
+    return d;
+}
+
+QDateTime StoredDateReader::Convert(const char *text)
+{
     const bool sameDay = state_ != Day::None && std::memcmp(day_, text, 10) == 0;
     if (sameDay && uniform_) {
         const auto digit = [&](int i) { return static_cast<unsigned>(text[i] - '0'); };
@@ -134,7 +146,7 @@ QDateTime StoredDateReader::Read(const char *text, int size)
                 return QDateTime::fromMSecsSinceEpoch(dayStartUtcMs_ + qint64(h * 3600 + m * 60 + s) * 1000, Qt::LocalTime);
         }
     }
-    QDateTime d = DateFromStoredUtf8(text, size);
+    QDateTime d = DateFromStoredUtf8(text, 19);
     if (!d.isValid()) return d;
     if (!sameDay) {
         std::memcpy(day_, text, 10);

@@ -32,13 +32,18 @@ QDateTime DateFromStored(const QString &text);
 QDateTime DateFromStoredUtf8(const char *text, int size);   // the same from the stored bytes
 
 // Reads the stored dates of one column as DateFromStoredUtf8 does. Rows mostly come in runs of one
-// day: once a day has shown up twice and keeps one offset from UTC all day long, its times are
-// made from that offset, without the C library's local-time conversion for every value.
+// day: the same text as the row before gives the same value, and once a day has shown up twice and
+// keeps one offset from UTC all day long, its times are made from that offset, without the C
+// library's local-time conversion for every value.
 class StoredDateReader {
 public:
     QDateTime Read(const char *text, int size);
 
 private:
+    QDateTime Convert(const char *text);
+    char last_[19] = {};
+    bool hasLast_ = false;
+    QDateTime lastValue_;
     enum class Day { None, Seen, Checked };
     char day_[10] = {};
     Day state_ = Day::None;

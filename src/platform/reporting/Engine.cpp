@@ -322,12 +322,7 @@ QString Engine::DisplayText(const Control &c, bool *pageCount) const
         if (!p.Value.Holds<QString>()) return text;   // numbers, dates and flags hold no line break
         return UnixBreaks(std::move(text));
     }
-    if (!p.OutputFormat.isEmpty()) {
-        Formatted &f = formatted_[&c];
-        if (f.format != p.OutputFormat || f.text != p.Text)
-            f = {p.Text, p.OutputFormat, FormatOutput(vb::Variant(p.Text), p.OutputFormat)};
-        return UnixBreaks(f.shown);
-    }
+    if (!p.OutputFormat.isEmpty()) return UnixBreaks(FormatOutput(vb::Variant(p.Text), p.OutputFormat));
     return UnixBreaks(p.Text);
 }
 
@@ -405,10 +400,7 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
         std::vector<PageItem> &items = L.doc_.Pages.back().Items;
         const size_t first = items.size();
         emit(items);
-        for (size_t i = first; i < items.size(); ++i) {
-            items[i].Translate(L.page_.LeftMargin, y_);
-            if (items[i].PageCount) pageCounts_.emplace_back(L.doc_.Pages.size() - 1, i);
-        }
+        Settle(first, L.page_.LeftMargin, y_);
         y_ += height;
         return Outcome::Placed;
     }
@@ -643,13 +635,20 @@ void Engine::Draw(Band &band, double x, double y)
     // The band is used up: its items move onto the page. No exact reserve per band: it would
     // reallocate the page's items on every band.
     std::vector<PageItem> &items = L.doc_.Pages.back().Items;
-    for (PageItem &src : band.Items) {
-        src.Translate(x, y);
-        if (src.PageCount) pageCounts_.emplace_back(L.doc_.Pages.size() - 1, items.size());
-        items.push_back(std::move(src));
-    }
+    const size_t first = items.size();
+    for (PageItem &src : band.Items) items.push_back(std::move(src));
+    Settle(first, x, y);
     band.Items.clear();
     if (band.Items.capacity() > 0 && spares_.size() < 4) spares_.push_back(std::move(band.Items));
+}
+
+void Engine::Settle(size_t first, double x, double y)
+{
+    std::vector<PageItem> &items = L.doc_.Pages.back().Items;
+    for (size_t i = first; i < items.size(); ++i) {
+        items[i].Translate(x, y);
+        if (items[i].PageCount) pageCounts_.emplace_back(L.doc_.Pages.size() - 1, i);
+    }
 }
 
 void Engine::StartPage(bool withHeader)

@@ -36,6 +36,9 @@ private:
     void PlaceColumn(Band &band, const Section &detail);
     void LeaveColumns();
     void Draw(Band &band, double x, double y);   // moves the band's items onto the page
+    // The page's items from `first` on, laid out at (x, y) from the band's origin; "page N of M"
+    // items noted for the count.
+    void Settle(size_t first, double x, double y);
     void StartPage(bool withHeader = true);
     void PageHeader();
     void EndPage();
@@ -70,12 +73,6 @@ private:
         std::vector<PageItem> items;
     };
     std::unordered_map<const Control *, Emitted> emitted_;
-    // Per unbound box with a format: its last text, format and what they printed (a page header's
-    // date is formatted again on every page otherwise).
-    struct Formatted {
-        QString text, format, shown;
-    };
-    mutable std::unordered_map<const Control *, Formatted> formatted_;
     // Where the "page N of M" items went (page, item): the count is filled in at the end.
     std::vector<std::pair<size_t, size_t>> pageCounts_;
     // The item lists of the last bands drawn, emptied: the next bands fill them instead of new

@@ -111,7 +111,7 @@ vb::Variant &Layout::Fields(const QString &name)
 vb::Variant Layout::DisplayValue(const QString &field) const
 {
     int column = -1;
-    return DisplayValue(field, column);
+    return BoundValue(field, column);
 }
 
 const vb::Variant &Layout::BoundValue(const QString &field, int &column) const

@@ -84,10 +84,8 @@ public:
 
     // The value a bound control shows: the named column of the current row (unbound: the field).
     vb::Variant DisplayValue(const QString &field) const;
-    // The same for a bound layout, with the field's column found once (`column` < 0: look it up
-    // and keep it there).
-    vb::Variant DisplayValue(const QString &field, int &column) const { return BoundValue(field, column); }
-    // The same by reference, for binding: valid until the rows or fields change.
+    // The same by reference, for binding: valid until the rows or fields change. A bound layout
+    // finds the field's column once (`column` < 0: look it up and keep it there).
     const vb::Variant &BoundValue(const QString &field, int &column) const;
 
     // Runs the layout: fresh pages, state reset from the design. Throws vb::Error after Error.

@@ -49,8 +49,7 @@ private:
 
 struct PageItem {
     enum Type : unsigned char { Text, Line, Rect, Ellipse, Image, Bars };
-    // Small members first: a report makes hundreds of thousands of items, and each one moves
-    // from its band onto its page.
+    // Small members first, so that they pack into the first two words.
     Type Kind = Text;
     bool PageCount = false;        // Str is replaced by the number of pages when the run ends
     uint16_t Flags = 0;            // Qt alignment and wrap flags

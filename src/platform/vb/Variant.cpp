@@ -3,7 +3,6 @@
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 // The conversions follow VB's coercion rules: texts read as VB read them (thousands commas, "$",
@@ -138,12 +137,8 @@ QString SmallNumberText(int n)
         unsigned char size[1000] = {};
         Table()
         {
-            for (int i = 0; i < 1000; ++i) {
-                char buf[4];
-                const int len = std::snprintf(buf, sizeof buf, "%d", i);
-                for (int k = 0; k < len; ++k) text[i][k] = static_cast<char16_t>(buf[k]);
-                size[i] = static_cast<unsigned char>(len);
-            }
+            for (int i = 0; i < 1000; ++i)
+                size[i] = static_cast<unsigned char>(detail::PutNumber(text[i], i) - text[i]);
         }
     };
     static const Table table;

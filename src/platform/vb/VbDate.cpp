@@ -276,10 +276,7 @@ QString WeekdayName(int weekday, bool abbreviate, int firstDayOfWeek)
     return abbreviate ? name.left(3) : name;
 }
 
-namespace {
-
-// Appends n in decimal, at least `width` digits (zero-padded).
-char16_t *PutNumber(char16_t *out, int n, int width = 1)
+char16_t *detail::PutNumber(char16_t *out, int n, int width)
 {
     if (n < 0) {
         *out++ = u'-';
@@ -296,8 +293,6 @@ char16_t *PutNumber(char16_t *out, int n, int width = 1)
     return out;
 }
 
-} // namespace
-
 QString DateToString(const QDateTime &value)
 {
     // Every date printed without a pattern goes through here (a listing prints thousands): the
@@ -311,20 +306,20 @@ QString DateToString(const QDateTime &value)
     if (!timeOnly) {
         int year = 0, month = 0, day = 0;
         d.getDate(&year, &month, &day);   // one calendar conversion, not one per part
-        p = PutNumber(p, month);
+        p = detail::PutNumber(p, month);
         *p++ = u'/';
-        p = PutNumber(p, day);
+        p = detail::PutNumber(p, day);
         *p++ = u'/';
-        p = PutNumber(p, year);
+        p = detail::PutNumber(p, year);
         if (t.msecsSinceStartOfDay() / 1000 == 0) return QString(reinterpret_cast<const QChar *>(buf), p - buf);
         *p++ = u' ';
     }
     const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    p = PutNumber(p, h12);
+    p = detail::PutNumber(p, h12);
     *p++ = u':';
-    p = PutNumber(p, t.minute(), 2);
+    p = detail::PutNumber(p, t.minute(), 2);
     *p++ = u':';
-    p = PutNumber(p, t.second(), 2);
+    p = detail::PutNumber(p, t.second(), 2);
     *p++ = u' ';
     *p++ = t.hour() < 12 ? u'A' : u'P';
     *p++ = u'M';

@@ -51,4 +51,10 @@ int Second(const QDateTime &date);
 QString MonthName(int month, bool abbreviate = false);     // English, whatever the machine's locale
 QString WeekdayName(int weekday, bool abbreviate = false, int firstDayOfWeek = vbSunday);
 
+namespace detail {
+// Writes n in decimal at `out`, at least `width` digits (zero-padded); returns the end. The date
+// texts and the small numbers' texts are put together with it in place.
+char16_t *PutNumber(char16_t *out, int n, int width = 1);
+} // namespace detail
+
 } // namespace tb::vb

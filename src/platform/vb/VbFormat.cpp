@@ -507,11 +507,9 @@ QString FormatDate(const QDateTime &dt, const Compiled &c)
     QVarLengthArray<QChar, 64> out;
     auto put = [&out](QStringView text) { out.append(text.data(), text.size()); };
     // A number in decimal, left-padded with zeros to `width` characters.
-    auto number = [&out](int v, int width = 1) {
-        char buf[16];
-        const int len = static_cast<int>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
-        for (int i = len; i < width; ++i) out.append(QLatin1Char('0'));
-        for (int i = 0; i < len; ++i) out.append(QLatin1Char(buf[i]));
+    auto number = [&put](int v, int width = 1) {
+        char16_t buf[16];
+        put(QStringView(buf, detail::PutNumber(buf, v, width)));
     };
     auto two = [&number](int v) { number(v, 2); };
     for (const DateTok &t : toks) {
