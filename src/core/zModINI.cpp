@@ -6,6 +6,7 @@
 #include "platform/vb/CodePage1252.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/vb/VbError.h"
+#include "platform/vb/VbStrings.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -46,23 +47,47 @@ bool WriteLines(const QString &path, const QStringList &lines)
     return false;
 }
 
-// The section name of a "[name]" line; nothing for any other line.
+bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// The text without the spaces and tabs around it.
+QString TrimBlanks(const QString &text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && IsBlank(text[from])) ++from;
+    while (to > from && IsBlank(text[to - 1])) --to;
+    return text.mid(from, to - from);
+}
+
+// A line whose first non-blank character is ";" is a comment: never a key, whatever follows.
+bool IsComment(const QString &line)
+{
+    for (const QChar c : line)
+        if (!IsBlank(c)) return c == QLatin1Char(';');
+    return false;
+}
+
+// The section name of a "[name]" line, its blanks trimmed; nothing for any other line.
 std::optional<QString> SectionName(const QString &line)
 {
     const QString t = line.trimmed();
     if (!t.startsWith(QLatin1Char('['))) return std::nullopt;
     const qsizetype close = t.indexOf(QLatin1Char(']'));
-    return t.mid(1, close < 0 ? -1 : close - 1).trimmed();
+    return TrimBlanks(t.mid(1, close < 0 ? -1 : close - 1));
 }
 
 bool SameName(const QString &a, const QString &b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
+// A requested section name loses its spaces only, while the file's names lose tabs too: a
+// "[\tShop]" line is found as "Shop", never as "\tShop".
+QString RequestedSection(const QString &section) { return vb::Trim(section); }
+
 // Index of the first line of `section`'s header, or -1.
 qsizetype FindSection(const QStringList &lines, const QString &section)
 {
+    const QString wanted = RequestedSection(section);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const std::optional<QString> name = SectionName(lines[i]);
-        if (name && SameName(*name, section)) return i;
+        if (name && name->compare(wanted, Qt::CaseInsensitive) == 0) return i;
     }
     return -1;
 }
@@ -90,6 +115,7 @@ QString Unquoted(const QString &value)
 
 bool SplitKey(const QString &line, QString &key, QString &value)
 {
+    if (IsComment(line)) return false;
     const qsizetype eq = line.indexOf(QLatin1Char('='));
     if (eq < 0) return false;
     key = line.left(eq).trimmed();
@@ -137,7 +163,8 @@ QString ReadINI(const QString &section, const QString &key, const QString &defau
 
 bool WriteINI(const QString &section, const QString &key, const vb::Variant &value, const QString &file)
 {
-    if (value.IsNull() || section.trimmed().isEmpty() || key.trimmed().isEmpty()) return false;
+    // The section "" is a section like any other: its header is "[]".
+    if (value.IsNull() || key.trimmed().isEmpty()) return false;
     QString text;
     try {
         text = value.ToString().trimmed();
@@ -150,7 +177,7 @@ bool WriteINI(const QString &section, const QString &key, const vb::Variant &val
     const QString entry = key.trimmed() + QLatin1Char('=') + text;
     const qsizetype header = FindSection(lines, section);
     if (header < 0) {
-        lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << entry;
+        lines << QLatin1Char('[') + RequestedSection(section) + QLatin1Char(']') << entry;
         return WriteLines(path, lines);
     }
     const qsizetype end = SectionEnd(lines, header);
@@ -173,7 +200,8 @@ bool DeleteINISection(const QString &section, const QString &file)
     if (path.isEmpty()) return false;
     bool exists = false;
     QStringList lines = ReadLines(path, &exists);
-    if (!exists) return true;
+    // As the profile routines do, deleting from a file that is not there leaves it there, empty.
+    if (!exists) return WriteLines(path, {});
     bool changed = false;
     for (qsizetype header; (header = FindSection(lines, section)) >= 0;) {
         lines.erase(lines.begin() + header, lines.begin() + SectionEnd(lines, header));

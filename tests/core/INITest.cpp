@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace tb;
 
@@ -107,8 +108,41 @@ TEST_F(INIFile, DeleteSectionRemovesOnlyThatSection)
     EXPECT_EQ(Ini(), QByteArray("[Keep1]\r\na=1\r\n[Keep2]\r\nb=2\r\n"));
     DeleteINISection(QStringLiteral("Nothing"), QStringLiteral("-"));
     EXPECT_EQ(Ini(), QByteArray("[Keep1]\r\na=1\r\n[Keep2]\r\nb=2\r\n"));
-    DeleteINISection(QStringLiteral("X"), QStringLiteral("none.ini"));
-    EXPECT_FALSE(folder.Exists(QStringLiteral("none.ini")));
+}
+
+// Profile-file details: comment lines, blanks around section names, the section "" and a delete
+// on a missing file. Each row starts from its own file (none when `before` is null) and checks
+// what its step returns and the file it leaves.
+TEST_F(INIFile, CommentsBlanksEmptySectionAndMissingFilesAsTheProfileRoutines)
+{
+    const QString ini = QStringLiteral("-");
+    struct Case {
+        const char *what;
+        const char *before;
+        std::function<QString()> step;
+        const char *result;
+        const char *after;
+    } cases[] = {
+        {"a \";\" line is a comment, never the key \";key\"", "[A]\r\n  ;key=1\r\n",
+         [&] { return Read("A", ";key"); }, "DEF", "[A]\r\n  ;key=1\r\n"},
+        {"writing \";key\" writes its line as given beside the comment", "[A]\r\n;key=1\r\n",
+         [&] { WriteINI(QStringLiteral("A"), QStringLiteral(";key"), QStringLiteral("2"), ini); return Read("A", ";key"); },
+         "DEF", "[A]\r\n;key=1\r\n;key=2\r\n"},
+        {"the file's section name loses its tabs, the requested one only its spaces", "[\tSectionName]\r\nk=1\r\n",
+         [&] { return Read("SectionName", "k") + QLatin1Char('|') + Read("\tSectionName", "k") + QLatin1Char('|') + Read(" SectionName ", "k"); },
+         "1|DEF|1", "[\tSectionName]\r\nk=1\r\n"},
+        {"the section \"\" is written as \"[]\" with its key", nullptr,
+         [&] { WriteINI(QString(), QStringLiteral("k"), QStringLiteral("v"), ini); return Read("", "k"); }, "v", "[]\r\nk=v\r\n"},
+        {"deleting a section of a missing file leaves the file, empty", nullptr,
+         [&] { return DeleteINISection(QStringLiteral("X"), ini) ? QStringLiteral("true") : QStringLiteral("false"); }, "true", ""},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(folder.File(QStringLiteral("tallybay.ini")));
+        if (c.before) Ini(c.before);
+        EXPECT_EQ(c.step(), QString::fromUtf8(c.result)) << c.what;
+        EXPECT_TRUE(folder.Exists(QStringLiteral("tallybay.ini"))) << c.what;
+        EXPECT_EQ(Ini(), QByteArray(c.after)) << c.what;
+    }
 }
 
 TEST_F(INIFile, EnsureTrailingFollowsTheGeneralRule)

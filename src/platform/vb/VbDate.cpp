@@ -88,8 +88,9 @@ bool ParseTime(const QString &t, QTime *out)
     int h = m.captured(1).toInt();
     const int n = m.hasCaptured(2) ? m.captured(2).toInt() : 0;
     const int s = m.hasCaptured(3) ? m.captured(3).toInt() : 0;
-    if (m.hasCaptured(4)) {
-        if (h < 1 || h > 12) return false;
+    // An hour past 12 is already on the 24-hour clock and keeps its value: "13:00 AM" is 13:00.
+    if (m.hasCaptured(4) && h <= 12) {
+        if (h < 1) return false;
         const bool pm = m.captured(4).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0;
         h = (h % 12) + (pm ? 12 : 0);
     }

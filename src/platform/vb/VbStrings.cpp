@@ -158,8 +158,9 @@ int HexDigit(QChar c)
 }
 
 // "&H"/"&O" literals are Integer when they fit 16 bits and Long when they fit 32, both signed:
-// "&HFFFF" is -1. `whole` says whether the digits must run to the end of the text.
-bool ParseRadix(QStringView s, bool whole, double *out)
+// "&HFFFF" is -1. `whole` says whether the digits must run to the end of the text. With
+// `longSuffix` a "&" right after the digits makes the literal a Long: "&HFFFF&" is 65535.
+bool ParseRadix(QStringView s, bool whole, double *out, bool longSuffix = false)
 {
     if (s.size() < 2 || s[0] != QLatin1Char('&')) return false;
     const QChar kind = s[1].toUpper();
@@ -174,7 +175,8 @@ bool ParseRadix(QStringView s, bool whole, double *out)
         if (v > 0xFFFFFFFFull) RaiseOverflow();
     }
     if (whole && (i != s.size() || i == 2)) return false;
-    if (v <= 0xFFFF) *out = static_cast<int16_t>(static_cast<uint16_t>(v));
+    if (longSuffix && i > 2 && i < s.size() && s[i] == QLatin1Char('&')) *out = static_cast<int32_t>(static_cast<uint32_t>(v));
+    else if (v <= 0xFFFF) *out = static_cast<int16_t>(static_cast<uint16_t>(v));
     else *out = static_cast<int32_t>(static_cast<uint32_t>(v));
     return true;
 }
@@ -204,21 +206,28 @@ double Val(const QString &text)
     };
     skip();
     if (i < n && text[i] == QLatin1Char('&')) {
+        // The radix letter must follow the ampersand at once: "& HF" is no literal.
+        if (i + 1 < n && (text[i + 1] == QLatin1Char(' ') || text[i + 1] == QLatin1Char('\t') || text[i + 1] == QLatin1Char('\n')))
+            return 0.0;
         QString s;
         for (; i < n; ++i)
             if (text[i] != QLatin1Char(' ') && text[i] != QLatin1Char('\t') && text[i] != QLatin1Char('\n')) s.append(text[i]);
         double radixValue = 0;
-        return ParseRadix(s, false, &radixValue) ? radixValue : 0.0;
+        return ParseRadix(s, false, &radixValue, true) ? radixValue : 0.0;
     }
     bool negative = false;
     if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) negative = text[i++] == QLatin1Char('-');
     bool anyDigit = digits();
+    bool point = false;
     if (i < n && text[i] == QLatin1Char('.')) {
         clean.push_back('.');
+        point = true;
         ++i;
         anyDigit = digits() || anyDigit;
     }
     if (!anyDigit) return 0.0;
+    // "%" is the Integer type suffix, which a number with a decimal point cannot take.
+    if (point && i < n && text[i] == QLatin1Char('%')) RaiseTypeMismatch();
     if (i < n && IsExponentMark(text[i])) {
         const size_t mark = clean.size();
         clean.push_back('e');
@@ -324,12 +333,21 @@ bool IsNumeric(const Variant &v) { return v.IsNumeric(); }
 
 namespace {
 
+// Plain decimal notation while the digits fit: the first below 10^significantDigits and the last
+// no further than `significantDigits` places after the point (a Double's 0.000000000056789 is
+// plain, 5.6789E-12 and 1/3000's 3.33333333333333E-04 are not). `lead` and `last` are the powers
+// of ten of the first and last significant digits.
+bool NeedsExponent(int lead, int last, int significantDigits)
+{
+    return lead >= significantDigits || last < -significantDigits;
+}
+
 QString PlainOrScientific(const detail::DecimalText &t, int significantDigits)
 {
     if (t.IsZero()) return QStringLiteral("0");
     const int exp10 = t.pointPos - 1;
     QString out = t.negative ? QStringLiteral("-") : QString();
-    if (exp10 < -4 || exp10 >= significantDigits) {
+    if (NeedsExponent(exp10, t.pointPos - static_cast<int>(t.digits.size()), significantDigits)) {
         out += QLatin1Char(t.digits[0]);
         if (t.digits.size() > 1) out += QLatin1Char('.') + QString::fromLatin1(t.digits.substr(1));
         out += QLatin1Char('E');
@@ -357,7 +375,7 @@ QString PlainOrScientificShort(const detail::ShortDecimal &v, int significantDig
     char buf[64];
     int n = 0;
     if (v.negative) buf[n++] = '-';
-    if (lead < -4 || lead >= significantDigits) {
+    if (NeedsExponent(lead, exp10, significantDigits)) {
         buf[n++] = digits[0];
         if (count > 1) {
             buf[n++] = '.';

@@ -42,7 +42,9 @@ QString ChrW(int code);
 
 // Val: reads a number from the start of the text, skipping blanks, tabs and line feeds anywhere,
 // and stops at the first character that cannot continue it. "&H"/"&O" prefixes read hex and octal
-// (as 16-bit or 32-bit signed values, as VB did); "1E3" and "1D3" are 1000; no number gives 0.
+// (as 16-bit or 32-bit signed values, as VB did; a "&" suffix makes a Long: "&HFFFF&" is 65535, and
+// "& HF" is 0); "1E3" and "1D3" are 1000; no number gives 0. A decimal number with the Integer
+// suffix ("50.5%") raises Type mismatch (13).
 double Val(const QString &s);
 
 // The coercion of a text to a number used by CDbl, CInt, IsNumeric: surrounding blanks, a sign,
@@ -61,8 +63,9 @@ inline bool CBool(const Variant &v) { return v.ToBool(); }
 inline QDateTime CDate(const Variant &v) { return v.ToDate(); }
 inline QString CStr(const Variant &v) { return v.ToString(); }
 
-// CStr of each type: Single with 7 significant digits, Double with 15 (exponent form only below
-// 1E-4 or from 1E+7 / 1E+15 up: "1E+15", "1.5E-05"), Currency with up to 4 decimals, dates as
+// CStr of each type: Single with 7 significant digits, Double with 15 (exponent form from 1E+7 /
+// 1E+15 up and where the digits reach past 7 / 15 places after the point: "1E+15", "0.000015",
+// "5.6789E-12", "3.33333333333333E-04"), Currency with up to 4 decimals, dates as
 // "3/5/2024", "3/5/2024 2:07:09 PM", or the time alone on the zero date (12/30/1899).
 QString SingleToString(float value);
 QString DoubleToString(double value);

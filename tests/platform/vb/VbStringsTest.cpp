@@ -2,6 +2,7 @@
 #include "platform/vb/VbStrings.h"
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/ErrorNumberOf.h"
+#include "platform/vb/FormatPaths.h"
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -21,6 +22,39 @@ TEST(Val, ReadsTheLeadingNumberLikeVb)
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.expected) << c.text;
     EXPECT_EQ(ErrorNumberOf([] { Val(QStringLiteral("1E999")); }), 6);
+}
+
+// Number texts, Val's literals and time texts where they once differed from the runtime's. A CStr
+// row holds both number-to-text routes to the text (values below 1e-8 take the general route).
+TEST(RuntimeFidelity, NumberValAndTimeTextsAsTheRuntimeGivesThem)
+{
+    auto text = [](const std::function<Variant()> &f) -> std::string {
+        try {
+            return CStr(f()).toStdString();
+        } catch (const Error &e) {
+            return "error " + std::to_string(e.Number);
+        }
+    };
+    struct Case { const char *what; std::function<Variant()> run; const char *expected; } cases[] = {
+        {"CStr(5.6789E-05)", [] { return 5.6789E-05; }, "0.000056789"},
+        {"CStr(5.6789E-11)", [] { return 5.6789E-11; }, "0.000000000056789"},
+        {"CStr(5.6789E-12)", [] { return 5.6789E-12; }, "5.6789E-12"},
+        {"CStr(1 / 3000)", [] { return 1.0 / 3000; }, "3.33333333333333E-04"},
+        {"CStr(CSng(0.000005))", [] { return CSng(0.000005); }, "0.000005"},
+        {"Val(\"&HFFFF&\")", [] { return Val(QStringLiteral("&HFFFF&")); }, "65535"},
+        {"Val(\"&H80F0&\")", [] { return Val(QStringLiteral("&H80F0&")); }, "33008"},
+        {"Val(\"& HF\")", [] { return Val(QStringLiteral("& HF")); }, "0"},
+        {"Val(\"50.5%\")", [] { return Val(QStringLiteral("50.5%")); }, "error 13"},
+        {"CDbl(CDate(\"13:00 AM\"))", [] { return CDbl(CDate(QStringLiteral("13:00 AM"))); }, "0.541666666666667"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(text(c.run), c.expected) << c.what;
+    for (const auto &c : cases) {
+        if (std::string(c.what).rfind("CStr(", 0) != 0) continue;
+        const Variant v = c.run();
+        const QString general = v.Holds<float>() ? detail::SingleToStringGeneral(v.Get<float>())
+                                                 : detail::DoubleToStringGeneral(v.Get<double>());
+        EXPECT_EQ(general.toStdString(), c.expected) << c.what << " by the general route";
+    }
 }
 
 TEST(IsNumeric, AcceptsWhatVbCoercesToANumber)
@@ -66,9 +100,9 @@ TEST(CStr, PrintsEachTypeLikeVb)
 {
     struct Case { Variant in; const char *expected; } cases[] = {
         {1.1f, "1.1"}, {0.1f + 0.2f, "0.3"}, {3.14159274f, "3.141593"}, {1234567.0f, "1234567"},
-        {1.0e7f, "1E+07"}, {0.0001f, "0.0001"}, {0.00001f, "1E-05"}, {-2.5f, "-2.5"}, {0.0f, "0"},
+        {1.0e7f, "1E+07"}, {0.0001f, "0.0001"}, {0.00001f, "0.00001"}, {-2.5f, "-2.5"}, {0.0f, "0"},
         {0.1 + 0.2, "0.3"}, {1.0 / 3, "0.333333333333333"}, {123456789012345.0, "123456789012345"},
-        {1e15, "1E+15"}, {1.5e-5, "1.5E-05"}, {-1.25e20, "-1.25E+20"}, {100.0, "100"},
+        {1e15, "1E+15"}, {1.5e-5, "0.000015"}, {-1.25e20, "-1.25E+20"}, {100.0, "100"},
         {Currency::FromDouble(12.5), "12.5"}, {Currency::FromRaw(1), "0.0001"}, {Currency::FromDouble(-3.25), "-3.25"},
         {Currency::FromInt(1234), "1234"}, {Currency::FromRaw(INT64_MAX), "922337203685477.5807"},
         {true, "True"}, {false, "False"}, {42, "42"}, {int16_t{-7}, "-7"},
