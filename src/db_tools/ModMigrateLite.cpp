@@ -58,7 +58,7 @@ QString DescriptionOf(const std::exception &e)
 
 // Builds the migrated database in the work file and puts it in place of the database file.
 // Raises LiteMigrationFailure (or any error, at `step`) with the database file untouched.
-LiteMigrationResult BuildAndSwap(dao::Database &lite, QString &step)
+LiteMigrationResult BuildAndSwap(LiteReader &lite, QString &step)
 {
     const QString work = MigrateWorkFile();
     step = QStringLiteral("Opening/creating the Pro Database");
@@ -130,11 +130,13 @@ void mnuMigrateLite_Click()
     // Checked before anything changes; the Lite file is only ever opened to read.
     Status(QStringLiteral("Opening old database"));
     const QString reason = CheckLiteDatabase(path);
-    dao::Database lite;
+    std::unique_ptr<LiteReader> lite;
     QString openFailure;
     if (reason.isEmpty()) {
         try {
-            lite = dao::OpenDatabaseReadOnly(path);
+            lite = OpenLiteReader(path);
+        } catch (const LiteSourceRefused &e) {
+            openFailure = e.Reason;
         } catch (const std::exception &e) {
             openFailure = QStringLiteral("it cannot be opened - ") + DescriptionOf(e);
         }
@@ -153,7 +155,7 @@ void mnuMigrateLite_Click()
     // Nobody else may have the file open while it is replaced: their work would be lost.
     DBUseLock exclusive;
     if (!exclusive.AcquireExclusive(strDBFile)) {
-        lite.Close();
+        lite->Close();
         ReportFailed(FailureText(QStringLiteral("Closing Pro database"), 0, FileInUseText(strDBFile)));
         OpenDB(true);
         return;
@@ -166,7 +168,7 @@ void mnuMigrateLite_Click()
         Status(failed);
         vb::MsgBox(failed, vb::vbOKOnly | vb::vbInformation, QStringLiteral("Error"));
         HideStatus();
-        lite.Close();
+        lite->Close();
         exclusive.Release();
         OpenDB(true);
         return;
@@ -176,13 +178,13 @@ void mnuMigrateLite_Click()
     LiteMigrationResult result;
     QString failure;
     try {
-        result = BuildAndSwap(lite, step);
+        result = BuildAndSwap(*lite, step);
     } catch (const LiteMigrationFailure &f) {
         failure = FailureText(f.Table, f.Row, f.Description);
     } catch (const std::exception &e) {
         failure = FailureText(step, 0, DescriptionOf(e));
     }
-    lite.Close();
+    lite->Close();
     exclusive.Release();
     if (!failure.isEmpty()) {
         RemoveWorkFile();

@@ -3,6 +3,7 @@
 // only read; a fresh database is built in a work file beside the program database, the six tables
 // are copied into it in one transaction and counted, and only a complete work file replaces the
 // database. Until that moment the program database is exactly as it was.
+#include "db_tools/ModMigrateLiteSource.h"
 #include "platform/dao/Database.h"
 #include <QString>
 #include <exception>
@@ -14,8 +15,9 @@ namespace tb {
 // "Migrate from Tallybay &Lite" on the main window's Tools menu.
 void mnuMigrateLite_Click();
 
-// Why the file cannot be migrated ("it has no table Ze18Product.", ...), or an empty text when it
-// can. Opens the file read-only on a connection of its own; never changes it.
+// Why the file cannot be migrated ("it has no table Ze18Product.", "it is not a database this
+// program can read.", ...), or an empty text when it can. Tells a Jet file from the SQLite
+// stand-in by its header and opens it read-only through its reader; never changes it.
 QString CheckLiteDatabase(const QString &path);
 
 // The tables a Lite database must hold, in the order they are copied, and the columns read from
@@ -41,11 +43,11 @@ struct LiteMigrationResult {
     int LinesWithoutHeader = 0;                    // order lines left out: no migrated header
 };
 
-// Copies the six tables from `oldDb` into `newDb` (a database just made from the empty template),
+// Copies the six tables from the Lite file into `newDb` (a database just made from the empty template),
 // with the status lines of each table. Every row goes in through a record set; the lines of each
 // order are numbered from 1 and linked to their own header. Runs inside whatever transaction the
 // caller holds and commits nothing. Raises LiteMigrationFailure.
-LiteMigrationResult MigrateLiteTables(dao::Database &oldDb, dao::Database &newDb);
+LiteMigrationResult MigrateLiteTables(LiteReader &oldDb, dao::Database &newDb);
 
 // Empties the data folder of the sync program (strAppPath + "Data/", made when missing): every
 // ordinary, visible file is listed first, then each is deleted with a status line. Sub-folders and

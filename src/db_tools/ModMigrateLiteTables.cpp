@@ -43,7 +43,7 @@ enum class Lines { None, PurchaseOrder, RepairOrder };
 
 struct LiteTable {
     const char *name;
-    const char *orderBy;     // "" = the order the Lite file gives
+    const char *orderBy;     // columns, ", " between them; "" = the order the Lite file gives
     Lines lines;
     std::vector<FieldRule> fields;
 };
@@ -62,7 +62,7 @@ const std::vector<LiteTable> &Tables()
         {"Ze18POHeader", "", Lines::None,
          {{"POHeaderID", From::NewID}, {"POID"}, {"VendorID"}, {"PODate"}, {"Status"}, {"DateUploaded", From::Now},
           {"DatePrinted"}, {"DateUpdated"}, {"POComment"}}},
-        {"Ze18PODetail", " Order By POID, ProductID", Lines::PurchaseOrder,
+        {"Ze18PODetail", "POID, ProductID", Lines::PurchaseOrder,
          {{"POHeaderID", From::HeaderID}, {"PODetailID"}, {"POID"}, {"LineNumber", From::LineNumber},
           {"VendorID", From::HeaderVendor}, {"VendorUOM", From::Text, "EACH"}, {"ProductID"}, {"ProductName"},
           {"QtyOrdered"}, {"QtyReceived"}, {"QtyBackOrder"}, {"ProductUnitCost"}, {"ProductCost"}, {"ProductUnitList"},
@@ -72,7 +72,7 @@ const std::vector<LiteTable> &Tables()
          {{"ROHeaderID", From::NewID}, {"BillID"}, {"ROID"}, {"RODate"}, {"Status"}, {"CarYear", From::Text, ""},
           {"CarModel", From::Text, ""}, {"CarMake", From::Text, ""}, {"DatePrinted"}, {"DateUpdated"}, {"ROComment"}}},
         // A repair order's bills each have their own header: lines go by order and bill.
-        {"Ze18RODetail", " Order By ROID, BillID, ProductID", Lines::RepairOrder,
+        {"Ze18RODetail", "ROID, BillID, ProductID", Lines::RepairOrder,
          {{"ROHeaderID", From::HeaderID}, {"RODetailID"}, {"BillID"}, {"ROID"}, {"LineNumber", From::LineNumber},
           {"ProductID"}, {"ProductName"}, {"UseLocationID"}, {"TechID"}, {"Qty"}, {"ProductCost"}, {"ProductList"},
           {"Billable"}, {"DateUpdated"}}},
@@ -146,19 +146,29 @@ int RowCount(dao::Database &db, const QString &table)
     return n;
 }
 
+// The position of a column of the Lite rows; 3265 when there is none.
+int SourceIndex(const LiteRows &in, const QString &name)
+{
+    const int i = in.FieldIndex(name);
+    if (i < 0) dao::Raise(dao::errItemNotFound, dao::DescriptionOf(dao::errItemNotFound));
+    return i;
+}
+
 // One table; the number of rows added.
-int CopyTable(const LiteTable &t, dao::Database &oldDb, dao::Database &newDb, const QDateTime &now, int &withoutHeader)
+int CopyTable(const LiteTable &t, LiteReader &oldDb, dao::Database &newDb, const QDateTime &now, int &withoutHeader)
 {
     const QString name = Text(t.name);
     zModStatus::StatusLog(QStringLiteral("Migrating from ") + name + QStringLiteral(" to ") + name, true);
     int row = 0;
     int added = 0;
-    dao::Recordset in, out;
+    std::unique_ptr<LiteRows> in;
+    dao::Recordset out;
     try {
-        in = oldDb.OpenRecordset(QStringLiteral("Select * from ") + name + Text(t.orderBy));
-        if (in.EOF()) {
+        const QString orderBy = Text(t.orderBy);
+        in = oldDb.Rows(name, orderBy.isEmpty() ? QStringList() : orderBy.split(QStringLiteral(", ")));
+        if (in->EOF()) {
             zModStatus::StatusLog(QStringLiteral("No rows in old table: ") + name, true);
-            in.Close();
+            in.reset();
             return 0;
         }
         out = newDb.OpenRecordset(QStringLiteral("SELECT * from ") + name + QStringLiteral(" where true = false"));
@@ -167,28 +177,28 @@ int CopyTable(const LiteTable &t, dao::Database &oldDb, dao::Database &newDb, co
         std::vector<bool> text(t.fields.size(), false);
         for (size_t i = 0; i < t.fields.size(); ++i) {
             const FieldRule &f = t.fields[i];
-            if (const char *old = OldColumnOf(f)) source[i] = in.Fields(Text(old)).Index();
+            if (const char *old = OldColumnOf(f)) source[i] = SourceIndex(*in, Text(old));
             dao::Field field = out.Fields(Text(f.column));
             target[i] = field.Index();
             text[i] = field.Type().Type == dao::FieldType::Text;
         }
         const bool isPO = t.lines == Lines::PurchaseOrder;
-        const int orderCol = t.lines == Lines::None ? -1 : in.FieldIndex(isPO ? QStringLiteral("POID") : QStringLiteral("ROID"));
-        const int billCol = t.lines == Lines::RepairOrder ? in.FieldIndex(QStringLiteral("BillID")) : -1;
-        const int lineIDCol = t.lines == Lines::None ? -1 : in.FieldIndex(isPO ? QStringLiteral("PODetailID") : QStringLiteral("RODetailID"));
+        const int orderCol = t.lines == Lines::None ? -1 : SourceIndex(*in, isPO ? QStringLiteral("POID") : QStringLiteral("ROID"));
+        const int billCol = t.lines == Lines::RepairOrder ? SourceIndex(*in, QStringLiteral("BillID")) : -1;
+        const int lineIDCol = t.lines == Lines::None ? -1 : SourceIndex(*in, isPO ? QStringLiteral("PODetailID") : QStringLiteral("RODetailID"));
         QString previousOrder, lookedUp;
         bool looked = false;
         Header header;
         int32_t lineCounter = 0;
 
-        const int total = in.RecordCount();
+        const int total = in->RecordCount();
         SetStatusProgressRange(0, total);
-        for (; !in.EOF(); in.MoveNext()) {
+        for (; !in->EOF(); in->MoveNext()) {
             ++row;
             SetStatusProgress(row);
             if (t.lines != Lines::None) {
-                const vb::Variant order = ByValueRule(in.Fields(orderCol).Value(), true);
-                const vb::Variant bill = billCol < 0 ? vb::Variant() : in.Fields(billCol).Value();
+                const vb::Variant order = ByValueRule(in->Value(orderCol), true);
+                const vb::Variant bill = billCol < 0 ? vb::Variant() : in->Value(billCol);
                 const QString key = vb::NzText(order) + (billCol < 0 ? QString() : QChar(0x1f) + vb::NzText(bill));
                 // The lines of one order follow each other: its header is looked up once.
                 if (!looked || key != lookedUp) {
@@ -197,7 +207,7 @@ int CopyTable(const LiteTable &t, dao::Database &oldDb, dao::Database &newDb, co
                     looked = true;
                 }
                 if (!header.found) {
-                    LogError(QStringLiteral("Order line ") + vb::NzText(in.Fields(lineIDCol).Value()) +
+                    LogError(QStringLiteral("Order line ") + vb::NzText(in->Value(lineIDCol)) +
                              QStringLiteral(" of order ") + vb::NzText(order) + QStringLiteral(" has no order header - not migrated"));
                     ++withoutHeader;
                     continue;
@@ -214,8 +224,8 @@ int CopyTable(const LiteTable &t, dao::Database &oldDb, dao::Database &newDb, co
                     vb::Variant v;
                     switch (f.from) {
                     case From::Old:
-                    case From::OldColumn: v = ByValueRule(in.Fields(source[i]).Value(), text[i]); break;
-                    case From::PackSize: v = PackSize(in.Fields(source[i]).Value()); break;
+                    case From::OldColumn: v = ByValueRule(in->Value(source[i]), text[i]); break;
+                    case From::PackSize: v = PackSize(in->Value(source[i])); break;
                     case From::Text: v = Text(f.arg); break;
                     case From::Now: v = now; break;
                     case From::NewID: v = UniqueID(QString()); break;
@@ -232,7 +242,7 @@ int CopyTable(const LiteTable &t, dao::Database &oldDb, dao::Database &newDb, co
             }
             ++added;
         }
-        in.Close();
+        in.reset();
         out.Close();
     } catch (const LiteMigrationFailure &) {
         throw;
@@ -290,27 +300,24 @@ QString CheckLiteDatabase(const QString &path)
     if (std::filesystem::equivalent(path.toStdString(), MigrateWorkFile().toStdString(), ec) && !ec)
         return QStringLiteral("it is the work file of the migration itself.");
     try {
-        dao::Database db = dao::OpenDatabaseReadOnly(path);
-        const dao::TableDefs defs = db.TableDefs();
-        db.Close();
+        std::unique_ptr<LiteReader> db = OpenLiteReader(path);
         for (const QString &table : LiteTableNames()) {
-            if (!defs.Contains(table)) return QStringLiteral("it has no table ") + table + QStringLiteral(".");
-            const dao::TableDef &def = defs(table);
+            const std::optional<QStringList> columns = db->Columns(table);
+            if (!columns) return QStringLiteral("it has no table ") + table + QStringLiteral(".");
             for (const QString &column : LiteColumnsRead(table))
-                if (!def.HasField(column))
+                if (!columns->contains(column, Qt::CaseInsensitive))
                     return QStringLiteral("its table ") + table + QStringLiteral(" has no column ") + column + QStringLiteral(".");
         }
+        db->Close();
         return QString();
-    } catch (const dao::Error &e) {
-        if (e.Number == dao::errUnrecognizedFormat || e.Number == dao::errCorrupt || e.Number == dao::errCannotOpen)
-            return QStringLiteral("it is not a database this program can read.");
-        return QStringLiteral("it cannot be opened - ") + e.Description;
+    } catch (const LiteSourceRefused &e) {
+        return e.Reason;
     } catch (const std::exception &e) {
         return QStringLiteral("it cannot be opened - ") + DescriptionOf(e);
     }
 }
 
-LiteMigrationResult MigrateLiteTables(dao::Database &oldDb, dao::Database &newDb)
+LiteMigrationResult MigrateLiteTables(LiteReader &oldDb, dao::Database &newDb)
 {
     LiteMigrationResult result;
     const QDateTime now = sys::Now();

@@ -5,6 +5,7 @@
 #include "core/ModDBFileLock.h"
 #include "core/zModStatus.h"
 #include "db_tools/ModMigrateLite.h"
+#include "support/JetFixtures.h"
 #include "support/LiteFixture.h"
 
 #include <QCryptographicHash>
@@ -192,6 +193,62 @@ TEST_F(MigrateLiteTest, ABadSourceIsRefusedWithItsReasonBeforeAnythingChanges)
         EXPECT_TRUE(blnDBOpen);
         EXPECT_EQ(Checksum(path), sum);
         EXPECT_TRUE(Logged(QStringLiteral("*** ERROR: The file ") + path + QStringLiteral(" cannot be migrated: ") + c.reason));
+    }
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(BackupFolderFiles().isEmpty());
+    EXPECT_FALSE(Logged(QStringLiteral("Closing Pro database")));
+    EXPECT_EQ(terminated, 0);
+}
+
+// Jet files, the Lite edition's own kind: one without the Lite tables, cut and flipped copies and
+// an ACE header the reader cannot follow. Each is refused with its reason, the program database and
+// the file stay as they were, and nothing crashes.
+TEST_F(MigrateLiteTest, JetFilesAreReadAndRefusedWithTheirReason)
+{
+    const QString nwind = JetFixture("nwind.mdb");
+    TB_REQUIRE_JET_FIXTURE(nwind);
+    const QByteArray good = FileBytes(nwind);
+    auto copy = [&](const char *name, QByteArray bytes) {
+        folder.Write(QStringLiteral("Lite/") + QLatin1String(name), bytes);
+        return folder.File(QStringLiteral("Lite/") + QLatin1String(name));
+    };
+    auto patched = [&](int at, const QByteArray &with) { QByteArray b = good; b.replace(at, with.size(), with); return b; };
+    struct Case {
+        const char *name;
+        std::function<QString()> make;
+        QString reason;
+        Match match = Match::Exact;
+    };
+    const std::vector<Case> cases = {
+        {"a Jet 3 file without the Lite tables", [&] { return nwind; }, QStringLiteral("it has no table Ze18Technician.")},
+        {"cut inside a page", [&] { return copy("cut.mdb", good.left(1000001)); },
+         QStringLiteral("it is a damaged Jet database: the file is cut short (1000001 bytes, not whole pages of 2048).")},
+        {"the signature flipped", [&] { return copy("sig.mdb", patched(4, "Standard Jxt DB")); },
+         QStringLiteral("it is not a database this program can read.")},
+        {"an unknown version byte", [&] { return copy("ver.mdb", patched(0x14, QByteArray(1, '\x7f'))); },
+         QStringLiteral("it is a damaged Jet database: its Jet version mark (127) is none this program knows.")},
+        {"cut at a page boundary", [&] { return copy("pages.mdb", good.left(200 * 2048)); },
+         QStringLiteral(" cannot be migrated: it "), Match::Contains},
+        {"an ACE header the library cannot follow",
+         [&] { return copy("ace.accdb", patched(4, QByteArray("Standard ACE DB\0", 16)).replace(0x14, 1, QByteArray(1, '\x02'))); },
+         QStringLiteral("cannot be migrated: it is an Access 2007 or later (.accdb) database that this program cannot read: "),
+         Match::Contains},
+    };
+    const QString before = Snapshot();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.make();
+        const QByteArray sum = Checksum(path);
+        ExpectUpToTheCheck(path);
+        prompts.ExpectMsgBox(kNotPossible,
+                             c.match == Match::Contains ? c.reason
+                                                        : QStringLiteral("The file ") + path + QStringLiteral(" cannot be migrated: ") +
+                                                              c.reason + QStringLiteral("  Nothing has been changed."),
+                             vb::vbOK, c.match);
+        mnuMigrateLite_Click();
+        prompts.Verify();
+        EXPECT_TRUE(blnDBOpen);
+        EXPECT_EQ(Checksum(path), sum);
     }
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(BackupFolderFiles().isEmpty());

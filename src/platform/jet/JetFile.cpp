@@ -151,11 +151,15 @@ Header ReadHeader(const QString &path)
     }
     const qint64 size = f.size();
     const QByteArray page = f.read(4096);
-    const QByteArray signature = page.mid(kSignatureAt, 16);
-    if (signature == QByteArray("Standard Jet DB\0", 16)) h.edition = Edition::Jet4;
-    else if (signature == QByteArray("Standard ACE DB\0", 16)) h.edition = Edition::Ace;
+    const QByteArray signature = page.mid(kSignatureAt, 15);
+    if (signature == "Standard Jet DB") h.edition = Edition::Jet4;
+    else if (signature == "Standard ACE DB") h.edition = Edition::Ace;
     else return h;
-    h.versionByte = page.size() > kVersionAt ? static_cast<uint8_t>(page[kVersionAt]) : -1;
+    if (page.size() < 2048) {
+        h.problem = QStringLiteral("the file is cut short (%1 bytes)").arg(size);
+        return h;
+    }
+    h.versionByte = static_cast<uint8_t>(page[kVersionAt]);
     if (h.edition == Edition::Jet4) {
         if (h.versionByte == 0) h.edition = Edition::Jet3;
         else if (h.versionByte != 1) {

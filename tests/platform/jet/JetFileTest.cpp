@@ -121,6 +121,7 @@ TEST(JetFile, DamagedFilesAreRefusedWithAReasonAndNoCrash)
     auto flip = [&](int at) { QByteArray b = good; b[at] = static_cast<char>(b[at] ^ 0x5a); return b; };
     struct Case { const char *what; QByteArray bytes; const char *reasonPart; } cases[] = {
         {"cut in the middle of a page", good.left(good.size() / 2 + 100), "cut short"},
+        {"cut inside the header page", good.left(100), "cut short"},
         {"cut after the header page", good.left(2048), "cut short"},
         {"a signature byte flipped", flip(6), ""},
         {"the version byte flipped", flip(0x14), "version"},
