@@ -8,10 +8,26 @@ function(tb_target_defaults target)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
+# The library graph as declared, for the include check (cmake/CheckIncludes.cmake): one line per
+# library, "<name>|<folder below src>|<its own libraries, comma-separated>". A program of src/ that
+# is no library records itself the same way.
+function(tb_record_library name folder)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${folder})
+  set(own "")
+  foreach(dep ${ARGN})
+    if(dep MATCHES "^tb_")
+      list(APPEND own ${dep})
+    endif()
+  endforeach()
+  string(REPLACE ";" "," own "${own}")
+  set_property(GLOBAL APPEND PROPERTY TB_LIBRARY_GRAPH "${name}|${rel}|${own}")
+endfunction()
+
 # tb_add_library(<name> DEPS <libs...>): a static library of every .cpp/.h in the calling folder
 # (recursively). Headers are included from the src root: #include "platform/vb/Currency.h".
 function(tb_add_library name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  tb_record_library(${name} ${CMAKE_CURRENT_SOURCE_DIR} ${A_DEPS})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   if(NOT srcs)
