@@ -2,6 +2,7 @@
 
 #include "platform/reporting/Layout.h"
 #include "platform/vb/ErrorText.h"
+#include "reports/ModReport.h"
 
 namespace tb {
 
@@ -16,6 +17,24 @@ void frmPreview::Form_Load()
     arv1->ToolClick = [this](reporting::ViewerTool &tool) {
         if (tool.Caption() == QStringLiteral("Close")) Unload();
     };
+}
+
+void frmPreview::Form_Unload(int &Cancel)
+{
+    ReportPreview::Form_Unload(Cancel);
+    job_ = nullptr;
+}
+
+bool frmPreview::PrintShownPages()
+{
+    reporting::PrinterSettings printer;
+    if (reporting::Layout *layout = ReportSource()) printer = layout->Printer;
+    if (job_) return PrintPreviewedPages(*job_, arv1->ShownDocument(), printer);
+    ReportJob job;
+    job.Name = PrintName.isEmpty() ? QStringLiteral("PrintReport") : PrintName;
+    job.FilePrefix = FilePrefix;
+    job.Group = FilePrefix.isEmpty() ? OutputGroup::BarcodeSheet : OutputGroup::CountReturnDocument;
+    return PrintPreviewedPages(job, arv1->ShownDocument(), printer);
 }
 
 // Only the print and paging tools are wanted; a tool the viewer lacks is skipped.
