@@ -1,5 +1,6 @@
 #include "reports/frmPreview.h"
 
+#include "platform/forms/Handlers.h"
 #include "platform/reporting/Layout.h"
 #include "platform/vb/ErrorText.h"
 #include "reports/ModReport.h"
@@ -54,7 +55,12 @@ void frmPreview::PrepareToolbar()
 void frmPreview::Form_Deactivate()
 {
     QMetaObject::invokeMethod(
-        this, [this] { if (IsLoaded() && Forms::ActiveForm() && Forms::ActiveForm() != this) Unload(); },
+        this,
+        [this] {
+            forms::SafeCall(QStringLiteral("Form_Deactivate"), [this] {
+                if (IsLoaded() && Forms::ActiveForm() && Forms::ActiveForm() != this) Unload();
+            });
+        },
         Qt::QueuedConnection);
 }
 

@@ -311,10 +311,10 @@ TEST_F(LabelsTest, BothBarcodesOfEveryLabelStayOnItAndDecodeOnEveryStock)
         "SELECT [Unique Product ID], [Left Margin], [Label Width], [Horiz Pitch], [Label Height] FROM Avery ORDER BY 1");
     int tried = 0;
     for (; !stocks.EOF(); stocks.MoveNext()) {
-        const QString id = stocks(0).Value().ToString();
+        const QString id = stocks.Fields(0).Value().ToString();
         SCOPED_TRACE(id.toStdString());
-        const double left = stocks(1).Value().ToDouble() * 1440, width = stocks(2).Value().ToDouble() * 1440,
-                     pitch = stocks(3).Value().ToDouble() * 1440;
+        const double left = stocks.Fields(1).Value().ToDouble() * 1440, width = stocks.Fields(2).Value().ToDouble() * 1440,
+                     pitch = stocks.Fields(3).Value().ToDouble() * 1440;
         WriteINI("ProductLabel", "Format", id, strINIFile);
         auto *w = Open<frmLabelSetup>("ProductLabel");
         w->chkBarcode->SetValue(1);
@@ -333,16 +333,18 @@ TEST_F(LabelsTest, BothBarcodesOfEveryLabelStayOnItAndDecodeOnEveryStock)
                 const double column = std::floor((b.left() - left + 0.5) / pitch);
                 const double labelLeft = left + column * pitch;
                 EXPECT_LE(b.right(), labelLeft + width + 0.5) << "a code reaches into the next label";
-                for (const QRectF &o : bars)
-                    if (&o != &b && std::abs(o.top() - b.top()) < 1 && o.left() > b.left())
+                for (const QRectF &o : bars) {
+                    if (&o != &b && std::abs(o.top() - b.top()) < 1 && o.left() > b.left()) {
                         EXPECT_GE(o.left() - b.right(), 10 * 10.0) << "no quiet zone between two codes";
+                    }
+                }
             }
             for (const reporting::UnfitText &u : reporting::UnfitTexts(doc)) ADD_FAILURE() << u.Describe().toStdString();
             reporting::ExportPdf(doc, pdf);
             p->Unload();
         });
         // The stacked texts of a half-inch label are taller than it: the layout says so.
-        if (stocks(4).Value().ToDouble() < 1)
+        if (stocks.Fields(4).Value().ToDouble() < 1)
             prompts.ExpectMsgBox("Text too large", "There is at least one label/tag", vb::vbOK, Match::Contains);
         w->cmdPreview->ClickByUser();
         modals.Verify();

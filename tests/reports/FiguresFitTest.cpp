@@ -1,7 +1,6 @@
 // Every report of the catalogue and every document on a shop whose totals reach nine integer
 // digits, with negative subtotals: every text of every page, laid out in its font, fits its box.
-// With TB_PICTURES set the last pages of the monthly summary, the technician usage and the profit
-// by vendor are kept there as pictures.
+// With TB_PICTURES set every previewed document is kept there as a PDF, to be looked at as pages.
 #include "ReportFixture.h"
 
 #include "core/ModSettings.h"
@@ -73,11 +72,20 @@ protected:
                 EXPECT_GT(doc.Count(), 0);
                 for (const reporting::UnfitText &u : reporting::UnfitTexts(doc))
                     ADD_FAILURE() << what.toStdString() << ": " << u.Describe().toStdString();
+                // A date with its time has a box wide enough for it at the size of its column.
+                static const QRegularExpression dateTime("^\\d+/\\d+/\\d{4} \\d+:\\d\\d:\\d\\d [AP]M$");
+                for (const reporting::Page &page : doc.Pages) {
+                    for (const reporting::PageItem &it : page.Items) {
+                        if (it.Kind == reporting::PageItem::Text && dateTime.match(it.Str).hasMatch()) {
+                            EXPECT_EQ(it.Font->pixelSize(), 200) << what.toStdString() << ": " << it.Str.toStdString();
+                        }
+                    }
+                }
                 ++checked;
                 if (const QString keep = qEnvironmentVariable("TB_PICTURES"); !keep.isEmpty()) {
                     QDir().mkpath(keep);
                     const QString name = QString(what).replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
-                    doc.Image(doc.Count() - 1, 150).save(keep + "/fit_" + name + "_" + QString::number(i) + "_last.png");
+                    reporting::ExportPdf(doc, keep + "/fit_" + name + "_" + QString::number(i) + ".pdf");
                 }
                 w->Unload();
             });
