@@ -134,10 +134,12 @@ TEST_F(LabelsShopUserTest, WithoutAPrinterTheSheetsGoToAFileAndTheMarksAreOffere
                 EXPECT_TRUE(p->IsShownModal()) << "the preview stays open";
                 const QStringList files = QDir(strReportPDFPath).entryList({"Product_Labels_*.pdf"}, QDir::Files);
                 EXPECT_EQ(files.size(), 1) << files.join(", ").toStdString();
+                // Asked once the preview has closed.
+                prompts.ExpectMsgBox("Clear Print Checks", "If your labels printed properly", vb::vbNo, Match::Contains);
             }
             p->arv1->ClickTool(p->arv1->Tools().Count() - 1);
+            EXPECT_FALSE(p->IsLoaded());
         });
-        if (print) prompts.ExpectMsgBox("Clear Print Checks", "If your labels printed properly", vb::vbNo, Match::Contains);
         setup->cmdPreview->ClickByUser();
         modals.Verify();
         prompts.Verify();

@@ -279,15 +279,16 @@ TEST_F(CommonRunTest, ThePreviewsPrintToolWithoutAPrinterTellsItWritesTheFilesAn
             EXPECT_TRUE(QFile::exists(strReportPDFPath + "/" + c.prefix + stamp + ".pdf"));
             EXPECT_TRUE(QFile::exists(strReportJPGPath + "/" + c.prefix + stamp + ".jpg"));
             EXPECT_EQ(dialogs, 0);
+            prompts.ExpectMsgBox("Print Preview Option", "Would you like", vb::vbNo, test::Match::Contains);
             p->arv1->ClickTool(p->arv1->Tools().Count() - 1);
         });
-        prompts.ExpectMsgBox("Print Preview Option", "Would you like", vb::vbNo, test::Match::Contains);
         EXPECT_FALSE(RunReport(job, 1, 1));
         EXPECT_FALSE(Forms::IsLoaded("frmPreview"));
         EXPECT_EQ(alive, 0);
         EXPECT_EQ(int(log->Errors.size()), errorsBefore + 1);
+        // Each error line is in the history and in the error view.
         EXPECT_EQ(LogMessages().filter("Error in PrintTestListing - Printer error: no printer is installed.").size(),
-                  &c - cases + 1)
+                  2 * (&c - cases + 1))
             << LogMessages().join("\n").toStdString();
     }
     reporting::SetPrinterStandIn({});
@@ -303,7 +304,7 @@ TEST_F(CommonRunTest, AJobThatOnlyLogsAMissingPrinterWritesItsFilesWithoutAMessa
     EXPECT_TRUE(RunReport(job, 0, 1));
     reporting::SetPrinterStandIn({});
     EXPECT_TRUE(QFile::exists(strReportPDFPath + "/Test_Listing_" + stamp + ".pdf"));
-    EXPECT_EQ(LogMessages().filter("Error in PrintTestListing - Printer error: no printer is installed.").size(), 1);
+    EXPECT_EQ(LogMessages().filter("Error in PrintTestListing - Printer error: no printer is installed.").size(), 2);
 }
 
 TEST(ReportHelpers, FileNamesTimeStampsConditionsAndRanges)

@@ -155,9 +155,9 @@ TEST_F(CountReturnTest, LargeFiguresFitAndThePrintToolWithoutAPrinterWritesTheFi
                 prompts.Verify();
                 EXPECT_TRUE(p->IsShownModal());
             }
+            ExpectQuestion(vb::vbNo);
             p->arv1->ClickTool(p->arv1->Tools().Count() - 1);
         });
-        ExpectQuestion(vb::vbNo);
     };
     Physical({Count("10", "99999", "99999.9999", "Clear Coat Qt", "counted twice"), Count("9E2", "-88888", "88888.8888"),
               Count("100", "-99999.5", "1234.5678")});

@@ -118,9 +118,13 @@ TEST_F(FiguresFitTest, EveryTextOfEveryReportAndDocumentFitsItsBox)
         CheckPreviews(e.ReportName, 1, [&] { e.Call(s); });
     }
     EXPECT_EQ(reports, 25);
-    bytROShop = bytROJobCost = 1;
-    CheckPreviews("repair-order copies", 3, [] { PrintRepairOrders("2001", 9, 1, 0, false); });
-    CheckPreviews("quote", 3, [] { PrintRepairOrders("2002", 0, 1, 0, true); });
+    // Each copy of a bill on its own (No after a copy's preview ends the copies).
+    for (uint8_t *copy : {&bytROSuplement, &bytROShop, &bytROJobCost}) {
+        bytROSuplement = bytROShop = bytROJobCost = 0;
+        *copy = 1;
+        CheckPreviews("repair-order copy", 1, [] { PrintRepairOrders("2001", 9, 1, 0, false); });
+        CheckPreviews("quote copy", 1, [] { PrintRepairOrders("2002", 0, 1, 0, true); });
+    }
     CheckPreviews("purchase order", 1, [] { PrintPurchaseOrders("PO-BIG", 1, 0); });
     EXPECT_EQ(checked, reports + 7);
 }
