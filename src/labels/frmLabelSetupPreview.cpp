@@ -1,6 +1,6 @@
 // The label preview of the set-up windows: the marked products, the usage colouring's date range,
-// the layout fitted to the page values, the preview window, and the question whether to clear
-// every print mark.
+// the layout fitted to the page values, the preview window, and, once the labels were printed or
+// written to a file from it, the question whether to clear every print mark.
 #include "labels/frmLabelSetup.h"
 
 #include "core/ErrorTrap.h"
@@ -34,12 +34,27 @@ void frmLabelSetup::AdaptLayout(arLabelBase &layout) const
     for (reporting::Control *c : std::initializer_list<reporting::Control *>{layout.fldName, layout.fldNumber, layout.fldCode,
                                                                              layout.fldPrice})
         c->SetWidth(page_.LabelWidth - 300);
+    if (!layout.blnBarcode2 && !layout.blnReferenceID) return;
+    // The second column (the second barcode, the reference ID) takes the label's right half and
+    // the first barcode the left one, so both codes stay on their own label with a quiet zone
+    // between them; a code wider than its half gets narrower bars.
+    constexpr double kGap = 240;
+    const double half = page_.LabelWidth / 2.0;
+    const double second = half + kGap / 2;
+    layout.fldCode->SetWidth(std::max(0.0, half - kGap / 2 - layout.fldCode->Left()));
+    for (reporting::Control *c : std::initializer_list<reporting::Control *>{layout.fldCode2, layout.fldRefID}) {
+        c->SetLeft(second);
+        c->SetWidth(std::max(0.0, page_.LabelWidth - 90 - second));
+    }
+    if (layout.blnReferenceID)
+        for (reporting::Control *c : std::initializer_list<reporting::Control *>{layout.fldName, layout.fldNumber, layout.fldPrice})
+            c->SetWidth(layout.fldCode->Width());
 }
 
 void frmLabelSetup::PreviewLabels()
 {
     const QString routine = QStringLiteral("PreviewLabels");
-    bool ask = true;
+    bool ask = true, printed = false;
     Attempt(
         [&] {
             const bool marked = RetryDB(routine, [&] {
@@ -87,7 +102,6 @@ void frmLabelSetup::PreviewLabels()
             layout->Detail.SetHeight(page_.LabelHeight + page_.VSpacing);
             if (page_.VSpacing > 0) layout->SetMargins(page_.Left, page_.Right, page_.Top, 0);
             layout->Detail.SetColumns(std::max<int>(1, page_.Columns), page_.HSpacing, reporting::ColumnDirection::AcrossDown);
-            AdaptLayout(*layout);
             layout->LabelWidth = page_.LabelWidth;
             layout->imgPicture.SetVisible(chkPicture->Value() == 1);
             layout->linColorLine.SetVisible(chkColorLine->Value() == 1);
@@ -99,10 +113,14 @@ void frmLabelSetup::PreviewLabels()
             layout->blncolorline = chkColorLine->Value() == 1;
             layout->blnBarcode2 = chkBarcode2->Value() == 1;
             layout->blnReferenceID = chkReferenceID->Value() == 1;
+            AdaptLayout(*layout);
             auto *preview = dynamic_cast<reporting::ReportPreview *>(Forms::ByName(QStringLiteral("frmPreview")));
             if (!preview) throw vb::Error(0, QStringLiteral("The preview window is not available in this version"));
             preview->SetReportSource(std::move(layout));
             preview->SetCaption(QStringLiteral("Product Labels"));
+            // Without a printer the Print tool writes the sheets to a file instead.
+            preview->PrintName = routine;
+            preview->FilePrefix = QStringLiteral("Product_Labels_");
             IgnoreErrors([&] {
                 reporting::ViewerTools &tools = preview->arv1->Tools();
                 if (reporting::ViewerTool *last = tools.Item(tools.Count() - 1))
@@ -111,11 +129,13 @@ void frmLabelSetup::PreviewLabels()
             SetMousePointer(vbDefault);
             preview->Show(vbModal);
             IgnoreErrors([&] { if (preview->IsLoaded()) preview->Unload(); });
+            // The marks are offered for clearing only once the labels went out.
+            printed = preview->Printed();
         },
         [&](const QString &d) {
             Fail(QStringLiteral("Unable to preview product labels or clear the print check boxes - "), d);
         });
-    if (ask) ClearPrintChecks();
+    if (ask && printed) ClearPrintChecks();
 }
 
 void frmLabelSetup::ClearPrintChecks()

@@ -21,6 +21,9 @@ QString CompanyHeaderText();
 void ApplyBarcodeSize(reporting::Barcode &barcode);
 // "$ " + the value formatted "###,###,###,##0.00": "$ 1,234.50", "$ -2.00".
 QString DocumentMoney(vb::Currency value);
+// The width a date with its time ("12/31/2024 11:59:59 PM") takes on one line in the listings'
+// 10-point text, with a little to spare.
+constexpr double kDateTimeWidth = 2340;
 
 // The base of every layout of the program.
 class arBase : public reporting::Layout {

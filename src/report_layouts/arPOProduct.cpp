@@ -134,8 +134,8 @@ arPOProdDetail::arPOProdDetail()
     const r::Group order = AddGroup("GroupHeader1", "GroupFooter1", "POID");
     r::Section &h = *order.Header;
     h.SetHeight(375);
-    Heading(h, "Field27", "PO ID:", 0, 0, 900, Alignment::Left, true).SetFontSize(12);
-    AddBox(h, "Field28", "POID", 990, 0, 4410).SetFontSize(12);
+    Heading(h, "Field27", "PO ID:", 90, 0, 900, Alignment::Left, true).SetFontSize(12);
+    AddBox(h, "Field28", "POID", 1080, 0, 4320).SetFontSize(12);
     // Wide enough for the date with its time, which the box prints as stored.
     AddBox(h, "Field29", "PODate", 5580, 0, 2340);
 

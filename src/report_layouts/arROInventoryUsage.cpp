@@ -192,19 +192,19 @@ arPOOpen::arPOOpen()
     Controls("lblTitle").SetGeometry(In(2.25), 1260, In(3.562), 450);
     r::Section &ph = PageHeader();
     const double top = In(1.312);
-    Heading(ph, "Field2", "Purchase Order ID", In(0.062), top, In(3.438));
-    Heading(ph, "Field3", "Date", In(3.875), top, In(1.0));
+    // The date column takes what a date with its time needs, from the purchase-order ID's room.
+    const double dateLeft = In(5.0) - 90 - kDateTimeWidth;
+    Heading(ph, "Field2", "Purchase Order ID", In(0.062), top, dateLeft - 90 - In(0.062));
+    Heading(ph, "Field3", "Date", dateLeft, top, kDateTimeWidth);
     Heading(ph, "Field4", "List", In(5.0), top, In(1.25), Alignment::Right);
     Heading(ph, "Field5", "Cost", In(6.375), top, In(1.312), Alignment::Right);
     AddRule(ph, "Line1", In(0.062), In(7.688), In(1.5));
 
     r::Section &d = Detail();
     d.SetHeight(In(0.198));
-    AddBox(d, "Field7", "POID", In(0.062), 0, In(3.438));
-    // The date as stored, with its time on a second line rather than cut at the box.
-    auto &orderedAt = AddBox(d, "Field8", "PODate", In(3.875), 0, In(1.0));
-    orderedAt.SetWordWrap(true);
-    orderedAt.SetCanGrow(true);
+    AddBox(d, "Field7", "POID", In(0.062), 0, dateLeft - 90 - In(0.062));
+    // The date as stored, with its time, on one line.
+    AddBox(d, "Field8", "PODate", dateLeft, 0, kDateTimeWidth);
     AddBox(d, "Field9", "SumofExtendedList", In(5.0), 0, In(1.25), 270, Alignment::Right).SetOutputFormat("#,##0.00");
     AddBox(d, "Field10", "SumofExtendedCost", In(6.375), 0, In(1.312), 270, Alignment::Right).SetOutputFormat("#,##0.00");
     PageFooter().SetHeight(In(0.312));

@@ -72,18 +72,18 @@ arROProfit::arROProfit(Kind kind)
     r::Section &rf = AddSection(r::SectionKind::ReportFooter, "ReportFooter");
     if (open) {
         const double top = 1890;
-        Heading(ph, "Field2", "Repair Order ID", 90, top, 4950);
-        Heading(ph, "Field3", "Date", 5130, top, 1440);
+        // The date column takes what a date with its time needs, from the repair-order ID's room.
+        const double dateLeft = 6660 - 90 - kDateTimeWidth;
+        Heading(ph, "Field2", "Repair Order ID", 90, top, dateLeft - 180);
+        Heading(ph, "Field3", "Date", dateLeft, top, kDateTimeWidth);
         Heading(ph, "Field4", "List", 6660, top, 1440, Alignment::Right);
         Heading(ph, "Field5", "Cost", 8190, top, 1440, Alignment::Right);
         AddRule(ph, "Line1", 90, 11070, 2160);
         Heading(ph, "Field18", "Profit", 9810, top, 1260);
         d.SetHeight(270);
-        AddBox(d, "Field7", "ROID", 90, 0, 4950);
-        // The date as stored, with its time on a second line rather than cut at the box.
-        auto &openedAt = AddBox(d, "Field8", "RODate", 5130, 0, 1440);
-        openedAt.SetWordWrap(true);
-        openedAt.SetCanGrow(true);
+        AddBox(d, "Field7", "ROID", 90, 0, dateLeft - 180);
+        // The date as stored, with its time, on one line.
+        AddBox(d, "Field8", "RODate", dateLeft, 0, kDateTimeWidth);
         AddBox(d, "Field9", "SumOfExtendedList", 6660, 0, 1440, 270, Alignment::Right).SetOutputFormat("#,##0.00");
         AddBox(d, "Field10", "SumOfExtendedCost", 8190, 0, 1440, 270, Alignment::Right).SetOutputFormat("#,##0.00");
         AddBox(d, "txtProfit", QString(), 9810, 0, 1260);
@@ -97,19 +97,19 @@ arROProfit::arROProfit(Kind kind)
     }
     const double top = 2250;
     Heading(ph, "Field1", "Bill ID", 90, top, 1530);
-    Heading(ph, "Field2", "Repair Order ID", 1710, top, 3330);
-    Heading(ph, "Field3", "Date", 5130, top, 1260);
+    // The date column takes what a date with its time needs, from the repair-order ID's room.
+    const double dateLeft = 6480 - 90 - kDateTimeWidth;
+    Heading(ph, "Field2", "Repair Order ID", 1710, top, dateLeft - 90 - 1710);
+    Heading(ph, "Field3", "Date", dateLeft, top, kDateTimeWidth);
     Heading(ph, "Field4", "List", 6480, top, 1620, Alignment::Right);
     Heading(ph, "Field5", "Cost", 8280, top, 1710, Alignment::Right);
     AddRule(ph, "Line1", 90, 11070, 2520);
     Heading(ph, "Field17", "Profit", 10170, top, 900);
     d.SetHeight(315);
     AddBox(d, "Field6", "BillID", 90, 0, 1530);
-    AddBox(d, "Field7", "ROID", 1710, 0, 3330);
-    // The print date as stored, with its time: two bills of one day stay apart.
-    auto &printedAt = AddBox(d, "Field8", "DatePrinted", 5130, 0, 1260);
-    printedAt.SetWordWrap(true);
-    printedAt.SetCanGrow(true);
+    AddBox(d, "Field7", "ROID", 1710, 0, dateLeft - 90 - 1710);
+    // The print date as stored, with its time on one line: two bills of one day stay apart.
+    AddBox(d, "Field8", "DatePrinted", dateLeft, 0, kDateTimeWidth);
     AddBox(d, "Field9", "SumOfExtendedList", 6480, 0, 1620, 270, Alignment::Right).SetOutputFormat("#,##0.00");
     AddBox(d, "Field10", "SumOfExtendedCost", 8280, 0, 1710, 270, Alignment::Right).SetOutputFormat("#,##0.00");
     AddBox(d, "txtProfit", QString(), 10170, 0, 900);

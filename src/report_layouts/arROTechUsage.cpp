@@ -132,7 +132,7 @@ arROTechUsage::arROTechUsage(Kind kind)
     // Groups nest in the order they are added: technician, repair order, product.
     const r::Group tech = AddGroup("GroupHeader1", "GroupFooter1", "TechID");
     tech.Header->SetHeight(315);
-    Heading(*tech.Header, "Field20", "Technician ID:", 0, 0, 1530, Alignment::Left, true);
+    Heading(*tech.Header, "Field20", "Technician ID:", 90, 0, 1530, Alignment::Left, true);
     AddBox(*tech.Header, "Field21", "TechID", 1710, 0, 1890).SetBold(true);
     AddBox(*tech.Header, "Field22", "TechName", 3780, 0, 5130).SetBold(true);
     tech.Footer->SetHeight(570);

@@ -86,10 +86,12 @@ bool PreviewAndAsk(const ReportJob &job, std::optional<Hourglass> &busy)
         frmPreview *p;
         ~UnloadAfter()
         {
+            p->SetPrintJob(nullptr);
             if (p->IsLoaded()) IgnoreErrors([&] { p->Unload(); });
         }
     } unloadAfter{preview};
     preview->SetReportSource(CreateBound(job));
+    preview->SetPrintJob(&job);
     if (!job.PreviewCaption.isEmpty()) preview->SetCaption(job.PreviewCaption);
     reporting::ViewerTools &tools = preview->arv1->Tools();
     if (reporting::ViewerTool *last = tools.Item(tools.Count() - 1)) last->SetToolTipText(QStringLiteral("Close Report"));
@@ -99,6 +101,68 @@ bool PreviewAndAsk(const ReportJob &job, std::optional<Hourglass> &busy)
                                  ? QStringLiteral("Would you like to print or convert this report to a csv file?")
                                  : QStringLiteral("Would you like to print this report?");
     return vb::MsgBox(question, vb::vbYesNo, QStringLiteral("Print Preview Option")) == vb::vbYes;
+}
+
+QString ErrorNameOf(const ReportJob &job) { return job.ErrorName.isEmpty() ? job.Name : job.ErrorName; }
+
+struct PrintOutcome {
+    bool ok = true;        // printed, cancelled in the dialog, or the failure is the caller's to tell
+    bool printed = false;  // the pages reached a printer
+    bool missing = false;  // there was no printer
+};
+
+// The printer output of a run's pages. A missing printer is told as the run's failure, only
+// logged for a job that asks so (the active repair-order lists), or kept for the caller of a
+// bill's copies while a MissingPrinterJob lives (keepForBill); any other failure is told.
+PrintOutcome PrintPages(const ReportJob &job, const reporting::Document &pages, reporting::PrinterSettings &printer,
+                        bool dialog, bool keepForBill)
+{
+    PrintOutcome outcome;
+    bool cancelled = false;
+    outcome.ok = Attempt([&] { cancelled = !reporting::PrintDocument(pages, printer, dialog); },
+                         [&](const Failure &f) {
+                             const QString text = vb::ErrorInText(ErrorNameOf(job), f.Description);
+                             if (f.Number != kPrinterError) {
+                                 ReportError(text, kInternalError);
+                                 return;
+                             }
+                             outcome.missing = true;
+                             if (job.LogMissingPrinter) {
+                                 LogError(text);
+                             } else if (keepForBill && MissingPrinterJob::current &&
+                                        job.Group == OutputGroup::RepairOrderDocument) {
+                                 // One box for all copies of the bill, after the last one.
+                                 LogError(text);
+                                 if (MissingPrinterJob::current->Text.isEmpty()) MissingPrinterJob::current->Text = text;
+                             } else {
+                                 ReportError(text, kInternalError);
+                             }
+                         });
+    if (!outcome.ok && outcome.missing &&
+        (job.LogMissingPrinter || (keepForBill && MissingPrinterJob::current && job.Group == OutputGroup::RepairOrderDocument)))
+        outcome.ok = true;
+    outcome.printed = !outcome.missing && outcome.ok && !cancelled;
+    return outcome;
+}
+
+// The PDF and JPEG copies of a run's pages as the group's settings say; answers how many were
+// written. A folder that cannot be made or a file that cannot be written raises.
+int WriteFiles(const ReportJob &job, const GroupSettings &out, const reporting::Document &pages, const QString &caption,
+               const QString &stamp)
+{
+    auto fileName = [&](const QString &extension) {
+        return SafeFileName(job.FilePrefix + (out.oneTimeStamp ? stamp : TimeStampText()) + extension);
+    };
+    int written = 0;
+    if (out.pdf) {
+        reporting::ExportPdf(pages, ExportPath(out.pdfFolder, fileName(QStringLiteral(".pdf"))), caption);
+        ++written;
+    }
+    if (out.jpeg) {
+        reporting::ExportJpeg(pages, ExportPath(out.jpegFolder, fileName(QStringLiteral(".jpg"))));
+        ++written;
+    }
+    return written;
 }
 
 ReportRunTimes lastTimes;
@@ -141,9 +205,6 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
             const std::unique_ptr<reporting::Layout> layout = CreateBound(job);
             const GroupSettings out = SettingsOf(job.Group);
             const QString stamp = TimeStampText();
-            auto fileName = [&](const QString &extension) {
-                return SafeFileName(job.FilePrefix + (out.oneTimeStamp ? stamp : TimeStampText()) + extension);
-            };
             // One run of the new instance: the printer and both files get the same pages.
             layout->Run();
             lastTimes.PagesNs = clock.nsecsElapsed();
@@ -154,25 +215,9 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
                 layout->Printer.Copies = 1;
                 if (layout->Printer.DocumentName.isEmpty()) layout->Printer.DocumentName = job.Name;
                 // Without a printer the files are still wanted: the error is told and the run goes on.
-                bool toldLater = false;
-                printed = Attempt([&] { reporting::PrintDocument(pages, layout->Printer, printDialog != 0); },
-                                  [&](const Failure &f) {
-                                      const QString text = vb::ErrorInText(job.ErrorName.isEmpty() ? job.Name : job.ErrorName, f.Description);
-                                      if (f.Number == kPrinterError && MissingPrinterJob::current &&
-                                          job.Group == OutputGroup::RepairOrderDocument) {
-                                          // One box for all copies of the bill, after the last one.
-                                          LogError(text);
-                                          if (MissingPrinterJob::current->Text.isEmpty())
-                                              MissingPrinterJob::current->Text = text;
-                                          toldLater = true;
-                                          return;
-                                      }
-                                      ReportError(text, kInternalError);
-                                  }) ||
-                          toldLater;
+                printed = PrintPages(job, pages, layout->Printer, printDialog != 0, true).ok;
             }
-            if (out.pdf) reporting::ExportPdf(pages, ExportPath(out.pdfFolder, fileName(QStringLiteral(".pdf"))), layout->Caption);
-            if (out.jpeg) reporting::ExportJpeg(pages, ExportPath(out.jpegFolder, fileName(QStringLiteral(".jpg"))));
+            WriteFiles(job, out, pages, layout->Caption, stamp);
             if (out.csv) {
                 if (const dao::Recordset *rows = layout->DAODataControl1.Recordset())
                     printed = ExportReportCSV(*rows, job.FilePrefix + stamp) && printed;
@@ -184,9 +229,26 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
         },
         [&](const QString &description) {
             busy.reset();
-            ReportError(vb::ErrorInText(job.ErrorName.isEmpty() ? job.Name : job.ErrorName, description), kInternalError);
+            ReportError(vb::ErrorInText(ErrorNameOf(job), description), kInternalError);
         });
     return result;
+}
+
+bool PrintPreviewedPages(const ReportJob &job, const reporting::Document &pages, reporting::PrinterSettings &printer)
+{
+    bool out = false;
+    Attempt(
+        [&] {
+            if (printer.DocumentName.isEmpty()) printer.DocumentName = job.Name;
+            const PrintOutcome printed = PrintPages(job, pages, printer, true, false);
+            if (printed.printed) out = true;
+            if (!printed.missing) return;
+            // The pages still go where the run would write them.
+            Hourglass busy;
+            out = WriteFiles(job, SettingsOf(job.Group), pages, printer.DocumentName, TimeStampText()) > 0;
+        },
+        [&](const QString &description) { ReportError(vb::ErrorInText(ErrorNameOf(job), description), kInternalError); });
+    return out;
 }
 
 QString TimeStampText() { return sys::Now().toString(QStringLiteral("yyyyMMddHHmmss")); }

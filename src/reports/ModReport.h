@@ -20,7 +20,7 @@
 #include <memory>
 
 namespace tb {
-namespace reporting { class Layout; class Barcode; }
+namespace reporting { class Layout; class Barcode; class Document; struct PrinterSettings; }
 
 // Which settings switch the outputs of a run and where their files go.
 enum class OutputGroup {
@@ -44,10 +44,15 @@ struct ReportJob {
     std::function<void(reporting::Layout &)> AfterBind;       // values the layout needs (qtyMode)
     QString PreviewCaption;                                   // empty: "Print Preview"
     QString ErrorName;                                        // the name in its error text; empty: Name
+    bool LogMissingPrinter = false;                           // a missing printer is only logged
 };
 
 // The common run. preview and printDialog: non-zero = yes. True when it reached its end.
 bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog);
+// The run's print step on pages already shown (the preview's Print tool): the printer with its
+// dialog; without a printer the failure is told as the run tells it (or only logged) and the
+// group's PDF and JPEG files are written instead. True when the pages were printed or written.
+bool PrintPreviewedPages(const ReportJob &job, const reporting::Document &pages, reporting::PrinterSettings &printer);
 
 // Where the time of the last RunReport went: its pages (the query, the events and the pagination,
 // up to the finished document) and its outputs (printer, PDF, JPEG, CSV), as elapsed time and as

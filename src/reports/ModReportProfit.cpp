@@ -94,12 +94,13 @@ bool PrintProfitByVendorDetail(const vb::Variant &startDate, const vb::Variant &
                        "MAX(IFNULL(d.ProductList, 0) - IFNULL(d.ProductCost, 0)) AS NetProfit, "
                        "SUM(IFNULL(d.Qty, 0) * (IFNULL(d.ProductList, 0) - IFNULL(d.ProductCost, 0))) AS "
                        "SumofExtendedNetProfit, ") +
-        flag +
-        QStringLiteral(" AS Billable FROM Ze18RODetail AS d INNER JOIN Ze18ROHeader AS h ON h.ROID = d.ROID AND "
+        // The line's own column, so its copy reads as every other Boolean column does ("True");
+        // rows still group and sort on the flag, null as false.
+        QStringLiteral("d.Billable AS Billable FROM Ze18RODetail AS d INNER JOIN Ze18ROHeader AS h ON h.ROID = d.ROID AND "
                        "h.BillID = d.BillID INNER JOIN Ze18Product AS p ON p.ProductID = d.ProductID "
                        "WHERE h.Status = 99 AND h.DatePrinted BETWEEN ? AND ? AND p.VendorID = ?") +
         condition + QStringLiteral(" GROUP BY d.ProductID, p.VendorID, ") + flag +
-        QStringLiteral(" ORDER BY Billable, ") + dao::ProductIDOrderKeys(QStringLiteral("d.ProductID"));
+        QStringLiteral(" ORDER BY ") + flag + QStringLiteral(", ") + dao::ProductIDOrderKeys(QStringLiteral("d.ProductID"));
     job.Parameters = {startDate, endDate, vendorID};
     job.Group = OutputGroup::ListingReport;
     job.FilePrefix = QStringLiteral("RO_Profit_By_Vendor_Detail_");

@@ -1,7 +1,9 @@
 #include "reports/frmPreview.h"
 
+#include "platform/forms/Handlers.h"
 #include "platform/reporting/Layout.h"
 #include "platform/vb/ErrorText.h"
+#include "reports/ModReport.h"
 
 namespace tb {
 
@@ -16,6 +18,24 @@ void frmPreview::Form_Load()
     arv1->ToolClick = [this](reporting::ViewerTool &tool) {
         if (tool.Caption() == QStringLiteral("Close")) Unload();
     };
+}
+
+void frmPreview::Form_Unload(int &Cancel)
+{
+    ReportPreview::Form_Unload(Cancel);
+    job_ = nullptr;
+}
+
+bool frmPreview::PrintShownPages()
+{
+    reporting::PrinterSettings printer;
+    if (reporting::Layout *layout = ReportSource()) printer = layout->Printer;
+    if (job_) return PrintPreviewedPages(*job_, arv1->ShownDocument(), printer);
+    ReportJob job;
+    job.Name = PrintName.isEmpty() ? QStringLiteral("PrintReport") : PrintName;
+    job.FilePrefix = FilePrefix;
+    job.Group = FilePrefix.isEmpty() ? OutputGroup::BarcodeSheet : OutputGroup::CountReturnDocument;
+    return PrintPreviewedPages(job, arv1->ShownDocument(), printer);
 }
 
 // Only the print and paging tools are wanted; a tool the viewer lacks is skipped.
@@ -35,7 +55,12 @@ void frmPreview::PrepareToolbar()
 void frmPreview::Form_Deactivate()
 {
     QMetaObject::invokeMethod(
-        this, [this] { if (IsLoaded() && Forms::ActiveForm() && Forms::ActiveForm() != this) Unload(); },
+        this,
+        [this] {
+            forms::SafeCall(QStringLiteral("Form_Deactivate"), [this] {
+                if (IsLoaded() && Forms::ActiveForm() && Forms::ActiveForm() != this) Unload();
+            });
+        },
         Qt::QueuedConnection);
 }
 

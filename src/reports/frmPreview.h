@@ -6,18 +6,26 @@
 
 namespace tb {
 
+struct ReportJob;
+
 class frmPreview : public reporting::ReportPreview {
     Q_OBJECT
 public:
     frmPreview();
     ~frmPreview() override;
+    // The run whose pages are shown (null: none): the Print tool runs its print step. Without a
+    // run the tool prints under PrintName and writes its files as a count document would.
+    void SetPrintJob(const ReportJob *job) { job_ = job; }
 
 protected:
     void Form_Load() override;
     void Form_Deactivate() override;
+    void Form_Unload(int &Cancel) override;
+    bool PrintShownPages() override;
 
 private:
     void PrepareToolbar();
+    const ReportJob *job_ = nullptr;
 };
 
 } // namespace tb

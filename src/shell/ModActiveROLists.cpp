@@ -32,6 +32,8 @@ ReportJob ListJob(const QString &routine)
     job.Create = MakeLayout<arActiveROList>();
     job.Group = OutputGroup::RepairOrderDocument;
     job.FilePrefix = QStringLiteral("Active RO List_");
+    // A list without a printer is still wanted as its files: the failure is only logged.
+    job.LogMissingPrinter = true;
     return job;
 }
 

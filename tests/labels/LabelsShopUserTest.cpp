@@ -16,7 +16,9 @@
 #include "support/FormTestHelpers.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
 #include <QPrinter>
+#include <array>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -33,12 +35,15 @@ protected:
     void SetUp() override
     {
         savedINI = strINIFile;
+        savedPaths = {strReportPDFPath, strReportJPGPath};
+        savedFlags = {bytReportToPDF, bytReportToJPG};
         strINIFile = database.Folder().File("tallybay.ini");
         QFile::copy(QStringLiteral(TB_BINARY_DIR "/bin/Support.MDB"), database.Folder().File("Support.MDB"));
         RegisterProductWindows();
         RegisterLabelWindows();
         RegisterReportWindows();
         reporting::SetPrinterStandIn([this](const reporting::PrinterSettings &s) {
+            if (printerMissing) return QString();
             const QString file = database.Folder().File(QStringLiteral("printed-%1.pdf").arg(printed.size() + 1));
             printed << file;
             printedNames << s.DocumentName;
@@ -57,6 +62,10 @@ protected:
     void TearDown() override
     {
         FormsTest::TearDown();
+        strReportPDFPath = savedPaths[0];
+        strReportJPGPath = savedPaths[1];
+        bytReportToPDF = savedFlags[0];
+        bytReportToJPG = savedFlags[1];
         rsLabels.Close();
         reporting::SetPrinterStandIn({});
         reporting::SetPrintDialogHandler([](QPrinter &) { return false; });
@@ -90,10 +99,57 @@ protected:
 
     test::TestDatabase database;
     QString savedINI;
+    std::array<QString, 2> savedPaths;
+    std::array<uint8_t, 2> savedFlags{};
     QStringList printed, printedNames;
+    bool printerMissing = false;
     int printDialogs = 0;
     frmProductMaintenance *list = nullptr;
 };
+
+// Without a printer the preview's Print tool tells it, writes the sheets to the report PDF folder
+// instead and the preview stays; the marks are offered for clearing only once it has closed, and
+// only when the labels went out. Close after the failure ends the preview as always.
+TEST_F(LabelsShopUserTest, WithoutAPrinterTheSheetsGoToAFileAndTheMarksAreOfferedAfterThePreview)
+{
+    database.Db().Execute("UPDATE Ze18Product SET ToPrint = ?", {true});
+    strReportPDFPath = database.Folder().File("Reports/pdf");
+    strReportJPGPath = database.Folder().File("Reports/jpg");
+    bytReportToPDF = 1;
+    bytReportToJPG = 0;
+    printerMissing = true;
+    auto *setup = Forms::Get<frmLabelSetup>();
+    setup->LabelType = "ProductLabel";
+    setup->InitForm();
+    setup->Show();
+    test::ProcessEvents();
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print ? "printed" : "only looked at");
+        modals.Expect("frmPreview", [&](Form *f) {
+            auto *p = static_cast<reporting::ReportPreview *>(f);
+            if (print) {
+                prompts.ExpectMsgBox("Internal Error", "Error in PreviewLabels - Printer error: no printer is installed.");
+                p->arv1->ClickTool(2);
+                prompts.Verify();
+                EXPECT_TRUE(p->IsShownModal()) << "the preview stays open";
+                const QStringList files = QDir(strReportPDFPath).entryList({"Product_Labels_*.pdf"}, QDir::Files);
+                EXPECT_EQ(files.size(), 1) << files.join(", ").toStdString();
+                // Asked once the preview has closed.
+                prompts.ExpectMsgBox("Clear Print Checks", "If your labels printed properly", vb::vbNo, Match::Contains);
+            }
+            p->arv1->ClickTool(p->arv1->Tools().Count() - 1);
+            EXPECT_FALSE(p->IsLoaded());
+        });
+        setup->cmdPreview->ClickByUser();
+        modals.Verify();
+        prompts.Verify();
+        EXPECT_FALSE(Forms::IsLoaded("frmPreview"));
+        EXPECT_EQ(Marked().size(), 5) << "No keeps the marks";
+        EXPECT_TRUE(setup->IsLoaded());
+    }
+    EXPECT_TRUE(printed.isEmpty());
+    setup->Unload();
+}
 
 TEST_F(LabelsShopUserTest, MarkedProductsPrintOnTheChosenStockAndTheirMarksAreCleared)
 {

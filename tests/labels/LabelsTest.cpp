@@ -11,11 +11,13 @@
 #include "labels/frmLabelType.h"
 #include "platform/reporting/Output.h"
 #include "platform/reporting/ReportPreview.h"
+#include "platform/reporting/TextFit.h"
 #include "platform/system/Clock.h"
 #include "support/FormTestHelpers.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -38,11 +40,11 @@ public:
     DateRangeDouble() : Form(QStringLiteral("frmSelectDateRange")) {}
 };
 
-// The codes zbarimg reads on the first page of the PDF rendered at 300 dpi, sorted.
-QStringList DecodedBarcodes(const QString &pdf, const QString &pngStem)
+// The codes zbarimg reads on the first page of the PDF rendered at 300 dpi (or more), sorted.
+QStringList DecodedBarcodes(const QString &pdf, const QString &pngStem, int dotsPerInch = 300)
 {
     QProcess render;
-    render.start("pdftoppm", {"-r", "300", "-png", "-f", "1", "-l", "1", pdf, pngStem});
+    render.start("pdftoppm", {"-r", QString::number(dotsPerInch), "-png", "-f", "1", "-l", "1", pdf, pngStem});
     EXPECT_TRUE(render.waitForFinished(60000));
     QProcess zbar;
     zbar.start("zbarimg", {"--raw", "-q", pngStem + "-1.png"});
@@ -59,6 +61,7 @@ class LabelsTest : public test::FormsTest {
 protected:
     void SetUp() override
     {
+        reporting::SetPrintDialogHandler([](QPrinter &) { return true; });
         savedINI = strINIFile;
         savedPictures = strDataPath;
         strDataPath = database.Folder().Path() + "/";
@@ -82,6 +85,7 @@ protected:
         rsLabels.Close();
         strINIFile = savedINI;
         strDataPath = savedPictures;
+        reporting::SetPrintDialogHandler([](QPrinter &) { return false; });
     }
     template <class W> W *Open(const QString &type)
     {
@@ -264,7 +268,9 @@ TEST_F(LabelsTest, ASheetSkipsPositionsAndRepeatsEachProduct)
             ASSERT_EQ(doc.Count(), 1);
             for (const reporting::PageItem &i : doc.Pages[0].Items)
                 if (i.Kind == reporting::PageItem::Bars) codes.push_back(i.Box.topLeft());
-            reporting::ExportPdf(doc, pdf);
+            // Printed from the preview's Print tool (into the PDF): only then the marks are offered.
+            p->ReportSource()->Printer.OutputFileName = pdf;
+            p->arv1->ClickTool(2);
             p->Unload();
         });
         prompts.ExpectMsgBox("Clear Print Checks", "If your labels printed properly", vb::vbNo, Match::Contains);
@@ -286,6 +292,73 @@ TEST_F(LabelsTest, ASheetSkipsPositionsAndRepeatsEachProduct)
         // zbar reports a symbol once however often it stands on the page; the copies are counted above.
         EXPECT_EQ(DecodedBarcodes(pdf, database.Folder().File(c.barcode ? "barcodes" : "ids")), c.decoded);
     }
+    if (!zbar) GTEST_SKIP() << "zbarimg not installed - label barcodes not decoded";
+}
+
+// The second barcode on every stock of the catalogue: both codes of every label stand inside that
+// label, apart from each other by a quiet zone, and read back.
+TEST_F(LabelsTest, BothBarcodesOfEveryLabelStayOnItAndDecodeOnEveryStock)
+{
+    database.Db().Execute("DELETE FROM Ze18Product");
+    for (int i = 1; i <= 4; ++i)
+        database.Db().Execute("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, Barcode2, ListCost, ToPrint, "
+                              "Status) VALUES (?, ?, ?, ?, 12.5, ?, 0)",
+                              {QString::number(i), QString("Product %1").arg(i), QString("SB-100%1").arg(i),
+                               QString("0071234500%1").arg(i), true});
+    const bool zbar = !QStandardPaths::findExecutable("zbarimg").isEmpty();
+    dao::Database support = dao::OpenDatabase(database.Folder().File("support.mdb"));
+    dao::Recordset stocks = support.OpenRecordset(
+        "SELECT [Unique Product ID], [Left Margin], [Label Width], [Horiz Pitch], [Label Height] FROM Avery ORDER BY 1");
+    int tried = 0;
+    for (; !stocks.EOF(); stocks.MoveNext()) {
+        const QString id = stocks.Fields(0).Value().ToString();
+        SCOPED_TRACE(id.toStdString());
+        const double left = stocks.Fields(1).Value().ToDouble() * 1440, width = stocks.Fields(2).Value().ToDouble() * 1440,
+                     pitch = stocks.Fields(3).Value().ToDouble() * 1440;
+        WriteINI("ProductLabel", "Format", id, strINIFile);
+        auto *w = Open<frmLabelSetup>("ProductLabel");
+        w->chkBarcode->SetValue(1);
+        w->chkBarcode2->SetValue(1);
+        const QString pdf = database.Folder().File("codes-" + id + ".pdf");
+        modals.Expect("frmPreview", [&](Form *f) {
+            auto *p = static_cast<reporting::ReportPreview *>(f);
+            const reporting::Document &doc = p->ReportSource()->Pages();
+            ASSERT_GE(doc.Count(), 1);
+            std::vector<QRectF> bars;
+            for (const reporting::PageItem &i : doc.Pages[0].Items)
+                if (i.Kind == reporting::PageItem::Bars) bars.push_back(i.Box);
+            EXPECT_EQ(bars.size(), 8u);
+            for (const QRectF &b : bars) {
+                // The label whose left edge is the last one at or before the code.
+                const double column = std::floor((b.left() - left + 0.5) / pitch);
+                const double labelLeft = left + column * pitch;
+                EXPECT_LE(b.right(), labelLeft + width + 0.5) << "a code reaches into the next label";
+                for (const QRectF &o : bars) {
+                    if (&o != &b && std::abs(o.top() - b.top()) < 1 && o.left() > b.left()) {
+                        EXPECT_GE(o.left() - b.right(), 10 * 10.0) << "no quiet zone between two codes";
+                    }
+                }
+            }
+            for (const reporting::UnfitText &u : reporting::UnfitTexts(doc)) ADD_FAILURE() << u.Describe().toStdString();
+            reporting::ExportPdf(doc, pdf);
+            p->Unload();
+        });
+        // The stacked texts of a half-inch label are taller than it: the layout says so.
+        if (stocks.Fields(4).Value().ToDouble() < 1)
+            prompts.ExpectMsgBox("Text too large", "There is at least one label/tag", vb::vbOK, Match::Contains);
+        w->cmdPreview->ClickByUser();
+        modals.Verify();
+        prompts.Verify();
+        w->Unload();
+        ++tried;
+        if (!zbar) continue;
+        QStringList expected;
+        for (int i = 1; i <= 4; ++i) expected << QString("SB-100%1").arg(i) << QString("0071234500%1").arg(i);
+        expected.sort();
+        EXPECT_EQ(DecodedBarcodes(pdf, database.Folder().File("codes-" + id), 600), expected);
+    }
+    support.Close();
+    EXPECT_GE(tried, 6);
     if (!zbar) GTEST_SKIP() << "zbarimg not installed - label barcodes not decoded";
 }
 

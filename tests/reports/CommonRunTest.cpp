@@ -243,6 +243,70 @@ TEST_F(CommonRunTest, ThePreviewStaysForPagingAndPrintingAndItsCloseBoxEndsIt)
     EXPECT_FALSE(Forms::IsLoaded("frmPreview"));
 }
 
+// The preview's Print tool on a machine without a printer runs the run's print step: the failure
+// is told as the run tells it (only logged for a job that asks so), the group's files are written
+// instead, the preview stays open, and Close still ends it.
+TEST_F(CommonRunTest, ThePreviewsPrintToolWithoutAPrinterTellsItWritesTheFilesAndGoesOn)
+{
+    const struct {
+        const char *name;
+        OutputGroup group;
+        bool logOnly;
+        const char *prefix;
+    } cases[] = {
+        {"listing report", OutputGroup::ListingReport, false, "Test_Listing_"},
+        {"count document", OutputGroup::CountReturnDocument, false, "Physical_Inv_"},
+        {"active list", OutputGroup::CountReturnDocument, true, "Active RO List_"},
+    };
+    reporting::SetPrinterStandIn([](const reporting::PrinterSettings &) { return QString(); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(strReportPDFPath).removeRecursively();
+        QDir(strReportJPGPath).removeRecursively();
+        ReportJob job = Job(QString());
+        job.Group = c.group;
+        job.FilePrefix = c.prefix;
+        job.LogMissingPrinter = c.logOnly;
+        const int errorsBefore = int(log->Errors.size());
+        modals.Expect("frmPreview", [&](Form *w) {
+            auto *p = static_cast<frmPreview *>(w);
+            if (!c.logOnly)
+                prompts.ExpectMsgBox("Internal Error", "Error in PrintTestListing - Printer error: no printer is installed.");
+            p->arv1->ClickTool(2);
+            prompts.Verify();
+            EXPECT_TRUE(p->IsShownModal());
+            EXPECT_TRUE(p->Printed());
+            EXPECT_TRUE(QFile::exists(strReportPDFPath + "/" + c.prefix + stamp + ".pdf"));
+            EXPECT_TRUE(QFile::exists(strReportJPGPath + "/" + c.prefix + stamp + ".jpg"));
+            EXPECT_EQ(dialogs, 0);
+            prompts.ExpectMsgBox("Print Preview Option", "Would you like", vb::vbNo, test::Match::Contains);
+            p->arv1->ClickTool(p->arv1->Tools().Count() - 1);
+        });
+        EXPECT_FALSE(RunReport(job, 1, 1));
+        EXPECT_FALSE(Forms::IsLoaded("frmPreview"));
+        EXPECT_EQ(alive, 0);
+        EXPECT_EQ(int(log->Errors.size()), errorsBefore + 1);
+        // Each error line is in the history and in the error view.
+        EXPECT_EQ(LogMessages().filter("Error in PrintTestListing - Printer error: no printer is installed.").size(),
+                  2 * (&c - cases + 1))
+            << LogMessages().join("\n").toStdString();
+    }
+    reporting::SetPrinterStandIn({});
+}
+
+// The active repair-order lists: no printer is only logged, then the files follow.
+TEST_F(CommonRunTest, AJobThatOnlyLogsAMissingPrinterWritesItsFilesWithoutAMessage)
+{
+    reporting::SetPrinterStandIn([](const reporting::PrinterSettings &) { return QString(); });
+    ReportJob job = Job(QString());
+    job.Group = OutputGroup::CountReturnDocument;
+    job.LogMissingPrinter = true;
+    EXPECT_TRUE(RunReport(job, 0, 1));
+    reporting::SetPrinterStandIn({});
+    EXPECT_TRUE(QFile::exists(strReportPDFPath + "/Test_Listing_" + stamp + ".pdf"));
+    EXPECT_EQ(LogMessages().filter("Error in PrintTestListing - Printer error: no printer is installed.").size(), 2);
+}
+
 TEST(ReportHelpers, FileNamesTimeStampsConditionsAndRanges)
 {
     EXPECT_EQ(SafeFileName("A/B\\C|D?E*F<G>H\"I:J"), "A_B_C_D_E_F_G_H_I_J");

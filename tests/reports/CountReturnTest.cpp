@@ -8,6 +8,7 @@
 #include "report_layouts/arCountReturn.h"
 #include "reports/ModReport.h"
 #include "reports/frmPreview.h"
+#include "platform/reporting/TextFit.h"
 #include <QImage>
 #include <QDir>
 #include <gtest/gtest.h>
@@ -135,6 +136,43 @@ TEST_F(CountReturnTest, PhysicalCountPrintsEachLineAndTheTotalsInEveryOutput)
         EXPECT_EQ(line("Grand Total:"), "Grand Total: 2.50 4.67");
         EXPECT_EQ(line(" of "), "1 of 1");
     }
+}
+
+// The documents with totals of nine integer digits and a negative sum: every text of every page
+// fits its box; the preview's Print tool without a printer tells it and writes the document's
+// files instead, and the preview goes on until Close.
+TEST_F(CountReturnTest, LargeFiguresFitAndThePrintToolWithoutAPrinterWritesTheFiles)
+{
+    const auto checkPreview = [this](bool printTool) {
+        modals.Expect("frmPreview", [this, printTool](forms::Form *f) {
+            auto *p = static_cast<frmPreview *>(f);
+            for (const reporting::UnfitText &u : reporting::UnfitTexts(p->arv1->ShownDocument()))
+                ADD_FAILURE() << u.Describe().toStdString();
+            if (printTool) {
+                prompts.ExpectMsgBox("Internal Error", "Printer error: no printer is installed.", vb::vbOK,
+                                     test::Match::Contains);
+                p->arv1->ClickTool(2);
+                prompts.Verify();
+                EXPECT_TRUE(p->IsShownModal());
+            }
+            ExpectQuestion(vb::vbNo);
+            p->arv1->ClickTool(p->arv1->Tools().Count() - 1);
+        });
+    };
+    Physical({Count("10", "99999", "99999.9999", "Clear Coat Qt", "counted twice"), Count("9E2", "-88888", "88888.8888"),
+              Count("100", "-99999.5", "1234.5678")});
+    printerMissing = true;
+    checkPreview(true);
+    EXPECT_FALSE(PrintPhysical(1, 0));
+    EXPECT_EQ(Files(strReportPDFPath), QStringList{"Physical_Inv_" + stamp + ".pdf"});
+    EXPECT_EQ(Files(strReportJPGPath), QStringList{"Physical_Inv_" + stamp + ".jpg"});
+    printerMissing = false;
+    forms::Forms::ByName("frmPhysical")->Unload();
+
+    auto *w = Open<frmReturnToVendorDouble>("frmReturnToVendor");
+    w->Lines({{"10", "-99999.25", "Clear Coat Qt"}, {"2", "888888888.5", "Sanding Disc P320"}});
+    checkPreview(false);
+    EXPECT_FALSE(PrintReturnToVendor(1, 0));
 }
 
 TEST_F(CountReturnTest, CellsAreReadAsTheirLeadingNumber)

@@ -148,6 +148,7 @@ TEST_F(MonthlySummaryTest, LinesGroupsAndTotalsAgreeWithTheLedger)
     EXPECT_EQ(Sum(5, "'Z'", true), "0.00 $4.00");
     const QString csv = QString::fromUtf8(database.Folder().Read("march.csv"));
     EXPECT_TRUE(csv.startsWith("ProductID,ProductName,Barcode,VendorID,")) << csv.toStdString();
+    EXPECT_TRUE(csv.section("\r\n", 0, 0).endsWith(",ClassName")) << csv.toStdString();
 }
 
 TEST_F(MonthlySummaryTest, ByVendorNamesTheVendorAndPrintsLandscape)

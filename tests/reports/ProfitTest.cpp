@@ -234,6 +234,11 @@ TEST_P(VendorProfitChoices, ListTheChosenRowsWithTheirSums)
     EXPECT_TRUE(csv.startsWith("ProductID,ProductName,VendorID,SumofExtendedCost,SumofExtendedList,NetProfit,"
                                "SumofExtendedNetProfit,Billable\r\n"))
         << csv.toStdString();
+    // Billable reads as in every other copy: True or False.
+    const QStringList rowsOfCsv = csv.split("\r\n", Qt::SkipEmptyParts).mid(1);
+    EXPECT_FALSE(rowsOfCsv.isEmpty());
+    for (const QString &row : rowsOfCsv)
+        EXPECT_TRUE(row.endsWith(",True") || row.endsWith(",False")) << row.toStdString();
 }
 
 const VendorCase kVendorCases[] = {

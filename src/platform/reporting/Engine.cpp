@@ -3,6 +3,7 @@
 #include "platform/reporting/Barcode.h"
 #include "platform/reporting/Expression.h"
 #include "platform/reporting/OutputFormat.h"
+#include "platform/reporting/TextFit.h"
 #include "platform/dao/DaoError.h"
 #include "platform/vb/VbError.h"
 #include <QFontMetricsF>
@@ -468,6 +469,8 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
         if (pageCount) {
             it.PageCount = true;
             it.Extra().PageCountFormat = p.OutputFormat;
+        } else {
+            FitTextToBox(it, {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline});
         }
         break;
     }
@@ -503,6 +506,7 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
             t.Font = font;
             t.Flags = int(Qt::AlignHCenter) | int(Qt::AlignTop);
             t.Color = p.ForeColor;
+            FitTextToBox(t, {p.FontName, p.FontSize, p.Bold, p.Italic, false});
             items.push_back(std::move(t));
         }
         break;

@@ -14,11 +14,17 @@ void ReportPreview::CreateControls()
     SetClientSize(12600, 9600);
     arv1 = Add<ReportViewer>(QStringLiteral("arv1"));
     arv1->setGeometry(0, forms::ToPixels(60), forms::ToPixels(12600), forms::ToPixels(9540));
+    arv1->PrintClick = [this] {
+        if (PrintShownPages()) printed_ = true;
+    };
 }
+
+bool ReportPreview::PrintShownPages() { return arv1 && arv1->PrintReport(true); }
 
 void ReportPreview::SetReportSource(std::unique_ptr<Layout> layout)
 {
     if (!IsLoaded()) Load();
+    printed_ = false;
     source_ = std::move(layout);
     arv1->SetReportSource(source_.get());
 }
@@ -28,6 +34,8 @@ void ReportPreview::Form_Unload(int &Cancel)
     (void)Cancel;
     if (arv1) arv1->SetReportSource(nullptr);
     source_.reset();
+    PrintName.clear();
+    FilePrefix.clear();
 }
 
 void ReportPreview::Form_Resize()

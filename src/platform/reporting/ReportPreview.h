@@ -19,7 +19,19 @@ public:
     void SetReportSource(std::unique_ptr<Layout> layout);
     Layout *ReportSource() const { return source_.get(); }
 
+    // The Print tool's step for callers without one of their own (the label windows): the name
+    // its error texts carry and the name before the time stamp of the files it writes when no
+    // printer is there. Set before the window shows.
+    QString PrintName, FilePrefix;
+    // Whether the Print tool printed the shown pages, or wrote them to a file, since the layout
+    // was set.
+    bool Printed() const { return printed_; }
+
 protected:
+    // The Print tool: prints the shown pages (the printer dialog first) and answers whether they
+    // went out. The program's preview window runs its report run's print step instead.
+    virtual bool PrintShownPages();
+
     void CreateControls() override;
     void Form_Resize() override;
     // Takes the layout off the viewer and deletes it.
@@ -27,6 +39,7 @@ protected:
 
 private:
     std::unique_ptr<Layout> source_;
+    bool printed_ = false;
 };
 
 } // namespace tb::reporting

@@ -1,4 +1,5 @@
 #include "platform/reporting/ReportViewer.h"
+#include "platform/forms/Handlers.h"
 #include "platform/reporting/Layout.h"
 #include "platform/reporting/Output.h"
 #include <QAction>
@@ -31,6 +32,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override
+    {
+        forms::SafeCall(QStringLiteral("arv1_Paint"), [&] { Paint(); });
+    }
+
+private:
+    void Paint()
     {
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Dark));
@@ -76,7 +83,10 @@ ViewerTool &ViewerTools::Add(const QString &caption)
     tools_.push_back(std::make_unique<ViewerTool>(a, Count()));
     ViewerTool *tool = tools_.back().get();
     QObject::connect(a, &QAction::triggered, a, [this, tool] {
-        if (clicked_) clicked_(*tool);
+        if (!clicked_) return;
+        const QString owner = bar_ && bar_->parentWidget() ? bar_->parentWidget()->objectName() : QString();
+        forms::SafeCall((owner.isEmpty() ? QStringLiteral("arv1") : owner) + QStringLiteral("_ToolClick"),
+                        [&] { clicked_(*tool); });
     });
     return *tool;
 }
@@ -103,8 +113,10 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
             zoomBox_ = new QComboBox(bar_);
             for (double z : kZoomSteps) zoomBox_->addItem(QString::number(z * 100) + QLatin1Char('%'), z);
             zoomBox_->setCurrentIndex(3);
-            connect(zoomBox_, &QComboBox::activated, this,
-                    [this](int idx) { SetZoom(zoomBox_->itemData(idx).toDouble()); });
+            connect(zoomBox_, &QComboBox::activated, this, [this](int idx) {
+                forms::SafeCall(objectName() + QStringLiteral("_ToolClick"),
+                                [&] { SetZoom(zoomBox_->itemData(idx).toDouble()); });
+            });
             auto *wa = new QWidgetAction(bar_);
             wa->setDefaultWidget(zoomBox_);
             wa->setText(QStringLiteral("Zoom"));
@@ -201,7 +213,10 @@ void ReportViewer::HandleTool(ViewerTool &tool)
     };
     switch (tool.Id()) {
     case tFitPage: fit(false); break;
-    case tPrint: PrintReport(true); break;
+    case tPrint:
+        if (PrintClick) PrintClick();
+        else PrintReport(true);
+        break;
     case tFirst: GoToPage(1); break;
     case tLast: GoToPage(PageCount()); break;
     case tFitWidth: fit(true); break;

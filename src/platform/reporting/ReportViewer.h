@@ -2,7 +2,8 @@
 // The report viewer control: shows the pages of a layout, zooms, pages forward and back and
 // prints. Its toolbar's tools are addressed by position from 0, can be hidden, and callers may
 // add their own (a separator, a "Close" tool); a click on any tool is reported through ToolClick
-// after the viewer has handled its standard ones.
+// after the viewer has handled its standard ones. A tool's handling runs through the forms
+// layer's last-resort catch (forms::SafeCall): no failure leaves the click.
 //
 // Standard tools: 0 "Fit Page", 1 separator, 2 "Print", 3 separator, 4 "First Page",
 // 5 "Last Page", 6 "Fit Width", 7 separator, 8 "Zoom Out", 9 "Zoom In", 10 "Zoom" (a list of
@@ -90,6 +91,9 @@ public:
 
     // Reported after the viewer's own handling of a tool click.
     std::function<void(ViewerTool &tool)> ToolClick;
+    // The Print tool: with a handler the window holding the viewer prints (its own print step);
+    // without one the viewer prints the shown pages itself (PrintReport with the dialog).
+    std::function<void()> PrintClick;
 
     QToolBar *ToolBar() const { return bar_; }
     QWidget *PageWidget() const { return pageWidget_; }

@@ -5,6 +5,7 @@
 #include "platform/dao/Database.h"
 #include <QTemporaryDir>
 #include "platform/reporting/Layout.h"
+#include "platform/reporting/TextFit.h"
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -598,3 +599,80 @@ TEST(ReportEngine, ErrorsReachTheErrorEventAndStopTheRun)
 }
 
 } // namespace
+
+// A one-line text wider than its box prints whole in a smaller size of its font, keeping its
+// alignment and baseline; texts that fit, and words that wrap within a grown box, stay as they
+// are. UnfitTexts finds what still does not fit.
+TEST(ReportEngine, TextsWiderThanTheirBoxesShrinkToFitAndTheCheckFindsTheRest)
+{
+    Layout l("arFit");
+    l.SetPrintWidth(11160);
+    Section &d = l.AddSection(SectionKind::Detail, "Detail");
+    d.SetHeight(300);
+    const struct {
+        const char *name;
+        double width;
+        Alignment align;
+        bool canGrow;
+    } boxes[] = {
+        {"Right", 900, Alignment::Right, false},
+        {"Left", 900, Alignment::Left, false},
+        {"Centre", 900, Alignment::Center, false},
+        {"Grows", 900, Alignment::Left, true},
+    };
+    for (const auto &b : boxes) {
+        auto &t = d.Add<TextBox>(b.name);
+        t.SetGeometry(90 + (&b - boxes) * 1800.0, 0, b.width, 270);
+        t.SetDataField(b.name);
+        t.SetAlignment(b.align);
+        t.SetCanGrow(b.canGrow);
+    }
+    const QString big = "-123,456,789,012.00", small = "1.00", words = "Two words wrap";
+    l.DAODataControl1.SetRecordset(MakeRows({"Right", "Left", "Centre", "Grows"},
+                                            {{big, big, big, words}, {small, small, small, small}}));
+    l.Run();
+    const Page &page = l.Pages().Pages.at(0);
+    const QFont design = TwipsFont("Tahoma", 10, false, false, false);
+    ASSERT_GT(QFontMetricsF(design).horizontalAdvance(big), 900) << "the case needs a text wider than its box";
+    const PageItem *wrapped = FindText(page, words);
+    ASSERT_TRUE(wrapped);
+    // The words wrap inside their grown box at the design size.
+    EXPECT_EQ(wrapped->Font->pixelSize(), design.pixelSize());
+    EXPECT_GT(wrapped->Box.height(), 270);
+    const double baseline = wrapped->Box.top() + QFontMetricsF(design).ascent();
+    for (size_t i = 0; i < 3; ++i) {
+        const auto &b = boxes[i];
+        SCOPED_TRACE(b.name);
+        const double left = l.Controls(b.name).Left() + 500;   // the left margin
+        const PageItem *shrunk = nullptr, *plain = nullptr;
+        for (const PageItem &it : page.Items)
+            if (it.Kind == PageItem::Text && std::abs(it.Box.left() - left) < 0.5) (it.Str == small ? plain : shrunk) = &it;
+        ASSERT_TRUE(shrunk && plain) << AllTexts(l.Pages()).join(" | ").toStdString();
+        EXPECT_EQ(plain->Font->pixelSize(), design.pixelSize());
+        EXPECT_EQ(shrunk->Str, big);
+        EXPECT_LT(shrunk->Font->pixelSize(), design.pixelSize());
+        EXPECT_GE(shrunk->Font->pixelSize(), design.pixelSize() * 0.4);
+        EXPECT_LE(QFontMetricsF(shrunk->Font).horizontalAdvance(big), 900.5);
+        EXPECT_FALSE(shrunk->Flags & Qt::TextWordWrap);
+        const int align = b.align == Alignment::Right ? Qt::AlignRight : b.align == Alignment::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+        EXPECT_EQ(shrunk->Flags & Qt::AlignHorizontal_Mask, align);
+        EXPECT_NEAR(shrunk->Box.top() + QFontMetricsF(shrunk->Font).ascent(), baseline, 0.5);
+    }
+    EXPECT_TRUE(UnfitTexts(l.Pages()).empty());
+
+    // A text the smallest size does not hold, and lines taller than their box, are reported.
+    Document doc;
+    doc.Pages.emplace_back();
+    PageItem &tiny = doc.Pages[0].Items.emplace_back(QRectF(0, 0, 100, 270), QString(big), ItemFont(design),
+                                                     int(Qt::AlignRight), Qt::black, QColor());
+    FitTextToBox(tiny, {QStringLiteral("Tahoma"), 10, false, false, false});
+    doc.Pages[0].Items.emplace_back(QRectF(0, 300, 3000, 300), QStringLiteral("one\ntwo\nthree"), ItemFont(design),
+                                    int(Qt::AlignLeft), Qt::black, QColor());
+    doc.Pages[0].Items.emplace_back(QRectF(0, 700, 3000, 100), QStringLiteral("one line, taller"), ItemFont(design),
+                                    int(Qt::AlignLeft), Qt::black, QColor());
+    const std::vector<UnfitText> unfit = UnfitTexts(doc);
+    ASSERT_EQ(unfit.size(), 2u);
+    EXPECT_EQ(unfit[0].Str, big);
+    EXPECT_EQ(unfit[1].Str, "one\ntwo\nthree");
+    EXPECT_TRUE(unfit[0].Describe().startsWith("page 1: \"" + big + "\" needs ")) << unfit[0].Describe().toStdString();
+}

@@ -2,6 +2,7 @@
 #include "ReportTestUtil.h"
 #include "platform/reporting/Output.h"
 #include "platform/reporting/ReportPreview.h"
+#include "support/ScriptedPrompts.h"
 #include <QAction>
 #include <QPrinter>
 #include <QProcess>
@@ -90,6 +91,41 @@ TEST(ReportViewer, AddedToolsAreReportedAndHiddenToolsStayAddressable)
     v.ClickTool(16);
     v.ClickTool(13);
     EXPECT_EQ(clicked, (QStringList{"Close", "Next Page"}));
+}
+
+// A tool whose handling fails (the Print tool on a machine without a printer, a handler that
+// throws) is told through the last-resort catch; the preview stays open and usable.
+TEST(ReportViewer, AFailingToolIsToldAndThePreviewGoesOn)
+{
+    auto layout = ThreePageLayout();
+    ReportPreview preview;
+    preview.SetReportSource(std::move(layout));
+    ReportViewer &v = *preview.arv1;
+    SetPrinterStandIn([](const PrinterSettings &) { return QString(); });
+    {
+        tb::test::ScriptedPrompts prompts;
+        prompts.ExpectMsgBox("Internal Error", "Error in arv1_ToolClick - Printer error: no printer is installed.");
+        v.ClickTool(2);
+    }
+    SetPrinterStandIn({});
+    EXPECT_FALSE(preview.Printed());
+    v.ToolClick = [](ViewerTool &) { throw std::runtime_error("tool failed"); };
+    {
+        tb::test::ScriptedPrompts prompts;
+        prompts.ExpectMsgBox("Internal Error", "Error in arv1_ToolClick - tool failed");
+        v.ClickTool(13);
+    }
+    EXPECT_EQ(v.CurrentPage(), 2);
+    EXPECT_TRUE(preview.IsLoaded());
+    v.ToolClick = nullptr;
+
+    QTemporaryDir dir;
+    preview.ReportSource()->Printer.OutputFileName = dir.filePath("printed.pdf");
+    SetPrintDialogHandler([](QPrinter &) { return true; });
+    v.ClickTool(2);
+    SetPrintDialogHandler({});
+    EXPECT_TRUE(preview.Printed());
+    preview.Unload();
 }
 
 } // namespace

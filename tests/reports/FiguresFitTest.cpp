@@ -1,0 +1,132 @@
+// Every report of the catalogue and every document on a shop whose totals reach nine integer
+// digits, with negative subtotals: every text of every page, laid out in its font, fits its box.
+// With TB_PICTURES set every previewed document is kept there as a PDF, to be looked at as pages.
+#include "ReportFixture.h"
+
+#include "core/ModSettings.h"
+#include "platform/reporting/Layout.h"
+#include "platform/reporting/Output.h"
+#include "platform/reporting/TextFit.h"
+#include "reports/ModReport.h"
+#include "reports/frmPreview.h"
+#include "reports/frmReports.h"
+#include <QDir>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace tb;
+using namespace tb::forms;
+
+namespace {
+
+class FiguresFitTest : public test::ReportFixture {
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        // Products worth up to a hundred thousand a unit, in stock by the ten thousand, and one
+        // oversold: valuations reach nine integer digits and one vendor's sum is negative.
+        Sql("INSERT INTO Ze18Product (ProductID, ProductName, VendorID, ClassID, Cost, ListCost, OnHandQty, Status, "
+            "Included, Billable) VALUES "
+            "('BIG1', 'Spray Booth', 'V1', 0, 99999.99, 124999.99, 9999, 0, -1, -1), "
+            "('BIG2', 'Frame Machine', 'V1', 0, 88888.88, 99999.99, -12500, 0, -1, -1), "
+            "('BIG3', 'Paint Mixing Bank', 'PRIMARY', 0, 77777.77, 99999.99, -11111, 0, 0, 0)");
+        // Bills of the same day: billable lines by the thousand, a non-billable return that sums
+        // negative, by two technicians.
+        Sql("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T02', 'Rosa Menendez-Whitfield')");
+        AddROHeader("2001", 9, 99);
+        AddROLine("2001", 9, "BIG1", 4999, 99999.99, 124999.99, true, "Booth");
+        AddROLine("2001", 9, "BIG2", -6000, 88888.88, 99999.99, false, "Frame", "T02");
+        AddROLine("2001", 9, "BIG3", 3500, 77777.77, 99999.99, true, "Mix", "T02");
+        AddROHeader("2002", 0, 0);
+        AddROLine("2002", 0, "BIG1", 9999, 99999.99, 124999.99, true, "Booth");
+        const QString poHeader = "INSERT INTO Ze18POHeader (POID, VendorID, PODate, Status, DatePrinted, TechID) VALUES "
+                                 "(?, ?, ?, ?, ?, ?)";
+        const QDateTime at(QDate(2024, 1, 4), QTime(11, 59, 58));
+        Sql(poHeader, {QString("PO-BIG"), QString("V1"), at, int32_t(10), at, QString("T01")});
+        AddPOLine("PO-BIG", "BIG1", 9999, 99999.99);
+        AddPOLine("PO-BIG", "BIG2", -4000, 88888.88);
+        // The month's ledger: a start, usage, receipts and counts, with negative sums.
+        const char *const products[] = {"BIG1", "BIG2", "BIG3"};
+        for (const char *p : products) {
+            Adj(7, p, "2024-01-01 00:00:01", 9999, 99999.99);
+            Adj(5, p, "2024-01-04 16:45:00", 6000, 88888.88);
+            Adj(6, p, "2024-01-04 11:59:58", -9999, 77777.77);
+            Adj(4, p, "2024-01-05 09:00:00", -12500, 99999.99);
+        }
+        Sql("INSERT INTO Ze18LockCab (TechID, TechName, DateUpdated, LockNumber, Unlock, HandleOpen) VALUES "
+            "('T02', 'Rosa Menendez-Whitfield', '2024-01-04 11:59:58', 3, -1, 0)");
+    }
+    void Adj(int32_t type, const QString &id, const QString &date, double qty, double cost)
+    {
+        Sql("INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, AdjQty, Cost, TechID) VALUES (?, ?, ?, ?, ?, 'T01')",
+            {type, id, date, qty, cost});
+    }
+    // Runs a print procedure with its preview: every preview's pages are checked, then No.
+    void CheckPreviews(const QString &what, int previews, const std::function<void()> &print)
+    {
+        SCOPED_TRACE(what.toStdString());
+        for (int i = 0; i < previews; ++i) {
+            modals.Expect("frmPreview", [this, what, i](Form *w) {
+                const reporting::Document &doc = static_cast<frmPreview *>(w)->arv1->ShownDocument();
+                EXPECT_GT(doc.Count(), 0);
+                for (const reporting::UnfitText &u : reporting::UnfitTexts(doc))
+                    ADD_FAILURE() << what.toStdString() << ": " << u.Describe().toStdString();
+                // A date with its time has a box wide enough for it at the size of its column.
+                static const QRegularExpression dateTime("^\\d+/\\d+/\\d{4} \\d+:\\d\\d:\\d\\d [AP]M$");
+                for (const reporting::Page &page : doc.Pages) {
+                    for (const reporting::PageItem &it : page.Items) {
+                        if (it.Kind == reporting::PageItem::Text && dateTime.match(it.Str).hasMatch()) {
+                            EXPECT_EQ(it.Font->pixelSize(), 200) << what.toStdString() << ": " << it.Str.toStdString();
+                        }
+                    }
+                }
+                ++checked;
+                if (const QString keep = qEnvironmentVariable("TB_PICTURES"); !keep.isEmpty()) {
+                    QDir().mkpath(keep);
+                    const QString name = QString(what).replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
+                    reporting::ExportPdf(doc, keep + "/fit_" + name + "_" + QString::number(i) + ".pdf");
+                }
+                w->Unload();
+            });
+            prompts.ExpectMsgBox("Print Preview Option", "Would you like to print", vb::vbNo, test::Match::Contains);
+        }
+        print();
+        prompts.Verify();
+    }
+    int checked = 0;
+};
+
+TEST_F(FiguresFitTest, EveryTextOfEveryReportAndDocumentFitsItsBox)
+{
+    ReportSelection s;
+    s.StartDate = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
+    s.EndDate = QDateTime(QDate(2024, 1, 31), QTime(23, 59, 59));
+    s.MonthDate = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
+    s.Status = 0;
+    s.Quantity = 0;
+    s.Included = 0;
+    s.Billable = 1;
+    s.VendorID = "V1";
+    s.Preview = 1;
+    s.PrintDialog = 0;
+    int reports = 0;
+    for (const CatalogueEntry &e : frmReports::Catalogue()) {
+        // The shipped PDF documents are not laid out here.
+        if (e.ReportID == 12 || e.ReportID == 13 || e.ReportID == 20) continue;
+        ++reports;
+        CheckPreviews(e.ReportName, 1, [&] { e.Call(s); });
+    }
+    EXPECT_EQ(reports, 25);
+    // Each copy of a bill on its own (No after a copy's preview ends the copies).
+    for (uint8_t *copy : {&bytROSuplement, &bytROShop, &bytROJobCost}) {
+        bytROSuplement = bytROShop = bytROJobCost = 0;
+        *copy = 1;
+        CheckPreviews("repair-order copy", 1, [] { PrintRepairOrders("2001", 9, 1, 0, false); });
+        CheckPreviews("quote copy", 1, [] { PrintRepairOrders("2002", 0, 1, 0, true); });
+    }
+    CheckPreviews("purchase order", 1, [] { PrintPurchaseOrders("PO-BIG", 1, 0); });
+    EXPECT_EQ(checked, reports + 7);
+}
+
+} // namespace
