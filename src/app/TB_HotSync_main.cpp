@@ -4,11 +4,13 @@
 // time, the user registered, a run file that tells the conduit who is syncing, the conduit
 // started and waited for, then the install queue carried onto the handheld. Ends with the
 // conduit's exit code; 2 for a wrong command line, 3 when the sync cannot start.
+#include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/HotSyncRoot.h"
 #include "platform/vb/VbError.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <cstdio>
@@ -28,8 +30,12 @@ int Usage()
 // A line in the user's HotSync log; a log that cannot be written only loses the line.
 void HotSyncLogLine(const HotSyncRoot &root, const QString &user, const QString &line)
 {
-    QFile f(root.LogFile(user));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write((line + QLatin1Char('\n')).toUtf8());
+    try {
+        HandheldFolder(root, user, HandheldFolder::Kind::User)
+            .Append(QFileInfo(root.LogFile(user)).fileName(), (line + QLatin1Char('\n')).toUtf8());
+    } catch (const tb::vb::Error &e) {
+        Say(e.Description);
+    }
 }
 
 } // namespace

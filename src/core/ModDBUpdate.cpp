@@ -369,6 +369,22 @@ QString FieldListName(const QString &field) { return g_fieldList.value(field.toL
 
 void ClearFieldList() { g_fieldList.clear(); }
 
+namespace {
+
+// The version row of a database opened for recovery; 0 when it cannot be read.
+int32_t SourceVersion(dao::Database &db)
+{
+    try {
+        dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT DBVersion FROM Ze18Version"));
+        return rs.EOF() ? 0 : rs.Fields(0).Value().ToLong();
+    } catch (const std::exception &e) {
+        LogHistory(QStringLiteral("The version of the database to recover could not be read - ") + ErrorText(e));
+        return 0;
+    }
+}
+
+} // namespace
+
 int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &backupPath)
 {
     const int32_t startErrors = lngErrorCount;
@@ -385,7 +401,8 @@ int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &b
     dao::Workspace dstWs;
     try {
         QString backup;
-        if (!BackupDB(sourcePath, backup)) {
+        // The file's bytes, not a copy through the engine: a damaged file is what recovery is for.
+        if (!BackupDBForRecovery(sourcePath, backup)) {
             LogError(QStringLiteral("Unable to recover database - backup of database file failed - ") + sourcePath +
                      QStringLiteral(" to ") + backup);
         } else {
@@ -400,6 +417,13 @@ int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &b
                 LogError(QStringLiteral("Unable to recover database - Copy of empty database failed - ") + recoveryPath);
                 recoveryPath.clear();
             } else {
+                // A database that could not be opened (a damaged one) left its version unknown: its
+                // own version row decides the old-layout conversions, and an unreadable one counts
+                // as current, never as a version that would have its columns converted.
+                if (lngDBVersion <= 0) {
+                    const int32_t own = SourceVersion(src);
+                    lngDBVersion = own > 0 ? own : GetEmptyDBVersion();
+                }
                 dst = dstWs.OpenDatabase(recoveryPath);
                 const dao::TableDefs tables = src.TableDefs();
                 for (const dao::TableDef &t : tables) {

@@ -216,7 +216,7 @@ bool PrintPDFFile(const QString &name)
     return Trap(QStringLiteral("PrintPDFFile"), kInternalError,
                 [&] {
                     Hourglass busy;
-                    ShowPDF(name);
+                    ShowShippedPDF(name);
                     return true;
                 },
                 false);
