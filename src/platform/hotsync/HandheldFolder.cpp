@@ -219,6 +219,7 @@ void HandheldFolder::Append(const QString &name, const QByteArray &bytes) const
     const QString path = PathOf(name);
     RequireFolders();
     if (!Make()) AccessError(folder_);
+    RegularOrNothing(path);
     const Fd fd(OpenNoFollow(path, O_WRONLY | O_APPEND | O_CREAT, 0644));
     if (fd.get() < 0) AccessError(path);
     RequireRegular(fd.get(), path);

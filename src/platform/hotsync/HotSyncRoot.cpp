@@ -54,6 +54,22 @@ HotSyncRoot::HotSyncRoot(QString folder) : folder_(std::move(folder))
 QString HotSyncRoot::RegistryFile() const { return folder_ + QStringLiteral("/users.ini"); }
 QString HotSyncRoot::LockFile() const { return folder_ + QStringLiteral("/hotsync.lock"); }
 QString HotSyncRoot::RunFile() const { return folder_ + QStringLiteral("/hotsync.run"); }
+QString HotSyncRoot::ConduitFile() const { return folder_ + QStringLiteral("/conduit.ini"); }
+
+QString HotSyncRoot::RegisteredConduit() const
+{
+    QFile f(ConduitFile());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.trimmed().startsWith("Conduit=")) return Decode(line.trimmed().mid(8));
+    return {};
+}
+
+bool HotSyncRoot::RegisterConduit(const QString &program) const
+{
+    return QDir().mkpath(folder_) && WriteWhole(ConduitFile(), "[HotSync]\nConduit=" + Encode(program) + '\n');
+}
+
 QString HotSyncRoot::UserFolder(const QString &user) const { return folder_ + QLatin1Char('/') + user; }
 QString HotSyncRoot::DeviceFolder(const QString &user) const { return UserFolder(user) + QStringLiteral("/device"); }
 QString HotSyncRoot::InstallFolder(const QString &user) const { return UserFolder(user) + QStringLiteral("/install"); }
