@@ -38,7 +38,7 @@ protected:
         strLoadArchiveFile = strAppPath + QStringLiteral("TBLoad.prc");
     }
 
-    QString Outside() const { return database.Folder().File(QStringLiteral("outside")); }
+    QString Outside() { return database.Folder().File(QStringLiteral("outside")); }
 
     // A handheld table of the creator "Ze18", built outside the handheld's folders.
     void OutsideTable(const QString &file, const QList<QByteArray> &records)
@@ -70,7 +70,7 @@ protected:
     }
 
     // Every file outside the handheld's folders, by name and content.
-    QByteArray OutsideChecksum() const
+    QByteArray OutsideChecksum()
     {
         QCryptographicHash hash(QCryptographicHash::Sha256);
         QDirIterator it(Outside(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
