@@ -3,6 +3,7 @@
 #include "AutoOrderFixture.h"
 
 #include "platform/forms/Controls.h"
+#include "platform/dao/Recordset.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/frmPOMaintenance.h"
