@@ -10,6 +10,7 @@
 #include "core/zModLog.h"
 #include "core/zModSafeFile.h"
 #include "core/zModStatus.h"
+#include "platform/dao/DaoError.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workspace.h"
 #include "platform/system/Clock.h"
@@ -18,6 +19,7 @@
 #include "schema/Schema.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -371,6 +373,50 @@ void ClearFieldList() { g_fieldList.clear(); }
 
 namespace {
 
+// A copy of the file cut to whole pages, its header telling the pages it really has: a file cut
+// short (a copy that stopped, a full disk) claims more pages than it holds, which the engine
+// refuses as damaged before it reads a single table. In the copy the pages that are there can be
+// read; a table whose pages are gone fails on its own. The database file itself is never touched.
+QString SalvageCopy(const QString &from)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) return {};
+    QByteArray bytes = in.readAll();
+    if (bytes.size() < 100 || !bytes.startsWith("SQLite format 3")) return {};
+    const auto *h = reinterpret_cast<const uint8_t *>(bytes.constData());
+    const int pageSize = (h[16] << 8 | h[17]) == 1 ? 65536 : (h[16] << 8 | h[17]);
+    if (pageSize < 512) return {};
+    const qsizetype pages = bytes.size() / pageSize;
+    bytes.truncate(pages * pageSize);
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = char(v >> (24 - 8 * i));
+    };
+    put32(28, uint32_t(pages));
+    // The page count counts only while the "valid for" number equals the change counter.
+    for (int i = 0; i < 4; ++i) bytes[92 + i] = bytes[24 + i];
+    const QString copy = RecoveryFilePath() + QStringLiteral(".source");
+    QFile::remove(copy);
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return {};
+    return copy;
+}
+
+// The database to recover, opened as itself, or, when the engine calls it damaged, through a
+// salvage copy of its backup.
+dao::Database OpenForRecovery(const QString &path, const QString &backup)
+{
+    try {
+        return dao::OpenDatabase(path);
+    } catch (const dao::Error &e) {
+        if (e.Number != dao::errCorrupt) throw;
+        const QString copy = SalvageCopy(backup);
+        if (copy.isEmpty()) throw;
+        LogHistory(QStringLiteral("The database is damaged (") + e.Description +
+                   QStringLiteral(") - recovering what can be read from a copy of its backup"));
+        return dao::OpenDatabase(copy);
+    }
+}
+
 // The version row of a database opened for recovery; 0 when it cannot be read.
 int32_t SourceVersion(dao::Database &db)
 {
@@ -407,7 +453,7 @@ int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &b
                      QStringLiteral(" to ") + backup);
         } else {
             backupPath = backup;
-            src = dao::OpenDatabase(sourcePath);
+            src = OpenForRecovery(sourcePath, backup);
             if (!src.TableDefs().Contains(QStringLiteral("Ze18Version"))) {
                 // Another program's file: nothing of it belongs in a database of this program.
                 LogError(QStringLiteral("Unable to recover database - ") + sourcePath + QStringLiteral(" is not a ") +
@@ -453,6 +499,7 @@ int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &b
     } catch (...) {
     }
     g_skippedColumns.clear();
+    QFile::remove(RecoveryFilePath() + QStringLiteral(".source"));
     return lngErrorCount - startErrors;
 }
 
