@@ -417,6 +417,18 @@ dao::Database OpenForRecovery(const QString &path, const QString &backup)
     }
 }
 
+// The tables of the database to recover, in the order the table list gives them, read from the
+// schema alone: the table list also counts each table's rows, which a damaged table fails, and
+// one damaged table must not keep the others from being recovered.
+QStringList TableNames(dao::Database &db)
+{
+    QStringList names;
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                                       "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"));
+    for (; !rs.EOF(); rs.MoveNext()) names << rs.Fields(0).Value().ToString();
+    return names;
+}
+
 // The version row of a database opened for recovery; 0 when it cannot be read.
 int32_t SourceVersion(dao::Database &db)
 {
@@ -454,7 +466,8 @@ int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &b
         } else {
             backupPath = backup;
             src = OpenForRecovery(sourcePath, backup);
-            if (!src.TableDefs().Contains(QStringLiteral("Ze18Version"))) {
+            const QStringList sourceTables = TableNames(src);
+            if (!sourceTables.contains(QStringLiteral("Ze18Version"), Qt::CaseInsensitive)) {
                 // Another program's file: nothing of it belongs in a database of this program.
                 LogError(QStringLiteral("Unable to recover database - ") + sourcePath + QStringLiteral(" is not a ") +
                          ProductName() + QStringLiteral(" database (it has no version table)"));
@@ -471,17 +484,16 @@ int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &b
                     lngDBVersion = own > 0 ? own : GetEmptyDBVersion();
                 }
                 dst = dstWs.OpenDatabase(recoveryPath);
-                const dao::TableDefs tables = src.TableDefs();
-                for (const dao::TableDef &t : tables) {
-                    log.table = t.Name;
+                for (const QString &name : sourceTables) {
+                    log.table = name;
                     log.field.clear();
                     try {
-                        LogExtended(QStringLiteral("Looking at recovering ") + t.Name);
-                        if (!TableExists(dst, t.Name))
-                            LogHistory(QStringLiteral("Table ") + t.Name +
+                        LogExtended(QStringLiteral("Looking at recovering ") + name);
+                        if (!TableExists(dst, name))
+                            LogHistory(QStringLiteral("Table ") + name +
                                        QStringLiteral(" recovery skipped - table does not exist in the target database"));
                         else
-                            CopyTable(src, dst, dstWs, t.Name, log);
+                            CopyTable(src, dst, dstWs, name, log);
                     } catch (const std::exception &e) {
                         log.Error(e);
                     }

@@ -127,9 +127,7 @@ TEST_F(DBToolsCommandsTest, RepairCompactsAndSaysSo)
 
 // A database cut short (a copy that stopped, a disk that filled): the engine calls it damaged, so
 // its backup is a copy of its bytes, and the recovery then takes over the tables it can read.
-// Disabled: the byte backup is made, but the recovery still fails to open the truncated source
-// before it copies any table; left for the next round.
-TEST_F(DBToolsCommandsTest, DISABLED_RecoverTakesTheReadableTablesOfATruncatedDatabase)
+TEST_F(DBToolsCommandsTest, RecoverTakesTheReadableTablesOfATruncatedDatabase)
 {
     CloseDB();
     QString rows = QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Ann Lee'), ('T2', 'Bo Diaz');");

@@ -45,7 +45,7 @@ protected:
         Tool("TB_Conduit", "exit 0");
         Tool("TB_HotSync", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\nexit " + QByteArray::number(code));
     }
-    QStringList Args() const { return QString::fromUtf8(db.Folder().Read("args.txt")).split('\n', Qt::SkipEmptyParts); }
+    QStringList Args() { return QString::fromUtf8(db.Folder().Read("args.txt")).split('\n', Qt::SkipEmptyParts); }
     frmPalmConfig *Wizard() { return Forms::Get<frmPalmConfig>(); }
 };
 
