@@ -1,14 +1,24 @@
 // TB_HotSync <user> [--root <folder>] [--conduit <program>]
+// TB_HotSync --setup <user> [--root <folder>]
+// TB_HotSync --register-conduit <program> [--root <folder>]
+// TB_HotSync --queue <user> <file>... [--root <folder>]
 //
 // Plays the sync manager's part for one HotSync of one handheld user: one sync per root at a
 // time, the user registered, a run file that tells the conduit who is syncing, the conduit
 // started and waited for, then the install queue carried onto the handheld. Ends with the
 // conduit's exit code; 2 for a wrong command line, 3 when the sync cannot start.
+//
+// The other three forms are the set-up steps of the handheld wizard: make the sync root and a
+// handheld user's folders, register the conduit that each sync runs, and queue files (the
+// handheld program) for a user's next sync. They end with 0 when done, 2 for a wrong command
+// line, 3 when the step failed.
+#include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/HotSyncRoot.h"
 #include "platform/vb/VbError.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <cstdio>
@@ -21,15 +31,77 @@ void Say(const QString &text) { std::fprintf(stderr, "TB_HotSync: %s\n", text.to
 
 int Usage()
 {
-    Say(QStringLiteral("usage: TB_HotSync <user> [--root <folder>] [--conduit <program>]"));
+    Say(QStringLiteral("usage: TB_HotSync <user> [--root <folder>] [--conduit <program>]\n"
+                       "       TB_HotSync --setup <user> [--root <folder>]\n"
+                       "       TB_HotSync --register-conduit <program> [--root <folder>]\n"
+                       "       TB_HotSync --queue <user> <file>... [--root <folder>]"));
     return 2;
+}
+
+int BadUser(const QString &user)
+{
+    Say(QStringLiteral("the user name \"%1\" is not allowed: 1 to 40 characters, no \"/\", \"\\\" or control "
+                       "character, not \".\" or \"..\"").arg(user));
+    return 2;
+}
+
+// The sync root and the user's folders, the user registered.
+int SetUpUser(const HotSyncRoot &root, const QString &user)
+{
+    try {
+        if (!QDir().mkpath(root.Folder())) throw tb::vb::Error(75, QStringLiteral("cannot create the sync folder ") + root.Folder());
+        const int32_t id = UserRegistry(root.RegistryFile()).Register(user);
+        if (!root.MakeUserFolders(user))
+            throw tb::vb::Error(75, QStringLiteral("cannot create the folders of ") + user + QStringLiteral(" in ") + root.Folder());
+        Say(QStringLiteral("the handheld user ") + user + QStringLiteral(" is set up in ") + root.Folder() +
+            QStringLiteral(" with the ID ") + QString::number(id));
+        return 0;
+    } catch (const tb::vb::Error &e) {
+        Say(e.Description);
+        return 3;
+    }
+}
+
+int RegisterConduit(const HotSyncRoot &root, const QString &program)
+{
+    const QFileInfo info(program);
+    if (!info.isFile() || !info.isExecutable()) {
+        Say(QStringLiteral("the conduit ") + program + QStringLiteral(" is not a program"));
+        return 3;
+    }
+    if (!root.RegisterConduit(info.absoluteFilePath())) {
+        Say(QStringLiteral("cannot register the conduit in ") + root.ConduitFile());
+        return 3;
+    }
+    Say(QStringLiteral("the conduit ") + info.absoluteFilePath() + QStringLiteral(" runs at each sync in ") + root.Folder());
+    return 0;
+}
+
+int QueueFiles(const HotSyncRoot &root, const QString &user, const QStringList &files)
+{
+    try {
+        const int32_t id = UserRegistry(root.RegistryFile()).UserID(user);
+        InstallQueue queue(root);
+        for (const QString &file : files) {
+            queue.Add(id, file);
+            Say(QStringLiteral("queued ") + file + QStringLiteral(" for ") + user);
+        }
+        return 0;
+    } catch (const tb::vb::Error &e) {
+        Say(e.Description);
+        return 3;
+    }
 }
 
 // A line in the user's HotSync log; a log that cannot be written only loses the line.
 void HotSyncLogLine(const HotSyncRoot &root, const QString &user, const QString &line)
 {
-    QFile f(root.LogFile(user));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write((line + QLatin1Char('\n')).toUtf8());
+    try {
+        HandheldFolder(root, user, HandheldFolder::Kind::User)
+            .Append(QFileInfo(root.LogFile(user)).fileName(), (line + QLatin1Char('\n')).toUtf8());
+    } catch (const tb::vb::Error &e) {
+        Say(e.Description);
+    }
 }
 
 } // namespace
@@ -38,29 +110,50 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    enum class Mode { Sync, Setup, Register, Queue } mode = Mode::Sync;
     QString user, rootFolder, conduit;
-    bool haveUser = false;
+    QStringList rest;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (a == QLatin1String("--root") || a == QLatin1String("--conduit")) {
+        if (a == QLatin1String("--root") || a == QLatin1String("--conduit") || a == QLatin1String("--register-conduit")) {
             if (i + 1 >= args.size()) return Usage();
-            (a == QLatin1String("--root") ? rootFolder : conduit) = args[++i];
-        } else if (a.startsWith(QLatin1String("--")) || haveUser) {
+            if (a == QLatin1String("--root")) {
+                rootFolder = args[++i];
+            } else {
+                if (a == QLatin1String("--register-conduit")) {
+                    if (mode != Mode::Sync) return Usage();
+                    mode = Mode::Register;
+                }
+                conduit = args[++i];
+            }
+        } else if (a == QLatin1String("--setup") || a == QLatin1String("--queue")) {
+            if (mode != Mode::Sync) return Usage();
+            mode = a == QLatin1String("--setup") ? Mode::Setup : Mode::Queue;
+        } else if (a.startsWith(QLatin1String("--"))) {
             return Usage();
         } else {
-            user = a;
-            haveUser = true;
+            rest << a;
         }
     }
-    if (!haveUser) return Usage();
-    if (!IsValidUserName(user)) {
-        Say(QStringLiteral("the user name \"%1\" is not allowed: 1 to 40 characters, no \"/\", \"\\\" or control "
-                           "character, not \".\" or \"..\"").arg(user));
-        return 2;
+    // A sync and the set-up take one user, the registration none, the queue a user and its files.
+    const qsizetype wanted = mode == Mode::Register ? 0 : 1;
+    if (mode == Mode::Queue ? rest.size() < 2 : rest.size() != wanted) return Usage();
+    if (mode == Mode::Register && args.contains(QStringLiteral("--conduit"))) return Usage();
+    if (wanted == 1) {
+        user = rest.takeFirst();
+        if (!IsValidUserName(user)) return BadUser(user);
     }
     if (rootFolder.isEmpty()) rootFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/HotSync");
-    if (conduit.isEmpty()) conduit = QCoreApplication::applicationDirPath() + QStringLiteral("/TB_Conduit");
     const HotSyncRoot root(QDir(rootFolder).absolutePath());
+    switch (mode) {
+    case Mode::Setup: return SetUpUser(root, user);
+    case Mode::Register: return RegisterConduit(root, conduit);
+    case Mode::Queue: return QueueFiles(root, user, rest);
+    case Mode::Sync: break;
+    }
+    // The conduit named here, else the one registered with the root, else the one beside.
+    if (conduit.isEmpty()) conduit = root.RegisteredConduit();
+    if (conduit.isEmpty()) conduit = QCoreApplication::applicationDirPath() + QStringLiteral("/TB_Conduit");
     if (!QDir().mkpath(root.Folder())) {
         Say(QStringLiteral("cannot create the sync folder ") + root.Folder());
         return 3;

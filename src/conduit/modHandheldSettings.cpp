@@ -157,15 +157,21 @@ void UploadSettings()
     Failure failure;
     SettingRead current;
     bool damaged = false;
+    bool refused = false;
     try {
         adapter = ConduitHotSyncDB().Open(kSettingTable);
     } catch (const hotsync::FormatError &e) {
         // A damaged table is no new handheld: it fails the reading, and is made anew.
         failure = {e.Number, e.Description};
         damaged = true;
+    } catch (const hotsync::RefusedFile &) {
+        // Reported by the handheld as it refused it; a link or folder is never read or replaced.
+        refused = true;
     } catch (...) {
     }
-    if (damaged) {
+    if (refused) {
+        ++lngSettingErrors;
+    } else if (damaged) {
         HotSyncLogError(QStringLiteral("Error syncing ") + kSettingTable + QStringLiteral(" - ") + failure.Description +
                         QStringLiteral(" -  - "));
         ++lngSettingErrors;

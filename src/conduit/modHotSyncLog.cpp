@@ -30,7 +30,11 @@ hotsync::HotSyncRun CurrentHotSyncRun() { return g_session ? g_session() : hotsy
 
 hotsync::HotSyncDB &ConduitHotSyncDB()
 {
-    if (!g_db) g_db = std::make_unique<hotsync::HotSyncDB>(CurrentHotSyncRun(), strCreatorID);
+    if (!g_db) {
+        g_db = std::make_unique<hotsync::HotSyncDB>(CurrentHotSyncRun(), strCreatorID);
+        // A link or folder in the handheld's place is an error of the sync, whichever step met it.
+        g_db->SetRefusalReporter([](const hotsync::RefusedFile &refused) { HotSyncLogError(refused.Description); });
+    }
     return *g_db;
 }
 

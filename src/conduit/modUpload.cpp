@@ -129,6 +129,10 @@ void RunUpload(const QString &table, const RecordHandler &handler)
         // A damaged table stays on the handheld as it is; nothing of it is booked.
         HotSyncLogError(QStringLiteral("PDA file ") + table + QStringLiteral(" is damaged - ") + e.Description);
         return;
+    } catch (const hotsync::RefusedFile &) {
+        // A link or folder in the table's place: the handheld reported it; nothing is booked and
+        // it stays where it is.
+        return;
     } catch (...) {
         ConduitLogExtended(QStringLiteral("PDA file ") + table + QStringLiteral(" is missing"));
         return;

@@ -203,16 +203,27 @@ bool CheckVersion()
     return false;
 }
 
-// Creates the backup folder and deletes an older copy of the same name (two backups within one
-// second replace each other).
-void PrepareBackupFolder(const QString &backupName, QString &step)
+// Creates the backup folder.
+void PrepareBackupFolder(QString &step)
 {
     step = QStringLiteral("Making backup folder");
     StatusLogExtended(step, true);
     MakeDir(BackupFolder());
-    step = QStringLiteral("Deleting backup file");
-    StatusLogExtended(step, true);
-    KillFile(backupName);
+}
+
+// A copy never replaces an older one: two copies within one second (a purged log and a scheduled
+// backup, two backups) each keep their own name. Raises when no name can be claimed.
+QString ClaimBackupName(const QString &name)
+{
+    const QString claimed = ClaimNewFile(name);
+    if (claimed.isEmpty()) throw vb::Error(75, QStringLiteral("Path/File access error: ") + name);
+    return claimed;
+}
+
+// A claimed name whose copy did not come about is given back.
+void ReleaseBackupName(const QString &name)
+{
+    if (!name.isEmpty() && FileExists(name) && FileSize(name) == 0) KillFile(name);
 }
 
 // Proves the backup folder can be written by creating and deleting a probe file.
@@ -275,16 +286,17 @@ bool BackupOneFile(const QString &file, QString &backupPath)
     QString step;
     try {
         zModStatus::StatusLog(QStringLiteral("Backing up file ") + file, true);
-        const QString target = BackupFileName(file, sys::Now());
-        PrepareBackupFolder(target, step);
+        PrepareBackupFolder(step);
         if (!ProbeBackupFolder(step)) {
             LogError(QStringLiteral("Backup failed - Unable to access designated backup location: ") + strBackupFolder);
             return false;
         }
         step = QStringLiteral("Copying file to backup folder");
         StatusLogExtended(step, true);
-        CopyFileOK(file, target);
-        if (!FileExists(target)) {
+        const QString wanted = BackupFileName(file, sys::Now());
+        const QString copied = CopyToNewFile(file, wanted);
+        const QString target = copied.isEmpty() ? wanted : copied;
+        if (copied.isEmpty()) {
             LogError(QStringLiteral("Backup failed - Unable to access backup file: ") + target);
             return false;
         }
@@ -361,15 +373,20 @@ void CloseDB()
     CloseConnection();
 }
 
-bool BackupDB(const QString &dbPath, QString &backupPath)
+namespace {
+
+// The backup of BackupDB. A checked copy goes through the database engine; a raw copy takes the
+// file's bytes as they are, so a file the engine calls damaged can still be kept before its
+// recovery (the recovery holds the file to itself while it copies).
+bool BackupDatabaseFile(const QString &dbPath, QString &backupPath, bool raw)
 {
     bool result = false;
     QString step;
+    QString backupName;
     try {
         zModStatus::StatusLog(QStringLiteral("Starting Database Backup of ") + dbPath, true);
         CloseDB();
-        const QString backupName = BackupFileName(dbPath, sys::Now());
-        PrepareBackupFolder(backupName, step);
+        PrepareBackupFolder(step);
         if (!ProbeBackupFolder(step)) {
             ReportFailure(QStringLiteral("Backup failed - Unable to access designated backup location: ") + strBackupFolder,
                           QStringLiteral("Backup Failed"));
@@ -377,9 +394,21 @@ bool BackupDB(const QString &dbPath, QString &backupPath)
         }
         step = QStringLiteral("Copying DB to backup folder");
         StatusLogExtended(step, true);
-        // The online backup gives a consistent copy even while another workstation writes; a plain
-        // file copy could catch the file half-way through a transaction.
-        dao::BackupDatabase(dbPath, backupName);
+        if (raw) {
+            const QString wanted = BackupFileName(dbPath, sys::Now());
+            const QString copied = CopyToNewFile(dbPath, wanted);
+            backupName = copied.isEmpty() ? wanted : copied;
+            if (copied.isEmpty()) {
+                ReportFailure(QStringLiteral("Backup failed - unable to access backup file: ") + backupName,
+                              QStringLiteral("Backup Failed"));
+                return false;
+            }
+        } else {
+            backupName = ClaimBackupName(BackupFileName(dbPath, sys::Now()));
+            // The online backup gives a consistent copy even while another workstation writes; a
+            // plain file copy could catch the file half-way through a transaction.
+            dao::BackupDatabase(dbPath, backupName);
+        }
         if (!FileExists(backupName)) {
             ReportFailure(QStringLiteral("Backup failed - unable to access backup file: ") + backupName,
                           QStringLiteral("Backup Failed"));
@@ -394,12 +423,19 @@ bool BackupDB(const QString &dbPath, QString &backupPath)
         zModStatus::StatusLog(QStringLiteral("Copying LOG to backup folder"), true);
         BackupOneFile(strLogFile, ignored);
     } catch (const std::exception &e) {
+        if (!result) ReleaseBackupName(backupName);
         const QString msg = QStringLiteral("Database backup failed - ") + step + QStringLiteral(" - ") + ErrorText(e);
         LogError(msg);
         vb::MsgBox(msg, vb::vbOKOnly | vb::vbCritical, QStringLiteral("DB Backup Failed"));
     }
     return result;
 }
+
+} // namespace
+
+bool BackupDB(const QString &dbPath, QString &backupPath) { return BackupDatabaseFile(dbPath, backupPath, false); }
+
+bool BackupDBForRecovery(const QString &dbPath, QString &backupPath) { return BackupDatabaseFile(dbPath, backupPath, true); }
 
 bool RepairCompactDB(const QString &dbPath, QString &backupPath)
 {
@@ -418,8 +454,7 @@ bool RepairCompactDB(const QString &dbPath, QString &backupPath)
         zModStatus::StatusLog(step, true);
         CloseDB();
         const QString work = CompactWorkFile();
-        backupName = BackupFileName(dbPath, sys::Now());
-        PrepareBackupFolder(backupName, step);
+        PrepareBackupFolder(step);
         step = QStringLiteral("Deleting temp compact file");
         StatusLogExtended(step, true);
         KillFile(work);
@@ -430,7 +465,14 @@ bool RepairCompactDB(const QString &dbPath, QString &backupPath)
         } else {
             step = QStringLiteral("Copying DB to backup folder");
             StatusLogExtended(step, true);
-            dao::BackupDatabase(dbPath, backupName);
+            backupName = ClaimBackupName(BackupFileName(dbPath, sys::Now()));
+            try {
+                dao::BackupDatabase(dbPath, backupName);
+            } catch (...) {
+                ReleaseBackupName(backupName);
+                backupName.clear();
+                throw;
+            }
             if (!FileExists(backupName)) {
                 ReportFailure(QStringLiteral("Compact failed - Unable to access backup file: ") + backupName, title);
                 backupName.clear();

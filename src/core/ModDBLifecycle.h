@@ -20,6 +20,9 @@ void CloseDB();
 // Closes the database and makes a consistent copy of it in the backup folder (plus copies of the
 // settings file and the log). The database stays closed. True when the copy exists.
 bool BackupDB(const QString &dbPath, QString &backupPath);
+// The same backup as a copy of the file's bytes, without opening it as a database: the recovery's
+// backup, which must keep a file the database engine calls damaged.
+bool BackupDBForRecovery(const QString &dbPath, QString &backupPath);
 // Backs up, compacts into the program folder's "compact.mdb", puts the compacted file in place and
 // reopens the database. True when the database was compacted and replaced.
 bool RepairCompactDB(const QString &dbPath, QString &backupPath);

@@ -10,6 +10,7 @@
 #include "core/zModLog.h"
 #include "core/zModSafeFile.h"
 #include "core/zModStatus.h"
+#include "platform/dao/DaoError.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workspace.h"
 #include "platform/system/Clock.h"
@@ -18,6 +19,7 @@
 #include "schema/Schema.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -369,6 +371,78 @@ QString FieldListName(const QString &field) { return g_fieldList.value(field.toL
 
 void ClearFieldList() { g_fieldList.clear(); }
 
+namespace {
+
+// A copy of the file cut to whole pages, its header telling the pages it really has: a file cut
+// short (a copy that stopped, a full disk) claims more pages than it holds, which the engine
+// refuses as damaged before it reads a single table. In the copy the pages that are there can be
+// read; a table whose pages are gone fails on its own. The database file itself is never touched.
+QString SalvageCopy(const QString &from)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) return {};
+    QByteArray bytes = in.readAll();
+    if (bytes.size() < 100 || !bytes.startsWith("SQLite format 3")) return {};
+    const auto *h = reinterpret_cast<const uint8_t *>(bytes.constData());
+    const int pageSize = (h[16] << 8 | h[17]) == 1 ? 65536 : (h[16] << 8 | h[17]);
+    if (pageSize < 512) return {};
+    const qsizetype pages = bytes.size() / pageSize;
+    bytes.truncate(pages * pageSize);
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = char(v >> (24 - 8 * i));
+    };
+    put32(28, uint32_t(pages));
+    // The page count counts only while the "valid for" number equals the change counter.
+    for (int i = 0; i < 4; ++i) bytes[92 + i] = bytes[24 + i];
+    const QString copy = RecoveryFilePath() + QStringLiteral(".source");
+    QFile::remove(copy);
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return {};
+    return copy;
+}
+
+// The database to recover, opened as itself, or, when the engine calls it damaged, through a
+// salvage copy of its backup.
+dao::Database OpenForRecovery(const QString &path, const QString &backup)
+{
+    try {
+        return dao::OpenDatabase(path);
+    } catch (const dao::Error &e) {
+        if (e.Number != dao::errCorrupt) throw;
+        const QString copy = SalvageCopy(backup);
+        if (copy.isEmpty()) throw;
+        LogHistory(QStringLiteral("The database is damaged (") + e.Description +
+                   QStringLiteral(") - recovering what can be read from a copy of its backup"));
+        return dao::OpenDatabase(copy);
+    }
+}
+
+// The tables of the database to recover, in the order the table list gives them, read from the
+// schema alone: the table list also counts each table's rows, which a damaged table fails, and
+// one damaged table must not keep the others from being recovered.
+QStringList TableNames(dao::Database &db)
+{
+    QStringList names;
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                                       "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"));
+    for (; !rs.EOF(); rs.MoveNext()) names << rs.Fields(0).Value().ToString();
+    return names;
+}
+
+// The version row of a database opened for recovery; 0 when it cannot be read.
+int32_t SourceVersion(dao::Database &db)
+{
+    try {
+        dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT DBVersion FROM Ze18Version"));
+        return rs.EOF() ? 0 : rs.Fields(0).Value().ToLong();
+    } catch (const std::exception &e) {
+        LogHistory(QStringLiteral("The version of the database to recover could not be read - ") + ErrorText(e));
+        return 0;
+    }
+}
+
+} // namespace
+
 int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &backupPath)
 {
     const int32_t startErrors = lngErrorCount;
@@ -385,13 +459,15 @@ int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &b
     dao::Workspace dstWs;
     try {
         QString backup;
-        if (!BackupDB(sourcePath, backup)) {
+        // The file's bytes, not a copy through the engine: a damaged file is what recovery is for.
+        if (!BackupDBForRecovery(sourcePath, backup)) {
             LogError(QStringLiteral("Unable to recover database - backup of database file failed - ") + sourcePath +
                      QStringLiteral(" to ") + backup);
         } else {
             backupPath = backup;
-            src = dao::OpenDatabase(sourcePath);
-            if (!src.TableDefs().Contains(QStringLiteral("Ze18Version"))) {
+            src = OpenForRecovery(sourcePath, backup);
+            const QStringList sourceTables = TableNames(src);
+            if (!sourceTables.contains(QStringLiteral("Ze18Version"), Qt::CaseInsensitive)) {
                 // Another program's file: nothing of it belongs in a database of this program.
                 LogError(QStringLiteral("Unable to recover database - ") + sourcePath + QStringLiteral(" is not a ") +
                          ProductName() + QStringLiteral(" database (it has no version table)"));
@@ -400,18 +476,24 @@ int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &b
                 LogError(QStringLiteral("Unable to recover database - Copy of empty database failed - ") + recoveryPath);
                 recoveryPath.clear();
             } else {
+                // A database that could not be opened (a damaged one) left its version unknown: its
+                // own version row decides the old-layout conversions, and an unreadable one counts
+                // as current, never as a version that would have its columns converted.
+                if (lngDBVersion <= 0) {
+                    const int32_t own = SourceVersion(src);
+                    lngDBVersion = own > 0 ? own : GetEmptyDBVersion();
+                }
                 dst = dstWs.OpenDatabase(recoveryPath);
-                const dao::TableDefs tables = src.TableDefs();
-                for (const dao::TableDef &t : tables) {
-                    log.table = t.Name;
+                for (const QString &name : sourceTables) {
+                    log.table = name;
                     log.field.clear();
                     try {
-                        LogExtended(QStringLiteral("Looking at recovering ") + t.Name);
-                        if (!TableExists(dst, t.Name))
-                            LogHistory(QStringLiteral("Table ") + t.Name +
+                        LogExtended(QStringLiteral("Looking at recovering ") + name);
+                        if (!TableExists(dst, name))
+                            LogHistory(QStringLiteral("Table ") + name +
                                        QStringLiteral(" recovery skipped - table does not exist in the target database"));
                         else
-                            CopyTable(src, dst, dstWs, t.Name, log);
+                            CopyTable(src, dst, dstWs, name, log);
                     } catch (const std::exception &e) {
                         log.Error(e);
                     }
@@ -429,6 +511,7 @@ int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &b
     } catch (...) {
     }
     g_skippedColumns.clear();
+    QFile::remove(RecoveryFilePath() + QStringLiteral(".source"));
     return lngErrorCount - startErrors;
 }
 

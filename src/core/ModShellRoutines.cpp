@@ -153,6 +153,22 @@ void ShowPDF(const QString &name)
     OpenWithAssociation(path, kMaximised);
 }
 
+void ShowShippedPDF(const QString &name)
+{
+    const QString path = PDFPath(name);
+    if (!FileExists(path)) {
+        // The log tells what the user asked for before the box that says it is missing: the error,
+        // then the viewing line, both written while the message is still to come.
+        const QString text = QStringLiteral("Unable to find PDF file.  Can't display this information.  ") + path;
+        LogError(text);
+        LogHistory(QStringLiteral("User viewing PDF file: ") + path);
+        vb::MsgBox(text, vb::vbOKOnly + vb::vbExclamation, QStringLiteral("Internal Error"));
+        return;
+    }
+    LogHistory(QStringLiteral("User viewing PDF file: ") + path);
+    OpenWithAssociation(path, kMaximised);
+}
+
 void PlayVideo(const QString &name)
 {
     const QString path = VideoPath(name);

@@ -23,6 +23,9 @@ void AutoImportNewProducts();
 bool OnTheWebAvailable();
 void ShowOnTheWeb();
 void ShowPDF(const QString &name);
+// The report catalogue's shipped documents: as ShowPDF, but a missing one is logged as viewed too
+// (after its error line, before its message), so the log shows which document was asked for.
+void ShowShippedPDF(const QString &name);
 void PlayVideo(const QString &name);
 
 // The files the help routines open for a name (bare names get their extension and folder).

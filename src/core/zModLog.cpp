@@ -3,6 +3,7 @@
 #include "core/zModGeneral.h"
 #include "platform/vb/CodePage1252.h"
 #include "core/zModINI.h"
+#include "core/zModSafeFile.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/Variant.h"
 #include "platform/vb/VbStrings.h"
@@ -56,7 +57,6 @@ bool DefaultBackupFile(const QString &file, QString &backupPath)
     const QString target = folder + GetBaseNamePart(file) + QLatin1Char('-') + FileTimeStamp(sys::Now()) + ext +
                            QStringLiteral("_backup");
     MakeDir(folder);
-    KillFile(target);
     const QString probe = folder + QStringLiteral("DeleteMe.tmp");
     KillFile(probe);
     IsFileLocked(probe);
@@ -65,12 +65,13 @@ bool DefaultBackupFile(const QString &file, QString &backupPath)
         return false;
     }
     KillFile(probe);
-    CopyFileOK(file, target);
-    if (!FileExists(target)) {
+    // Never over an older copy: a backup made in the same second keeps its own name.
+    const QString copied = CopyToNewFile(file, target);
+    if (copied.isEmpty()) {
         LogError(QStringLiteral("Backup failed - Unable to access backup file: ") + target);
         return false;
     }
-    backupPath = target;
+    backupPath = copied;
     return true;
 }
 } // namespace

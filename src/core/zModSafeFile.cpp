@@ -64,6 +64,49 @@ bool SyncOpen(FileLayer &fs, const QString &path, int flags, QString *error)
 FileLayer &CurrentFileLayer() { return *g_layer; }
 void SetFileLayer(FileLayer *layer) { g_layer = layer ? layer : &g_realLayer; }
 
+QString ClaimNewFile(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = info.path() + QLatin1Char('/') + (dot <= 0 ? name : name.left(dot));
+    const QString ext = dot <= 0 ? QString() : name.mid(dot);
+    for (int n = 1; n <= 9999; ++n) {
+        const QString candidate = n == 1 ? path : stem + QLatin1Char('-') + QString::number(n) + ext;
+        const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST) return QString();
+    }
+    return QString();
+}
+
+QString CopyToNewFile(const QString &source, const QString &path, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error) *error = why;
+        return QString();
+    };
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot read ") + source + QStringLiteral(": ") + in.errorString());
+    const QString target = ClaimNewFile(path);
+    if (target.isEmpty()) return fail(QStringLiteral("cannot create ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    QFile out(target);
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    while (ok && !in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        ok = in.error() == QFileDevice::NoError && out.write(chunk) == chunk.size();
+    }
+    ok = ok && out.flush();
+    const QString why = ok ? QString() : out.errorString() + QStringLiteral(" ") + in.errorString();
+    out.close();
+    if (ok && SyncPath(target, error)) return target;
+    QFile::remove(target);
+    return fail(QStringLiteral("cannot copy ") + source + QStringLiteral(" to ") + target + QStringLiteral(": ") + why);
+}
+
 bool SyncPath(const QString &path, QString *error)
 {
     const bool folder = QFileInfo(path).isDir();

@@ -42,6 +42,16 @@ bool WriteFileDurably(const QString &path, const QByteArray &bytes, QString *err
 // on one file system. False with the reason in `error` when it failed; `to` is then as it was.
 bool ReplaceFileDurably(const QString &from, const QString &to, QString *error = nullptr);
 
+// A copy that must never replace an existing file (a backup, a purged log) claims its name here:
+// `path` itself when nothing has that name, else the name with "-2", "-3", ... put before its
+// extension (the part from the last "."), the first that is free. The name is claimed by creating
+// an empty file there exclusively, so two copies made in the same second each get their own.
+// Empty when no name could be claimed (the folder cannot be written).
+QString ClaimNewFile(const QString &path);
+// Copies the bytes of `source` into a name claimed as above and syncs it; the name used, or empty
+// (nothing left behind, the reason in `error`) when the copy failed.
+QString CopyToNewFile(const QString &source, const QString &path, QString *error = nullptr);
+
 // fsync of one existing file (a copy made by another routine) or folder.
 bool SyncPath(const QString &path, QString *error = nullptr);
 

@@ -1,5 +1,6 @@
 #include "db_tools/frmRestore.h"
 
+#include "core/ModDBFileLock.h"
 #include "core/ModSettings.h"
 #include "core/ModShellRoutines.h"
 #include "core/zModCmdLine.h"
@@ -212,7 +213,20 @@ void frmRestore::RestoreNow()
                        kCrLf2 + target + kCrLf2 + QStringLiteral("Do you want to restore this file?"),
                    vbYesNo + vbQuestion, QStringLiteral("Restore File")) != vbYes)
         return;
-    if (RestoreCopy(backup, target)) {
+    // A file that another workstation holds open is never replaced under it: that copy would go on
+    // with the deleted file and lose what it saves. The same in-use test as the repair's.
+    DBUseLock held;
+    if (FileExists(target) && !held.AcquireExclusive(target)) {
+        const QString refused = QStringLiteral("Unable to restore the file ") + backup + QStringLiteral(" to ") + target +
+                                QStringLiteral(" - ") + FileInUseText(target) +
+                                QStringLiteral("  The target file has been left unchanged.");
+        LogError(refused);
+        vb::MsgBox(refused, vbOKOnly + vbExclamation, QStringLiteral("Restore Failed"));
+        return;
+    }
+    const bool restored = RestoreCopy(backup, target);
+    held.Release();
+    if (restored) {
         const QString done = QStringLiteral("The backup file ") + backup + QStringLiteral(" has been restored to ") + target;
         LogHistory(done);
         vb::MsgBox(done, vbOKOnly + vbInformation, QStringLiteral("Restore Completed"));

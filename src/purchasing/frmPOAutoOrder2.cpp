@@ -193,8 +193,12 @@ void frmPOAutoOrder2::RefreshGrid(const QString &HighlightID)
                 grdData->SetTextMatrix(row, colLines, QString::number(static_cast<int>(CellNumber(grdData, row, colLines)) + 1));
                 grdData->SetTextMatrix(row, colQty,
                                        vb::SingleToString(static_cast<float>(CellNumber(grdData, row, colQty) + qty)));
-                grdData->SetTextMatrix(row, colCost,
-                                       vb::SingleToString(static_cast<float>(CellNumber(grdData, row, colCost) + cost)));
+                // The PO cost adds the lines' extended costs in Currency, as the saved lines add up; a
+                // single-precision running total drifts by dollars on a large order.
+                const QString total = grdData->TextMatrix(row, colCost).trimmed();
+                const vb::Currency sum = (total.isEmpty() ? vb::Currency() : vb::CCur(vb::Variant(total))) +
+                                         vb::CCur(vb::Variant(vb::SingleToString(cost)));
+                grdData->SetTextMatrix(row, colCost, vb::CurrencyToString(sum));
             }
         },
         [&](const QString &description) { LogError(QStringLiteral("Error in Auto Order RefreshGrid - ") + description); });

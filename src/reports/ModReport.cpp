@@ -278,7 +278,7 @@ bool PrintPDFFile(const QString &name)
     return Trap(QStringLiteral("PrintPDFFile"), kInternalError,
                 [&] {
                     Hourglass busy;
-                    ShowPDF(name);
+                    ShowShippedPDF(name);
                     return true;
                 },
                 false);

@@ -4,16 +4,17 @@
 #include "core/zModGeneral.h"
 #include "core/zModINI.h"
 #include "core/zModLog.h"
-#include "core/zModReboot.h"
 #include "core/zModShellWait.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/Prompts.h"
+#include "platform/vb/Interaction.h"
 #include "platform/system/FixedNames.h"
 #include "shell/ModStartup.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <vector>
 
 namespace tb {
 
@@ -139,26 +140,44 @@ void frmPalmConfig::Form_Load()
     ApplyProductName(this, strProgramName);
 
     const QString folder = strAppPath;
-    conduitPath_ = FindProgramTool(folder, QStringLiteral("TB_Conduit.exe"));
-    installerPath_ = FindProgramTool(folder, QStringLiteral("PalmCOMInstaller.exe"));
-    configPath_ = FindProgramTool(folder, QStringLiteral("Conduit Config.exe"));
-    installPath_ = FindProgramTool(folder, QStringLiteral("Install To Palm.exe"));
+    conduitPath_ = FindProgramTool(folder, QStringLiteral("TB_Conduit"));
+    hotSyncPath_ = FindProgramTool(folder, QStringLiteral("TB_HotSync"));
+    syncRoot_ = sys::FindFixedName(folder, QStringLiteral("HotSync"));
     palmFolder_ = sys::FindFixedName(folder, QStringLiteral("Palm"));
 
-    const struct { QString path; CommandButton *button; } checks[] = {
-        {conduitPath_, cmdInstallPRCOne},
-        {installerPath_, cmdInstallCOMSync},
-        {configPath_, cmdConfigureConduit},
-        {installPath_, cmdInstallPRCOne},
+    // Every step runs the sync manager's stand-in; step 3 registers the conduit with it.
+    const struct { QString path; std::vector<CommandButton *> buttons; } checks[] = {
+        {conduitPath_, {cmdConfigureConduit}},
+        {hotSyncPath_, {cmdInstallCOMSync, cmdConfigureConduit, cmdInstallPRCOne}},
     };
     for (const auto &c : checks) {
         if (IsFile(c.path)) continue;
-        c.button->SetEnabled(false);
+        for (CommandButton *b : c.buttons) b->SetEnabled(false);
         LogError(QStringLiteral("Unable to find the file ") + c.path);
         vb::MsgBox(QStringLiteral("Unable to find the file ") + c.path + QStringLiteral("  Please try re-installing ") +
                        strProgramName + QStringLiteral(" to correct this problem"),
                    vbOKOnly + vbExclamation, QStringLiteral("File Not Found"));
     }
+}
+
+QString frmPalmConfig::AskHandheldUser(const QString &prompt, const QString &title)
+{
+    const QString last = ReadINI(QStringLiteral("PalmConfig"), QStringLiteral("HotSyncUser"), QString(), QStringLiteral("-"));
+    bool cancelled = false;
+    const QString user = vb::InputBox(prompt, title, last.isEmpty() ? QStringLiteral("PDA 1") : last, &cancelled).trimmed();
+    return cancelled ? QString() : user;
+}
+
+QStringList frmPalmConfig::HandheldProgramFiles() const
+{
+    QStringList files;
+    for (const QString &name : {strPDAFile.isEmpty() ? QStringLiteral("Tallybay.prc") : strPDAFile, QStringLiteral("Filez.PRC"),
+                                QStringLiteral("PDB_View.prc")}) {
+        const QString path = sys::FindFixedName(palmFolder_, name);
+        if (IsFile(path)) files << path;
+        else LogHistory(QStringLiteral("Handheld program file not found - not queued: ") + path);
+    }
+    return files;
 }
 
 void frmPalmConfig::EnableControls(bool state)
@@ -187,30 +206,27 @@ bool frmPalmConfig::RunStep(const QString &tool, const QStringList &arguments, c
 
 void frmPalmConfig::cmdInstallCOMSync_Click()
 {
-    if (!RunStep(installerPath_, {},
+    const QString user = AskHandheldUser(QStringLiteral("Enter the name of the handheld to set up (its HotSync user name: 1 "
+                                                        "to 40 characters, without \"/\" or \"\\\"):"),
+                                         QStringLiteral("Handheld Name"));
+    if (user.isEmpty()) return;
+    if (!RunStep(hotSyncPath_, {QStringLiteral("--setup"), user, QStringLiteral("--root"), syncRoot_},
                  {QStringLiteral("Palm COM Conduit Software installed"),
                   QStringLiteral("Palm COM Conduit Software install failed - handle = "), QStringLiteral("Step 2 Error"),
                   QStringLiteral("Palm Setup Step 2 could not be completed.  Please contact your vendor for assistance."),
                   QStringLiteral("COMObjects")}))
         return;
-    if (vb::MsgBox(QStringLiteral("Palm Setup Step 2 complete.  Your computer needs to be rebooted at this time.  Please "
-                                  "exit from all other software and press OK to reboot now.  Press cancel to reboot later."),
-                   vbOKCancel + vbInformation, QStringLiteral("Reboot Needed")) == vbOK) {
-        LogHistory(QStringLiteral("Computer being rebooted to complete Palm COM Objects install"));
-        RestartWindows();
-        Terminate();
-        return;
-    }
-    LogHistory(QStringLiteral("User did not reboot computer after installing Palm COM Objects."));
-    if (Form *main = Forms::Find(QStringLiteral("frmMain")))
-        if (MenuItem *item = main->Menu(QStringLiteral("mnuPalmConfig")))
-            item->SetEnabled(false);
-    Unload();
+    WriteINI(QStringLiteral("PalmConfig"), QStringLiteral("HotSyncUser"), vb::Variant(user), QStringLiteral("-"));
+    LogHistory(QStringLiteral("Handheld user ") + user + QStringLiteral(" set up in ") + syncRoot_);
+    // The sync manager's stand-in is a program beside this one: nothing needs a restart.
+    vb::MsgBox(QStringLiteral("Palm Setup Step 2 complete.  The handheld ") + user + QStringLiteral(" is set up in ") + syncRoot_ +
+                   QStringLiteral(".  No restart is needed; continue with step 3."),
+               vbOKOnly + vbInformation, QStringLiteral("Step 2 Complete"));
 }
 
 void frmPalmConfig::cmdConfigureConduit_Click()
 {
-    RunStep(configPath_, {},
+    RunStep(hotSyncPath_, {QStringLiteral("--register-conduit"), conduitPath_, QStringLiteral("--root"), syncRoot_},
             {QStringLiteral("Palm COM conduit configuration completed"),
              QStringLiteral("Palm COM conduit configuration failed - handle = "), QStringLiteral("Step 3 Error"),
              QStringLiteral("Palm Setup Step 3 could not be completed.  Please contact your vendor for assistance."),
@@ -219,11 +235,22 @@ void frmPalmConfig::cmdConfigureConduit_Click()
 
 void frmPalmConfig::cmdInstallPRCOne_Click()
 {
-    RunStep(installPath_, {QStringLiteral("/InstallFrom"), palmFolder_},
-            {QStringLiteral("Palm program install (one) configuration completed"),
-             QStringLiteral("Palm program install (one) failed - handle = "), QStringLiteral("Step 4 (single) Error"),
-             QStringLiteral("Palm Setup Step 4 (single) could not be completed.  Please contact your vendor for assistance."),
-             QStringLiteral("InstallPRC")});
+    const Step step{QStringLiteral("Palm program install (one) configuration completed"),
+                    QStringLiteral("Palm program install (one) failed - handle = "), QStringLiteral("Step 4 (single) Error"),
+                    QStringLiteral("Palm Setup Step 4 (single) could not be completed.  Please contact your vendor for assistance."),
+                    QStringLiteral("InstallPRC")};
+    const QString user = AskHandheldUser(QStringLiteral("Enter the name of the handheld to queue the ") + strProgramName +
+                                             QStringLiteral(" handheld software to:"),
+                                         QStringLiteral("Queue Handheld Software"));
+    if (user.isEmpty()) return;
+    const QStringList files = HandheldProgramFiles();
+    if (files.isEmpty()) {
+        LogError(QStringLiteral("No handheld program file found in ") + palmFolder_);
+        vb::MsgBox(step.text, vbOKOnly + vbExclamation, step.title);
+        return;
+    }
+    RunStep(hotSyncPath_, QStringList{QStringLiteral("--queue"), user} + files + QStringList{QStringLiteral("--root"), syncRoot_},
+            step);
 }
 
 void frmPalmConfig::cmdCancel_Click()

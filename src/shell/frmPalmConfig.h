@@ -1,6 +1,9 @@
 #pragma once
-// The handheld set-up wizard: each step button runs an outside set-up tool from the program folder,
-// waits for it, and records the finished step in the settings file ([PalmConfig]).
+// The handheld set-up wizard: each step button runs a set-up step of the sync manager's stand-in
+// (TB_HotSync beside the program), waits for it, and records the finished step in the settings
+// file ([PalmConfig]): step 2 makes the sync root and the handheld user, step 3 registers
+// TB_Conduit as the conduit each sync runs, step 4 queues the handheld program files of the
+// "Palm" folder for the user's next sync.
 #include "platform/forms/Form.h"
 #include "winbase/ModMainForms.h"
 
@@ -33,7 +36,12 @@ private:
     // Runs one tool and waits; true when it started and ended with exit code 0.
     bool RunStep(const QString &tool, const QStringList &arguments, const Step &step);
 
-    QString conduitPath_, installerPath_, configPath_, installPath_, palmFolder_;
+    // The handheld user to set up or queue to, asked with the last one named as the default; empty
+    // when the user cancelled.
+    QString AskHandheldUser(const QString &prompt, const QString &title);
+    QStringList HandheldProgramFiles() const;
+
+    QString conduitPath_, hotSyncPath_, syncRoot_, palmFolder_;
 };
 
 // A tool of the program folder, found without regard to case, with or without ".exe"; the path as

@@ -7,6 +7,7 @@
 #include "platform/hotsync/HotSyncDB.h"
 #include "support/TempProgramFolder.h"
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -92,6 +93,49 @@ TEST_F(HotSyncRunTest, QueuedClassListIsOnTheHandheldAfterASync)
     }
     EXPECT_EQ(classes, (QStringList{QStringLiteral("2=Paint"), QStringLiteral("10=Body")}));
     EXPECT_TRUE(adapter->AtEnd());
+}
+
+// The set-up wizard's three steps as the launcher runs them: the user and its folders, the
+// conduit registered (later syncs run it without being told), the handheld program queued; the
+// next sync runs the registered conduit and puts the queued file on the handheld.
+TEST_F(HotSyncRunTest, TheWizardsStepsLeaveAUserThatSyncs)
+{
+    const QStringList atRoot{QStringLiteral("--root"), root.Folder()};
+    Result r = Run(kLauncher, QStringList{QStringLiteral("--setup"), QStringLiteral("Body Shop 2")} + atRoot);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo(root.DeviceFolder(QStringLiteral("Body Shop 2"))).isDir());
+    EXPECT_TRUE(QFileInfo(root.InstallFolder(QStringLiteral("Body Shop 2"))).isDir());
+    EXPECT_EQ(UserRegistry(root.RegistryFile()).UserID(QStringLiteral("Body Shop 2")), 1);
+
+    r = Run(kLauncher, QStringList{QStringLiteral("--register-conduit"), kStandIn} + atRoot);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(root.RegisteredConduit(), kStandIn);
+
+    work.Write(QStringLiteral("Palm/Tallybay.prc"), "the handheld program");
+    r = Run(kLauncher, QStringList{QStringLiteral("--queue"), QStringLiteral("Body Shop 2"), work.File(QStringLiteral("Palm/Tallybay.prc"))} + atRoot);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(InstallQueue(root).Files(QStringLiteral("Body Shop 2")), QStringList{QStringLiteral("Tallybay.prc")});
+
+    r = Run(kLauncher, QStringList{QStringLiteral("Body Shop 2")} + atRoot);
+    EXPECT_EQ(r.code, 7) << r.err.toStdString();                  // the registered conduit ran
+    EXPECT_EQ(ReadReport(), "user=Body Shop 2\nargs=0\n");
+    QFile installed(root.DeviceFolder(QStringLiteral("Body Shop 2")) + QStringLiteral("/Tallybay.prc"));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(installed.readAll(), QByteArray("the handheld program"));
+
+    // Wrong forms and steps that cannot be done end with 2 and 3.
+    const struct { QStringList args; int code; } refusals[] = {
+        {QStringList{QStringLiteral("--setup")} + atRoot, 2},
+        {QStringList{QStringLiteral("--setup"), QStringLiteral("a/b")} + atRoot, 2},
+        {QStringList{QStringLiteral("--queue"), QStringLiteral("Body Shop 2")} + atRoot, 2},
+        {QStringList{QStringLiteral("--register-conduit"), work.File(QStringLiteral("none"))} + atRoot, 3},
+        {QStringList{QStringLiteral("--queue"), QStringLiteral("Nobody"), work.File(QStringLiteral("Palm/Tallybay.prc"))} + atRoot, 3},
+        {QStringList{QStringLiteral("--queue"), QStringLiteral("Body Shop 2"), work.File(QStringLiteral("missing.prc"))} + atRoot, 3},
+    };
+    for (const auto &c : refusals) {
+        r = Run(kLauncher, c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.join(QLatin1Char(' ')).toStdString() << r.err.toStdString();
+    }
 }
 
 TEST_F(HotSyncRunTest, UnsafeUserNamesAreRefused)

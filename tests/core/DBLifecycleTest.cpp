@@ -128,6 +128,28 @@ TEST_F(DBLifecycleTest, ScheduledBackupRunsOnceTheIntervalHasPassed)
     }
 }
 
+// At a start with a log of 2 000 000 bytes and a backup due, the log's purge and the scheduled
+// backup copy the log within the same second: each copy keeps its own name, and the new log's
+// first line names the copy that holds the old history.
+TEST_F(DBLifecycleTest, ALogPurgeAndABackupInTheSameSecondKeepBothCopies)
+{
+    MakeCurrentDatabase();
+    const QByteArray history = "old history\r\n" + QByteArray(2000000, 'h');
+    folder.Write(QStringLiteral("tallybay.log"), history);
+    PurgeTextLog();
+    ScheduledBackup(120);
+    EXPECT_EQ(Listing(), QStringLiteral("TalBay-24-03-05 02-07-09pm Tue.mdb_backup | tallybay-24-03-05 02-07-09pm Tue-2.log_backup | "
+                                        "tallybay-24-03-05 02-07-09pm Tue.ini_backup | tallybay-24-03-05 02-07-09pm Tue.log_backup"));
+    const QString kept = strBackupFolder + QStringLiteral("tallybay-24-03-05 02-07-09pm Tue.log_backup");
+    EXPECT_TRUE(FileBytes(kept).startsWith(history));
+    EXPECT_TRUE(Logged(QStringLiteral("it was backed up to ") + kept));
+    const QByteArray second = FileBytes(strBackupFolder + QStringLiteral("tallybay-24-03-05 02-07-09pm Tue-2.log_backup"));
+    EXPECT_TRUE(second.contains("it was backed up to")) << "the new log, as it was at the backup";
+    EXPECT_FALSE(second.contains("old history"));
+    // Every copy is a backup copy to the purge of old ones and to the restore window.
+    for (const QString &name : BackupFolderFiles()) EXPECT_TRUE(IsBackupCopyName(name)) << name.toStdString();
+}
+
 TEST_F(DBLifecycleTest, ScheduledBackupNeverRunsOnARemoteClient)
 {
     MakeCurrentDatabase();

@@ -4,6 +4,7 @@
 #include "db_tools/ModDBTools.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace tb::test {
 namespace {
@@ -122,6 +123,39 @@ TEST_F(DBToolsCommandsTest, RepairCompactsAndSaysSo)
     EXPECT_TRUE(blnDBOpen);
     EXPECT_EQ(Products(), 1);
     EXPECT_EQ(Backups(), 1);
+}
+
+// A database cut short (a copy that stopped, a disk that filled): the engine calls it damaged, so
+// its backup is a copy of its bytes, and the recovery then takes over the tables it can read.
+TEST_F(DBToolsCommandsTest, RecoverTakesTheReadableTablesOfATruncatedDatabase)
+{
+    CloseDB();
+    QString rows = QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Ann Lee'), ('T2', 'Bo Diaz');");
+    // Many long rows last: their pages lie at the end of the file, where it is cut.
+    rows += QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                           "INSERT INTO Ze18Adjustment (AdjType, ProductID, Comment) SELECT 1, 'P1', printf('%0500d', i) FROM n;");
+    RawSql(strDBFile, rows);
+    const qint64 full = QFileInfo(strDBFile).size();
+    ASSERT_TRUE(QFile::resize(strDBFile, full - 200 * 4096));
+    const QByteArray damaged = FileBytes(strDBFile);
+
+    prompts.ExpectMsgBox(QStringLiteral("Recover?"), QStringLiteral("attempt to recover"), vb::vbYes, Match::Contains)
+        .ExpectMsgBox(QStringLiteral("Accept Recovery?"), QStringLiteral(" errors.  Do you want to accept the recovered data?"),
+                      vb::vbYes, Match::Contains)
+        .ExpectMsgBox(QStringLiteral("Finished"), QStringLiteral("Your database has been recovered"), vb::vbOK, Match::Contains);
+    mnuRecoverDB_Click();
+    prompts.Verify();
+    EXPECT_TRUE(blnDBOpen);
+    CloseDB();
+    EXPECT_EQ(Value(strDBFile, QStringLiteral("SELECT COUNT(*) FROM Ze18Technician")).ToLong(), 2);
+    EXPECT_EQ(Products(), 1);
+    const int adjustments = Value(strDBFile, QStringLiteral("SELECT COUNT(*) FROM Ze18Adjustment")).ToLong();
+    EXPECT_LT(adjustments, 2000) << "the rows past the cut are lost";
+    EXPECT_EQ(Value(strDBFile, QStringLiteral("PRAGMA integrity_check")).ToString(), QStringLiteral("ok"));
+    // The backup holds the damaged file as it was, byte for byte.
+    const QStringList backups = BackupFolderFiles().filter(QStringLiteral(".mdb_backup"));
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(FileBytes(strBackupFolder + backups[0]), damaged);
 }
 
 TEST_F(DBToolsCommandsTest, DeleteAllDataLeavesANewDatabase)

@@ -3,6 +3,7 @@
 #include "AutoOrderFixture.h"
 
 #include "platform/forms/Controls.h"
+#include "platform/dao/Recordset.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/frmPOMaintenance.h"
@@ -199,6 +200,34 @@ TEST_F(OrderNowTest, EachCheckedProposalBecomesAPurchaseOrderInCreation)
     EXPECT_FALSE(Forms::IsLoaded("frmPOAutoOrder"));
     EXPECT_FALSE(Forms::IsLoaded("frmPOAutoOrder2"));
     EXPECT_TRUE(printer.calls.isEmpty());
+}
+
+// A large order: 300 lines of 10,111.01 each. Added up in single precision (and read back from
+// seven-digit texts) the PO Cost drifts by dollars from what the saved lines sum to; added as
+// Currency it is the saved lines' sum to the cent. (A generated shop of 100 000 products shows the
+// same drift; this fixture shows it without the generator's run time.)
+TEST_F(OrderNowTest, ThePOCostIsTheSavedLinesSumToTheCent)
+{
+    std::vector<std::string> ids;
+    for (int i = 0; i < 300; ++i) ids.push_back("P" + std::to_string(1000 + i));
+    std::vector<Item> items;
+    for (const std::string &id : ids) items.push_back({id.c_str(), "Paint", 0, 13, 1.0, 777.77, "ACME"});
+    Stock(items);
+    OpenAuto();
+    QString shown;
+    OrderNow([&](frmPOAutoOrder2 *d) {
+        ASSERT_EQ(d->grdData->Rows(), 2);
+        shown = d->grdData->TextMatrix(1, DCol::colCost);
+        NameAndConfirm(d, {"BIG-1"});
+    }, [&](frmPOAutoOrder2 *d) { d->cmdClose->ClickByUser(); });
+    vb::Currency saved;
+    dao::Recordset rs = database.Db().OpenRecordset("SELECT QtyOrdered, ProductCost FROM Ze18PODetail WHERE POID = 'BIG-1'");
+    int lines = 0;
+    for (; !rs.EOF(); rs.MoveNext(), ++lines)
+        saved += vb::CCur(rs.Value("ProductCost")) * vb::Currency::FromDouble(rs.Value("QtyOrdered").ToDouble());
+    EXPECT_EQ(lines, 300);
+    EXPECT_EQ(saved, vb::Currency::FromDouble(3033303.00));
+    EXPECT_EQ(vb::CCur(vb::Variant(shown)), saved) << shown.toStdString();
 }
 
 TEST_F(OrderNowTest, PrintingOrdersAndPrintsOnlyTheCheckedOnes)

@@ -222,8 +222,14 @@ TEST_F(CatalogueTest, AMissingShippedDocumentIsReportedWithItsPath)
     frmReports *f = OpenCatalogue("Product Instructions (how to)");
     const QString path = strAppPath + "Instructions.pdf";
     ASSERT_FALSE(QFile::exists(path));
-    prompts.ExpectMsgBox("Internal Error", "Unable to find PDF file.  Can't display this information.  " + path);
+    QStringList loggedBeforeTheBox;
+    prompts.ExpectMsgBox("Internal Error", "Unable to find PDF file.  Can't display this information.  " + path, vb::vbOK,
+                         test::Match::Exact, [&] { loggedBeforeTheBox = LogMessages(); });
     test::Click(f->cmdPrint);
+    prompts.Verify();
+    // Both lines are in the log while the message is up.
+    EXPECT_TRUE(loggedBeforeTheBox.contains("Unable to find PDF file.  Can't display this information.  " + path));
+    EXPECT_TRUE(loggedBeforeTheBox.contains("User viewing PDF file: " + path));
 }
 
 TEST_F(CatalogueTest, ClosingTheCatalogueEndsAProgramStartedForShutdown)

@@ -1,6 +1,7 @@
 #include "StartupFixture.h"
 
 #include "core/ModDB.h"
+#include "core/ModDBFileLock.h"
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
 #include "db_tools/ModDBTools.h"
@@ -145,6 +146,35 @@ TEST_F(RestoreTest, FailedCopyLeavesTheCurrentFileIntact)
     w->RestoreNow();
     EXPECT_EQ(folder.Read(QStringLiteral("TalBay.mdb")), QByteArray("current"));
     EXPECT_TRUE(QString::fromLatin1(folder.Read(QStringLiteral("tallybay.log"))).contains(QStringLiteral("*** ERROR: Unable to restore")));
+}
+
+// Another workstation has the database open: its file is never replaced under it (that copy would
+// go on with the deleted file and lose its next save). The repair's in-use test refuses it.
+TEST_F(RestoreTest, AFileAnotherWorkstationHoldsIsNotReplaced)
+{
+    folder.Write(QStringLiteral("TalBay.mdb"), "current");
+    const QString target = folder.File(QStringLiteral("TalBay.mdb"));
+    DBUseLock otherStation;
+    ASSERT_TRUE(otherStation.AcquireShared(target, 0));
+    frmRestore *w = Forms::Get<frmRestore>();
+    prompts.ExpectMsgBox(QStringLiteral("Restore the selected file?"), QString(), vb::vbYes, Match::Contains)
+        .ExpectSaveFile(QStringLiteral("Save File"), target)
+        .ExpectMsgBox(QStringLiteral("Restore File"), QString(), vb::vbYes, Match::Contains)
+        .ExpectMsgBox(QStringLiteral("Restore Failed"), QStringLiteral(" - ") + FileInUseText(target), vb::vbOK, Match::Contains);
+    w->RestoreNow();
+    prompts.Verify();
+    EXPECT_EQ(folder.Read(QStringLiteral("TalBay.mdb")), QByteArray("current"));
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral(".restoring")));
+    EXPECT_EQ(ends, 0);
+    // Once the other workstation has closed it, the same restore goes through.
+    otherStation.Release();
+    prompts.ExpectMsgBox(QStringLiteral("Restore the selected file?"), QString(), vb::vbYes, Match::Contains)
+        .ExpectSaveFile(QStringLiteral("Save File"), target)
+        .ExpectMsgBox(QStringLiteral("Restore File"), QString(), vb::vbYes, Match::Contains)
+        .ExpectMsgBox(QStringLiteral("Restore Completed"), QString(), vb::vbOK, Match::Contains)
+        .ExpectMsgBox(QStringLiteral("Exit When Done"), QString(), vb::vbOK, Match::Contains);
+    w->RestoreNow();
+    EXPECT_EQ(folder.Read(QStringLiteral("TalBay.mdb")), QByteArray(2048, 'b'));
 }
 
 TEST_F(RestoreTest, QuickRestoreClosesTheDatabaseWhileTheWindowIsUp)

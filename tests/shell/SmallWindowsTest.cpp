@@ -38,14 +38,14 @@ protected:
         db.Folder().Write(name, "#!/bin/sh\n" + body + "\n");
         QFile::setPermissions(db.Folder().File(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    // Every tool present: the wizard opens without a message.
-    void AllTools()
+    // Every tool present: the wizard opens without a message. The sync manager's stand-in writes
+    // its arguments, one a line, to args.txt and ends with `code`.
+    void AllTools(int code = 0)
     {
         Tool("TB_Conduit", "exit 0");
-        Tool("PalmCOMInstaller.exe", "exit 0");
-        Tool("conduit config", "exit 0");
-        Tool("Install To Palm.exe", "exit 0");
+        Tool("TB_HotSync", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\nexit " + QByteArray::number(code));
     }
+    QStringList Args() { return QString::fromUtf8(db.Folder().Read("args.txt")).split('\n', Qt::SkipEmptyParts); }
     frmPalmConfig *Wizard() { return Forms::Get<frmPalmConfig>(); }
 };
 
@@ -126,78 +126,95 @@ TEST_F(SmallWindowsTest, AboutShowsTheProgramAndItsSupport)
 
 TEST_F(SmallWindowsTest, WizardReportsEveryMissingToolInOrder)
 {
-    const QStringList missing{"TB_Conduit.exe", "PalmCOMInstaller.exe", "Conduit Config.exe", "Install To Palm.exe"};
-    for (const QString &file : missing)
+    for (const QString &file : {QStringLiteral("TB_Conduit"), QStringLiteral("TB_HotSync")})
         prompts.ExpectMsgBox("File Not Found", "Unable to find the file " + db.Folder().File(file) +
                                                    "  Please try re-installing Tallybay to correct this problem");
     frmPalmConfig *w = Wizard();
     EXPECT_FALSE(w->cmdInstallPRCOne->Enabled());
     EXPECT_FALSE(w->cmdInstallCOMSync->Enabled());
     EXPECT_FALSE(w->cmdConfigureConduit->Enabled());
-    EXPECT_EQ(log->Errors.filter("Unable to find the file ").size(), 4);
+    EXPECT_EQ(log->Errors.filter("Unable to find the file ").size(), 2);
     EXPECT_EQ(w->Caption(), "Configure Palm Support");
     EXPECT_TRUE(w->Find<Label>("Label3")->Caption().startsWith("Tallybay comes with special syncing software"));
 }
 
-TEST_F(SmallWindowsTest, WizardStepsRecordWhatTheirToolsDid)
+// Each step runs the sync manager's stand-in with its set-up form, and counts only when it ends
+// with 0; the window stays usable after a failure.
+TEST_F(SmallWindowsTest, WizardStepsRunTheSyncStandInAndRecordWhatItDid)
 {
     AllTools();
-    Tool("conduit config", "exit 0");
+    const QString root = db.Folder().File("HotSync");
     frmPalmConfig *w = Wizard();
     for (CommandButton *b : {w->cmdInstallCOMSync, w->cmdConfigureConduit, w->cmdInstallPRCOne})
         EXPECT_TRUE(b->Enabled());
-    for (int run = 0; run < 2; ++run) {
-        WriteINI("PalmConfig", "ConduitConfig", "0", "-");
-        Click(w->cmdConfigureConduit);
-        EXPECT_EQ(Value("PalmConfig", "ConduitConfig"), "1") << "each run";
-    }
-    EXPECT_EQ(Logged("Palm COM conduit configuration completed"), 2);
 
-    Tool("conduit config", "exit 1");
+    // Step 2: the sync root and the handheld user, no restart.
+    prompts.ExpectInputBox("Handheld Name", "Enter the name of the handheld to set up", "Body Shop 2", false, Match::Contains)
+        .ExpectMsgBox("Step 2 Complete", "Palm Setup Step 2 complete.  The handheld Body Shop 2 is set up in " + root, vb::vbOK,
+                      Match::Contains);
+    Click(w->cmdInstallCOMSync);
+    EXPECT_EQ(Args(), (QStringList{"--setup", "Body Shop 2", "--root", root}));
+    EXPECT_EQ(Value("PalmConfig", "COMObjects"), "1");
+    EXPECT_EQ(Value("PalmConfig", "HotSyncUser"), "Body Shop 2");
+    EXPECT_TRUE(w->IsLoaded());
+
+    // Step 3: TB_Conduit registered with the stand-in.
     WriteINI("PalmConfig", "ConduitConfig", "0", "-");
-    prompts.ExpectMsgBox("Step 3 Error",
-                         "Palm Setup Step 3 could not be completed.  Please contact your vendor for assistance.");
+    Click(w->cmdConfigureConduit);
+    EXPECT_EQ(Args(), (QStringList{"--register-conduit", db.Folder().File("TB_Conduit"), "--root", root}));
+    EXPECT_EQ(Value("PalmConfig", "ConduitConfig"), "1");
+    EXPECT_EQ(Logged("Palm COM conduit configuration completed"), 1);
+
+    // Step 4: the program files that are there, queued for the user named (last one offered).
+    db.Folder().Write("Palm/tallybay.PRC", "program");
+    db.Folder().Write("Palm/PDB_View.prc", "viewer");
+    prompts.ExpectInputBox("Queue Handheld Software", "Enter the name of the handheld to queue", "Body Shop 2", false,
+                           Match::Contains);
+    Click(w->cmdInstallPRCOne);
+    EXPECT_EQ(Args(), (QStringList{"--queue", "Body Shop 2", db.Folder().File("Palm/tallybay.PRC"),
+                                   db.Folder().File("Palm/PDB_View.prc"), "--root", root}));
+    EXPECT_EQ(Value("PalmConfig", "InstallPRC"), "1");
+    EXPECT_EQ(Logged("Handheld program file not found - not queued: " + db.Folder().File("Palm/Filez.PRC")), 1);
+
+    // A step whose tool fails, and a cancelled name, record nothing.
+    AllTools(3);
+    WriteINI("PalmConfig", "ConduitConfig", "0", "-");
+    prompts.ExpectMsgBox("Step 3 Error", "Palm Setup Step 3 could not be completed.  Please contact your vendor for assistance.");
     Click(w->cmdConfigureConduit);
     EXPECT_EQ(Value("PalmConfig", "ConduitConfig"), "0");
-    EXPECT_EQ(log->Errors.filter("Palm COM conduit configuration failed - handle = 1").size(), 1);
+    EXPECT_EQ(log->Errors.filter("Palm COM conduit configuration failed - handle = 3").size(), 1);
     EXPECT_TRUE(w->cmdConfigureConduit->Enabled()) << "the window stays usable";
-
-    // Step 4 gets its switch and the folder as two arguments, blanks and all.
-    Tool("Install To Palm.exe", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"");
-    Click(w->cmdInstallPRCOne);
-    EXPECT_EQ(db.Folder().Read("args.txt"), "/InstallFrom\n" + db.Folder().File("Palm").toUtf8() + "\n");
-    EXPECT_EQ(Value("PalmConfig", "InstallPRC"), "1");
+    QFile::remove(db.Folder().File("args.txt"));
+    prompts.ExpectInputBox("Handheld Name", "Enter the name", QString(), true, Match::Contains);
+    Click(w->cmdInstallCOMSync);
+    EXPECT_TRUE(Args().isEmpty()) << "nothing runs after a cancel";
+    prompts.Verify();
 }
 
-TEST_F(SmallWindowsTest, WizardAfterStepTwoAsksForARestart)
+TEST_F(SmallWindowsTest, WizardWithoutHandheldProgramFilesQueuesNothing)
 {
     AllTools();
-    Forms::Get<frmMain>()->Show();
     frmPalmConfig *w = Wizard();
-    prompts.ExpectMsgBox("Reboot Needed", "Palm Setup Step 2 complete.  Your computer needs to be rebooted", vb::vbCancel,
-                         Match::Contains);
-    Click(w->cmdInstallCOMSync);
-    EXPECT_EQ(Value("PalmConfig", "COMObjects"), "1");
-    EXPECT_EQ(Logged("User did not reboot computer after installing Palm COM Objects."), 1);
-    EXPECT_FALSE(w->IsLoaded());
-    MenuItem *entry = Forms::Get<frmMain>()->Menu("mnuPalmConfig");
-    EXPECT_EQ(entry->Caption(), "Configure Palm &PDAs...");
-    EXPECT_FALSE(entry->Enabled());
+    prompts.ExpectInputBox("Queue Handheld Software", QString(), "PDA 1", false, Match::Contains)
+        .ExpectMsgBox("Step 4 (single) Error", "Palm Setup Step 4 (single) could not be completed.", vb::vbOK, Match::Contains);
+    Click(w->cmdInstallPRCOne);
+    EXPECT_TRUE(Args().isEmpty());
+    EXPECT_EQ(log->Errors.filter("No handheld program file found in " + db.Folder().File("Palm")).size(), 1);
 }
 
 TEST_F(SmallWindowsTest, WizardToolThatIsMissingTakesTheFailurePath)
 {
-    Tool("TB_Conduit", "exit 0");
-    Tool("PalmCOMInstaller.exe", "exit 0");
-    Tool("Install To Palm.exe", "exit 0");
-    prompts.ExpectMsgBox("File Not Found", "Conduit Config.exe", vb::vbOK, Match::Contains);
+    Tool("TB_HotSync", "exit 0");
+    prompts.ExpectMsgBox("File Not Found", "TB_Conduit", vb::vbOK, Match::Contains);
     frmPalmConfig *w = Wizard();
     EXPECT_FALSE(w->cmdConfigureConduit->Enabled());
-    Click(w->cmdInstallPRCOne);
+    EXPECT_TRUE(w->cmdInstallCOMSync->Enabled());
+    QFile::remove(db.Folder().File("TB_HotSync"));
+    prompts.ExpectInputBox("Handheld Name", QString(), "PDA 1", false, Match::Contains)
+        .ExpectMsgBox("Step 2 Error", "Palm Setup Step 2 could not be completed.", vb::vbOK, Match::Contains);
+    Click(w->cmdInstallCOMSync);
     EXPECT_TRUE(w->cmdConfigureConduit->Enabled()) << "a finished step enables all three again";
-    prompts.ExpectMsgBox("Step 3 Error", "Palm Setup Step 3 could not be completed.", vb::vbOK, Match::Contains);
-    Click(w->cmdConfigureConduit);
-    EXPECT_EQ(log->Errors.filter("Palm COM conduit configuration failed - handle = 0").size(), 1);
+    EXPECT_EQ(log->Errors.filter("Palm COM Conduit Software install failed - handle = 0").size(), 1);
     Click(w->cmdCancel);
     EXPECT_FALSE(w->IsLoaded());
 }

@@ -1,8 +1,7 @@
 #include "platform/hotsync/HotSyncDB.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/CodePage1252.h"
-#include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
 namespace tb::hotsync {
 namespace {
@@ -12,7 +11,10 @@ namespace {
 }
 } // namespace
 
-RecordAdapter::RecordAdapter(QString path, PdbFile file) : path_(std::move(path)), file_(std::move(file)) {}
+RecordAdapter::RecordAdapter(HandheldFolder device, QString fileName, PdbFile file)
+    : device_(std::move(device)), fileName_(std::move(fileName)), file_(std::move(file))
+{
+}
 
 RecordAdapter::~RecordAdapter()
 {
@@ -95,7 +97,7 @@ void RecordAdapter::Close()
     if (!changed_) return;
     file_.ModificationDate = PdbSeconds(sys::Now());
     ++file_.ModificationNumber;
-    WritePdbFile(path_, file_);
+    device_.Write(fileName_, SerializePdb(file_));
     changed_ = false;
 }
 
@@ -112,12 +114,40 @@ void HotSyncDB::RequireRun() const
     if (!run_.IsValid()) throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: no HotSync is running"));
 }
 
+HandheldFolder HotSyncDB::Device() const
+{
+    RequireRun();
+    return HandheldFolder(HotSyncRoot(run_.Root), run_.User, HandheldFolder::Kind::Device);
+}
+
 QString HotSyncDB::PathOf(const QString &name) const
 {
     RequireRun();
     if (!IsPlainFileName(name) || vb::ToWindows1252(name).size() > kPdbMaxNameBytes)
         throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: database name ") + name);
-    return HotSyncRoot(run_.Root).DeviceFolder(run_.User) + QLatin1Char('/') + name + QStringLiteral(".pdb");
+    return Device().PathOf(name + QStringLiteral(".pdb"));
+}
+
+void HotSyncDB::Report(const RefusedFile &refused)
+{
+    if (reported_.contains(refused.Path)) return;
+    reported_.insert(refused.Path);
+    try {
+        if (reporter_) reporter_(refused);
+        else Log(refused.Description, 22);
+    } catch (const vb::Error &) {
+        // The refusal itself still reaches the caller.
+    }
+}
+
+template <class F> auto HotSyncDB::Guarded(F &&fn) -> decltype(fn())
+{
+    try {
+        return fn();
+    } catch (const RefusedFile &refused) {
+        Report(refused);
+        throw;
+    }
 }
 
 void HotSyncDB::Log(const QString &text, int32_t activity, int32_t, int32_t flag2)
@@ -132,39 +162,51 @@ void HotSyncDB::Log(const QString &text, int32_t activity, int32_t, int32_t flag
         return;
     }
     openedMessage_ = flag2 != 0 ? line : QString();
-    QFile f(HotSyncRoot(run_.Root).LogFile(run_.User));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write((line + QLatin1Char('\n')).toUtf8()) < 0)
-        throw vb::Error(75, QStringLiteral("Path/File access error: ") + f.fileName());
+    const HotSyncRoot root(run_.Root);
+    HandheldFolder(root, run_.User, HandheldFolder::Kind::User)
+        .Append(QFileInfo(root.LogFile(run_.User)).fileName(), (line + QLatin1Char('\n')).toUtf8());
 }
 
 std::unique_ptr<RecordAdapter> HotSyncDB::Open(const QString &name)
 {
-    const QString path = PathOf(name);
-    if (!QFile::exists(path)) throw vb::Error(53, QStringLiteral("File not found: the handheld has no database ") + name);
-    if (creator_ == 0) throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: no creator ID"));
-    return std::make_unique<RecordAdapter>(path, ReadPdbFile(path, kDataType, creator_));
+    const QString file = QFileInfo(PathOf(name)).fileName();
+    return Guarded([&] {
+        const HandheldFolder device = Device();
+        if (!device.Exists(file)) throw vb::Error(53, QStringLiteral("File not found: the handheld has no database ") + name);
+        if (creator_ == 0) throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: no creator ID"));
+        PdbFile pdb = ParsePdb(device.Read(file), device.PathOf(file), kDataType, creator_);
+        return std::make_unique<RecordAdapter>(device, file, std::move(pdb));
+    });
 }
 
 std::unique_ptr<RecordAdapter> HotSyncDB::Create(const QString &name)
 {
-    const QString path = PathOf(name);
-    if (QFile::exists(path)) throw vb::Error(58, QStringLiteral("File already exists: ") + name);
-    if (creator_ == 0) throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: no creator ID"));
-    PdbFile file;
-    file.Name = vb::ToWindows1252(name);
-    file.Type = kDataType;
-    file.Creator = creator_;
-    file.CreationDate = file.ModificationDate = PdbSeconds(sys::Now());
-    QDir().mkpath(HotSyncRoot(run_.Root).DeviceFolder(run_.User));
-    WritePdbFile(path, file);
-    return std::make_unique<RecordAdapter>(path, file);
+    const QString file = QFileInfo(PathOf(name)).fileName();
+    return Guarded([&] {
+        const HandheldFolder device = Device();
+        if (device.Exists(file)) {
+            if (!device.IsFile(file)) device.Read(file);     // refuses it, naming it
+            throw vb::Error(58, QStringLiteral("File already exists: ") + name);
+        }
+        if (creator_ == 0) throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: no creator ID"));
+        PdbFile pdb;
+        pdb.Name = vb::ToWindows1252(name);
+        pdb.Type = kDataType;
+        pdb.Creator = creator_;
+        pdb.CreationDate = pdb.ModificationDate = PdbSeconds(sys::Now());
+        device.Write(file, SerializePdb(pdb));
+        return std::make_unique<RecordAdapter>(device, file, std::move(pdb));
+    });
 }
 
 void HotSyncDB::Delete(const QString &name)
 {
-    const QString path = PathOf(name);
-    if (!QFile::exists(path)) throw vb::Error(53, QStringLiteral("File not found: the handheld has no database ") + name);
-    if (!QFile::remove(path)) throw vb::Error(75, QStringLiteral("Path/File access error: ") + path);
+    const QString file = QFileInfo(PathOf(name)).fileName();
+    Guarded([&] {
+        const HandheldFolder device = Device();
+        if (!device.Exists(file)) throw vb::Error(53, QStringLiteral("File not found: the handheld has no database ") + name);
+        device.Remove(file);
+    });
 }
 
 } // namespace tb::hotsync

@@ -1,11 +1,14 @@
 #pragma once
 // The handheld during a sync: its HotSync log and its databases, each opened through a record
 // adapter that holds the database in memory and writes it back when it is released.
+#include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/HotSyncRoot.h"
 #include "platform/hotsync/PdbFile.h"
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace tb::hotsync {
@@ -23,7 +26,8 @@ struct AdapterRecord {
 
 class RecordAdapter {
 public:
-    RecordAdapter(QString path, PdbFile file);
+    // The database `fileName` of the handheld's device folder, read as `file`.
+    RecordAdapter(HandheldFolder device, QString fileName, PdbFile file);
     ~RecordAdapter();            // saves a changed database; a failure there is lost, so call Close
     RecordAdapter(const RecordAdapter &) = delete;
     RecordAdapter &operator=(const RecordAdapter &) = delete;
@@ -50,7 +54,8 @@ public:
 
 private:
     size_t IndexOf(int32_t recordID) const;
-    QString path_;
+    HandheldFolder device_;
+    QString fileName_;
     PdbFile file_;
     int32_t position_ = 0;
     bool atEnd_ = false;
@@ -66,10 +71,16 @@ public:
     // opens a message whose detail entry follows with the same text: the log shows the message
     // once. Raises when no HotSync is running.
     void Log(const QString &text, int32_t activity, int32_t flag1 = 0, int32_t flag2 = 0);
+    // Who hears of a file of the handheld's folders that was refused (not a regular file), once
+    // per path; by default an error entry in the HotSync log.
+    using RefusalReporter = std::function<void(const RefusedFile &)>;
+    void SetRefusalReporter(RefusalReporter reporter) { reporter_ = std::move(reporter); }
+
     // The handheld database of that name, of type "DATA" and this creator; raises when there is
-    // none, it is damaged or it belongs to another creator.
+    // none, it is damaged, it belongs to another creator or it is no regular file (RefusedFile).
     std::unique_ptr<RecordAdapter> Open(const QString &name);
-    // A new empty database; raises when one of that name exists.
+    // A new empty database; raises when one of that name exists (RefusedFile when that is no
+    // regular file).
     std::unique_ptr<RecordAdapter> Create(const QString &name);
     // Removes the database; raises when there is none.
     void Delete(const QString &name);
@@ -78,7 +89,13 @@ public:
 
 private:
     void RequireRun() const;
+    HandheldFolder Device() const;
+    // Runs fn; a refused file is reported before the error goes on to the caller.
+    template <class F> auto Guarded(F &&fn) -> decltype(fn());
+    void Report(const RefusedFile &refused);
     HotSyncRun run_;
+    RefusalReporter reporter_;
+    QSet<QString> reported_;
     uint32_t creator_ = 0;
     QString openedMessage_;      // the last entry written with flag 2 set, until its detail comes
 };

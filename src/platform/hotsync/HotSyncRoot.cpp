@@ -1,5 +1,6 @@
 #include "platform/hotsync/HotSyncRoot.h"
 #include "platform/hotsync/ArchiveBuilder.h"
+#include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/PdbFile.h"
 #include "platform/vb/VbError.h"
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QUrl>
-#include <filesystem>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -34,14 +34,6 @@ bool WriteWhole(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
 
-// Moves `from` over `to` in one step: the device never holds half a file.
-bool ReplaceFile(const QString &from, const QString &to)
-{
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
-    return !ec;
-}
-
 } // namespace
 
 bool IsValidUserName(const QString &name)
@@ -62,6 +54,22 @@ HotSyncRoot::HotSyncRoot(QString folder) : folder_(std::move(folder))
 QString HotSyncRoot::RegistryFile() const { return folder_ + QStringLiteral("/users.ini"); }
 QString HotSyncRoot::LockFile() const { return folder_ + QStringLiteral("/hotsync.lock"); }
 QString HotSyncRoot::RunFile() const { return folder_ + QStringLiteral("/hotsync.run"); }
+QString HotSyncRoot::ConduitFile() const { return folder_ + QStringLiteral("/conduit.ini"); }
+
+QString HotSyncRoot::RegisteredConduit() const
+{
+    QFile f(ConduitFile());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.trimmed().startsWith("Conduit=")) return Decode(line.trimmed().mid(8));
+    return {};
+}
+
+bool HotSyncRoot::RegisterConduit(const QString &program) const
+{
+    return QDir().mkpath(folder_) && WriteWhole(ConduitFile(), "[HotSync]\nConduit=" + Encode(program) + '\n');
+}
+
 QString HotSyncRoot::UserFolder(const QString &user) const { return folder_ + QLatin1Char('/') + user; }
 QString HotSyncRoot::DeviceFolder(const QString &user) const { return UserFolder(user) + QStringLiteral("/device"); }
 QString HotSyncRoot::InstallFolder(const QString &user) const { return UserFolder(user) + QStringLiteral("/install"); }
@@ -70,7 +78,8 @@ QString HotSyncRoot::LogFile(const QString &user) const { return UserFolder(user
 bool HotSyncRoot::MakeUserFolders(const QString &user) const
 {
     if (!IsValidUserName(user)) return false;
-    return QDir().mkpath(DeviceFolder(user)) && QDir().mkpath(InstallFolder(user));
+    return HandheldFolder(*this, user, HandheldFolder::Kind::Device).Make() &&
+           HandheldFolder(*this, user, HandheldFolder::Kind::Install).Make();
 }
 
 // ---- run file ----
@@ -200,7 +209,8 @@ QString InstallQueue::UserOf(int32_t userID) const
 void InstallQueue::Remove(int32_t userID, const QString &fileName)
 {
     if (!IsPlainFileName(fileName)) throw vb::Error(5, QStringLiteral("Invalid file name: ") + fileName);
-    QFile::remove(root_.InstallFolder(UserOf(userID)) + QLatin1Char('/') + fileName);
+    const HandheldFolder install(root_, UserOf(userID), HandheldFolder::Kind::Install);
+    if (install.Exists(fileName)) install.Remove(fileName);
 }
 
 void InstallQueue::Add(int32_t userID, const QString &fullPath)
@@ -211,27 +221,33 @@ void InstallQueue::Add(int32_t userID, const QString &fullPath)
     QFile in(fullPath);
     if (!in.open(QIODevice::ReadOnly) || !root_.MakeUserFolders(user))
         throw vb::Error(75, QStringLiteral("Path/File access error: ") + fullPath);
-    if (!WriteWhole(root_.InstallFolder(user) + QLatin1Char('/') + source.fileName(), in.readAll()))
-        throw vb::Error(75, QStringLiteral("Path/File access error: ") + root_.InstallFolder(user));
+    HandheldFolder(root_, user, HandheldFolder::Kind::Install).Write(source.fileName(), in.readAll());
 }
 
 QStringList InstallQueue::Files(const QString &user) const
 {
-    return QDir(root_.InstallFolder(user)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    return HandheldFolder(root_, user, HandheldFolder::Kind::Install).Files();
 }
 
 QStringList InstallQueue::InstallOntoDevice(const QString &user) const
 {
     QStringList problems;
-    const QString device = root_.DeviceFolder(user);
     if (!IsValidUserName(user) || !root_.MakeUserFolders(user)) return {QStringLiteral("No device folder for ") + user};
-    for (const QString &name : Files(user)) {
-        const QString queued = root_.InstallFolder(user) + QLatin1Char('/') + name;
+    const HandheldFolder install(root_, user, HandheldFolder::Kind::Install);
+    const HandheldFolder device(root_, user, HandheldFolder::Kind::Device);
+    QStringList refused;
+    QStringList names;
+    try {
+        names = install.Files(&refused);
+    } catch (const vb::Error &e) {
+        return {e.Description};
+    }
+    // A link or folder in the queue is left where it is; the read only words the refusal.
+    for (const QString &path : refused) names << QFileInfo(path).fileName();
+    for (const QString &name : names) {
+        const QString queued = install.PathOf(name);
         try {
-            QFile f(queued);
-            if (!f.open(QIODevice::ReadOnly)) throw vb::Error(75, QStringLiteral("Path/File access error: ") + queued);
-            const QByteArray bytes = f.readAll();
-            f.close();
+            const QByteArray bytes = install.Read(name);
             bool isPdb = false;
             PdbFile pdb;
             try {
@@ -241,13 +257,15 @@ QStringList InstallQueue::InstallOntoDevice(const QString &user) const
                 if (name.endsWith(QLatin1String(".pdb"), Qt::CaseInsensitive)) throw;
             }
             if (isPdb && pdb.Type == kArchiveType) {
-                // Every file lands whole before the archive goes, so a failure can be retried.
-                for (const ArchiveEntry &e : ArchiveEntries(pdb, queued))
-                    if (!WriteWhole(device + QLatin1Char('/') + e.Name, e.Bytes))
-                        throw vb::Error(75, QStringLiteral("Path/File access error: ") + device + QLatin1Char('/') + e.Name);
-                if (!QFile::remove(queued)) throw vb::Error(75, QStringLiteral("Path/File access error: ") + queued);
-            } else if (!ReplaceFile(queued, device + QLatin1Char('/') + name)) {
-                throw vb::Error(75, QStringLiteral("Path/File access error: ") + device + QLatin1Char('/') + name);
+                const std::vector<ArchiveEntry> entries = ArchiveEntries(pdb, queued);
+                // Nothing of an archive lands while one of its files would be refused; every file
+                // lands whole before the archive goes, so a failure can be retried.
+                for (const ArchiveEntry &e : entries)
+                    if (device.Exists(e.Name) && !device.IsFile(e.Name)) device.Read(e.Name);
+                for (const ArchiveEntry &e : entries) device.Write(e.Name, e.Bytes);
+                install.Remove(name);
+            } else {
+                install.MoveTo(name, device, name);
             }
         } catch (const vb::Error &e) {
             problems << name + QStringLiteral(" not installed: ") + e.Description;

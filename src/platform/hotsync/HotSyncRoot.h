@@ -4,6 +4,7 @@
 // allows one sync at a time, and the run file of the sync in progress:
 //
 //   <root>/users.ini                the registry: one "name=ID" line per user
+//   <root>/conduit.ini              the conduit registered to run at each sync ("Conduit=<path>")
 //   <root>/hotsync.lock             held by the launcher while a sync runs
 //   <root>/hotsync.run              the running sync (user, ID, root, launcher process, token)
 //   <root>/<user>/device/<db>.pdb   the user's handheld databases
@@ -30,6 +31,11 @@ public:
     QString RegistryFile() const;
     QString LockFile() const;
     QString RunFile() const;
+    QString ConduitFile() const;
+    // The registered conduit program; empty when none is registered.
+    QString RegisteredConduit() const;
+    // Registers the conduit that each sync runs; false when the file cannot be written.
+    bool RegisterConduit(const QString &program) const;
     QString UserFolder(const QString &user) const;
     QString DeviceFolder(const QString &user) const;
     QString InstallFolder(const QString &user) const;

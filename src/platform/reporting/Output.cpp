@@ -69,13 +69,19 @@ void KeepLargeBuffers()
 }
 
 // Draws every page onto a device that starts at the paper's top-left corner.
-template <class Device> void PaintPages(const Document &doc, Device &device, double dpi)
+// `target` names the file (empty for a printer) in the error of a device that cannot be opened.
+template <class Device> void PaintPages(const Document &doc, Device &device, double dpi, const QString &target)
 {
     KeepLargeBuffers();
     QPainter painter;
     for (int i = 0; i < doc.Count(); ++i) {
         if (i == 0) {
-            if (!painter.begin(&device)) throw vb::Error(75, QStringLiteral("Path/File access error"));
+            if (!painter.begin(&device)) {
+                if (target.isEmpty()) throw vb::Error(75, QStringLiteral("Path/File access error"));
+                // The usual cause is a folder the user may not write: name it, not just the file.
+                throw vb::Error(75, QStringLiteral("Path/File access error: unable to write ") + target +
+                                        QStringLiteral(" in the folder ") + QFileInfo(target).absolutePath());
+            }
         } else {
             device.setPageLayout(PageLayoutOf(doc.Pages[static_cast<size_t>(i)]));
             device.newPage();
@@ -96,7 +102,7 @@ void ExportPdf(const Document &doc, const QString &path, const QString &title)
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Tallybay"));
     writer.setPageLayout(PageLayoutOf(doc.Pages.front()));
-    PaintPages(doc, writer, 1200);
+    PaintPages(doc, writer, 1200, path);
 }
 
 QStringList ExportJpeg(const Document &doc, const QString &path, int dotsPerInch, int quality)
@@ -143,7 +149,7 @@ bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool sh
     printer.setPageLayout(PageLayoutOf(doc.Pages.front()));
     if (showDialog && !DialogHandler()(printer)) return false;
     if (!printer.isValid()) throw vb::Error(482, QStringLiteral("Printer error: the printer is not available."));
-    PaintPages(doc, printer, printer.resolution());
+    PaintPages(doc, printer, printer.resolution(), intoFile);
     return true;
 }
 

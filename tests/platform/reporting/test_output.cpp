@@ -3,7 +3,9 @@
 #include "platform/reporting/Barcode.h"
 #include "platform/reporting/Output.h"
 #include "platform/reporting/OutputFormat.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
@@ -103,6 +105,24 @@ TEST(ReportOutput, MissingFolderIsAnErrorAndNothingIsCreated)
             EXPECT_EQ(e.Number, 75);
         }
         EXPECT_FALSE(QFileInfo::exists(folder));
+    }
+}
+
+// A file the folder will not take (here a folder stands in its name; a read-only folder acts the
+// same, but not for a test run as root): the error names the folder as well as the file.
+TEST(ReportOutput, AnUnwritableExportNamesItsFolder)
+{
+    auto r = RunThreePages();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Reports");
+    ASSERT_TRUE(QDir().mkpath(folder + "/x.pdf"));
+    try {
+        ExportPdf(r->Pages(), folder + "/x.pdf");
+        ADD_FAILURE() << "no error";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.Number, 75);
+        EXPECT_TRUE(e.Description.startsWith("Path/File access error")) << e.Description.toStdString();
+        EXPECT_TRUE(e.Description.contains("in the folder " + folder)) << e.Description.toStdString();
     }
 }
 
