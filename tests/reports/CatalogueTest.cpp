@@ -252,8 +252,8 @@ TEST(ShippedDocuments, EachHasItsTextAndTheBuiltFilesLieBesideTheProgram)
         {"Barcode Quantities", "Quantity becomes 1", "Subtract 5"},
         {"Instructions", "Product Instructions (how to)", "10. Back up the database"},
         {"List of Vehicles", "Acura", "Volvo"},
-        {"Program Scanner 5385", "Program the 5385 Scanner", "suffix Enter (CR)"},
-        {"Program Scanner 6000", "Program the 6000 Scanner", "suffix Enter (CR)"},
+        {"Program Scanner 5385", "Program the 5385 Scanner", "Check 4 - a product code with a dash"},
+        {"Program Scanner 6000", "Program the 6000 Scanner", "Check 4 - a product code with a dash"},
     };
     for (const auto &d : docs) {
         std::unique_ptr<reporting::Layout> l = ShippedDocument(d.name);
@@ -275,7 +275,7 @@ TEST(ShippedDocuments, EachHasItsTextAndTheBuiltFilesLieBesideTheProgram)
     EXPECT_EQ(ShippedDocument("Nothing"), nullptr);
 }
 
-QString Run(const QString &program, const QStringList &args)
+QString RunTool(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.start(program, args);
@@ -295,7 +295,7 @@ TEST(ShippedDocuments, TheScannerSheetsCarryTheirCodesAndCaptions)
         SCOPED_TRACE(model.toStdString());
         const QString pdf = QStringLiteral(TB_BINARY_DIR "/bin/Program Scanner ") + model + ".pdf";
         ASSERT_TRUE(QFile::exists(pdf));
-        const QString text = Run("pdftotext", {"-layout", pdf, "-"});
+        const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
         for (const QString &caption : {"Program the " + model + " Scanner", QString("Check 1 - digits"),
                                        QString("Check 3 - the signs of the scan commands")})
             EXPECT_TRUE(text.contains(caption)) << caption.toStdString() << "\n" << text.toStdString();
@@ -304,8 +304,8 @@ TEST(ShippedDocuments, TheScannerSheetsCarryTheirCodesAndCaptions)
         expected.sort();
         for (const QString &code : expected) EXPECT_TRUE(text.contains(code)) << "printed under its bars: " << code.toStdString();
         const QString png = dir.filePath(model);
-        Run("pdftoppm", {"-r", "200", "-png", "-singlefile", pdf, png});
-        QStringList read = Run("zbarimg", {"--raw", "-q", png + ".png"}).split('\n', Qt::SkipEmptyParts);
+        RunTool("pdftoppm", {"-r", "200", "-png", "-singlefile", pdf, png});
+        QStringList read = RunTool("zbarimg", {"--raw", "-q", png + ".png"}).split('\n', Qt::SkipEmptyParts);
         read.sort();
         EXPECT_EQ(read, expected);
     }

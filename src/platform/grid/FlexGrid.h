@@ -130,9 +130,9 @@ public:
     // Fits the widths of col1..col2 (or, in RowHeight mode, all row heights) to the contents, as
     // the grid draws them (its fonts, its cell and header margins).
     void AutoSize(int col1, int col2 = -1);
-    // After a fit (and any width a caller then cut): gives the width the shown columns leave free
-    // in the grid first to the columns cut below their fitted width (up to it), then to the
-    // columns with text, in proportion to their widths.
+    // After a fit (and any cap a caller then set): gives the width the shown columns leave free in
+    // the grid to the columns with text, in proportion to their widths; a column capped below its
+    // fit keeps its cap, an empty column its fit.
     void ShareSpareWidth();
 
     // ---- Behaviour set at design time.

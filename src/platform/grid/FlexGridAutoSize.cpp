@@ -245,7 +245,7 @@ void FlexGrid::ShareSpareWidth()
 {
     // The width the columns have inside the frame, less the vertical scroll bar the rows need.
     const int frame = 2 * frameWidth();
-    int avail = width() - frame - (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
+    int avail = width() - frame - (verticalHeader()->isHidden() ? 0 : verticalHeader()->width());
     const int headerH = FixedRows() > 0 ? header_->height() : 0;
     if (verticalHeader()->length() > height() - frame - headerH)
         avail -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -263,29 +263,24 @@ void FlexGrid::ShareSpareWidth()
     if (spare <= 0 || shown.empty())
         return;
     const auto fit = [this](int c) { return c < int(fitPx_.size()) ? fitPx_[size_t(c)] : -1; };
-    // First the columns cut below their fit, in order, up to it.
-    for (int c : shown) {
-        int &wpx = model_->column(c).widthPx;
-        if (wpx >= 0 && fit(c) > wpx) {
-            const int add = std::min(spare, fit(c) - wpx);
-            wpx += add;
-            spare -= add;
-        }
-    }
-    // Then the columns with text (all shown ones when none has text), by their widths.
+    // A column a caller cut below its fit keeps its cap; the columns with text share the rest (all
+    // shown ones when none has text), by their widths.
+    const auto cut = [&](int c) { return model_->column(c).widthPx >= 0 && fit(c) > model_->column(c).widthPx; };
     std::vector<int> takers;
     int base = 0;
     for (int c : shown)
-        if (c < int(fitText_.size()) && fitText_[size_t(c)]) {
+        if (!cut(c) && c < int(fitText_.size()) && fitText_[size_t(c)]) {
             takers.push_back(c);
             base += std::max(1, model_->column(c).widthPx);
         }
     if (takers.empty())
         for (int c : shown) {
+            if (cut(c))
+                continue;
             takers.push_back(c);
             base += std::max(1, model_->column(c).widthPx >= 0 ? model_->column(c).widthPx : DefaultColWidthPx());
         }
-    if (spare > 0 && base > 0) {
+    if (base > 0) {
         int left = spare;
         for (size_t i = 0; i < takers.size(); ++i) {
             int &wpx = model_->column(takers[i]).widthPx;

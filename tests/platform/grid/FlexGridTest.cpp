@@ -582,9 +582,9 @@ TEST_F(GridTest, AFittedColumnShowsItsTextWhole)
     }
 }
 
-// The width the fitted columns leave free goes first to a column a caller cut, then to the
-// columns with text; an empty column keeps its fit.
-TEST_F(GridTest, SpareWidthGoesToTheCutColumnsThenToTheColumnsWithText)
+// The width the fitted columns leave free goes to the columns with text; a capped column keeps its
+// cap and an empty one its fit.
+TEST_F(GridTest, SpareWidthGoesToTheColumnsWithText)
 {
     const auto used = [&] {
         int sum = 0;
@@ -592,29 +592,29 @@ TEST_F(GridTest, SpareWidthGoesToTheCutColumnsThenToTheColumnsWithText)
             if (!grid->ColHidden(c)) sum += grid->columnWidth(c);
         return sum;
     };
-    Fill(4, {"ID", "Name", "Hidden", "City"}, {"V1\tAcme Paint Supply Co.\tx\t", "V2\tBody Supply\ty\t"});
+    Fill(5, {"ID", "Name", "Hidden", "Note", "City"},
+         {"V1\tAcme Paint Supply Co.\tx\tlong note text here\t", "V2\tBody Supply\ty\tz\t"});
     Show();
     grid->SetColHidden(2, true);
-    grid->AutoSize(0, 3);
-    const int id = grid->columnWidth(0), name = grid->columnWidth(1), city = grid->columnWidth(3);
-    grid->SetColWidth(1, 600);   // a cap below the name's fit
-    ASSERT_LT(grid->columnWidth(1), name);
+    grid->AutoSize(0, 4);
+    const int id = grid->columnWidth(0), city = grid->columnWidth(4);
+    grid->SetColWidth(3, 600);   // a cap below the note's fit
     grid->ShareSpareWidth();
-    EXPECT_GE(grid->columnWidth(1), name) << "the cut column has its whole text again";
-    EXPECT_EQ(grid->columnWidth(3), city) << "the empty column gets none of the spare";
+    EXPECT_EQ(grid->ColWidth(3), 600) << "the cap stays";
+    EXPECT_EQ(grid->columnWidth(4), city) << "the empty column gets none of the spare";
     EXPECT_GT(grid->columnWidth(0), id);
     EXPECT_LE(used(), grid->viewport()->width());
     EXPECT_GE(used(), grid->viewport()->width() - 2) << "the columns fill the grid";
 
-    // Too narrow a grid: nothing is spare, the cut stays.
+    // Too narrow a grid: nothing is spare.
     grid->resize(120, 400);
     QCoreApplication::processEvents();
-    grid->AutoSize(0, 3);
-    grid->SetColWidth(1, 600);
+    grid->AutoSize(0, 4);
+    const int name = grid->columnWidth(1);
     grid->ShareSpareWidth();
-    EXPECT_EQ(grid->ColWidth(1), 600);
+    EXPECT_EQ(grid->columnWidth(1), name);
 
-    // Headers only: the spare goes to every shown column.
+    // Captions only: the spare goes to every shown column.
     grid->resize(600, 400);
     QCoreApplication::processEvents();
     Fill(2, {"Vendor ID", "Vendor Name"}, {});
