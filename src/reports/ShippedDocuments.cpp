@@ -117,7 +117,7 @@ std::unique_ptr<r::Layout> ScannerSheet(const QString &model)
 {
     const std::vector<std::pair<QString, QString>> rows = {
         {QStringLiteral("Check 1 - digits"), QStringLiteral("0123456789")},
-        {QStringLiteral("Check 2 - capitals and small letters (Caps Lock, keyboard layout)"), QStringLiteral("AbCdXyZ")},
+        {QStringLiteral("Check 2 - capitals and small letters"), QStringLiteral("AbCdXyZ")},
         {QStringLiteral("Check 3 - the signs of the scan commands"), QStringLiteral("/C+0.5-1")},
         {QStringLiteral("Check 4 - a product code with a dash"), QStringLiteral("TB-") + model},
     };
