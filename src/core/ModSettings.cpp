@@ -121,7 +121,7 @@ void LoadSettings()
     if (strAdminPWD.isEmpty()) strAdminPWD = InstallationDefaultAdminPassword();
     bytUseCCC = r.Byte("CCCsettings", "EnableCCC", "0");
     strFacilityID = r.Text("CCCsettings", "FacilityID", QStringLiteral("0"));
-    strCCCROFilePath = r.Text("CCCsettings", "ROFilePath", QStringLiteral("C:\\CCC_Import"));
+    strCCCROFilePath = r.Text("CCCsettings", "ROFilePath", QString());   // default below, by the data folder
     bytShowQuote = r.Byte("ShowButtons", "ShowQuote", "0");
     bytShowTechInvoice = r.Byte("ShowButtons", "ShowTechInvoice", "0");
     bytCabLockEnabled = r.Byte("CabLock", "Enabled", "0");
@@ -144,6 +144,7 @@ void LoadSettings()
         LogExtended(QStringLiteral("DB File setting was blank in INI file"));
     }
     strDataPath = WithTrailingSeparator(GetFolderPart(strDBFile));
+    if (strCCCROFilePath.isEmpty()) strCCCROFilePath = strDataPath + QStringLiteral("CCC_Import");
 
     strBackupFolder = r.Text("Files", "BackupFolder", QString());
     if (strBackupFolder.isEmpty()) {

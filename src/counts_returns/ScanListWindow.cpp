@@ -167,7 +167,10 @@ void ScanListWindow::Form_Load()
         grdData->SetColHidden(c, settings_.hiddenColumns.contains(c));
     }
     grdData->SetColSort(settings_.keyCol, grid::SortKind::ProductID);
-    IgnoreErrors([&] { grdData->AutoSize(0, grdData->Cols() - 1); });
+    IgnoreErrors([&] {
+        grdData->AutoSize(0, grdData->Cols() - 1);
+        grdData->ShareSpareWidth();
+    });
     txtBarcode->SetMaxLength(25);
     ClearWindow();
 }
@@ -310,7 +313,10 @@ void ScanListWindow::AddOrRaise(int found, const QString &productID, dao::Record
         grdData->SetTextMatrix(row, settings_.qtyCol, QStringLiteral("1"));
         FillLine(row, product);
     }
-    IgnoreErrors([&] { grdData->AutoSize(0, grdData->Cols() - 1); });
+    IgnoreErrors([&] {
+        grdData->AutoSize(0, grdData->Cols() - 1);
+        grdData->ShareSpareWidth();
+    });
     grdData->SetRow(row);
     grdData->Select(row, 0, row, grdData->Cols() - 1);
     IgnoreErrors([&] { grdData->ShowCell(row, settings_.keyCol); });

@@ -168,6 +168,7 @@ void SelectListForm::FinishList()
     IgnoreErrors([&] {
         grdData->SetAutoSizeMode(grid::AutoSizeMode::ColWidth);
         if (grdData->Cols() > 0) grdData->AutoSize(0, grdData->Cols() - 1);
+        grdData->ShareSpareWidth();
         grdData->SetAutoSizeMode(grid::AutoSizeMode::RowHeight);
         if (grdData->Cols() > 0) grdData->AutoSize(0, grdData->Cols() - 1);
         grdData->SetAutoSizeMode(grid::AutoSizeMode::ColWidth);

@@ -171,6 +171,7 @@ void frmDropdownDAO::RefreshGrid()
         });
     IgnoreErrors([&] { if (fg->Cols() > 0) fg->AutoSize(0, fg->Cols() - 1); });
     IgnoreErrors([&] { if (fg->Cols() > 1 && fg->ColWidth(1) > 3500) fg->SetColWidth(1, 3500); });
+    IgnoreErrors([&] { fg->ShareSpareWidth(); });
     fg->SetRedraw(true);
     IgnoreErrors([&] {
         if (fg->Rows() > 1) {

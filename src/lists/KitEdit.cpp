@@ -151,6 +151,7 @@ void frmKitEdit::PopulateWindow(dao::Recordset &rs, const QString &strSQL, const
         }
         grdData->AutoSize(0, grdData->Cols() - 1);
         grdData->SetColHidden(colKitComponentID, true);
+        grdData->ShareSpareWidth();
         grdData->SetRedraw(true);
         if (grdData->Rows() > 1 && !grdData->RowIsVisible(grdData->Row())) grdData->ShowCell(grdData->Row(), colProductID);
     });

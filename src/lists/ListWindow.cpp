@@ -131,6 +131,7 @@ void ListWindow::RefreshGrid(const QString &HighlightID)
     if (settings_.find) {
         IgnoreErrors([&] {
             if (grdData->Cols() > 1 && grdData->ColWidth(1) > kNameColumnCap) grdData->SetColWidth(1, kNameColumnCap);
+            grdData->ShareSpareWidth();
         });
         IgnoreErrors([&] {
             grdData->SetAutoSizeMode(grid::AutoSizeMode::RowHeight);

@@ -121,6 +121,7 @@ void frmProductMaintenance::RefreshGrid(const QString &HighlightID)
         grdData->SetAutoSizeMode(grid::AutoSizeMode::ColWidth);
         grdData->AutoSize(0, grdData->Cols() - 1);
         if (grdData->ColWidth(colProductName) > 3500) grdData->SetColWidth(colProductName, 3500);
+        grdData->ShareSpareWidth();
     });
     IgnoreErrors([&] {
         grdData->SetAutoSizeMode(grid::AutoSizeMode::RowHeight);

@@ -97,6 +97,7 @@ void SizePOGrid(FlexGrid *grid)
     });
     IgnoreErrors([&] {
         if (grid->ColWidth(1) > 3500) grid->SetColWidth(1, 3500);
+        grid->ShareSpareWidth();
     });
     IgnoreErrors([&] {
         grid->SetAutoSizeMode(AutoSizeMode::RowHeight);

@@ -210,6 +210,7 @@ void frmPOAutoOrder2::RefreshGrid(const QString &HighlightID)
         grdData->AutoSize(0, kCols - 1);
     });
     IgnoreErrors([&] { grdData->SetColWidth(colPOID, 2300); });
+    IgnoreErrors([&] { grdData->ShareSpareWidth(); });
     IgnoreErrors([&] { grdData->SetRowHeight(0, 285); });
     IgnoreErrors([&] { grdData->SetRedraw(true); });
     IgnoreErrors([&] {

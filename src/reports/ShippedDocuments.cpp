@@ -17,18 +17,18 @@ namespace r = reporting;
 class arShippedDocument : public r::Layout {
 public:
     arShippedDocument(const QString &title, const QString &intro, const std::vector<std::pair<QString, QString>> &rows,
-                      bool withCodes)
+                      bool withCodes, int introHeight = 720)
         : Layout(QStringLiteral("arShippedDocument"))
     {
         Caption = title;
         r::Section &ph = AddSection(r::SectionKind::PageHeader, QStringLiteral("PageHeader"));
-        ph.SetHeight(1500);
+        ph.SetHeight(780 + introHeight);
         auto &t = ph.Add<r::Label>(QStringLiteral("lblTitle"));
         t.SetGeometry(90, 90, 10980, 450);
         t.SetCaption(title);
         t.SetFont(QStringLiteral("Tahoma"), 16, true);
         auto &i = ph.Add<r::Label>(QStringLiteral("lblIntro"));
-        i.SetGeometry(90, 630, 10980, 720);
+        i.SetGeometry(90, 630, 10980, introHeight);
         i.SetCaption(intro);
         r::Section &d = AddSection(r::SectionKind::Detail, QStringLiteral("Detail"));
         d.SetHeight(withCodes ? 900 : 330);
@@ -109,11 +109,35 @@ std::unique_ptr<r::Layout> Vehicles()
                                                QStringLiteral("Vehicle makes for the repair orders."), rows, false);
 }
 
+// The set-up sheet of a wedge scanner. Scanners of different makers are programmed with codes of
+// their own, so the sheet names the settings the program needs and leaves programming them to the
+// scanner's manual; its codes are check codes whose text is known here, each printed under its
+// bars, so the shop sees at once whether the scanner types them exactly, each followed by Enter.
+std::unique_ptr<r::Layout> ScannerSheet(const QString &model)
+{
+    const std::vector<std::pair<QString, QString>> rows = {
+        {QStringLiteral("Check 1 - digits"), QStringLiteral("0123456789")},
+        {QStringLiteral("Check 2 - capitals and small letters"), QStringLiteral("AbCdXyZ")},
+        {QStringLiteral("Check 3 - the signs of the scan commands"), QStringLiteral("/C+0.5-1")},
+        {QStringLiteral("Check 4 - a product code with a dash"), QStringLiteral("TB-") + model},
+    };
+    return std::make_unique<arShippedDocument>(
+        QStringLiteral("Program the ") + model + QStringLiteral(" Scanner"),
+        QStringLiteral("Tallybay reads the scanner as a keyboard: each scan is typed into the box that has the focus "
+                       "and must end with Enter. With the set-up codes in the scanner's own manual, set the scanner to: "
+                       "keyboard (USB HID) interface; suffix Enter (CR) after every code; no prefix; Code 128, Code 39 "
+                       "and UPC/EAN on. Then open a text editor and scan the check codes below: each must show exactly "
+                       "the text printed under its bars, on a line of its own. A missing Enter leaves the texts on one "
+                       "line; other letters or signs mean a wrong keyboard layout or Caps Lock."),
+        rows, true, 1300);
+}
+
 } // namespace
 
 QStringList ShippedDocumentNames()
 {
-    return {QStringLiteral("Barcode Quantities"), QStringLiteral("Instructions"), QStringLiteral("List of Vehicles")};
+    return {QStringLiteral("Barcode Quantities"), QStringLiteral("Instructions"), QStringLiteral("List of Vehicles"),
+            QStringLiteral("Program Scanner 5385"), QStringLiteral("Program Scanner 6000")};
 }
 
 std::unique_ptr<reporting::Layout> ShippedDocument(const QString &name)
@@ -121,6 +145,8 @@ std::unique_ptr<reporting::Layout> ShippedDocument(const QString &name)
     if (name == QStringLiteral("Barcode Quantities")) return BarcodeQuantities();
     if (name == QStringLiteral("Instructions")) return Instructions();
     if (name == QStringLiteral("List of Vehicles")) return Vehicles();
+    if (name == QStringLiteral("Program Scanner 5385")) return ScannerSheet(QStringLiteral("5385"));
+    if (name == QStringLiteral("Program Scanner 6000")) return ScannerSheet(QStringLiteral("6000"));
     return nullptr;
 }
 

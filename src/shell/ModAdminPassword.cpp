@@ -73,6 +73,8 @@ bool AdminPasswordMatches(const QString &entry, const QString &stored)
     return SameBytes(DeriveKey(entry, salt, iterations), key);
 }
 
+bool AdminPasswordConfigured() { return !strAdminPWD.isEmpty(); }
+
 bool CheckAdminPassword(const QString &entry)
 {
     if (!AdminPasswordMatches(entry, strAdminPWD)) return false;

@@ -20,6 +20,8 @@ QString AdminPasswordDigest(const QString &password);
 // compared in constant time.
 bool AdminPasswordMatches(const QString &entry, const QString &stored);
 
+// False when no password is in force: none stored and no installation default.
+bool AdminPasswordConfigured();
 // The entry against the password in force (strAdminPWD). A match on a plain stored value writes
 // its digest under [Admin] AdminPWD (no other key changes) and puts it in force.
 bool CheckAdminPassword(const QString &entry);

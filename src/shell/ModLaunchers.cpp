@@ -167,6 +167,7 @@ void ShowUseLocationMaintenance()
 {
     Run({"ShowUseLocationMaintenance", "frmUseLocationMaintenance", "usage-location list", true, nullptr, kNSF});
 }
+void ShowKitMaintenance() { Run({"ShowKitMaintenance", "frmKitMaintenance", "kit list", true, nullptr, kNSF}); }
 void ShowReports() { Run({"ShowReports", "frmReports", "report", true, &bytReqLoginReport, ShowIt}); }
 void ShowPhysical() { Run({"ShowPhysical", "frmPhysical", "physical inventory", true, nullptr, ShowIt | Focus}); }
 void ShowReturnToVendor() { Run({"ShowReturnToVendor", "frmReturnToVendor", "return-to-vendor", true, nullptr, ShowIt | Focus}); }

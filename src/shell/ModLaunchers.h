@@ -21,6 +21,7 @@ void ShowVendorMaintenance();
 void ShowClassMaintenance();
 void ShowTechMaintenance();
 void ShowUseLocationMaintenance();
+void ShowKitMaintenance();
 void ShowReports();
 void ShowPhysical();
 void ShowReturnToVendor();

@@ -149,6 +149,9 @@ bool SubMain()
 {
     g_ended = false;
     SetErrorTrapping();
+    // The end of a second copy goes through the program services: they are installed first (they
+    // touch no setting, log or database), so that copy ends quietly.
+    InstallShellServices();
     if (ActivatePrevInstance()) {
         EndProcess(0);
         return false;

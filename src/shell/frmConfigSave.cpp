@@ -181,11 +181,18 @@ void frmConfig::SaveCCCSettings()
     Write("CCCsettings", "FacilityID", vb::Variant(strFacilityID));
     Write("CCCsettings", "EnableCCC", bytUseCCC);
     Write("CCCsettings", "ROFilePath", vb::Variant(strCCCROFilePath));
-    // A folder of this machine is made when missing; a path written for another system (a drive
-    // letter) is kept as it is.
-    if (bytUseCCC == 1 && QDir::isAbsolutePath(strCCCROFilePath) && !PathExists(strCCCROFilePath)) {
-        if (!strCCCROFilePath.endsWith(QLatin1Char('/'))) strCCCROFilePath += QLatin1Char('/');
-        MakeFullPath(strCCCROFilePath);
+    // A missing folder is made. A path of another system (a drive letter) is kept as it is but
+    // never made relative to wherever the program runs: like a folder that cannot be made, it is
+    // named to the user, so CCC is not left reading a folder that is not there.
+    if (bytUseCCC == 1 && !PathExists(strCCCROFilePath)) {
+        const bool own = QDir::isAbsolutePath(strCCCROFilePath);
+        if (own) {
+            if (!strCCCROFilePath.endsWith(QLatin1Char('/'))) strCCCROFilePath += QLatin1Char('/');
+            MakeFullPath(strCCCROFilePath);
+        }
+        if (!own || !PathExists(strCCCROFilePath))
+            vb::MsgBox(QStringLiteral("The RO import folder could not be created:\r\n") + strCCCROFilePath,
+                       vbOKOnly + vbExclamation, QStringLiteral("Configuration"));
     }
     Wait(1);
 }
@@ -238,16 +245,58 @@ void frmConfig::txtTimer_Validate(bool &Cancel)
 
 // ---- the administrator password ----
 
+namespace {
+// An installation with no password at all (no install.ini default, none stored): the first
+// unlock lets the administrator choose one, typed twice. True once it is stored; a cancelled box
+// ends quietly, an empty or differing entry is said and stores nothing.
+bool ChooseFirstAdminPassword(const QString &title)
+{
+    bool cancelled = false;
+    const QString first =
+        vb::MaskedInputBox(QStringLiteral("No administrator password is set yet. Choose the administrator password:"),
+                           title, &cancelled)
+            .trimmed();
+    if (cancelled) return false;
+    if (first.isEmpty()) {
+        vb::MsgBox(QStringLiteral("Password cannot be empty!"), vbOKOnly + vbExclamation, kResetTitle);
+        return false;
+    }
+    const QString again =
+        vb::MaskedInputBox(QStringLiteral("Enter the administrator password again:"), title, &cancelled).trimmed();
+    if (cancelled) return false;
+    if (again != first) {
+        vb::MsgBox(QStringLiteral("The two entries differ. No administrator password was set."), vbOKOnly + vbExclamation,
+                   kResetTitle);
+        return false;
+    }
+    if (!StoreAdminPassword(first)) {
+        vb::MsgBox(QStringLiteral("The administrator password could not be stored in ") + strINIFile,
+                   vbOKOnly + vbExclamation, kResetTitle);
+        return false;
+    }
+    vb::MsgBox(QStringLiteral("Success! You have set the administrator password!"), vbOKOnly, kResetTitle);
+    return true;
+}
+} // namespace
+
 void frmConfig::btnSetOptions_Click()
 {
-    if (!CheckAdminPassword(vb::MaskedInputBox(QStringLiteral("Enter Password"), QStringLiteral("Set Options"))))
+    const QString title = QStringLiteral("Set Options");
+    if (!AdminPasswordConfigured()) {
+        if (!ChooseFirstAdminPassword(title)) return;
+    } else if (!CheckAdminPassword(vb::MaskedInputBox(QStringLiteral("Enter Password"), title))) {
         return;
+    }
     for (CheckBox *c : {chkBoxReqPO, chkBoxReqProdMaint, chkBoxReqReport, chkBoxReqRO})
         c->SetEnabled(true);
 }
 
 void frmConfig::btnSetPassword_Click()
 {
+    if (!AdminPasswordConfigured()) {
+        ChooseFirstAdminPassword(kResetPrompt);
+        return;
+    }
     if (!CheckAdminPassword(vb::MaskedInputBox(QStringLiteral("Enter Current Password"), kResetPrompt)))
         return;
     for (;;) {

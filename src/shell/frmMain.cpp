@@ -111,6 +111,7 @@ void frmMain::BuildMenus()
     lists->AddItem(QStringLiteral("mnuOpenClass"), QStringLiteral("&Classes"))->Click = [] { ShowClassMaintenance(); };
     lists->AddItem(QStringLiteral("mnuOpenTech"), QStringLiteral("&Technicians"))->Click = [] { ShowTechMaintenance(); };
     lists->AddItem(QStringLiteral("mnuOpenUseLocation"), QStringLiteral("&Usage Locations"))->Click = [] { ShowUseLocationMaintenance(); };
+    lists->AddItem(QStringLiteral("mnuOpenKits"), QStringLiteral("&Kits"))->Click = [] { ShowKitMaintenance(); };
 
     MenuItem *adj = AddMenu(QStringLiteral("mnuAdjustments"), QStringLiteral("&Adjustments"));
     adj->AddItem(QStringLiteral("mnuAdjPhysical"), QStringLiteral("&Physical Inventory"))->Click = [] { ShowPhysical(); };

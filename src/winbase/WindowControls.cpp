@@ -113,6 +113,7 @@ void ShowListRefreshed(grid::FlexGrid *g, const QString &highlightID, int idCol)
     IgnoreErrors([&] {
         g->SetAutoSizeMode(grid::AutoSizeMode::ColWidth);
         g->AutoSize(0, g->Cols() - 1);
+        g->ShareSpareWidth();
     });
     IgnoreErrors([&] {
         if (highlightID.isEmpty()) return;

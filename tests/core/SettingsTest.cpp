@@ -49,7 +49,7 @@ TEST_F(Settings, NoSettingsFileGivesEveryDefaultAndWritesTheLocations)
     EXPECT_EQ(strPOJPGPath, folder.Path() + QStringLiteral("/Purchase Orders"));
     EXPECT_EQ(strReportPDFPath, folder.Path() + QStringLiteral("/Reports"));
     EXPECT_EQ(strFacilityID, QStringLiteral("0"));
-    EXPECT_EQ(strCCCROFilePath, QStringLiteral("C:\\CCC_Import"));
+    EXPECT_EQ(strCCCROFilePath, app + QStringLiteral("CCC_Import")) << "in the data folder";
     EXPECT_EQ(strLogFile, app + QStringLiteral("tallybay.log"));
     EXPECT_EQ(strDBFile, app + QStringLiteral("TalBay.mdb"));
     EXPECT_EQ(strDataPath, app);
@@ -226,7 +226,7 @@ TEST_F(Settings, FilesFromOtherToolsReadThroughReadINIAndTheRecord)
         EXPECT_EQ(Stored("CCCsettings", "ROFilePath"), expect(c.folder, "<missing>"));
         LoadSettings();
         EXPECT_EQ(strFacilityID, expect(c.facility, "0"));
-        EXPECT_EQ(strCCCROFilePath, expect(c.folder, "C:\\CCC_Import"));
+        EXPECT_EQ(strCCCROFilePath, c.folder ? QString::fromUtf8(c.folder) : strDataPath + "CCC_Import");
         EXPECT_EQ(bytExtendedLog, c.file.contains("Extended=1") ? 1 : 0);
     }
 }

@@ -91,6 +91,10 @@ TEST_F(ProgramRunTest, SecondCopyWritesNothingAndEnds)
     QProcess *second = Start({QStringLiteral("/ROMAINT")});
     ASSERT_TRUE(second->waitForFinished(20000));
     EXPECT_EQ(second->exitCode(), 0);
+    // It ends without an error line anywhere: neither in the log nor on its error output.
+    const QString errors = QString::fromLocal8Bit(second->readAllStandardError() + second->readAllStandardOutput());
+    EXPECT_FALSE(errors.contains(QStringLiteral("ERROR"), Qt::CaseInsensitive)) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("not installed"))) << errors.toStdString();
     EXPECT_EQ(folder.Read(QStringLiteral("tallybay.log")), log);
     EXPECT_EQ(folder.Read(QStringLiteral("tallybay.ini")), ini);
     EXPECT_EQ(first->state(), QProcess::Running);

@@ -15,6 +15,9 @@
 #include "reports/ShippedDocuments.h"
 #include <QCalendarWidget>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -255,6 +258,8 @@ TEST(ShippedDocuments, EachHasItsTextAndTheBuiltFilesLieBesideTheProgram)
         {"Barcode Quantities", "Quantity becomes 1", "Subtract 5"},
         {"Instructions", "Product Instructions (how to)", "10. Back up the database"},
         {"List of Vehicles", "Acura", "Volvo"},
+        {"Program Scanner 5385", "Program the 5385 Scanner", "Check 4 - a product code with a dash"},
+        {"Program Scanner 6000", "Program the 6000 Scanner", "Check 4 - a product code with a dash"},
     };
     for (const auto &d : docs) {
         std::unique_ptr<reporting::Layout> l = ShippedDocument(d.name);
@@ -274,6 +279,42 @@ TEST(ShippedDocuments, EachHasItsTextAndTheBuiltFilesLieBesideTheProgram)
     const std::unique_ptr<reporting::Layout> sheet = ShippedDocument("Barcode Quantities");
     EXPECT_EQ(sheet->Ctl<reporting::Barcode>("fldCode").Style(), reporting::BarcodeStyle::Code128);
     EXPECT_EQ(ShippedDocument("Nothing"), nullptr);
+}
+
+QString RunTool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The scanner sheets the Tools menu opens, as built beside the program: their captions are in the
+// file's text and every code on them reads back as the text printed under it.
+TEST(ShippedDocuments, TheScannerSheetsCarryTheirCodesAndCaptions)
+{
+    for (const char *tool : {"pdftotext", "pdftoppm", "zbarimg"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed";
+    const QStringList codes{"/C+0.5-1", "0123456789", "AbCdXyZ"};
+    QTemporaryDir dir;
+    for (const QString model : {"5385", "6000"}) {
+        SCOPED_TRACE(model.toStdString());
+        const QString pdf = QStringLiteral(TB_BINARY_DIR "/bin/Program Scanner ") + model + ".pdf";
+        ASSERT_TRUE(QFile::exists(pdf));
+        const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
+        for (const QString &caption : {"Program the " + model + " Scanner", QString("Check 1 - digits"),
+                                       QString("Check 3 - the signs of the scan commands")})
+            EXPECT_TRUE(text.contains(caption)) << caption.toStdString() << "\n" << text.toStdString();
+        QStringList expected = codes;
+        expected << "TB-" + model;
+        expected.sort();
+        for (const QString &code : expected) EXPECT_TRUE(text.contains(code)) << "printed under its bars: " << code.toStdString();
+        const QString png = dir.filePath(model);
+        RunTool("pdftoppm", {"-r", "200", "-png", "-singlefile", pdf, png});
+        QStringList read = RunTool("zbarimg", {"--raw", "-q", png + ".png"}).split('\n', Qt::SkipEmptyParts);
+        read.sort();
+        EXPECT_EQ(read, expected);
+    }
 }
 
 } // namespace

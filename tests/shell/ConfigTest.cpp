@@ -241,17 +241,51 @@ TEST_F(ConfigTest, CCCSettingsAreStoredPaddedOrKept)
     EXPECT_EQ(Config()->txtIntegrationID->Text(), "012345") << "shown so at the next opening";
     Config()->Unload();
 
-    // A path with its separator already gets no second one; a path of another system is not made.
+    // A path with its separator already gets no second one; a path of another system is not made
+    // (and the user is told).
     const QString second = db.Folder().File("ccc/second/");
     for (const QString &path : {second, QStringLiteral("C:\\CCC_Import")}) {
         w = Config();
         w->chkUseCCC->SetValue(1);
         w->txtROFilePath->SetText(path);
+        if (!path.startsWith('/'))
+            prompts.ExpectMsgBox("Configuration", "The RO import folder could not be created:\r\nC:\\CCC_Import");
         SaveCCC(true, "7");
+        prompts.Verify();
         EXPECT_EQ(strCCCROFilePath, path);
     }
     EXPECT_TRUE(QDir(second).exists());
     EXPECT_FALSE(QDir(db.Folder().File("C:\\CCC_Import")).exists());
+}
+
+// A fresh installation: the folder lies in the data folder and is made by the first save with CCC
+// on; a folder that cannot be made is named, and the rest of the save stands.
+TEST_F(ConfigTest, CCCFolderDefaultsToTheDataFolderAndIsMadeOnSave)
+{
+    Settings("");
+    const QString folder = db.Folder().File("CCC_Import");
+    EXPECT_EQ(strCCCROFilePath, folder);
+    EXPECT_EQ(strCCCROFilePath, strDataPath + "CCC_Import");
+    frmConfig *w = Config();
+    EXPECT_EQ(w->txtROFilePath->Text(), folder);
+    w->chkUseCCC->SetValue(1);
+    w->txtROFilePath->SetText(folder);
+    SaveCCC(true, "123456");
+    prompts.Verify();
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_EQ(Value("CCCsettings", "ROFilePath"), folder);
+
+    // A parent nothing can be made in, whatever the rights the test runs with: a file in the way.
+    db.Folder().Write("locked", "not a folder");
+    const QString below = db.Folder().File("locked") + "/ccc/import";
+    w = Config();
+    w->chkUseCCC->SetValue(1);
+    w->txtROFilePath->SetText(below);
+    prompts.ExpectMsgBox("Configuration", "The RO import folder could not be created:\r\n" + below + "/");
+    SaveCCC(true, "123456");
+    prompts.Verify();
+    EXPECT_FALSE(w->IsLoaded()) << "the save went through";
+    EXPECT_EQ(Value("CCCsettings", "ROFilePath"), below);
 }
 
 TEST_F(ConfigTest, CabinetListsFromTheExistingPorts)

@@ -127,8 +127,13 @@ public:
     void SetExtendLastCol(bool on);
     AutoSizeMode GetAutoSizeMode() const { return autoSizeMode_; }
     void SetAutoSizeMode(AutoSizeMode m) { autoSizeMode_ = m; }
-    // Fits the widths of col1..col2 (or, in RowHeight mode, all row heights) to the contents.
+    // Fits the widths of col1..col2 (or, in RowHeight mode, all row heights) to the contents, as
+    // the grid draws them (its fonts, its cell and header margins).
     void AutoSize(int col1, int col2 = -1);
+    // After a fit (and any cap a caller then set): gives the width the shown columns leave free in
+    // the grid to the columns with text, in proportion to their widths; a column capped below its
+    // fit keeps its cap, an empty column its fit.
+    void ShareSpareWidth();
 
     // ---- Behaviour set at design time.
     grid::SelectionMode GetSelectionMode() const { return selectionMode_; }
@@ -258,6 +263,10 @@ private:
     bool editing_ = false;
     QPointer<QWidget> editor_;
     bool customHeights_ = false;
+    // Per column, from the last fit: the fitted width (px; -1 not fitted) and whether a data cell
+    // holds text.
+    std::vector<int> fitPx_;
+    std::vector<bool> fitText_;
     int editRow_ = -1, editCol_ = -1;
     QString editText_;
     QString typed_;

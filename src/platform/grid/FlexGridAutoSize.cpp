@@ -18,16 +18,19 @@ namespace {
 
 // Widths of the Latin-1 characters of one font, so that fitting a column of 100 000 cells adds
 // advances instead of shaping every text. Texts with other characters are measured in full.
+// The advances are the font's own fractional ones: whole-pixel advances summed fall short of the
+// drawn text by up to half a pixel a character, and a cell that narrow elides its text. The widest
+// text a column holds is measured again in full (Exact), so kerning cannot cut it either.
 class AdvanceTable {
 public:
-    explicit AdvanceTable(const QFont &font) : fm_(font)
+    explicit AdvanceTable(const QFont &font) : fm_(font), fmf_(font)
     {
         for (int i = 0; i < 256; ++i)
-            adv_[i] = fm_.horizontalAdvance(QChar(char16_t(i)));
+            adv_[i] = fmf_.horizontalAdvance(QChar(char16_t(i)));
     }
     int Width(QStringView text) const
     {
-        int widest = 0, w = 0;
+        qreal widest = 0, w = 0;
         for (QChar ch : text) {
             if (ch == u'\n') {
                 widest = std::max(widest, w);
@@ -38,8 +41,10 @@ public:
                 return Full(text);
             }
         }
-        return std::max(widest, w);
+        return int(std::ceil(std::max(widest, w) - 0.01));
     }
+    // The text as drawn, with kerning, never less than the summed advances.
+    int Exact(QStringView text) const { return std::max(Width(text), Full(text)); }
     int LineSpacing() const { return fm_.lineSpacing(); }
     // Every digit as wide as every other: the width of a number's text then hangs only on its
     // sign and how many digits it has, not on which digits they are.
@@ -54,13 +59,14 @@ public:
 private:
     int Full(QStringView text) const
     {
-        int w = 0;
+        qreal w = 0;
         for (const QString &line : text.toString().split(QLatin1Char('\n')))
-            w = std::max(w, fm_.horizontalAdvance(line));
-        return w;
+            w = std::max({w, qreal(fm_.horizontalAdvance(line)), fmf_.horizontalAdvance(line)});
+        return int(std::ceil(w - 0.01));
     }
     QFontMetrics fm_;
-    int adv_[256];
+    QFontMetricsF fmf_;
+    qreal adv_[256];
 };
 
 // A format of digit places, grouping commas and a decimal point followed by a fixed number of
@@ -144,10 +150,31 @@ void FlexGrid::AutoSize(int col1, int col2)
     boldFont.setBold(true);
     const AdvanceTable plain(font()), bold(boldFont), heading(header_->font());
     const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+    // A cell draws its text inside the style's focus margins on each side and the grid line.
+    const int cellPad = std::max(kCellPaddingPx, 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2);
+    const bool headerShown = FixedRows() > 0;
+    if (int(fitPx_.size()) < Cols()) {
+        fitPx_.resize(size_t(Cols()), -1);
+        fitText_.resize(size_t(Cols()), false);
+    }
     for (int c = col1; c <= col2; ++c) {
         const ColumnInfo &ci = model_->column(c);
         QHash<QString, int> formatted[2];   // plain, bold: formatted width by raw text
         int w = 0;
+        bool text = false;
+        // The widest text found, measured again in full at the end.
+        QString widest;
+        const AdvanceTable *widestFont = nullptr;
+        int widestExtra = 0, widestW = -1;
+        const auto consider = [&](int tw, int extra, const AdvanceTable &t, const auto &makeText) {
+            if (tw + extra > widestW) {
+                widestW = tw + extra;
+                widest = makeText();
+                widestFont = &t;
+                widestExtra = extra;
+            }
+            w = std::max(w, tw + extra);
+        };
         for (int r = 0; r < std::min(FixedRows(), Rows()); ++r)
             w = std::max(w, heading.Width(model_->textView(r, c)) + (headerSort_ ? 12 : 0));
         if (ci.dataType == flexDTBoolean) {
@@ -165,9 +192,10 @@ void FlexGrid::AutoSize(int col1, int col2)
                 const QStringView raw = model_->textView(r, c);
                 if (raw.isEmpty())
                     continue;
+                text = true;
                 const CellStyle *st = model_->style(r, c);
                 const AdvanceTable &t = st && st->bold > 0 ? bold : plain;
-                int tw = 0;
+                const int extra = st && st->checked ? indicator + 4 : 0;
                 double value = 0;
                 if (growing && PlainDecimal(raw, &value)) {
                     Candidate &k = largest[&t == &bold][st && st->checked ? 1 : 0][std::signbit(value)];
@@ -178,7 +206,7 @@ void FlexGrid::AutoSize(int col1, int col2)
                     continue;
                 }
                 if (ci.format.isEmpty()) {
-                    tw = t.Width(raw);
+                    consider(t.Width(raw), extra, t, [&] { return raw.toString(); });
                 } else {
                     // Formatting is the dear part: a value the column holds again is measured once.
                     QHash<QString, int> &seen = formatted[&t == &bold ? 1 : 0];
@@ -186,22 +214,85 @@ void FlexGrid::AutoSize(int col1, int col2)
                     auto it = seen.constFind(key);
                     if (it == seen.constEnd())
                         it = seen.insert(key, t.Width(GridModel::FormatValue(key, ci.format)));
-                    tw = *it;
+                    if (*it + extra > widestW)
+                        consider(*it, extra, t, [&] { return GridModel::FormatValue(key, ci.format); });
                 }
-                w = std::max(w, tw + (st && st->checked ? indicator + 4 : 0));
             }
             for (int b = 0; b < 2; ++b)
                 for (int checked = 0; checked < 2; ++checked)
                     for (const Candidate &k : largest[b][checked]) {
                         if (k.row < 0)
                             continue;
-                        const QString text = GridModel::FormatValue(model_->text(k.row, c), ci.format);
-                        w = std::max(w, (b ? bold : plain).Width(text) + (checked ? indicator + 4 : 0));
+                        const QString shown = GridModel::FormatValue(model_->text(k.row, c), ci.format);
+                        const AdvanceTable &t = b ? bold : plain;
+                        consider(t.Width(shown), checked ? indicator + 4 : 0, t, [&] { return shown; });
                     }
         }
-        model_->column(c).widthPx = w + kCellPaddingPx;
+        if (widestFont)
+            w = std::max(w, widestFont->Exact(widest) + widestExtra);
+        w += cellPad;
+        // The header as its own style draws it (margins, font, several fixed rows).
+        if (headerShown)
+            w = std::max(w, header_->sectionSizeHint(c) + (headerSort_ ? 12 : 0));
+        model_->column(c).widthPx = w;
+        fitPx_[size_t(c)] = w;
+        fitText_[size_t(c)] = text;
         ApplyColumn(c);
     }
+}
+
+void FlexGrid::ShareSpareWidth()
+{
+    // The width the columns have inside the frame, less the vertical scroll bar the rows need.
+    const int frame = 2 * frameWidth();
+    int avail = width() - frame - (verticalHeader()->isHidden() ? 0 : verticalHeader()->width());
+    const int headerH = FixedRows() > 0 ? header_->height() : 0;
+    if (verticalHeader()->length() > height() - frame - headerH)
+        avail -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    avail -= 1;   // the last grid line; a column sum a pixel too wide would show a scroll bar
+    std::vector<int> shown;
+    int total = 0;
+    for (int c = 0; c < Cols(); ++c) {
+        const ColumnInfo &ci = model_->column(c);
+        if (ci.hidden)
+            continue;
+        shown.push_back(c);
+        total += ci.widthPx >= 0 ? ci.widthPx : DefaultColWidthPx();
+    }
+    int spare = avail - total;
+    if (spare <= 0 || shown.empty())
+        return;
+    const auto fit = [this](int c) { return c < int(fitPx_.size()) ? fitPx_[size_t(c)] : -1; };
+    // A column a caller cut below its fit keeps its cap; the columns with text share the rest (all
+    // shown ones when none has text), by their widths.
+    const auto cut = [&](int c) { return model_->column(c).widthPx >= 0 && fit(c) > model_->column(c).widthPx; };
+    std::vector<int> takers;
+    int base = 0;
+    for (int c : shown)
+        if (!cut(c) && c < int(fitText_.size()) && fitText_[size_t(c)]) {
+            takers.push_back(c);
+            base += std::max(1, model_->column(c).widthPx);
+        }
+    if (takers.empty())
+        for (int c : shown) {
+            if (cut(c))
+                continue;
+            takers.push_back(c);
+            base += std::max(1, model_->column(c).widthPx >= 0 ? model_->column(c).widthPx : DefaultColWidthPx());
+        }
+    if (base > 0) {
+        int left = spare;
+        for (size_t i = 0; i < takers.size(); ++i) {
+            int &wpx = model_->column(takers[i]).widthPx;
+            if (wpx < 0)
+                wpx = DefaultColWidthPx();
+            const int add = i + 1 == takers.size() ? left : int(qint64(spare) * std::max(1, wpx) / base);
+            wpx += add;
+            left -= add;
+        }
+    }
+    for (int c : shown)
+        ApplyColumn(c);
 }
 
 } // namespace tb::grid

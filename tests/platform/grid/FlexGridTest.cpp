@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -549,6 +550,77 @@ TEST_F(GridTest, WidthsHeightsAndAutoSizeInTwips)
     grid->SetAutoSizeMode(AutoSizeMode::RowHeight);
     grid->AutoSize(0, 2);
     EXPECT_GT(grid->RowHeight(1), grid->RowHeight(0));
+}
+
+// A fitted column shows its widest text whole, as the grid draws it: the font's own fractional
+// advances (whole-pixel ones fall short on long texts), the style's cell margins, and the header
+// as the header draws its caption.
+TEST_F(GridTest, AFittedColumnShowsItsTextWhole)
+{
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    QFont bigger = tahoma;
+    bigger.setPointSizeF(9.75);
+    const QStringList texts{"Body Supply Company Inc", "Acme Paint Supply Co.", "ABCDEFGHIJKLMNOPQRSTUVWXY",
+                            "VENDOR-ID-1234567890ABCDE", "WWWWWWWWWWWWWWWWWWWWWWWWW", "iiiiiiiiiiiiiiiiiiiiiiiii"};
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid.get()) + 1);
+    for (const QFont &font : {tahoma, bigger}) {
+        grid->setFont(font);
+        for (const QString &text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            Fill(2, {"ID", "ReferenceID"}, {text + "\t"});
+            grid->AutoSize(0, 1);
+            const QFontMetrics fm(grid->font());
+            EXPECT_GE(grid->columnWidth(0), fm.horizontalAdvance(text) + margin);
+            EXPECT_GE(grid->columnWidth(1), grid->horizontalHeader()->sectionSizeHint(1)) << "the caption whole";
+            grid->SetCell(flexcpFontBold, 1, 0, true);
+            grid->AutoSize(0, 1);
+            QFont b = grid->font();
+            b.setBold(true);
+            EXPECT_GE(grid->columnWidth(0), QFontMetrics(b).horizontalAdvance(text) + margin);
+        }
+    }
+}
+
+// The width the fitted columns leave free goes to the columns with text; a capped column keeps its
+// cap and an empty one its fit.
+TEST_F(GridTest, SpareWidthGoesToTheColumnsWithText)
+{
+    const auto used = [&] {
+        int sum = 0;
+        for (int c = 0; c < grid->Cols(); ++c)
+            if (!grid->ColHidden(c)) sum += grid->columnWidth(c);
+        return sum;
+    };
+    Fill(5, {"ID", "Name", "Hidden", "Note", "City"},
+         {"V1\tAcme Paint Supply Co.\tx\tlong note text here\t", "V2\tBody Supply\ty\tz\t"});
+    Show();
+    grid->SetColHidden(2, true);
+    grid->AutoSize(0, 4);
+    const int id = grid->columnWidth(0), city = grid->columnWidth(4);
+    grid->SetColWidth(3, 600);   // a cap below the note's fit
+    grid->ShareSpareWidth();
+    EXPECT_EQ(grid->ColWidth(3), 600) << "the cap stays";
+    EXPECT_EQ(grid->columnWidth(4), city) << "the empty column gets none of the spare";
+    EXPECT_GT(grid->columnWidth(0), id);
+    EXPECT_LE(used(), grid->viewport()->width());
+    EXPECT_GE(used(), grid->viewport()->width() - 2) << "the columns fill the grid";
+
+    // Too narrow a grid: nothing is spare.
+    grid->resize(120, 400);
+    QCoreApplication::processEvents();
+    grid->AutoSize(0, 4);
+    const int name = grid->columnWidth(1);
+    grid->ShareSpareWidth();
+    EXPECT_EQ(grid->columnWidth(1), name);
+
+    // Captions only: the spare goes to every shown column.
+    grid->resize(600, 400);
+    QCoreApplication::processEvents();
+    Fill(2, {"Vendor ID", "Vendor Name"}, {});
+    grid->AutoSize(0, 1);
+    grid->ShareSpareWidth();
+    EXPECT_GE(used(), grid->viewport()->width() - 2);
 }
 
 TEST_F(GridTest, CellStylesAndRowData)
