@@ -1,7 +1,7 @@
 // Scan to line visible in the repair-order editor on a real X display: the benchmark starts Xvfb
-// and openbox (test::XSession), opens a bill of 90 lines on the generated 100 000-product shop in
-// the editor as a window of its own, and types each code through the X test extension as the
-// wedge scanner does. A scan is timed from its Enter to the moment the grid has painted the line
+// and openbox (test::XSession), opens a bill of 90 lines (a fresh one after every ten new lines) on
+// the generated 100 000-product shop in the editor as a window of its own, and types each code
+// through the X test extension as the wedge scanner does. A scan is timed from its Enter to the moment the grid has painted the line
 // (and the total label its new total) and the server has handled the painting; the code's
 // characters are typed and seen in the scan box before the clock starts. Reports the median, the
 // 90th percentile and the largest scan (counters "median_ms", "p90_ms", "max_ms"; the aim is a
@@ -20,6 +20,7 @@
 #include "support/XSession.h"
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -64,6 +65,13 @@ public:
     using QApplication::QApplication;
     bool notify(QObject *receiver, QEvent *event) override
     {
+        if (recording && event->type() == QEvent::Paint && receiver->isWidgetType()) {
+            // Which widgets paint, and how much of them.
+            const QRect r = static_cast<QPaintEvent *>(event)->rect();
+            const QString key = QStringLiteral("paint:") + QString::fromLatin1(receiver->metaObject()->className()) +
+                                QLatin1Char(':') + receiver->objectName();
+            spent[key] += double(r.width()) * r.height() / 1e6;   // megapixels
+        }
         if (!recording || depth_ > 0) return QApplication::notify(receiver, event);
         ++depth_;
         QElapsedTimer t;
@@ -130,23 +138,37 @@ double Percentile(std::vector<double> v, double p)
 void BM_ScanX(benchmark::State &state)
 {
     const int kind = static_cast<int>(state.range(0));
-    frmROEdit *e = OpenBill(90);
-    if (!e->isActiveWindow() || QApplication::focusWidget() != e->txtBarcode) {
+    frmROEdit *e = nullptr;
+    PaintWatch watch;
+    // A fresh bill of 90 lines, so new lines never make it much longer than that.
+    auto open = [&] {
+        if (e) {
+            watch.grid->removeEventFilter(&watch);
+            watch.total->removeEventFilter(&watch);
+            e->Unload();
+        }
+        e = OpenBill(90);
+        watch.grid = e->grdData->viewport();
+        watch.total = e->lblTotalList;
+        watch.grid->installEventFilter(&watch);
+        watch.total->installEventFilter(&watch);
+        return e->isActiveWindow() && QApplication::focusWidget() == e->txtBarcode;
+    };
+    if (!open()) {
         state.SkipWithError("the editor never got the keyboard focus on the X display");
         e->Unload();
         return;
     }
-    PaintWatch watch;
-    watch.grid = e->grdData->viewport();
-    watch.total = e->lblTotalList;
-    watch.grid->installEventFilter(&watch);
-    watch.total->installEventFilter(&watch);
     std::vector<double> ms;
     std::vector<std::map<QString, double>> breakdowns;
     auto *app = static_cast<TimedApplication *>(QCoreApplication::instance());
     const bool breakdown = qEnvironmentVariableIsSet("TB_SCAN_BREAKDOWN");
     int k = 0;
     for (auto _ : state) {
+        if (kind == 0 && k > 0 && k % 10 == 0 && !open()) {
+            state.SkipWithError("the editor lost the keyboard focus on the X display");
+            break;
+        }
         const QString code = kind == 0 ? BarcodeOf(ActiveProduct(200 + k)) : BarcodeOf(ActiveProduct(k % 2 ? 10 : 20));
         ++k;
         const int lines = e->grdData->Rows();
@@ -193,7 +215,8 @@ void BM_ScanX(benchmark::State &state)
             if (ms[i] < p90) continue;
             std::fprintf(stderr, "  scan %zu: %.2f ms:", i, ms[i]);
             for (const auto &[key, spent] : breakdowns[i])
-                if (spent >= 0.2) std::fprintf(stderr, " %s %.2f", qPrintable(key), spent);
+                if (spent >= 0.2 || key.startsWith(QLatin1String("paint:")))
+                    std::fprintf(stderr, " %s %.2f", qPrintable(key), spent);
             std::fprintf(stderr, "\n");
         }
     }
