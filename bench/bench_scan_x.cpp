@@ -59,7 +59,8 @@ public:
 };
 
 // With TB_SCAN_BREAKDOWN set, the time of each event the program handles during a scan (the
-// outermost dispatch only), by receiver class and event type, printed for the slowest scans.
+// outermost dispatch only), by receiver class and event type, and the area each widget painted
+// (thousands of pixels), printed for the slowest scans.
 class TimedApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -67,10 +68,11 @@ public:
     {
         if (recording && event->type() == QEvent::Paint && receiver->isWidgetType()) {
             // Which widgets paint, and how much of them.
-            const QRect r = static_cast<QPaintEvent *>(event)->rect();
+            double area = 0;
+            for (const QRect &r : static_cast<QPaintEvent *>(event)->region()) area += double(r.width()) * r.height();
             const QString key = QStringLiteral("paint:") + QString::fromLatin1(receiver->metaObject()->className()) +
                                 QLatin1Char(':') + receiver->objectName();
-            spent[key] += double(r.width()) * r.height() / 1e6;   // megapixels
+            spent[key] += area / 1e3;   // thousands of pixels
         }
         if (!recording || depth_ > 0) return QApplication::notify(receiver, event);
         ++depth_;
