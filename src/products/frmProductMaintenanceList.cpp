@@ -7,6 +7,7 @@
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
 #include "platform/dao/ProductIDOrder.h"
+#include "platform/dao/ReadScope.h"
 #include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
@@ -93,6 +94,8 @@ void frmProductMaintenance::RefreshGrid(const QString &HighlightID)
 {
     if (!blnDBOpen || !IsLoaded()) return;
     SetScreenMousePointer(vbHourglass);
+    // The count, the first rows and the widths' reads take the database's shared lock once.
+    dao::ReadScope reads(dbMain);
     Attempt(
         [&] {
             std::vector<vb::Variant> params;
@@ -139,6 +142,7 @@ void frmProductMaintenance::RefreshGrid(const QString &HighlightID)
         grdData->Select(row, 0, row, grdData->Cols() - 1);
         if (!grdData->RowIsVisible(row)) grdData->ShowCell(row, 0);
     });
+    reads.Release();
     SetScreenMousePointer(vbDefault);
     QCoreApplication::processEvents();
 }

@@ -8,6 +8,7 @@
 #include "core/zModCmdLine.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
+#include "platform/dao/ReadScope.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/grid/DataControl.h"
@@ -88,6 +89,9 @@ void StatusListWindow::ReadList(const QString &sql, const dao::Params &params, c
 {
     SetScreenMousePointer(vbHourglass);
     IgnoreErrors([&] { grdData->SetRedraw(false); });
+    // The count, the first rows, the totals of the rows shown and the widths' reads take the
+    // database's shared lock once (the first rows' statement holds it meanwhile anyway).
+    dao::ReadScope reads(dbMain);
     Attempt(
         [&] {
             DataSelect->DatabaseName = strDBFile;
