@@ -147,8 +147,9 @@ void BM_ScanX(benchmark::State &state)
         if (e) {
             watch.grid->removeEventFilter(&watch);
             watch.total->removeEventFilter(&watch);
-            e->Unload();
         }
+        // The same window shows the next bill: a window closed and opened again under the
+        // window manager may not get the keyboard back.
         e = OpenBill(90);
         watch.grid = e->grdData->viewport();
         watch.total = e->lblTotalList;
@@ -158,7 +159,6 @@ void BM_ScanX(benchmark::State &state)
     };
     if (!open()) {
         state.SkipWithError("the editor never got the keyboard focus on the X display");
-        e->Unload();
         return;
     }
     std::vector<double> ms;
@@ -222,7 +222,6 @@ void BM_ScanX(benchmark::State &state)
             std::fprintf(stderr, "\n");
         }
     }
-    e->Unload();
 }
 
 BENCHMARK(BM_ScanX)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
