@@ -1,7 +1,7 @@
 // The handheld conduit on a generated 100 000-product shop, on the fake clock, each next to plain
 // SQLite doing the same work, run first as the floor:
 // - the product download with 65 535 products active, next to reading the same rows and columns
-//   and writing the same record bytes to a file (aim: within 3x, printed as x_plain);
+//   and writing the same record bytes to a file (aim: within 2.5x, printed as x_plain);
 // - a whole sync of 10 000 handheld records (4 000 purchase-order lines on 400 orders with their
 //   headers, 3 000 repair-order lines on 300 orders with theirs, 2 300 counts of different
 //   products), next to the same rows written by plain prepared statements in one transaction

@@ -1,9 +1,10 @@
 // The product list's RefreshGrid on the generated 100 000-product shop, unfiltered and with the
 // Active status and ProductName "12", beside the same SQL and values stepped in plain SQLite
 // reading every column as text (the floor). Each window run prints its ratio to the floor
-// (counter "x_plain"; the aim is at most 3).
+// (counter "x_plain"; the aim is at most 2).
 //   BM_Plain/0, BM_Plain/1     plain SQLite, unfiltered / filtered
-//   BM_RefreshGrid/0, /1       the window: query, bound grid, on-hand colours, fitted widths and heights
+//   BM_RefreshGrid/0, /1       the window until its first page is ready: query, bound grid, on-hand
+//                              colours of the rows reached, widths fitted to every row, heights
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
 #include "core/ModSettings.h"

@@ -76,12 +76,11 @@ template <class F> auto Retried(F &&fn) -> decltype(fn())
 
 // The value a field of that schema type receives from a column (Null and empty give "", 0, false);
 // a value that does not fit raises.
-vb::Variant FieldValue(int32_t type, const vb::Variant &column)
+vb::Variant FieldValue(int32_t type, const vb::Variant &v)
 {
-    const vb::Variant v = NullToBlank(column);
-    const bool blank = v.IsEmpty();
+    const bool blank = v.IsNull() || v.IsEmpty();
     switch (type) {
-    case hhString: return blank ? QString() : v.ToString();
+    case hhString: return blank ? QString() : v.Holds<QString>() ? v : vb::Variant(v.ToString());
     case hhFloat: return blank ? 0.0f : v.ToSingle();
     case hhLong: return blank ? int32_t(0) : v.ToLong();
     case hhBoolean: return blank ? false : v.ToBool();
@@ -174,15 +173,19 @@ void RunDownload(const DownloadMember &m)
             ThrottledYield yield;
             hotsync::DesktopDbLibrary &library = DesktopDb();
             const UserLogBatch batch;
-            while (!rs->EOF()) {
-                const vb::Variant keyValue = rs->Fields(key).Value();
+            // The rows are all read: each record is written from the recordset's values where
+            // they are kept, with no move of the current record and no copy of a field per record.
+            const int records = rs->RawRecordCount();
+            if (int(types.size()) > rs->FieldCount() || key >= rs->FieldCount())
+                throw dao::Error(dao::errItemNotFound, dao::DescriptionOf(dao::errItemNotFound));
+            for (int row = 0; row < records; ++row) {
+                const vb::Variant &keyValue = rs->CellAt(row, key);
                 if (keyValue.Holds<QString>()) AppendUserLog(label, keyValue.Get<QString>());
                 else AppendUserLog(label, NullToBlank(keyValue).ToString());
-                for (size_t i = 0; i < types.size(); ++i) values[i] = FieldValue(types[i], rs->Fields(int(i)).Value());
+                for (size_t i = 0; i < types.size(); ++i) values[i] = FieldValue(types[i], rs->CellAt(row, int(i)));
                 library.NewRecord(module.Handle());
                 library.Fill(module.Handle(), values);
                 library.Add(module.Handle());
-                Retried([&] { rs->MoveNext(); });
                 ++count;
                 SetStatusProgress(count);
                 yield();

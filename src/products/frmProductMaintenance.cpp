@@ -62,6 +62,7 @@ void frmProductMaintenance::CreateControls()
     grdData->DblClick = [this] { grdData_DblClick(); };
     grdData->KeyDown = [this](int &k, int s) { grdData_KeyDown(k, s); };
     grdData->KeyPress = [this](int &k) { grdData_KeyPress(k); };
+    grdData->BoundRowLoaded = [this](int Row) { ColourRow(Row); };
     lblHelp->setBuddy(grdData);
 
     CreateButtons();

@@ -71,7 +71,8 @@ private:
     void PopulateColSelections();
     void PopulateClasses();
     QString ListQuery(std::vector<vb::Variant> &params) const;
-    void ColourRows();
+    // The On Hand Qty colour of one row, as the grid reaches it.
+    void ColourRow(int row);
     void Find(bool askForText);
     void OpenEditor(const QString &productID, bool duplicate);
     bool SelectedProduct(const QString &verb, QString &productID) const;

@@ -7,6 +7,7 @@
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
 #include "platform/dao/ProductIDOrder.h"
+#include "platform/dao/ReadScope.h"
 #include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
@@ -93,6 +94,8 @@ void frmProductMaintenance::RefreshGrid(const QString &HighlightID)
 {
     if (!blnDBOpen || !IsLoaded()) return;
     SetScreenMousePointer(vbHourglass);
+    // The count, the first rows and the widths' reads take the database's shared lock once.
+    dao::ReadScope reads(dbMain);
     Attempt(
         [&] {
             std::vector<vb::Variant> params;
@@ -110,7 +113,6 @@ void frmProductMaintenance::RefreshGrid(const QString &HighlightID)
             for (int c = 0; c < grdData->Cols(); ++c) grdData->SetColAlignment(c, grid::flexAlignLeftTop);
             grdData->SetColAlignment(colOnHand, grid::flexAlignRightTop);
             grdData->SetColAlignment(colMinimum, grid::flexAlignRightTop);
-            ColourRows();
             lblNumRecords->SetCaption(QString::number(grdData->Rows() - 1) + QStringLiteral(" record(s) found!"));
         },
         [&](const QString &description) {
@@ -141,18 +143,19 @@ void frmProductMaintenance::RefreshGrid(const QString &HighlightID)
         grdData->Select(row, 0, row, grdData->Cols() - 1);
         if (!grdData->RowIsVisible(row)) grdData->ShowCell(row, 0);
     });
+    reads.Release();
     SetScreenMousePointer(vbDefault);
     QCoreApplication::processEvents();
 }
 
 // A product with fewer on hand than its minimum shows a light red On Hand Qty cell; the others keep
-// the window background the fresh rows have.
-void frmProductMaintenance::ColourRows()
+// the window background the fresh rows have. Each row is coloured as the grid reaches it (the
+// rows a screen shows, a row found), so a long list shows its first page without the rest.
+void frmProductMaintenance::ColourRow(int row)
 {
-    const int rows = grdData->Rows();
-    for (int r = 1; r < rows; ++r)
-        if (vb::Val(grdData->TextMatrix(r, colMinimum)) > vb::Val(grdData->TextMatrix(r, colOnHand)))
-            grdData->SetCell(grid::flexcpBackColor, r, colOnHand, int64_t(kShortColour));
+    if (row < 1 || grdData->Cols() <= std::max(int(colMinimum), int(colOnHand))) return;
+    if (vb::Val(grdData->TextMatrix(row, colMinimum)) > vb::Val(grdData->TextMatrix(row, colOnHand)))
+        grdData->SetCell(grid::flexcpBackColor, row, colOnHand, int64_t(kShortColour));
 }
 
 void frmProductMaintenance::Find(bool askForText)

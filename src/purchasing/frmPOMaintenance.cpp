@@ -101,15 +101,23 @@ QString frmPOMaintenance::ListQuery() const
     if (optOpen->Value()) sql += QStringLiteral(" WHERE Ze18POHeader.Status = 10");
     else if (optClosed->Value()) sql += QStringLiteral(" WHERE Ze18POHeader.Status = 99");
     else if (optCreation->Value()) sql += QStringLiteral(" WHERE Ze18POHeader.Status = 0");
-    return sql + QStringLiteral(" ORDER BY Ze18POHeader.POID");
+    return sql;
 }
 
 void frmPOMaintenance::RefreshGrid(const QString &HighlightID)
 {
     if (!blnDBOpen || !IsLoaded()) return;
     static const Columns columns{kHeaders, kCols, colDate, colStatusID, colTotalCost};
+    const QString sql = ListQuery();
+    // Each order's total is made as its row is reached; the widths fit the largest and smallest.
+    auto widest = [sql] {
+        return WidestTotals(sql, {},
+                            QStringLiteral("SELECT SUM(ROUND(COALESCE(d.QtyOrdered, 0) * COALESCE(d.ProductCost, 0), 2)) "
+                                           "FROM Ze18PODetail AS d WHERE d.POID = l.POID"),
+                            [](const vb::Currency &total) { return vb::Format(total, QStringLiteral("###,###,###,##0.00")); });
+    };
     // Purchase-order IDs are unique whatever their letter case, so the search ignores it.
-    ReadList(ListQuery(), {}, columns, colPOID, HighlightID);
+    ReadList(sql + QStringLiteral(" ORDER BY Ze18POHeader.POID"), {}, columns, colPOID, HighlightID, widest);
 }
 
 bool frmPOMaintenance::SelectedPO(const QString &verb, QString &poid, int32_t &status) const

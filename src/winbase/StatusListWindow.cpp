@@ -8,6 +8,7 @@
 #include "core/zModCmdLine.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
+#include "platform/dao/ReadScope.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/grid/DataControl.h"
@@ -84,10 +85,13 @@ void StatusListWindow::LoadList(OptionButton *first)
 }
 
 void StatusListWindow::ReadList(const QString &sql, const dao::Params &params, const Columns &columns, int idCol,
-                                const QString &highlightID)
+                                const QString &highlightID, const std::function<QStringList()> &widestComputed)
 {
     SetScreenMousePointer(vbHourglass);
     IgnoreErrors([&] { grdData->SetRedraw(false); });
+    // The count, the first rows, the totals of the rows shown and the widths' reads take the
+    // database's shared lock once (the first rows' statement holds it meanwhile anyway).
+    dao::ReadScope reads(dbMain);
     Attempt(
         [&] {
             DataSelect->DatabaseName = strDBFile;
@@ -99,11 +103,29 @@ void StatusListWindow::ReadList(const QString &sql, const dao::Params &params, c
             grdData->SetColHidden(columns.hiddenCol, true);
             for (int c = 0; c < grdData->Cols(); ++c) grdData->SetColAlignment(c, grid::flexAlignLeftTop);
             grdData->SetColAlignment(columns.rightCol, grid::flexAlignRightTop);
+            if (widestComputed && grdData->Rows() > grdData->FixedRows())
+                grdData->SetBoundColWidest(columns.rightCol, widestComputed());
         },
         [&](const QString &description) {
             LogError(vb::ErrorInText(QStringLiteral("RefreshGrid"), item_ + QStringLiteral(".  ") + description));
         });
     ShowListRefreshed(grdData, highlightID, idCol);
+}
+
+QStringList StatusListWindow::WidestTotals(const QString &listSql, const dao::Params &params, const QString &totalOf,
+                                          const std::function<QString(const vb::Currency &)> &text)
+{
+    // A row without lines shows 0.00, which the range then holds too.
+    const QString sql = QStringLiteral("SELECT MAX(t), MIN(t) FROM (SELECT COALESCE((") + totalOf +
+                        QStringLiteral("), 0) AS t FROM (") + listSql + QStringLiteral(") AS l)");
+    dao::Recordset rs = RetryDB(QStringLiteral("RefreshGrid"), [&] { return dbMain.OpenRecordset(sql, params); });
+    QStringList texts;
+    if (rs.EOF()) return texts;
+    for (int i = 0; i < 2; ++i) {
+        const vb::Variant v = rs.Fields(i).Value();
+        if (!v.IsNull()) texts << text(vb::Currency::FromDouble(v.ToDouble()));
+    }
+    return texts;
 }
 
 void StatusListWindow::cmdClose_Click()

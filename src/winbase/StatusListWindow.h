@@ -8,6 +8,7 @@
 #include "platform/forms/Form.h"
 #include "winbase/ModMainForms.h"
 
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 
@@ -56,9 +57,18 @@ protected:
     // Centres the window, lays out the bar and ticks the first choice.
     void LoadList(forms::OptionButton *first);
     // Reads the list from the query into the grid and highlights the row whose ID (ignoring case)
-    // is highlightID, or the first row; a failure is logged with the list unchanged.
+    // is highlightID, or the first row; a failure is logged with the list unchanged. The rows get
+    // their computed column (the right-aligned one) as the grid reaches them; widestComputed gives
+    // that column's widest texts over the whole list (one aggregate query), so the widths fit
+    // every row without making them.
     void ReadList(const QString &sql, const dao::Params &params, const Columns &columns, int idCol,
-                  const QString &highlightID);
+                  const QString &highlightID, const std::function<QStringList()> &widestComputed = {});
+
+    // The Total texts of the largest and the smallest total over the rows of `listSql` (without
+    // its ORDER BY), in one aggregate query: `totalOf` is the sub-select of one row's total, each
+    // line rounded to cents as the document totals are, naming the row's columns as "l.<name>".
+    static QStringList WidestTotals(const QString &listSql, const dao::Params &params, const QString &totalOf,
+                                    const std::function<QString(const vb::Currency &)> &text);
 
     const QString title_, item_;
 

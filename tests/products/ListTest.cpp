@@ -159,6 +159,31 @@ TEST_F(ListTest, OnHandBelowMinimumIsLightRed)
     EXPECT_NE(colour(3), 0x8080FF);
 }
 
+// A list longer than the grid reads at once: the highlighted product far down is selected and
+// coloured, the count covers every row and the widths fit the rows not shown yet.
+TEST_F(ListTest, ALongListSelectsAndColoursTheHighlightedRowFarDown)
+{
+    database.Db().ExecuteScript(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 1099) "
+        "INSERT INTO Ze18Product (ProductID, ProductName, Barcode, Status, OnHandQty, MinimumQty, Billable, Included) "
+        "SELECT CAST(i AS TEXT), 'Part ' || i, 'L' || i, 0, 1, CASE WHEN i = 1050 THEN 9 ELSE 0 END, -1, -1 FROM n;"
+        "UPDATE Ze18Product SET ProductName = 'A much wider product name' WHERE ProductID = '1090';"));
+    OpenList();
+    list->RefreshGrid(QStringLiteral("1050"));
+    grid::FlexGrid *g = list->grdData;
+    EXPECT_EQ(list->lblNumRecords->Caption(), "1012 record(s) found!");
+    ASSERT_EQ(g->Row(), 12 + 951);
+    EXPECT_EQ(g->TextMatrix(g->Row(), Col::colProductID), "1050");
+    EXPECT_EQ(g->Cell(grid::flexcpBackColor, g->Row(), Col::colOnHand).ToLong(), 0x8080FF);
+    EXPECT_NE(g->Cell(grid::flexcpBackColor, g->Row() + 1, Col::colOnHand).ToLong(), 0x8080FF);
+    const int nameWidth = g->ColWidth(Col::colProductName), idWidth = g->ColWidth(Col::colProductID);
+    for (int r = 1; r < g->Rows(); ++r) (void)g->TextMatrix(r, 0);
+    g->AutoSize(0, g->Cols() - 1);
+    EXPECT_EQ(g->ColWidth(Col::colProductName), nameWidth) << "the wide name far down was fitted at once";
+    EXPECT_EQ(g->ColWidth(Col::colProductID), idWidth);
+    EXPECT_EQ(g->Cell(grid::flexcpBackColor, 1, Col::colOnHand).ToLong(), 0x8080FF) << "minimum 5 over on hand 3";
+}
+
 TEST_F(ListTest, FindSearchesEveryColumnAndNeverWraps)
 {
     OpenList();

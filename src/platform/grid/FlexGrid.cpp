@@ -1,4 +1,5 @@
 #include "platform/grid/FlexGrid.h"
+#include "platform/dao/Recordset.h"
 #include "platform/grid/DataControl.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/grid/GridParts.h"
@@ -66,6 +67,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), forms::Control(this)
     model_->onRowsLoaded = [this](int first, int last) {
         for (int r = first; r <= last; ++r)
             Raise(BoundRowLoaded, "BoundRowLoaded", r);
+        FitReachedHeights(first, last);
     };
     model_->setRows(1);
     model_->setFixedRows(1);
@@ -392,11 +394,19 @@ int FlexGrid::FindRow(const QString &text, int startRow, int col, bool caseSensi
     if (col >= Cols())
         throw vb::Error(381, QStringLiteral("Invalid Col value"));
     const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    // A bound row not reached yet shows its record's text in a field column the window leaves
+    // alone: it is searched there, without making the rows on the way.
+    const bool byRecord = col >= 0 && col < model_->boundFields() && !model_->hasOwnTexts(col);
+    if (byRecord && model_->loadedRows() < Rows())
+        model_->recordset()->FetchAll();   // one read of the rest, not a query per chunk
     for (int r = start; r < Rows(); ++r) {
         QString rowData;
         QStringView cell;
         if (col < 0) {
             rowData = vb::NzText(model_->row(r).data);
+            cell = rowData;
+        } else if (byRecord && r >= FixedRows() && !model_->reached(r)) {
+            rowData = model_->recordText(r, col);
             cell = rowData;
         } else {
             cell = model_->textView(r, col);

@@ -19,6 +19,7 @@
 #include "platform/vb/Variant.h"
 #endif
 #include <QPointer>
+#include <QStringList>
 #include <QTableView>
 #include <functional>
 #include <vector>
@@ -128,7 +129,10 @@ public:
     AutoSizeMode GetAutoSizeMode() const { return autoSizeMode_; }
     void SetAutoSizeMode(AutoSizeMode m) { autoSizeMode_ = m; }
     // Fits the widths of col1..col2 (or, in RowHeight mode, all row heights) to the contents, as
-    // the grid draws them (its fonts, its cell and header margins).
+    // the grid draws them (its fonts, its cell and header margins). A bound grid's rows not reached
+    // yet are fitted by their records' texts in the grid's font, without making them: widths at
+    // once (a column the window fills itself by the texts given to SetBoundColWidest), heights as
+    // each row is reached.
     void AutoSize(int col1, int col2 = -1);
     // After a fit (and any cap a caller then set): gives the width the shown columns leave free in
     // the grid to the columns with text, in proportion to their widths; a column capped below its
@@ -175,6 +179,10 @@ public:
     void SetDataSource(DataControl *dc);
     DataControl *DataSource() const { return dataSource_; }
     std::function<void(int Row)> BoundRowLoaded;
+    // The widest texts BoundRowLoaded can give column `col` of the rows not reached yet (a
+    // computed total's largest and smallest, from one aggregate query): AutoSize measures them in
+    // place of those rows. Until the next fill.
+    void SetBoundColWidest(int col, const QStringList &texts);
     int64_t RecordID(int row) const;               // the table's rowid of a bound row, -1 for none
 
     // ---- Events (besides Click, DblClick, KeyDown, KeyPress of forms::Control).
@@ -221,6 +229,8 @@ private:
     int DefaultRowHeightPx() const;
     int DefaultColWidthPx() const;
     void ApplyLayout();                            // hidden rows/cols, widths, heights, header
+    void FitRowHeight(int r);                      // by the lines of the fitted columns
+    void FitReachedHeights(int first, int last);   // bound rows just reached, once heights are fitted
     void ApplyColumn(int col);
     void ApplyHeaderHeight();
     void SyncCurrent();                            // the view's highlight from Row/Col
@@ -267,6 +277,9 @@ private:
     // holds text.
     std::vector<int> fitPx_;
     std::vector<bool> fitText_;
+    int fitHeights_[2] = {-1, -1};             // columns whose lines size rows as they are reached
+    bool layoutQueued_ = false;
+    std::vector<QStringList> boundWidest_;     // per column, SetBoundColWidest
     int editRow_ = -1, editCol_ = -1;
     QString editText_;
     QString typed_;

@@ -1,5 +1,6 @@
 // Fitting column widths and row heights to the grid's contents.
 #include "platform/grid/FlexGrid.h"
+#include "platform/dao/Recordset.h"
 #include "platform/grid/GridParts.h"
 #include <QHash>
 #include <QHeaderView>
@@ -135,13 +136,13 @@ void FlexGrid::AutoSize(int col1, int col2)
     CheckCol(col1);
     CheckCol(col2);
     if (autoSizeMode_ == AutoSizeMode::RowHeight) {
-        const int spacing = fontMetrics().lineSpacing();
+        // The rows reached now; a bound grid's other rows as they are reached.
+        fitHeights_[0] = col1;
+        fitHeights_[1] = col2;
         for (int r = 0; r < Rows(); ++r) {
-            int lines = 1;
-            for (int c = col1; c <= col2; ++c)
-                lines = std::max(lines, int(model_->textView(r, c).count(QLatin1Char('\n'))) + 1);
-            model_->row(r).heightPx = int16_t(lines == 1 ? -1 : lines * spacing + 4);
-            customHeights_ = customHeights_ || lines > 1;
+            if (r >= FixedRows() && !model_->reached(r))
+                continue;
+            FitRowHeight(r);
         }
         ApplyLayout();
         return;
@@ -185,15 +186,30 @@ void FlexGrid::AutoSize(int col1, int col2)
             // are formatted; every other cell of the column is no wider than one of them.
             struct Candidate {
                 double size = -1;
-                int row = -1;
+                QString raw;
             } largest[2][2][2] = {};
             const bool growing = IsGrowingNumberFormat(ci.format) && plain.EvenDigits() && bold.EvenDigits();
+            // A bound grid's rows not reached yet count by their records' texts, unstyled; a
+            // column the window fills itself by the widest texts it gave for them.
+            const bool widestGiven = c < int(boundWidest_.size()) && !boundWidest_[size_t(c)].isEmpty();
+            const bool byRecord = c < model_->boundFields() && !widestGiven;
+            if (byRecord && model_->loadedRows() < Rows())
+                model_->recordset()->FetchAll();   // one read of the rest, not a query per chunk
+            QString recordRaw;
+            bool unreachedRows = false;
             for (int r = FixedRows(); r < Rows(); ++r) {
-                const QStringView raw = model_->textView(r, c);
+                const bool reachedRow = model_->reached(r);
+                if (!reachedRow) {
+                    unreachedRows = true;
+                    if (!byRecord)
+                        continue;
+                    recordRaw = model_->recordText(r, c);
+                }
+                const QStringView raw = reachedRow ? model_->textView(r, c) : QStringView(recordRaw);
                 if (raw.isEmpty())
                     continue;
                 text = true;
-                const CellStyle *st = model_->style(r, c);
+                const CellStyle *st = reachedRow ? model_->style(r, c) : nullptr;
                 const AdvanceTable &t = st && st->bold > 0 ? bold : plain;
                 const int extra = st && st->checked ? indicator + 4 : 0;
                 double value = 0;
@@ -201,7 +217,7 @@ void FlexGrid::AutoSize(int col1, int col2)
                     Candidate &k = largest[&t == &bold][st && st->checked ? 1 : 0][std::signbit(value)];
                     if (std::fabs(value) > k.size) {
                         k.size = std::fabs(value);
-                        k.row = r;
+                        k.raw = raw.toString();
                     }
                     continue;
                 }
@@ -221,12 +237,20 @@ void FlexGrid::AutoSize(int col1, int col2)
             for (int b = 0; b < 2; ++b)
                 for (int checked = 0; checked < 2; ++checked)
                     for (const Candidate &k : largest[b][checked]) {
-                        if (k.row < 0)
+                        if (k.size < 0)
                             continue;
-                        const QString shown = GridModel::FormatValue(model_->text(k.row, c), ci.format);
+                        const QString shown = GridModel::FormatValue(k.raw, ci.format);
                         const AdvanceTable &t = b ? bold : plain;
                         consider(t.Width(shown), checked ? indicator + 4 : 0, t, [&] { return shown; });
                     }
+            if (widestGiven && unreachedRows)
+                for (const QString &given : boundWidest_[size_t(c)]) {
+                    if (given.isEmpty())
+                        continue;
+                    text = true;
+                    const QString shown = GridModel::FormatValue(given, ci.format);
+                    consider(plain.Width(shown), 0, plain, [&] { return shown; });
+                }
         }
         if (widestFont)
             w = std::max(w, widestFont->Exact(widest) + widestExtra);
@@ -293,6 +317,34 @@ void FlexGrid::ShareSpareWidth()
     }
     for (int c : shown)
         ApplyColumn(c);
+}
+
+void FlexGrid::FitRowHeight(int r)
+{
+    int lines = 1;
+    for (int c = fitHeights_[0]; c <= fitHeights_[1] && c < Cols(); ++c)
+        lines = std::max(lines, int(model_->textView(r, c).count(QLatin1Char('\n'))) + 1);
+    model_->row(r).heightPx = int16_t(lines == 1 ? -1 : lines * fontMetrics().lineSpacing() + 4);
+    customHeights_ = customHeights_ || lines > 1;
+}
+
+void FlexGrid::FitReachedHeights(int first, int last)
+{
+    if (fitHeights_[0] < 0)
+        return;
+    bool taller = false;
+    for (int r = first; r <= last; ++r) {
+        FitRowHeight(r);
+        taller = taller || model_->row(r).heightPx >= 0;
+    }
+    // Rows reached while the view paints: their heights are laid out after the painting.
+    if (taller && !layoutQueued_) {
+        layoutQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            layoutQueued_ = false;
+            ApplyLayout();
+        }, Qt::QueuedConnection);
+    }
 }
 
 } // namespace tb::grid

@@ -42,6 +42,8 @@ void FlexGrid::LoadFromData(dao::Recordset &rs)
     SetCols(n);
     model_->setFixedRows(1);
     sortCol_ = -1;
+    fitHeights_[0] = fitHeights_[1] = -1;
+    boundWidest_.clear();
     header_->setSortIndicator(-1, Qt::AscendingOrder);
     for (int c = 0; c < n; ++c)
         model_->setText(0, c, rs.FieldName(c));
@@ -53,6 +55,14 @@ void FlexGrid::LoadFromData(dao::Recordset &rs)
     row_ = rowSel_ = Rows() > 1 ? 1 : 0;
     col_ = colSel_ = n > 0 ? 0 : -1;
     SetRedraw(wasDrawing);
+}
+
+void FlexGrid::SetBoundColWidest(int col, const QStringList &texts)
+{
+    CheckCol(col);
+    if (int(boundWidest_.size()) <= col)
+        boundWidest_.resize(size_t(col) + 1);
+    boundWidest_[size_t(col)] = texts;
 }
 
 int64_t FlexGrid::RecordID(int row) const

@@ -71,6 +71,18 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         if (r >= int(rows_.size()))
             return {};             // the record is gone (or could not be read): nothing to show
     }
+    if (rows_[r].unreached) {
+        // A row made earlier, reached now by the painting: the window's texts need no signal.
+        const bool wasQuiet = quietHook_;
+        quietHook_ = true;
+        try {
+            runHook(r);
+        } catch (...) {
+            quietHook_ = wasQuiet;
+            return {};
+        }
+        quietHook_ = wasQuiet;
+    }
     const bool boolCol = columns_[c].dataType == flexDTBoolean && r >= fixedRows_;
     const CellStyle *st = style(r, c);
     switch (role) {
@@ -351,6 +363,9 @@ void GridModel::setText(int r, int c, const QString &text)
     touch();
     GridRow &row = rows_[r];
     if (row.record >= 0) {
+        if (c >= int(ownColumns_.size()))
+            ownColumns_.resize(size_t(cols_ > c ? cols_ : c + 1), false);
+        ownColumns_[size_t(c)] = true;
         if (!row.own)
             row.own = std::make_unique<std::vector<std::pair<int, QString>>>();
         auto it = std::find_if(row.own->begin(), row.own->end(), [&](const auto &p) { return p.first == c; });
@@ -416,14 +431,14 @@ void GridModel::setCheckValue(int r, int c, int value)
 
 const CellStyle *GridModel::style(int r, int c) const
 {
-    load(r);
+    reach(r);
     const auto &s = rows_[r].styles;
     return s ? &s[c] : nullptr;
 }
 
 CellStyle &GridModel::mutableStyle(int r, int c)
 {
-    load(r);
+    reach(r);
     auto &s = rows_[r].styles;
     if (!s)
         s.reset(new CellStyle[size_t(std::max(cols_, 1))]);
@@ -433,8 +448,8 @@ CellStyle &GridModel::mutableStyle(int r, int c)
 void GridModel::cellChanged(int r1, int c1, int r2, int c2)
 {
     touch();
-    if (quiet())
-        return;
+    if (quiet() || quietHook_)
+        return;                    // (rows being made for the view are painted next anyway)
     Q_EMIT dataChanged(index(r1, c1), index(r2, c2));
     if (r1 < fixedRows_)
         Q_EMIT headerDataChanged(Qt::Horizontal, c1, c2);
@@ -502,7 +517,7 @@ std::vector<int> GridModel::sortRows(int first, int last, int col, SortOrder ord
 
 QStringView GridModel::textView(int r, int c) const
 {
-    load(r);
+    reach(r);
     const GridRow &row = rows_[r];
     if (row.record < 0)
         return row.cell(c);
@@ -518,18 +533,26 @@ QStringView GridModel::textView(int r, int c) const
 
 QString GridModel::text(int r, int c) const
 {
-    load(r);
+    reach(r);
     const GridRow &row = rows_[r];
     if (row.record < 0)
         return row.cell(c).toString();
     return textView(r, c).toString();
 }
 
-QString GridModel::boundText(const GridRow &row, int c) const
+QString GridModel::recordText(int r, int c) const
+{
+    if (!bound_ || r < fixedRows_ || r >= rows())
+        return {};
+    const int record = r < int(rows_.size()) ? rows_[r].record : nextRecord_ + (r - int(rows_.size()));
+    return record < 0 ? QString() : boundText(record, c);
+}
+
+QString GridModel::boundText(int record, int c) const
 {
     if (!bound_ || c >= boundFields())
         return {};
-    const vb::Variant v = bound_->ValueAt(row.record, c);
+    const vb::Variant &v = bound_->CellAt(record, c);
     uint64_t key = 0;
     if (v.Holds<float>()) {
         const float f = v.Get<float>();
@@ -563,6 +586,7 @@ int GridModel::boundFields() const
 void GridModel::bind(dao::Recordset *rs)
 {
     unbind();
+    ownColumns_.clear();
     const int n = rs->RawRecordCount();
     if (n == 0) {
         bound_ = rs;
@@ -586,8 +610,12 @@ void GridModel::unbind(bool keepText)
         if (row.record < 0 || !keepText)
             continue;
         std::vector<QString> cells(static_cast<size_t>(cols_));
+        // A row never reached keeps its record's texts: the window's work on it (a query per
+        // row) is not started while the data goes.
+        const bool reachedRow = !row.unreached;
+        row.unreached = false;
         for (int c = 0; c < cols_; ++c)
-            cells[size_t(c)] = textView(int(&row - rows_.data()), c).toString();
+            cells[size_t(c)] = reachedRow ? textView(int(&row - rows_.data()), c).toString() : boundText(row, c);
         row.record = -1;
         row.own.reset();
         row.buf.clear();
@@ -654,6 +682,13 @@ void GridModel::loadRows(int r, bool forView) const
         else
             drop();
     }
+    if (!forView && made > 0 && onRowsLoaded) {
+        // Made for a row further down (a search, the current row set far down): each row gets
+        // the window's work when its texts or styles are first read, or the view paints it.
+        for (int i = first; i < first + made; ++i)
+            rows_[size_t(i)].unreached = true;
+        made = 0;
+    }
     if (made > 0 && onRowsLoaded) {
         // Rows made while the view paints are painted next: the window's texts need no signal.
         const bool wasQuiet = quietHook_;
@@ -666,6 +701,13 @@ void GridModel::loadRows(int r, bool forView) const
         }
         quietHook_ = wasQuiet;
     }
+}
+
+void GridModel::runHook(int r) const
+{
+    rows_[size_t(r)].unreached = false;
+    if (onRowsLoaded)
+        onRowsLoaded(r, r);
 }
 
 void GridModel::loadOrRaise(int r) const

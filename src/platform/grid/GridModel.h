@@ -10,6 +10,9 @@
 // values, so the rows are held once, in the recordset. Only the texts a window sets itself (a
 // computed column) are kept in the row. Rows are made as they are first reached: the view's
 // painting reads the recordset a chunk at a time; any other access past them reads the rest at once.
+// The window's own work on a row (onRowsLoaded: its colours, a computed total) runs when the row is
+// reached, for the rows the view paints and for a row whose texts or styles are read; rows made
+// only because a later one was reached (the row a search found far down) wait for their turn.
 #include "platform/grid/GridTypes.h"
 #ifndef Q_MOC_RUN   // moc cannot read the C++20 library headers this pulls in
 #include "platform/vb/Variant.h"
@@ -59,6 +62,7 @@ struct GridRow {
     int16_t heightPx = -1;         // -1: the default height
     bool hidden = false;
     int32_t record = -1;           // bound: the bookmark of the row's record; -1 for rows of its own
+    bool unreached = false;        // bound: made, but the window's onRowsLoaded has not run for it
     std::unique_ptr<std::vector<std::pair<int, QString>>> own;   // bound: texts set by the window
 
     QStringView cell(int c) const {
@@ -109,6 +113,8 @@ public:
     CellStyle &mutableStyle(int r, int c);         // creates the row's styles; call cellChanged after
     void cellChanged(int r1, int c1, int r2, int c2);
 
+    // The row's structure (height, hidden, RowData); its texts and styles come through the calls
+    // above, which run the window's onRowsLoaded for a row not reached yet.
     GridRow &row(int r) { load(r); return rows_[r]; }
     const GridRow &row(int r) const { load(r); return rows_[r]; }
 
@@ -124,6 +130,14 @@ public:
     int loadedRows() const { return int(rows_.size()); }   // rows made so far
     void loadAll() const { if (pending_) load(rows() - 1); }
     void loadForView(int r) const { if (r >= int(rows_.size())) loadRows(r, true); }   // a chunk
+    // Reached: made, and the window's onRowsLoaded has run for it. A bound row not reached shows
+    // its record's texts and no style of the window's.
+    bool reached(int r) const { return r < int(rows_.size()) && !rows_[r].unreached; }
+    // The text a field column of a bound data row shows before the window touches it, read from
+    // its record without making or reaching the row (the records are read as far as it).
+    QString recordText(int r, int c) const;
+    // A column some reached row holds a text of the window's in (a computed column).
+    bool hasOwnTexts(int c) const { return c < int(ownColumns_.size()) && ownColumns_[c]; }
     // After rows were made (first and last grid row), so a window can fill its own columns.
     std::function<void(int first, int last)> onRowsLoaded;
     // A bound cell whose record changed: the row's own text of that column (if any) follows it.
@@ -151,9 +165,13 @@ public:
 
 private:
     void load(int r) const { if (r >= int(rows_.size())) loadOrRaise(r); }
+    // Made and reached: the access of a row's texts and styles.
+    void reach(int r) const { load(r); if (rows_[r].unreached) runHook(r); }
+    void runHook(int r) const;
     void loadOrRaise(int r) const;
     void loadRows(int r, bool forView) const;
-    QString boundText(const GridRow &row, int c) const;
+    QString boundText(const GridRow &row, int c) const { return boundText(row.record, c); }
+    QString boundText(int record, int c) const;
     void ownText(GridRow &row);                    // a bound row gets its own text store
     void touch();                                  // starts the bulk reset when batching
     bool quiet() const { return batching_; }
@@ -165,6 +183,7 @@ private:
     mutable bool loading_ = false;
     mutable bool quietHook_ = false;               // the window fills rows made for the view
     dao::Recordset *bound_ = nullptr;
+    std::vector<bool> ownColumns_;                 // columns given texts of the window's (bound rows)
     mutable std::array<QString, 4> scratch_;       // bound cells' texts handed out as views
     mutable int nextScratch_ = 0;
     // The texts of recent numbers: quantities and codes repeat down a column, and turning a number

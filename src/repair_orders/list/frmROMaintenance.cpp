@@ -118,11 +118,18 @@ void frmROMaintenance::RefreshGrid(const QString &HighlightID)
         sql += QStringLiteral(" WHERE Ze18ROHeader.Status = ?");
         params.push_back(status);
     }
+    // Each bill's total is made as its row is reached; the widths fit the largest and smallest.
+    auto widest = [sql, params] {
+        return WidestTotals(sql, params,
+                            QStringLiteral("SELECT SUM(ROUND(COALESCE(d.Qty, 0) * COALESCE(d.ProductList, 0), 2)) "
+                                           "FROM Ze18RODetail AS d WHERE d.BillID = l.BillID AND d.ROID = l.ROID"),
+                            [](const vb::Currency &total) { return FormatMoney2(total); });
+    };
     sql += QStringLiteral(" ORDER BY Ze18ROHeader.ROID, Ze18ROHeader.BillID");
     static const Columns columns{kHeaders, kCols, colDate, colStatusID, colTotalList};
     // Repair-order IDs are one ID whatever their letter case; with several bills the first one
     // in the list's order is the one highlighted.
-    ReadList(sql, params, columns, colROID, HighlightID);
+    ReadList(sql, params, columns, colROID, HighlightID, widest);
 }
 
 bool frmROMaintenance::SelectedBill(const QString &verb, QString &roid, int32_t &bill) const

@@ -220,6 +220,62 @@ TEST_F(BoundWriteBackTest, ALargeTableIsReadAsTheViewReachesIt)
     EXPECT_EQ(Stored(4321, "ClassName"), "Late");
 }
 
+// A long list: the window's work per row (a colour, a computed text) runs for the rows reached
+// only, while the widths, a search and the current row far down cover every row.
+TEST_F(BoundWriteBackTest, RowsFarDownAreFittedAndFoundWithoutTheWindowsWorkOnTheRowsBefore)
+{
+    db.Execute(QStringLiteral("DELETE FROM Ze18Class"));
+    db.ExecuteScript(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO Ze18Class SELECT i, 'Class ' || i, i / 4.0 FROM n;"
+        "UPDATE Ze18Class SET ClassName = 'A much wider class name than any' WHERE ClassID = 2900;"
+        "UPDATE Ze18Class SET ClassName = 'Two' || char(10) || 'lines' WHERE ClassID = 2950;"));
+    tester.reset();
+    QList<int> loaded;
+    // As the product list colours a row and the repair-order list computes its total.
+    grid.BoundRowLoaded = [&](int row) {
+        loaded << row;
+        if (grid.TextMatrix(row, 0).toInt() % 7 == 0) grid.SetCell(flexcpBackColor, row, 1, int64_t(0x8080FF));
+        grid.SetTextMatrix(row, 2, row == 3000 ? QStringLiteral("The largest total") : QStringLiteral("Total"));
+    };
+    auto fit = [&](const QStringList &widest) {
+        grid.SetBoundColWidest(2, widest);
+        grid.SetAutoSizeMode(AutoSizeMode::ColWidth);
+        grid.AutoSize(0, grid.Cols() - 1);
+        grid.SetAutoSizeMode(AutoSizeMode::RowHeight);
+        grid.AutoSize(0, grid.Cols() - 1);
+        std::vector<int> widths;
+        for (int c = 0; c < grid.Cols(); ++c) widths.push_back(grid.ColWidth(c));
+        return widths;
+    };
+    Show(QStringLiteral("SELECT ClassID, ClassName, Markup FROM Ze18Class ORDER BY ClassID"));
+    const std::vector<int> early = fit({QStringLiteral("The largest total")});
+    EXPECT_EQ(loaded.size(), DataControl::kChunkRows) << "fitting the widths reached no row";
+
+    // The highlighted row far down is found by its record and becomes current; only the rows the
+    // window reads or the view paints get the window's work.
+    const int row = grid.FindRow(QStringLiteral("Class 2990"), 1, 1, false, true);
+    EXPECT_EQ(row, 2990);
+    EXPECT_EQ(loaded.size(), DataControl::kChunkRows);
+    grid.SetRow(row);
+    EXPECT_EQ(grid.TextMatrix(row, 2), "Total");
+    EXPECT_EQ(grid.TextMatrix(2996, 2), "Total");
+    EXPECT_EQ(grid.Cell(flexcpBackColor, 2996, 1).ToLong(), 0x8080FF);
+    EXPECT_FALSE(loaded.contains(1000));
+    EXPECT_EQ(grid.RowHeight(2950), grid.RowHeight(2949)) << "a row not reached keeps the default height";
+    EXPECT_EQ(grid.TextMatrix(2950, 1), QStringLiteral("Two\nlines"));
+    QCoreApplication::processEvents();
+    EXPECT_GT(grid.RowHeight(2950), grid.RowHeight(2949)) << "a row reached gets the height of its lines";
+
+    // A text of the window's is searched where the window put it.
+    EXPECT_EQ(grid.FindRow(QStringLiteral("The largest total"), 1, 2, false, true), 3000);
+
+    // Every row reached: the same widths as fitted before.
+    for (int r = 1; r < grid.Rows(); ++r) (void)grid.TextMatrix(r, 0);
+    EXPECT_EQ(loaded.size(), 3000);
+    EXPECT_EQ(fit({}), early);
+}
+
 TEST_F(BoundWriteBackTest, TheClipOfASelectionIsItsTextAndAPasteGoesToTheRecords)
 {
     grid.Select(1, 1, 2, 2);
