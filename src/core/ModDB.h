@@ -108,7 +108,9 @@ auto RetryDB(const QString &routineName, F &&fn) -> decltype(fn())
                 return std::move(*result);
             }
         }
-        if (!AskRetryRule(number, description))
+        // A statement whose failure ended the transaction it ran in is never run again there: the
+        // transaction is gone, and every scope above unwinds without committing.
+        if (dao::TransactionEnded() || !AskRetryRule(number, description))
             throw dao::Error(number, description, routineName);
         retried = true;
     }
