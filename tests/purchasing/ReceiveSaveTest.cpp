@@ -234,6 +234,7 @@ TEST_F(ReceiveSaveTest, AnOrderChangedElsewhereIsRefused)
         {"UPDATE Ze18POHeader SET Status = 99", "PO Changed", changed},
         {"DELETE FROM Ze18PODetail WHERE PODetailID = 2", "PO Changed", changed},
         {"UPDATE Ze18PODetail SET ProductID = 'P2' WHERE PODetailID = 2", "PO Changed", changed},
+        {"UPDATE Ze18PODetail SET QtyReceived = 1, QtyBackOrder = 1 WHERE PODetailID = 2", "PO Changed", changed},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.meanwhile);
@@ -295,6 +296,36 @@ TEST_F(ReceiveSaveTest, AFailedSaveLeavesEverythingAsItWas)
                                            "P4 1 PO1 ACME T1", "10 1 PO1 ACME T1"}));
         EXPECT_EQ(Value("SELECT Status FROM Ze18POHeader").ToLong(), 99);
     }
+}
+
+// Two workstations receive on the same line: B stores 2 of 3 (and books them) while A has the
+// order open; A's save of 3 is refused, so B's 2 are not booked a second time nor A's lost; A,
+// opening the order again, books the one that is still to come.
+TEST_F(ReceiveSaveTest, TheSecondWorkstationsReceiptIsRefusedAndNoStockIsLost)
+{
+    StoreOrder("PO1", 10, {{"P3", 3, 0, 3}});
+    const double start = OnHand("P3");
+    Receive("PO1");
+    SetReceived(1, "3");
+    OtherWorkstation("UPDATE Ze18PODetail SET QtyReceived = 2, QtyBackOrder = 1 WHERE PODetailID = 1; "
+                     "UPDATE Ze18Product SET OnHandQty = OnHandQty + 2 WHERE ProductID = 'P3';");
+    const QString before = Snapshot();
+    prompts.ExpectMsgBox("PO Changed", "The PO you are attempting to save has been changed by another user.", vb::vbOK,
+                         Match::Contains);
+    Save();
+    prompts.Verify();
+    EXPECT_FALSE(rc->Saved());
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(OnHand("P3"), start + 2);
+    rc->Unload();
+
+    Receive("PO1");
+    EXPECT_EQ(Quantities(1), "2/1");
+    SetReceived(1, "3");
+    Save();
+    EXPECT_FALSE(rc->IsLoaded());
+    EXPECT_EQ(OnHand("P3"), start + 3);
+    EXPECT_EQ(Receipts(), QStringList{"P3 1 PO1 ACME T1"});
 }
 
 // Receiving never makes a line: the save refuses a line that is gone rather than write a new one.
