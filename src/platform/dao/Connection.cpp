@@ -31,6 +31,9 @@ int64_t g_lastLockWaitMs = 0;
 
 // Connections whose transaction the engine has ended and the program has not yet unwound.
 int g_endedTransactions = 0;
+// Each time a transaction was found ended (the failing statement, a statement or commit refused
+// inside one): a retry loop that sees it move knows its failure came from a transaction that is gone.
+int64_t g_endedEvents = 0;
 
 // Never destroyed: a connection held by a static handle (the program's database handle, a
 // workspace) closes during static destruction, after any function-local static made later would
@@ -683,6 +686,7 @@ void Connection::NoteEnded(const Error &e)
     ended_ = true;
     endedError_ = Error(e.Number, e.Description);
     ++g_endedTransactions;
+    ++g_endedEvents;
 }
 
 void Connection::Fail(int rc, const QString &sql)
@@ -697,7 +701,10 @@ void Connection::RefuseIfEnded()
 {
     if (!ended_ && depth_ > 0 && sqlite3_get_autocommit(db_))
         NoteEnded(Error(errGeneral, QStringLiteral("The transaction was rolled back by the database engine.")));
-    if (ended_) throw Error(endedError_.Number, endedError_.Description);
+    if (ended_) {
+        ++g_endedEvents;
+        throw Error(endedError_.Number, endedError_.Description);
+    }
 }
 
 void Connection::LeaveEnded()
@@ -708,6 +715,7 @@ void Connection::LeaveEnded()
 }
 
 bool TransactionEnded() { return g_endedTransactions > 0; }
+int64_t EndedTransactionEvents() { return g_endedEvents; }
 
 // A savepoint statement through the statement cache: a booking inside a caller's transaction
 // opens and releases one per call.

@@ -148,5 +148,8 @@ int64_t TakeLockWaitMs();
 // being unwound by the program: no statement runs, nothing is retried, no commit succeeds until
 // every level of it has been rolled back.
 bool TransactionEnded();
+// Grows each time a statement or commit meets an ended transaction (or ends one): a failure during
+// which it grew came from a transaction that is gone, and is not to be retried.
+int64_t EndedTransactionEvents();
 
 } // namespace tb::dao
