@@ -1,6 +1,7 @@
 // Loading and saving a receipt: what the save stores and books, the back-order question, and saves
 // that another workstation or the database refuse, which leave everything as it was.
 #include "ReceiveFixture.h"
+#include "support/FullDisk.h"
 
 #include "core/ModSettings.h"
 #include "platform/dao/Recordset.h"
@@ -326,6 +327,36 @@ TEST_F(ReceiveSaveTest, TheSecondWorkstationsReceiptIsRefusedAndNoStockIsLost)
     EXPECT_FALSE(rc->IsLoaded());
     EXPECT_EQ(OnHand("P3"), start + 3);
     EXPECT_EQ(Receipts(), QStringList{"P3 1 PO1 ACME T1"});
+}
+
+// A receipt on a full disk, the file running out of room at every point of the save in turn: each
+// failed save leaves header, lines, on-hand and ledger as they were, with one message, and the
+// window open; with room the same window books each line once.
+TEST_F(ReceiveSaveTest, AReceiptOnAFullDiskIsAllOrNothing)
+{
+    StoreOrder("PO1", 10, {{"P1", 2, 0, 2}, {"P2", 3, 0, 3}, {"P3", 4, 0, 4}, {"P4", 1, 0, 1}, {"10", 5, 0, 5}});
+    test::FullDisk::UseSmallPages(database.Db().Handle());
+    Receive("PO1");
+    rc->ReceiveAllRows();
+    test::ShownBoxes boxes;
+    const int needed = test::SweepFullDisk(
+        database.Db().Handle(),
+        [&] {
+            Save();
+            return !rc->IsLoaded();
+        },
+        [&] { return Snapshot(); },
+        [&] {
+            EXPECT_EQ(boxes.Shown.filter("Database error - unable to save purchase order.").size(), 1)
+                << boxes.Shown.join('\n').toStdString();
+            EXPECT_EQ(boxes.Shown.size(), 1);
+            boxes.Shown.clear();
+            EXPECT_TRUE(rc->IsLoaded());
+        });
+    EXPECT_GT(needed, 1) << "the disk filled in the middle of the save";
+    EXPECT_EQ(Receipts(), (QStringList{"P1 2 PO1 ACME T1", "P2 3 PO1 ACME T1", "P3 4 PO1 ACME T1", "P4 1 PO1 ACME T1",
+                                       "10 5 PO1 ACME T1"}));
+    EXPECT_EQ(Value("SELECT Status FROM Ze18POHeader").ToLong(), 99);
 }
 
 // Receiving never makes a line: the save refuses a line that is gone rather than write a new one.
