@@ -58,17 +58,17 @@ TEST_F(FullDiskTest, EverySaveIsAllOrNothing)
 {
     const struct {
         const char *save;
-        std::function<void(FullDiskTest &)> prepare;
+        std::function<void()> prepare;
         std::function<bool()> run;
         int type, rows;            // the ledger rows a successful save books
     } cases[] = {
         {"repair order close",
-         [](FullDiskTest &t) {
-             t.AddROHeader(QStringLiteral("RO1"), 0);
-             for (int i = 1; i <= 12; ++i) t.AddROLine(QStringLiteral("RO1"), 0, QStringLiteral("P%1").arg(i), 1.0 + i);
+         [this] {
+             AddROHeader(QStringLiteral("RO1"), 0);
+             for (int i = 1; i <= 12; ++i) AddROLine(QStringLiteral("RO1"), 0, QStringLiteral("P%1").arg(i), 1.0 + i);
          },
          [] { return CloseRepairOrder(QStringLiteral("RO1"), 0, false) > 0; }, 5, 12},
-        {"monthly snapshot", [](FullDiskTest &) {},
+        {"monthly snapshot", [] {},
          [this] {
              const int before = Ledger(7);
              MonthlyOnHandSnapshot();
@@ -78,7 +78,7 @@ TEST_F(FullDiskTest, EverySaveIsAllOrNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.save);
-        c.prepare(*this);
+        c.prepare();
         const int booked = Ledger(c.type);
         test::ShownBoxes boxes;
         int failures = 0;
