@@ -145,6 +145,7 @@ void DBRetrySucceeded()
 
 void ResetDBErrorHandler()
 {
+    dao::TakeLockWaitMs();
     *LastDBError = LastError{};
     g_processError = LastError{};
 }

@@ -258,6 +258,8 @@ TEST_F(SyncTest, ARefusedHeaderKeepsItsLinesOnTheHandheld)
         Sql("DELETE FROM Ze18PODetail");
         Sql("DELETE FROM Ze18POHeader");
         Sql("DELETE FROM Ze18HandheldUpload");
+        for (const QString table : {QStringLiteral("Ze18PODetail"), QStringLiteral("Ze18POHeader")})
+            IgnoreErrors([&] { ConduitHotSyncDB().Delete(table); });
         Handheld(QStringLiteral("Ze18PODetail"), {test::PODetail(QStringLiteral("PO7"), QStringLiteral("P1"), 2),
                                                   test::PODetail(QStringLiteral("PO8"), QStringLiteral("P1"), 3),
                                                   test::PODetail(QStringLiteral("PO7"), QStringLiteral("P2"), 1)});
@@ -451,13 +453,20 @@ TEST_F(SyncTest, UploadedRowsKeepTheirStoredForms)
                          "t2007-01-02 15:04:07"),
           QStringLiteral("-|i8|i0|tR1|-|tP2|tTape|tL2|tT2|i3|r2.5|r4.0099999999999998|i-1|t2007-01-02 15:04:07")}},
         {"Ze18ROHeader", {QStringLiteral("-|i0|tR1|t2007-01-01 09:00:00|i0|-|-|-|-|t2007-01-02 15:04:10|-|-|-|-|-|-|-|-|t2007-01-02 15:04:10")}},
+        // Each mark with the SHA-256 of its record's bytes, in lower-case hex.
         {"Ze18HandheldUpload",
-         {QStringLiteral("tShop 1|tZe18PODetail|r3250595045.0|i1|t2007-01-02 15:04:05"),
-          QStringLiteral("tShop 1|tZe18PODetail|r3250595045.0|i2|t2007-01-02 15:04:05"),
-          QStringLiteral("tShop 1|tZe18POHeader|r3250595045.0|i1|t2007-01-02 15:04:07"),
-          QStringLiteral("tShop 1|tZe18RODetail|r3250595045.0|i1|t2007-01-02 15:04:07"),
-          QStringLiteral("tShop 1|tZe18RODetail|r3250595045.0|i2|t2007-01-02 15:04:07"),
-          QStringLiteral("tShop 1|tZe18ROHeader|r3250595045.0|i1|t2007-01-02 15:04:10")}},
+         {QStringLiteral("tShop 1|tZe18PODetail|r3250595045.0|i1|t2007-01-02 15:04:05|"
+                         "t4c38336e79513f59dfd4c787cec2f652a73891c58d32d3db04d78ecfb12f79e8"),
+          QStringLiteral("tShop 1|tZe18PODetail|r3250595045.0|i2|t2007-01-02 15:04:05|"
+                         "tb2c75a7f57d96720f224c231046b0d8dfd35d9c7489ccf69edf0f37faf460692"),
+          QStringLiteral("tShop 1|tZe18POHeader|r3250595045.0|i1|t2007-01-02 15:04:07|"
+                         "t26956757070a9e945b0776bfc935d216756fdbeb0e20d842cdec30c9d0be7348"),
+          QStringLiteral("tShop 1|tZe18RODetail|r3250595045.0|i1|t2007-01-02 15:04:07|"
+                         "t456e83bf7a6c87ec66aebaee0f64e24c5bafa3360843ab6a525691b4e1b7814c"),
+          QStringLiteral("tShop 1|tZe18RODetail|r3250595045.0|i2|t2007-01-02 15:04:07|"
+                         "tb875b1669ca1ed8aa834a1bf522b5545cea33b217ec82b0a523fe946da3657bf"),
+          QStringLiteral("tShop 1|tZe18ROHeader|r3250595045.0|i1|t2007-01-02 15:04:10|"
+                         "tac9e024065c8e10c118be9f86d8f5651660a802f8595ff1f061d598e7ad2b011")}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(StoredRows(c.table).join(QLatin1Char('\n')).toStdString(), c.rows.join(QLatin1Char('\n')).toStdString()) << c.table;

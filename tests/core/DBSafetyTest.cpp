@@ -131,7 +131,9 @@ TEST_F(DBSafetyTest, ANormalOpenRemovesTheWorkFilesOfInterruptedRuns)
         QFile::copy(strDBFile, CompactWorkFile());
         MarkWorkFileComplete(CompactWorkFile());
         DBUseLock running;
-        if (held) ASSERT_TRUE(running.AcquireShared(migrate, 0));
+        if (held) {
+            ASSERT_TRUE(running.AcquireShared(migrate, 0));
+        }
         ASSERT_TRUE(OpenDB(true));
         CloseDB();
         running.Release();

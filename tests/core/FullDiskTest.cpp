@@ -30,7 +30,7 @@ protected:
     int Classes() { return dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Ze18Class")).Fields(0).Value().ToLong(); }
     void Add(int id)
     {
-        dbMain.Execute(QStringLiteral("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (?, ?)"), {id, QString(40, QLatin1Char('c'))});
+        dbMain.Execute(QStringLiteral("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (?, ?)"), {id, QString(20, QLatin1Char('c'))});
     }
     int32_t ErrorOf(const std::function<void()> &fn)
     {

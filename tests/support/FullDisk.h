@@ -80,9 +80,10 @@ inline int SweepFullDisk(sqlite3 *db, const std::function<bool()> &save, const s
             ok = save();
         }
         if (ok) return room;
-        EXPECT_EQ(state(), before) << "a failed save must leave the database as it was";
+        const QString after = state();
+        EXPECT_EQ(after, before) << "a failed save must leave the database as it was";
         failedOnce();
-        if (testing::Test::HasFailure()) return -1;
+        if (after != before) return -1;
     }
     return -1;
 }

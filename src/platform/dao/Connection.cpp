@@ -295,6 +295,7 @@ Connection::~Connection()
 
 void Connection::Simple(const char *sql)
 {
+    g_lastLockWaitMs = 0;      // the wait to report is this statement's
     char *err = nullptr;
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
     sqlite3_free(err);
@@ -304,6 +305,7 @@ void Connection::Simple(const char *sql)
 
 sqlite3_stmt *Connection::Prepare(const QString &sql)
 {
+    g_lastLockWaitMs = 0;      // the wait to report is this statement's
     if (sqlite3_stmt *s = cache_.take(sql)) return s;
     const QByteArray u = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
