@@ -258,7 +258,7 @@ TEST_F(SyncTest, ARefusedHeaderKeepsItsLinesOnTheHandheld)
         Sql("DELETE FROM Ze18PODetail");
         Sql("DELETE FROM Ze18POHeader");
         Sql("DELETE FROM Ze18HandheldUpload");
-        for (const QString table : {QStringLiteral("Ze18PODetail"), QStringLiteral("Ze18POHeader")})
+        for (const QString &table : {QStringLiteral("Ze18PODetail"), QStringLiteral("Ze18POHeader")})
             IgnoreErrors([&] { ConduitHotSyncDB().Delete(table); });
         Handheld(QStringLiteral("Ze18PODetail"), {test::PODetail(QStringLiteral("PO7"), QStringLiteral("P1"), 2),
                                                   test::PODetail(QStringLiteral("PO8"), QStringLiteral("P1"), 3),
