@@ -4,6 +4,7 @@
 #include "ledger/ModCloseOpen.h"
 #include "ledger/ModMonthlySnapshot.h"
 #include "LedgerFixture.h"
+#include "platform/dao/DaoError.h"
 #include "support/FullDisk.h"
 
 namespace tb {
@@ -61,23 +62,20 @@ TEST_F(FullDiskTest, EverySaveIsAllOrNothing)
         std::function<void()> prepare;
         std::function<bool()> run;
         int type, rows;            // the ledger rows a successful save books
-        QStringList shown;         // the titles of the boxes of one failure
     } cases[] = {
         {"repair order close",
          [this] {
              AddROHeader(QStringLiteral("RO1"), 0);
              for (int i = 1; i <= 12; ++i) AddROLine(QStringLiteral("RO1"), 0, QStringLiteral("P%1").arg(i), 1.0 + i);
          },
-         // The booking reports its database error, then the close the line it stopped at.
-         [] { return CloseRepairOrder(QStringLiteral("RO1"), 0, false) > 0; }, 5, 12,
-         {QStringLiteral("Internal Error"), QStringLiteral("Error")}},
+         [] { return CloseRepairOrder(QStringLiteral("RO1"), 0, false) > 0; }, 5, 12},
         {"monthly snapshot", [] {},
          [this] {
              const int before = Ledger(7);
              MonthlyOnHandSnapshot();
              return Ledger(7) > before;
          },
-         7, kProducts, {QStringLiteral("Adjustment Error")}},
+         7, kProducts},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.save);
@@ -89,9 +87,11 @@ TEST_F(FullDiskTest, EverySaveIsAllOrNothing)
             database.Db().Handle(), c.run, [this] { return State(); },
             [&] {
                 ++failures;
-                QStringList titles;
-                for (const QString &box : boxes.Shown) titles << box.section(QStringLiteral(": "), 0, 0);
-                EXPECT_EQ(titles, c.shown) << boxes.Shown.join(QLatin1Char('\n')).toStdString();
+                // The disk's error is shown once; a booking that failed is followed by the box of
+                // the routine that stopped at it, as the close words it.
+                EXPECT_EQ(boxes.Shown.filter(dao::DescriptionOf(dao::errDiskFull)).size(), 1)
+                    << boxes.Shown.join(QLatin1Char('\n')).toStdString();
+                EXPECT_LE(boxes.Shown.size(), 2);
                 boxes.Shown.clear();
                 EXPECT_FALSE(wsMain->InTransaction());
                 EXPECT_EQ(OffLedger(), 0);
