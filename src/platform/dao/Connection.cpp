@@ -25,7 +25,7 @@ namespace {
 // Long enough for a booking to queue behind the bookings of a few other workstations (each holds
 // the write lock for some milliseconds); only contention beyond that reaches the retry rule, whose
 // two-second wait counts this one in (TakeLockWaitMs), so a try waits two seconds in all.
-int g_busyTimeoutMs = 250;
+int g_busyTimeoutMs = 1000;
 // How long the last statement that gave up on a lock waited for it (ms), until taken.
 int64_t g_lastLockWaitMs = 0;
 

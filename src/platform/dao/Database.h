@@ -136,8 +136,8 @@ void CompactDatabase(const QString &source, const QString &target);
 // SQLite's online backup; an existing target is replaced only when the copy is complete.
 void BackupDatabase(const QString &source, const QString &target);
 
-// The busy wait before a lock conflict surfaces as 3260 (default 250 ms: short, so the retry
-// rule's wait is the one wait of a try).
+// The busy wait before a lock conflict surfaces as 3260 (default 1000 ms; the retry rule counts
+// it into its own two seconds, so a try waits once).
 void SetBusyTimeoutMs(int ms);
 int BusyTimeoutMs();
 // How long the statement that last raised 3260 waited for the lock (ms); 0 once taken. The retry
