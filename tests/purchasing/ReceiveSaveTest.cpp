@@ -335,6 +335,10 @@ TEST_F(ReceiveSaveTest, TheSecondWorkstationsReceiptIsRefusedAndNoStockIsLost)
 TEST_F(ReceiveSaveTest, AReceiptOnAFullDiskIsAllOrNothing)
 {
     StoreOrder("PO1", 10, {{"P1", 2, 0, 2}, {"P2", 3, 0, 3}, {"P3", 4, 0, 4}, {"P4", 1, 0, 1}, {"10", 5, 0, 5}});
+    // Earlier ledger rows, packed into full pages: the receipt's rows need new ones.
+    database.Db().ExecuteScript("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                "INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, AdjQty, OldQty, NewQty, Comment) "
+                                "SELECT 3, 'P1', datetime('2020-01-01', '+' || i || ' minutes'), 0, 0, 0, 'earlier' FROM n;");
     test::FullDisk::UseSmallPages(database.Db().Handle());
     Receive("PO1");
     rc->ReceiveAllRows();
