@@ -8,6 +8,7 @@
 #include "platform/system/Clock.h"
 #include "platform/vb/VbError.h"
 #include <QCoreApplication>
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -22,7 +23,7 @@ struct LastError {
 LastError LastConduitError;
 ConduitRefusal LastRefusal;
 
-constexpr int kWaitSteps = 40;       // 40 x 50 ms: the 2-second wait
+constexpr int kWaitMs = 2000;        // the 2-second wait, in steps of 50 ms
 constexpr int kWaitStepMs = 50;
 
 bool IsRefusedValue(int32_t number)
@@ -41,13 +42,16 @@ bool IsRefusedValue(int32_t number)
 }
 
 // The status window stays responsive while a lock conflict is waited out; inside a transaction
-// no events run, so nothing else can touch the database meanwhile.
-void RetryWait()
+// no events run, so nothing else can touch the database meanwhile. The busy wait the failed
+// statement spent on the lock counts in: a try waits two seconds in all.
+void RetryWait(int32_t number)
 {
-    for (int i = 0; i < kWaitSteps; ++i) {
+    const int64_t lockWait = dao::TakeLockWaitMs();
+    int wait = kWaitMs - (number == dao::errLocked ? static_cast<int>(std::clamp<int64_t>(lockWait, 0, kWaitMs)) : 0);
+    for (; wait > 0; wait -= kWaitStepMs) {
         if (QCoreApplication::instance() && !(blnDBOpen && dbMain.IsOpen() && dbMain.InTransaction()))
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        sys::CurrentClock().SleepMs(kWaitStepMs);
+        sys::CurrentClock().SleepMs(std::min(wait, kWaitStepMs));
     }
 }
 
@@ -83,9 +87,13 @@ bool ConduitOpenDB()
                         QStringLiteral(")"));
         return false;
     }
+    // The upload marks with their digests (version 502) are what this conduit needs of the file.
     bool current = false;
     try {
-        current = TableExists(dbMain, QStringLiteral("Ze18HandheldUpload"));
+        current = TableExists(dbMain, QStringLiteral("Ze18HandheldUpload")) &&
+                  dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Ze18HandheldUpload') "
+                                                      "WHERE name = 'RecordDigest' COLLATE NOCASE"))
+                          .Fields(0).Value().ToLong() == 1;
     } catch (...) {
     }
     if (!current) {
@@ -184,12 +192,12 @@ bool ConduitDBErrorHandler(int32_t number, const QString &description)
                                 description);
                 return false;
             }
-            RetryWait();
+            RetryWait(number);
             return true;
         }
         LastConduitError = LastError{1, description, number};
         ConduitLogExtended(QStringLiteral("Multiuser error: ") + QString::number(number) + QStringLiteral(" - ") + description);
-        RetryWait();
+        RetryWait(number);
         return true;
     } catch (...) {
         return false;

@@ -10,8 +10,9 @@
 namespace tb {
 
 // True when the database strDBFile is open. Already open: true without a line. A missing file,
-// one that cannot be opened, or one older than the conduit (without Ze18HandheldUpload: the
-// desktop program updates it at its next start): an error line and false, never retried.
+// one that cannot be opened, or one older than the conduit (without Ze18HandheldUpload or its
+// RecordDigest column: the desktop program updates it at its next start): an error line and
+// false, never retried.
 bool ConduitOpenDB();
 // Closes dbMain, every error passed over.
 void ConduitCloseDB();

@@ -7,7 +7,9 @@
 #include "core/zModStatus.h"
 #include "platform/dao/DaoError.h"
 #include "platform/system/Clock.h"
-#include <QSet>
+#include "platform/vb/ErrorText.h"
+#include <QCryptographicHash>
+#include <QHash>
 #include <vector>
 
 namespace tb {
@@ -35,57 +37,96 @@ struct UploadRun {
     std::vector<hotsync::AdapterRecord> records;
     int32_t synced = 0;
     int32_t alreadyUploaded = 0;
+    int32_t kept = 0;           // refused records, left on the handheld for the next sync
 };
 
-void MarkHandled(const UploadRun &run, int32_t recordID, const QDateTime &now)
+// The digest kept with a record's mark: a record of the same identity is the same record only
+// when its bytes are the same.
+QString RecordDigest(const QByteArray &data)
 {
-    dbMain.Execute(QStringLiteral("INSERT INTO Ze18HandheldUpload (HotSyncUser, TableName, DBCreated, RecordUID, DateUploaded) "
-                                  "VALUES (?, ?, ?, ?, ?)"),
-                   {strHotSyncUser, run.table, run.created, recordID, now});
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+}
+
+void MarkHandled(const UploadRun &run, int32_t recordID, const QString &digest, const QDateTime &now)
+{
+    dbMain.Execute(QStringLiteral("INSERT OR REPLACE INTO Ze18HandheldUpload (HotSyncUser, TableName, DBCreated, RecordUID, "
+                                  "DateUploaded, RecordDigest) VALUES (?, ?, ?, ?, ?, ?)"),
+                   {strHotSyncUser, run.table, run.created, recordID, now, digest});
+}
+
+// A record's refusal: rolled back on its own, logged, and left unmarked on the handheld.
+void Refused(UploadRun &run, const QString &description)
+{
+    wsMain->Rollback();
+    HotSyncLogError(QStringLiteral("Error syncing ") + run.table + QStringLiteral(" - ") + description);
+    ++run.kept;
 }
 
 // One attempt at the whole upload inside one transaction; raises what the retry rule is to judge.
-void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler)
+void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const UploadPreparation &prepare)
 {
     run.synced = 0;
     run.alreadyUploaded = 0;
+    run.kept = 0;
     wsMain->BeginTrans();
     const QDateTime now = sys::Now();
     dbMain.Execute(QStringLiteral("DELETE FROM Ze18HandheldUpload WHERE DateUploaded < ?"), {now.addDays(-kKeepUploadedDays)});
-    QSet<int32_t> done;
+    // Record ID -> the digest of the record marked with it (Null for marks made before digests
+    // were kept: those still pass over their record by its identity alone).
+    QHash<int32_t, QString> done;
     {
         dao::Recordset rs = dbMain.OpenRecordset(
-            QStringLiteral("SELECT RecordUID FROM Ze18HandheldUpload WHERE HotSyncUser = ? AND TableName = ? AND DBCreated = ?"),
+            QStringLiteral("SELECT RecordUID, RecordDigest FROM Ze18HandheldUpload WHERE HotSyncUser = ? AND TableName = ? "
+                           "AND DBCreated = ?"),
             {strHotSyncUser, run.table, run.created});
-        for (; !rs.EOF(); rs.MoveNext()) done.insert(rs.Fields(0).Value().ToLong());
+        for (; !rs.EOF(); rs.MoveNext()) {
+            const vb::Variant digest = rs.Fields(1).Value();
+            done.insert(rs.Fields(0).Value().ToLong(), digest.IsNull() ? QString() : digest.ToString());
+        }
     }
+    if (prepare) prepare();
     int32_t number = 0;
     const UserLogBatch batch;
     for (const hotsync::AdapterRecord &record : run.records) {
         ConduitKillPoint(run.table + QLatin1Char(':') + QString::number(++number));
-        if (done.contains(record.RecordID)) {
-            ++run.alreadyUploaded;
-            continue;
+        const QString digest = RecordDigest(record.Data);
+        if (const auto mark = done.constFind(record.RecordID); mark != done.constEnd()) {
+            if (mark->isNull() || *mark == digest) {
+                ++run.alreadyUploaded;
+                continue;
+            }
+            HotSyncLog(QStringLiteral("PDA file ") + run.table + QStringLiteral(": record ") + QString::number(record.RecordID) +
+                       QStringLiteral(" differs from the record uploaded before under the same ID - uploaded as a new record"));
         }
         RecordOutcome outcome = RecordOutcome::Skipped;
         wsMain->BeginTrans();     // the record's savepoint
         try {
             outcome = handler(record.Data);
             wsMain->CommitTrans();
+        } catch (const RecordKept &e) {
+            Refused(run, e.Description);
+            continue;
         } catch (const dao::Error &e) {
-            wsMain->Rollback();
-            if (!IsRecordRefusal(e.Number)) throw;
-            HotSyncLogError(QStringLiteral("Error syncing ") + run.table + QStringLiteral(" - ") + e.Description);
+            // An error that ended the transaction is the upload's, whatever its number.
+            if (!IsRecordRefusal(e.Number) || dao::TransactionEnded()) {
+                wsMain->Rollback();
+                throw;
+            }
+            Refused(run, e.Description);
+            continue;
         } catch (const vb::Error &e) {
-            wsMain->Rollback();
-            if (!IsRecordRefusal(e.Number)) throw;
-            HotSyncLogError(QStringLiteral("Error syncing ") + run.table + QStringLiteral(" - ") + e.Description);
+            if (!IsRecordRefusal(e.Number) || dao::TransactionEnded()) {
+                wsMain->Rollback();
+                throw;
+            }
+            Refused(run, e.Description);
+            continue;
         } catch (...) {
             wsMain->Rollback();
             throw;
         }
-        MarkHandled(run, record.RecordID, now);
-        done.insert(record.RecordID);
+        MarkHandled(run, record.RecordID, digest, now);
+        done.insert(record.RecordID, digest);
         if (outcome == RecordOutcome::Written) {
             ++run.synced;
             SetStatusProgress(run.synced);
@@ -113,7 +154,7 @@ void ConduitKillPoint(const QString &where)
     if (g_killHook) g_killHook(where);
 }
 
-void RunUpload(const QString &table, const RecordHandler &handler)
+void RunUpload(const QString &table, const RecordHandler &handler, const UploadPreparation &prepare)
 {
     ConduitLogExtended(QStringLiteral("Staring sync: ") + table);
     UploadRun run;
@@ -152,7 +193,7 @@ void RunUpload(const QString &table, const RecordHandler &handler)
         QString description;
         int32_t number = 0;
         try {
-            if (CatchDBError([&] { UploadInOneTransaction(run, handler); }, number, description)) break;
+            if (CatchDBError([&] { UploadInOneTransaction(run, handler, prepare); }, number, description)) break;
         } catch (const UploadAbandoned &e) {
             RollbackTo(level);
             HotSyncLogError(QStringLiteral("Error syncing ") + table + QStringLiteral(" - ") + e.Description);
@@ -174,11 +215,30 @@ void RunUpload(const QString &table, const RecordHandler &handler)
                            QStringLiteral(" records already uploaded"));
     HotSyncLogStatus(QStringLiteral("Finished syncing ") + table + QStringLiteral(" (") + QString::number(run.synced) +
                      QStringLiteral(" records synced)"));
-    DeleteHandheldTable(table);
+    // What was not stored stays on the handheld: the table comes back with the next sync, its
+    // stored records passed over by their marks.
+    if (run.kept > 0)
+        ConduitLog(QStringLiteral("PDA file ") + table + QStringLiteral(" kept on the handheld: ") + QString::number(run.kept) +
+                   QStringLiteral(" records not stored"));
+    else
+        DeleteHandheldTable(table);
     ResetStatusProgress();
 }
 
-void UploadPODetail() { RunUpload(QStringLiteral("Ze18PODetail"), &HandlePODetail); }
+void UploadPODetail()
+{
+    // The headers the header upload will refuse, known before any line is stored: their lines
+    // stay on the handheld with them.
+    std::vector<QByteArray> headers;
+    IgnoreErrors([&] {
+        std::unique_ptr<hotsync::RecordAdapter> adapter = ConduitHotSyncDB().Open(QStringLiteral("Ze18POHeader"));
+        adapter->Position(0);
+        hotsync::AdapterRecord record;
+        while (adapter->ReadNext(record)) headers.push_back(record.Data);
+    });
+    RunUpload(QStringLiteral("Ze18PODetail"), &HandlePODetail, [&headers] { FindRefusedPOHeaders(headers); });
+    FindRefusedPOHeaders({});
+}
 void UploadPOHeader() { RunUpload(QStringLiteral("Ze18POHeader"), &HandlePOHeader); }
 void UploadRODetail() { RunUpload(QStringLiteral("Ze18RODetail"), &HandleRODetail); }
 void UploadROHeader() { RunUpload(QStringLiteral("Ze18ROHeader"), &HandleROHeader); }

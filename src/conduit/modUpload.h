@@ -6,14 +6,18 @@
 // Each upload is one transaction: the handheld table is read whole, every record is handled inside
 // one wsMain transaction together with a Ze18HandheldUpload row that marks it as handled, the
 // transaction commits, and only then is the handheld table deleted. A record already marked
-// (the same user, table, handheld creation time and record ID) is passed over, so a sync cut off
-// after its commit, or a table offered twice, books nothing twice. A record the database refuses
-// (its data ends early, a value does not fit its column) is rolled back on its own and skipped
-// with an error line; an error the retry rule gives up on rolls the whole upload back and leaves
-// the table on the handheld for the next sync.
+// (the same user, table, handheld creation time and record ID, and the same bytes: the mark keeps
+// their digest) is passed over, so a sync cut off after its commit, or a table offered twice,
+// books nothing twice; a record of the same identity with other bytes is a new record and is
+// uploaded, with a line saying so. A record the database refuses (its data ends early, a value
+// does not fit its column, a quantity is no finite number in range, the line of a header that is
+// refused) is rolled back on its own with an error line, left unmarked, and its table stays on
+// the handheld for the next sync; an error the retry rule gives up on rolls the whole upload back
+// and leaves the table on the handheld too.
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace tb {
 
@@ -33,8 +37,22 @@ enum class RecordOutcome {
 };
 using RecordHandler = std::function<RecordOutcome(const QByteArray &data)>;
 
+// Runs inside the upload's transaction before its first record, on each attempt.
+using UploadPreparation = std::function<void()>;
 // The shared upload loop over the handheld table `table`.
-void RunUpload(const QString &table, const RecordHandler &handler);
+void RunUpload(const QString &table, const RecordHandler &handler, const UploadPreparation &prepare = {});
+
+// A handler's refusal of its record in words of its own: rolled back alone, logged as "Error
+// syncing <table> - <Description>", and left on the handheld.
+struct RecordKept {
+    QString Description;
+};
+
+// The purchase-order IDs of these handheld header records that the header upload would refuse (a
+// value that does not fit its column), found inside the running transaction without keeping
+// anything; HandlePODetail keeps the lines of those orders on the handheld. An empty list forgets
+// them.
+void FindRefusedPOHeaders(const std::vector<QByteArray> &headers);
 
 // A handler's failure that must roll the whole upload back without asking the retry rule again
 // (it has already given up).

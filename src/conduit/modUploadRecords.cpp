@@ -12,10 +12,12 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Recordset.h"
 #include "platform/system/Clock.h"
+#include "platform/vb/ErrorText.h"
 #include "platform/vb/VbStrings.h"
 #include <cfenv>
 #include <cmath>
 #include <QHash>
+#include <QSet>
 #include <map>
 #include <memory>
 
@@ -141,7 +143,53 @@ private:
     dao::Params values_;
 };
 
+// Purchase orders whose handheld header the header upload would refuse (FindRefusedPOHeaders).
+QSet<QString> g_refusedPOHeaders;
+
+// The new header row of a handheld header record, written; raises what refuses it.
+void InsertPOHeader(const QString &poID, const QByteArray &data, int32_t at)
+{
+    RowWrite row(QStringLiteral("Ze18POHeader"));
+    row.Set(QStringLiteral("POID"), poID);
+    row.Set(QStringLiteral("PODate"), HandheldSecondsToDate(data, at));
+    row.Set(QStringLiteral("TechID"), Text(BytesToString(data, at)));
+    row.Set(QStringLiteral("VendorID"), Text(BytesToString(data, at)));
+    row.Set(QStringLiteral("Status"), int32_t(0));
+    const QDateTime now = sys::Now();
+    row.Set(QStringLiteral("DateUploaded"), now).Set(QStringLiteral("DateUpdated"), now).Insert();
+}
+
+bool HeaderStored(const QString &poID)
+{
+    return !dbMain.OpenRecordset(QStringLiteral("SELECT POID FROM Ze18POHeader WHERE POID = ?"), {poID}).EOF();
+}
+
 } // namespace
+
+void FindRefusedPOHeaders(const std::vector<QByteArray> &headers)
+{
+    g_refusedPOHeaders.clear();
+    for (const QByteArray &data : headers) {
+        int32_t at = 0;
+        QString poID;
+        try {
+            poID = TrimmedText(data, at);
+        } catch (const vb::Error &) {
+            continue;      // no ID to keep lines by; the header upload logs the record
+        }
+        if (poID.isEmpty() || g_refusedPOHeaders.contains(poID) || HeaderStored(poID)) continue;
+        // Written inside a savepoint of its own and rolled back: exactly what the header upload
+        // would meet, with nothing kept.
+        wsMain->BeginTrans();
+        int32_t number = 0;
+        QString description;
+        const bool written = CatchDBError([&] { InsertPOHeader(poID, data, at); }, number, description);
+        IgnoreErrors([] { wsMain->Rollback(); });
+        if (written) continue;
+        if (!IsRecordRefusal(number) || dao::TransactionEnded()) throw dao::Error(number, description);
+        g_refusedPOHeaders.insert(poID);
+    }
+}
 
 RecordOutcome HandlePODetail(const QByteArray &data)
 {
@@ -167,6 +215,10 @@ RecordOutcome HandlePODetail(const QByteArray &data)
     if (name.isEmpty())
         return Skip(QStringLiteral("PO ID ") + poID + QStringLiteral(" can't order product ") + productID +
                     QStringLiteral(" - this product is not longer valid"));
+    // A line stored without its header would stay without one for good.
+    if (g_refusedPOHeaders.contains(poID))
+        throw RecordKept{QStringLiteral("PO ID ") + poID + QStringLiteral(" - the header of this order was refused, so its line ") +
+                         QStringLiteral("for product ") + productID + QStringLiteral(" is kept on the handheld")};
     {
         dao::Recordset header = dbMain.OpenRecordset(QStringLiteral("SELECT Status FROM Ze18POHeader WHERE POID = ?"), {poID});
         if (!header.EOF() && NullToZero(header.Fields(0).Value()).ToLong() != 0)
@@ -208,16 +260,8 @@ RecordOutcome HandlePOHeader(const QByteArray &data)
     const QString poID = TrimmedText(data, at);
     AppendUserLog(QStringLiteral("POID ID = ") + poID);
     if (poID.isEmpty()) return Skip(QStringLiteral("PO ID is blank - record skipped"));
-    if (!dbMain.OpenRecordset(QStringLiteral("SELECT POID FROM Ze18POHeader WHERE POID = ?"), {poID}).EOF())
-        return RecordOutcome::PassedOver;
-    RowWrite row(QStringLiteral("Ze18POHeader"));
-    row.Set(QStringLiteral("POID"), poID);
-    row.Set(QStringLiteral("PODate"), HandheldSecondsToDate(data, at));
-    row.Set(QStringLiteral("TechID"), Text(BytesToString(data, at)));
-    row.Set(QStringLiteral("VendorID"), Text(BytesToString(data, at)));
-    row.Set(QStringLiteral("Status"), int32_t(0));
-    const QDateTime now = sys::Now();
-    row.Set(QStringLiteral("DateUploaded"), now).Set(QStringLiteral("DateUpdated"), now).Insert();
+    if (HeaderStored(poID)) return RecordOutcome::PassedOver;
+    InsertPOHeader(poID, data, at);
     return RecordOutcome::Written;
 }
 
@@ -295,6 +339,9 @@ RecordOutcome HandlePhysical(const QByteArray &data)
     int32_t at = 0;
     const QString productID = TrimmedText(data, at);
     const float qty = BytesToSingle(data, at);
+    // A count is a finite number in the range of the program's quantities, as the order
+    // quantities are (overflow refuses the record): infinity or 1e30 never becomes on-hand.
+    ToCurrency(qty);
     const QString techID = TrimmedText(data, at);
     const QString comment = TrimmedText(data, at);
     strCurrentTechID = techID;

@@ -36,17 +36,21 @@ bool InTransaction()
 // The 2 seconds before a retry. Outside a transaction, repaints and timers run meanwhile so the
 // window does not freeze; user input waits, so no second operation starts in the middle of this
 // one. Inside a transaction nothing runs: another handler could otherwise write into it.
-void RetryWait()
+// The busy wait the failed statement already spent on the lock counts in, so a try waits two
+// seconds in all.
+void RetryWait(int32_t number)
 {
     sys::Clock &clock = sys::CurrentClock();
+    const int64_t lockWait = dao::TakeLockWaitMs();
+    const int64_t wait = kRetryWaitMs - (number == dao::errLocked ? std::clamp<int64_t>(lockWait, 0, kRetryWaitMs) : 0);
     if (InTransaction() || !QCoreApplication::instance()) {
-        clock.SleepMs(kRetryWaitMs);
+        if (wait > 0) clock.SleepMs(static_cast<int>(wait));
         return;
     }
     const int64_t start = clock.MonotonicMs();
-    for (int64_t waited = 0; waited < kRetryWaitMs; waited = clock.MonotonicMs() - start) {
+    for (int64_t waited = 0; waited < wait; waited = clock.MonotonicMs() - start) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        clock.SleepMs(static_cast<int>(std::min<int64_t>(kWaitSliceMs, kRetryWaitMs - waited)));
+        clock.SleepMs(static_cast<int>(std::min<int64_t>(kWaitSliceMs, wait - waited)));
     }
 }
 
@@ -117,7 +121,7 @@ bool DBErrorHandler(int32_t number, const QString &description)
         if (last.Count > 0 && number == last.Number && description == last.Description) {
             if (last.Count < std::numeric_limits<int16_t>::max()) ++last.Count;
             if (last.Count <= 10) {
-                RetryWait();
+                RetryWait(number);
                 return true;
             }
             RefuseLine(number, description);
@@ -127,7 +131,7 @@ bool DBErrorHandler(int32_t number, const QString &description)
         last.Number = number;
         last.Description = description;
         LogExtended(QStringLiteral("Multiuser error: ") + QString::number(number) + QStringLiteral(" - ") + description);
-        RetryWait();
+        RetryWait(number);
         return true;
     } catch (...) {
         return false;
@@ -141,6 +145,7 @@ void DBRetrySucceeded()
 
 void ResetDBErrorHandler()
 {
+    dao::TakeLockWaitMs();
     *LastDBError = LastError{};
     g_processError = LastError{};
 }

@@ -95,6 +95,7 @@ auto RetryDB(const QString &routineName, F &&fn) -> decltype(fn())
     for (;;) {
         int32_t number = 0;
         QString description;
+        const int64_t ended = dao::EndedTransactionEvents();
         if constexpr (std::is_void_v<Result>) {
             if (CatchDBError(fn, number, description)) {
                 if (retried) DBRetrySucceeded();
@@ -108,7 +109,9 @@ auto RetryDB(const QString &routineName, F &&fn) -> decltype(fn())
                 return std::move(*result);
             }
         }
-        if (!AskRetryRule(number, description))
+        // A statement whose failure ended the transaction it ran in is never run again there: the
+        // transaction is gone, and every scope above unwinds without committing.
+        if (dao::TransactionEnded() || dao::EndedTransactionEvents() != ended || !AskRetryRule(number, description))
             throw dao::Error(number, description, routineName);
         retried = true;
     }

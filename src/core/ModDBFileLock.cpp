@@ -259,6 +259,12 @@ void ClearWorkFileMark(const QString &databaseFile)
     if (sqlite3_open_v2(QFile::encodeName(databaseFile).constData(), &db.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return;
     sqlite3_busy_timeout(db.db, 0);
+    // Written only when set: a database opened at each start is not rewritten for nothing.
+    try {
+        if (PragmaNumber(db.db, "PRAGMA user_version") != kCompleteMark) return;
+    } catch (const dao::Error &) {
+        return;
+    }
     sqlite3_exec(db.db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
 }
 

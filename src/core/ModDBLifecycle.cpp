@@ -129,6 +129,32 @@ bool OfferWorkFileBack()
     return false;
 }
 
+// The database opened as it is: whatever an interrupted compact, update, recovery or migration
+// left beside it is older than it. A recovery file without the mark is one the update kept for
+// inspection (never offered back); the reopen at the end of a running update leaves all alone.
+void RemoveStaleWorkFiles()
+{
+    if (lifecycle_detail::updateInProgress) return;
+    const struct {
+        QString path;
+        bool onlyWhenMarked;
+    } files[] = {{CompactWorkFile(), false}, {RecoveryFilePath(), true}, {MigrationWorkFile(), false}};
+    for (const auto &f : files) {
+        const QString journal = f.path + QStringLiteral("-journal");
+        if (!FileExists(f.path) && !FileExists(journal)) continue;
+        if (f.onlyWhenMarked && FileExists(f.path) && !IsCompleteWorkFile(f.path)) continue;
+        DBUseLock probe;
+        if (!probe.AcquireExclusive(f.path)) continue;    // a run of another program still works on it
+        IgnoreErrors([&] {
+            KillFile(journal);
+            KillFile(f.path);
+        });
+        if (!FileExists(f.path) && !FileExists(journal))
+            LogHistory(QStringLiteral("Removed the work file ") + f.path + QStringLiteral(" left by an interrupted run"));
+    }
+    ClearWorkFileMark(strDBFile);
+}
+
 // Step 7 of the open: compares the database with the template. True when the database may be used.
 bool CheckVersion()
 {
@@ -246,6 +272,11 @@ QString ProductName() { return QStringLiteral("Tallybay Pro"); }
 
 QString EmptyTemplatePath() { return strDBFile + QStringLiteral("_empty"); }
 
+QString MigrationWorkFile()
+{
+    return QFileInfo(strDBFile).absolutePath() + QStringLiteral("/Migrate.mdb");
+}
+
 QString CompactWorkFile()
 {
     return zModGeneral::EnsureTrailing(strAppPath, QStringLiteral("/")) + QStringLiteral("compact.mdb");
@@ -314,7 +345,10 @@ bool OpenDB(bool checkVersion)
     if (blnDBOpen) return true;
     bool result = false;
     try {
-        if (!FileExists(strDBFile)) OfferWorkFileBack();
+        // A database made or restored by this open leaves the work files alone: the user may have
+        // declined one of them.
+        const bool existed = FileExists(strDBFile);
+        if (!existed) OfferWorkFileBack();
         if (!FileExists(strDBFile)) {
             LogHistory(QStringLiteral("The primary database file ") + strDBFile +
                        QStringLiteral(" does not exist.  Copying from empty database."));
@@ -350,6 +384,7 @@ bool OpenDB(bool checkVersion)
         }
         LogHistory(QStringLiteral("Database opened successfully"));
         blnDBOpen = true;
+        if (existed) RemoveStaleWorkFiles();
         result = checkVersion ? CheckVersion() : true;
     } catch (const std::exception &e) {
         const QString msg = QStringLiteral("Unable to open the database.") +

@@ -13,7 +13,11 @@ namespace tb {
 // True when the database is open and may be used. With checkVersion, an older database is updated
 // (once per start), a newer one or an unreadable template refuses. A false result leaves the
 // database closed. After a finished update, and on a remote client whose server database is out
-// of date, it ends the program (Services().Terminate()).
+// of date, it ends the program (Services().Terminate()). A database that was there and opens as
+// it is leaves the work files of interrupted runs stale: the compact's, a recovery's or update's
+// marked complete, the migration's with its journal are removed (a file another program's run
+// still holds stays), and the database's own completeness mark is cleared, so a copy older than
+// the database is never offered back.
 bool OpenDB(bool checkVersion);
 // Unloads the working windows, then closes the connection. Never fails.
 void CloseDB();
@@ -44,6 +48,9 @@ bool IsBackupCopyName(const QString &fileName);
 bool BackupOneFile(const QString &file, QString &backupPath);
 QString EmptyTemplatePath();       // strDBFile + "_empty"
 QString CompactWorkFile();         // strAppPath + "compact.mdb"
+// "Migrate.mdb" in the folder of the program database: the Lite migration's work file. Its run
+// holds the file's use lock (ModDBFileLock.h) shared while it works on it.
+QString MigrationWorkFile();
 // The product name shown in the downgrade message.
 QString ProductName();
 

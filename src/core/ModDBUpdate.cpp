@@ -39,7 +39,11 @@ constexpr int32_t kVersionVendorSplit = 500;
 // three-value IN list), and the table of handheld records already stored (Ze18HandheldUpload)
 // is new; rows copy unchanged.
 constexpr int32_t kVersionTypeChecks = 501;
-static_assert(schema::kDBVersion >= kVersionTypeChecks, "the template lags behind the update's last step");
+// 502: the conduit's upload marks keep a digest of the record's bytes (Ze18HandheldUpload's
+// RecordDigest); marks copied from an older database have none and still pass over their record.
+constexpr int32_t kVersionUploadDigest = 502;
+static_assert(kVersionUploadDigest > kVersionTypeChecks && schema::kDBVersion >= kVersionUploadDigest,
+              "the template lags behind the update's last step");
 
 const QString kCrLf = QStringLiteral("\r\n");
 

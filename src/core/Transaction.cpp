@@ -25,6 +25,12 @@ Transaction::~Transaction() { Rollback(); }
 void Transaction::Commit()
 {
     if (!active_) return;
+    // A transaction the engine ended by itself has nothing left to commit: the scope unwinds and
+    // raises the error that ended it, once, without a retry.
+    if (const std::optional<dao::Error> ended = ws_->EndedTransaction()) {
+        Rollback();
+        throw dao::Error(ended->Number, ended->Description, routine_);
+    }
     RetryDB(routine_, [this] { ws_->CommitTrans(); });
     active_ = false;
     Ended();

@@ -66,6 +66,10 @@ LiteMigrationResult BuildAndSwap(LiteReader &lite, QString &step)
     if (!MakeDatabase(work))
         throw vb::Error(3044, QStringLiteral("the new database ") + work +
                                   QStringLiteral(" could not be made from the empty database - see the log"));
+    // Held until the work file is in place: a start elsewhere takes it for an interrupted run's
+    // leftover only when nobody holds it.
+    DBUseLock workInUse;
+    workInUse.AcquireShared(work, 0);
     dao::Workspace ws;
     dao::Database fresh = ws.OpenDatabase(work);
     ShowStatus(QStringLiteral("Migrating Data"));

@@ -2,6 +2,7 @@
 // tables and the clearing of the sync program's data folder.
 #include "db_tools/ModMigrateLite.h"
 
+#include "core/ModDBLifecycle.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
@@ -286,10 +287,7 @@ QStringList LiteColumnsRead(const QString &table)
     return out;
 }
 
-QString MigrateWorkFile()
-{
-    return QFileInfo(strDBFile).absolutePath() + QStringLiteral("/Migrate.mdb");
-}
+QString MigrateWorkFile() { return MigrationWorkFile(); }
 
 QString CheckLiteDatabase(const QString &path)
 {

@@ -5,6 +5,7 @@
 // its back orders open. The window, its events and Exit are in frmPOReceive.cpp; the lines,
 // receive steps and scans in frmPOReceiveLines.cpp; loading and saving in frmPOReceiveSave.cpp.
 #include "platform/forms/Form.h"
+#include <QHash>
 #include "platform/vb/Currency.h"
 #include "purchasing/POListWindow.h"
 #include "winbase/CallBacks.h"
@@ -86,6 +87,9 @@ private:
     QString strFindText;
     // Loading stopped part-way: a save would store a list it did not read in full.
     bool blnLoadFailed = false;
+    // Each line's received quantity as loaded (by PODetailID): the save books what this window
+    // received since, and refuses when another workstation changed it meanwhile.
+    QHash<int32_t, float> loadedReceived_;
 };
 
 } // namespace tb

@@ -63,6 +63,7 @@ void frmPOReceive::InitForm(const QString &POID)
                 {id});
             grdData->SetRows(1);
             grdData->SetRedraw(false);
+            loadedReceived_.clear();
             for (; !lines.EOF(); lines.MoveNext()) {
                 QStringList cells(kCols);
                 cells[colProductID] = vb::NzText(lines.Value(QStringLiteral("ProductID")));
@@ -72,6 +73,8 @@ void frmPOReceive::InitForm(const QString &POID)
                 cells[colUnitSize] = size > 0 ? vb::SingleToString(size) : QStringLiteral("1");
                 cells[colQtyOrdered] = NumberText(lines.Value(QStringLiteral("QtyOrdered")));
                 cells[colQtyReceived] = NumberText(lines.Value(QStringLiteral("QtyReceived")));
+                loadedReceived_.insert(static_cast<int32_t>(NumberOf(cells[colDetailID])),
+                                       static_cast<float>(NumberOf(cells[colQtyReceived])));
                 cells[colQtyBackordered] = NumberText(lines.Value(QStringLiteral("QtyBackOrder")));
                 dao::Recordset product = dbMain.OpenRecordset(
                     QStringLiteral("SELECT ProductName, Cost FROM Ze18Product WHERE ProductID = ?"), {cells[colProductID]});
@@ -210,6 +213,14 @@ bool frmPOReceive::SaveReceipt()
                 const float storedReceived = static_cast<float>(NumberOf(NumberText(line.Value(QStringLiteral("QtyReceived")))));
                 const vb::Variant unitList = NullToZero(line.Value(QStringLiteral("ProductUnitList")));
                 line.Close();
+                // Another workstation received on this line since it was loaded: booking against
+                // its stored quantity would lose that receipt or this one.
+                const auto loaded = loadedReceived_.constFind(detailID);
+                if (loaded == loadedReceived_.constEnd() || *loaded != storedReceived) {
+                    refusal = changed;
+                    refusalTitle = QStringLiteral("PO Changed");
+                    return;
+                }
                 const bool productThere = !dbMain.OpenRecordset(
                     QStringLiteral("SELECT ProductID FROM Ze18Product WHERE ProductID = ?"), {productID}).EOF();
                 const float received = static_cast<float>(CellNumber(grdData, r, colQtyReceived));

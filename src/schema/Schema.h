@@ -13,7 +13,7 @@ namespace tb::schema {
 
 // The schema version of this release, held in the template's one Ze18Version row. Every schema
 // change moves it on, so that older databases are brought up to the template at their next open.
-inline constexpr int32_t kDBVersion = 501;
+inline constexpr int32_t kDBVersion = 502;
 
 // The file name of the template: the database file name with "_empty" appended.
 inline QString TemplateFileName() { return QStringLiteral("TalBay.mdb_empty"); }

@@ -207,14 +207,17 @@ CREATE TABLE Ze18LockCab (
 );
 
 -- The handheld records the conduit has stored, by HotSync user, handheld table, the handheld
--- database's creation time (seconds since 1904) and the record's unique ID: a sync cut off after
--- its commit, or a handheld file offered twice, books nothing twice.
+-- database's creation time (seconds since 1904) and the record's unique ID, with the SHA-256 of
+-- the record's bytes (hex; Null in marks made before it was kept): a sync cut off after its
+-- commit, or a handheld file offered twice, books nothing twice, and a new record that a handheld
+-- wrote under an old identity is still stored.
 CREATE TABLE Ze18HandheldUpload (
     HotSyncUser TEXT(40) COLLATE NOCASE NOT NULL CONSTRAINT type_HotSyncUser CHECK (typeof(HotSyncUser) IN ('text', 'null')) CONSTRAINT size_HotSyncUser CHECK (length(HotSyncUser) <= 40),
     TableName TEXT(32) COLLATE NOCASE NOT NULL CONSTRAINT type_TableName CHECK (typeof(TableName) IN ('text', 'null')) CONSTRAINT size_TableName CHECK (length(TableName) <= 32),
     DBCreated DOUBLE NOT NULL CONSTRAINT type_DBCreated CHECK (DBCreated IS NULL OR typeof(DBCreated) IN ('real', 'integer')),
     RecordUID LONG NOT NULL CONSTRAINT type_RecordUID CHECK (RecordUID IS NULL OR (typeof(RecordUID) = 'integer' AND RecordUID BETWEEN -2147483648 AND 2147483647)),
     DateUploaded DATETIME CONSTRAINT type_DateUploaded CHECK (DateUploaded IS NULL OR (typeof(DateUploaded) = 'text' AND DateUploaded GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')),
+    RecordDigest TEXT(64) COLLATE NOCASE CONSTRAINT type_RecordDigest CHECK (typeof(RecordDigest) IN ('text', 'null')) CONSTRAINT size_RecordDigest CHECK (length(RecordDigest) <= 64),
     CONSTRAINT pk_Ze18HandheldUpload PRIMARY KEY (HotSyncUser, TableName, DBCreated, RecordUID)
 );
 

@@ -2,8 +2,11 @@
 // records store, their checks and lines, record refusals, damaged files, a held write lock, and
 // records handled once only.
 #include "SyncFixture.h"
+#include "support/FullDisk.h"
 #include "platform/dao/DaoError.h"
 #include <sqlite3.h>
+#include <functional>
+#include <limits>
 
 using namespace tb;
 using test::SyncTest;
@@ -154,8 +157,130 @@ TEST_F(SyncTest, RefusedRecordsAreSkippedAndTheRestStored)
     EXPECT_EQ(Value(QStringLiteral("SELECT ProductName FROM Ze18PODetail WHERE ProductID = 'ProductName'")).ToString(), QStringLiteral("Literal"));
     EXPECT_EQ(Rows(QStringLiteral("Ze18Adjustment")), 2);
     EXPECT_EQ(Rows(QStringLiteral("Ze18Adjustment WHERE ProductID = 'P2'")), 0);
-    EXPECT_FALSE(OnHandheld(QStringLiteral("Ze18Physical")));
-    EXPECT_FALSE(OnHandheld(QStringLiteral("Ze18PODetail")));
+    // What was not stored stays on the handheld; the next sync passes over what was.
+    EXPECT_TRUE(OnHandheld(QStringLiteral("Ze18Physical")));
+    EXPECT_TRUE(OnHandheld(QStringLiteral("Ze18PODetail")));
+    EXPECT_TRUE(MainLog().contains(QStringLiteral("PDA file Ze18Physical kept on the handheld: 2 records not stored")));
+    UploadPODetail();
+    UploadPhysical();
+    EXPECT_EQ(Rows(QStringLiteral("Ze18PODetail")), 3);
+    EXPECT_FLOAT_EQ(Value(QStringLiteral("SELECT QtyOrdered FROM Ze18PODetail WHERE POID = 'PO1' AND ProductID = 'P1'")).ToSingle(), 1.0f);
+    EXPECT_EQ(Rows(QStringLiteral("Ze18Adjustment")), 2);
+    EXPECT_EQ(HotSyncLines().filter(QStringLiteral("Error: Error syncing ")).size(), 6);
+}
+
+// A quantity that is no finite number within the program's range (a Currency) is refused in every
+// upload, as an overflow: nothing of the record is stored and its table stays on the handheld.
+TEST_F(SyncTest, QuantitiesBeyondRangeAreRefusedInEveryUpload)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {inf, -inf, 1e30f, std::numeric_limits<float>::max()};
+    const struct {
+        const char *table;
+        std::function<QByteArray(float)> record;
+        void (*upload)();
+    } cases[] = {
+        {"Ze18Physical", [](float q) { return test::Count(QStringLiteral("P1"), q); }, &UploadPhysical},
+        {"Ze18PODetail", [](float q) { return test::PODetail(QStringLiteral("PO1"), QStringLiteral("P1"), q); }, &UploadPODetail},
+        {"Ze18PODetail", [](float c) { return test::PODetail(QStringLiteral("PO1"), QStringLiteral("P1"), 1, c); }, &UploadPODetail},
+        {"Ze18PODetail", [](float l) { return test::PODetail(QStringLiteral("PO1"), QStringLiteral("P1"), 1, 1, l); }, &UploadPODetail},
+        {"Ze18PODetail", [](float r) { return test::PODetail(QStringLiteral("PO1"), QStringLiteral("P1"), 1, 1, 2, r); }, &UploadPODetail},
+        {"Ze18RODetail", [](float q) { return test::RODetail(QStringLiteral("R1"), QStringLiteral("P1"), q); }, &UploadRODetail},
+        {"Ze18RODetail",
+         [](float c) { return test::RODetail(QStringLiteral("R1"), QStringLiteral("P1"), 1, QStringLiteral("T1"), QStringLiteral("L1"), 1, c); },
+         &UploadRODetail},
+        {"Ze18RODetail",
+         [](float l) {
+             return test::RODetail(QStringLiteral("R1"), QStringLiteral("P1"), 1, QStringLiteral("T1"), QStringLiteral("L1"), 1, 1, l);
+         },
+         &UploadRODetail},
+    };
+    int field = 0;
+    for (const auto &c : cases) {
+        ++field;
+        for (const float v : values) {
+            SCOPED_TRACE(testing::Message() << c.table << " field case " << field << " value " << v);
+            const QString table = QString::fromLatin1(c.table);
+            IgnoreErrors([&] { ConduitHotSyncDB().Delete(table); });
+            Handheld(table, {c.record(v)});
+            const int errors = HotSyncLines().filter(QStringLiteral("Error syncing ") + table + QStringLiteral(" - Overflow")).size();
+            c.upload();
+            EXPECT_EQ(HotSyncLines().filter(QStringLiteral("Error syncing ") + table + QStringLiteral(" - Overflow")).size(), errors + 1);
+            EXPECT_EQ(Rows(QStringLiteral("Ze18PODetail")) + Rows(QStringLiteral("Ze18RODetail")) + Rows(QStringLiteral("Ze18Adjustment")) +
+                          Rows(QStringLiteral("Ze18HandheldUpload")), 0);
+            EXPECT_FLOAT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P1'")).ToSingle(), 5.0f);
+            EXPECT_TRUE(OnHandheld(table));
+        }
+    }
+}
+
+// A handheld that writes a fixed creation date and starts its record IDs afresh offers a new
+// count under the identity of one already stored: the bytes differ, so it is stored, with a line.
+TEST_F(SyncTest, ANewRecordUnderAnOldIdentityIsUploaded)
+{
+    Handheld(QStringLiteral("Ze18Physical"), {test::Count(QStringLiteral("P1"), 12)});
+    UploadPhysical();
+    ASSERT_FALSE(OnHandheld(QStringLiteral("Ze18Physical")));
+    Handheld(QStringLiteral("Ze18Physical"), {test::Count(QStringLiteral("P1"), 7)});   // same date, same record ID
+    UploadPhysical();
+    EXPECT_FLOAT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P1'")).ToSingle(), 7.0f);
+    EXPECT_EQ(Rows(QStringLiteral("Ze18Adjustment")), 2);
+    EXPECT_EQ(HotSyncLines().filter(QStringLiteral("differs from the record uploaded before under the same ID")).size(), 1);
+    EXPECT_EQ(HotSyncLines().count(QStringLiteral("Finished syncing Ze18Physical (1 records synced)")), 2);
+    EXPECT_EQ(Rows(QStringLiteral("Ze18HandheldUpload")), 1);      // the mark now holds the new record
+    // That same record once more is the same record: passed over.
+    Handheld(QStringLiteral("Ze18Physical"), {test::Count(QStringLiteral("P1"), 7)});
+    Sql("UPDATE Ze18Product SET OnHandQty = 1 WHERE ProductID = 'P1'");
+    UploadPhysical();
+    EXPECT_FLOAT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P1'")).ToSingle(), 1.0f);
+    EXPECT_TRUE(MainLog().contains(QStringLiteral("PDA file Ze18Physical: 1 records already uploaded")));
+    // A mark made before digests were kept still passes over its record by identity.
+    Sql("UPDATE Ze18HandheldUpload SET RecordDigest = NULL");
+    Handheld(QStringLiteral("Ze18Physical"), {test::Count(QStringLiteral("P1"), 3)});
+    UploadPhysical();
+    EXPECT_FLOAT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P1'")).ToSingle(), 1.0f);
+}
+
+// A header the header upload refuses (a technician or vendor ID too long for its column) keeps its
+// lines from being stored: both stay on the handheld with their error lines, while another order
+// of the same sync goes in whole; the next sync stores nothing twice.
+TEST_F(SyncTest, ARefusedHeaderKeepsItsLinesOnTheHandheld)
+{
+    const struct {
+        const char *name;
+        QByteArray header;
+    } cases[] = {
+        {"technician", test::POHeader(QStringLiteral("PO7"), QStringLiteral("TECHNICIAN1"))},
+        {"vendor", test::POHeader(QStringLiteral("PO7"), QStringLiteral("T1"), QString(26, QLatin1Char('V')))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("DELETE FROM Ze18PODetail");
+        Sql("DELETE FROM Ze18POHeader");
+        Sql("DELETE FROM Ze18HandheldUpload");
+        for (const QString &table : {QStringLiteral("Ze18PODetail"), QStringLiteral("Ze18POHeader")})
+            IgnoreErrors([&] { ConduitHotSyncDB().Delete(table); });
+        Handheld(QStringLiteral("Ze18PODetail"), {test::PODetail(QStringLiteral("PO7"), QStringLiteral("P1"), 2),
+                                                  test::PODetail(QStringLiteral("PO8"), QStringLiteral("P1"), 3),
+                                                  test::PODetail(QStringLiteral("PO7"), QStringLiteral("P2"), 1)});
+        Handheld(QStringLiteral("Ze18POHeader"), {c.header, test::POHeader(QStringLiteral("PO8"))});
+        const int errors = HotSyncLines().filter(QStringLiteral("Error: Error syncing ")).size();
+        for (int sync = 1; sync <= 2; ++sync) {
+            SCOPED_TRACE(sync);
+            UploadPODetail();
+            UploadPOHeader();
+            EXPECT_EQ(Rows(QStringLiteral("Ze18PODetail WHERE POID = 'PO7'")), 0);
+            EXPECT_EQ(Rows(QStringLiteral("Ze18POHeader WHERE POID = 'PO7'")), 0);
+            EXPECT_FLOAT_EQ(Value(QStringLiteral("SELECT QtyOrdered FROM Ze18PODetail WHERE POID = 'PO8'")).ToSingle(), 3.0f);
+            EXPECT_EQ(Rows(QStringLiteral("Ze18POHeader WHERE POID = 'PO8'")), 1);
+            EXPECT_TRUE(OnHandheld(QStringLiteral("Ze18PODetail")));
+            EXPECT_TRUE(OnHandheld(QStringLiteral("Ze18POHeader")));
+            const QStringList lines = HotSyncLines().filter(QStringLiteral("Error: Error syncing ")).mid(errors);
+            ASSERT_EQ(lines.size(), 3 * sync) << lines.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Error: Error syncing Ze18PODetail - PO ID PO7 - the header of this order was refused")));
+            EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Error: Error syncing Ze18POHeader - ")));
+        }
+    }
 }
 
 TEST_F(SyncTest, DamagedFileStaysAndOtherUploadsRun)
@@ -328,16 +453,87 @@ TEST_F(SyncTest, UploadedRowsKeepTheirStoredForms)
                          "t2007-01-02 15:04:07"),
           QStringLiteral("-|i8|i0|tR1|-|tP2|tTape|tL2|tT2|i3|r2.5|r4.0099999999999998|i-1|t2007-01-02 15:04:07")}},
         {"Ze18ROHeader", {QStringLiteral("-|i0|tR1|t2007-01-01 09:00:00|i0|-|-|-|-|t2007-01-02 15:04:10|-|-|-|-|-|-|-|-|t2007-01-02 15:04:10")}},
+        // Each mark with the SHA-256 of its record's bytes, in lower-case hex.
         {"Ze18HandheldUpload",
-         {QStringLiteral("tShop 1|tZe18PODetail|r3250595045.0|i1|t2007-01-02 15:04:05"),
-          QStringLiteral("tShop 1|tZe18PODetail|r3250595045.0|i2|t2007-01-02 15:04:05"),
-          QStringLiteral("tShop 1|tZe18POHeader|r3250595045.0|i1|t2007-01-02 15:04:07"),
-          QStringLiteral("tShop 1|tZe18RODetail|r3250595045.0|i1|t2007-01-02 15:04:07"),
-          QStringLiteral("tShop 1|tZe18RODetail|r3250595045.0|i2|t2007-01-02 15:04:07"),
-          QStringLiteral("tShop 1|tZe18ROHeader|r3250595045.0|i1|t2007-01-02 15:04:10")}},
+         {QStringLiteral("tShop 1|tZe18PODetail|r3250595045.0|i1|t2007-01-02 15:04:05|"
+                         "t4c38336e79513f59dfd4c787cec2f652a73891c58d32d3db04d78ecfb12f79e8"),
+          QStringLiteral("tShop 1|tZe18PODetail|r3250595045.0|i2|t2007-01-02 15:04:05|"
+                         "tb2c75a7f57d96720f224c231046b0d8dfd35d9c7489ccf69edf0f37faf460692"),
+          QStringLiteral("tShop 1|tZe18POHeader|r3250595045.0|i1|t2007-01-02 15:04:07|"
+                         "t26956757070a9e945b0776bfc935d216756fdbeb0e20d842cdec30c9d0be7348"),
+          QStringLiteral("tShop 1|tZe18RODetail|r3250595045.0|i1|t2007-01-02 15:04:07|"
+                         "t456e83bf7a6c87ec66aebaee0f64e24c5bafa3360843ab6a525691b4e1b7814c"),
+          QStringLiteral("tShop 1|tZe18RODetail|r3250595045.0|i2|t2007-01-02 15:04:07|"
+                         "tb875b1669ca1ed8aa834a1bf522b5545cea33b217ec82b0a523fe946da3657bf"),
+          QStringLiteral("tShop 1|tZe18ROHeader|r3250595045.0|i1|t2007-01-02 15:04:10|"
+                         "tac9e024065c8e10c118be9f86d8f5651660a802f8595ff1f061d598e7ad2b011")}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(StoredRows(c.table).join(QLatin1Char('\n')).toStdString(), c.rows.join(QLatin1Char('\n')).toStdString()) << c.table;
+}
+
+} // namespace
+
+namespace {
+
+// Each upload on a full disk, the file running out of room at every point in turn: a failed sync
+// stores nothing, keeps the handheld table as it was and says so once; with room the upload
+// stores its records once.
+TEST_F(SyncTest, EachUploadIsAllOrNothingOnAFullDisk)
+{
+    test::FullDisk::UseSmallPages(dbMain.Handle());
+    QList<QByteArray> counts, poLines, roLines, poHeaders, roHeaders;
+    for (int i = 1; i <= 12; ++i) {
+        const QString product = i % 2 ? QStringLiteral("P1") : QStringLiteral("P2");
+        counts << test::Count(product, float(i));
+        poLines << test::PODetail(QStringLiteral("PO%1").arg(i), product, float(i));
+        roLines << test::RODetail(QStringLiteral("R%1").arg(i), product, float(i));
+        poHeaders << test::POHeader(QStringLiteral("PO%1").arg(i));
+        roHeaders << test::ROHeader(QStringLiteral("R%1").arg(i));
+    }
+    const struct {
+        const char *table;
+        QList<QByteArray> records;
+        void (*upload)();
+        const char *stored;        // the rows a successful upload adds
+        int rows;
+    } cases[] = {
+        {"Ze18PODetail", poLines, &UploadPODetail, "Ze18PODetail", 12},
+        {"Ze18POHeader", poHeaders, &UploadPOHeader, "Ze18POHeader", 12},
+        {"Ze18RODetail", roLines, &UploadRODetail, "Ze18RODetail", 12},
+        {"Ze18ROHeader", roHeaders, &UploadROHeader, "Ze18ROHeader", 12},
+        {"Ze18Physical", counts, &UploadPhysical, "Ze18Adjustment", 12},
+    };
+    auto state = [this] {
+        QStringList out;
+        for (const char *table : {"Ze18PODetail", "Ze18POHeader", "Ze18RODetail", "Ze18ROHeader", "Ze18Adjustment", "Ze18HandheldUpload"})
+            out << QString::number(Rows(QString::fromLatin1(table)));
+        out << Value(QStringLiteral("SELECT GROUP_CONCAT(ProductID || '=' || OnHandQty) FROM Ze18Product")).ToString();
+        return out.join(QLatin1Char(' '));
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        Handheld(table, c.records);
+        const QByteArray file = FileBytes(table);
+        const int before = Rows(QString::fromLatin1(c.stored));
+        int shown = HotSyncLines().filter(QStringLiteral("Error syncing ") + table).size();
+        const int needed = test::SweepFullDisk(dbMain.Handle(), [&] {
+            c.upload();
+            return !OnHandheld(table);
+        }, state, [&] {
+            const int now = HotSyncLines().filter(QStringLiteral("Error syncing ") + table).size();
+            EXPECT_EQ(now, shown + 1) << "one error line per failed sync";
+            shown = now;
+            EXPECT_EQ(FileBytes(table), file);
+            EXPECT_FALSE(wsMain->InTransaction());
+        });
+        EXPECT_GT(needed, 1) << "the disk filled in the middle of the upload";
+        EXPECT_EQ(Rows(QString::fromLatin1(c.stored)), before + c.rows) << "stored once";
+    }
+    // The counts were booked once each: on-hand is the last count of each product.
+    EXPECT_FLOAT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P1'")).ToSingle(), 11.0f);
+    EXPECT_FLOAT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P2'")).ToSingle(), 12.0f);
 }
 
 } // namespace

@@ -15,7 +15,8 @@ namespace {
 
 using test::OtherProcess;
 
-// The retry rule's 2-second wait is where the other workstation finishes its read.
+// The retry rule's wait (2 seconds, less the busy wait already spent) is where the other
+// workstation finishes its read.
 class WaitingClock : public sys::FakeClock {
 public:
     using FakeClock::FakeClock;
@@ -23,7 +24,7 @@ public:
     void SleepMs(int ms) override
     {
         FakeClock::SleepMs(ms);
-        if (ms == 2000 && onRetryWait) std::exchange(onRetryWait, nullptr)();
+        if (ms >= 1000 && onRetryWait) std::exchange(onRetryWait, nullptr)();
     }
 };
 

@@ -104,6 +104,44 @@ TEST_P(KillAtTheReplaceStep, LeavesADatabaseWithAllItsRows)
     CloseDB();
     EXPECT_EQ(Products(strDBFile), 1 + kExtraProducts);
     EXPECT_EQ(Value(strDBFile, QStringLiteral("SELECT DBVersion FROM Ze18Version")).ToLong(), TemplateVersion());
+
+    // The normal start left nothing of the interrupted run: with the database gone later, no old
+    // copy is offered back (an unexpected box would fail the test), a new database is made.
+    EXPECT_FALSE(QFile::exists(strAppPath + QString::fromLatin1(GetParam().workFile)));
+    EXPECT_FALSE(IsCompleteWorkFile(strDBFile));
+    ASSERT_TRUE(QFile::remove(strDBFile));
+    ASSERT_TRUE(OpenDB(false));
+    CloseDB();
+    EXPECT_EQ(Products(strDBFile), 0);
+}
+
+// A killed migration leaves its work file and journal beside the database: the next normal open
+// removes both, unless a migration still holds the work file.
+TEST_F(DBSafetyTest, ANormalOpenRemovesTheWorkFilesOfInterruptedRuns)
+{
+    MakeShopDatabase();
+    const QString migrate = MigrationWorkFile();
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held by a running migration" : "left by a killed one");
+        ASSERT_TRUE(QFile::copy(strDBFile, migrate) || QFile::exists(migrate));
+        QFile journal(migrate + QStringLiteral("-journal"));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write("journal");
+        journal.close();
+        QFile::copy(strDBFile, CompactWorkFile());
+        MarkWorkFileComplete(CompactWorkFile());
+        DBUseLock running;
+        if (held) {
+            ASSERT_TRUE(running.AcquireShared(migrate, 0));
+        }
+        ASSERT_TRUE(OpenDB(true));
+        CloseDB();
+        running.Release();
+        EXPECT_EQ(QFile::exists(migrate), held);
+        EXPECT_EQ(QFile::exists(migrate + QStringLiteral("-journal")), held);
+        EXPECT_FALSE(QFile::exists(CompactWorkFile()));
+        EXPECT_EQ(Products(strDBFile), 1 + kExtraProducts);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, KillAtTheReplaceStep,

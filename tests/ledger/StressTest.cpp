@@ -5,6 +5,7 @@
 #include "LedgerFixture.h"
 
 #include "core/ModDBLifecycle.h"
+#include "core/Transaction.h"
 #include "core/ModMakeDatabase.h"
 #include "core/ModSettings.h"
 #include "support/ChildProcess.h"
@@ -29,20 +30,25 @@ const QStringList kProducts{QStringLiteral("S1"), QStringLiteral("S2"), QStringL
                             QStringLiteral("S5")};
 constexpr float kStartStock = 1000.0f;
 
-// One repair order with a line for each of the five products, written whole or not at all.
+// One repair order with a line for each of the five products, written whole or not at all, in one
+// transaction scope as the program writes it (a lock held longer than the busy wait goes through
+// the retry rule).
 bool WriteRepairOrder(const QString &roID, int lineBase)
 {
     try {
-        wsMain->BeginTrans();
-        dbMain.Execute(QStringLiteral("INSERT INTO Ze18ROHeader (ROID, BillID, Status) VALUES (?, 0, 0)"), {roID});
+        Transaction tx(QStringLiteral("WriteRepairOrder"));
+        RetryDB(QStringLiteral("WriteRepairOrder"), [&] {
+            dbMain.Execute(QStringLiteral("INSERT INTO Ze18ROHeader (ROID, BillID, Status) VALUES (?, 0, 0)"), {roID});
+        });
         for (int p = 0; p < kProducts.size(); ++p)
-            dbMain.Execute(QStringLiteral("INSERT INTO Ze18RODetail (RODetailID, ROID, BillID, ProductID, Qty) VALUES (?, ?, 0, ?, ?)"),
-                           {lineBase + p, roID, kProducts[p], static_cast<float>(1 + p)});
-        wsMain->CommitTrans();
+            RetryDB(QStringLiteral("WriteRepairOrder"), [&] {
+                dbMain.Execute(QStringLiteral("INSERT INTO Ze18RODetail (RODetailID, ROID, BillID, ProductID, Qty) VALUES (?, ?, 0, ?, ?)"),
+                               {lineBase + p, roID, kProducts[p], static_cast<float>(1 + p)});
+            });
+        tx.Commit();
         return true;
     } catch (const dao::Error &e) {
         std::printf("RO %s not written: %s\n", roID.toUtf8().constData(), e.Description.toUtf8().constData());
-        try { wsMain->Rollback(); } catch (...) {}
         return false;
     }
 }

@@ -1,6 +1,7 @@
 // Loading and saving a receipt: what the save stores and books, the back-order question, and saves
 // that another workstation or the database refuse, which leave everything as it was.
 #include "ReceiveFixture.h"
+#include "support/FullDisk.h"
 
 #include "core/ModSettings.h"
 #include "platform/dao/Recordset.h"
@@ -234,6 +235,7 @@ TEST_F(ReceiveSaveTest, AnOrderChangedElsewhereIsRefused)
         {"UPDATE Ze18POHeader SET Status = 99", "PO Changed", changed},
         {"DELETE FROM Ze18PODetail WHERE PODetailID = 2", "PO Changed", changed},
         {"UPDATE Ze18PODetail SET ProductID = 'P2' WHERE PODetailID = 2", "PO Changed", changed},
+        {"UPDATE Ze18PODetail SET QtyReceived = 1, QtyBackOrder = 1 WHERE PODetailID = 2", "PO Changed", changed},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.meanwhile);
@@ -295,6 +297,70 @@ TEST_F(ReceiveSaveTest, AFailedSaveLeavesEverythingAsItWas)
                                            "P4 1 PO1 ACME T1", "10 1 PO1 ACME T1"}));
         EXPECT_EQ(Value("SELECT Status FROM Ze18POHeader").ToLong(), 99);
     }
+}
+
+// Two workstations receive on the same line: B stores 2 of 3 (and books them) while A has the
+// order open; A's save of 3 is refused, so B's 2 are not booked a second time nor A's lost; A,
+// opening the order again, books the one that is still to come.
+TEST_F(ReceiveSaveTest, TheSecondWorkstationsReceiptIsRefusedAndNoStockIsLost)
+{
+    StoreOrder("PO1", 10, {{"P3", 3, 0, 3}});
+    const double start = OnHand("P3");
+    Receive("PO1");
+    SetReceived(1, "3");
+    OtherWorkstation("UPDATE Ze18PODetail SET QtyReceived = 2, QtyBackOrder = 1 WHERE PODetailID = 1; "
+                     "UPDATE Ze18Product SET OnHandQty = OnHandQty + 2 WHERE ProductID = 'P3';");
+    const QString before = Snapshot();
+    prompts.ExpectMsgBox("PO Changed", "The PO you are attempting to save has been changed by another user.", vb::vbOK,
+                         Match::Contains);
+    Save();
+    prompts.Verify();
+    EXPECT_FALSE(rc->Saved());
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(OnHand("P3"), start + 2);
+    rc->Unload();
+
+    Receive("PO1");
+    EXPECT_EQ(Quantities(1), "2/1");
+    SetReceived(1, "3");
+    Save();
+    EXPECT_FALSE(rc->IsLoaded());
+    EXPECT_EQ(OnHand("P3"), start + 3);
+    EXPECT_EQ(Receipts(), QStringList{"P3 1 PO1 ACME T1"});
+}
+
+// A receipt on a full disk, the file running out of room at every point of the save in turn: each
+// failed save leaves header, lines, on-hand and ledger as they were, with one message, and the
+// window open; with room the same window books each line once.
+TEST_F(ReceiveSaveTest, AReceiptOnAFullDiskIsAllOrNothing)
+{
+    StoreOrder("PO1", 10, {{"P1", 2, 0, 2}, {"P2", 3, 0, 3}, {"P3", 4, 0, 4}, {"P4", 1, 0, 1}, {"10", 5, 0, 5}});
+    // Earlier ledger rows, packed into full pages: the receipt's rows need new ones.
+    database.Db().ExecuteScript("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                "INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, AdjQty, OldQty, NewQty, Comment) "
+                                "SELECT 3, 'P1', datetime('2020-01-01', '+' || i || ' minutes'), 0, 0, 0, 'earlier' FROM n;");
+    test::FullDisk::UseSmallPages(database.Db().Handle());
+    Receive("PO1");
+    rc->ReceiveAllRows();
+    test::ShownBoxes boxes;
+    const int needed = test::SweepFullDisk(
+        database.Db().Handle(),
+        [&] {
+            Save();
+            return !rc->IsLoaded();
+        },
+        [&] { return Snapshot(); },
+        [&] {
+            EXPECT_EQ(boxes.Shown.filter("Database error - unable to save purchase order.").size(), 1)
+                << boxes.Shown.join('\n').toStdString();
+            EXPECT_EQ(boxes.Shown.size(), 1);
+            boxes.Shown.clear();
+            EXPECT_TRUE(rc->IsLoaded());
+        });
+    EXPECT_GT(needed, 1) << "the disk filled in the middle of the save";
+    EXPECT_EQ(Receipts(), (QStringList{"P1 2 PO1 ACME T1", "P2 3 PO1 ACME T1", "P3 4 PO1 ACME T1", "P4 1 PO1 ACME T1",
+                                       "10 5 PO1 ACME T1"}));
+    EXPECT_EQ(Value("SELECT Status FROM Ze18POHeader").ToLong(), 99);
 }
 
 // Receiving never makes a line: the save refuses a line that is gone rather than write a new one.

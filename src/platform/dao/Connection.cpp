@@ -23,8 +23,17 @@ namespace tb::dao {
 namespace {
 
 // Long enough for a booking to queue behind the bookings of a few other workstations (each holds
-// the write lock for some milliseconds); only contention beyond that reaches the retry rule.
-int g_busyTimeoutMs = 5000;
+// the write lock for some milliseconds); only contention beyond that reaches the retry rule, whose
+// two-second wait counts this one in (TakeLockWaitMs), so a try waits two seconds in all.
+int g_busyTimeoutMs = 1000;
+// How long the last statement that gave up on a lock waited for it (ms), until taken.
+int64_t g_lastLockWaitMs = 0;
+
+// Connections whose transaction the engine has ended and the program has not yet unwound.
+int g_endedTransactions = 0;
+// Each time a transaction was found ended (the failing statement, a statement or commit refused
+// inside one): a retry loop that sees it move knows its failure came from a transaction that is gone.
+int64_t g_endedEvents = 0;
 
 // Never destroyed: a connection held by a static handle (the program's database handle, a
 // workspace) closes during static destruction, after any function-local static made later would
@@ -111,7 +120,10 @@ int BusyHandler(void *p, int count)
     if (count == 0) state->start = clock.MonotonicMs();
     if (state->fd >= 0 && !state->marked) state->marked = LockWaitingByte(state->fd, F_RDLCK, F_OFD_SETLK);
     const int64_t waited = clock.MonotonicMs() - state->start;
-    if (waited >= g_busyTimeoutMs) return 0;
+    if (waited >= g_busyTimeoutMs) {
+        g_lastLockWaitMs = waited;
+        return 0;
+    }
     // Short, uneven steps: a writer that has just let go of the lock and starts its next booking at
     // once must not find the waiters all asleep; waiting writers then take turns.
     static const int seed = static_cast<int>(::getpid());
@@ -164,6 +176,7 @@ constexpr int kCacheSize = 64;
 
 void SetBusyTimeoutMs(int ms) { g_busyTimeoutMs = std::max(0, ms); }
 int BusyTimeoutMs() { return g_busyTimeoutMs; }
+int64_t TakeLockWaitMs() { return std::exchange(g_lastLockWaitMs, 0); }
 
 void ConfigureHandle(sqlite3 *db)
 {
@@ -260,6 +273,7 @@ std::shared_ptr<Connection> Connection::OpenReadOnly(const QString &path)
 
 Connection::~Connection()
 {
+    if (ended_) --g_endedTransactions;
     for (Recordset::Pager *p : openReads_) {
         sqlite3_finalize(p->stmt);
         p->stmt = nullptr;
@@ -281,24 +295,23 @@ Connection::~Connection()
 
 void Connection::Simple(const char *sql)
 {
+    g_lastLockWaitMs = 0;      // the wait to report is this statement's
     char *err = nullptr;
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
     sqlite3_free(err);
     Unmark(busy_);
-    if (rc != SQLITE_OK) RaiseSqlite(db_, rc, QString::fromUtf8(sql));
+    if (rc != SQLITE_OK) Fail(rc, QString::fromUtf8(sql));
 }
 
 sqlite3_stmt *Connection::Prepare(const QString &sql)
 {
+    g_lastLockWaitMs = 0;      // the wait to report is this statement's
     if (sqlite3_stmt *s = cache_.take(sql)) return s;
     const QByteArray u = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
     const int rc = sqlite3_prepare_v3(db_, u.constData(), static_cast<int>(u.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
-    if (rc != SQLITE_OK) {
-        Unmark(busy_);
-        RaiseSqlite(db_, rc, sql);
-    }
+    if (rc != SQLITE_OK) Fail(rc, sql);
     if (!stmt) throw Error(errSyntax, QStringLiteral("Syntax error in query expression '") + sql + QStringLiteral("'."));
     if (!OnlySeparators(tail)) {
         sqlite3_finalize(stmt);
@@ -393,6 +406,7 @@ int Connection::Exec(const QString &sql, const Params &params)
         return Exec(sql, params);
     }
     ReleaseOpenReads();
+    RefuseIfEnded();
     sqlite3_stmt *stmt = Prepare(sql);
     Lease lease{this, stmt, sql, &Connection::Done};
     Bind(stmt, params);
@@ -400,7 +414,7 @@ int Connection::Exec(const QString &sql, const Params &params)
         throw Error(errSelectInExecute, DescriptionOf(errSelectInExecute));
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
-    if (rc != SQLITE_DONE) RaiseSqlite(db_, rc, sql);
+    if (rc != SQLITE_DONE) Fail(rc, sql);
     lastChanges_ = sqlite3_changes(db_);
     return lastChanges_;
 }
@@ -413,11 +427,12 @@ void Connection::ExecScript(const QString &sql)
         return;
     }
     ReleaseOpenReads();
+    RefuseIfEnded();
     char *err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
     Unmark(busy_);
-    if (rc != SQLITE_OK) RaiseSqlite(db_, rc, sql.left(200));
+    if (rc != SQLITE_OK) Fail(rc, sql.left(200));
 }
 
 bool Connection::IsTable(const QString &name)
@@ -436,6 +451,7 @@ Recordset Connection::Query(const QString &sql, const Params &params)
 
 Recordset Connection::QueryInChunks(const QString &sql, const Params &params, int chunkRows)
 {
+    RefuseIfEnded();
     PagedQuery paged;
     if (chunkRows > 0) paged = PageSelect(sql);
     const bool inChunks = !paged.page.isEmpty();
@@ -578,7 +594,7 @@ int Connection::ReadRows(Recordset &rs, sqlite3_stmt *stmt, int cols, int limit,
         ++read;
     }
     if (limit < 0 || read < limit) {
-        if (rc != SQLITE_DONE) RaiseSqlite(db_, rc, sql);
+        if (rc != SQLITE_DONE) Fail(rc, sql);
     }
     rs.fetched_ += read;
     return read;
@@ -587,13 +603,14 @@ int Connection::ReadRows(Recordset &rs, sqlite3_stmt *stmt, int cols, int limit,
 bool Connection::ReadRow(const QString &sql, const Params &params, const std::vector<ColumnType> &types,
                          std::vector<vb::Variant> &out)
 {
+    RefuseIfEnded();
     sqlite3_stmt *stmt = Prepare(sql);
     Lease lease{this, stmt, sql, &Connection::Done};
     Bind(stmt, params);
     const int cols = std::min(sqlite3_column_count(stmt), static_cast<int>(types.size()));
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return false;
-    if (rc != SQLITE_ROW) RaiseSqlite(db_, rc, sql);
+    if (rc != SQLITE_ROW) Fail(rc, sql);
     CellReader reader(types, false);
     out.clear();
     for (int i = 0; i < cols; ++i) out.push_back(reader.Read(stmt, i));
@@ -602,6 +619,7 @@ bool Connection::ReadRow(const QString &sql, const Params &params, const std::ve
 
 void Connection::FetchChunks(Recordset &rs, int upto)
 {
+    if (rs.pager_ && rs.fetched_ <= upto && rs.fetched_ < rs.rows_) RefuseIfEnded();
     while (rs.pager_ && rs.fetched_ <= upto && rs.fetched_ < rs.rows_) {
         Recordset::Pager &p = *rs.pager_;
         const int want = std::max(p.chunk, upto + 1 - rs.fetched_);
@@ -664,14 +682,52 @@ Recordset::Pager::~Pager()
     if (auto c = conn.lock()) c->Release(*this);
 }
 
+void Connection::NoteEnded(const Error &e)
+{
+    if (depth_ == 0 || ended_ || !sqlite3_get_autocommit(db_)) return;
+    ended_ = true;
+    endedError_ = Error(e.Number, e.Description);
+    ++g_endedTransactions;
+    ++g_endedEvents;
+}
+
+void Connection::Fail(int rc, const QString &sql)
+{
+    Unmark(busy_);
+    Error e = ErrorFromSqlite(db_, rc, sql);
+    NoteEnded(e);
+    throw e;
+}
+
+void Connection::RefuseIfEnded()
+{
+    if (!ended_ && depth_ > 0 && sqlite3_get_autocommit(db_))
+        NoteEnded(Error(errGeneral, QStringLiteral("The transaction was rolled back by the database engine.")));
+    if (ended_) {
+        ++g_endedEvents;
+        throw Error(endedError_.Number, endedError_.Description);
+    }
+}
+
+void Connection::LeaveEnded()
+{
+    if (depth_ > 0 || !ended_) return;
+    ended_ = false;
+    --g_endedTransactions;
+}
+
+bool TransactionEnded() { return g_endedTransactions > 0; }
+int64_t EndedTransactionEvents() { return g_endedEvents; }
+
 // A savepoint statement through the statement cache: a booking inside a caller's transaction
 // opens and releases one per call.
 void Connection::Step(const QString &sql)
 {
+    RefuseIfEnded();
     sqlite3_stmt *stmt = Prepare(sql);
     Lease lease{this, stmt, sql, &Connection::Done};
     const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) RaiseSqlite(db_, rc, sql);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(rc, sql);
 }
 
 void Connection::Begin()
@@ -696,11 +752,15 @@ void Connection::Commit()
 {
     ReleaseOpenReads();
     if (depth_ == 0) throw Error(errNoTransaction, DescriptionOf(errNoTransaction));
-    if (sqlite3_get_autocommit(db_)) {
+    try {
+        RefuseIfEnded();
+    } catch (...) {
         // The engine rolled the transaction back by itself (disk full, I/O error): nothing of it
-        // was kept, so this must not look like a successful commit.
-        depth_ = 0;
-        throw Error(errGeneral, QStringLiteral("The transaction was rolled back by the database engine."));
+        // was kept, so this must not look like a successful commit. The level is gone.
+        --depth_;
+        LeaveEnded();
+        ResumeRead();
+        throw;
     }
     if (depth_ == 1) {
         Simple("COMMIT");
@@ -716,8 +776,9 @@ void Connection::Rollback()
     ReleaseOpenReads();
     if (depth_ == 0) throw Error(errNoTransaction, DescriptionOf(errNoTransaction));
     --depth_;
-    if (sqlite3_get_autocommit(db_)) {
-        depth_ = 0;
+    if (ended_ || sqlite3_get_autocommit(db_)) {
+        // Nothing of an ended transaction is left to undo: each level only unwinds.
+        LeaveEnded();
         ResumeRead();
         return;
     }

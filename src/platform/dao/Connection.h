@@ -92,6 +92,11 @@ public:
     void Commit();
     void Rollback();
     int depth() const { return depth_; }
+    // The engine ended this connection's transaction by itself (a full disk, an I/O error): the
+    // failing statement raised its error, every later statement, savepoint and commit raises it
+    // again, and each Rollback only unwinds one of the program's levels, until none is left.
+    bool TransactionEnded() const { return ended_; }
+    const Error &EndedError() const { return endedError_; }
     // A read scope (ReadScope.h): a deferred transaction over a run of reads, so they take the
     // shared lock once and see one state of the file. Scopes nest; inside a write transaction they
     // add nothing. A write or a BeginTrans inside a scope ends the read transaction first (a read
@@ -121,11 +126,20 @@ private:
     // building a recordset: false when the query gives no row.
     bool ReadRow(const QString &sql, const Params &params, const std::vector<ColumnType> &types, std::vector<vb::Variant> &out);
     void Step(const QString &sql);
+    // The error of a failed SQLite call; a transaction the failure ended is marked ended first.
+    [[noreturn]] void Fail(int rc, const QString &sql = QString());
+    // Marks the transaction ended when the engine has left it (autocommit is back on inside one).
+    void NoteEnded(const Error &e);
+    // Raises the ended transaction's error: nothing runs inside a transaction that is gone.
+    void RefuseIfEnded();
+    void LeaveEnded();
 
     sqlite3 *db_ = nullptr;
     QString path_, key_;
     QByteArray fileId_;        // device and inode: a replaced file is a new database
     int depth_ = 0;
+    bool ended_ = false;
+    Error endedError_{errGeneral, QString()};
     int readDepth_ = 0;        // open read scopes
     bool readOpen_ = false;    // the deferred BEGIN of the read scopes is in force
     int64_t readSince_ = 0;    // when it began (program clock, ms)

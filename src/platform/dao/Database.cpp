@@ -213,6 +213,9 @@ void CompactDatabase(const QString &source, const QString &target)
     }
 }
 
+// A copy waits out other workstations' commits this long in all before it gives up.
+constexpr int64_t kBackupLockWaitMs = 50000;
+
 void BackupDatabase(const QString &source, const QString &target)
 {
     Handle src{Connection::OpenPrivate(source, true)};
@@ -228,7 +231,7 @@ void BackupDatabase(const QString &source, const QString &target)
     for (;;) {
         rc = sqlite3_backup_step(b, -1);
         if (rc == SQLITE_DONE) break;
-        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && clock.MonotonicMs() - start < 10 * BusyTimeoutMs()) {
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && clock.MonotonicMs() - start < kBackupLockWaitMs) {
             clock.SleepMs(25);
             continue;
         }

@@ -136,8 +136,20 @@ void CompactDatabase(const QString &source, const QString &target);
 // SQLite's online backup; an existing target is replaced only when the copy is complete.
 void BackupDatabase(const QString &source, const QString &target);
 
-// The busy wait before a lock conflict surfaces as 3260 (default 5000 ms).
+// The busy wait before a lock conflict surfaces as 3260 (default 1000 ms; the retry rule counts
+// it into its own two seconds, so a try waits once).
 void SetBusyTimeoutMs(int ms);
 int BusyTimeoutMs();
+// How long the statement that last raised 3260 waited for the lock (ms); 0 once taken. The retry
+// rule counts it into its own wait.
+int64_t TakeLockWaitMs();
+
+// True while a transaction that the engine ended by itself (a full disk, an I/O error) is still
+// being unwound by the program: no statement runs, nothing is retried, no commit succeeds until
+// every level of it has been rolled back.
+bool TransactionEnded();
+// Grows each time a statement or commit meets an ended transaction (or ends one): a failure during
+// which it grew came from a transaction that is gone, and is not to be retried.
+int64_t EndedTransactionEvents();
 
 } // namespace tb::dao

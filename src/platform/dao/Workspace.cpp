@@ -20,6 +20,14 @@ Database Workspace::OpenDatabase(const QString &path)
     return Database(c);
 }
 
+std::optional<Error> Workspace::EndedTransaction() const
+{
+    for (const auto &level : levels_)
+        for (const auto &w : level)
+            if (auto c = w.lock(); c && c->TransactionEnded()) return c->EndedError();
+    return std::nullopt;
+}
+
 void Workspace::BeginTrans()
 {
     std::vector<std::weak_ptr<Connection>> begun;

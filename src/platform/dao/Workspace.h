@@ -6,6 +6,7 @@
 #include "platform/dao/Database.h"
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tb::dao {
@@ -25,6 +26,9 @@ public:
     void CommitTrans();
     void Rollback();
     bool InTransaction() const { return !levels_.empty(); }
+    // The engine has ended the transaction of a database of the open levels (see
+    // dao::TransactionEnded): the statement's error when so, to raise instead of committing.
+    std::optional<Error> EndedTransaction() const;
     int TransactionLevel() const { return static_cast<int>(levels_.size()); }
 
 private:

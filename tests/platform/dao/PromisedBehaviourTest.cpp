@@ -117,9 +117,9 @@ const Case kCases[] = {
          // A conflict resolved by ROLLBACK ends the whole transaction inside the engine.
          EXPECT_EQ(PromisedBehaviourTest::ErrorOf([&] { t.db.Execute(QStringLiteral("INSERT OR ROLLBACK INTO Ze18Class (ClassID) VALUES (1)")); }),
                    dao::errDuplicateKey);
-         ws.CommitTrans();
+         ws.CommitTrans();     // raises the error that ended the transaction, commits nothing
      },
-     dao::errGeneral,
+     dao::errDuplicateKey,
      [](PromisedBehaviourTest &t, dao::Recordset &) {
          EXPECT_FALSE(dao::DefaultWorkspace().InTransaction()) << "no transaction is claimed that no longer exists";
          EXPECT_EQ(t.Name(2), "Body");
