@@ -357,7 +357,10 @@ void Form::Show(int modal)
     if (inArea) {
         if (!mdi->Shown())
             mdi->Show();
+        const bool first = !subWindow_;
         QMdiSubWindow *sw = mdi->Attach(this);
+        if (first)
+            mdi->PlaceChild(this);
         show();
         sw->show();
         mdi->MdiArea()->setActiveSubWindow(sw);
@@ -842,6 +845,13 @@ bool Forms::IsLoaded(const QString &name) { return Find(name) != nullptr; }
 void Forms::Register(const QString &name, Factory factory) { Reg().factories[name.toUpper()] = std::move(factory); }
 void Forms::Unregister(const QString &name) { Reg().factories.erase(name.toUpper()); }
 bool Forms::IsRegistered(const QString &name) { return Reg().factories.count(name.toUpper()) != 0; }
+QStringList Forms::RegisteredNames()
+{
+    QStringList names;
+    for (const auto &f : Reg().factories)
+        names << f.first;
+    return names;
+}
 
 Form *Forms::ByName(const QString &name)
 {
