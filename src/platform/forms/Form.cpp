@@ -72,15 +72,21 @@ QWidget *ModalKeyTarget(QWidget *receiver)
 // While a window is being brought forward, the window system and the MDI work area give the focus
 // back to the control they remember, which may not be the one the window's own code chose while
 // another window was active (the scan box, after a drop-down list or a picker handed a value back).
-// The window's choice wins until the events of the activation have run.
+// The window's choice wins until the events of the activation have run, when it is also the
+// control the window would have given the focus to (code that set the focus itself is left alone).
 bool g_activating = false;
+QPointer<QWidget> g_expectedFocus;
 
-void BeginActivation()
+void BeginActivation(QWidget *window)
 {
     if (g_activating)
         return;
     g_activating = true;
-    QTimer::singleShot(0, qApp, [] { g_activating = false; });
+    g_expectedFocus = window ? window->focusWidget() : nullptr;
+    QTimer::singleShot(0, qApp, [] {
+        g_activating = false;
+        g_expectedFocus = nullptr;
+    });
 }
 
 // One application-wide filter gives every window its key, focus, click and activation events,
@@ -112,7 +118,7 @@ public:
         case QEvent::MouseButtonDblClick: return MousePress(o);
         case QEvent::WindowActivate:
             if (o->isWidgetType() && static_cast<QWidget *>(o)->isWindow())
-                BeginActivation();
+                BeginActivation(static_cast<QWidget *>(o));
             // The window system may report the activation of a window that has been hidden
             // since (a modal dialog answered at once): a hidden window never becomes active.
             if (auto *f = qobject_cast<Form *>(o); f && f->isWindow() && f->IsLoaded() && f->isVisible()) {
@@ -133,7 +139,10 @@ private:
     static bool RestoreChosenFocus(Form *f, QWidget *w)
     {
         QWidget *chosen = f->ActiveWidget();
-        if (!chosen || chosen == w || chosen->isAncestorOf(w) || !chosen->isVisible() || !chosen->isEnabled() ||
+        QWidget *expected = g_expectedFocus;
+        if (!chosen || !expected || (expected != chosen && !chosen->isAncestorOf(expected)))
+            return false;
+        if (chosen == w || chosen->isAncestorOf(w) || !chosen->isVisible() || !chosen->isEnabled() ||
             !(chosen->focusPolicy() & Qt::TabFocus) || chosen->window() != w->window())
             return false;
         chosen->setFocus(Qt::ActiveWindowFocusReason);
@@ -420,7 +429,7 @@ void Form::SetFocus()
 {
     if (!loaded_)
         return;
-    BeginActivation();
+    BeginActivation(window());
     if (subWindow_) {
         if (auto *mdi = Forms::MDIParent())
             mdi->MdiArea()->setActiveSubWindow(subWindow_);
