@@ -74,22 +74,23 @@ TEST_F(PlacementTest, EveryChildWindowOpensCentredInTheWorkArea)
         main->resize(size);
         ProcessEvents();
         const QString how = QStringLiteral("in %1x%2").arg(size.width()).arg(size.height());
-        QStringList opened;
         for (const auto &l : launchers) {
             l.open();
             Form *f = Forms::Find(QString::fromLatin1(l.window));
             ASSERT_TRUE(f) << l.window;
             ExpectCentred(f, how + QStringLiteral(" by its launcher"));
-            opened << f->Name().toUpper();
             UnloadAllForms();
         }
         // The windows other windows open by name (record windows, the kit editor, label set-ups,
         // receiving, display, the modeless picker), shown as their openers show them.
-        for (const QString &name : Forms::RegisteredNames()) {
-            if (opened.contains(name) || name == QLatin1String("FRMMENU") || name == QLatin1String("FRMSTATUS")) continue;
-            Form *f = Forms::ByName(name);
-            if (!f || !f->MDIChild()) {
-                if (f && f->Name().toUpper() != QLatin1String("FRMMAIN")) f->Unload();
+        for (const char *name : {"frmVendorEdit", "frmClassEdit", "frmTechEdit", "frmUseLocationEdit", "frmKitMaintenance",
+                                 "frmKitEdit", "frmLabelSetup", "frmLabelCabinetSetup", "frmPOReceive", "frmPODisplay",
+                                 "frmSelectItem", "frmReturnToInventory"}) {
+            ASSERT_TRUE(Forms::RegisteredNames().contains(QString::fromLatin1(name).toUpper())) << name;
+            Form *f = Forms::ByName(QString::fromLatin1(name));
+            ASSERT_TRUE(f) << name;
+            if (!f->MDIChild()) {
+                f->Unload();
                 continue;
             }
             f->Show();
