@@ -4,6 +4,7 @@
 #include "QuoteFixture.h"
 
 #include "dialogs/frmSelectItem.h"
+#include "platform/vb/VbStrings.h"
 #include "repair_orders/editor/frmROProductQty.h"
 #include <QTest>
 

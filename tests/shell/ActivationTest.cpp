@@ -42,7 +42,8 @@ protected:
         bytReqLoginRO = bytReqLoginPO = bytReqLoginProdMain = bytReqLoginReport = 1;
         strCurrentTechID = QStringLiteral("T1");   // the gate takes it without asking
     }
-    vb::Variant Value(const QString &sql) { return dbMain.OpenRecordset(sql).Value(0); }
+    // The TechID of the first row the query gives.
+    QString TechID(const QString &sql) { return dbMain.OpenRecordset(sql).Value(QStringLiteral("TechID")).ToString(); }
 };
 
 TEST_F(ActivationTest, APOSavedAfterTheVendorMisMatchQuestionCarriesTheTechnician)
@@ -78,7 +79,7 @@ TEST_F(ActivationTest, APOSavedAfterTheVendorMisMatchQuestionCarriesTheTechnicia
                          Match::Contains);
     Click(po->cmdSave);
     ProcessEvents();
-    EXPECT_EQ(Value(QStringLiteral("SELECT TechID FROM Ze18POHeader WHERE POID = 'PO7'")).ToString(), "T1");
+    EXPECT_EQ(TechID(QStringLiteral("SELECT TechID FROM Ze18POHeader WHERE POID = 'PO7'")), "T1");
 }
 
 TEST_F(ActivationTest, ClosingTheProductEditorOfProductDetailKeepsTheTechnicianOnLaterLines)
@@ -88,7 +89,8 @@ TEST_F(ActivationTest, ClosingTheProductEditorOfProductDetailKeepsTheTechnicianO
     auto *ro = dynamic_cast<frmROEdit *>(Forms::Find(QStringLiteral("frmROEdit")));
     ASSERT_TRUE(ro);
     ro->txtItemID->SetFocus();
-    Scan(ro->txtItemID, QStringLiteral("R1"));
+    TypeText(ro->txtItemID, QStringLiteral("R1"));
+    PressKey(ro->txtItemID, Qt::Key_Return);
     ProcessEvents();
     ro->txtBarcode->SetFocus();
     Scan(ro->txtBarcode, QStringLiteral("B1"));
@@ -106,7 +108,7 @@ TEST_F(ActivationTest, ClosingTheProductEditorOfProductDetailKeepsTheTechnicianO
     ro->txtBarcode->SetFocus();
     Scan(ro->txtBarcode, QStringLiteral("B3"));
     ProcessEvents();
-    EXPECT_EQ(Value(QStringLiteral("SELECT TechID FROM Ze18RODetail WHERE ProductID = 'P3'")).ToString(), "T1");
+    EXPECT_EQ(TechID(QStringLiteral("SELECT TechID FROM Ze18RODetail WHERE ProductID = 'P3'")), "T1");
 }
 
 } // namespace

@@ -182,7 +182,7 @@ TEST_F(MainFormsTest, ChildrenOpenCentredInTheWorkAreaAndResizeCentresTheActiveO
     auto *main = Forms::Get<frmMain>();
     main->resize(1024, 768);
     main->Show();
-    Forms::Get<frmMenu>()->Show();   // an older child, which the area would have avoided
+    Forms::Get<frmKeep>()->Show();   // an older child, which the area would have avoided
     auto *other = Forms::Get<frmOther>();
     CenterInMDI(other);   // at load: not in the area yet, nothing to do
     other->Show();

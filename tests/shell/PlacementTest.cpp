@@ -13,6 +13,7 @@
 #include "platform/forms/Twips.h"
 
 #include <QMdiArea>
+#include <algorithm>
 #include <QMdiSubWindow>
 #include <functional>
 #include <gtest/gtest.h>
