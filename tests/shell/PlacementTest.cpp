@@ -49,8 +49,9 @@ protected:
         const int top = std::max(0, (area.height() - r.height()) / 2);
         EXPECT_NEAR(r.left(), left, 1) << "area " << area.width() << "x" << area.height() << ", frame " << r.width();
         EXPECT_NEAR(r.top(), top, 1) << "frame height " << r.height();
-        if (r.width() <= area.width() && r.height() <= area.height())
+        if (r.width() <= area.width() && r.height() <= area.height()) {
             EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(r)) << "the whole frame is in the work area";
+        }
     }
 
     frmMain *main = nullptr;
