@@ -14,6 +14,7 @@
 #include "repair_orders/editor/frmROEdit.h"
 #include "shell/ModLaunchers.h"
 #include "shell/ModStartup.h"
+#include "lists/frmTechLogin.h"
 #include "shell/frmMenu.h"
 
 #include <QApplication>
@@ -40,7 +41,11 @@ protected:
             "OnHandQty, MinimumQty, Cost, ListCost) VALUES ('P1', 'Primer', 'B1', 'ACME', 'BOX', 1, 0, 3, 5, 1, 2), "
             "('P3', 'Tape', 'B3', 'BESTCO', 'BOX', 1, 0, 3, 5, 4, 6)"));
         bytReqLoginRO = bytReqLoginPO = bytReqLoginProdMain = bytReqLoginReport = 1;
-        strCurrentTechID = QStringLiteral("T1");   // the gate takes it without asking
+    }
+    // The technician logs in at the gate.
+    void LogIn()
+    {
+        modals.Expect("frmTechLogin", [](Form *f) { Scan(static_cast<frmTechLogin *>(f)->txtTechIDLogin, "T1"); });
     }
     // The TechID of the first row the query gives.
     QString TechID(const QString &sql) { return dbMain.OpenRecordset(sql).Value(QStringLiteral("TechID")).ToString(); }
@@ -48,6 +53,7 @@ protected:
 
 TEST_F(ActivationTest, APOSavedAfterTheVendorMisMatchQuestionCarriesTheTechnician)
 {
+    LogIn();
     ShowPOMaintenance();
     ASSERT_EQ(strCurrentTechID, "T1");
     ShowPOCreateNoLogin();   // the list's New
@@ -84,6 +90,7 @@ TEST_F(ActivationTest, APOSavedAfterTheVendorMisMatchQuestionCarriesTheTechnicia
 
 TEST_F(ActivationTest, ClosingTheProductEditorOfProductDetailKeepsTheTechnicianOnLaterLines)
 {
+    LogIn();
     ShowROEdit();
     ASSERT_EQ(strCurrentTechID, "T1");
     auto *ro = dynamic_cast<frmROEdit *>(Forms::Find(QStringLiteral("frmROEdit")));
