@@ -257,8 +257,8 @@ TEST_F(QuoteLinesTest, ARepeatScanKeepsTheRaisedBottomLineInView)
 {
     for (int i = 101; i <= 120; ++i)
         database.Db().Execute(QStringLiteral("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, Status, OnHandQty, "
-                                             "Billable, Cost, ListCost) VALUES (?, ?, ?, 0, 50, 1, 1, 2)"),
-                              {QString::number(i), QStringLiteral("Part %1").arg(i), QStringLiteral("N%1").arg(i)});
+                                             "Billable, Cost, ListCost) VALUES (?, ?, ?, 0, 50, ?, 1, 2)"),
+                              {QString::number(i), QStringLiteral("Part %1").arg(i), QStringLiteral("N%1").arg(i), true});
     for (const bool isQuote : {false, true}) {
         SCOPED_TRACE(isQuote ? "quote" : "repair order");
         ROEditorBase *bill = nullptr;
