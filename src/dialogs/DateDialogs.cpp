@@ -44,8 +44,9 @@ void DateRangeDialog::CreateValueControls()
     MonthStart = AddCalendar(this, QStringLiteral("MonthStart"), 240, 1110);
     MonthEnd = AddCalendar(this, QStringLiteral("MonthEnd"), 4200, 1110);
     // Only a click: the labels show what the user picked with the mouse.
-    connect(MonthStart, &QCalendarWidget::clicked, this, [this] { UpdateLabels(); });
-    connect(MonthEnd, &QCalendarWidget::clicked, this, [this] { UpdateLabels(); });
+    // Every change of either calendar, by mouse or by key (arrows, Page Up and Down), shows at once.
+    connect(MonthStart, &QCalendarWidget::selectionChanged, this, [this] { UpdateLabels(); });
+    connect(MonthEnd, &QCalendarWidget::selectionChanged, this, [this] { UpdateLabels(); });
     lblDateStart = Add<Label>(QStringLiteral("lblDateStart"));
     lblDateStart->Move(240, 3900, 3600, 255);
     lblDateStart->setAlignment(Qt::AlignCenter);

@@ -153,6 +153,9 @@ void frmMain::BuildMenus()
     help->AddItem(QStringLiteral("mnuAbout"), QStringLiteral("&About..."))->Click = [] { ShowDialog(QStringLiteral("frmAbout")); };
 }
 
+// Every child opens centred in the work area, whatever its own load did with its position.
+void frmMain::PlaceChild(Form *child) { CenterInMDI(child); }
+
 void frmMain::MDIForm_Resize()
 {
     IgnoreErrors([this] {

@@ -26,6 +26,7 @@ protected:
     void CreateControls() override;
     void Form_Resize() override { MDIForm_Resize(); }
     void Form_QueryUnload(int &Cancel, int UnloadMode) override;
+    void PlaceChild(forms::Form *child) override;
 
 private:
     void BuildMenus();

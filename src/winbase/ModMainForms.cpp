@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QMdiArea>
+#include <algorithm>
 
 namespace tb {
 
@@ -54,20 +56,29 @@ void HeaderBar::AddHeaderBar(Form *window, const QString &caption, int captionWi
 
 void CenterInMDI(Form *window)
 {
+    // Centred in the main window's work area, below the tool bar and above the status bar: a child
+    // by its place in the area, a dialog by the area's place on the screen. A window larger than
+    // the area starts at the area's top left, so its title bar and its first controls stay
+    // reachable. A child that is not in the area yet (at its load) is placed by the main window at
+    // its first show, once its size is final.
     Try([&] {
         if (!window)
             return;
-        Form *main = MainWindow();
-        if (!main)
+        auto *main = dynamic_cast<MDIForm *>(MainWindow());
+        if (!main || main == window || !main->MdiArea())
             return;
-        const Control *toolBar = main->Controls(QStringLiteral("Toolbar"));
-        const Control *statusBar = main->Controls(QStringLiteral("StatusBar"));
-        const int tb = toolBar ? toolBar->Height() : 0;
-        const int sb = statusBar ? statusBar->Height() : 0;
-        // Whole twips, halved toward zero; 380 and 80 stand for the frame, title and menu bar.
-        const int top = (main->Height() - sb - tb - window->Height()) / 2 - 380;
-        const int left = (main->Width() - window->Width()) / 2 - 80;
-        window->Move(left, top);
+        if (window->MDIChild() && !window->InMDIArea())
+            return;
+        const int left = std::max(0, (main->AreaWidth() - window->Width()) / 2);
+        const int top = std::max(0, (main->AreaHeight() - window->Height()) / 2);
+        if (window->InMDIArea()) {
+            window->Move(left, top);
+            return;
+        }
+        if (!main->Shown())
+            return;
+        const QPoint origin = main->MdiArea()->viewport()->mapToGlobal(QPoint(0, 0));
+        window->Move(ToTwips(origin.x()) + left, ToTwips(origin.y()) + top);
     });
 }
 

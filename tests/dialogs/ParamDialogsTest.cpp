@@ -41,7 +41,9 @@ TEST_F(ParamDialogsTest, ABackwardsRangeComesBackInOrderWithTheCalendarsUnchange
     EXPECT_EQ(f->MonthEnd->selectedDate(), QDate(2024, 3, 1));
 }
 
-TEST_F(ParamDialogsTest, AKeyboardDateChangeLeavesTheLabelsButSelectStoresIt)
+// The labels under the calendars follow every change, by key (arrows, Page Up) as by mouse, so
+// the dates the report runs with are the dates shown.
+TEST_F(ParamDialogsTest, TheDateLabelsFollowKeysAndClicks)
 {
     auto *f = Forms::Get<frmSelectDateRange>();
     f->DateStart = QDate(2024, 3, 1);
@@ -53,14 +55,19 @@ TEST_F(ParamDialogsTest, AKeyboardDateChangeLeavesTheLabelsButSelectStoresIt)
         days->setFocus();
         test::PressKey(days, Qt::Key_Right);
         EXPECT_EQ(d->MonthStart->selectedDate(), QDate(2024, 3, 2));
-        EXPECT_EQ(d->lblDateStart->Caption(), "3/1/2024");
-        Q_EMIT d->MonthEnd->clicked(QDate(2024, 3, 31));   // a mouse click updates them
         EXPECT_EQ(d->lblDateStart->Caption(), "3/2/2024");
+        QWidget *endDays = d->MonthEnd->findChild<QAbstractItemView *>();
+        ASSERT_NE(endDays, nullptr);
+        endDays->setFocus();
+        test::PressKey(endDays, Qt::Key_PageUp);
+        EXPECT_EQ(d->MonthEnd->selectedDate(), QDate(2024, 2, 29));
+        EXPECT_EQ(d->lblDateEnd->Caption(), "2/29/2024");
         test::PressKey(days, Qt::Key_Right);
         test::PressKey(days, Qt::Key_Return);   // Enter selects
     });
     EXPECT_FALSE(f->Cancel);
-    EXPECT_EQ(f->DateStart, QDate(2024, 3, 3));
+    EXPECT_EQ(f->DateStart, QDate(2024, 2, 29));
+    EXPECT_EQ(f->DateEnd, QDate(2024, 3, 3));
 }
 
 TEST_F(ParamDialogsTest, AllDatesReturnsTheWholeRangeAtOnce)

@@ -4,6 +4,7 @@
 #include "QuoteFixture.h"
 
 #include "dialogs/frmSelectItem.h"
+#include "platform/vb/VbStrings.h"
 #include "repair_orders/editor/frmROProductQty.h"
 #include <QTest>
 
@@ -249,3 +250,42 @@ TEST_F(QuoteLinesTest, TheExitCodeSavesAValidQuoteAndKeepsARefusedOneOpen)
 }
 
 } // namespace
+
+// A bill longer than the grid shows: a repeat scan of the line at the bottom raises it and keeps it
+// in view, in the repair-order editor (which reloads its lines) as in the quote editor.
+TEST_F(QuoteLinesTest, ARepeatScanKeepsTheRaisedBottomLineInView)
+{
+    for (int i = 101; i <= 120; ++i)
+        database.Db().Execute(QStringLiteral("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, Status, OnHandQty, "
+                                             "Billable, Cost, ListCost) VALUES (?, ?, ?, 0, 50, ?, 1, 2)"),
+                              {QString::number(i), QStringLiteral("Part %1").arg(i), QStringLiteral("N%1").arg(i), true});
+    for (const bool isQuote : {false, true}) {
+        SCOPED_TRACE(isQuote ? "quote" : "repair order");
+        ROEditorBase *bill = nullptr;
+        if (isQuote) {
+            AddHeader("Q9", 0, 1);
+            bill = OpenQuote(QStringLiteral("Q9"));
+        } else {
+            AddHeader("R9", 0, 0);
+            bill = Open(QStringLiteral("R9"));
+        }
+        ProcessEvents();
+        for (int i = 101; i <= 120; ++i) {
+            bill->txtBarcode->SetFocus();
+            test::Scan(bill->txtBarcode, QStringLiteral("N%1").arg(i));
+            ProcessEvents();
+        }
+        grid::FlexGrid *g = bill->grdData;
+        ASSERT_EQ(g->Rows(), 21);
+        ASSERT_FALSE(g->RowIsVisible(1)) << "the bill is longer than the grid shows";
+        bill->txtBarcode->SetFocus();
+        test::Scan(bill->txtBarcode, QStringLiteral("N120"));
+        ProcessEvents();
+        const int row = g->FindRow(QStringLiteral("120"), 1, ROEditorBase::colProductID);
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(vb::Val(g->TextMatrix(row, ROEditorBase::colQty)), 2);
+        EXPECT_EQ(g->Row(), row);
+        EXPECT_TRUE(g->RowIsVisible(row)) << "top row " << g->TopRow();
+        bill->Unload();
+    }
+}

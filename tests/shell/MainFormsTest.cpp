@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -174,19 +175,29 @@ TEST_F(MainFormsTest, UnloadAllFormsKeepsTheFrameWindowsAndTheKeepList)
     EXPECT_FALSE(IsFormLoaded("frmOther"));
 }
 
-TEST_F(MainFormsTest, CenterInMDIUsesTheMainWindowAndBarHeights)
+// Centring at load, before the child is in the work area, used to be undone by the area placing
+// the child where it overlaps least: the child is centred at its first show.
+TEST_F(MainFormsTest, ChildrenOpenCentredInTheWorkAreaAndResizeCentresTheActiveOne)
 {
     auto *main = Forms::Get<frmMain>();
+    main->resize(1024, 768);
     main->Show();
+    Forms::Get<frmKeep>()->Show();   // an older child, which the area would have avoided
     auto *other = Forms::Get<frmOther>();
+    CenterInMDI(other);   // at load: not in the area yet, nothing to do
     other->Show();
-    CenterInMDI(other);
-    const int tb = main->Toolbar->Height(), sb = main->StatusBar->Height();
-    EXPECT_EQ(other->Left(), (main->Width() - other->Width()) / 2 - 80);
-    EXPECT_EQ(other->Top(), (main->Height() - sb - tb - other->Height()) / 2 - 380);
-    other->SetWidth(main->Width() + 3000);
-    main->MDIForm_Resize();   // re-centres the active child
-    EXPECT_LT(other->Left(), 0);
+    test::ProcessEvents();
+    auto expectCentred = [&] {
+        EXPECT_EQ(other->Left(), std::max(0, (main->AreaWidth() - other->Width()) / 2));
+        EXPECT_EQ(other->Top(), std::max(0, (main->AreaHeight() - other->Height()) / 2));
+    };
+    expectCentred();
+    main->resize(1280, 1024);
+    test::ProcessEvents();
+    expectCentred();
+    other->SetWidth(main->AreaWidth() + 3000);
+    main->MDIForm_Resize();   // re-centres the active child; too wide: the area's left edge
+    EXPECT_EQ(other->Left(), 0);
 }
 
 TEST_F(MainFormsTest, SetFormHeaderRightAlignsTheCaption)

@@ -38,12 +38,55 @@ Registry &Reg()
     return r;
 }
 
+// The window whose key pipeline and focus book-keeping an event of `o` belongs to. A window of
+// its own that is no Form (a message box, an input box, a file dialog) owns its keys and clicks,
+// whoever its parent is: Enter there answers the box, never the Default button behind it. Only a
+// drop-down popup belongs to the control that opened it.
 Form *OwningForm(QObject *o)
 {
-    for (QWidget *w = qobject_cast<QWidget *>(o); w; w = w->parentWidget())
+    for (QWidget *w = qobject_cast<QWidget *>(o); w; w = w->parentWidget()) {
         if (auto *f = qobject_cast<Form *>(w))
             return f;
+        if (w->isWindow() && w->windowType() != Qt::Popup)
+            return nullptr;
+    }
     return nullptr;
+}
+
+// While a modal window is up, a key sent to a window behind it (keys already queued for the scan
+// box when a scan raised a question) goes to the modal window's focus control instead, as the
+// keyboard of a display only ever reaches the active window.
+QWidget *ModalKeyTarget(QWidget *receiver)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || receiver == modal || modal->isAncestorOf(receiver))
+        return nullptr;
+    // A popup of the modal window (a drop-down list) has the window as its ancestor by parent.
+    for (QWidget *w = receiver; w; w = w->parentWidget())
+        if (w == modal)
+            return nullptr;
+    QWidget *focus = modal->focusWidget();
+    return focus ? focus : modal;
+}
+
+// While a window is being brought forward, the window system and the MDI work area give the focus
+// back to the control they remember, which may not be the one the window's own code chose while
+// another window was active (the scan box, after a drop-down list or a picker handed a value back).
+// The window's choice wins until the events of the activation have run, when it is also the
+// control the window would have given the focus to (code that set the focus itself is left alone).
+bool g_activating = false;
+QPointer<QWidget> g_expectedFocus;
+
+void BeginActivation(QWidget *window)
+{
+    if (g_activating)
+        return;
+    g_activating = true;
+    g_expectedFocus = window ? window->focusWidget() : nullptr;
+    QTimer::singleShot(0, qApp, [] {
+        g_activating = false;
+        g_expectedFocus = nullptr;
+    });
 }
 
 // One application-wide filter gives every window its key, focus, click and activation events,
@@ -59,6 +102,10 @@ public:
             return Key(o, static_cast<QKeyEvent *>(e));
         case QEvent::FocusIn:
             if (Form *f = OwningForm(o); f && f != o && f->IsLoaded()) {
+                const Qt::FocusReason reason = static_cast<QFocusEvent *>(e)->reason();
+                if (g_activating && (reason == Qt::ActiveWindowFocusReason || reason == Qt::OtherFocusReason) &&
+                    RestoreChosenFocus(f, static_cast<QWidget *>(o)))
+                    return true;
                 // A click gives the focus before the press arrives here; when the LostFocus
                 // handler of the control left behind moves the focus on itself (a scan box that
                 // takes its entry and wants the next scan), the press must not take it back.
@@ -70,6 +117,8 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: return MousePress(o);
         case QEvent::WindowActivate:
+            if (o->isWidgetType() && static_cast<QWidget *>(o)->isWindow())
+                BeginActivation(static_cast<QWidget *>(o));
             // The window system may report the activation of a window that has been hidden
             // since (a modal dialog answered at once): a hidden window never becomes active.
             if (auto *f = qobject_cast<Form *>(o); f && f->isWindow() && f->IsLoaded() && f->isVisible()) {
@@ -85,10 +134,30 @@ public:
     bool reposting = false;
 
 private:
+    // The focus arrived at `w` by the activation, but the window chose another control: it goes
+    // there instead, without the LostFocus and GotFocus of a move the user never made.
+    static bool RestoreChosenFocus(Form *f, QWidget *w)
+    {
+        QWidget *chosen = f->ActiveWidget();
+        QWidget *expected = g_expectedFocus;
+        if (!chosen || !expected || (expected != chosen && !chosen->isAncestorOf(expected)))
+            return false;
+        if (chosen == w || chosen->isAncestorOf(w) || !chosen->isVisible() || !chosen->isEnabled() ||
+            !(chosen->focusPolicy() & Qt::TabFocus) || chosen->window() != w->window())
+            return false;
+        chosen->setFocus(Qt::ActiveWindowFocusReason);
+        return true;
+    }
+
     bool Key(QObject *o, QKeyEvent *e)
     {
         if (reposting || !o->isWidgetType())
             return false;
+        if (QWidget *modal = ModalKeyTarget(static_cast<QWidget *>(o))) {
+            QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), e->count());
+            QCoreApplication::sendEvent(modal, &copy);
+            return true;
+        }
         // An ignored key travels up to the parents; it was handled at the first receiver. A new
         // key may reuse the last one's memory (a letter right after its held Ctrl or Shift), so
         // only the same key at an ancestor of the first receiver counts as travelling up.
@@ -297,7 +366,10 @@ void Form::Show(int modal)
     if (inArea) {
         if (!mdi->Shown())
             mdi->Show();
+        const bool first = !subWindow_;
         QMdiSubWindow *sw = mdi->Attach(this);
+        if (first)
+            mdi->PlaceChild(this);
         show();
         sw->show();
         mdi->MdiArea()->setActiveSubWindow(sw);
@@ -357,6 +429,7 @@ void Form::SetFocus()
 {
     if (!loaded_)
         return;
+    BeginActivation(window());
     if (subWindow_) {
         if (auto *mdi = Forms::MDIParent())
             mdi->MdiArea()->setActiveSubWindow(subWindow_);
@@ -781,6 +854,13 @@ bool Forms::IsLoaded(const QString &name) { return Find(name) != nullptr; }
 void Forms::Register(const QString &name, Factory factory) { Reg().factories[name.toUpper()] = std::move(factory); }
 void Forms::Unregister(const QString &name) { Reg().factories.erase(name.toUpper()); }
 bool Forms::IsRegistered(const QString &name) { return Reg().factories.count(name.toUpper()) != 0; }
+QStringList Forms::RegisteredNames()
+{
+    QStringList names;
+    for (const auto &f : Reg().factories)
+        names << f.first;
+    return names;
+}
 
 Form *Forms::ByName(const QString &name)
 {

@@ -28,6 +28,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/Twips.h"
 #include <QPointer>
+#include <QStringList>
 #include <climits>
 #include <QWidget>
 #include <functional>
@@ -67,6 +68,8 @@ public:
     // Returns false when Form_QueryUnload or Form_Unload cancelled.
     bool Unload(int unloadMode = vbFormCode);
     bool Shown() const;            // visible on screen (inside the MDI area for a child)
+    // True once a child window sits in the MDI parent's work area (from its first show on).
+    bool InMDIArea() const { return !subWindow_.isNull(); }
     bool IsShownModal() const { return modalLoop_ != nullptr; }
     void SetFocus();               // makes this the active window
 
@@ -203,6 +206,7 @@ public:
     }
     static void Unregister(const QString &name);
     static bool IsRegistered(const QString &name);
+    static QStringList RegisteredNames();                // upper case, sorted
     // The registered window, loaded (as Get does); nullptr when no window has that name.
     static Form *ByName(const QString &name);
 

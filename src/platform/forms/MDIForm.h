@@ -9,6 +9,7 @@ class QVBoxLayout;
 namespace tb::forms {
 
 class MDIForm : public Form {
+    friend class Form;
     Q_OBJECT
 public:
     explicit MDIForm(const QString &name);
@@ -31,6 +32,9 @@ public:
 
 protected:
     void BuildFrame() override;
+    // Places a child in the work area at its first show after loading, before it is shown; the
+    // program's main window centres it. Failures are the override's own.
+    virtual void PlaceChild(Form *child) { (void)child; }
 
 private:
     void SubWindowActivated(QMdiSubWindow *w);

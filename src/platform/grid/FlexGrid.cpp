@@ -476,6 +476,14 @@ int FlexGrid::TopRow() const
     return r < 0 ? std::min(FixedRows(), std::max(Rows() - 1, 0)) : r;
 }
 
+// Rows added since the view last laid itself out (a reload in one go) have no room in the scroll
+// range yet: a scroll asked for now would stop at the top. The lay-out runs first.
+static void LayOutPendingRows(const FlexGrid *g)
+{
+    if (g->updatesEnabled())
+        const_cast<FlexGrid *>(g)->doItemsLayout();
+}
+
 void FlexGrid::SetTopRow(int row)
 {
     CheckRow(row);
@@ -483,6 +491,7 @@ void FlexGrid::SetTopRow(int row)
     const int c = FirstVisibleCol();
     if (row >= Rows() || c < 0 || isRowHidden(row))
         return;
+    LayOutPendingRows(this);
     scrollTo(model_->index(row, c), QAbstractItemView::PositionAtTop);
 }
 
@@ -514,8 +523,10 @@ void FlexGrid::ShowCell(int row, int col)
         horizontalScrollBar()->setValue(std::min(horizontalScrollBar()->value(), header_->sectionPosition(c)));
         return;
     }
-    if (!isRowHidden(row))
+    if (!isRowHidden(row)) {
+        LayOutPendingRows(this);
         scrollTo(model_->index(row, c), QAbstractItemView::EnsureVisible);
+    }
 }
 
 bool FlexGrid::RowIsVisible(int row) const
@@ -525,6 +536,7 @@ bool FlexGrid::RowIsVisible(int row) const
         return true;
     if (isRowHidden(row))
         return false;
+    LayOutPendingRows(this);
     const int y = rowViewportPosition(row);
     return y >= 0 && y + rowHeight(row) <= viewport()->height();
 }

@@ -531,6 +531,35 @@ TEST_F(GridTest, ScrollingAndVisibility)
     EXPECT_TRUE(grid->RowIsVisible(0)) << "the heading row is always shown";
 }
 
+// A shown grid emptied and filled again in one go (a bill's lines reloaded after a change) scrolls
+// to a bottom row at once, before the view has had a chance to lay the new rows out.
+TEST_F(GridTest, ARowOfAReloadedGridIsScrolledIntoViewAtOnce)
+{
+    grid->SetCols(2);
+    auto fill = [&] {
+        grid->SetRows(1);
+        grid->SetRedraw(false);
+        for (int i = 1; i <= 40; ++i)
+            grid->AddItem(QString::number(i) + QStringLiteral("\tLine"));
+        grid->SetRedraw(true);
+    };
+    fill();
+    Show();
+    grid->ShowCell(38, 0);
+    ASSERT_TRUE(grid->RowIsVisible(38));
+    const int top = grid->TopRow();
+    ASSERT_GT(top, 1);
+    fill();
+    grid->SetTopRow(top);
+    EXPECT_EQ(grid->TopRow(), top) << "the scroll position is restored";
+    grid->SetTopRow(1);
+    EXPECT_FALSE(grid->RowIsVisible(38));
+    fill();
+    grid->ShowCell(38, 0);
+    EXPECT_TRUE(grid->RowIsVisible(38));
+    EXPECT_GT(grid->TopRow(), 1);
+}
+
 TEST_F(GridTest, WidthsHeightsAndAutoSizeInTwips)
 {
     Fill(3, {"ID", "Name", "Hidden"}, {"1\tA fairly long product name\tx"});
