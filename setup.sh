@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 
 packages=(g++ cmake ninja-build ccache qt6-base-dev qt6-serialport-dev libsqlite3-dev sqlite3
           libzint-dev libgtest-dev libgmock-dev libbenchmark-dev libx11-dev fonts-dejavu-core fonts-wine
-          poppler-utils zbar-tools tzdata)
+          poppler-utils zbar-tools tzdata libxtst-dev xvfb openbox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
