@@ -223,6 +223,25 @@ TEST_F(TableToolsTest, DeleteAsksAndRemovesRowAndRecord)
     EXPECT_EQ(editor->grdDB1->FindRow("XABCY", 1, 1), -1);
 }
 
+// The console's Run is its Enter button; Enter on the real result box answers the box alone.
+TEST_F(TableToolsTest, EnterOnTheConsolesResultBoxRunsNothingMore)
+{
+    strTablesDBFile = strDBFile;
+    dbTables = dao::OpenDatabase(strDBFile);
+    frmSQL *console = Forms::Get<frmSQL>();
+    console->Show();
+    console->OptExecute->SetValue(true);
+    const QString update = "UPDATE Ze18Class SET ClassName = 'Tinted' WHERE ClassID = 1";
+    console->txtSQL->SetText(update);
+    console->txtSQL->SetFocus();
+    test::RealPrompts boxes;
+    boxes.Answer("Finished");
+    test::PressKey(console->cmdRun, Qt::Key_Return);
+    test::ProcessEvents();
+    EXPECT_EQ(boxes.Texts(), QStringList{"SQL statement processed without error."});
+    EXPECT_EQ(Logged("User executed SQL: " + update), 1);
+}
+
 TEST_F(TableToolsTest, TheConsoleExecutesOneStatementAllOrNothing)
 {
     strTablesDBFile = strDBFile;

@@ -145,6 +145,29 @@ TEST_F(SelectItemModalTest, AFailingLoadIsReportedWithTheKindsText)
 
 // ---- Search.
 
+// Enter in the real Find box runs the search and nothing else: the picker stays up on the row
+// found, and only the user's own Select chooses it.
+TEST_F(SelectItemModalTest, EnterInTheRealFindBoxSearchesAndKeepsThePickerUp)
+{
+    modals.Expect("frmSelectItemModal", [&](Form *w) {
+        auto *m = static_cast<frmSelectItemModal *>(w);
+        m->grdData->SetRow(2);
+        test::RealPrompts boxes;
+        boxes.Answer("Find", "primer");
+        test::Click(m->cmdFind);
+        test::ProcessEvents();
+        EXPECT_TRUE(m->Shown()) << "the picker is still up";
+        EXPECT_EQ(m->grdData->TextMatrix(m->grdData->Row(), 0), "P-099");
+        EXPECT_EQ(m->ActiveWidget(), m->grdData);
+        test::PressKey(m->grdData, Qt::Key_Return);
+    });
+    QString id;
+    bool cancelled = true;
+    SelectProduct(id, cancelled, true);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(id, "P-099");
+}
+
 TEST_F(SelectItemModalTest, CtrlFFindsATextOnlyInRowOneAndF3StopsAfterTheLastHit)
 {
     frmSelectItemModal *f = Open(3);

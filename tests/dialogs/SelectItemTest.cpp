@@ -5,6 +5,7 @@
 #include "dialogs/frmSelectItem.h"
 #include "platform/forms/Controls.h"
 #include "winbase/CallBacks.h"
+#include <QPushButton>
 
 using namespace tb;
 using namespace tb::forms;
@@ -181,6 +182,42 @@ TEST_F(SelectItemTest, ItsOwnMessageBoxDoesNotCloseIt)
     f->grdData->DblClick();
     test::ProcessEvents();
     EXPECT_TRUE(f->IsLoaded());
+}
+
+// The count clerk's search through the real Find box: Enter in the box searches and leaves the
+// picker open on the row found, nothing chosen; a second search answered with the box's OK button
+// goes on from there.
+TEST_F(SelectItemTest, EnterInTheRealFindBoxSearchesAndKeepsThePickerOpen)
+{
+    Form *caller = Forms::ByName("frmPhysical");
+    caller->Show();
+    auto *f = Forms::Get<frmSelectItem>();
+    f->SelectItemID.clear();
+    f->InitForm(3, "frmPhysicalproduct", true, QString());
+    f->Show();
+    test::ProcessEvents();
+    f->grdData->SetRow(2);
+    test::RealPrompts boxes;
+    boxes.Answer("Find", "p-050");
+    test::Click(f->Find<CommandButton>("cmdFind"));
+    test::ProcessEvents();
+    ASSERT_TRUE(f->IsLoaded());
+    EXPECT_TRUE(f->Shown());
+    EXPECT_EQ(f->grdData->TextMatrix(f->grdData->Row(), 0), "P-050");
+    EXPECT_TRUE(Calls().isEmpty()) << "nothing was chosen";
+    boxes.Expect("Find", [](QWidget *box) {
+        test::TypeText(box->focusWidget(), "primer");
+        for (auto *b : box->findChildren<QPushButton *>())
+            if (b->text().remove('&') == "OK") test::Click(b);
+    });
+    test::PressKey(f->grdData, Qt::Key_F, Qt::ControlModifier);
+    test::ProcessEvents();
+    ASSERT_TRUE(f->IsLoaded());
+    EXPECT_EQ(f->grdData->TextMatrix(f->grdData->Row(), 0), "P-099");
+    EXPECT_TRUE(Calls().isEmpty());
+    test::PressKey(f->grdData, Qt::Key_Return);
+    test::ProcessEvents();
+    EXPECT_EQ(Calls(), QStringList({"3 ProductSelected(P-099,,)"}));
 }
 
 // A count clerk looks up a primer: Ctrl+F, "primer", F3 to the next hit, Enter.

@@ -3,6 +3,7 @@
 #include "ROEditFixture.h"
 
 #include "platform/forms/Controls.h"
+#include <QApplication>
 #include "repair_orders/editor/frmROProductQty.h"
 
 using namespace tb;
@@ -118,6 +119,25 @@ TEST_F(DialogTest, AnUnknownLocationIsRefusedOnLeavingTheBoxAndOnEnter)
     });
     EXPECT_TRUE(d->OKPressed);
     EXPECT_EQ(d->UseLocationID, "") << "no location is a valid choice";
+}
+
+// The real message box over the dialog takes its Enter (a wedge scanner sends one after every
+// code): the message closes, the dialog stays up under no other box, its location box focused.
+TEST_F(DialogTest, EnterOnTheInvalidLocationMessageClosesThatMessageOnly)
+{
+    frmROProductQty *d = Run([&](frmROProductQty *d) {
+        Type(d->txtUseLocationID, QStringLiteral("ZZ"));
+        test::RealPrompts boxes;
+        boxes.Answer("Invalid Location");
+        d->txtQty->SetFocus();
+        test::ProcessEvents();
+        EXPECT_EQ(boxes.Texts(), QStringList{"Invalid usage location ID."});
+        EXPECT_TRUE(d->Shown());
+        EXPECT_EQ(QApplication::activeModalWidget(), d) << "no box left over the dialog";
+        EXPECT_EQ(d->ActiveWidget(), d->txtUseLocationID);
+        d->cmdCancel->ClickByUser();
+    });
+    EXPECT_FALSE(d->OKPressed);
 }
 
 TEST_F(DialogTest, ADoubleClickEditsTheLineThroughTheDialog)

@@ -3,8 +3,15 @@
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
 
+#include "platform/forms/Prompts.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTabWidget>
@@ -113,6 +120,102 @@ void Shot(QWidget *w, const QString &name)
     if (dir.isEmpty()) return;
     QDir().mkpath(dir);
     w->grab().save(dir + "/" + name + ".png");
+}
+
+// ---- real prompts ---------------------------------------------------------------------------
+
+// Sees every dialog of the prompt handler come up (a window of its own that is no Form).
+class RealPrompts::Watcher : public QObject {
+public:
+    explicit Watcher(RealPrompts *owner) : owner_(owner) { qApp->installEventFilter(this); }
+    ~Watcher() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show) {
+            auto *d = qobject_cast<QDialog *>(o);
+            if (d && d->isWindow() && !qobject_cast<forms::Form *>(o)) {
+                QPointer<QDialog> box = d;
+                if (owner_->Seen(box)) return false;
+                // Once the box runs its own loop, as a user answers it.
+                QTimer::singleShot(0, this, [this, box] {
+                    if (box && box->isVisible()) owner_->Shown(box);
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    RealPrompts *owner_;
+};
+
+RealPrompts::RealPrompts()
+    : watcher_(std::make_unique<Watcher>(this)), previous_(vb::CurrentPromptHandler()),
+      real_(std::make_unique<forms::Prompts>())
+{
+    vb::SetPromptHandler(real_.get());
+}
+
+RealPrompts::~RealPrompts()
+{
+    Verify();
+    vb::SetPromptHandler(previous_);
+}
+
+RealPrompts &RealPrompts::Expect(const QString &title, std::function<void(QWidget *)> action)
+{
+    expected_.push_back({title, std::move(action)});
+    return *this;
+}
+
+RealPrompts &RealPrompts::Answer(const QString &title, const QString &typed, Qt::Key key)
+{
+    return Expect(title, [typed, key](QWidget *box) { AnswerBox(box, typed, key); });
+}
+
+bool RealPrompts::Seen(QWidget *box)
+{
+    QString text;
+    if (auto *m = qobject_cast<QMessageBox *>(box)) text = m->text();
+    else if (auto *i = qobject_cast<QInputDialog *>(box)) text = i->labelText();
+    texts_ << text;
+    if (expected_.empty() || expected_.front().title != box->windowTitle() || expected_.front().action) return false;
+    expected_.erase(expected_.begin());
+    return true;
+}
+
+void RealPrompts::Shown(QWidget *box)
+{
+    const QString text = texts_.isEmpty() ? QString() : texts_.back();
+    const QPointer<QWidget> alive = box;
+    if (expected_.empty() || expected_.front().title != box->windowTitle()) {
+        ADD_FAILURE() << "Unexpected box \"" << box->windowTitle().toStdString() << "\": " << text.toStdString();
+        if (auto *d = qobject_cast<QDialog *>(box)) d->reject();
+        return;
+    }
+    auto action = std::move(expected_.front().action);
+    expected_.erase(expected_.begin());
+    action(box);
+    if (alive && alive->isVisible()) {
+        ADD_FAILURE() << "Box \"" << alive->windowTitle().toStdString() << "\" still up after its answer";
+        if (auto *d = qobject_cast<QDialog *>(alive.data())) d->reject();
+    }
+}
+
+void RealPrompts::Verify()
+{
+    for (const Item &i : expected_)
+        ADD_FAILURE() << "Expected box never shown: " << i.title.toStdString();
+    expected_.clear();
+}
+
+void AnswerBox(QWidget *box, const QString &typed, Qt::Key key)
+{
+    QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
+    if (QWidget *f = QApplication::focusWidget(); f && (f == box || box->isAncestorOf(f))) focus = f;
+    const QPointer<QWidget> target = focus;
+    if (!typed.isEmpty()) TypeText(focus, typed);
+    if (target) PressKey(target, key);
 }
 
 void FormsTest::TearDown()

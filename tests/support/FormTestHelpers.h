@@ -54,6 +54,42 @@ private:
     std::vector<Item> expected_;
 };
 
+// The program's real message and input boxes (forms::Prompts) in place of the scripted ones while
+// it lives, answered as a user does: each expected box, found by its window title once it is up in
+// its own loop, gets an action that sends it real key events (AnswerBox). A box nobody expected
+// fails the test and is closed, so a test never hangs; an expected one never shown fails at the end.
+class RealPrompts {
+public:
+    RealPrompts();
+    ~RealPrompts();
+    RealPrompts(const RealPrompts &) = delete;
+    RealPrompts &operator=(const RealPrompts &) = delete;
+    // An empty action: the box is answered by keys already on their way to the program.
+    RealPrompts &Expect(const QString &title, std::function<void(QWidget *box)> action);
+    // Expects a box titled `title` and answers it by typing `typed` (may be empty) into its focus
+    // control, then pressing `key`.
+    RealPrompts &Answer(const QString &title, const QString &typed = QString(), Qt::Key key = Qt::Key_Return);
+    void Verify();
+    // The texts of the boxes shown, in order.
+    const QStringList &Texts() const { return texts_; }
+
+private:
+    class Watcher;
+    struct Item {
+        QString title;
+        std::function<void(QWidget *)> action;
+    };
+    bool Seen(QWidget *box);    // true when an expectation without action took the box
+    void Shown(QWidget *box);
+    std::unique_ptr<Watcher> watcher_;
+    vb::PromptHandler *previous_;
+    std::unique_ptr<vb::PromptHandler> real_;
+    std::vector<Item> expected_;
+    QStringList texts_;
+};
+// Types into the box's focus control and presses the key, with real key events.
+void AnswerBox(QWidget *box, const QString &typed, Qt::Key key = Qt::Key_Return);
+
 // A test fixture for window tests: scripted prompts and modals, and every window unloaded and
 // deleted afterwards.
 class FormsTest : public ::testing::Test {

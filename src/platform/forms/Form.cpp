@@ -38,12 +38,35 @@ Registry &Reg()
     return r;
 }
 
+// The window whose key pipeline and focus book-keeping an event of `o` belongs to. A window of
+// its own that is no Form (a message box, an input box, a file dialog) owns its keys and clicks,
+// whoever its parent is: Enter there answers the box, never the Default button behind it. Only a
+// drop-down popup belongs to the control that opened it.
 Form *OwningForm(QObject *o)
 {
-    for (QWidget *w = qobject_cast<QWidget *>(o); w; w = w->parentWidget())
+    for (QWidget *w = qobject_cast<QWidget *>(o); w; w = w->parentWidget()) {
         if (auto *f = qobject_cast<Form *>(w))
             return f;
+        if (w->isWindow() && w->windowType() != Qt::Popup)
+            return nullptr;
+    }
     return nullptr;
+}
+
+// While a modal window is up, a key sent to a window behind it (keys already queued for the scan
+// box when a scan raised a question) goes to the modal window's focus control instead, as the
+// keyboard of a display only ever reaches the active window.
+QWidget *ModalKeyTarget(QWidget *receiver)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || receiver == modal || modal->isAncestorOf(receiver))
+        return nullptr;
+    // A popup of the modal window (a drop-down list) has the window as its ancestor by parent.
+    for (QWidget *w = receiver; w; w = w->parentWidget())
+        if (w == modal)
+            return nullptr;
+    QWidget *focus = modal->focusWidget();
+    return focus ? focus : modal;
 }
 
 // One application-wide filter gives every window its key, focus, click and activation events,
@@ -89,6 +112,11 @@ private:
     {
         if (reposting || !o->isWidgetType())
             return false;
+        if (QWidget *modal = ModalKeyTarget(static_cast<QWidget *>(o))) {
+            QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), e->count());
+            QCoreApplication::sendEvent(modal, &copy);
+            return true;
+        }
         // An ignored key travels up to the parents; it was handled at the first receiver. A new
         // key may reuse the last one's memory (a letter right after its held Ctrl or Shift), so
         // only the same key at an ancestor of the first receiver counts as travelling up.

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace tb::forms {
@@ -12,10 +13,36 @@ QString TitleOr(const QString &title)
 {
     return title.isEmpty() ? QApplication::applicationName() : title;
 }
+
+// A prompt hands the focus back to the control that had it when it closes, unless something
+// moved that window's focus while the prompt was up (a focus move that was waiting for its turn).
+class FocusReturn {
+public:
+    FocusReturn() : control_(QApplication::focusWidget()) {}
+    ~FocusReturn()
+    {
+        QWidget *c = control_;
+        if (!c || !c->isVisible() || !c->isEnabled() || QApplication::focusWidget() == c)
+            return;
+        QWidget *now = c->window()->focusWidget();
+        if (now && now != c)
+            return;
+        // Without a window manager nothing brings the window back once the box is gone.
+        if (!c->window()->isActiveWindow())
+            c->window()->activateWindow();
+        c->setFocus(Qt::PopupFocusReason);
+    }
+    FocusReturn(const FocusReturn &) = delete;
+    FocusReturn &operator=(const FocusReturn &) = delete;
+
+private:
+    QPointer<QWidget> control_;
+};
 } // namespace
 
 int Prompts::MsgBox(const QString &prompt, int style, const QString &title)
 {
+    const FocusReturn focus;
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(TitleOr(title));
     box.setText(prompt);
@@ -54,6 +81,7 @@ int Prompts::MsgBox(const QString &prompt, int style, const QString &title)
 
 QString Prompts::InputBox(const QString &prompt, const QString &title, const QString &defaultText, bool *cancelled)
 {
+    const FocusReturn focus;
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), TitleOr(title), prompt,
                                                QLineEdit::Normal, defaultText, &ok);
@@ -64,6 +92,7 @@ QString Prompts::InputBox(const QString &prompt, const QString &title, const QSt
 
 QString Prompts::MaskedInputBox(const QString &prompt, const QString &title, bool *cancelled)
 {
+    const FocusReturn focus;
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), TitleOr(title), prompt,
                                                QLineEdit::Password, QString(), &ok);

@@ -1,0 +1,143 @@
+// The forms layer under the events of a display: real message and input boxes answered with real
+// keys, clicks whose press and release have event processing between them, and keys that a wedge
+// scanner had already queued for a window when a question came up over it.
+#include "platform/forms/Form.h"
+#include "platform/forms/MDIForm.h"
+#include "support/FormTestHelpers.h"
+#include "support/WedgeScanner.h"
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace tb;
+using namespace tb::forms;
+
+namespace {
+
+// A scan window whose Enter (the Default button OK) asks a question, and whose scan box, left with
+// a code in it, takes the code and asks for the focus back once the focus move has ended.
+class frmAsker : public Form {
+public:
+    frmAsker() : Form("frmAsker") {}
+    QStringList events;
+    QString typed;
+    TextBox *txtBarcode = nullptr;
+    TextBox *txtOther = nullptr;
+    CommandButton *cmdOK = nullptr;
+    CommandButton *cmdAsk = nullptr;
+    CommandButton *cmdSave = nullptr;
+
+protected:
+    void CreateControls() override
+    {
+        SetCaption("Asker");
+        SetClientSize(6000, 3000);
+        txtBarcode = Add<TextBox>("txtBarcode");
+        txtBarcode->Move(120, 120, 3000, 315);
+        txtBarcode->KeyPress = [this](int &k) {
+            if (k != 13) return;
+            k = 0;
+            const QString code = txtBarcode->Text();
+            txtBarcode->SetText(QString());
+            events << "scan " + code;
+            vb::MsgBox("Scanned " + code, vb::vbInformation, "Scanned");
+        };
+        txtBarcode->LostFocus = [this] {
+            const QString code = txtBarcode->Text();
+            if (code.isEmpty()) return;
+            txtBarcode->SetText(QString());
+            events << "taken " + code;
+            QPointer<TextBox> box = txtBarcode;
+            QTimer::singleShot(0, this, [box] {
+                if (box) box->SetFocus();
+            });
+        };
+        txtOther = Add<TextBox>("txtOther");
+        txtOther->Move(120, 600, 3000, 315);
+        cmdOK = Add<CommandButton>("cmdOK");
+        cmdOK->SetCaption("OK");
+        cmdOK->SetDefault(true);
+        cmdOK->Move(3300, 120, 1200, 375);
+        cmdOK->Click = [this] {
+            events << "cmdOK_Click";
+            vb::MsgBox("Done.", vb::vbInformation, "Result");
+        };
+        cmdAsk = Add<CommandButton>("cmdAsk");
+        cmdAsk->SetCaption("Ask");
+        cmdAsk->Move(3300, 600, 1200, 375);
+        cmdAsk->Click = [this] {
+            events << "cmdAsk_Click";
+            typed = vb::InputBox("Please enter the text you want to find.", "Find");
+        };
+        cmdSave = Add<CommandButton>("cmdSave");
+        cmdSave->SetCaption("&Save");
+        cmdSave->Move(3300, 1100, 1200, 375);
+        cmdSave->Click = [this] { events << "cmdSave_Click"; };
+    }
+};
+
+class RealEventsTest : public test::FormsTest {
+protected:
+    frmAsker *Open()
+    {
+        auto *f = Forms::Get<frmAsker>();
+        f->Show();
+        test::ProcessEvents();
+        return f;
+    }
+};
+
+// The box is the window's own: its parent is the window behind, which once took its keys.
+void ExpectOwnedBy(QWidget *box, QWidget *owner) { EXPECT_EQ(box->parentWidget(), owner) << "the box is not the window's"; }
+
+TEST_F(RealEventsTest, EnterOnAMessageBoxAnswersTheBoxOnlyAndTheFocusComesBack)
+{
+    frmAsker *f = Open();
+    f->txtOther->SetFocus();
+    test::RealPrompts boxes;
+    boxes.Expect("Result", [&](QWidget *box) {
+        ExpectOwnedBy(box, f);
+        test::AnswerBox(box, QString());
+    });
+    test::PressKey(f->txtOther, Qt::Key_Return);   // the Default button
+    test::ProcessEvents();
+    EXPECT_EQ(f->events, QStringList{"cmdOK_Click"});
+    EXPECT_EQ(boxes.Texts(), QStringList{"Done."});
+    EXPECT_EQ(QApplication::focusWidget(), f->txtOther);
+    EXPECT_EQ(f->ActiveControl(), f->txtOther);
+}
+
+TEST_F(RealEventsTest, EnterInAnInputBoxGivesTheTextAndPressesNothingBehindIt)
+{
+    frmAsker *f = Open();
+    test::RealPrompts boxes;
+    boxes.Expect("Find", [&](QWidget *box) {
+        ExpectOwnedBy(box, f);
+        test::AnswerBox(box, "item 12");
+    });
+    test::Click(f->cmdAsk);
+    test::ProcessEvents();
+    EXPECT_EQ(f->typed, "item 12");
+    EXPECT_EQ(f->events, QStringList{"cmdAsk_Click"});
+    EXPECT_EQ(QApplication::focusWidget(), f->cmdAsk);
+}
+
+TEST_F(RealEventsTest, KeysQueuedBehindAQuestionGoToTheQuestion)
+{
+    frmAsker *f = Open();
+    f->cmdOK->SetDefault(false);   // Enter goes to the scan box
+    f->txtBarcode->SetFocus();
+    test::RealPrompts boxes;
+    // The second code's keys were on their way to the scan box; the box takes them, its Enter
+    // included, so the second code is never scanned behind the question.
+    boxes.Expect("Scanned", {});
+    test::PostScan(f->txtBarcode, "A1");
+    test::PostScan(f->txtBarcode, "B2");
+    test::ProcessEvents();
+    EXPECT_EQ(f->events, QStringList{"scan A1"});
+    EXPECT_EQ(boxes.Texts(), QStringList{"Scanned A1"});
+}
+
+} // namespace
