@@ -98,6 +98,8 @@ TEST_F(ScanTest, AnInactiveProductIsOfferedForActivationAndNotListed)
     EXPECT_TRUE(Lines().isEmpty());
 }
 
+// The click's press takes the code and the scan box asks for the focus back before the release;
+// the button the user clicked still does its work, on the line the code made.
 TEST_F(ScanTest, ATypedCodeIsHandledBeforeTheClickedButton)
 {
     auto *w = Open<frmPhysical>();
@@ -107,6 +109,13 @@ TEST_F(ScanTest, ATypedCodeIsHandledBeforeTheClickedButton)
     test::Click(w->cmdDelete);
     test::ProcessEvents();
     EXPECT_EQ(Lines(), QStringList{"P1 x 1"});
+
+    w->txtBarcode->SetFocus();
+    test::TypeText(w->txtBarcode, "222");
+    test::Click(w->cmdSave);
+    test::ProcessEvents();
+    EXPECT_EQ(documents.calls, QStringList{"PrintPhysical(1, 0): P1 x 1, P2 x 1"});
+    EXPECT_FALSE(w->IsLoaded()) << "saved and closed";
 }
 
 TEST_F(ScanTest, GridKeysAndButtonsChangeTheSelectedLine)

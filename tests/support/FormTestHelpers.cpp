@@ -19,31 +19,85 @@
 
 namespace tb::test {
 
-void TypeText(QWidget *w, const QString &text) { QTest::keyClicks(w, text); }
+namespace {
+// The events a press queued run before the release, as between the two events of a display.
+void BetweenPressAndRelease() { QCoreApplication::processEvents(); }
+
+void KeyStroke(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    const QPointer<QWidget> target = w;
+    QTest::keyPress(w, key, mods);
+    BetweenPressAndRelease();
+    if (target) QTest::keyRelease(target, key, mods);
+}
+
+// A typed character, as QTest::keyClicks types it.
+void CharStroke(QWidget *w, char c)
+{
+    const QPointer<QWidget> target = w;
+    QTest::keyPress(w, c);
+    BetweenPressAndRelease();
+    if (target) QTest::keyRelease(target, c);
+}
+
+void MouseStroke(QWidget *w, const QPoint &p)
+{
+    const QPointer<QWidget> target = w;
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, p);
+    BetweenPressAndRelease();
+    if (target) QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, p);
+}
+} // namespace
+
+void TypeText(QWidget *w, const QString &text)
+{
+    const QPointer<QWidget> target = w;
+    for (const QChar c : text) {
+        if (!target) return;
+        CharStroke(target, c.toLatin1());
+    }
+}
 
 void Scan(QWidget *w, const QString &code)
 {
-    QTest::keyClicks(w, code);
-    QTest::keyClick(w, Qt::Key_Return);
+    const QPointer<QWidget> target = w;
+    TypeText(w, code);
+    if (target) KeyStroke(target, Qt::Key_Return, Qt::NoModifier);
 }
 
-void PressKey(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods) { QTest::keyClick(w, key, mods); }
-void Click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
-void DoubleClick(QWidget *w) { QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
+void PressKey(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods) { KeyStroke(w, key, mods); }
+void Click(QWidget *w) { MouseStroke(w, w->rect().center()); }
+
+void DoubleClick(QWidget *w)
+{
+    const QPointer<QWidget> target = w;
+    const QPoint p = w->rect().center();
+    MouseStroke(w, p);
+    if (!target) return;
+    const QPointF global = target->mapToGlobal(QPointF(p));
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dbl);
+    BetweenPressAndRelease();
+    if (target) QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, p);
+}
 
 void ClickGridCell(grid::FlexGrid *g, int row, int col, bool twice)
 {
     g->ShowCell(row, col);
     ProcessEvents();
     const QPoint p = g->visualRect(g->Model()->index(row, col)).center();
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
-    if (twice) {
-        QWidget *v = g->viewport();
+    QWidget *v = g->viewport();
+    const QPointer<QWidget> target = v;
+    MouseStroke(v, p);
+    if (twice && target) {
         const QPointF global = v->mapToGlobal(QPointF(p));
         QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(v, &dbl);
-        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(p), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(v, &up);
+        BetweenPressAndRelease();
+        if (target) {
+            QMouseEvent up(QEvent::MouseButtonRelease, QPointF(p), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(v, &up);
+        }
     }
     ProcessEvents();
 }

@@ -14,6 +14,8 @@ namespace tb::grid { class FlexGrid; }
 
 namespace tb::test {
 
+// Every input helper delivers a key or a button as a display does: the press, the events the
+// press queued (a focus move waiting for its turn, a timer), then the release.
 // Types the text into w and presses Enter, as a scanner does.
 void Scan(QWidget *w, const QString &code);
 void TypeText(QWidget *w, const QString &text);

@@ -168,6 +168,30 @@ void CommandButton::ClickByUser()
     Fire(Click, "Click");
 }
 
+// A handler run by the press (the LostFocus of the control left behind) may move the focus on
+// before the button is released, as a scan box does that takes its code and wants the next scan.
+// The click the user began still ends in Click: the press is kept until the release.
+void CommandButton::mousePressEvent(QMouseEvent *e)
+{
+    QPushButton::mousePressEvent(e);
+    mouseDown_ = isDown();
+}
+
+void CommandButton::mouseReleaseEvent(QMouseEvent *e)
+{
+    mouseDown_ = false;
+    QPushButton::mouseReleaseEvent(e);
+}
+
+void CommandButton::focusOutEvent(QFocusEvent *e)
+{
+    if (mouseDown_ && isDown()) {
+        QWidget::focusOutEvent(e);
+        return;
+    }
+    QPushButton::focusOutEvent(e);
+}
+
 bool CommandButton::event(QEvent *e)
 {
     // The accelerator presses the button at once (Qt would animate the click on a timer).

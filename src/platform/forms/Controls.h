@@ -130,11 +130,15 @@ public:
 
 protected:
     bool event(QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
     QPalette::ColorRole BackRole() const override { return QPalette::Button; }
 
 private:
     bool default_ = false;
     bool cancel_ = false;
+    bool mouseDown_ = false;   // pressed by the mouse, not released yet
 };
 
 // Shared by the single- and multi-line text boxes.

@@ -140,4 +140,16 @@ TEST_F(RealEventsTest, KeysQueuedBehindAQuestionGoToTheQuestion)
     EXPECT_EQ(boxes.Texts(), QStringList{"Scanned A1"});
 }
 
+TEST_F(RealEventsTest, AClickWhosePressMovesTheFocusOnStillClicks)
+{
+    frmAsker *f = Open();
+    f->txtBarcode->SetFocus();
+    test::TypeText(f->txtBarcode, "X9");
+    // The press takes the code; the scan box asks for the focus back before the release.
+    test::Click(f->cmdSave);
+    test::ProcessEvents();
+    EXPECT_EQ(f->events, (QStringList{"taken X9", "cmdSave_Click"}));
+    EXPECT_EQ(f->ActiveControl(), f->txtBarcode);
+}
+
 } // namespace
