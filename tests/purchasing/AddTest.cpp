@@ -6,6 +6,7 @@
 #include "dialogs/frmSelectItem.h"
 #include "platform/forms/Controls.h"
 #include "products/frmProductEdit.h"
+#include <QApplication>
 #include <QTest>
 
 using namespace tb;
@@ -61,6 +62,50 @@ TEST_F(AddTest, OnlyAltDownOpensTheVendorList)
     test::ProcessEvents();
     EXPECT_EQ(po->txtVendorID->Text(), "BESTCO");
     EXPECT_EQ(po->lblVendorName->Caption(), "Best Co");
+}
+
+// After the vendor list (Alt+Down, Enter) and after a product picked in the picker, the keyboard's
+// focus is in the scan box: the wedge's next code becomes a line, never a tail on the PO ID.
+TEST_F(AddTest, AfterTheVendorListOrThePickerTheNextScanLandsInTheScanBox)
+{
+    Open();
+    po->txtPOID->SetFocus();
+    test::Scan(po->txtPOID, "PO1");
+    po->txtVendorID->SetFocus();
+    test::PressKey(po->txtVendorID, Qt::Key_Down, Qt::AltModifier);
+    test::ProcessEvents();
+    Form *drop = Forms::Find("frmDropdownDAO");
+    ASSERT_TRUE(drop);
+    auto *fg = drop->Find<grid::FlexGrid>("fg");
+    fg->SetRow(1);
+    test::PressKey(fg, Qt::Key_Return);
+    test::ProcessEvents();
+    ASSERT_EQ(po->txtVendorID->Text(), "ACME");
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_EQ(focus, po->txtBarcode);
+    EXPECT_EQ(po->ActiveWidget(), po->txtBarcode);
+    test::Scan(focus ? focus : po->txtBarcode, "B1");
+    test::ProcessEvents();
+    EXPECT_EQ(po->txtPOID->Text(), "PO1");
+    EXPECT_EQ(Column(Col::colProductID), QStringList{"P1"});
+
+    po->cmdAdd->ClickByUser();
+    test::ProcessEvents();
+    auto *picker = Forms::Instance<frmSelectItem>();
+    ASSERT_TRUE(picker->IsLoaded());
+    const int row = picker->grdData->FindRow("P2", 1, 0);
+    ASSERT_GT(row, 0);
+    picker->grdData->SetRow(row);
+    test::PressKey(picker->grdData, Qt::Key_Return);
+    test::ProcessEvents();
+    EXPECT_FALSE(picker->IsLoaded());
+    focus = QApplication::focusWidget();
+    EXPECT_EQ(focus, po->txtBarcode);
+    test::Scan(focus ? focus : po->txtBarcode, "B1");
+    test::ProcessEvents();
+    EXPECT_EQ(po->txtPOID->Text(), "PO1");
+    EXPECT_EQ(Column(Col::colProductID), (QStringList{"P1", "P2"}));
+    EXPECT_EQ(Column(Col::colQty), (QStringList{"2", "1"}));
 }
 
 // The same product by barcode, second barcode or ID: one line; the first line locks the vendor.

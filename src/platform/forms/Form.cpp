@@ -69,6 +69,20 @@ QWidget *ModalKeyTarget(QWidget *receiver)
     return focus ? focus : modal;
 }
 
+// While a window is being brought forward, the window system and the MDI work area give the focus
+// back to the control they remember, which may not be the one the window's own code chose while
+// another window was active (the scan box, after a drop-down list or a picker handed a value back).
+// The window's choice wins until the events of the activation have run.
+bool g_activating = false;
+
+void BeginActivation()
+{
+    if (g_activating)
+        return;
+    g_activating = true;
+    QTimer::singleShot(0, qApp, [] { g_activating = false; });
+}
+
 // One application-wide filter gives every window its key, focus, click and activation events,
 // whether the receiving widget is one of our controls or a widget of another layer.
 class FormsFilter : public QObject {
@@ -82,6 +96,10 @@ public:
             return Key(o, static_cast<QKeyEvent *>(e));
         case QEvent::FocusIn:
             if (Form *f = OwningForm(o); f && f != o && f->IsLoaded()) {
+                const Qt::FocusReason reason = static_cast<QFocusEvent *>(e)->reason();
+                if (g_activating && (reason == Qt::ActiveWindowFocusReason || reason == Qt::OtherFocusReason) &&
+                    RestoreChosenFocus(f, static_cast<QWidget *>(o)))
+                    return true;
                 // A click gives the focus before the press arrives here; when the LostFocus
                 // handler of the control left behind moves the focus on itself (a scan box that
                 // takes its entry and wants the next scan), the press must not take it back.
@@ -93,6 +111,8 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: return MousePress(o);
         case QEvent::WindowActivate:
+            if (o->isWidgetType() && static_cast<QWidget *>(o)->isWindow())
+                BeginActivation();
             // The window system may report the activation of a window that has been hidden
             // since (a modal dialog answered at once): a hidden window never becomes active.
             if (auto *f = qobject_cast<Form *>(o); f && f->isWindow() && f->IsLoaded() && f->isVisible()) {
@@ -108,6 +128,18 @@ public:
     bool reposting = false;
 
 private:
+    // The focus arrived at `w` by the activation, but the window chose another control: it goes
+    // there instead, without the LostFocus and GotFocus of a move the user never made.
+    static bool RestoreChosenFocus(Form *f, QWidget *w)
+    {
+        QWidget *chosen = f->ActiveWidget();
+        if (!chosen || chosen == w || chosen->isAncestorOf(w) || !chosen->isVisible() || !chosen->isEnabled() ||
+            !(chosen->focusPolicy() & Qt::TabFocus) || chosen->window() != w->window())
+            return false;
+        chosen->setFocus(Qt::ActiveWindowFocusReason);
+        return true;
+    }
+
     bool Key(QObject *o, QKeyEvent *e)
     {
         if (reposting || !o->isWidgetType())
@@ -385,6 +417,7 @@ void Form::SetFocus()
 {
     if (!loaded_)
         return;
+    BeginActivation();
     if (subWindow_) {
         if (auto *mdi = Forms::MDIParent())
             mdi->MdiArea()->setActiveSubWindow(subWindow_);

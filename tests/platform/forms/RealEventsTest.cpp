@@ -152,4 +152,45 @@ TEST_F(RealEventsTest, AClickWhosePressMovesTheFocusOnStillClicks)
     EXPECT_EQ(f->ActiveControl(), f->txtBarcode);
 }
 
+// The child windows of an MDI parent: the one active before a closing child takes over.
+class frmChild : public Form {
+public:
+    explicit frmChild(const QString &name) : Form(name) { SetMDIChild(true); }
+    int activations = 0;
+
+protected:
+    void CreateControls() override { SetClientSize(3000, 2000); }
+    void Form_Activate() override { ++activations; }
+};
+class frmFirst : public frmChild { public: frmFirst() : frmChild("frmFirst") {} };
+class frmSecond : public frmChild { public: frmSecond() : frmChild("frmSecond") {} };
+class frmThird : public frmChild { public: frmThird() : frmChild("frmThird") {} };
+class frmParent : public MDIForm { public: frmParent() : MDIForm("frmParent") {} };
+
+TEST_F(RealEventsTest, ClosingAChildActivatesTheWindowThatWasActiveBeforeIt)
+{
+    auto *main = Forms::Get<frmParent>();
+    main->resize(900, 700);
+    main->Show();
+    auto *first = Forms::Get<frmFirst>();    // the oldest child, as the main menu is
+    first->Show();
+    auto *second = Forms::Get<frmSecond>();
+    second->Show();
+    auto *third = Forms::Get<frmThird>();    // opened by the second
+    third->Show();
+    test::ProcessEvents();
+    const int firstActivations = first->activations;
+    third->Unload();
+    test::ProcessEvents();
+    EXPECT_EQ(Forms::ActiveForm(), second);
+    EXPECT_EQ(main->ActiveMDIChild(), second);
+    EXPECT_EQ(first->activations, firstActivations);
+    test::RealPrompts boxes;
+    boxes.Answer("Note");
+    vb::MsgBox("Closed.", vb::vbInformation, "Note");
+    test::ProcessEvents();
+    EXPECT_EQ(Forms::ActiveForm(), second);
+    EXPECT_EQ(first->activations, firstActivations);
+}
+
 } // namespace
