@@ -36,12 +36,15 @@ QString TextOf(const QWidget *w)
     return text.isValid() ? Plain(text.toString()) : QString();
 }
 
+// The window a widget shows in: its form, or the message, input or file box it belongs to.
 QString WindowNameOf(const QWidget *w)
 {
-    for (const QWidget *p = w; p; p = p->parentWidget())
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
         if (auto *f = qobject_cast<const Form *>(p)) return f->Name();
-    const QWidget *top = w->window();
-    return top->objectName().isEmpty() ? QString::fromLatin1(top->metaObject()->className()) : top->objectName();
+        if (p->isWindow())
+            return p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName();
+    }
+    return {};
 }
 
 // The rows of a grid that show in its view, each with its cells' texts.

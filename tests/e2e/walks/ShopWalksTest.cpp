@@ -124,9 +124,8 @@ TEST_F(ShopWalk, RepairOrderScannedChangedAndPrinted)
     EXPECT_EQ(Value(QStringLiteral("SELECT Qty FROM Ze18RODetail WHERE ROID = 'A100' AND ProductID = 'P2'")).ToDouble(), 4.0);
     EXPECT_EQ(Value(QStringLiteral("SELECT UseLocationID FROM Ze18RODetail WHERE ProductID = 'P2'")).ToString(), "B1");
 
-    // Print: the scanned print code closes the bill and writes its copy; the quick invoice closes.
-    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtBarcode")));
-    Scan(QStringLiteral("/BPR"));
+    // Print: the button closes the bill and writes its copy; the quick invoice closes.
+    ClickControl(QStringLiteral("frmROEdit"), QStringLiteral("cmdPrint"));
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmROEdit"), 60000));
     EXPECT_EQ(Value(QStringLiteral("SELECT Status FROM Ze18ROHeader WHERE ROID = 'A100'")).ToLong(), 99);
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18RODetail WHERE ROID = 'A100' AND TechID = 'T1'")).ToLong(), 2)

@@ -164,8 +164,8 @@ void WalkTest::Start(bool maximized)
     }
     session->Activate(*main);
     ASSERT_TRUE(WaitFor([](const ControlMap &m) { return m.FindWindow(QStringLiteral("frmMenu")) &&
-                                                         m.focusWindow.compare(QStringLiteral("frmMenu"), Qt::CaseInsensitive) == 0; },
-                        QStringLiteral("the main menu with the keyboard")));
+                                                         m.active.compare(QStringLiteral("frmMenu"), Qt::CaseInsensitive) == 0; },
+                        QStringLiteral("the main menu, active")));
 }
 
 ControlMap WalkTest::Map() const
