@@ -163,9 +163,24 @@ void WalkTest::Start(bool maximized)
                             QStringLiteral("the maximized main window")));
     }
     session->Activate(*main);
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        const std::optional<XSession::Window> a = session->ActiveWindow();
+        if (a && a->id == main->id) break;
+        ASSERT_LT(t.elapsed(), 20000) << "the main window never became active";
+        QThread::msleep(50);
+    }
     ASSERT_TRUE(WaitFor([](const ControlMap &m) { return m.FindWindow(QStringLiteral("frmMenu")) &&
                                                          m.active.compare(QStringLiteral("frmMenu"), Qt::CaseInsensitive) == 0; },
                         QStringLiteral("the main menu, active")));
+    // The keyboard in the main menu, as after a click on its empty left half.
+    ControlMap m;
+    if (!Poll([](const ControlMap &c) { return c.focusWindow == QLatin1String("frmMenu"); }, 2000, &m)) {
+        const QRect menu = m.FindWindow(QStringLiteral("frmMenu"))->frame;
+        session->Click(QPoint(menu.left() + menu.width() / 4, menu.top() + menu.height() / 2));
+        Poll([](const ControlMap &c) { return c.focusWindow == QLatin1String("frmMenu"); }, 2000);
+    }
 }
 
 ControlMap WalkTest::Map() const
@@ -233,6 +248,18 @@ std::optional<QPoint> WalkTest::ControlCentre(const QString &window, const QStri
 void WalkTest::ClickControl(const QString &window, const QString &control)
 {
     if (const std::optional<QPoint> p = ControlCentre(window, control)) session->Click(*p);
+}
+
+void WalkTest::Menu(const QString &menuKey, const QStringList &entryKeys)
+{
+    const auto menuShown = [](const ControlMap &m) {
+        for (const ControlMap::Window &w : m.windows)
+            if (w.className == QLatin1String("QMenu")) return true;
+        return false;
+    };
+    session->Key(menuKey);
+    if (!WaitFor(menuShown, QStringLiteral("the menu of ") + menuKey)) return;
+    for (const QString &k : entryKeys) session->Key(k);
 }
 
 void WalkTest::Scan(const QString &code)

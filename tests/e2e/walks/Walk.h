@@ -69,6 +69,9 @@ protected:
     std::optional<QPoint> ControlCentre(const QString &window, const QString &control);
     void ClickControl(const QString &window, const QString &control);
 
+    // A menu of the main window opened by its key ("Alt+a") and the entry chosen by its keys
+    // once the menu shows.
+    void Menu(const QString &menuKey, const QStringList &entryKeys);
     // A wedge scanner's code: its characters and Enter, as fast as such a scanner types.
     void Scan(const QString &code);
     // A value read from the program's database (the test's own connection).

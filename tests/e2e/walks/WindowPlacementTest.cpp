@@ -71,7 +71,12 @@ TEST_P(WindowPlacement, MenuWindowsOpenWholeAndCentred)
     for (const MenuWindow &w : MenuWindows()) {
         const QString name = QString::fromLatin1(w.name);
         SCOPED_TRACE(name.toStdString());
-        for (const char *k : w.keys) X().Key(QString::fromLatin1(k));
+        if (w.keys.size() == 1) X().Key(QString::fromLatin1(w.keys[0]));
+        else {
+            QStringList entry;
+            for (size_t i = 1; i < w.keys.size(); ++i) entry << QString::fromLatin1(w.keys[i]);
+            Menu(QString::fromLatin1(w.keys[0]), entry);
+        }
         if (w.logIn) {
             ASSERT_TRUE(WaitForFocus(QStringLiteral("frmTechLogin"), QStringLiteral("txtTechIDLogin")));
             Scan(QStringLiteral("T1"));
