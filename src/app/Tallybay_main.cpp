@@ -1,4 +1,5 @@
 #include "platform/vb/VbDate.h"
+#include "platform/forms/ControlMap.h"
 #include "platform/forms/Prompts.h"
 #include "platform/system/ProgramFolder.h"
 #include "shell/ModStartup.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     // The program's icon from its first window on (the agreement may come before the main menu).
     QApplication::setWindowIcon(QIcon(tb::sys::ProgramFolder() + QStringLiteral("/Icon.bmp")));
     tb::forms::Prompts::Install();
+    tb::forms::InstallControlMapIfAsked();   // a test aid; nothing without TB_CONTROL_MAP
     if (!tb::SubMain()) return 0;
     return app.exec();
 }

@@ -391,6 +391,15 @@ void XSession::MoveResize(const Window &w, const QRect &client)
     AfterEvent();
 }
 
+void XSession::Maximize(const Window &w)
+{
+    if (!dpy_) return;
+    // 1: add both states; 2: asked by a pager.
+    SendRootMessage(dpy_, w.id, "_NET_WM_STATE",
+                    {1, long(AtomOf(dpy_, "_NET_WM_STATE_MAXIMIZED_VERT")), long(AtomOf(dpy_, "_NET_WM_STATE_MAXIMIZED_HORZ")), 2, 0});
+    AfterEvent();
+}
+
 QImage XSession::Grab() const
 {
     if (!dpy_) return {};

@@ -84,6 +84,7 @@ public:
     // Asks the window manager to activate the window, or to move and size its client area.
     void Activate(const Window &w);
     void MoveResize(const Window &w, const QRect &client);
+    void Maximize(const Window &w);
 
     // The whole screen, and saved as a PNG file (folders made on the way); false when it failed.
     QImage Grab() const;

@@ -1,0 +1,145 @@
+#include "platform/forms/ControlMap.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/MDIForm.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSaveFile>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+
+namespace tb::forms {
+
+namespace {
+
+QString Rect(const QWidget *w)
+{
+    const QPoint p = w->mapToGlobal(QPoint(0, 0));
+    return QStringLiteral("%1 %2 %3 %4").arg(p.x()).arg(p.y()).arg(w->width()).arg(w->height());
+}
+
+QString Plain(QString text)
+{
+    text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.remove(QLatin1Char('\r'));
+}
+
+QString TextOf(const QWidget *w)
+{
+    const QVariant text = w->property("text");
+    return text.isValid() ? Plain(text.toString()) : QString();
+}
+
+// The window a widget shows in: its form, or the message, input or file box it belongs to.
+QString WindowNameOf(const QWidget *w)
+{
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        if (auto *f = qobject_cast<const Form *>(p)) return f->Name();
+        if (p->isWindow())
+            return p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName();
+    }
+    return {};
+}
+
+// The rows of a grid that show in its view, each with its cells' texts.
+void AddRows(QStringList &lines, const QString &window, QAbstractItemView *view)
+{
+    QAbstractItemModel *model = view->model();
+    if (!model) return;
+    const QRect shown = view->viewport()->rect();
+    const int top = view->indexAt(shown.topLeft() + QPoint(1, 1)).row();
+    const int bottom = view->indexAt(shown.bottomLeft() + QPoint(1, -1)).row();
+    const int last = bottom < 0 ? model->rowCount() - 1 : bottom;
+    for (int r = std::max(top, 0); r <= last; ++r) {
+        QRect row;
+        QStringList texts;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex index = model->index(r, c);
+            const QRect cell = view->visualRect(index);
+            if (cell.isEmpty()) continue;
+            row |= cell;
+            texts << Plain(index.data().toString());
+        }
+        row &= shown;
+        if (row.isEmpty()) continue;
+        const QPoint p = view->viewport()->mapToGlobal(row.topLeft());
+        lines << QStringLiteral("row\t%1\t%2\t%3\t%4 %5 %6 %7\t%8")
+                     .arg(window, view->objectName(), QString::number(r))
+                     .arg(p.x()).arg(p.y()).arg(row.width()).arg(row.height())
+                     .arg(texts.join(QLatin1Char('|')));
+    }
+}
+
+QString MapText()
+{
+    QStringList lines;
+    if (MDIForm *main = Forms::MDIParent(); main && main->IsLoaded() && main->MdiArea())
+        lines << QStringLiteral("area\t") + Rect(main->MdiArea()->viewport());
+    if (Form *active = Forms::ActiveForm()) lines << QStringLiteral("active\t") + active->Name();
+    if (QWidget *focus = QApplication::focusWidget())
+        lines << QStringLiteral("focus\t") + WindowNameOf(focus) + QLatin1Char('\t') + focus->objectName();
+    for (Form *f : Forms::Loaded()) {
+        if (!f->isVisible()) continue;
+        QWidget *outer = qobject_cast<QMdiSubWindow *>(f->parentWidget());
+        if (outer && !outer->isVisible()) continue;
+        const QString rect = outer ? Rect(outer) : QStringLiteral("%1 %2 %3 %4")
+                                                       .arg(f->frameGeometry().x()).arg(f->frameGeometry().y())
+                                                       .arg(f->frameGeometry().width()).arg(f->frameGeometry().height());
+        lines << QStringLiteral("window\t%1\t%2\t%3\t%4").arg(f->Name(), QString::fromLatin1(f->metaObject()->className()),
+                                                             Plain(f->Caption()), rect);
+        for (Control *c : f->AllControls()) {
+            QWidget *w = c->Widget();
+            if (!w->isVisible() || w->objectName().isEmpty()) continue;
+            lines << QStringLiteral("control\t%1\t%2\t%3\t%4\t%5")
+                         .arg(f->Name(), w->objectName(), Rect(w), w->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"),
+                              TextOf(w));
+            if (auto *view = qobject_cast<QAbstractItemView *>(w)) AddRows(lines, f->Name(), view);
+        }
+    }
+    // Message, input and file boxes are no windows of the forms layer.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || qobject_cast<Form *>(top)) continue;
+        const QString name = WindowNameOf(top);
+        const QRect g = top->frameGeometry();
+        lines << QStringLiteral("window\t%1\t%2\t%3\t%4 %5 %6 %7")
+                     .arg(name, QString::fromLatin1(top->metaObject()->className()), Plain(top->windowTitle()))
+                     .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+        for (QWidget *w : top->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !(qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
+                                     qobject_cast<QLabel *>(w)))
+                continue;
+            const QString text = TextOf(w);
+            const QString label = qobject_cast<QAbstractButton *>(w) ? QString(text).remove(QLatin1Char('&')) : w->objectName();
+            lines << QStringLiteral("control\t%1\t%2\t%3\t%4\t%5")
+                         .arg(name, label, Rect(w), w->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"), text);
+        }
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+} // namespace
+
+void InstallControlMapIfAsked()
+{
+    const QString path = qEnvironmentVariable("TB_CONTROL_MAP");
+    if (path.isEmpty()) return;
+    auto *timer = new QTimer(qApp);
+    auto last = std::make_shared<QString>();
+    QObject::connect(timer, &QTimer::timeout, qApp, [path, last] {
+        const QString text = MapText();
+        if (text == *last) return;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return;
+        file.write(text.toUtf8());
+        if (file.commit()) *last = text;
+    });
+    timer->start(100);
+}
+
+} // namespace tb::forms

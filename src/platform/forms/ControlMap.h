@@ -1,0 +1,22 @@
+#pragma once
+// A test aid: where the shown windows and their controls are on the screen, for tests that drive
+// the built program with real mouse and key events on a real display. With the environment
+// variable TB_CONTROL_MAP naming a file, the program rewrites that file (whole, by rename) whenever
+// what it would hold has changed, looking ten times a second; without the variable nothing is
+// installed and nothing runs. One line per item, fields separated by tabs, rectangles as
+// "x y width height" in screen pixels:
+//   area     <x y w h>                                   the main window's work area
+//   active   <window>                                    the active window of the forms layer
+//   focus    <window> <control>                          the widget with the keyboard focus
+//   window   <name> <class> <caption> <x y w h>          a shown window with its frame (an MDI
+//                                                        child's sub-window; a message or input
+//                                                        box is named by its class)
+//   control  <window> <name> <x y w h> <enabled 0/1> <text>   a shown control (a prompt's buttons
+//                                                        are named by their text)
+//   row      <window> <grid> <row> <x y w h> <texts>     a shown row of a grid, its cells' texts
+//                                                        joined by "|"
+namespace tb::forms {
+
+void InstallControlMapIfAsked();
+
+} // namespace tb::forms

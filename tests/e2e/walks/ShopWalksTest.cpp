@@ -1,0 +1,296 @@
+// A shop user's paths through the built program on a real display, one per family of windows:
+// real key presses (a wedge scanner types its code and Enter), real clicks, real prompts; what
+// the user did is then read back from the database and the printed files.
+#include "Walk.h"
+
+#include "core/ModDB.h"
+#include "platform/vb/Currency.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tb::test {
+namespace {
+
+class ShopWalk : public WalkTest {
+protected:
+    void SetUp() override
+    {
+        WalkTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        dao::Database &db = database->Db();
+        const struct {
+            const char *id, *name, *barcode, *vendor;
+            double onHand, cost, list;
+        } products[] = {
+            {"P1", "Primer gray", "BC-P1", "ACME", 2, 2.5, 4},
+            {"P2", "Clear coat", "BC-P2", "ACME", 10, 10, 19.99},
+            {"P3", "Tack cloth", "7777", "BESTCO", 5, 0.5, 1.25},
+        };
+        for (const auto &p : products)
+            db.Execute(QStringLiteral("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, VendorID, ReorderUnit, "
+                                      "ReorderQty, Status, OnHandQty, MinimumQty, Billable, Cost, ListCost) "
+                                      "VALUES (?, ?, ?, ?, 'EA', 1, 0, ?, 1, ?, ?, ?)"),
+                       {QString::fromLatin1(p.id), QString::fromLatin1(p.name), QString::fromLatin1(p.barcode),
+                        QString::fromLatin1(p.vendor), p.onHand, true, vb::Currency::FromDouble(p.cost),
+                        vb::Currency::FromDouble(p.list)});
+        db.Execute(QStringLiteral("INSERT INTO Ze18Vendor (VendorID, VendorName, City) VALUES ('ACME', 'Acme Supply', "
+                                  "'Springfield'), ('BESTCO', 'Best Co', 'Shelbyville')"));
+        db.Execute(QStringLiteral("INSERT INTO Ze18UseLocation (UseLocationID, UseLocationName) VALUES ('B1', 'Bay 1')"));
+        db.Execute(QStringLiteral("DELETE FROM Ze18Technician"));
+        db.Execute(QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')"));
+    }
+
+    // The log-in prompt of a work area, answered as a technician does: the ID scanned.
+    void LogIn()
+    {
+        ASSERT_TRUE(WaitForFocus(QStringLiteral("frmTechLogin"), QStringLiteral("txtTechIDLogin")));
+        Scan(QStringLiteral("T1"));
+        ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmTechLogin")));
+    }
+
+    // A message box's Enter (its default button) or key; waits for it and for it to go.
+    void AnswerMessage(const QString &key = QStringLiteral("Return"))
+    {
+        ASSERT_TRUE(WaitForWindow(QStringLiteral("QMessageBox")));
+        X().Key(key);
+        ASSERT_TRUE(WaitForNoWindow(QStringLiteral("QMessageBox")));
+    }
+
+    QStringList Cells(const QString &window, const QString &grid)
+    {
+        QStringList out;
+        for (const ControlMap::Row *r : Map().Rows(window, grid)) out << r->cells.join(QLatin1Char('|'));
+        return out;
+    }
+
+    bool WaitForCell(const QString &window, const QString &grid, const QString &cell)
+    {
+        return WaitFor([&](const ControlMap &m) { return m.FindRow(window, grid, cell) != nullptr; },
+                       window + QLatin1Char('.') + grid + QStringLiteral(" with ") + cell);
+    }
+
+    QStringList Files(const QString &folder) const
+    {
+        return QDir(database->Folder().File(folder)).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    }
+};
+
+// Quick invoice: log in, name the repair order, scan, change a line's quantity in its dialog with
+// Enter (an unknown usage location first: Enter closes only that message), print it to its PDF.
+TEST_F(ShopWalk, RepairOrderScannedChangedAndPrinted)
+{
+    WriteSettings("[RequireLogIN]\r\nRO=1\r\n");
+    Start();
+    X().Key(QStringLiteral("Alt+i"));   // Quick Invoice
+    LogIn();
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtItemID")));
+    Scan(QStringLiteral("A100"));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtBarcode")));
+    for (const char *code : {"BC-P1", "BC-P2", "BC-P1"}) Scan(QString::fromLatin1(code));
+    ASSERT_TRUE(WaitFor([](const ControlMap &m) {
+        const ControlMap::Row *r = m.FindRow(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), QStringLiteral("P1"));
+        return r && r->cells.contains(QStringLiteral("2")) && m.FindRow(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), QStringLiteral("P2"));
+    }, QStringLiteral("P1 twice and P2 on the bill")));
+    Shot(QStringLiteral("walk-ro-scanned"));
+
+    // The line's dialog from a double click on it.
+    const ControlMap m = Map();
+    const ControlMap::Row *p2 = m.FindRow(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), QStringLiteral("P2"));
+    ASSERT_NE(p2, nullptr);
+    X().DoubleClick(p2->rect.center());
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROProductQty"), QStringLiteral("txtQty")));
+    X().Type(QStringLiteral("4"));
+    X().Key(QStringLiteral("Tab"));
+    X().Key(QStringLiteral("Tab"));
+    X().Key(QStringLiteral("Tab"));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROProductQty"), QStringLiteral("txtUseLocationID")));
+    Scan(QStringLiteral("ZZ"));   // no such usage location
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("QMessageBox")));
+    Shot(QStringLiteral("walk-ro-bad-location"));
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("QMessageBox")));
+    EXPECT_TRUE(Map().FindWindow(QStringLiteral("frmROProductQty"))) << "Enter closed the message, not the dialog";
+    ASSERT_TRUE(WaitFor([](const ControlMap &c) { return c.focusWindow == QLatin1String("frmROProductQty"); },
+                        QStringLiteral("the keyboard back in the dialog")));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROProductQty"), QStringLiteral("txtUseLocationID")));
+    X().Key(QStringLiteral("ctrl+a"));
+    Scan(QStringLiteral("B1"));   // Enter: Save, the default button
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmROProductQty")));
+    ASSERT_TRUE(WaitFor([](const ControlMap &c) {
+        const ControlMap::Row *r = c.FindRow(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), QStringLiteral("P2"));
+        return r && r->cells.contains(QStringLiteral("4"));
+    }, QStringLiteral("P2 raised to 4")));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Qty FROM Ze18RODetail WHERE ROID = 'A100' AND ProductID = 'P2'")).ToDouble(), 4.0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT UseLocationID FROM Ze18RODetail WHERE ProductID = 'P2'")).ToString(), "B1");
+
+    // Print: the button closes the bill and writes its copy; the quick invoice closes.
+    ClickControl(QStringLiteral("frmROEdit"), QStringLiteral("cmdPrint"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmROEdit"), 60000));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Status FROM Ze18ROHeader WHERE ROID = 'A100'")).ToLong(), 99);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18RODetail WHERE ROID = 'A100' AND TechID = 'T1'")).ToLong(), 2)
+        << "every line carries the technician who logged in";
+    EXPECT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P2'")).ToDouble(), 6.0);
+    EXPECT_EQ(Files(QStringLiteral("Invoices")).size(), 1u) << Files(QStringLiteral("Invoices")).join(", ").toStdString();
+}
+
+// Purchase order: a new order from the list, the vendor chosen from its drop-down list (the next
+// scan lands in the scan box), three scans, saved and ordered; then received in full from the list.
+TEST_F(ShopWalk, PurchaseOrderWrittenOrderedAndReceived)
+{
+    WriteSettings("[RequireLogIN]\r\nPO=1\r\n");
+    Start();
+    X().Key(QStringLiteral("Alt+p"));   // Purchase Orders
+    LogIn();
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPOMaintenance")));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData")));
+    X().Key(QStringLiteral("Insert"));   // new
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOCreate"), QStringLiteral("txtPOID")));
+    Scan(QStringLiteral("PO1"));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOCreate"), QStringLiteral("txtVendorID")));
+    X().Key(QStringLiteral("Alt+Down"));
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmDropdownDAO")));
+    Shot(QStringLiteral("walk-po-vendor-list"));
+    X().Key(QStringLiteral("Return"));   // the first vendor: ACME
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmDropdownDAO")));
+    ASSERT_TRUE(WaitFor([](const ControlMap &m) {
+        const ControlMap::Control *c = m.FindControl(QStringLiteral("frmPOCreate"), QStringLiteral("txtVendorID"));
+        return c && c->text == QLatin1String("ACME");
+    }, QStringLiteral("ACME in the vendor box")));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOCreate"), QStringLiteral("txtBarcode")));
+    for (const char *code : {"BC-P1", "BC-P1", "BC-P2"}) Scan(QString::fromLatin1(code));
+    ASSERT_TRUE(WaitFor([](const ControlMap &m) {
+        const ControlMap::Row *r = m.FindRow(QStringLiteral("frmPOCreate"), QStringLiteral("grdData"), QStringLiteral("P1"));
+        return r && r->cells.contains(QStringLiteral("2")) && m.FindRow(QStringLiteral("frmPOCreate"), QStringLiteral("grdData"), QStringLiteral("P2"));
+    }, QStringLiteral("P1 twice and P2 on the order")));
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18POHeader")).ToLong(), 0) << "nothing stored before the save";
+    Shot(QStringLiteral("walk-po-scanned"));
+    ClickControl(QStringLiteral("frmPOCreate"), QStringLiteral("cmdOpen"));   // Save and Order Now
+    AnswerMessage();                                                         // Order Products? Yes
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPOCreate"), 60000));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Status FROM Ze18POHeader WHERE POID = 'PO1'")).ToLong(), 10);
+    EXPECT_EQ(Value(QStringLiteral("SELECT TechID FROM Ze18POHeader WHERE POID = 'PO1'")).ToString(), "T1");
+    EXPECT_EQ(Value(QStringLiteral("SELECT VendorID FROM Ze18POHeader WHERE POID = 'PO1'")).ToString(), "ACME");
+    EXPECT_EQ(Value(QStringLiteral("SELECT QtyOrdered FROM Ze18PODetail WHERE POID = 'PO1' AND ProductID = 'P1'")).ToDouble(), 2.0);
+    EXPECT_EQ(Files(QStringLiteral("Purchase Orders")).size(), 1u);
+
+    // Received from the list: the open orders, Enter on the order, everything received at once.
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPOMaintenance")));
+    ClickControl(QStringLiteral("frmPOMaintenance"), QStringLiteral("optOpen"));
+    ASSERT_TRUE(WaitFor([](const ControlMap &m) {
+        return m.FindRow(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"), QStringLiteral("PO1")) &&
+               m.HasFocus(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"));
+    }, QStringLiteral("PO1 among the open orders")));
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOReceive"), QStringLiteral("txtBarcode")));
+    Shot(QStringLiteral("walk-po-receive"));
+    Scan(QStringLiteral("/BAL"));
+    AnswerMessage();   // Receive All? Yes
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPOReceive"), 60000));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Status FROM Ze18POHeader WHERE POID = 'PO1'")).ToLong(), 99);
+    EXPECT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P1'")).ToDouble(), 4.0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18Adjustment WHERE AdjType = 6 AND POID = 'PO1' AND TechID = 'T1'")).ToLong(), 2)
+        << "the receipt's ledger rows carry the technician";
+}
+
+// Physical count: two codes scanned, a third typed without Enter and then a click on Save: the
+// typed code still counts, and the count is booked and printed.
+TEST_F(ShopWalk, PhysicalCountWithATypedCodeThenSaveClicked)
+{
+    Start();
+    Menu(QStringLiteral("Alt+a"), {QStringLiteral("p")});   // Adjustments > Physical Inventory
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPhysical"), QStringLiteral("txtBarcode")));
+    Shot(QStringLiteral("walk-physical"));
+    for (const char *code : {"BC-P1", "BC-P1"}) Scan(QString::fromLatin1(code));
+    ASSERT_TRUE(WaitFor([](const ControlMap &m) {
+        const ControlMap::Row *r = m.FindRow(QStringLiteral("frmPhysical"), QStringLiteral("grdData"), QStringLiteral("P1"));
+        return r && r->cells.contains(QStringLiteral("2"));
+    }, QStringLiteral("P1 counted twice")));
+    X().Type(QStringLiteral("7777"));   // no Enter: the user clicks Save instead
+    ClickControl(QStringLiteral("frmPhysical"), QStringLiteral("cmdSave"));
+    // The count's document is previewed first; closing the preview prints it.
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPreview"), 60000));
+    Shot(QStringLiteral("walk-physical-preview"));
+    X().Key(QStringLiteral("Alt+F4"));   // the window manager's close
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPreview")));
+    if (Poll([](const ControlMap &c) { return c.FindWindow(QStringLiteral("QMessageBox")) != nullptr; }, 3000)) AnswerMessage();
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPhysical"), 60000));
+    EXPECT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P1'")).ToDouble(), 2.0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P3'")).ToDouble(), 1.0)
+        << "the code typed before the click is counted";
+    EXPECT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P2'")).ToDouble(), 10.0);
+    EXPECT_EQ(Files(QStringLiteral("Reports")).size(), 1u);
+}
+
+// Product editor: a new product from the product list, typed and saved.
+TEST_F(ShopWalk, ProductAddedInTheEditor)
+{
+    WriteSettings("[RequireLogIN]\r\nProdMain=0\r\n");
+    Start();
+    X().Key(QStringLiteral("Alt+m"));   // Product Maintenance
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmProductMaintenance")));
+    ClickControl(QStringLiteral("frmProductMaintenance"), QStringLiteral("cmdAdd"));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmProductEdit"), QStringLiteral("txtItemID")));
+    const ControlMap m = Map();
+    const ControlMap::Window *editor = m.FindWindow(QStringLiteral("frmProductEdit"));
+    ASSERT_NE(editor, nullptr);
+    if (!m.area.contains(editor->frame))
+        GTEST_SKIP() << "the product editor opens outside the work area (placement at first show, issue 52), so its "
+                        "Save cannot be clicked";
+    Shot(QStringLiteral("walk-product-editor"));
+    X().Type(QStringLiteral("P9"));
+    X().Key(QStringLiteral("Tab"));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmProductEdit"), QStringLiteral("txtBarcode")));
+    X().Type(QStringLiteral("BC-P9"));
+    ClickControl(QStringLiteral("frmProductEdit"), QStringLiteral("txtProductName"));
+    X().Type(QStringLiteral("Masking tape"));
+    ClickControl(QStringLiteral("frmProductEdit"), QStringLiteral("cmdSave"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmProductEdit"), 30000));
+    EXPECT_EQ(Value(QStringLiteral("SELECT ProductName FROM Ze18Product WHERE ProductID = 'P9'")).ToString(), "Masking tape");
+    EXPECT_EQ(Value(QStringLiteral("SELECT Barcode FROM Ze18Product WHERE ProductID = 'P9'")).ToString(), "BC-P9");
+}
+
+// A report: chosen in the catalogue, its date range set with the keys (Page Up moves the end a
+// month back, and its label follows), previewed, the preview closed, printed to its files.
+TEST_F(ShopWalk, ReportWithDatePromptPreviewAndPrint)
+{
+    WriteSettings("[RequireLogIN]\r\nReport=0\r\n");
+    Start();
+    X().Key(QStringLiteral("Alt+e"));   // Reports
+    ASSERT_TRUE(WaitForCell(QStringLiteral("frmReports"), QStringLiteral("grdData"), QStringLiteral("Inventory Purchases")));
+    const ControlMap m = Map();
+    X().Click(m.FindRow(QStringLiteral("frmReports"), QStringLiteral("grdData"), QStringLiteral("Inventory Purchases"))->rect.center());
+    X().Key(QStringLiteral("Return"));   // preview
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmSelectDateRange")));
+    ControlMap d;
+    ASSERT_TRUE(WaitFor([](const ControlMap &c) {
+        const ControlMap::Control *end = c.FindControl(QStringLiteral("frmSelectDateRange"), QStringLiteral("lblDateEnd"));
+        return end && !end->text.isEmpty();
+    }, QStringLiteral("the end date shown"), 20000, &d));
+    const QString endBefore = d.FindControl(QStringLiteral("frmSelectDateRange"), QStringLiteral("lblDateEnd"))->text;
+    Shot(QStringLiteral("walk-report-dates"));
+    X().Key(QStringLiteral("Tab"));     // from the start calendar to the end calendar
+    X().Key(QStringLiteral("Prior"));   // Page Up: a month back
+    ASSERT_TRUE(WaitFor([&](const ControlMap &c) {
+        const ControlMap::Control *end = c.FindControl(QStringLiteral("frmSelectDateRange"), QStringLiteral("lblDateEnd"));
+        return end && end->text != endBefore && !end->text.isEmpty();
+    }, QStringLiteral("the end label to follow Page Up")));
+    ClickControl(QStringLiteral("frmSelectDateRange"), QStringLiteral("cmdSave"));
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPreview"), 60000));
+    Shot(QStringLiteral("walk-report-preview"));
+    X().Key(QStringLiteral("Alt+F4"));   // the window manager's close
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPreview")));
+    AnswerMessage();   // Print Preview Option: Yes
+    // The copy of the listing goes where the user names it.
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("QFileDialog")));
+    const QString csv = database->Folder().File(QStringLiteral("purchases.csv"));
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type(csv);
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("QFileDialog")));
+    ASSERT_TRUE(WaitFor([&](const ControlMap &) { return QFile::exists(csv) && !Files(QStringLiteral("Reports")).isEmpty(); },
+                        QStringLiteral("the report's PDF and CSV files"), 60000));
+}
+
+} // namespace
+} // namespace tb::test

@@ -1,0 +1,291 @@
+#include "Walk.h"
+
+#include "core/ModDB.h"
+#include "platform/dao/Recordset.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+namespace tb::test {
+
+std::unique_ptr<XSession> WalkTest::session;
+
+// ---- the control map
+
+const ControlMap::Window *ControlMap::FindWindow(const QString &name) const
+{
+    for (const Window &w : windows)
+        if (w.name.compare(name, Qt::CaseInsensitive) == 0) return &w;
+    return nullptr;
+}
+
+const ControlMap::Control *ControlMap::FindControl(const QString &window, const QString &name) const
+{
+    for (const Control &c : controls)
+        if (c.window.compare(window, Qt::CaseInsensitive) == 0 && c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+std::vector<const ControlMap::Row *> ControlMap::Rows(const QString &window, const QString &grid) const
+{
+    std::vector<const Row *> out;
+    for (const Row &r : rows)
+        if (r.window.compare(window, Qt::CaseInsensitive) == 0 && r.grid.compare(grid, Qt::CaseInsensitive) == 0)
+            out.push_back(&r);
+    return out;
+}
+
+const ControlMap::Row *ControlMap::FindRow(const QString &window, const QString &grid, const QString &cell) const
+{
+    for (const Row *r : Rows(window, grid))
+        if (r->cells.contains(cell)) return r;
+    return nullptr;
+}
+
+bool ControlMap::HasFocus(const QString &window, const QString &control) const
+{
+    return focusWindow.compare(window, Qt::CaseInsensitive) == 0 && focusControl.compare(control, Qt::CaseInsensitive) == 0;
+}
+
+QString ControlMap::Text() const
+{
+    QStringList out;
+    out << QStringLiteral("focus %1/%2, active %3").arg(focusWindow, focusControl, active);
+    for (const Window &w : windows)
+        out << QStringLiteral("window %1 \"%2\" at %3,%4 %5x%6")
+                   .arg(w.name, w.caption).arg(w.frame.x()).arg(w.frame.y()).arg(w.frame.width()).arg(w.frame.height());
+    return out.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+QRect ParseRect(const QString &text)
+{
+    const QStringList n = text.split(QLatin1Char(' '));
+    if (n.size() != 4) return {};
+    return QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt());
+}
+
+ControlMap ParseMap(const QByteArray &bytes)
+{
+    ControlMap map;
+    for (const QString &line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        const QString kind = f.value(0);
+        if (kind == QLatin1String("area")) map.area = ParseRect(f.value(1));
+        else if (kind == QLatin1String("active")) map.active = f.value(1);
+        else if (kind == QLatin1String("focus")) map.focusWindow = f.value(1), map.focusControl = f.value(2);
+        else if (kind == QLatin1String("window")) map.windows.push_back({f.value(1), f.value(2), f.value(3), ParseRect(f.value(4))});
+        else if (kind == QLatin1String("control"))
+            map.controls.push_back({f.value(1), f.value(2), ParseRect(f.value(3)), f.value(4) == QLatin1String("1"), f.value(5)});
+        else if (kind == QLatin1String("row"))
+            map.rows.push_back({f.value(1), f.value(2), f.value(3).toInt(), ParseRect(f.value(4)), f.value(5).split(QLatin1Char('|'))});
+    }
+    return map;
+}
+
+} // namespace
+
+// ---- the fixture
+
+void WalkTest::StartDisplay(QSize size)
+{
+    if (session && session->Ok() && session->ScreenSize() == size) return;
+    session.reset();
+    session = std::make_unique<XSession>(size.width(), size.height());
+}
+
+void WalkTest::TearDownTestSuite() { session.reset(); }
+
+void WalkTest::SetUp()
+{
+    if (!session) StartDisplay({1280, 1024});
+    if (!session->Ok()) TB_X_SKIP_OR_FAIL(*session);
+    database = std::make_unique<TestDatabase>();
+    TempProgramFolder &folder = database->Folder();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TB_BINARY_DIR "/bin/Tallybay"), folder.File(QStringLiteral("Tallybay"))));
+    QFile::setPermissions(folder.File(QStringLiteral("Tallybay")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    mapFile = folder.File(QStringLiteral("controls.map"));
+    WriteSettings();
+}
+
+void WalkTest::TearDown()
+{
+    if (HasFailure() && session && session->Ok()) Shot(QStringLiteral("failure-") +
+                                                      QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    if (program && program->state() != QProcess::NotRunning) {
+        program->kill();
+        program->waitForFinished(5000);
+    }
+    program.reset();
+    database.reset();
+}
+
+void WalkTest::WriteSettings(const QByteArray &more)
+{
+    const QString folder = database->Folder().Path();
+    QByteArray ini = "[EULA]\r\nAgree=1\r\n"
+                     "[PrintHardCopy]\r\nROHardCopy=0\r\nPOHardCopy=0\r\nReportHardCopy=0\r\n"
+                     "[PrintToJPEG]\r\nROToJPG=0\r\nPOToJPG=0\r\nReportToJPG=0\r\n"
+                     "[PrintToPDF]\r\nROToPDF=1\r\nPOToPDF=1\r\nReportToPDF=1\r\n";
+    ini += "ROpdfpath=" + (folder + QStringLiteral("/Invoices")).toUtf8() + "\r\n";
+    ini += "POpdfpath=" + (folder + QStringLiteral("/Purchase Orders")).toUtf8() + "\r\n";
+    ini += "Reportpdfpath=" + (folder + QStringLiteral("/Reports")).toUtf8() + "\r\n";
+    ini += more;
+    database->Folder().Write(QStringLiteral("tallybay.ini"), ini);
+}
+
+void WalkTest::Start(bool maximized)
+{
+    // The test's own connection lets go of the file while the program runs.
+    dbMain.Close();
+    closed_ = true;
+    TempProgramFolder &folder = database->Folder();
+    program = std::make_unique<QProcess>();
+    QProcessEnvironment env = session->Environment();
+    env.insert(QStringLiteral("TMPDIR"), folder.Path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.File(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Path());
+    env.insert(QStringLiteral("TB_CONTROL_MAP"), mapFile);
+    program->setProcessEnvironment(env);
+    program->setWorkingDirectory(folder.Path());
+    program->setProcessChannelMode(QProcess::ForwardedChannels);
+    program->start(folder.File(QStringLiteral("Tallybay")), {});
+    ASSERT_TRUE(program->waitForStarted(10000));
+    const std::optional<XSession::Window> main = session->WaitForWindow(QStringLiteral("Tallybay Pro"), 60000);
+    ASSERT_TRUE(main) << "no main window; log:\n" << Log().toStdString();
+    if (maximized) {
+        session->Maximize(*main);
+        ASSERT_TRUE(WaitFor([&](const ControlMap &m) { return m.area.height() > session->ScreenSize().height() * 3 / 4; },
+                            QStringLiteral("the maximized main window")));
+    }
+    session->Activate(*main);
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        const std::optional<XSession::Window> a = session->ActiveWindow();
+        if (a && a->id == main->id) break;
+        ASSERT_LT(t.elapsed(), 20000) << "the main window never became active";
+        QThread::msleep(50);
+    }
+    ASSERT_TRUE(WaitFor([](const ControlMap &m) { return m.FindWindow(QStringLiteral("frmMenu")) &&
+                                                         m.active.compare(QStringLiteral("frmMenu"), Qt::CaseInsensitive) == 0; },
+                        QStringLiteral("the main menu, active")));
+    // The keyboard in the main menu, as after a click on its empty left half.
+    ControlMap m;
+    if (!Poll([](const ControlMap &c) { return c.focusWindow == QLatin1String("frmMenu"); }, 2000, &m)) {
+        const QRect menu = m.FindWindow(QStringLiteral("frmMenu"))->frame;
+        session->Click(QPoint(menu.left() + menu.width() / 4, menu.top() + menu.height() / 2));
+        Poll([](const ControlMap &c) { return c.focusWindow == QLatin1String("frmMenu"); }, 2000);
+    }
+}
+
+ControlMap WalkTest::Map() const
+{
+    QFile f(mapFile);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return ParseMap(f.readAll());
+}
+
+bool WalkTest::Poll(const std::function<bool(const ControlMap &)> &done, int timeoutMs, ControlMap *last)
+{
+    QElapsedTimer t;
+    t.start();
+    ControlMap m;
+    bool ok = false;
+    for (;;) {
+        m = Map();
+        if ((ok = done(m))) break;
+        if (t.elapsed() > timeoutMs || (program && program->state() == QProcess::NotRunning)) break;
+        QThread::msleep(50);
+    }
+    if (last) *last = m;
+    return ok;
+}
+
+bool WalkTest::WaitFor(const std::function<bool(const ControlMap &)> &done, const QString &what, int timeoutMs,
+                       ControlMap *last)
+{
+    ControlMap m;
+    const bool ok = Poll(done, timeoutMs, &m);
+    if (!ok) {
+        const char *ended = program && program->state() == QProcess::NotRunning ? " (the program has ended)" : "";
+        ADD_FAILURE() << "waited in vain for " << what.toStdString() << ended << "\n" << m.Text().toStdString();
+    }
+    if (last) *last = m;
+    return ok;
+}
+
+bool WalkTest::WaitForWindow(const QString &name, int timeoutMs)
+{
+    return WaitFor([&](const ControlMap &m) { return m.FindWindow(name) != nullptr; }, QStringLiteral("window ") + name, timeoutMs);
+}
+
+bool WalkTest::WaitForNoWindow(const QString &name, int timeoutMs)
+{
+    return WaitFor([&](const ControlMap &m) { return m.FindWindow(name) == nullptr; },
+                   QStringLiteral("window ") + name + QStringLiteral(" to close"), timeoutMs);
+}
+
+bool WalkTest::WaitForFocus(const QString &window, const QString &control, int timeoutMs)
+{
+    return WaitFor([&](const ControlMap &m) { return m.HasFocus(window, control); },
+                   QStringLiteral("the keyboard in ") + window + QLatin1Char('.') + control, timeoutMs);
+}
+
+std::optional<QPoint> WalkTest::ControlCentre(const QString &window, const QString &control)
+{
+    ControlMap m;
+    if (!WaitFor([&](const ControlMap &c) { return c.FindControl(window, control) != nullptr; },
+                 QStringLiteral("control ") + window + QLatin1Char('.') + control, 20000, &m))
+        return std::nullopt;
+    return m.FindControl(window, control)->rect.center();
+}
+
+void WalkTest::ClickControl(const QString &window, const QString &control)
+{
+    if (const std::optional<QPoint> p = ControlCentre(window, control)) session->Click(*p);
+}
+
+void WalkTest::Menu(const QString &menuKey, const QStringList &entryKeys)
+{
+    const auto menuShown = [](const ControlMap &m) {
+        for (const ControlMap::Window &w : m.windows)
+            if (w.className == QLatin1String("QMenu")) return true;
+        return false;
+    };
+    session->Key(menuKey);
+    if (!WaitFor(menuShown, QStringLiteral("the menu of ") + menuKey)) return;
+    for (const QString &k : entryKeys) session->Key(k);
+}
+
+void WalkTest::Scan(const QString &code)
+{
+    const int pause = session->PauseMs();
+    session->Pause(5);
+    session->Type(code);
+    session->Key(QStringLiteral("Return"));
+    session->Pause(pause);
+}
+
+vb::Variant WalkTest::Value(const QString &sql, const std::vector<vb::Variant> &params)
+{
+    if (closed_) database->Reopen();
+    closed_ = false;
+    dao::Recordset rs = dbMain.OpenRecordset(sql, params);
+    return rs.EOF() ? vb::Variant() : rs.Fields(0).Value();
+}
+
+QString WalkTest::Log() const { return QString::fromLatin1(database->Folder().Read(QStringLiteral("tallybay.log"))); }
+
+void WalkTest::Shot(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TB_SHOT_DIR");
+    if (!dir.isEmpty()) session->Screenshot(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    if (HasFailure()) session->Screenshot(database->Folder().File(name + QStringLiteral(".png")));
+}
+
+} // namespace tb::test

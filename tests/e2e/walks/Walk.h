@@ -1,0 +1,92 @@
+#pragma once
+// A walk of the built program on a real X display: a small shop's database in a temporary program
+// folder, the program started there on the suite's Xvfb with openbox, driven with real key and
+// mouse events (XSession), and where its windows and controls are read from the file the program
+// writes for tests (TB_CONTROL_MAP, platform/forms/ControlMap.h).
+#include "support/TestDatabase.h"
+#include "support/XSession.h"
+
+#include <QProcess>
+#include <QRect>
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tb::test {
+
+// One reading of the program's control map.
+struct ControlMap {
+    struct Window { QString name, className, caption; QRect frame; };
+    struct Control { QString window, name; QRect rect; bool enabled = false; QString text; };
+    struct Row { QString window, grid; int row = 0; QRect rect; QStringList cells; };
+    QRect area;                       // the main window's work area
+    QString active;                   // the forms layer's active window
+    QString focusWindow, focusControl;
+    std::vector<Window> windows;
+    std::vector<Control> controls;
+    std::vector<Row> rows;
+
+    const Window *FindWindow(const QString &name) const;          // name without regard to case
+    const Control *FindControl(const QString &window, const QString &name) const;
+    // The grid's shown rows whose cells include `cell`.
+    const Row *FindRow(const QString &window, const QString &grid, const QString &cell) const;
+    std::vector<const Row *> Rows(const QString &window, const QString &grid) const;
+    bool HasFocus(const QString &window, const QString &control) const;
+    QString Text() const;             // for a failure message
+};
+
+class WalkTest : public ::testing::Test {
+protected:
+    // The display is shared by the tests of a program: started at the first use, and again only
+    // for another screen size (1280x1024 unless a test asks otherwise).
+    static void StartDisplay(QSize size);
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    static XSession &X() { return *session; }
+
+    // The program's settings file beside it: the licence accepted, every printed copy to a PDF
+    // file in the program folder (no hard copies, no pictures), plus `more` lines.
+    void WriteSettings(const QByteArray &more = {});
+    // Starts the program and waits for its main menu with the keyboard in it; `maximized` fills
+    // the screen with the main window, else it keeps its own size (1024x768).
+    void Start(bool maximized = false);
+
+    // The latest control map; WaitFor reads it until `done` holds (false and a failure after timeoutMs).
+    ControlMap Map() const;
+    bool WaitFor(const std::function<bool(const ControlMap &)> &done, const QString &what, int timeoutMs = 20000,
+                 ControlMap *last = nullptr);
+    // As WaitFor, without the failure: false when it did not come.
+    bool Poll(const std::function<bool(const ControlMap &)> &done, int timeoutMs, ControlMap *last = nullptr);
+    bool WaitForWindow(const QString &name, int timeoutMs = 20000);
+    bool WaitForNoWindow(const QString &name, int timeoutMs = 20000);
+    bool WaitForFocus(const QString &window, const QString &control, int timeoutMs = 20000);
+    // The control's middle on the screen, waited for.
+    std::optional<QPoint> ControlCentre(const QString &window, const QString &control);
+    void ClickControl(const QString &window, const QString &control);
+
+    // A menu of the main window opened by its key ("Alt+a") and the entry chosen by its keys
+    // once the menu shows.
+    void Menu(const QString &menuKey, const QStringList &entryKeys);
+    // A wedge scanner's code: its characters and Enter, as fast as such a scanner types.
+    void Scan(const QString &code);
+    // A value read from the program's database (the test's own connection).
+    vb::Variant Value(const QString &sql, const std::vector<vb::Variant> &params = {});
+    QString Log() const;
+    // A screenshot into TB_SHOT_DIR (if set) and into the program folder on a failure.
+    void Shot(const QString &name);
+
+    static std::unique_ptr<XSession> session;
+    std::unique_ptr<TestDatabase> database;
+    std::unique_ptr<QProcess> program;
+    QString mapFile;
+
+private:
+    bool closed_ = false;
+};
+
+} // namespace tb::test
