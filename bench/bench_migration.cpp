@@ -8,6 +8,7 @@
 #include "core/ModMakeDatabase.h"
 #include "core/ModSettings.h"
 #include "db_tools/ModMigrateLite.h"
+#include "db_tools/ModMigrateLiteSource.h"
 #include "platform/dao/Workspace.h"
 #include "schema/Schema.h"
 #include "support/LiteFixture.h"
@@ -214,13 +215,13 @@ void BM_MigrateLite(benchmark::State &state)
         t.start();
         if (!MakeDatabase(work)) state.SkipWithError("the work file could not be made");
         dao::Workspace ws;
-        dao::Database lite = dao::OpenDatabaseReadOnly(g_lite);
+        const std::unique_ptr<LiteReader> lite = OpenLiteReader(g_lite);
         dao::Database fresh = ws.OpenDatabase(work);
         ws.BeginTrans();
-        MigrateLiteTables(lite, fresh);
+        MigrateLiteTables(*lite, fresh);
         ws.CommitTrans();
         fresh.Close();
-        lite.Close();
+        lite->Close();
         total += t.nsecsElapsed() / 1e9;
     }
     const double seconds = total / double(state.iterations());
