@@ -5,6 +5,7 @@
 //   BM_PlainSave     per line: the product row read, its on-hand set, one ledger row added
 //   BM_SaveItem      frmPhysical::SaveItem of 2 000 lines
 #include "BenchProgram.h"
+#include "BenchWindows.h"
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
 #include "core/ModMain.h"
@@ -142,16 +143,9 @@ int main(int argc, char **argv)
     auto *dir = new QTemporaryDir;
     bench::UseProgramFolder(dir->path());
     bench::GenerateShopDatabase(strDBFile);
-    dbMain = dao::OpenDatabase(strDBFile);
-    wsMain = &dao::DefaultWorkspace();
-    blnDBOpen = true;
+    bench::OpenProgramDatabase(strDBFile);
     strCurrentTechID = QStringLiteral("T1");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    forms::Forms::Reset();
-    dbMain.Close();
-    blnDBOpen = false;
+    const int rc = bench::RunWindowBenchmarks(argc, argv);
     delete dir;
-    return 0;
+    return rc;
 }

@@ -5,6 +5,7 @@
 //   BM_Plain/0, BM_Plain/1     plain SQLite, unfiltered / filtered
 //   BM_RefreshGrid/0, /1       the window until its first page is ready: query, bound grid, on-hand
 //                              colours of the rows reached, widths fitted to every row, heights
+#include "BenchWindows.h"
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
 #include "core/ModSettings.h"
@@ -118,16 +119,8 @@ int main(int argc, char **argv)
     g_dir = new QTemporaryDir;
     g_path = g_dir->filePath(QStringLiteral("TalBay.mdb"));
     bench::GenerateShopDatabase(g_path);
-    strDBFile = g_path;
-    dbMain = dao::OpenDatabase(g_path);
-    wsMain = &dao::DefaultWorkspace();
-    blnDBOpen = true;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    forms::Forms::Reset();
-    dbMain.Close();
-    blnDBOpen = false;
+    bench::OpenProgramDatabase(g_path);
+    const int rc = bench::RunWindowBenchmarks(argc, argv);
     delete g_dir;
-    return 0;
+    return rc;
 }

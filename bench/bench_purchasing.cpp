@@ -13,6 +13,7 @@
 //   BM_AutoOrderRefresh automatic ordering's RefreshGrid over the 100 000 generated products (the
 //                same query, the order units, the grid filled, coloured, sized and filtered;
 //                the aim is at most 3 times the plain query)
+#include "BenchWindows.h"
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
 #include "core/ModMain.h"
@@ -294,16 +295,7 @@ int main(int argc, char **argv)
     bench::ShopSize size;
     size.ledgerRows = 100000;
     bench::GenerateShopDatabase(path, size);
-    strDBFile = path;
-    dbMain = dao::OpenDatabase(path);
-    wsMain = &dao::DefaultWorkspace();
-    blnDBOpen = true;
+    bench::OpenProgramDatabase(path);
     strCurrentTechID = QStringLiteral("T1");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    forms::Forms::Reset();
-    dbMain.Close();
-    blnDBOpen = false;
-    return 0;
+    return bench::RunWindowBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 //   BM_Scan/3              "/C+1" on the selected line: its quantity changed, the grid reloaded
 //   BM_QuoteScan/0         the quote editor: a product new to the quote, a new line
 //   BM_QuoteScan/1         the quote editor: "/C+1" on the selected line, its row set in place
+#include "BenchWindows.h"
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
 #include "core/ModMain.h"
@@ -159,17 +160,9 @@ int main(int argc, char **argv)
     g_dir = new QTemporaryDir;
     const QString path = g_dir->filePath(QStringLiteral("TalBay.mdb"));
     bench::GenerateShopDatabase(path);
-    strDBFile = path;
-    dbMain = dao::OpenDatabase(path);
-    wsMain = &dao::DefaultWorkspace();
-    blnDBOpen = true;
+    bench::OpenProgramDatabase(path);
     strCurrentTechID = QStringLiteral("T1");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    forms::Forms::Reset();
-    dbMain.Close();
-    blnDBOpen = false;
+    const int rc = bench::RunWindowBenchmarks(argc, argv);
     delete g_dir;
-    return 0;
+    return rc;
 }

@@ -6,6 +6,7 @@
 //   BM_RefreshGrid    the window: the list query, the bound grid, the Total List (one query per
 //                     row reached, FormatMoney2), column widths fitted to every row (the totals'
 //                     range from one aggregate query) and the highlighted row found and shown
+#include "BenchWindows.h"
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
 #include "core/ModSettings.h"
@@ -101,15 +102,6 @@ int main(int argc, char **argv)
     bench::ShopSize size;
     size.ledgerRows = 100000;
     bench::GenerateShopDatabase(path, size);
-    strDBFile = path;
-    dbMain = dao::OpenDatabase(path);
-    wsMain = &dao::DefaultWorkspace();
-    blnDBOpen = true;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    forms::Forms::Reset();
-    dbMain.Close();
-    blnDBOpen = false;
-    return 0;
+    bench::OpenProgramDatabase(path);
+    return bench::RunWindowBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 // 90th percentile under 16 ms). Without Xvfb or openbox it says so and runs nothing.
 //   BM_ScanX/0   a product new to the bill: a new line
 //   BM_ScanX/1   a product already on the bill, not the last scan: its line raised
+#include "BenchWindows.h"
 #include "ShopDbGenerator.h"
 #include "BenchProgram.h"
 #include "core/ModDB.h"
@@ -245,17 +246,9 @@ int main(int argc, char **argv)
     const QString path = g_dir->filePath(QStringLiteral("TalBay.mdb"));
     bench::GenerateShopDatabase(path);
     bench::UseProgramFolder(g_dir->path());
-    strDBFile = path;
-    dbMain = dao::OpenDatabase(path);
-    wsMain = &dao::DefaultWorkspace();
-    blnDBOpen = true;
+    bench::OpenProgramDatabase(path);
     strCurrentTechID = QStringLiteral("T1");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    forms::Forms::Reset();
-    dbMain.Close();
-    blnDBOpen = false;
+    const int rc = bench::RunWindowBenchmarks(argc, argv);
     delete g_dir;
-    return 0;
+    return rc;
 }
