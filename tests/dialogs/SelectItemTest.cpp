@@ -60,11 +60,12 @@ protected:
             Forms::Unregister(n);
         test::DialogsTest::TearDown();
     }
-    frmSelectItem *Open(int kind, const QString &tag, const QString &id = QString(), bool allowAdd = true)
+    frmSelectItem *Open(int kind, const QString &tag, const QString &id = QString(), bool allowAdd = true,
+                        const QString &text = QStringLiteral("B100"))
     {
         auto *f = Forms::Get<frmSelectItem>();
         f->SelectItemID = id;
-        f->InitForm(kind, tag, allowAdd, QStringLiteral("B100"));
+        f->InitForm(kind, tag, allowAdd, text);
         f->Show();
         test::ProcessEvents();
         return f;
@@ -189,13 +190,8 @@ TEST_F(SelectItemTest, ItsOwnMessageBoxDoesNotCloseIt)
 // goes on from there.
 TEST_F(SelectItemTest, EnterInTheRealFindBoxSearchesAndKeepsThePickerOpen)
 {
-    Form *caller = Forms::ByName("frmPhysical");
-    caller->Show();
-    auto *f = Forms::Get<frmSelectItem>();
-    f->SelectItemID.clear();
-    f->InitForm(3, "frmPhysicalproduct", true, QString());
-    f->Show();
-    test::ProcessEvents();
+    Forms::ByName("frmPhysical")->Show();
+    frmSelectItem *f = Open(3, "frmPhysicalproduct", QString(), true, QString());
     f->grdData->SetRow(2);
     test::RealPrompts boxes;
     boxes.Answer("Find", "p-050");
@@ -223,13 +219,8 @@ TEST_F(SelectItemTest, EnterInTheRealFindBoxSearchesAndKeepsThePickerOpen)
 // A count clerk looks up a primer: Ctrl+F, "primer", F3 to the next hit, Enter.
 TEST_F(SelectItemTest, EndToEndFindAndChooseAProductForTheCaller)
 {
-    Form *caller = Forms::ByName("frmPhysical");
-    caller->Show();
-    auto *f = Forms::Get<frmSelectItem>();
-    f->SelectItemID.clear();
-    f->InitForm(3, "frmPhysicalproduct", true, QString());
-    f->Show();
-    test::ProcessEvents();
+    Forms::ByName("frmPhysical")->Show();
+    frmSelectItem *f = Open(3, "frmPhysicalproduct", QString(), true, QString());
     prompts.ExpectInputBox("Find", "Please enter the text you want to find.", "primer", false, Match::Contains);
     test::PressKey(f->grdData, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(f->grdData->TextMatrix(f->grdData->Row(), 0), "P-099");
