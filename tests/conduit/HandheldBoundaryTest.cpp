@@ -33,9 +33,7 @@ protected:
     void SetUp() override
     {
         SyncTest::SetUp();
-        strAppPath = database.Folder().Path() + QLatin1Char('/');
-        strPDAFile = QStringLiteral("Tallybay.prc");
-        strLoadArchiveFile = strAppPath + QStringLiteral("TBLoad.prc");
+        UseInstallFiles();
     }
 
     QString Outside() { return database.Folder().File(QStringLiteral("outside")); }

@@ -13,9 +13,7 @@ protected:
     void SetUp() override
     {
         SyncTest::SetUp();
-        strAppPath = database.Folder().Path() + QLatin1Char('/');
-        strPDAFile = QStringLiteral("Tallybay.prc");
-        strLoadArchiveFile = strAppPath + QStringLiteral("TBLoad.prc");
+        UseInstallFiles();
     }
     QString Palm(const QString &name, const QByteArray &bytes)
     {

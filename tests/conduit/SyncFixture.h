@@ -93,6 +93,14 @@ protected:
             "('ProductName', 'Literal', 0, 1, 1)");
         blnDBOpen = true;
     }
+    // The program folder as the install queue finds it: the handheld program file's name and the
+    // load archive beside the program.
+    void UseInstallFiles()
+    {
+        strAppPath = database.Folder().Path() + QLatin1Char('/');
+        strPDAFile = QStringLiteral("Tallybay.prc");
+        strLoadArchiveFile = strAppPath + QStringLiteral("TBLoad.prc");
+    }
     void TearDown() override
     {
         for (HandheldTableModule *m : {&modZe18Product, &modZe18Barcode, &modZe18Vendor, &modZe18Technician, &modZe18UseLocation, &modZe18Class})
