@@ -1,11 +1,17 @@
 #include "purchasing/ModPOGrid.h"
 
 #include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/zModGeneral.h"
 #include "core/zModLog.h"
+#include "ledger/ModLookups.h"
+#include "platform/dao/ProductIDOrder.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
 #include "winbase/CallBacks.h"
 
@@ -50,6 +56,8 @@ const std::vector<Column> &ColumnsOf(POGridKind kind)
 }
 
 const QString kSelectRow = QStringLiteral("Select Row");
+
+QString NumberText(const vb::Variant &value) { return vb::CStr(NullToZero(value)); }
 } // namespace
 
 void DesignPOGrid(FlexGrid *grid, POGridKind kind)
@@ -85,7 +93,7 @@ void SetupPOGrid(FlexGrid *grid, POGridKind kind, const QString &errorPrefix)
         },
         [&](const QString &description) { LogError(errorPrefix + description); });
     SizePOGrid(grid);
-    IgnoreErrors([&] { grid->SetRedraw(true); });
+    grid->SetRedraw(true);
     IgnoreErrors([] { QCoreApplication::processEvents(); });
 }
 
@@ -143,6 +151,75 @@ void DisplayProductDetail(forms::Form *window, FlexGrid *grid)
     editorWindow->SetWindowState(forms::vbNormal);
     editorWindow->Show();
     editorWindow->SetFocus();
+}
+
+bool LoadPOHeader(const QString &POID, const POHeaderLabels &labels)
+{
+    dao::Recordset header = dbMain.OpenRecordset(
+        QStringLiteral("SELECT POID, VendorID, PODate, TechID FROM Ze18POHeader WHERE POID = ?"), {POID});
+    if (header.EOF()) {
+        const QString text = QStringLiteral("The PO ID ") + POID + QStringLiteral(" does not exist - can't edit it.");
+        LogError(text);
+        vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Missing POID"));
+        return false;
+    }
+    labels.POID->SetCaption(vb::NzText(header.Value(QStringLiteral("POID"))));
+    QString vendor = vb::NzText(header.Value(QStringLiteral("VendorID")));
+    labels.VendorID->SetCaption(vendor);
+    labels.VendorName->SetCaption(GetVendorName(vendor));
+    labels.Date->SetCaption(vb::Format(header.Value(QStringLiteral("PODate")), QStringLiteral("Short Date")).trimmed());
+    // The look-up may rewrite the ID it is handed; the label shows it as stored.
+    QString tech = vb::NzText(header.Value(QStringLiteral("TechID"))).trimmed();
+    const QString techShown = tech;
+    labels.TechID->SetCaption(techShown + QStringLiteral(" - ") + GetTechName(tech));
+    return true;
+}
+
+void LoadPOLines(FlexGrid *grid, const QString &POID, const POLineColumns &columns, DeletedProductCost deleted,
+                 const std::function<void(int row, const QStringList &cells)> &lineAdded)
+{
+    dao::Recordset lines = dbMain.OpenRecordset(
+        QStringLiteral("SELECT PODetailID, ProductID, ProductReorderUnit, ProductReorderQty, QtyOrdered, "
+                       "QtyReceived, QtyBackOrder, ProductUnitCost FROM Ze18PODetail WHERE POID = ?") +
+            dao::ProductIDOrderBy(QStringLiteral("ProductID")),
+        {POID});
+    grid->SetRedraw(false);
+    grid->SetRows(1);
+    for (; !lines.EOF(); lines.MoveNext()) {
+        QStringList cells(columns.count);
+        cells[columns.productID] = vb::NzText(lines.Value(QStringLiteral("ProductID")));
+        cells[columns.detailID] = NumberText(lines.Value(QStringLiteral("PODetailID")));
+        cells[columns.orderUOM] = vb::NzText(lines.Value(QStringLiteral("ProductReorderUnit")));
+        const float size = static_cast<float>(NumberOf(NumberText(lines.Value(QStringLiteral("ProductReorderQty")))));
+        cells[columns.unitSize] = size > 0 ? vb::SingleToString(size) : QStringLiteral("1");
+        cells[columns.qtyOrdered] = NumberText(lines.Value(QStringLiteral("QtyOrdered")));
+        cells[columns.qtyReceived] = NumberText(lines.Value(QStringLiteral("QtyReceived")));
+        if (columns.qtyBackordered >= 0)
+            cells[columns.qtyBackordered] = NumberText(lines.Value(QStringLiteral("QtyBackOrder")));
+        dao::Recordset product =
+            dbMain.OpenRecordset(QStringLiteral("SELECT ProductName, Cost FROM Ze18Product WHERE ProductID = ?"),
+                                 {cells[columns.productID]});
+        if (!product.EOF()) {
+            cells[columns.productName] = vb::NzText(product.Value(QStringLiteral("ProductName")));
+            cells[columns.unitCost] = NumberText(product.Value(QStringLiteral("Cost")));
+        } else if (deleted == DeletedProductCost::AsOrdered) {
+            cells[columns.unitCost] = NumberText(lines.Value(QStringLiteral("ProductUnitCost")));
+        }
+        product.Close();
+        grid->AddItem(cells.join(QLatin1Char('\t')));
+        lineAdded(grid->Rows() - 1, cells);
+    }
+}
+
+void ShowLoadedPOLines(FlexGrid *grid)
+{
+    SizePOGrid(grid);
+    grid->SetRedraw(true);
+    if (grid->Rows() > 1)
+        IgnoreErrors([&] {
+            grid->Select(1, 0);
+            grid->ShowCell(1, 0);
+        });
 }
 
 } // namespace tb

@@ -2,12 +2,18 @@
 // The line grid of the three windows that show one purchase order (the editor, the receiving
 // window and the read-only display): their designed behaviour, the one set-up of columns,
 // captions, formats and sizes, the numbers of their cells, and the product detail button that
-// opens the product editor read-only on the highlighted line.
+// opens the product editor read-only on the highlighted line; and the loading of a stored order's
+// header and lines into the receiving window and the display.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 
 namespace tb {
-namespace forms { class Form; }
+namespace forms {
+class Form;
+class Label;
+}   // namespace forms
 namespace grid { class FlexGrid; }
 
 enum class POGridKind { Editor, Receiving, Display };
@@ -22,7 +28,7 @@ void DesignPOGrid(grid::FlexGrid *grid, POGridKind kind);
 
 // Lays the grid out for its kind and leaves only the caption row. A failure in the layout is
 // logged as errorPrefix + its description (no message box); the sizing, the caption-row height
-// and the resumed drawing always follow, their own failures ignored.
+// and the resumed drawing always follow, the sizing's own failures ignored.
 void SetupPOGrid(grid::FlexGrid *grid, POGridKind kind, const QString &errorPrefix);
 
 // Fits every column to its widest text, "Product Name" (column 1) at most 3500 twips, the row
@@ -37,5 +43,35 @@ double NumberOf(const QString &text);
 // Row" when no line with a product ID is highlighted. An editor that is open in Edit or Add mode
 // may hold unsaved work, so the user is asked before it is closed.
 void DisplayProductDetail(forms::Form *window, grid::FlexGrid *grid);
+
+// The labels that show a stored order's header.
+struct POHeaderLabels {
+    forms::Label *POID, *VendorID, *VendorName, *Date, *TechID;
+};
+
+// Shows the header of the order POID: its ID, the vendor's ID and name, the date (short date) and
+// "<tech ID> - <tech name>". An order that is not stored is logged and told ("Missing POID") and
+// false is returned, the labels untouched. A database failure raises.
+bool LoadPOHeader(const QString &POID, const POHeaderLabels &labels);
+
+// Where a stored line's values go in the grid; qtyBackordered -1 where the grid has no such column.
+struct POLineColumns {
+    int productID, productName, orderUOM, unitSize, unitCost, qtyOrdered, qtyReceived, qtyBackordered, detailID, count;
+};
+
+// The unit cost of a line whose product has been deleted since it was ordered: left blank, or the
+// cost the line was ordered at.
+enum class DeletedProductCost { Blank, AsOrdered };
+
+// Fills the grid with the lines of the order POID, in product ID order, after its caption row. The
+// name and unit cost come from the product as it is now; a unit size of 0 or less shows as 1.
+// lineAdded(row, cells) runs after each line is added. The grid's drawing is left off, for the
+// caller to resume once it has sized the columns. A database failure raises, the lines read so far
+// staying in the grid.
+void LoadPOLines(grid::FlexGrid *grid, const QString &POID, const POLineColumns &columns, DeletedProductCost deleted,
+                 const std::function<void(int row, const QStringList &cells)> &lineAdded);
+// After a load, whole or stopped part-way: the columns fitted, the drawing resumed and the first
+// line (if any) current and in view.
+void ShowLoadedPOLines(grid::FlexGrid *grid);
 
 } // namespace tb

@@ -6,8 +6,6 @@
 #include "core/ModMain.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
-#include "ledger/ModLookups.h"
-#include "platform/dao/ProductIDOrder.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/Currency.h"
@@ -27,16 +25,6 @@ using namespace forms;
 
 namespace {
 const QString kMoney2 = QStringLiteral("###,###,###,##0.00");
-
-QString NumberText(const vb::Variant &value) { return vb::CStr(NullToZero(value)); }
-
-Label *ValueLabel(Form *f, const QString &name, int left, int top, int width)
-{
-    auto *l = f->Add<Label>(name);
-    l->SetFontBold(true);
-    l->Move(left, top, width, 255);
-    return l;
-}
 } // namespace
 
 frmPODisplay::frmPODisplay() : Form(QStringLiteral("frmPODisplay"))
@@ -117,11 +105,10 @@ void frmPODisplay::DisplayProductDetail() { tb::DisplayProductDetail(this, grdDa
 
 void frmPODisplay::ClearWindow()
 {
-    for (Label *l : {lblPOID, lblVendorID, lblVendorName, lblDate, lblTechID})
-        IgnoreErrors([&] { l->SetCaption(QString()); });
-    IgnoreErrors([&] { grdData->SetRows(1); });
-    IgnoreErrors([&] { lblTotalCost->SetCaption(QStringLiteral("0.00")); });
-    IgnoreErrors([&] { lblTotalReceiptCost->SetCaption(QStringLiteral("0.00")); });
+    for (Label *l : {lblPOID, lblVendorID, lblVendorName, lblDate, lblTechID}) l->SetCaption(QString());
+    grdData->SetRows(1);
+    lblTotalCost->SetCaption(QStringLiteral("0.00"));
+    lblTotalReceiptCost->SetCaption(QStringLiteral("0.00"));
 }
 
 void frmPODisplay::InitForm(const QString &POID)
@@ -131,61 +118,17 @@ void frmPODisplay::InitForm(const QString &POID)
     if (id.isEmpty()) return;
     Attempt(
         [&] {
-            dao::Recordset header = dbMain.OpenRecordset(
-                QStringLiteral("SELECT POID, VendorID, PODate, TechID FROM Ze18POHeader WHERE POID = ?"), {id});
-            if (header.EOF()) {
-                const QString text = QStringLiteral("The PO ID ") + id + QStringLiteral(" does not exist - can't edit it.");
-                LogError(text);
-                vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Missing POID"));
-                return;
-            }
-            lblPOID->SetCaption(vb::NzText(header.Value(QStringLiteral("POID"))));
-            QString vendor = vb::NzText(header.Value(QStringLiteral("VendorID")));
-            lblVendorID->SetCaption(vendor);
-            lblVendorName->SetCaption(GetVendorName(vendor));
-            lblDate->SetCaption(vb::Format(header.Value(QStringLiteral("PODate")), QStringLiteral("Short Date")).trimmed());
-            QString tech = vb::NzText(header.Value(QStringLiteral("TechID"))).trimmed();
-            const QString techShown = tech;
-            lblTechID->SetCaption(techShown + QStringLiteral(" - ") + GetTechName(tech));
-            header.Close();
-
-            dao::Recordset lines = dbMain.OpenRecordset(
-                QStringLiteral("SELECT PODetailID, ProductID, ProductReorderUnit, ProductReorderQty, QtyOrdered, "
-                               "QtyReceived FROM Ze18PODetail WHERE POID = ?") +
-                    dao::ProductIDOrderBy(QStringLiteral("ProductID")),
-                {id});
-            grdData->SetRedraw(false);
-            grdData->SetRows(1);
-            for (; !lines.EOF(); lines.MoveNext()) {
-                QStringList cells(kCols);
-                cells[colProductID] = vb::NzText(lines.Value(QStringLiteral("ProductID")));
-                cells[colDetailID] = NumberText(lines.Value(QStringLiteral("PODetailID")));
-                cells[colOrderUOM] = vb::NzText(lines.Value(QStringLiteral("ProductReorderUnit")));
-                const float size = static_cast<float>(NumberOf(NumberText(lines.Value(QStringLiteral("ProductReorderQty")))));
-                cells[colUnitSize] = size > 0 ? vb::SingleToString(size) : QStringLiteral("1");
-                cells[colQtyOrdered] = NumberText(lines.Value(QStringLiteral("QtyOrdered")));
-                cells[colQtyReceived] = NumberText(lines.Value(QStringLiteral("QtyReceived")));
-                dao::Recordset product = dbMain.OpenRecordset(
-                    QStringLiteral("SELECT ProductName, Cost FROM Ze18Product WHERE ProductID = ?"), {cells[colProductID]});
-                if (!product.EOF()) {
-                    cells[colProductName] = vb::NzText(product.Value(QStringLiteral("ProductName")));
-                    cells[colUnitCost] = NumberText(product.Value(QStringLiteral("Cost")));
-                }
-                product.Close();
-                grdData->AddItem(cells.join(QLatin1Char('\t')));
-                RefreshRow(grdData->Rows() - 1);
-            }
+            if (!LoadPOHeader(id, {lblPOID, lblVendorID, lblVendorName, lblDate, lblTechID})) return;
+            const POLineColumns columns{colProductID,  colProductName, colOrderUOM, colUnitSize, colUnitCost,
+                                        colQtyOrdered, colQtyReceived, -1,          colDetailID, kCols};
+            // The display shows the products' current costs: a deleted product's line has none.
+            LoadPOLines(grdData, id, columns, DeletedProductCost::Blank,
+                        [&](int row, const QStringList &) { RefreshRow(row); });
         },
         [&](const QString &description) { LogError(QStringLiteral("Error in PODisplay InitForm - ") + description); });
     // An order without lines must not keep the totals of the one shown before.
     CalculateTotals();
-    SizePOGrid(grdData);
-    IgnoreErrors([&] { grdData->SetRedraw(true); });
-    if (grdData->Rows() > 1)
-        IgnoreErrors([&] {
-            grdData->Select(1, colProductID);
-            grdData->ShowCell(1, colProductID);
-        });
+    ShowLoadedPOLines(grdData);
 }
 
 void frmPODisplay::RefreshRow(int Row)
@@ -209,8 +152,8 @@ void frmPODisplay::CalculateTotals()
             receipt += vb::Currency::FromDouble(CellNumber(grdData, r, colReceiptCost));
         }
     });
-    IgnoreErrors([&] { lblTotalCost->SetCaption(vb::Format(order, kMoney2)); });
-    IgnoreErrors([&] { lblTotalReceiptCost->SetCaption(vb::Format(receipt, kMoney2)); });
+    lblTotalCost->SetCaption(vb::Format(order, kMoney2));
+    lblTotalReceiptCost->SetCaption(vb::Format(receipt, kMoney2));
 }
 
 } // namespace tb

@@ -19,17 +19,6 @@ namespace tb {
 
 using namespace forms;
 
-namespace {
-Label *ValueLabel(Form *f, const QString &name, int left, int top, int width)
-{
-    auto *l = f->Add<Label>(name);
-    l->SetFontBold(true);
-    l->Move(left, top, width, 255);
-    return l;
-}
-
-} // namespace
-
 frmPOReceive::frmPOReceive() : Form(QStringLiteral("frmPOReceive"))
 {
     SetMDIChild(true);

@@ -13,7 +13,6 @@
 #include "core/zModStatus.h"
 #include "ledger/ModLookups.h"
 #include "ledger/zModAdjustment.h"
-#include "platform/dao/ProductIDOrder.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Clock.h"
@@ -39,68 +38,22 @@ void frmPOReceive::InitForm(const QString &POID)
     QString failure;
     Attempt(
         [&] {
-            dao::Recordset header = dbMain.OpenRecordset(
-                QStringLiteral("SELECT POID, VendorID, PODate, TechID FROM Ze18POHeader WHERE POID = ?"), {id});
-            if (header.EOF()) {
-                const QString text = QStringLiteral("The PO ID ") + id + QStringLiteral(" does not exist - can't edit it.");
-                LogError(text);
-                vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Missing POID"));
-                return;
-            }
-            lblPOID->SetCaption(vb::NzText(header.Value(QStringLiteral("POID"))));
-            QString vendor = vb::NzText(header.Value(QStringLiteral("VendorID")));
-            lblVendorID->SetCaption(vendor);
-            lblVendorName->SetCaption(GetVendorName(vendor));
-            lblDate->SetCaption(vb::Format(header.Value(QStringLiteral("PODate")), QStringLiteral("Short Date")).trimmed());
-            QString tech = vb::NzText(header.Value(QStringLiteral("TechID"))).trimmed();
-            const QString techShown = tech;
-            lblTechID->SetCaption(techShown + QStringLiteral(" - ") + GetTechName(tech));
-
-            dao::Recordset lines = dbMain.OpenRecordset(
-                QStringLiteral("SELECT PODetailID, ProductID, ProductReorderUnit, ProductReorderQty, QtyOrdered, "
-                               "QtyReceived, QtyBackOrder, ProductUnitCost FROM Ze18PODetail WHERE POID = ?") +
-                    dao::ProductIDOrderBy(QStringLiteral("ProductID")),
-                {id});
-            grdData->SetRows(1);
-            grdData->SetRedraw(false);
+            if (!LoadPOHeader(id, {lblPOID, lblVendorID, lblVendorName, lblDate, lblTechID})) return;
             loadedReceived_.clear();
-            for (; !lines.EOF(); lines.MoveNext()) {
-                QStringList cells(kCols);
-                cells[colProductID] = vb::NzText(lines.Value(QStringLiteral("ProductID")));
-                cells[colDetailID] = NumberText(lines.Value(QStringLiteral("PODetailID")));
-                cells[colOrderUOM] = vb::NzText(lines.Value(QStringLiteral("ProductReorderUnit")));
-                const float size = static_cast<float>(NumberOf(NumberText(lines.Value(QStringLiteral("ProductReorderQty")))));
-                cells[colUnitSize] = size > 0 ? vb::SingleToString(size) : QStringLiteral("1");
-                cells[colQtyOrdered] = NumberText(lines.Value(QStringLiteral("QtyOrdered")));
-                cells[colQtyReceived] = NumberText(lines.Value(QStringLiteral("QtyReceived")));
+            const POLineColumns columns{colProductID,  colProductName, colOrderUOM,       colUnitSize, colUnitCost,
+                                        colQtyOrdered, colQtyReceived, colQtyBackordered, colDetailID, kCols};
+            // A product deleted since ordering keeps the cost the line was ordered at.
+            LoadPOLines(grdData, id, columns, DeletedProductCost::AsOrdered, [&](int row, const QStringList &cells) {
                 loadedReceived_.insert(static_cast<int32_t>(NumberOf(cells[colDetailID])),
                                        static_cast<float>(NumberOf(cells[colQtyReceived])));
-                cells[colQtyBackordered] = NumberText(lines.Value(QStringLiteral("QtyBackOrder")));
-                dao::Recordset product = dbMain.OpenRecordset(
-                    QStringLiteral("SELECT ProductName, Cost FROM Ze18Product WHERE ProductID = ?"), {cells[colProductID]});
-                if (!product.EOF()) {
-                    cells[colProductName] = vb::NzText(product.Value(QStringLiteral("ProductName")));
-                    cells[colUnitCost] = NumberText(product.Value(QStringLiteral("Cost")));
-                } else {
-                    // A product deleted since ordering keeps the cost the line was ordered at.
-                    cells[colUnitCost] = NumberText(lines.Value(QStringLiteral("ProductUnitCost")));
-                }
-                product.Close();
-                grdData->AddItem(cells.join(QLatin1Char('\t')));
-                RefreshRow(grdData->Rows() - 1);
-            }
+                RefreshRow(row);
+            });
         },
         [&](const QString &description) {
             failure = QStringLiteral("Error in POReceive InitForm - ") + description;
             LogError(failure);
         });
-    SizePOGrid(grdData);
-    IgnoreErrors([&] { grdData->SetRedraw(true); });
-    if (grdData->Rows() > 1)
-        IgnoreErrors([&] {
-            grdData->Select(1, colProductID);
-            grdData->ShowCell(1, colProductID);
-        });
+    ShowLoadedPOLines(grdData);
     blnChanged = false;
     // A list read only in part must not be saved: the lines it missed would close unreceived.
     if (!failure.isEmpty()) {

@@ -26,22 +26,35 @@ Label *CaptionLabel(Form *f, const QString &name, const QString &text, int left,
     return CaptionLabel(f, name, text, nullptr, left, top, width);
 }
 
-CommandButton *AddButton(Form *f, const QString &name, const QString &caption, const QString &tip, int left, int top,
-                         int width, int height)
+Label *ValueLabel(Form *f, const QString &name, int left, int top, int width, const QString &text)
 {
-    auto *b = f->Add<CommandButton>(name);
+    auto *l = f->Add<Label>(name);
+    l->SetCaption(text);
+    l->SetFontBold(true);
+    l->Move(left, top, width, 255);
+    return l;
+}
+
+CommandButton *AddButton(Form *f, const QString &name, const QString &caption, const QString &tip, QWidget *in,
+                         int left, int top, int width, int height)
+{
+    auto *b = f->Add<CommandButton>(name, in);
     b->SetCaption(caption);
     b->SetToolTipText(tip);
     b->Move(left, top, width, height);
     return b;
 }
 
+CommandButton *AddButton(Form *f, const QString &name, const QString &caption, const QString &tip, int left, int top,
+                         int width, int height)
+{
+    return AddButton(f, name, caption, tip, nullptr, left, top, width, height);
+}
+
 void AddProductLine(Form *f, Label *&caption, Label *&name, int nameLeft, int nameWidth)
 {
     caption = CaptionLabel(f, QStringLiteral("Label10"), QStringLiteral("Product:"), 120, 900, nameLeft - 120);
-    name = f->Add<Label>(QStringLiteral("lblProductName"));
-    name->SetFontBold(true);
-    name->Move(nameLeft, 900, nameWidth, 255);
+    name = ValueLabel(f, QStringLiteral("lblProductName"), nameLeft, 900, nameWidth);
 }
 
 void StepOnArrowKeys(int &KeyCode, const std::function<void()> &up, const std::function<void()> &down)

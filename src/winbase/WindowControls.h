@@ -1,6 +1,6 @@
 #pragma once
-// The few controls every window lays out the same way: a caption label, a button with its tool
-// tip, a framed total, a list window's grid.
+// The few controls every window lays out the same way: a caption label, a bold value label, a
+// button with its tool tip, a framed total, a list window's grid.
 #include <QString>
 #include <functional>
 
@@ -13,6 +13,12 @@ namespace grid { class FlexGrid; class DataControl; }
 // A one-line label (its access key gives the next control the focus), inside `in` or the window.
 forms::Label *CaptionLabel(forms::Form *f, const QString &name, const QString &text, QWidget *in, int left, int top, int width);
 forms::Label *CaptionLabel(forms::Form *f, const QString &name, const QString &text, int left, int top, int width);
+// A one-line bold label that shows a value (a number, a name, a date), inside the window.
+forms::Label *ValueLabel(forms::Form *f, const QString &name, int left, int top, int width,
+                         const QString &text = QString());
+// A button with its tool tip, inside `in` (a frame) or the window.
+forms::CommandButton *AddButton(forms::Form *f, const QString &name, const QString &caption, const QString &tip,
+                                QWidget *in, int left, int top, int width, int height);
 forms::CommandButton *AddButton(forms::Form *f, const QString &name, const QString &caption, const QString &tip, int left,
                                 int top, int width, int height);
 // The "Product:" line of a one-line dialog: the caption (Label10) at the left edge and the

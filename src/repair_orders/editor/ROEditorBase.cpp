@@ -13,6 +13,7 @@
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
+#include "winbase/WindowControls.h"
 
 #include <QCoreApplication>
 
@@ -30,7 +31,6 @@ QString ShortDate(const vb::Variant &v)
     return vb::Format(v, QStringLiteral("Short Date")).trimmed();
 }
 
-QString Text(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? QString() : v.ToString(); }
 double Number(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? 0.0 : v.ToDouble(); }
 
 // The light red of the focused scan and ID boxes and of an On Hand cell short of the quantity.
@@ -63,30 +63,18 @@ void ROEditorBase::CreateControls()
 
 void ROEditorBase::CreateHeaderControls()
 {
-    auto label = [this](Label *&l, const QString &name, const QString &text, int left, int top, int width,
-                        QWidget *in = nullptr) {
-        l = Add<Label>(name, in);
-        l->SetCaption(text);
-        l->Move(left, top, width, 255);
-    };
-    auto value = [this](Label *&l, const QString &name, const QString &text, int left, int top, int width) {
-        l = Add<Label>(name);
-        l->SetCaption(text);
-        l->SetFontBold(true);
-        l->Move(left, top, width, 255);
-    };
     // The left part ends at 6180, before the vehicle frame.
-    label(Label10, QStringLiteral("Label10"), QStringLiteral("Mode:"), 120, 870, 540);
-    value(lblWindowMode, QStringLiteral("lblWindowMode"), QStringLiteral("Unknown"), 660, 870, 840);
-    label(Label7, QStringLiteral("Label7"), QStringLiteral("Bill ID:"), 1560, 870, 600);
-    value(lblOrderID, QStringLiteral("lblOrderID"), QString(), 2160, 870, 720);
-    label(Label4, QStringLiteral("Label4"), QStringLiteral("Date:"), 2940, 870, 480);
-    value(lblDate, QStringLiteral("lblDate"), QString(), 3420, 870, 1140);
-    label(Label5, QStringLiteral("Label5"), QStringLiteral("Status:"), 4620, 870, 600);
-    value(lblStatus, QStringLiteral("lblStatus"), QString(), 5220, 870, 960);
+    Label10 = CaptionLabel(this, QStringLiteral("Label10"), QStringLiteral("Mode:"), 120, 870, 540);
+    lblWindowMode = ValueLabel(this, QStringLiteral("lblWindowMode"), 660, 870, 840, QStringLiteral("Unknown"));
+    Label7 = CaptionLabel(this, QStringLiteral("Label7"), QStringLiteral("Bill ID:"), 1560, 870, 600);
+    lblOrderID = ValueLabel(this, QStringLiteral("lblOrderID"), 2160, 870, 720);
+    Label4 = CaptionLabel(this, QStringLiteral("Label4"), QStringLiteral("Date:"), 2940, 870, 480);
+    lblDate = ValueLabel(this, QStringLiteral("lblDate"), 3420, 870, 1140);
+    Label5 = CaptionLabel(this, QStringLiteral("Label5"), QStringLiteral("Status:"), 4620, 870, 600);
+    lblStatus = ValueLabel(this, QStringLiteral("lblStatus"), 5220, 870, 960);
 
     // Both editors name the ID box after the repair order.
-    label(Label1, QStringLiteral("Label1"), QStringLiteral("Repair Order ID"), 120, 1305, 2160);
+    Label1 = CaptionLabel(this, QStringLiteral("Label1"), QStringLiteral("Repair Order ID"), 120, 1305, 2160);
     txtItemID = Add<TextBox>(QStringLiteral("txtItemID"));
     txtItemID->Move(2280, 1260, 2880, 315);
     Label1->setBuddy(txtItemID);
@@ -97,13 +85,12 @@ void ROEditorBase::CreateHeaderControls()
     txtItemID->LostFocus = [this] { txtItemID_LostFocus(); };
     txtItemID->KeyDown = [this](int &k, int s) { txtItemID_KeyDown(k, s); };
     txtItemID->KeyPress = [this](int &k) { txtItemID_KeyPress(k); };
-    cmdBrowseRO = Add<CommandButton>(QStringLiteral("cmdBrowseRO"));
-    cmdBrowseRO->SetCaption(QStringLiteral("SEARCH"));
-    cmdBrowseRO->SetToolTipText(QStringLiteral("Lookup a repair order"));
-    cmdBrowseRO->Move(5220, 1260, 960, 315);
+    cmdBrowseRO = AddButton(this, QStringLiteral("cmdBrowseRO"), QStringLiteral("SEARCH"),
+                            QStringLiteral("Lookup a repair order"), 5220, 1260, 960, 315);
     cmdBrowseRO->Click = [this] { cmdBrowseRO_Click(); };
 
-    label(lblBarcode, QStringLiteral("lblBarcode"), QStringLiteral("Product / Location / &Barcode"), 120, 1725, 2160);
+    lblBarcode = CaptionLabel(this, QStringLiteral("lblBarcode"), QStringLiteral("Product / Location / &Barcode"), 120,
+                              1725, 2160);
     txtBarcode = Add<TextBox>(QStringLiteral("txtBarcode"));
     txtBarcode->Move(2280, 1680, 2880, 315);
     lblBarcode->setBuddy(txtBarcode);
@@ -114,16 +101,13 @@ void ROEditorBase::CreateHeaderControls()
     WireScanBox(scanWiring_);
     // A printed bill shown read-only gives no prompt.
     txtBarcode->GotFocus = [this] { SetPrompt(txtBarcode, scanWiring_.prompt); };
-    cmdBrowseProduct = Add<CommandButton>(QStringLiteral("cmdBrowseProduct"));
-    cmdBrowseProduct->SetCaption(QStringLiteral("SEARCH"));
-    cmdBrowseProduct->SetToolTipText(QStringLiteral("Lookup a product"));
-    cmdBrowseProduct->Move(5220, 1680, 960, 315);
+    cmdBrowseProduct = AddButton(this, QStringLiteral("cmdBrowseProduct"), QStringLiteral("SEARCH"),
+                                 QStringLiteral("Lookup a product"), 5220, 1680, 960, 315);
     cmdBrowseProduct->Click = [this] { cmdBrowseProduct_Click(); };
 
-    label(lblNewLocation, QStringLiteral("lblNewLocation"), QStringLiteral("New Location:"), 120, 2145, 2160);
-    LblUseLocation = Add<Label>(QStringLiteral("LblUseLocation"));
-    LblUseLocation->SetFontBold(true);
-    LblUseLocation->Move(2280, 2145, 3900, 255);
+    lblNewLocation =
+        CaptionLabel(this, QStringLiteral("lblNewLocation"), QStringLiteral("New Location:"), 120, 2145, 2160);
+    LblUseLocation = ValueLabel(this, QStringLiteral("LblUseLocation"), 2280, 2145, 3900);
     LblUseLocation->Click = [this] { ClearUseLocation(); };
     lblMessage = Add<Label>(QStringLiteral("lblMessage"));
     scanWiring_.message = lblMessage;
@@ -138,9 +122,7 @@ void ROEditorBase::CreateVehicleControls()
     Frame2->Move(6300, 780, 5100, 2040);
     auto box = [this](TextBox *&b, const QString &name, const QString &caption, QWidget *in, int left, int top,
                       int labelWidth, int width, int maxLength) {
-        auto *l = Add<Label>(QStringLiteral("lbl") + name.mid(3), in);
-        l->SetCaption(caption);
-        l->Move(left, top + 45, labelWidth, 255);
+        Label *l = CaptionLabel(this, QStringLiteral("lbl") + name.mid(3), caption, in, left, top + 45, labelWidth);
         b = Add<TextBox>(name, in);
         b->Move(left + labelWidth, top, width, 315);
         l->setBuddy(b);
@@ -190,52 +172,43 @@ void ROEditorBase::CreateLineControls()
     grdData->KeyDown = [this](int &k, int s) { grdData_KeyDown(k, s); };
     grdData->KeyPress = [this](int &k) { grdData_KeyPress(k); };
 
-    auto button = [this](CommandButton *&b, const QString &name, const QString &caption, const QString &tip,
-                         QWidget *in, int left, int top, int width) {
-        b = Add<CommandButton>(name, in);
-        b->SetCaption(caption);
-        b->SetToolTipText(tip);
-        b->Move(left, top, width, 375);
-    };
-    button(cmdAdd, QStringLiteral("cmdAdd"), QStringLiteral("&Add"), QStringLiteral("Add a new item to the list"),
-           Frame1, 9840, 780, 1320);
+    cmdAdd = AddButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"),
+                       QStringLiteral("Add a new item to the list"), Frame1, 9840, 780, 1320, 375);
     cmdAdd->Click = [this] { cmdAdd_Click(); };
-    button(cmdDelete, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"),
-           QStringLiteral("Delete the highlighted item in the list"), Frame1, 9840, 1230, 1320);
+    cmdDelete = AddButton(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"),
+                          QStringLiteral("Delete the highlighted item in the list"), Frame1, 9840, 1230, 1320, 375);
     cmdDelete->Click = [this] { cmdDelete_Click(); };
-    button(cmdQtyPlus, QStringLiteral("cmdQtyPlus"), QStringLiteral("P&lus 1"),
-           QStringLiteral("Increment the quantity of the highlighted product by 1"), Frame1, 9840, 1680, 1320);
+    cmdQtyPlus = AddButton(this, QStringLiteral("cmdQtyPlus"), QStringLiteral("P&lus 1"),
+                           QStringLiteral("Increment the quantity of the highlighted product by 1"), Frame1, 9840, 1680,
+                           1320, 375);
     cmdQtyPlus->Click = [this] { cmdQtyPlus_Click(); };
-    button(cmdQtyMinus, QStringLiteral("cmdQtyMinus"), QStringLiteral("&Minus 1"),
-           QStringLiteral("Decrement the quantity of the highlighted product by 1"), Frame1, 9840, 2130, 1320);
+    cmdQtyMinus = AddButton(this, QStringLiteral("cmdQtyMinus"), QStringLiteral("&Minus 1"),
+                            QStringLiteral("Decrement the quantity of the highlighted product by 1"), Frame1, 9840,
+                            2130, 1320, 375);
     cmdQtyMinus->Click = [this] { cmdQtyMinus_Click(); };
-    button(cmdDetail, QStringLiteral("cmdDetail"), QStringLiteral("P&roduct Detail"),
-           QStringLiteral("Display details about the highlighted product"), Frame1, 9840, 2580, 1320);
+    cmdDetail =
+        AddButton(this, QStringLiteral("cmdDetail"), QStringLiteral("P&roduct Detail"),
+                  QStringLiteral("Display details about the highlighted product"), Frame1, 9840, 2580, 1320, 375);
     cmdDetail->Click = [this] { DisplayProductDetail(); };
 
-    Label6 = Add<Label>(QStringLiteral("Label6"));
-    Label6->SetCaption(QStringLiteral("Total List $"));
-    Label6->Move(120, 8325, 1080, 255);
-    lblTotalList = Add<Label>(QStringLiteral("lblTotalList"));
-    lblTotalList->SetCaption(QStringLiteral("0.00"));
-    lblTotalList->SetFontBold(true);
+    Label6 = CaptionLabel(this, QStringLiteral("Label6"), QStringLiteral("Total List $"), 120, 8325, 1080);
+    lblTotalList = ValueLabel(this, QStringLiteral("lblTotalList"), 1200, 8325, 1500, QStringLiteral("0.00"));
     lblTotalList->SetAlignment(1);
-    lblTotalList->Move(1200, 8325, 1500, 255);
 
-    button(cmdSave, QStringLiteral("cmdSave"), QStringLiteral("&Save"), QStringLiteral("Save your changes"), nullptr,
-           3180, 8280, 1140);
+    cmdSave = AddButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), QStringLiteral("Save your changes"),
+                        3180, 8280, 1140, 375);
     cmdSave->Click = [this] { cmdSave_Click(); };
-    button(cmdPrint, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), QStringLiteral("Save and print this order"),
-           nullptr, 4380, 8280, 1140);
+    cmdPrint = AddButton(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"),
+                         QStringLiteral("Save and print this order"), 4380, 8280, 1140, 375);
     cmdPrint->Click = [this] { cmdPrint_Click(); };
-    button(cmdConvertToRO, QStringLiteral("cmdConvertToRO"), QStringLiteral("&Convert to Repair Order"),
-           QStringLiteral("Convert quote to repair order"), nullptr, 5580, 8280, 2520);
+    cmdConvertToRO = AddButton(this, QStringLiteral("cmdConvertToRO"), QStringLiteral("&Convert to Repair Order"),
+                               QStringLiteral("Convert quote to repair order"), 5580, 8280, 2520, 375);
     cmdConvertToRO->Click = [this] { cmdConvertToRO_Click(); };
-    button(cmdClear, QStringLiteral("cmdClear"), QStringLiteral("Cl&ear"), QStringLiteral("Clear items from Repair Order"),
-           nullptr, 8940, 8280, 1140);
+    cmdClear = AddButton(this, QStringLiteral("cmdClear"), QStringLiteral("Cl&ear"),
+                         QStringLiteral("Clear items from Repair Order"), 8940, 8280, 1140, 375);
     cmdClear->Click = [this] { cmdClear_Click(); };
-    button(cmdCancel, QStringLiteral("cmdCancel"), QStringLiteral("E&xit"),
-           QStringLiteral("Close this window and lose any unsaved changes"), nullptr, 10140, 8280, 1260);
+    cmdCancel = AddButton(this, QStringLiteral("cmdCancel"), QStringLiteral("E&xit"),
+                          QStringLiteral("Close this window and lose any unsaved changes"), 10140, 8280, 1260, 375);
     cmdCancel->Click = [this] { cmdCancel_Click(); };
 }
 
@@ -271,7 +244,7 @@ void ROEditorBase::Form_Load()
     IgnoreErrors([&] { CenterInMDI(this); });
     IgnoreErrors([&] { SetFormHeader(this); });
     IgnoreErrors([&] { SetUpGrid(); });
-    IgnoreErrors([&] { SetCaption(settings_.caption); });
+    SetCaption(settings_.caption);
     txtItemID->SetMaxLength(25);
     txtBarcode->SetMaxLength(25);
     ClearWindow();
@@ -291,35 +264,27 @@ std::vector<TextBox *> ROEditorBase::TextBoxes() const
 
 void ROEditorBase::SetWindowMode(int winmode)
 {
-    IgnoreErrors([&] { lngWindowMode = winmode; });
-    IgnoreErrors([&] {
+    lngWindowMode = winmode;
+    if (winmode >= modeEdit && winmode <= modeDisplay) {
         static const char *const words[] = {"", "Edit", "Add", "Display"};
-        if (winmode < modeEdit || winmode > modeDisplay) return;
         blnEditable = winmode != modeDisplay;
         lblWindowMode->SetCaption(QString::fromLatin1(words[winmode]));
         lblCaption->SetCaption(settings_.objectWord + QLatin1Char(' ') + lblWindowMode->Caption());
-    });
-    IgnoreErrors([&] {
-        for (TextBox *t : TextBoxes()) t->SetLocked(!blnEditable);
-        txtItemID->SetLocked(false);
-    });
+    }
+    for (TextBox *t : TextBoxes()) t->SetLocked(!blnEditable);
+    txtItemID->SetLocked(false);
+    // A grid whose layout failed has no such column: the rest of the mode still applies.
     IgnoreErrors([&] { grdData->SetColHidden(colOnHand, !blnEditable); });
-    IgnoreErrors([&] {
-        for (CommandButton *b : {cmdSave, cmdBrowseProduct, cmdDelete, cmdQtyMinus, cmdQtyPlus}) b->SetVisible(blnEditable);
-    });
-    IgnoreErrors([&] {
-        for (TextBox *t : {txtBarcode, txtVIN, txtYear, txtMake, txtModel, txtBodyStyle, txtInsuranceName, txtBodyHrs,
-                           txtRefinishHrs})
-            t->SetEnabled(blnEditable);
-    });
-    IgnoreErrors([&] {
-        // The box the user is in keeps showing that it waits for a scan or an ID.
-        Control *active = ActiveControl();
-        for (TextBox *t : TextBoxes()) {
-            const bool prompting = blnEditable && (t == txtBarcode || t == txtItemID) && active == t;
-            t->SetBackColor(t->Locked() ? SystemButtonFace() : prompting ? LightRed() : SystemWindow());
-        }
-    });
+    for (CommandButton *b : {cmdSave, cmdBrowseProduct, cmdDelete, cmdQtyMinus, cmdQtyPlus}) b->SetVisible(blnEditable);
+    for (TextBox *t : {txtBarcode, txtVIN, txtYear, txtMake, txtModel, txtBodyStyle, txtInsuranceName, txtBodyHrs,
+                       txtRefinishHrs})
+        t->SetEnabled(blnEditable);
+    // The box the user is in keeps showing that it waits for a scan or an ID.
+    Control *active = ActiveControl();
+    for (TextBox *t : TextBoxes()) {
+        const bool prompting = blnEditable && (t == txtBarcode || t == txtItemID) && active == t;
+        t->SetBackColor(t->Locked() ? SystemButtonFace() : prompting ? LightRed() : SystemWindow());
+    }
 }
 
 // ---- Showing a bill.
@@ -396,20 +361,20 @@ void ROEditorBase::ShowConvertButton(bool quoteShown) { cmdConvertToRO->SetVisib
 
 void ROEditorBase::ClearWindow()
 {
-    IgnoreErrors([&] { strROID.clear(); });
-    IgnoreErrors([&] { strLastScan.clear(); });
-    IgnoreErrors([&] { lastScanDetailID_.clear(); });
-    IgnoreErrors([&] { lblOrderID->SetCaption(QString()); });
-    IgnoreErrors([&] { txtItemID->SetText(QString()); });
-    IgnoreErrors([&] { lblDate->SetCaption(ShortDate(vb::Variant(sys::Now()))); });
-    IgnoreErrors([&] { LblUseLocation->SetCaption(QString()); });
-    IgnoreErrors([&] { strUseLocationID.clear(); });
-    IgnoreErrors([&] { lblStatus->SetCaption(QStringLiteral("New")); });
-    IgnoreErrors([&] { lblTotalList->SetCaption(QStringLiteral("0.00")); });
-    IgnoreErrors([&] { grdData->SetRows(1); });
+    strROID.clear();
+    strLastScan.clear();
+    lastScanDetailID_.clear();
+    lblOrderID->SetCaption(QString());
+    txtItemID->SetText(QString());
+    lblDate->SetCaption(ShortDate(vb::Variant(sys::Now())));
+    LblUseLocation->SetCaption(QString());
+    strUseLocationID.clear();
+    lblStatus->SetCaption(QStringLiteral("New"));
+    lblTotalList->SetCaption(QStringLiteral("0.00"));
+    grdData->SetRows(1);
     IgnoreErrors([&] { ShowConvertButton(false); });
     for (TextBox *t : {txtVIN, txtYear, txtMake, txtModel, txtBodyStyle, txtInsuranceName, txtBodyHrs, txtRefinishHrs})
-        IgnoreErrors([&] { t->SetText(QString()); });
+        t->SetText(QString());
 }
 
 void ROEditorBase::PopulateWindow(dao::Recordset &rs, bool reopen)
@@ -420,18 +385,18 @@ void ROEditorBase::PopulateWindow(dao::Recordset &rs, bool reopen)
             lblStatus->SetCaption(reopen ? QStringLiteral("New")
                                          : ROStatusText(static_cast<int32_t>(Number(rs.Value(QStringLiteral("Status"))))));
             lblOrderID->SetCaption(bill == 0 ? QString() : QString::number(bill));
-            txtItemID->SetText(Text(rs.Value(QStringLiteral("ROID"))).trimmed());
+            txtItemID->SetText(vb::NzText(rs.Value(QStringLiteral("ROID"))).trimmed());
             lblDate->SetCaption(ShortDate(rs.Value(QStringLiteral("RODate"))));
             LblUseLocation->SetCaption(QString());
             strUseLocationID.clear();
-            txtVIN->SetText(Text(rs.Value(QStringLiteral("VIN"))));
-            txtYear->SetText(Text(rs.Value(QStringLiteral("CarYear"))));
-            txtMake->SetText(Text(rs.Value(QStringLiteral("CarMake"))));
-            txtModel->SetText(Text(rs.Value(QStringLiteral("CarModel"))));
-            txtBodyStyle->SetText(Text(rs.Value(QStringLiteral("BodyStyle"))));
-            txtInsuranceName->SetText(Text(rs.Value(QStringLiteral("InsuranceName"))));
-            txtBodyHrs->SetText(reopen ? QString() : Text(rs.Value(QStringLiteral("BodyHrs"))));
-            txtRefinishHrs->SetText(reopen ? QString() : Text(rs.Value(QStringLiteral("RefinishHrs"))));
+            txtVIN->SetText(vb::NzText(rs.Value(QStringLiteral("VIN"))));
+            txtYear->SetText(vb::NzText(rs.Value(QStringLiteral("CarYear"))));
+            txtMake->SetText(vb::NzText(rs.Value(QStringLiteral("CarMake"))));
+            txtModel->SetText(vb::NzText(rs.Value(QStringLiteral("CarModel"))));
+            txtBodyStyle->SetText(vb::NzText(rs.Value(QStringLiteral("BodyStyle"))));
+            txtInsuranceName->SetText(vb::NzText(rs.Value(QStringLiteral("InsuranceName"))));
+            txtBodyHrs->SetText(reopen ? QString() : vb::NzText(rs.Value(QStringLiteral("BodyHrs"))));
+            txtRefinishHrs->SetText(reopen ? QString() : vb::NzText(rs.Value(QStringLiteral("RefinishHrs"))));
             ShowConvertButton(lblStatus->Caption() == QLatin1String("Quote"));
             RefreshGrid(QString());
         },
@@ -516,14 +481,14 @@ void ROEditorBase::RefreshRow(dao::Recordset &rs, int arow, bool SetFocusNow)
 {
     Attempt(
         [&] {
-            const QString productID = Text(rs.Value(QStringLiteral("ProductID")));
-            grdData->SetTextMatrix(arow, colDetailID, Text(rs.Value(QStringLiteral("RODetailID"))));
+            const QString productID = vb::NzText(rs.Value(QStringLiteral("ProductID")));
+            grdData->SetTextMatrix(arow, colDetailID, vb::NzText(rs.Value(QStringLiteral("RODetailID"))));
             grdData->SetTextMatrix(arow, colProductID, productID);
-            grdData->SetTextMatrix(arow, colLocationID, Text(rs.Value(QStringLiteral("UseLocationID"))));
-            grdData->SetTextMatrix(arow, colQty, Text(rs.Value(QStringLiteral("Qty"))));
-            grdData->SetTextMatrix(arow, colList, Text(rs.Value(QStringLiteral("ProductList"))));
-            grdData->SetTextMatrix(arow, colTechID, Text(rs.Value(QStringLiteral("TechID"))));
-            grdData->SetTextMatrix(arow, colProductName, Text(rs.Value(QStringLiteral("ProductName"))));
+            grdData->SetTextMatrix(arow, colLocationID, vb::NzText(rs.Value(QStringLiteral("UseLocationID"))));
+            grdData->SetTextMatrix(arow, colQty, vb::NzText(rs.Value(QStringLiteral("Qty"))));
+            grdData->SetTextMatrix(arow, colList, vb::NzText(rs.Value(QStringLiteral("ProductList"))));
+            grdData->SetTextMatrix(arow, colTechID, vb::NzText(rs.Value(QStringLiteral("TechID"))));
+            grdData->SetTextMatrix(arow, colProductName, vb::NzText(rs.Value(QStringLiteral("ProductName"))));
             const float ext = static_cast<float>(Number(rs.Value(QStringLiteral("Qty"))) *
                                                  Number(rs.Value(QStringLiteral("ProductList"))));
             grdData->SetTextMatrix(arow, colExt, vb::DoubleToString(Round(ext, 2)));

@@ -34,9 +34,7 @@ class ROEditorBase : public forms::Form, public HeaderBar, public ROEditor, publ
 public:
     enum Mode : int { modeEdit = 1, modeAdd = 2, modeDisplay = 3 };
 
-    // KeepWindowOpen: ROEditor.
     QString CallingWindow;
-    void CheckCCCStatus() {}
     void SetWindowMode(int winmode);
     void ShowItem(const QString &ItemID, int32_t OrderID) override;
     void ClearWindow();
@@ -161,7 +159,6 @@ private:
     void ExportPrintedBill(int32_t bill);
     // After a print or Exit: relock the cabinet, end a one-task run, close the window.
     void CloseAfterWork();
-    // The product row of an ID, else of a code (both queries); EOF when none.
     // The caller tag the product editor and the picker hand products back to.
     QString ProductCallerTag() const;
     void RemoveGridRow(int row);
