@@ -64,6 +64,15 @@ QString arBase::ColumnText(const QString &name) const { return Column(name).ToSt
 
 QDateTime arBase::Today() { return sys::Now(); }
 
+QString arBase::MoneyText(vb::Currency value) { return vb::Format(vb::Variant(value), kMoney); }
+
+double arBase::NumberOf(const vb::Variant &value) { return value.IsEmpty() || value.IsNull() ? 0.0 : value.ToDouble(); }
+
+vb::Currency arBase::CurrencyOf(const vb::Variant &value)
+{
+    return value.IsEmpty() || value.IsNull() ? vb::Currency() : value.ToCurrency();
+}
+
 r::Label &arBase::AddLabel(r::Section &s, const QString &name, const QString &caption, double left, double top,
                            double width, double height, bool bold, r::Alignment align)
 {
@@ -84,6 +93,17 @@ r::TextBox &arBase::AddBox(r::Section &s, const QString &name, const QString &da
     t.SetAlignment(align);
     // A long name or comment stays on its line: cut at the box, never over the next line.
     t.SetWordWrap(false);
+    return t;
+}
+
+r::TextBox &arBase::Heading(r::Section &s, const QString &name, const QString &text, double left, double top,
+                            double width, r::Alignment align, bool bold)
+{
+    auto &t = s.Add<r::TextBox>(name);
+    t.SetGeometry(left, top, width, 270);
+    t.SetText(text);
+    t.SetAlignment(align);
+    if (bold) t.SetBold(true);
     return t;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What every layout of the program shares: the shop's company block, the error event, null-safe
-// column reads and today's date; the standard header and page footer of a listing report; and the
+// column and value reads, the money format, the design helpers (labels, boxes, headings, rules)
+// and today's date; the standard header and page footer of a listing report; and the
 // document pair of a master that prints one document's header and an item layout that prints its
 // lines and their total (purchase order, repair-order copies).
 #include "platform/dao/Database.h"
@@ -30,6 +31,13 @@ class arBase : public reporting::Layout {
 public:
     using Layout::Layout;
 
+    // The listings' money format ("1,234.50") and an amount in it.
+    static inline const QString kMoney = QStringLiteral("###,###,###,##0.00");
+    static QString MoneyText(vb::Currency value);
+    // A value read as a number or an amount: Null and Empty read as 0.
+    static double NumberOf(const vb::Variant &value);
+    static vb::Currency CurrencyOf(const vb::Variant &value);
+
 protected:
     // "Reporting Error in <name> - <number> - <description>": logged (with " - RecordSource: " and
     // the query when the layout is bound) and shown under "Reporting Error". Its own failures are
@@ -50,6 +58,10 @@ protected:
     static reporting::TextBox &AddBox(reporting::Section &s, const QString &name, const QString &dataField,
                                         double left, double top, double width, double height = 270,
                                         reporting::Alignment align = reporting::Alignment::Left);
+    // A column heading: a one-line text box (270 high) with its text.
+    static reporting::TextBox &Heading(reporting::Section &s, const QString &name, const QString &text, double left,
+                                       double top, double width,
+                                       reporting::Alignment align = reporting::Alignment::Left, bool bold = false);
     static reporting::Line &AddRule(reporting::Section &s, const QString &name, double x1, double x2, double y);
     static reporting::Label &AddTitle(reporting::Section &s, const QString &caption, double left, double top,
                                       double width, double height);

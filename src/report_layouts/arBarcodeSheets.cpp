@@ -8,14 +8,6 @@ namespace r = reporting;
 using r::Alignment;
 
 namespace {
-// The heading row of a sheet: captions in text boxes, a rule under them.
-void Heading(r::Section &ph, const char *name, const char *caption, double left, double width)
-{
-    auto &t = ph.Add<r::TextBox>(QString::fromLatin1(name));
-    t.SetGeometry(left, 1800, width, 270);
-    t.SetText(QString::fromLatin1(caption));
-}
-
 r::Barcode &Code(r::Section &d, const QString &name, double left, double top, double width, double height)
 {
     auto &code = d.Add<r::Barcode>(name);
@@ -40,9 +32,9 @@ arTechBarcode::arTechBarcode()
     Caption = QStringLiteral("Technician Barcode");
     r::Section &ph = PageHeader();
     SheetHeader(ph);
-    Heading(ph, "Field1", "Technician ID", 90, 2160);
-    Heading(ph, "Field2", "Technician Name", 2340, 3690);
-    Heading(ph, "Field3", "Barcode", 6300, 4590);
+    Heading(ph, "Field1", "Technician ID", 90, 1800, 2160);
+    Heading(ph, "Field2", "Technician Name", 2340, 1800, 3690);
+    Heading(ph, "Field3", "Barcode", 6300, 1800, 4590);
     AddRule(ph, "Line1", 90, 11070, 2070);
     r::Section &d = Detail();
     d.SetHeight(810);
@@ -64,10 +56,10 @@ arUseLocationBarcode::arUseLocationBarcode()
     Caption = QStringLiteral("Usage Location Barcode");
     r::Section &ph = PageHeader();
     SheetHeader(ph);
-    Heading(ph, "Field1", "Location ID", 90, 2160);
-    Heading(ph, "Field3", "Barcode", 5670, 2700);
+    Heading(ph, "Field1", "Location ID", 90, 1800, 2160);
+    Heading(ph, "Field3", "Barcode", 5670, 1800, 2700);
     AddRule(ph, "Line1", 90, 11070, 2070);
-    Heading(ph, "Field2", "Location Name", 2340, 3150);
+    Heading(ph, "Field2", "Location Name", 2340, 1800, 3150);
     r::Section &d = Detail();
     d.SetHeight(810);
     AddBox(d, "txtUseLocationID", "UseLocationID", 90, 0, 2160).SetFontSize(12);
@@ -126,5 +118,4 @@ void arActiveROList::ActiveReport_ReportStart()
     Ctl<r::TextBox>("txtDatePrinted").SetText(vb::Format(vb::Variant(Today()), "m/d/yyyy"));
     ApplyBarcodeSize(Ctl<r::Barcode>("Barcode1"));
 }
-
 } // namespace tb

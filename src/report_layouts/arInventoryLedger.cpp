@@ -9,21 +9,7 @@ namespace r = reporting;
 using r::Alignment;
 
 namespace {
-const QString kMoney = QStringLiteral("###,###,###,##0.00");
 const QString kPhysicalTitle = QStringLiteral("Physical Inventory Adjustments By Product ID");
-
-r::TextBox &Heading(r::Section &s, const QString &name, const QString &text, double left, double top, double width,
-                    Alignment align = Alignment::Left, bool bold = false)
-{
-    auto &t = s.Add<r::TextBox>(name);
-    t.SetGeometry(left, top, width, 270);
-    t.SetText(text);
-    t.SetAlignment(align);
-    if (bold) t.SetBold(true);
-    return t;
-}
-
-double NumberOf(const vb::Variant &v) { return v.IsEmpty() || v.IsNull() ? 0.0 : v.ToDouble(); }
 
 // The landscape header: title and selection line from 90, 14490 wide; the date box at its place.
 void PlaceHeader(r::Layout &l, double dateLeft, double dateWidth)
@@ -220,5 +206,4 @@ void arLockedCabinetActivity::ActiveReport_ReportStart()
     SetOrientation(r::Orientation::Landscape);
     arListing::ActiveReport_ReportStart();
 }
-
 } // namespace tb

@@ -9,8 +9,6 @@ namespace r = reporting;
 using r::Alignment;
 
 namespace {
-const QString kMoney = QStringLiteral("###,###,###,##0.00");
-
 const char *NameOf(arInventoryValuation::Kind kind)
 {
     switch (kind) {
@@ -30,19 +28,6 @@ const char *TitleOf(arInventoryValuation::Kind kind)
     }
     return "Inventory Valuation by Included";
 }
-
-r::TextBox &Heading(r::Section &s, const QString &name, const QString &text, double left, double top, double width,
-                    Alignment align = Alignment::Left, bool bold = false)
-{
-    auto &t = s.Add<r::TextBox>(name);
-    t.SetGeometry(left, top, width, 270);
-    t.SetText(text);
-    t.SetAlignment(align);
-    if (bold) t.SetBold(true);
-    return t;
-}
-
-double NumberOf(const vb::Variant &v) { return v.IsEmpty() || v.IsNull() ? 0.0 : v.ToDouble(); }
 } // namespace
 
 bool IsIncluded(const vb::Variant &included)
@@ -142,5 +127,4 @@ void arInventoryValuation::ReportFooter_Format()
     Ctl<r::TextBox>("txtTotalQty").SetText(PlainNumber(totalQty_));
     Ctl<r::TextBox>("txtTotalExtended").SetText(vb::Format(vb::Variant(totalExtended_), kMoney));
 }
-
 } // namespace tb

@@ -33,17 +33,6 @@ constexpr MoveColumn kColumns[] = {
     {"End", "EndCost", 12330, 990, 13410, 1260},
 };
 
-r::TextBox &Heading(r::Section &s, const QString &name, const QString &text, double left, double top, double width,
-                    Alignment align = Alignment::Left, bool bold = false)
-{
-    auto &t = s.Add<r::TextBox>(name);
-    t.SetGeometry(left, top, width, 270);
-    t.SetText(text);
-    t.SetAlignment(align);
-    if (bold) t.SetBold(true);
-    return t;
-}
-
 QString BoxName(const char *column, const char *suffix) { return QStringLiteral("txt") + column + suffix; }
 } // namespace
 
@@ -215,5 +204,4 @@ void arMonthInventorySummary::ActiveReport_Error(int Number, const QString &Desc
     }
     arListing::ActiveReport_Error(Number, Description, Scode, Source, HelpFile, HelpContext, CancelDisplay);
 }
-
 } // namespace tb

@@ -9,22 +9,7 @@ namespace r = reporting;
 using r::Alignment;
 
 namespace {
-const QString kMoney = QStringLiteral("###,###,###,##0.00");
 const QString kBothPOs = QStringLiteral("Contains info from both open and closed POs");
-
-r::TextBox &Heading(r::Section &s, const QString &name, const QString &text, double left, double top, double width,
-                    Alignment align = Alignment::Left, bool bold = false)
-{
-    auto &t = s.Add<r::TextBox>(name);
-    t.SetGeometry(left, top, width, 270);
-    t.SetText(text);
-    t.SetAlignment(align);
-    if (bold) t.SetBold(true);
-    return t;
-}
-
-vb::Currency CurrencyOf(const vb::Variant &v) { return v.IsEmpty() || v.IsNull() ? vb::Currency() : v.ToCurrency(); }
-QString MoneyText(vb::Currency c) { return vb::Format(vb::Variant(c), kMoney); }
 
 // The portrait purchase header: the title in the middle, the date range across the page, right.
 void PlaceHeader(r::Layout &l)
@@ -199,5 +184,4 @@ void arPOProdDetail::ReportFooter_Format()
     Ctl<r::TextBox>("txtTotalCost").SetText(MoneyText(totalCost_));
     Ctl<r::TextBox>("txtTotalList").SetText(MoneyText(totalList_));
 }
-
 } // namespace tb

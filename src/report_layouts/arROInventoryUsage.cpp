@@ -11,25 +11,10 @@ namespace r = reporting;
 using r::Alignment;
 
 namespace {
-const QString kMoney = QStringLiteral("###,###,###,##0.00");
 const QString kOpenROs = QStringLiteral("Contains info from both open and closed ROs");
 
 // These designs are drawn in inches.
 double In(double inches) { return std::round(inches * 1440.0); }
-
-vb::Currency CurrencyOf(const vb::Variant &v) { return v.IsEmpty() || v.IsNull() ? vb::Currency() : v.ToCurrency(); }
-QString MoneyText(vb::Currency c) { return vb::Format(vb::Variant(c), kMoney); }
-
-r::TextBox &Heading(r::Section &s, const QString &name, const QString &text, double left, double top, double width,
-                    Alignment align = Alignment::Left, bool bold = false)
-{
-    auto &t = s.Add<r::TextBox>(name);
-    t.SetGeometry(left, top, width, 270);
-    t.SetText(text);
-    t.SetAlignment(align);
-    if (bold) t.SetBold(true);
-    return t;
-}
 
 // The standard header of these layouts: the title across the print width, the selection line right.
 void PlaceHeader(r::Layout &l)
@@ -237,5 +222,4 @@ void arPOOpen::ReportFooter_Format()
     Ctl<r::TextBox>("txtPOTotalList").SetText(MoneyText(totalList_));
     Ctl<r::TextBox>("txtPOTotalCost").SetText(MoneyText(totalCost_));
 }
-
 } // namespace tb

@@ -11,8 +11,6 @@ namespace r = reporting;
 using r::Alignment;
 
 namespace {
-const QString kMoney = QStringLiteral("###,###,###,##0.00");
-
 QString NameOf(arROProfit::Kind kind)
 {
     switch (kind) {
@@ -32,19 +30,6 @@ QString TitleOf(arROProfit::Kind kind)
     }
     return QStringLiteral("Open Repair Orders");
 }
-
-// A heading of the column row: a text box with its caption.
-r::TextBox &Heading(r::Section &s, const char *name, const char *caption, double left, double top, double width,
-                    Alignment align = Alignment::Left)
-{
-    auto &t = s.Add<r::TextBox>(QString::fromLatin1(name));
-    t.SetGeometry(left, top, width, 270);
-    t.SetText(QString::fromLatin1(caption));
-    t.SetAlignment(align);
-    return t;
-}
-
-vb::Currency Money(const vb::Variant &v) { return v.IsEmpty() ? vb::Currency() : v.ToCurrency(); }
 } // namespace
 
 QString ProfitText(const vb::Variant &list, const vb::Variant &cost)
@@ -131,8 +116,8 @@ void arROProfit::Detail_Format()
 {
     if (!HasRow()) return;
     const vb::Variant list = Column("SumOfExtendedList"), cost = Column("SumOfExtendedCost");
-    totalList_ += Money(list);
-    totalCost_ += Money(cost);
+    totalList_ += CurrencyOf(list);
+    totalCost_ += CurrencyOf(cost);
     Ctl<r::TextBox>("txtProfit").SetText(ProfitText(list, cost));
 }
 
@@ -151,7 +136,6 @@ const char *const kSubtotalControls[] = {
     "lblNonBillSubTotal", "txtNonBillListSubTotal", "txtNonBillCostSubTotal", "txtNonBillNetSubTotal", "txtNonBillProfitSubTotal",
 };
 
-QString MoneyText(vb::Currency c) { return vb::Format(vb::Variant(c), kMoney); }
 QString SumsProfit(vb::Currency list, vb::Currency cost)
 {
     return ProfitText(vb::Variant(list.ToDouble()), vb::Variant(cost.ToDouble()));
@@ -195,7 +179,7 @@ arROProfitByVendorDetail::arROProfitByVendorDetail()
     for (const auto &[prefix, caption, y, bold] :
          {std::tuple{"Bill", "Billable Sub Totals:", 0.0, false}, std::tuple{"NonBill", "Non-Billable Sub Totals:", 360.0, true}}) {
         const QString p = QString::fromLatin1(prefix);
-        Heading(gf, ("lbl" + p + "SubTotal").toLatin1().constData(), caption, 2430, y, 3060, Alignment::Right).SetBold(bold);
+        Heading(gf, "lbl" + p + "SubTotal", caption, 2430, y, 3060, Alignment::Right).SetBold(bold);
         AddBox(gf, "txt" + p + "ListSubTotal", QString(), 5940, y, 1440, 270, Alignment::Right);
         AddBox(gf, "txt" + p + "CostSubTotal", QString(), 7380, y, 1440, 270, Alignment::Right);
         AddBox(gf, "txt" + p + "NetSubTotal", QString(), 9000, y, 900, 270, Alignment::Right);
@@ -227,12 +211,12 @@ void arROProfitByVendorDetail::Detail_Format()
                       net = Column("SumOfExtendedNetProfit"), billable = Column("Billable");
     const bool isBillable = !billable.IsEmpty() && billable.ToDouble() != 0;
     Sums &s = isBillable ? billable_ : nonBillable_;
-    s.list += Money(list);
-    s.cost += Money(cost);
-    s.net += Money(net);
+    s.list += CurrencyOf(list);
+    s.cost += CurrencyOf(cost);
+    s.net += CurrencyOf(net);
     Ctl<r::TextBox>("txtBillable").SetText(isBillable ? QStringLiteral("Billable") : QStringLiteral("Non-Billable"));
     Ctl<r::TextBox>("txtProfitBillable").SetText(ProfitText(list, cost));
-    Ctl<r::TextBox>("txtNetBillable").SetText(MoneyText(Money(net)));
+    Ctl<r::TextBox>("txtNetBillable").SetText(MoneyText(CurrencyOf(net)));
 }
 
 void arROProfitByVendorDetail::GroupFooter1_Format()
@@ -259,5 +243,4 @@ void arROProfitByVendorDetail::ReportFooter_Format()
     Ctl<r::TextBox>("txtTotalNet").SetText(MoneyText(net));
     Ctl<r::TextBox>("txtTotalProfit").SetText(SumsProfit(list, cost));
 }
-
 } // namespace tb

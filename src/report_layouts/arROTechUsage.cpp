@@ -11,11 +11,7 @@ namespace r = reporting;
 using r::Alignment;
 
 namespace {
-const QString kMoney = QStringLiteral("###,###,###,##0.00");
 const QString kCost4 = QStringLiteral("###,###,###,##0.0000");
-
-double NumberOf(const vb::Variant &v) { return v.IsEmpty() || v.IsNull() ? 0.0 : v.ToDouble(); }
-vb::Currency CurrencyOf(const vb::Variant &v) { return v.IsEmpty() || v.IsNull() ? vb::Currency() : v.ToCurrency(); }
 
 struct Design {
     const char *name, *title, *caption;
@@ -37,22 +33,11 @@ Design DesignOf(arROTechUsage::Kind kind)
     return {"arROTechUsageDetailByROID", "Technician Usage Detail by Repair Order ID", "Technician Usage Detail", 90,
             10980};
 }
-
-r::TextBox &Heading(r::Section &s, const QString &name, const QString &text, double left, double top, double width,
-                    Alignment align = Alignment::Left, bool bold = false)
-{
-    auto &t = s.Add<r::TextBox>(name);
-    t.SetGeometry(left, top, width, 270);
-    t.SetText(text);
-    t.SetAlignment(align);
-    if (bold) t.SetBold(true);
-    return t;
-}
 } // namespace
 
 vb::Currency LineAmount(const vb::Variant &qty, const vb::Variant &unit)
 {
-    const float product = static_cast<float>(NumberOf(qty) * NumberOf(unit));
+    const float product = static_cast<float>(arBase::NumberOf(qty) * arBase::NumberOf(unit));
     // The rounded single is the nearest float to a whole number of cents; the cents themselves
     // are added, so long lists keep exact totals.
     return vb::Currency::FromDouble(std::round(static_cast<double>(Round(product, 2)) * 100.0) / 100.0);
@@ -222,5 +207,4 @@ void arROTechUsage::Show(int level)
     Ctl<r::TextBox>(p + "Cost").SetText(vb::Format(vb::Variant(t.cost), kCost4));
     Ctl<r::TextBox>(p + "Extended").SetText(vb::Format(vb::Variant(t.extended), kMoney));
 }
-
 } // namespace tb
