@@ -9,6 +9,7 @@
 //   BM_BareLimitQuery   plain SQLite: the first 50 rows of the table, the table browser's page
 //   BM_FirstPageVisible the table data editor's grid on the whole table, its first page painted
 //   BM_AddItem100k      an unbound grid filled row by row with Redraw off
+#include "BenchProgram.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/grid/DataControl.h"
@@ -142,28 +143,13 @@ template <class F> double Timed(F &&f)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-
-
-void BareRead(sqlite3 *h, const QByteArray &sql, int columns)
-{
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
-    int64_t bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0; c < columns; ++c)
-            bytes += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) ? 1 : 0);
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(bytes);
-}
-
 void BM_BareQuery(benchmark::State &state)
 {
     sqlite3 *h = Shop(int(state.range(0))).db.Handle();
     const QByteArray sql = kListQuery.toUtf8();
     ResetPeak();
     double total = 0;
-    for (auto _ : state)
-        total += Timed([&] { BareRead(h, sql, 14); });
+    for (auto _ : state) total += Timed([&] { bench::ScanRows(h, sql.constData(), 14); });
     Floors()[{kBare, int(state.range(0))}] = MeanSeconds(state, total);
     state.counters["peak_MB"] = PeakMB();
 }
@@ -235,8 +221,7 @@ void BM_BareLimitQuery(benchmark::State &state)
     const QByteArray sql = (kTableQuery + QStringLiteral(" LIMIT 50")).toUtf8();
     ResetPeak();
     double total = 0;
-    for (auto _ : state)
-        total += Timed([&] { BareRead(h, sql, 13); });
+    for (auto _ : state) total += Timed([&] { bench::ScanRows(h, sql.constData(), 13); });
     Floors()[{kBareLimit, int(state.range(0))}] = MeanSeconds(state, total);
     state.counters["peak_MB"] = PeakMB();
 }

@@ -5,6 +5,7 @@
 //   BM_Plain/0, BM_Plain/1     plain SQLite, unfiltered / filtered
 //   BM_RefreshGrid/0, /1       the window until its first page is ready: query, bound grid, on-hand
 //                              colours of the rows reached, widths fitted to every row, heights
+#include "BenchProgram.h"
 #include "BenchWindows.h"
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
@@ -53,20 +54,9 @@ void BM_Plain(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
-        if (filtered) sqlite3_bind_text(st, 1, "*12*", -1, SQLITE_STATIC);
-        rows = 0;
-        size_t bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < 14; ++c) {
-                const unsigned char *text = sqlite3_column_text(st, c);
-                bytes += text ? size_t(sqlite3_column_bytes(st, c)) : 0;
-            }
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(bytes);
+        rows = bench::ScanRows(h, sql.constData(), 14, [&](sqlite3_stmt *st) {
+            if (filtered) sqlite3_bind_text(st, 1, "*12*", -1, SQLITE_STATIC);
+        });
         const double s = t.nsecsElapsed() / 1e9;
         total += s;
         state.SetIterationTime(s);

@@ -13,6 +13,7 @@
 //   BM_AutoOrderRefresh automatic ordering's RefreshGrid over the 100 000 generated products (the
 //                same query, the order units, the grid filled, coloured, sized and filtered;
 //                the aim is at most 3 times the plain query)
+#include "BenchProgram.h"
 #include "BenchWindows.h"
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
@@ -233,19 +234,14 @@ void BM_PlainSuggestion(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(h, "SELECT p.ProductID, p.ProductName, p.OnHandQty, p.MinimumQty, p.ReorderUnit, p.ReorderQty, "
-                              "p.Cost, p.VendorID, v.VendorName, (SELECT SUM(d.QtyBackOrder) FROM Ze18PODetail AS d "
-                              "INNER JOIN Ze18POHeader AS hd ON hd.POID = d.POID WHERE d.ProductID = p.ProductID AND "
-                              "hd.Status = 10) FROM Ze18Product AS p LEFT JOIN Ze18Vendor AS v ON v.VendorID = p.VendorID "
-                              "WHERE p.Status = 0 ORDER BY ProductIDSortValue(p.ProductID), p.ProductID",
-                           -1, &st, nullptr);
-        rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < 10; ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-            ++rows;
-        }
-        sqlite3_finalize(st);
+        rows = bench::ScanRows(h,
+                               "SELECT p.ProductID, p.ProductName, p.OnHandQty, p.MinimumQty, p.ReorderUnit, "
+                               "p.ReorderQty, p.Cost, p.VendorID, v.VendorName, (SELECT SUM(d.QtyBackOrder) FROM "
+                               "Ze18PODetail AS d INNER JOIN Ze18POHeader AS hd ON hd.POID = d.POID WHERE "
+                               "d.ProductID = p.ProductID AND hd.Status = 10) FROM Ze18Product AS p LEFT JOIN "
+                               "Ze18Vendor AS v ON v.VendorID = p.VendorID WHERE p.Status = 0 ORDER BY "
+                               "ProductIDSortValue(p.ProductID), p.ProductID",
+                               10);
         const double s = t.nsecsElapsed() / 1e9;
         total += s;
         state.SetIterationTime(s);

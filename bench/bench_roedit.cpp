@@ -10,6 +10,7 @@
 //   BM_Scan/3              "/C+1" on the selected line: its quantity changed, the grid reloaded
 //   BM_QuoteScan/0         the quote editor: a product new to the quote, a new line
 //   BM_QuoteScan/1         the quote editor: "/C+1" on the selected line, its row set in place
+#include "BenchProgram.h"
 #include "BenchWindows.h"
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
@@ -51,18 +52,10 @@ void BM_PlainLookup(benchmark::State &state)
         const QByteArray code = BarcodeOf(ActiveProduct(3000 + (k++ % 1000))).toUtf8();
         QElapsedTimer t;
         t.start();
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, code.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 2, code.constData(), -1, SQLITE_STATIC);
-        size_t bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                const unsigned char *text = sqlite3_column_text(st, c);
-                bytes += text ? size_t(sqlite3_column_bytes(st, c)) : 0;
-            }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(bytes);
+        bench::ScanRows(h, sql.constData(), 0, [&](sqlite3_stmt *st) {
+            sqlite3_bind_text(st, 1, code.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, code.constData(), -1, SQLITE_STATIC);
+        });
         const double s = t.nsecsElapsed() / 1e9;
         total += s;
         state.SetIterationTime(s);

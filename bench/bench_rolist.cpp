@@ -6,6 +6,7 @@
 //   BM_RefreshGrid    the window: the list query, the bound grid, the Total List (one query per
 //                     row reached, FormatMoney2), column widths fitted to every row (the totals'
 //                     range from one aggregate query) and the highlighted row found and shown
+#include "BenchProgram.h"
 #include "BenchWindows.h"
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
@@ -40,19 +41,7 @@ void BM_PlainGrouped(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
-        rows = 0;
-        size_t bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < 6; ++c) {
-                const unsigned char *text = sqlite3_column_text(st, c);
-                bytes += text ? size_t(sqlite3_column_bytes(st, c)) : 0;
-            }
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(bytes);
+        rows = bench::ScanRows(h, sql.constData(), 6);
         const double s = t.nsecsElapsed() / 1e9;
         total += s;
         state.SetIterationTime(s);
