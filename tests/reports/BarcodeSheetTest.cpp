@@ -1,6 +1,6 @@
 // The barcode sheets and the active repair-order list: what each barcode encodes, the sheets'
 // printing from the catalogue, and the list on a database file of its caller.
-#include "ReportFixture.h"
+#include "PrintingShopFixture.h"
 
 #include "core/ModSettings.h"
 #include "platform/dao/Database.h"
@@ -37,7 +37,7 @@ QStringList Encoded(const reporting::Page &page, const QStringList &candidates)
     return out;
 }
 
-class BarcodeSheetTest : public test::ReportFixture {};
+class BarcodeSheetTest : public test::PrintingShopFixture {};
 
 TEST_F(BarcodeSheetTest, EachBarcodeEncodesItsScanValueUnchanged)
 {

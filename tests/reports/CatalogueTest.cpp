@@ -1,6 +1,6 @@
 // The report catalogue as the shop uses it: the names, the prompts each entry asks in its order
 // with their preset values, what reaches the print procedure, and the failures it reports.
-#include "ReportsFixture.h"
+#include "ReportWindowsFixture.h"
 
 #include "core/ModSettings.h"
 #include "core/zModCmdLine.h"
@@ -28,7 +28,7 @@ namespace {
 
 QString DateText(const vb::Variant &v) { return v.IsEmpty() ? QString() : vb::Format(v, "m/d/yyyy h:nn:ss AM/PM"); }
 
-class CatalogueTest : public test::ReportsTest {
+class CatalogueTest : public test::ReportWindowsFixture {
 protected:
     // Replaces the entry's call by one that records what it is handed.
     void Record(int id)
@@ -92,8 +92,8 @@ void SelectDates(Form *w)
     EXPECT_EQ(d->lblDateEnd->Caption(), "3/31/2024");
     test::Click(d->cmdSave);
 }
-void Exit(Form *w) { test::ReportsTest::ClickButton(w, "cmdCancel"); }
-void Select(Form *w) { test::ReportsTest::ClickButton(w, "cmdSave"); }
+void Exit(Form *w) { test::ReportWindowsFixture::ClickButton(w, "cmdCancel"); }
+void Select(Form *w) { test::ReportWindowsFixture::ClickButton(w, "cmdSave"); }
 void PickVendor(Form *w)
 {
     auto *f = static_cast<frmSelectItemModal *>(w);

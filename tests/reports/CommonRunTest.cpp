@@ -1,6 +1,6 @@
 // The common run of a print procedure on a small listing: the preview and its question, the
 // printer, the PDF and JPEG files in folders made on the way, the CSV copy, and the failures.
-#include "ReportsFixture.h"
+#include "ReportWindowsFixture.h"
 
 #include "core/ModSettings.h"
 #include "platform/reporting/Layout.h"
@@ -53,11 +53,11 @@ private:
     int *alive_;
 };
 
-class CommonRunTest : public test::ReportsTest {
+class CommonRunTest : public test::ReportWindowsFixture {
 protected:
     void SetUp() override
     {
-        ReportsTest::SetUp();
+        ReportWindowsFixture::SetUp();
         saved = {bytReportHardCopy, bytReportToPDF, bytReportToJPG};
         savedPaths = {strReportPDFPath, strReportJPGPath};
         bytReportHardCopy = bytReportToPDF = bytReportToJPG = 1;
@@ -73,7 +73,7 @@ protected:
         reporting::SetPrintDialogHandler({});
         bytReportHardCopy = saved[0]; bytReportToPDF = saved[1]; bytReportToJPG = saved[2];
         strReportPDFPath = savedPaths[0]; strReportJPGPath = savedPaths[1];
-        ReportsTest::TearDown();
+        ReportWindowsFixture::TearDown();
     }
     QString Out(const QString &name) { return database.Folder().File(name); }
 

@@ -1,6 +1,6 @@
 // The count and return documents from the lines of a stand-in scan window: the figures of every
 // line and the totals, page numbering, the comment, the preview question and the files.
-#include "ReportFixture.h"
+#include "PrintingShopFixture.h"
 
 #include "core/ModSettings.h"
 #include "platform/forms/Controls.h"
@@ -66,17 +66,17 @@ QStringList Count(const QString &id, const QString &qty, const QString &cost, co
     return {id, qty, cost, "9.99", name, comment};
 }
 
-class CountReturnTest : public test::ReportFixture {
+class CountReturnTest : public test::PrintingShopFixture {
 protected:
     void SetUp() override
     {
-        ReportFixture::SetUp();
+        PrintingShopFixture::SetUp();
         forms::Forms::Register<frmPhysicalDouble>("frmPhysical");
         forms::Forms::Register<frmReturnToVendorDouble>("frmReturnToVendor");
     }
     void TearDown() override
     {
-        ReportFixture::TearDown();
+        PrintingShopFixture::TearDown();
         forms::Forms::Unregister("frmPhysical");
         forms::Forms::Unregister("frmReturnToVendor");
     }

@@ -1,6 +1,6 @@
 // The repair-order copies and the purchase order as the editors print them: which copies, their
 // files, their pages read back from the PDF files, their barcodes and their failures.
-#include "ReportFixture.h"
+#include "PrintingShopFixture.h"
 
 #include "core/ModSettings.h"
 #include "ledger/ModCloseOpen.h"
@@ -45,7 +45,7 @@ QStringList LinesWith(const QString &text, const QString &word)
     return out;
 }
 
-class DocumentsTest : public test::ReportFixture {
+class DocumentsTest : public test::PrintingShopFixture {
 protected:
     QString RoPdf(const QString &name) { return strROPDFPath + "/" + name; }
     // The copy of a bill read back from its PDF file.

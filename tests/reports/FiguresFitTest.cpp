@@ -1,7 +1,7 @@
 // Every report of the catalogue and every document on a shop whose totals reach nine integer
 // digits, with negative subtotals: every text of every page, laid out in its font, fits its box.
 // With TB_PICTURES set every previewed document is kept there as a PDF, to be looked at as pages.
-#include "ReportFixture.h"
+#include "PrintingShopFixture.h"
 
 #include "core/ModSettings.h"
 #include "platform/reporting/Layout.h"
@@ -19,11 +19,11 @@ using namespace tb::forms;
 
 namespace {
 
-class FiguresFitTest : public test::ReportFixture {
+class FiguresFitTest : public test::PrintingShopFixture {
 protected:
     void SetUp() override
     {
-        ReportFixture::SetUp();
+        PrintingShopFixture::SetUp();
         // Products worth up to a hundred thousand a unit, in stock by the ten thousand, and one
         // oversold: valuations reach nine integer digits and one vendor's sum is negative.
         Sql("INSERT INTO Ze18Product (ProductID, ProductName, VendorID, ClassID, Cost, ListCost, OnHandQty, Status, "

@@ -1,7 +1,7 @@
 // The inventory usage reports, the usage percentages with their calculation, and the open purchase
 // orders on a small shop: which lines count, per-product and per-order totals against the test's
 // own queries, the texts of quantities, the vendor in the title, and a failed calculation.
-#include "ReportFixture.h"
+#include "PrintingShopFixture.h"
 
 #include "core/ModSettings.h"
 
@@ -16,11 +16,11 @@ namespace {
 
 const QDateTime kStart{QDate(2024, 3, 1), QTime(0, 0)}, kEnd{QDate(2024, 3, 31), QTime(23, 59, 59)};
 
-class InventoryUsageTest : public test::ReportFixture {
+class InventoryUsageTest : public test::PrintingShopFixture {
 protected:
     void SetUp() override
     {
-        ReportFixture::SetUp();
+        PrintingShopFixture::SetUp();
         Sql("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (1, 'Paint'), (2, 'Abrasives')");
         Sql("UPDATE Ze18Product SET ClassID = 1 WHERE ProductID IN ('10', '9E2')");
         Sql("UPDATE Ze18Product SET ClassID = 2 WHERE ProductID = '2'");
@@ -136,18 +136,18 @@ public:
     float LogHeight() const override { return 100; }
 };
 
-class UsagePercentageTest : public test::ReportFixture {
+class UsagePercentageTest : public test::PrintingShopFixture {
 protected:
     void SetUp() override
     {
-        ReportFixture::SetUp();
+        PrintingShopFixture::SetUp();
         previous = CurrentStatusSink();
         SetStatusSink(&status);
     }
     void TearDown() override
     {
         SetStatusSink(previous);
-        ReportFixture::TearDown();
+        PrintingShopFixture::TearDown();
     }
     // One open order in April using each product of the list so much.
     void UseInApril(const std::vector<std::pair<const char *, double>> &usage)

@@ -1,6 +1,6 @@
 // The ledger and cabinet listings on a small shop: every movement by date with its reference, the
 // physical counts by product in each quantity mode, and the cabinet's events with their time.
-#include "ReportFixture.h"
+#include "PrintingShopFixture.h"
 
 #include "core/ModSettings.h"
 #include "reports/ModReport.h"
@@ -12,11 +12,11 @@ namespace {
 
 const QDateTime kMarch{QDate(2024, 3, 1), QTime(0, 0)}, kMarchEnd{QDate(2024, 3, 31), QTime(23, 59, 59)};
 
-class LedgerReportsTest : public test::ReportFixture {
+class LedgerReportsTest : public test::PrintingShopFixture {
 protected:
     void SetUp() override
     {
-        ReportFixture::SetUp();
+        PrintingShopFixture::SetUp();
         Sql("INSERT INTO Ze18Product (ProductID, ProductName, Cost, Status) VALUES ('GONE', 'Old Primer', 7, 0)");
         Adj(5, "10", "2024-03-04 10:00:00", 2, 10.5, "10452", 3, vb::Variant(vb::Null), "T01", "Door panel");
         Adj(6, "9E2", "2024-03-05 09:00:00", 4, 4, vb::Variant(vb::Null), vb::Variant(vb::Null), "PO-10", "T01", "");

@@ -1,7 +1,7 @@
 // The monthly inventory summaries on a small shop: the month handed to the layout, the selection
 // line, the worked line, products without a starting row, hidden lines still summed, the group and
 // report sums against the test's own sums over the ledger, and a failed lookup.
-#include "ReportFixture.h"
+#include "PrintingShopFixture.h"
 
 #include "core/ModDB.h"
 #include "core/ModSettings.h"
@@ -23,11 +23,11 @@ namespace {
 
 const QDateTime kMarch{QDate(2024, 3, 17), QTime(10, 0)};
 
-class MonthlySummaryTest : public test::ReportFixture {
+class MonthlySummaryTest : public test::PrintingShopFixture {
 protected:
     void SetUp() override
     {
-        ReportFixture::SetUp();
+        PrintingShopFixture::SetUp();
         // The fixture's products are not part of these months.
         Sql("DELETE FROM Ze18Product");
     }

@@ -1,6 +1,6 @@
 // The profit listings of printed bills and the open repair orders on the shared small shop: which
 // bills, in which order, their margins and totals checked against the shop's own sums, the CSV.
-#include "ReportFixture.h"
+#include "PrintingShopFixture.h"
 
 #include "core/ModSettings.h"
 
@@ -19,11 +19,11 @@ using namespace tb;
 
 namespace {
 
-class ProfitTest : public test::ReportFixture {
+class ProfitTest : public test::PrintingShopFixture {
 protected:
     void SetUp() override
     {
-        ReportFixture::SetUp();
+        PrintingShopFixture::SetUp();
         // March: bill 7 of 1001 and bill 3 of 2002 inside, a bill of 2003 just after the range.
         Sql("UPDATE Ze18ROHeader SET DatePrinted = '2024-03-12 10:15:00' WHERE ROID = '1001' AND BillID = 7");
         Sql("UPDATE Ze18ROHeader SET DatePrinted = '2024-03-31 23:59:30' WHERE ROID = '1001' AND BillID = 8");

@@ -1,7 +1,7 @@
 // The purchase reports on a small shop: which order lines count, one line per product with its
 // summed unit costs and rounded line amounts, the lines by order with their rounding, and the sums
 // against the test's own queries.
-#include "ReportFixture.h"
+#include "PrintingShopFixture.h"
 
 #include "core/ModSettings.h"
 #include "reports/ModReport.h"
@@ -14,11 +14,11 @@ namespace {
 
 const QDateTime kJanuary{QDate(2024, 1, 1), QTime(0, 0)}, kJanuaryEnd{QDate(2024, 1, 31), QTime(23, 59, 59)};
 
-class PurchasesTest : public test::ReportFixture {
+class PurchasesTest : public test::PrintingShopFixture {
 protected:
     void SetUp() override
     {
-        ReportFixture::SetUp();
+        PrintingShopFixture::SetUp();
         Sql("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (1, 'Paint')");
         Sql("INSERT INTO Ze18Product (ProductID, ProductName, VendorID, Cost, ClassID, Status) VALUES "
             "('P3', 'Gun Cleaner', 'V1', 10, 1, 0), ('GONE', 'Old Primer', 'V1', 7, 1, 0)");

@@ -1,8 +1,8 @@
 // The catalogue reached as a shop user reaches it: from the main menu, through its prompts, and
 // the shipped instructions opened from it. With TB_SHOT_DIR set, the catalogue and a preview are
 // also saved as pictures there, to be looked at.
-#include "ReportFixture.h"
-#include "ReportsFixture.h"
+#include "PrintingShopFixture.h"
+#include "ReportWindowsFixture.h"
 
 #include "core/ModSettings.h"
 #include "dialogs/DateDialogs.h"
@@ -36,11 +36,11 @@ void Shot(QWidget *w, const char *name)
     w->grab().save(dir + '/' + name + ".png");
 }
 
-class ShopUserTest : public test::ReportsTest {
+class ShopUserTest : public test::ReportWindowsFixture {
 protected:
     void SetUp() override
     {
-        ReportsTest::SetUp();
+        ReportWindowsFixture::SetUp();
         RegisterWindows();
         saved = bytReqLoginReport;
         bytReqLoginReport = 0;
@@ -49,7 +49,7 @@ protected:
     void TearDown() override
     {
         bytReqLoginReport = saved;
-        ReportsTest::TearDown();
+        ReportWindowsFixture::TearDown();
     }
     uint8_t saved = 0;
 };
@@ -74,7 +74,7 @@ TEST_F(ShopUserTest, FromTheMainMenuThroughThePromptsAndToTheShippedInstructions
         Shot(w, "date_range");
         test::Click(static_cast<DateRangeDialog *>(w)->cmdSave);
     });
-    modals.Expect("frmSelectItemModal", [](Form *w) { test::ReportsTest::ClickButton(w, "cmdCancel"); });
+    modals.Expect("frmSelectItemModal", [](Form *w) { test::ReportWindowsFixture::ClickButton(w, "cmdCancel"); });
     test::Click(f->cmdPreview);
     modals.Verify();
     EXPECT_EQ(calls, 0);
@@ -125,11 +125,11 @@ TEST_F(ShopUserTest, APreviewOfAListingShowsItsPagesAndTools)
 }
 
 // A manager's month-end look at one vendor's profit, from the main menu to the saved copies.
-class ManagementShopUserTest : public test::ReportFixture {
+class ManagementShopUserTest : public test::PrintingShopFixture {
 protected:
     void SetUp() override
     {
-        ReportFixture::SetUp();
+        PrintingShopFixture::SetUp();
         RegisterWindows();
         saved = bytReqLoginReport;
         bytReqLoginReport = 0;
@@ -139,7 +139,7 @@ protected:
     void TearDown() override
     {
         bytReqLoginReport = saved;
-        ReportFixture::TearDown();
+        PrintingShopFixture::TearDown();
     }
     uint8_t saved = 0;
 };
@@ -230,7 +230,7 @@ TEST_F(ManagementShopUserTest, MonthlySummaryOfOneVendorPreviewedThenPrintedSave
     f->grdData->SetRow(f->grdData->FindRow("Monthly Inventory Summary By Vendor", 1, 1));
     modals.Expect("frmSelectMonthYear", [](Form *w) {
         EXPECT_EQ(static_cast<frmSelectMonthYear *>(w)->MonthStart->selectedDate(), QDate(2024, 3, 1));
-        test::ReportsTest::ClickButton(w, "cmdSave");
+        test::ReportWindowsFixture::ClickButton(w, "cmdSave");
     });
     modals.Expect("frmSelectItemModal", [](Form *w) {
         auto *picker = static_cast<frmSelectItemModal *>(w);
@@ -239,11 +239,11 @@ TEST_F(ManagementShopUserTest, MonthlySummaryOfOneVendorPreviewedThenPrintedSave
     });
     modals.Expect("frmSelectIncluded", [](Form *w) {
         EXPECT_TRUE(static_cast<frmSelectIncluded *>(w)->OptBoth->isChecked());
-        test::ReportsTest::ClickButton(w, "cmdSave");
+        test::ReportWindowsFixture::ClickButton(w, "cmdSave");
     });
     modals.Expect("frmSelectStatus", [](Form *w) {
         EXPECT_TRUE(static_cast<frmSelectStatus *>(w)->optActive->isChecked());
-        test::ReportsTest::ClickButton(w, "cmdSave");
+        test::ReportWindowsFixture::ClickButton(w, "cmdSave");
     });
     QStringList previewTexts;
     modals.Expect("frmPreview", [&](Form *w) {

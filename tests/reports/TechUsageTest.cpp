@@ -1,7 +1,7 @@
 // The technician usage reports on a small shop of March: which lines each report counts (printed
 // bills by print date, every repair order by its date), the group lines and totals against the
 // test's own query over the lines, the texts of counts, quantities and amounts, and an empty range.
-#include "ReportFixture.h"
+#include "PrintingShopFixture.h"
 
 #include "core/ModSettings.h"
 
@@ -19,11 +19,11 @@ namespace {
 
 const QDateTime kStart{QDate(2024, 3, 1), QTime(0, 0)}, kEnd{QDate(2024, 3, 31), QTime(23, 59, 59)};
 
-class TechUsageTest : public test::ReportFixture {
+class TechUsageTest : public test::PrintingShopFixture {
 protected:
     void SetUp() override
     {
-        ReportFixture::SetUp();
+        PrintingShopFixture::SetUp();
         Sql("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T02', 'Dana Fox')");
         // Two bills of 7001, both printed in March.
         Bill("7001", 1, 99, "2024-03-05 08:00:00", "2024-03-06 10:00:00");

@@ -1,6 +1,6 @@
 // The valuation reports on a small shop: what each selection lists and says, the totals against
 // the test's own sums, the number texts, the included groups and the vendor in the title.
-#include "ReportFixture.h"
+#include "PrintingShopFixture.h"
 
 #include "core/ModSettings.h"
 #include "platform/reporting/Layout.h"
@@ -13,7 +13,7 @@ using namespace tb;
 
 namespace {
 
-class ValuationTest : public test::ReportFixture {
+class ValuationTest : public test::PrintingShopFixture {
 protected:
     // The fixture's products hold no quantity; each test stocks its own.
     void Stock(const QString &id, const vb::Variant &qty, const vb::Variant &cost, const vb::Variant &included = vb::Variant(vb::Null),

@@ -1,4 +1,4 @@
-#include "ReportFixture.h"
+#include "PrintingShopFixture.h"
 
 #include "core/ModSettings.h"
 #include "platform/reporting/Layout.h"
@@ -15,7 +15,7 @@
 
 namespace tb::test {
 
-struct ReportFixture::Saved {
+struct PrintingShopFixture::Saved {
     uint8_t flags[13];
     QString paths[6];
     ShopInfo shop;
@@ -28,9 +28,9 @@ uint8_t *const kFlags[] = {&bytROSuplement, &bytROShop,      &bytROJobCost,     
 QString *const kPaths[] = {&strROPDFPath, &strPOPDFPath, &strReportPDFPath, &strROJPGPath, &strPOJPGPath, &strReportJPGPath};
 } // namespace
 
-void ReportFixture::SetUp()
+void PrintingShopFixture::SetUp()
 {
-    ReportsTest::SetUp();
+    ReportWindowsFixture::SetUp();
     clock.Set(QDateTime(QDate(2024, 1, 5), QTime(14, 5, 9)));
     saved_ = std::make_shared<Saved>();
     for (size_t i = 0; i < std::size(kFlags); ++i) saved_->flags[i] = *kFlags[i];
@@ -93,7 +93,7 @@ void ReportFixture::SetUp()
     AddPOLine("po-7", "2", 50, 0.25);
 }
 
-void ReportFixture::TearDown()
+void PrintingShopFixture::TearDown()
 {
     // TB_PICTURES=<folder>: every PDF the test made is kept there, to be looked at as pages.
     if (const QString keep = qEnvironmentVariable("TB_PICTURES"); !keep.isEmpty()) {
@@ -110,10 +110,10 @@ void ReportFixture::TearDown()
     for (size_t i = 0; i < std::size(kFlags); ++i) *kFlags[i] = saved_->flags[i];
     for (size_t i = 0; i < std::size(kPaths); ++i) *kPaths[i] = saved_->paths[i];
     udtShopInfo = saved_->shop;
-    ReportsTest::TearDown();
+    ReportWindowsFixture::TearDown();
 }
 
-void ReportFixture::AddROHeader(const QString &roID, int32_t billID, int32_t status)
+void PrintingShopFixture::AddROHeader(const QString &roID, int32_t billID, int32_t status)
 {
     Sql("INSERT INTO Ze18ROHeader (ROID, BillID, RODate, Status, CarYear, CarMake, CarModel, DatePrinted, "
         "InsuranceName) VALUES (?, ?, ?, ?, '2019', 'Ford', 'F-150', ?, 'State Farm')",
@@ -121,7 +121,7 @@ void ReportFixture::AddROHeader(const QString &roID, int32_t billID, int32_t sta
          status == 99 ? vb::Variant(QDateTime(QDate(2024, 1, 4), QTime(16, 45, 0))) : vb::Variant(vb::Null)});
 }
 
-void ReportFixture::AddROLine(const QString &roID, int32_t billID, const QString &productID, double qty,
+void PrintingShopFixture::AddROLine(const QString &roID, int32_t billID, const QString &productID, double qty,
                               const vb::Variant &cost, const vb::Variant &list, bool billable, const QString &location,
                               const QString &techID)
 {
@@ -131,7 +131,7 @@ void ReportFixture::AddROLine(const QString &roID, int32_t billID, const QString
         {roID, billID, productID, productID, qty, cost, list, billable ? int32_t(-1) : int32_t(0), location, techID});
 }
 
-void ReportFixture::AddPOLine(const QString &poID, const QString &productID, double qty, double cost)
+void PrintingShopFixture::AddPOLine(const QString &poID, const QString &productID, double qty, double cost)
 {
     Sql("INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, ProductName, QtyOrdered, ProductCost, "
         "ProductReorderUnit, ProductReorderQty) SELECT COALESCE(MAX(PODetailID), 0) + 1, ?, ?, "
@@ -139,7 +139,7 @@ void ReportFixture::AddPOLine(const QString &poID, const QString &productID, dou
         {poID, productID, productID, qty, cost});
 }
 
-QString ReportFixture::PdfText(const QString &path)
+QString PrintingShopFixture::PdfText(const QString &path)
 {
     QProcess p;
     p.start("pdftotext", {"-layout", path, "-"});
@@ -152,7 +152,7 @@ QString ReportFixture::PdfText(const QString &path)
     return text;
 }
 
-QStringList ReportFixture::TextLines(const QString &pdfText)
+QStringList PrintingShopFixture::TextLines(const QString &pdfText)
 {
     QStringList out;
     for (const QString &l : pdfText.split(QRegularExpression("[\n\f]"))) {
@@ -162,7 +162,7 @@ QStringList ReportFixture::TextLines(const QString &pdfText)
     return out;
 }
 
-QString ReportFixture::MissingInOrder(const QStringList &lines, const QStringList &expected)
+QString PrintingShopFixture::MissingInOrder(const QStringList &lines, const QStringList &expected)
 {
     int at = 0;
     for (const QString &e : expected) {
@@ -173,7 +173,7 @@ QString ReportFixture::MissingInOrder(const QStringList &lines, const QStringLis
     return QString();
 }
 
-QStringList ReportFixture::SqlLines(const QString &sql, const dao::Params &params)
+QStringList PrintingShopFixture::SqlLines(const QString &sql, const dao::Params &params)
 {
     QStringList out;
     dao::Recordset rs = database.Db().OpenRecordset(sql, params);
@@ -181,7 +181,7 @@ QStringList ReportFixture::SqlLines(const QString &sql, const dao::Params &param
     return out;
 }
 
-QStringList ReportFixture::PdfPngs(const QString &path, int dotsPerInch)
+QStringList PrintingShopFixture::PdfPngs(const QString &path, int dotsPerInch)
 {
     QProcess p;
     p.start("pdftoppm", {"-png", "-r", QString::number(dotsPerInch), path, path});
@@ -193,7 +193,7 @@ QStringList ReportFixture::PdfPngs(const QString &path, int dotsPerInch)
     return out;
 }
 
-QStringList ReportFixture::Files(const QString &folder)
+QStringList PrintingShopFixture::Files(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }

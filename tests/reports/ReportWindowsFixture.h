@@ -1,6 +1,7 @@
 #pragma once
-// A shop database with two vendors, the fake clock at 2024-03-15 14:30:05, the report windows
-// registered with the pickers, and the log recorded.
+// The report windows and their prompts: a shop database with only two vendors, the fake clock at
+// 2024-03-15 14:30:05, the report windows registered with the pickers, and the log recorded.
+// PrintingShopFixture builds on it the shop that documents and reports are printed from.
 #include "platform/system/Clock.h"
 #include "reports/frmReports.h"
 #include "support/FormTestHelpers.h"
@@ -9,7 +10,7 @@
 
 namespace tb::test {
 
-class ReportsTest : public FormsTest {
+class ReportWindowsFixture : public FormsTest {
 public:
     // Clicks a named button of a window.
     static void ClickButton(forms::Form *f, const char *name);

@@ -1,4 +1,4 @@
-#include "ReportsFixture.h"
+#include "ReportWindowsFixture.h"
 
 #include "core/ModSettings.h"
 #include "core/zModCmdLine.h"
@@ -9,7 +9,7 @@
 
 namespace tb::test {
 
-void ReportsTest::SetUp()
+void ReportWindowsFixture::SetUp()
 {
     database.Db().Execute("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('ACME', 'Acme Supply'), "
                           "('BESTCO', 'Best, and Co')");
@@ -19,7 +19,7 @@ void ReportsTest::SetUp()
     log = std::make_unique<TestLog>(database.Folder().File(QStringLiteral("tallybay.log")));
 }
 
-void ReportsTest::TearDown()
+void ReportWindowsFixture::TearDown()
 {
     FormsTest::TearDown();
     frmReports::RestoreCatalogue();
@@ -28,12 +28,12 @@ void ReportsTest::TearDown()
     sys::SetClock(nullptr);
 }
 
-QStringList ReportsTest::LogMessages() const
+QStringList ReportWindowsFixture::LogMessages() const
 {
     return LogRecorder::Messages(log->History + log->Errors);
 }
 
-frmReports *ReportsTest::OpenCatalogue(const QString &select)
+frmReports *ReportWindowsFixture::OpenCatalogue(const QString &select)
 {
     auto *f = static_cast<frmReports *>(forms::Forms::ByName(QStringLiteral("frmReports")));
     f->Show();
@@ -46,7 +46,7 @@ frmReports *ReportsTest::OpenCatalogue(const QString &select)
     return f;
 }
 
-void ReportsTest::ClickButton(forms::Form *f, const char *name)
+void ReportWindowsFixture::ClickButton(forms::Form *f, const char *name)
 {
     auto *b = f->findChild<forms::CommandButton *>(QString::fromLatin1(name));
     ASSERT_NE(b, nullptr) << name;

@@ -5,13 +5,13 @@
 // the quote Q-1; purchase orders po-7 (status 0, no technician), PO-10 (10) and PO/55 (99). The
 // clock stands at 2024-01-05 14:05:09, the shop profile is full, every output is on into folders
 // of the test, and the printer prints into numbered PDF files.
-#include "ReportsFixture.h"
+#include "ReportWindowsFixture.h"
 #include <QImage>
 #include <QStringList>
 
 namespace tb::test {
 
-class ReportFixture : public ReportsTest {
+class PrintingShopFixture : public ReportWindowsFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
