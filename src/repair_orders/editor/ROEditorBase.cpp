@@ -241,8 +241,8 @@ void ROEditorBase::SetUpGrid()
 
 void ROEditorBase::Form_Load()
 {
-    IgnoreErrors([&] { CenterInMDI(this); });
-    IgnoreErrors([&] { SetFormHeader(this); });
+    CenterInMDI(this);
+    SetFormHeader(this);
     IgnoreErrors([&] { SetUpGrid(); });
     SetCaption(settings_.caption);
     txtItemID->SetMaxLength(25);
