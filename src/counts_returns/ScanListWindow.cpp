@@ -27,7 +27,6 @@ constexpr int kBoxLeft = 120 + kLabelWidth;
 constexpr int kRow = 420;
 constexpr int kFieldsTop = 900;
 
-QString Text(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? QString() : v.ToString(); }
 } // namespace
 
 ScanListWindow::ScanListWindow(ScanListSettings settings) : Form(settings.windowName), settings_(std::move(settings))
@@ -343,7 +342,7 @@ bool ScanListWindow::AddProduct(const QString &ItemID, const QString &barcode, b
                 if (!OfferNewProduct(CallerTag(), code)) FocusScanBox();
                 return;
             }
-            const QString productID = Text(product.Value(QStringLiteral("ProductID")));
+            const QString productID = vb::NzText(product.Value(QStringLiteral("ProductID")));
             if (IsInactiveProduct(product)) {
                 OfferActivation(productID, code, DoSound);
                 return;

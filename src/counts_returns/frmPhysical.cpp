@@ -8,7 +8,6 @@
 namespace tb {
 
 namespace {
-QString Text(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? QString() : v.ToString(); }
 
 ScanListSettings PhysicalSettings()
 {
@@ -36,9 +35,9 @@ frmPhysical::frmPhysical() : ScanListWindow(PhysicalSettings()) {}
 
 void frmPhysical::FillLine(int row, dao::Recordset &product)
 {
-    grdData->SetTextMatrix(row, colUnitCost, Text(product.Value(QStringLiteral("Cost"))));
-    grdData->SetTextMatrix(row, colListPrice, Text(product.Value(QStringLiteral("ListCost"))));
-    grdData->SetTextMatrix(row, colProductName, Text(product.Value(QStringLiteral("ProductName"))));
+    grdData->SetTextMatrix(row, colUnitCost, vb::NzText(product.Value(QStringLiteral("Cost"))));
+    grdData->SetTextMatrix(row, colListPrice, vb::NzText(product.Value(QStringLiteral("ListCost"))));
+    grdData->SetTextMatrix(row, colProductName, vb::NzText(product.Value(QStringLiteral("ProductName"))));
     grdData->SetTextMatrix(row, colComment, txtComment->Text());
 }
 

@@ -20,7 +20,6 @@ namespace tb {
 using namespace forms;
 
 namespace {
-QString Text(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? QString() : v.ToString(); }
 
 // The product rows with their vendor's name; a row whose vendor is gone is still found.
 const QString kSelect = QStringLiteral(
@@ -136,13 +135,13 @@ bool frmReturnToInventory::AddProduct(const QString &ItemID, const QString &Vend
                 alert();
                 return;
             }
-            const QString productID = Text(product.Value(QStringLiteral("ProductID")));
+            const QString productID = vb::NzText(product.Value(QStringLiteral("ProductID")));
             if (IsInactiveProduct(product)) {
                 OfferActivation(productID, code, DoSound);
                 return;
             }
-            const QString vendor = Text(product.Value(QStringLiteral("VendorID")));
-            const QString unit = Text(product.Value(QStringLiteral("ReorderUnit")));
+            const QString vendor = vb::NzText(product.Value(QStringLiteral("VendorID")));
+            const QString unit = vb::NzText(product.Value(QStringLiteral("ReorderUnit")));
             int found = -1;
             for (int r = 1; r < grdData->Rows() && found < 0; ++r)
                 if (CellText(r, colProductID).compare(productID, Qt::CaseInsensitive) == 0 &&
@@ -154,9 +153,9 @@ bool frmReturnToInventory::AddProduct(const QString &ItemID, const QString &Vend
                 grdData->SetRows(row + 1);
                 grdData->SetTextMatrix(row, colProductID, productID);
                 grdData->SetTextMatrix(row, colQty, QStringLiteral("1"));
-                grdData->SetTextMatrix(row, colProductName, Text(product.Value(QStringLiteral("ProductName"))));
+                grdData->SetTextMatrix(row, colProductName, vb::NzText(product.Value(QStringLiteral("ProductName"))));
                 grdData->SetTextMatrix(row, colVendorID, vendor);
-                grdData->SetTextMatrix(row, colVendorName, Text(product.Value(QStringLiteral("VendorName"))));
+                grdData->SetTextMatrix(row, colVendorName, vb::NzText(product.Value(QStringLiteral("VendorName"))));
                 grdData->SetTextMatrix(row, colReorderUnit, unit);
                 found = row;
             } else {
@@ -230,8 +229,8 @@ void frmReturnToInventory::ChooseAmong(const QString &code)
                     QStringLiteral("SELECT VendorID, ReorderUnit FROM Ze18Product WHERE ProductID = ?"), {itemID});
             });
             if (rs.EOF()) return;
-            vendorID = Text(rs.Value(QStringLiteral("VendorID")));
-            unit = Text(rs.Value(QStringLiteral("ReorderUnit")));
+            vendorID = vb::NzText(rs.Value(QStringLiteral("VendorID")));
+            unit = vb::NzText(rs.Value(QStringLiteral("ReorderUnit")));
             rs.Close();
             ProductSelected(itemID, vendorID, unit);
         },

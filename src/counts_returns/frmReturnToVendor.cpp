@@ -19,7 +19,6 @@ using namespace forms;
 namespace {
 constexpr int kVendorIDLimit = 25;
 
-QString Text(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? QString() : v.ToString(); }
 
 ScanListSettings ReturnToVendorSettings()
 {
@@ -112,7 +111,7 @@ Control *frmReturnToVendor::EmptyListFocus() { return txtVendorID; }
 
 void frmReturnToVendor::FillLine(int row, dao::Recordset &product)
 {
-    grdData->SetTextMatrix(row, colProductName, Text(product.Value(QStringLiteral("ProductName"))));
+    grdData->SetTextMatrix(row, colProductName, vb::NzText(product.Value(QStringLiteral("ProductName"))));
 }
 
 bool frmReturnToVendor::BookLine(int row)

@@ -21,7 +21,6 @@ namespace tb {
 using namespace forms;
 
 namespace {
-QString Text(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? QString() : v.ToString(); }
 int32_t DetailKey(const QString &detailID) { return static_cast<int32_t>(vb::Val(detailID)); }
 } // namespace
 
@@ -56,7 +55,7 @@ bool ROEditorBase::AddProduct(const QString &ItemIDIn, const QString &barcodeIn,
                 if (!OfferNewProduct(ProductCallerTag(), barcode)) FocusScanBox();
                 return;
             }
-            const QString productID = Text(product.Value(QStringLiteral("ProductID")));
+            const QString productID = vb::NzText(product.Value(QStringLiteral("ProductID")));
             if (IsInactiveProduct(product)) {
                 alert();
                 if (!OfferActivation(ProductCallerTag(), productID, barcode)) FocusScanBox();
@@ -93,7 +92,7 @@ bool ROEditorBase::AddProduct(const QString &ItemIDIn, const QString &barcodeIn,
                         const QDateTime now = sys::Now();
                         if (existing.IsEmpty() || existing.IsNull()) {
                             const vb::Variant next = GetNextCounter(QStringLiteral("Ze18RODetail"), QStringLiteral("RODetailID"));
-                            detailID = Text(next);
+                            detailID = vb::NzText(next);
                             auto value = [&](const char *field) { return product.Value(QString::fromLatin1(field)); };
                             auto blankIfNull = [](const vb::Variant &v) { return v.IsNull() ? vb::Variant() : v; };
                             RetryDB(QStringLiteral("AddProduct"), [&] {
@@ -107,7 +106,7 @@ bool ROEditorBase::AddProduct(const QString &ItemIDIn, const QString &barcodeIn,
                             });
                         } else {
                             merged = true;
-                            detailID = Text(existing);
+                            detailID = vb::NzText(existing);
                             RetryDB(QStringLiteral("AddProduct"), [&] {
                                 dbMain.Execute(QStringLiteral("UPDATE Ze18RODetail SET Qty = COALESCE(Qty, 0) + 1,"
                                                               " DateUpdated = ? WHERE RODetailID = ?"),
@@ -295,7 +294,7 @@ void ROEditorBase::ApplyQty(const std::function<vb::Variant(const vb::Variant &s
             });
             const int row = GridRowOf(id);
             if (row > 0) {
-                grdData->SetTextMatrix(row, colQty, Text(qty));
+                grdData->SetTextMatrix(row, colQty, vb::NzText(qty));
                 grdData->SetTextMatrix(row, colExt, vb::DoubleToString(Round(
                                                          static_cast<float>(qty.ToDouble() * vb::Val(grdData->TextMatrix(row, colList))), 2)));
                 ColourOnHand(row);
