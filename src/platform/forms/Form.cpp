@@ -431,8 +431,14 @@ void Form::SetFocus()
         return;
     BeginActivation(window());
     if (subWindow_) {
-        if (auto *mdi = Forms::MDIParent())
+        if (auto *mdi = Forms::MDIParent()) {
+            // The keyboard reaches a child through the main window: when another top-level window
+            // had it (a drop-down list that just closed), the main window comes forward as well.
+            // Without a window manager nothing else would bring it back.
+            if (!mdi->isActiveWindow() && !QApplication::activeModalWidget())
+                mdi->activateWindow();
             mdi->MdiArea()->setActiveSubWindow(subWindow_);
+        }
     } else {
         activateWindow();
     }
