@@ -160,9 +160,11 @@ TEST_F(ShopWalk, PurchaseOrderWrittenOrderedAndReceived)
     }, QStringLiteral("ACME in the vendor box")));
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOCreate"), QStringLiteral("txtBarcode")));
     for (const char *code : {"BC-P1", "BC-P1", "BC-P2"}) Scan(QString::fromLatin1(code));
+    constexpr int kQtyToOrder = 7;   // the editor grid's "Qty To Order", shown as money ("2.00")
     ASSERT_TRUE(WaitFor([](const ControlMap &m) {
         const ControlMap::Row *r = m.FindRow(QStringLiteral("frmPOCreate"), QStringLiteral("grdData"), QStringLiteral("P1"));
-        return r && r->cells.contains(QStringLiteral("2")) && m.FindRow(QStringLiteral("frmPOCreate"), QStringLiteral("grdData"), QStringLiteral("P2"));
+        return r && r->cells.size() > kQtyToOrder && r->cells[kQtyToOrder].toDouble() == 2.0 &&
+               m.FindRow(QStringLiteral("frmPOCreate"), QStringLiteral("grdData"), QStringLiteral("P2"));
     }, QStringLiteral("P1 twice and P2 on the order")));
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18POHeader")).ToLong(), 0) << "nothing stored before the save";
     Shot(QStringLiteral("walk-po-scanned"));
