@@ -166,9 +166,13 @@ void frmPOCreate::Form_Load()
     ClearWindow();
 }
 
+// The PO ID box takes the focus when the window opens. A later activation (the vendor list, the
+// picker, the product editor or a box closing, the user coming back from another window) leaves
+// the focus where the window put it: after a vendor or a product was chosen that is the scan box,
+// and the wedge's next code must become a line, not a tail on the PO ID.
 void frmPOCreate::Form_Activate()
 {
-    IgnoreErrors([&] { txtPOID->SetFocus(); });
+    if (!ActiveWidget()) IgnoreErrors([&] { txtPOID->SetFocus(); });
 }
 
 void frmPOCreate::Form_KeyDown(int &KeyCode, int Shift) { GridFindKey(grdData, strFindText, KeyCode, Shift); }

@@ -66,8 +66,7 @@ TEST_F(AddTest, OnlyAltDownOpensTheVendorList)
 
 // After the vendor list (Alt+Down, Enter) and after a product picked in the picker, the keyboard's
 // focus is in the scan box: the wedge's next code becomes a line, never a tail on the PO ID.
-// Still open: the focus after the vendor list does not reach the scan box yet.
-TEST_F(AddTest, DISABLED_AfterTheVendorListOrThePickerTheNextScanLandsInTheScanBox)
+TEST_F(AddTest, AfterTheVendorListOrThePickerTheNextScanLandsInTheScanBox)
 {
     Open();
     po->txtPOID->SetFocus();

@@ -143,10 +143,9 @@ TEST_F(ReceiveLinesTest, LeavingTheScanBoxTakesItsEntry)
 }
 
 // What an entry in each editable cell leaves on a line ordered 10, received 2, back 8, unit size
-// 2 and unit cost 1.5.
-// Disabled: since the forms layer's activation change the grid's EditCell no longer opens an editor
-// in this offscreen test (edit() refuses); open, to be found before it is enabled again.
-TEST_F(ReceiveLinesTest, DISABLED_CellEdits)
+// 2 and unit cost 1.5. Each edit opens right after the window came forward, its focus in the
+// scan box: the editor keeps the focus until the entry is stored.
+TEST_F(ReceiveLinesTest, CellEdits)
 {
     const struct {
         Col col;
@@ -184,8 +183,7 @@ TEST_F(ReceiveLinesTest, DISABLED_CellEdits)
     }
 }
 
-// Disabled for the same open fault as CellEdits.
-TEST_F(ReceiveLinesTest, DISABLED_OnlyTheThreeQuantityAndCostColumnsEdit)
+TEST_F(ReceiveLinesTest, OnlyTheThreeQuantityAndCostColumnsEdit)
 {
     StoreOrder("PO1", 10, {{"P3", 10, 2, 8}});
     Receive("PO1");

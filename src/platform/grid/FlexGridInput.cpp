@@ -1,5 +1,6 @@
 // The grid's mouse, key and editing behaviour.
 #include "platform/grid/FlexGrid.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/grid/GridParts.h"
 #include "platform/system/Clock.h"
@@ -290,6 +291,17 @@ bool FlexGrid::StartEdit(int row, int col, const QString *initial)
     Raise(BeforeEdit, "BeforeEdit", row, col, cancel);
     if (cancel || !stillThere())
         return false;
+    // The editor takes the focus. The window hears of the move first, as of a click on the grid
+    // (Validate and LostFocus of the control that had it, GotFocus of the grid), so the grid is
+    // the control it has chosen: a focus that the window system or the work area is still
+    // restoring then never sends the focus back to the control chosen before, which would close
+    // the editor at once. A Validate that refuses the move, or a LostFocus that moves the focus on
+    // itself, has the last word: no editor opens.
+    if (forms::Form *f = Parent()) {
+        const int moves = f->FocusMoves();
+        if (!f->NotifyFocus(this) || f->FocusMoves() > moves + 1 || !stillThere())
+            return false;
+    }
     editRow_ = row;
     editCol_ = col;
     editText_ = initial ? *initial : model_->text(row, col);

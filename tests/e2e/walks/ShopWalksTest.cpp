@@ -135,10 +135,10 @@ TEST_F(ShopWalk, RepairOrderScannedChangedAndPrinted)
 }
 
 // Purchase order: a new order from the list, the vendor chosen from its drop-down list (the next
-// scan lands in the scan box), three scans, saved and ordered; then received in full from the list.
+// scan lands in the scan box), three scans, saved and ordered; then received from the list, one
+// unit typed into its grid cell and the rest at once.
 TEST_F(ShopWalk, PurchaseOrderWrittenOrderedAndReceived)
 {
-    GTEST_SKIP() << "the next scan after the vendor list still lands in the PO ID box on a real display (open fault)";
     WriteSettings("[RequireLogIN]\r\nPO=1\r\n");
     Start();
     X().Key(QStringLiteral("Alt+p"));   // Purchase Orders
@@ -160,9 +160,11 @@ TEST_F(ShopWalk, PurchaseOrderWrittenOrderedAndReceived)
     }, QStringLiteral("ACME in the vendor box")));
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOCreate"), QStringLiteral("txtBarcode")));
     for (const char *code : {"BC-P1", "BC-P1", "BC-P2"}) Scan(QString::fromLatin1(code));
+    constexpr int kQtyToOrder = 7;   // the editor grid's "Qty To Order", shown as money ("2.00")
     ASSERT_TRUE(WaitFor([](const ControlMap &m) {
         const ControlMap::Row *r = m.FindRow(QStringLiteral("frmPOCreate"), QStringLiteral("grdData"), QStringLiteral("P1"));
-        return r && r->cells.contains(QStringLiteral("2")) && m.FindRow(QStringLiteral("frmPOCreate"), QStringLiteral("grdData"), QStringLiteral("P2"));
+        return r && r->cells.size() > kQtyToOrder && r->cells[kQtyToOrder].toDouble() == 2.0 &&
+               m.FindRow(QStringLiteral("frmPOCreate"), QStringLiteral("grdData"), QStringLiteral("P2"));
     }, QStringLiteral("P1 twice and P2 on the order")));
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18POHeader")).ToLong(), 0) << "nothing stored before the save";
     Shot(QStringLiteral("walk-po-scanned"));
@@ -175,7 +177,7 @@ TEST_F(ShopWalk, PurchaseOrderWrittenOrderedAndReceived)
     EXPECT_EQ(Value(QStringLiteral("SELECT QtyOrdered FROM Ze18PODetail WHERE POID = 'PO1' AND ProductID = 'P1'")).ToDouble(), 2.0);
     EXPECT_EQ(Files(QStringLiteral("Purchase Orders")).size(), 1u);
 
-    // Received from the list: the open orders, Enter on the order, everything received at once.
+    // Received from the list: the open orders, Enter on the order, one unit by hand, the rest at once.
     ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPOMaintenance")));
     ClickControl(QStringLiteral("frmPOMaintenance"), QStringLiteral("optOpen"));
     ASSERT_TRUE(WaitFor([](const ControlMap &m) {
@@ -185,6 +187,25 @@ TEST_F(ShopWalk, PurchaseOrderWrittenOrderedAndReceived)
     X().Key(QStringLiteral("Return"));
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOReceive"), QStringLiteral("txtBarcode")));
     Shot(QStringLiteral("walk-po-receive"));
+    // One unit of P1 received by hand first: a click on its line, the cursor to its "Qty Received"
+    // cell, the quantity typed and Enter. The cell's editor keeps the keys until Enter stores them.
+    constexpr int kQtyReceived = 7;   // the receiving grid's "Qty Received", "Qty Backordered" beside it
+    const ControlMap before = Map();
+    const ControlMap::Row *line = before.FindRow(QStringLiteral("frmPOReceive"), QStringLiteral("grdData"), QStringLiteral("P1"));
+    ASSERT_NE(line, nullptr) << before.Text().toStdString();
+    X().Click(QPoint(line->rect.left() + 5, line->rect.center().y()));   // its Product ID cell
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOReceive"), QStringLiteral("grdData")));
+    for (int i = 0; i < kQtyReceived; ++i) X().Key(QStringLiteral("Right"));
+    X().Type(QStringLiteral("1"));
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitFor([](const ControlMap &m) {
+        const ControlMap::Row *r = m.FindRow(QStringLiteral("frmPOReceive"), QStringLiteral("grdData"), QStringLiteral("P1"));
+        return r && r->cells.size() > kQtyReceived + 1 && r->cells[kQtyReceived].toDouble() == 1.0 &&
+               r->cells[kQtyReceived + 1].toDouble() == 1.0;
+    }, QStringLiteral("P1 received 1, 1 on back order")));
+    Shot(QStringLiteral("walk-po-receive-edited"));
+    ClickControl(QStringLiteral("frmPOReceive"), QStringLiteral("txtBarcode"));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOReceive"), QStringLiteral("txtBarcode")));
     Scan(QStringLiteral("/BAL"));
     AnswerMessage();   // Receive All? Yes
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPOReceive"), 60000));

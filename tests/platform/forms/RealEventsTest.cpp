@@ -193,4 +193,57 @@ TEST_F(RealEventsTest, ClosingAChildActivatesTheWindowThatWasActiveBeforeIt)
     EXPECT_EQ(first->activations, firstActivations);
 }
 
+// A drop-down list in small: a window of its own over the main window that, as its choice is
+// made, puts the focus of the child that opened it into the child's scan box and closes.
+class frmList : public Form {
+public:
+    frmList() : Form("frmList") {}
+
+protected:
+    void CreateControls() override { SetClientSize(3000, 2000); }
+};
+class frmEntry : public frmChild {
+public:
+    frmEntry() : frmChild("frmEntry") {}
+    TextBox *txtPOID = nullptr, *txtBarcode = nullptr;
+
+protected:
+    void CreateControls() override
+    {
+        frmChild::CreateControls();
+        txtPOID = Add<TextBox>("txtPOID");
+        txtPOID->Move(120, 120, 2000, 315);
+        txtBarcode = Add<TextBox>("txtBarcode");
+        txtBarcode->Move(120, 600, 2000, 315);
+    }
+};
+
+// When the list closes the main window has the keyboard again, in the control the child chose
+// while the list was up: the next code typed lands there.
+TEST_F(RealEventsTest, AListClosingOverAChildGivesTheKeyboardToTheChildsChosenControl)
+{
+    auto *main = Forms::Get<frmParent>();
+    main->resize(900, 700);
+    main->Show();
+    auto *child = Forms::Get<frmEntry>();
+    child->Show();
+    test::ProcessEvents();
+    child->txtPOID->SetFocus();
+    test::ProcessEvents();
+    auto *list = Forms::Get<frmList>();
+    list->Show();
+    test::ProcessEvents();
+    ASSERT_EQ(Forms::ActiveForm(), list);
+    child->txtBarcode->SetFocus();
+    list->Unload();
+    test::ProcessEvents();
+    EXPECT_EQ(Forms::ActiveForm(), child);
+    EXPECT_TRUE(main->isActiveWindow());
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, child->txtBarcode);
+    test::Scan(focus, "B1");
+    EXPECT_EQ(child->txtBarcode->Text(), "B1");
+    EXPECT_EQ(child->txtPOID->Text(), "");
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/forms/Form.h"
 #include "platform/grid/FlexGrid.h"
 #include "support/FormTestHelpers.h"
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -111,6 +112,83 @@ TEST_F(GridInFormTest, ChangeEditSeesEachTypedCharacterAndMayCutTheText)
     }
     g->SetTextMatrix(1, 1, "by code");
     EXPECT_EQ(seen.size(), 5) << "text written by code is no edit";
+}
+
+} // namespace
+
+namespace {
+
+// A receiving window in small: a scan box that has the focus whenever the window comes forward,
+// whose LostFocus takes an entry left in it and asks for the focus back, and an editable grid.
+class frmReceipt : public forms::Form {
+public:
+    frmReceipt() : Form("frmReceipt") {}
+    forms::TextBox *txtBarcode = nullptr;
+    grid::FlexGrid *grdData = nullptr;
+    QStringList events;
+
+protected:
+    void CreateControls() override
+    {
+        SetClientSize(6000, 4000);
+        txtBarcode = Add<forms::TextBox>("txtBarcode");
+        txtBarcode->Move(120, 120, 3000, 315);
+        txtBarcode->LostFocus = [this] {
+            const QString code = txtBarcode->Text();
+            events << "LostFocus " + code;
+            txtBarcode->SetText(QString());
+            if (!code.isEmpty()) txtBarcode->SetFocus();
+        };
+        grdData = Add<grid::FlexGrid>("grdData");
+        grdData->Move(120, 600, 5700, 3200);
+        grdData->SetCols(2);
+        grdData->SetTextMatrix(0, 0, "Product ID");
+        grdData->SetTextMatrix(0, 1, "Qty Received");
+        grdData->AddItem("P1\t5");
+        grdData->SetEditable(grid::Editable::KeyboardMouse);
+        grdData->GotFocus = [this] { events << "grdData_GotFocus"; };
+    }
+    void Form_Activate() override { txtBarcode->SetFocus(); }
+};
+
+// An edit opened by code in the same event that brought the window forward (its focus still in
+// the scan box): the editor keeps the focus and the entry is stored, the scan box's LostFocus and
+// the grid's GotFocus running first as for a click. A scan box that takes an entry and wants the
+// next scan keeps the focus, and no editor opens.
+TEST_F(GridInFormTest, AnEditOpenedAsTheWindowComesForwardKeepsTheFocus)
+{
+    const struct {
+        const char *left;   // left in the scan box
+        bool edits;
+        const char *events;
+    } cases[] = {{"", true, "LostFocus |grdData_GotFocus"}, {"X9", false, "LostFocus X9"}};
+    auto *f = forms::Forms::Get<frmReceipt>();
+    f->Show();
+    test::ProcessEvents();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.left);
+        f->txtBarcode->SetFocus();
+        f->grdData->SetTextMatrix(1, 1, "5");
+        test::ProcessEvents();
+        ASSERT_EQ(QApplication::focusWidget(), f->txtBarcode);
+        f->txtBarcode->SetText(c.left);
+        f->events.clear();
+        f->SetFocus();
+        f->grdData->Select(1, 1);
+        f->grdData->EditCell();
+        EXPECT_EQ(f->events.join('|'), c.events);
+        EXPECT_EQ(f->grdData->IsEditing(), c.edits);
+        QWidget *focused = c.edits ? f->grdData->EditorWidget() : f->txtBarcode;
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(f->ActiveWidget(), focused);
+        EXPECT_EQ(QApplication::focusWidget(), focused);
+        if (c.edits) {
+            f->grdData->SetEditText("7");
+            f->grdData->FinishEditing();
+        }
+        test::ProcessEvents();
+        EXPECT_EQ(f->grdData->TextMatrix(1, 1), c.edits ? "7" : "5");
+    }
 }
 
 } // namespace
