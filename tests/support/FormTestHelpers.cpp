@@ -23,12 +23,11 @@ namespace {
 // The events a press queued run before the release, as between the two events of a display.
 void BetweenPressAndRelease() { QCoreApplication::processEvents(); }
 
-// Keys still go press and release together: with events between them the log-in gate's second
-// prompt opens inactive on the offscreen platform (LauncherTest), which is left to be looked into.
 void KeyStroke(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods)
 {
     const QPointer<QWidget> target = w;
     QTest::keyPress(w, key, mods);
+    BetweenPressAndRelease();
     if (target) QTest::keyRelease(target, key, mods);
 }
 
@@ -37,6 +36,7 @@ void CharStroke(QWidget *w, char c)
 {
     const QPointer<QWidget> target = w;
     QTest::keyPress(w, c);
+    BetweenPressAndRelease();
     if (target) QTest::keyRelease(target, c);
 }
 
@@ -108,6 +108,21 @@ void ProcessEvents()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+namespace {
+// A user answers a window once it is up with the keyboard in it, and the window system's
+// activation comes after the events of the show: the loop turns until the window is active. One
+// that never gets the keyboard is answered after a while all the same, so that its test sees it
+// inactive instead of hanging.
+void WhenActive(const QPointer<forms::Form> &f, std::function<void()> act, int turnsLeft = 200)
+{
+    if (f && f->IsShownModal() && f->Shown() && !f->isActiveWindow() && turnsLeft > 0) {
+        QTimer::singleShot(1, f, [f, act = std::move(act), turnsLeft]() mutable { WhenActive(f, std::move(act), turnsLeft - 1); });
+        return;
+    }
+    act();
+}
+} // namespace
+
 ScriptedModals::ScriptedModals()
 {
     forms::Forms::SetModalObserver([this](forms::Form *f) {
@@ -118,12 +133,16 @@ ScriptedModals::ScriptedModals()
         }
         auto action = std::move(expected_.front().action);
         expected_.erase(expected_.begin());
-        action(f);
-        // An action that left the window up would hang the test.
-        if (f->IsShownModal() && f->Shown()) {
-            ADD_FAILURE() << "Modal window " << f->Name().toStdString() << " still up after its action";
-            f->Hide();
-        }
+        const QPointer<forms::Form> window = f;
+        WhenActive(window, [window, action = std::move(action)] {
+            if (!window) return;
+            action(window);
+            // An action that left the window up would hang the test.
+            if (window && window->IsShownModal() && window->Shown()) {
+                ADD_FAILURE() << "Modal window " << window->Name().toStdString() << " still up after its action";
+                window->Hide();
+            }
+        });
     });
 }
 

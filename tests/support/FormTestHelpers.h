@@ -38,7 +38,9 @@ QStringList LayoutFaults(QWidget *root);
 void Shot(QWidget *w, const QString &name);
 
 // Answers modal windows: each expected window name gets an action that runs once the window is
-// up in its nested loop (it should end the loop, e.g. by clicking a button that hides the window).
+// up in its nested loop and active, as a user answers it (one the window system never activates
+// is answered after a while all the same, for its test to see it inactive). The action should end
+// the loop, e.g. by clicking a button that hides the window.
 // A modal window nobody expected fails the test and is hidden, so a test never hangs; an expected
 // one never shown fails at the end.
 class ScriptedModals {

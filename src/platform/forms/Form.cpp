@@ -138,6 +138,10 @@ private:
     // there instead, without the LostFocus and GotFocus of a move the user never made.
     static bool RestoreChosenFocus(Form *f, QWidget *w)
     {
+        // The frame of a child in the work area belongs to no window's design: which child has
+        // the keyboard is the work area's (and the code's) choice, never a restored control.
+        if (auto *mdi = qobject_cast<MDIForm *>(f); mdi && mdi->MdiArea() && mdi->MdiArea()->isAncestorOf(w))
+            return false;
         QWidget *chosen = f->ActiveWidget();
         QWidget *expected = g_expectedFocus;
         if (!chosen || !expected || (expected != chosen && !chosen->isAncestorOf(expected)))
@@ -431,8 +435,17 @@ void Form::SetFocus()
         return;
     BeginActivation(window());
     if (subWindow_) {
-        if (auto *mdi = Forms::MDIParent())
+        if (auto *mdi = Forms::MDIParent()) {
             mdi->MdiArea()->setActiveSubWindow(subWindow_);
+            // A child is only active inside an active main window. When a window of its own that
+            // had the keyboard goes (a modal prompt hidden), the window system may be left with
+            // no active window, or still take the hidden one for the focused one, so that the
+            // prompt's next show would not be activated at all: the main window asks for the
+            // keyboard itself. A modal window still up keeps it.
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!mdi->isActiveWindow() && (!modal || modal == mdi))
+                mdi->activateWindow();
+        }
     } else {
         activateWindow();
     }

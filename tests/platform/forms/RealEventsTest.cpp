@@ -246,4 +246,60 @@ TEST_F(RealEventsTest, AListClosingOverAChildGivesTheKeyboardToTheChildsChosenCo
     EXPECT_EQ(child->txtPOID->Text(), "");
 }
 
+// A prompt of its own over the work area, shown modal and put away by Enter in its box, as the
+// log-in prompt is.
+class frmPrompt : public Form {
+public:
+    frmPrompt() : Form("frmPrompt") {}
+    TextBox *txtEntry = nullptr;
+
+protected:
+    void CreateControls() override
+    {
+        SetClientSize(4000, 1500);
+        txtEntry = Add<TextBox>("txtEntry");
+        txtEntry->Move(120, 120, 3000, 315);
+        txtEntry->KeyPress = [this](int &k) {
+            if (k != 13) return;
+            k = 0;
+            Hide();
+        };
+    }
+    void Form_Activate() override { txtEntry->setFocus(); }
+};
+
+// The Enter that puts the prompt away hands the keyboard back to the main window, and the code
+// that goes on at once (opening a child, as the log-in gate does) keeps the child it chose: the
+// child under the prompt is not brought back over it, and the prompt shown again has the keyboard.
+TEST_F(RealEventsTest, APromptPutAwayByEnterHandsTheKeyboardBackAndOpensActiveAgain)
+{
+    auto *main = Forms::Get<frmParent>();
+    main->resize(900, 700);
+    main->Show();
+    auto *first = Forms::Get<frmFirst>();
+    first->Show();
+    test::ProcessEvents();
+    auto *second = Forms::Get<frmSecond>();
+    auto *prompt = Forms::Get<frmPrompt>();
+    modals.Expect("frmPrompt", [](Form *f) { test::Scan(static_cast<frmPrompt *>(f)->txtEntry, "A1"); });
+    prompt->Show(vbModal);
+    second->Show();
+    second->SetFocus();
+    const int firstActivations = first->activations;
+    test::ProcessEvents();
+    EXPECT_EQ(Forms::ActiveForm(), second);
+    EXPECT_EQ(main->ActiveMDIChild(), second);
+    EXPECT_EQ(first->activations, firstActivations) << "the child under the prompt came back over the one opened";
+    EXPECT_EQ(QApplication::activeWindow(), main);
+
+    modals.Expect("frmPrompt", [](Form *f) {
+        auto *p = static_cast<frmPrompt *>(f);
+        EXPECT_EQ(QApplication::activeWindow(), p);
+        EXPECT_EQ(QApplication::focusWidget(), p->txtEntry);
+        test::Scan(p->txtEntry, "B2");
+    });
+    prompt->Show(vbModal);
+    modals.Verify();
+}
+
 } // namespace
