@@ -85,15 +85,15 @@ void LineQtyDialog::CreateControls()
 
 void LineQtyDialog::Form_Load()
 {
-    IgnoreErrors([&] { CenterInMDI(this); });
-    IgnoreErrors([&] { SetFormHeader(this); });
+    CenterInMDI(this);
+    SetFormHeader(this);
 }
 
 void LineQtyDialog::Form_Activate()
 {
-    IgnoreErrors([&] { lblProductName->SetCaption(ProductName); });
+    lblProductName->SetCaption(ProductName);
     IgnoreErrors([&] { txtQty->SetText(NumberText(Qty.ToDouble())); });
-    if (txtComment) IgnoreErrors([&] { txtComment->SetText(Comment); });
+    if (txtComment) txtComment->SetText(Comment);
     OKPressed = false;
     IgnoreErrors([&] {
         txtQty->SetFocus();
@@ -166,7 +166,7 @@ bool LineQtyDialog::SaveItem(bool DoSound)
 {
     (void)DoSound;
     IgnoreErrors([&] { Qty = vb::Currency::FromDouble(Round(static_cast<float>(BoxNumber()), 2)); });
-    if (txtComment) IgnoreErrors([&] { Comment = txtComment->Text().trimmed(); });
+    if (txtComment) Comment = txtComment->Text().trimmed();
     return true;
 }
 

@@ -154,8 +154,8 @@ void ScanListWindow::CreateLineControls(int top)
 
 void ScanListWindow::Form_Load()
 {
-    IgnoreErrors([&] { CenterInMDI(this); });
-    IgnoreErrors([&] { SetFormHeader(this); });
+    CenterInMDI(this);
+    SetFormHeader(this);
     grdData->SetRows(1);
     grdData->SetFixedRows(1);
     grdData->SetFixedCols(0);
@@ -195,7 +195,7 @@ void ScanListWindow::Form_Unload(int &Cancel)
 
 void ScanListWindow::ClearWindow()
 {
-    IgnoreErrors([&] { txtComment->SetText(QString()); });
+    txtComment->SetText(QString());
     IgnoreErrors([&] { grdData->SetRows(1); });
     IgnoreErrors([&] { ClearFields(); });
 }

@@ -85,8 +85,8 @@ void frmROProductQty::CreateControls()
 void frmROProductQty::Form_Load()
 {
     filled_ = false;
-    IgnoreErrors([&] { CenterInMDI(this); });
-    IgnoreErrors([&] { SetFormHeader(this); });
+    CenterInMDI(this);
+    SetFormHeader(this);
 }
 
 void frmROProductQty::Form_Activate()
@@ -97,8 +97,8 @@ void frmROProductQty::Form_Activate()
 void frmROProductQty::Fill()
 {
     filled_ = true;
-    IgnoreErrors([&] { txtUseLocationID->SetMaxLength(10); });
-    IgnoreErrors([&] { lblProductName->SetCaption(ProductName); });
+    txtUseLocationID->SetMaxLength(10);
+    lblProductName->SetCaption(ProductName);
     IgnoreErrors([&] { txtQty->SetText(QtyText(Qty)); });
     IgnoreErrors([&] {
         txtUseLocationID->SetText(UseLocationID);
@@ -199,7 +199,7 @@ bool frmROProductQty::SaveItem(bool unused)
 {
     (void)unused;
     IgnoreErrors([&] { Qty = Round(BoxNumber(), 2); });
-    IgnoreErrors([&] { UseLocationID = txtUseLocationID->Text().trimmed(); });
+    UseLocationID = txtUseLocationID->Text().trimmed();
     return true;
 }
 
