@@ -115,9 +115,11 @@ void StatusListWindow::ReadList(const QString &sql, const dao::Params &params, c
 QStringList StatusListWindow::WidestTotals(const QString &listSql, const dao::Params &params, const QString &totalOf,
                                           const std::function<QString(const vb::Currency &)> &text)
 {
-    // A row without lines shows 0.00, which the range then holds too.
+    // A row without lines shows 0.00, which the range then holds too. The LIMIT keeps SQLite from
+    // folding the totals' select into the aggregate, which would run each row's sub-select twice
+    // (once for MAX, once for MIN).
     const QString sql = QStringLiteral("SELECT MAX(t), MIN(t) FROM (SELECT COALESCE((") + totalOf +
-                        QStringLiteral("), 0) AS t FROM (") + listSql + QStringLiteral(") AS l)");
+                        QStringLiteral("), 0) AS t FROM (") + listSql + QStringLiteral(") AS l LIMIT -1)");
     dao::Recordset rs = RetryDB(QStringLiteral("RefreshGrid"), [&] { return dbMain.OpenRecordset(sql, params); });
     QStringList texts;
     if (rs.EOF()) return texts;

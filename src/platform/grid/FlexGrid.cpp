@@ -62,6 +62,20 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), forms::Control(this)
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
 
+    // What the next lay-out of the view has to repaint (doItemsLayout).
+    const auto rowsMoved = [this](const QModelIndex &, int first, int) {
+        movedFrom_ = movedFrom_ < 0 ? first : std::min(movedFrom_, first);
+    };
+    connect(model_, &QAbstractItemModel::rowsInserted, this, rowsMoved);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, rowsMoved);
+    const auto allMoved = [this] { wholeView_ = true; };
+    connect(model_, &QAbstractItemModel::modelReset, this, allMoved);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, allMoved);
+    connect(model_, &QAbstractItemModel::rowsMoved, this, allMoved);
+    connect(model_, &QAbstractItemModel::columnsInserted, this, allMoved);
+    connect(model_, &QAbstractItemModel::columnsRemoved, this, allMoved);
+    connect(model_, &QAbstractItemModel::columnsMoved, this, allMoved);
+
     model_->setBaseFont(font());
     model_->onLayoutReset = [this] { ApplyLayout(); };
     model_->onRowsLoaded = [this](int first, int last) {
@@ -477,11 +491,48 @@ int FlexGrid::TopRow() const
 }
 
 // Rows added since the view last laid itself out (a reload in one go) have no room in the scroll
-// range yet: a scroll asked for now would stop at the top. The lay-out runs first.
-static void LayOutPendingRows(const FlexGrid *g)
+// range yet: a scroll asked for now would stop at the top. The lay-out the view has queued runs
+// first (none queued: nothing to lay out).
+void FlexGrid::LayOutPendingRows() const
 {
-    if (g->updatesEnabled())
-        const_cast<FlexGrid *>(g)->doItemsLayout();
+    if (updatesEnabled())
+        const_cast<FlexGrid *>(this)->executeDelayedItemsLayout();
+}
+
+void FlexGrid::doItemsLayout()
+{
+    // Called directly while a lay-out is queued: the queued one runs now (it comes back here), so
+    // it does not run, and repaint, a second time later.
+    if (!layingOut_) {
+        const unsigned before = layouts_;
+        layingOut_ = true;
+        executeDelayedItemsLayout();
+        layingOut_ = false;
+        if (layouts_ != before)
+            return;
+    }
+    ++layouts_;
+    // As the base view's lay-out, less its repaint of every cell: a scan that adds a line at the
+    // end of a long bill repaints that line, not the rows above it.
+    updateGeometries();
+    if (!verticalHeader()->updatesEnabled())
+        verticalHeader()->setUpdatesEnabled(true);
+    const int from = movedFrom_;
+    const bool whole = wholeView_ || from < 0;
+    movedFrom_ = -1;
+    wholeView_ = false;
+    QWidget *vp = viewport();
+    // A lay-out for a reason not seen here repaints everything.
+    if (whole || Rows() == 0) {
+        vp->update();
+        return;
+    }
+    // The rows from `from` down moved or came; rows removed from the end uncover the space below
+    // the new last row. A row above the view moved every visible one.
+    const int last = Rows() - 1;
+    int top = from <= last ? rowViewportPosition(from) : rowViewportPosition(last) + rowHeight(last);
+    top = std::clamp(top, 0, vp->height());
+    vp->update(QRect(0, top, vp->width(), vp->height() - top));
 }
 
 void FlexGrid::SetTopRow(int row)
@@ -491,7 +542,7 @@ void FlexGrid::SetTopRow(int row)
     const int c = FirstVisibleCol();
     if (row >= Rows() || c < 0 || isRowHidden(row))
         return;
-    LayOutPendingRows(this);
+    LayOutPendingRows();
     scrollTo(model_->index(row, c), QAbstractItemView::PositionAtTop);
 }
 
@@ -524,7 +575,7 @@ void FlexGrid::ShowCell(int row, int col)
         return;
     }
     if (!isRowHidden(row)) {
-        LayOutPendingRows(this);
+        LayOutPendingRows();
         scrollTo(model_->index(row, c), QAbstractItemView::EnsureVisible);
     }
 }
@@ -536,7 +587,7 @@ bool FlexGrid::RowIsVisible(int row) const
         return true;
     if (isRowHidden(row))
         return false;
-    LayOutPendingRows(this);
+    LayOutPendingRows();
     const int y = rowViewportPosition(row);
     return y >= 0 && y + rowHeight(row) <= viewport()->height();
 }

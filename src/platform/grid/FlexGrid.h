@@ -202,6 +202,10 @@ public:
     // toggling, starting an edit). The window's key pipeline calls this for keys it passes on.
     void HandleGridKey(int keyCode, int shift, int keyAscii);
 
+    // The view's lay-out after rows came or went: the scroll range, and a repaint of the rows
+    // from the first one that moved down (the whole view after any other change).
+    void doItemsLayout() override;
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
@@ -229,6 +233,7 @@ private:
     int DefaultRowHeightPx() const;
     int DefaultColWidthPx() const;
     void ApplyLayout();                            // hidden rows/cols, widths, heights, header
+    void LayOutPendingRows() const;                // the view's queued lay-out, before a scroll
     void FitRowHeight(int r);                      // by the lines of the fitted columns
     void FitReachedHeights(int first, int last);   // bound rows just reached, once heights are fitted
     void ApplyColumn(int col);
@@ -279,6 +284,12 @@ private:
     std::vector<bool> fitText_;
     int fitHeights_[2] = {-1, -1};             // columns whose lines size rows as they are reached
     bool layoutQueued_ = false;
+    // Since the view last laid itself out: the first row inserted or removed (-1 none), and
+    // whether anything else changed that moves every cell (a reset, a sort, columns, the font).
+    int movedFrom_ = -1;
+    bool wholeView_ = true;
+    bool layingOut_ = false;
+    unsigned layouts_ = 0;
     std::vector<QStringList> boundWidest_;     // per column, SetBoundColWidest
     int editRow_ = -1, editCol_ = -1;
     QString editText_;

@@ -4,6 +4,7 @@
 #include "platform/grid/GridParts.h"
 #include <QHash>
 #include <QHeaderView>
+#include <QSet>
 #include <QStyle>
 #include <algorithm>
 #include <charconv>
@@ -125,6 +126,18 @@ bool PlainDecimal(QStringView text, double *out)
     return r.ec == std::errc() && r.ptr == buf + n && std::isfinite(*out);
 }
 
+// A format that shows a date without its time (the same text for every moment of one day), tried
+// on the texts a date field's cells hold: a time token of any kind (hours, minutes, seconds, AM/PM,
+// "c") tells midnight from 13:47:59.
+bool ShowsDayOnly(const QString &format)
+{
+    const QDate day(2001, 12, 31);
+    const auto shown = [&](QTime time) {
+        return GridModel::FormatValue(vb::NzText(vb::Variant(QDateTime(day, time))), format);
+    };
+    return shown(QTime(0, 0)) == shown(QTime(13, 47, 59));
+}
+
 } // namespace
 
 void FlexGrid::AutoSize(int col1, int col2)
@@ -195,6 +208,10 @@ void FlexGrid::AutoSize(int col1, int col2)
             const bool byRecord = c < model_->boundFields() && !widestGiven;
             if (byRecord && model_->loadedRows() < Rows())
                 model_->recordset()->FetchAll();   // one read of the rest, not a query per chunk
+            // Records of dates shown without their time: one of each day is measured, the
+            // others of that day show the same text.
+            const bool byDay = byRecord && !ci.format.isEmpty() && ShowsDayOnly(ci.format);
+            QSet<qint64> days;
             QString recordRaw;
             bool unreachedRows = false;
             for (int r = FixedRows(); r < Rows(); ++r) {
@@ -203,6 +220,15 @@ void FlexGrid::AutoSize(int col1, int col2)
                     unreachedRows = true;
                     if (!byRecord)
                         continue;
+                    if (byDay) {
+                        const vb::Variant *v = model_->recordValue(r, c);
+                        if (v && v->Holds<QDateTime>() && v->Get<QDateTime>().isValid()) {
+                            const qint64 day = v->Get<QDateTime>().date().toJulianDay();
+                            if (days.contains(day))
+                                continue;
+                            days.insert(day);
+                        }
+                    }
                     recordRaw = model_->recordText(r, c);
                 }
                 const QStringView raw = reachedRow ? model_->textView(r, c) : QStringView(recordRaw);

@@ -413,6 +413,7 @@ void FlexGrid::ToggleCheck(int row, int col)
 void FlexGrid::changeEvent(QEvent *e)
 {
     QTableView::changeEvent(e);
+    wholeView_ = true;   // a font, style or palette moves or recolours every cell
     if (e->type() == QEvent::FontChange) {
         model_->setBaseFont(font());
         verticalHeader()->setDefaultSectionSize(DefaultRowHeightPx());

@@ -548,6 +548,14 @@ QString GridModel::recordText(int r, int c) const
     return record < 0 ? QString() : boundText(record, c);
 }
 
+const vb::Variant *GridModel::recordValue(int r, int c) const
+{
+    if (!bound_ || r < fixedRows_ || r >= rows() || c >= boundFields())
+        return nullptr;
+    const int record = r < int(rows_.size()) ? rows_[r].record : nextRecord_ + (r - int(rows_.size()));
+    return record < 0 ? nullptr : &bound_->CellAt(record, c);
+}
+
 QString GridModel::boundText(int record, int c) const
 {
     if (!bound_ || c >= boundFields())

@@ -136,6 +136,8 @@ public:
     // The text a field column of a bound data row shows before the window touches it, read from
     // its record without making or reaching the row (the records are read as far as it).
     QString recordText(int r, int c) const;
+    // The value behind recordText: the record's field, or nullptr where recordText is empty.
+    const vb::Variant *recordValue(int r, int c) const;
     // A column some reached row holds a text of the window's in (a computed column).
     bool hasOwnTexts(int c) const { return c < int(ownColumns_.size()) && ownColumns_[c]; }
     // After rows were made (first and last grid row), so a window can fill its own columns.

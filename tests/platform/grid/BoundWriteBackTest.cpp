@@ -276,6 +276,31 @@ TEST_F(BoundWriteBackTest, RowsFarDownAreFittedAndFoundWithoutTheWindowsWorkOnTh
     EXPECT_EQ(fit({}), early);
 }
 
+// Dates far down are fitted by their records as their format shows them: a format without the time
+// gives every moment of a day one text, any other shows each moment (here the widest one, late on a
+// day whose first records were read long before).
+TEST_F(BoundWriteBackTest, DatesFarDownAreFittedAsTheirFormatShowsThem)
+{
+    db.ExecuteScript(QStringLiteral(
+        "CREATE TABLE Ze18Visit (VisitID LONG PRIMARY KEY, Seen DATETIME);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+        "INSERT INTO Ze18Visit SELECT i, printf('2024-03-%02d 01:01:00', 1 + i / 100) FROM n;"
+        "UPDATE Ze18Visit SET Seen = '2024-03-10 23:59:59' WHERE VisitID = 950;"));
+    tester.reset();
+    for (const char *format : {"Short Date", "Long Date", "m/d/yyyy h:nn", "h:nn:ss", "General Date", "0.00", ""}) {
+        SCOPED_TRACE(format);
+        Show(QStringLiteral("SELECT VisitID, Seen FROM Ze18Visit ORDER BY VisitID"));
+        grid.SetColFormat(1, QString::fromLatin1(format));
+        grid.SetAutoSizeMode(AutoSizeMode::ColWidth);
+        grid.AutoSize(1);
+        const int early = grid.ColWidth(1);
+        ASSERT_LT(grid.Model()->loadedRows(), 950) << "the late records were not made for the fit";
+        for (int r = 1; r < grid.Rows(); ++r) (void)grid.TextMatrix(r, 1);
+        grid.AutoSize(1);
+        EXPECT_EQ(early, grid.ColWidth(1)) << "the fit of every row reached";
+    }
+}
+
 TEST_F(BoundWriteBackTest, TheClipOfASelectionIsItsTextAndAPasteGoesToTheRecords)
 {
     grid.Select(1, 1, 2, 2);
