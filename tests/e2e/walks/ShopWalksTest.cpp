@@ -223,10 +223,10 @@ TEST_F(ShopWalk, PhysicalCountWithATypedCodeThenSaveClicked)
     EXPECT_EQ(Files(QStringLiteral("Reports")).size(), 1u);
 }
 
-// Product editor: a new product from the product list, typed and saved.
+// Product editor: a new product from the product list, with what a new product needs (ID,
+// name, barcode, vendor, order unit size), typed and saved.
 TEST_F(ShopWalk, ProductAddedInTheEditor)
 {
-    GTEST_SKIP() << "the editor answers the walk's Save with \"Invalid Information\" (open: the walk's typed fields)";
     WriteSettings("[RequireLogIN]\r\nProdMain=0\r\n");
     Start();
     X().Key(QStringLiteral("Alt+m"));   // Product Maintenance
@@ -236,20 +236,29 @@ TEST_F(ShopWalk, ProductAddedInTheEditor)
     const ControlMap m = Map();
     const ControlMap::Window *editor = m.FindWindow(QStringLiteral("frmProductEdit"));
     ASSERT_NE(editor, nullptr);
-    if (!m.area.contains(editor->frame))
-        GTEST_SKIP() << "the product editor opens outside the work area (placement at first show, issue 52), so its "
-                        "Save cannot be clicked";
+    ASSERT_TRUE(m.area.contains(editor->frame)) << "the editor lies outside the work area\n" << m.Text().toStdString();
     Shot(QStringLiteral("walk-product-editor"));
     X().Type(QStringLiteral("P9"));
     X().Key(QStringLiteral("Tab"));
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmProductEdit"), QStringLiteral("txtBarcode")));
     X().Type(QStringLiteral("BC-P9"));
-    ClickControl(QStringLiteral("frmProductEdit"), QStringLiteral("txtProductName"));
-    X().Type(QStringLiteral("Masking tape"));
+    const struct {
+        const char *box, *text;
+    } typed[] = {{"txtProductName", "Masking tape"}, {"txtVendorID", "acme"}, {"txtReorderQty", "12"}};
+    for (const auto &t : typed) {
+        ClickControl(QStringLiteral("frmProductEdit"), QString::fromLatin1(t.box));
+        ASSERT_TRUE(WaitForFocus(QStringLiteral("frmProductEdit"), QString::fromLatin1(t.box)));
+        X().Type(QString::fromLatin1(t.text));
+    }
     ClickControl(QStringLiteral("frmProductEdit"), QStringLiteral("cmdSave"));
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmProductEdit"), 30000));
     EXPECT_EQ(Value(QStringLiteral("SELECT ProductName FROM Ze18Product WHERE ProductID = 'P9'")).ToString(), "Masking tape");
     EXPECT_EQ(Value(QStringLiteral("SELECT Barcode FROM Ze18Product WHERE ProductID = 'P9'")).ToString(), "BC-P9");
+    EXPECT_EQ(Value(QStringLiteral("SELECT VendorID FROM Ze18Product WHERE ProductID = 'P9'")).ToString(), "ACME")
+        << "the vendor as stored, whatever its letter case typed";
+    EXPECT_EQ(Value(QStringLiteral("SELECT ReorderQty FROM Ze18Product WHERE ProductID = 'P9'")).ToDouble(), 12.0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18Adjustment WHERE ProductID = 'P9' AND AdjType = 1")).ToLong(), 1)
+        << "the new product's ledger row";
 }
 
 // A report: chosen in the catalogue, its date range set with the keys (Page Up moves the end a
