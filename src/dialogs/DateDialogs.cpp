@@ -35,15 +35,15 @@ DateRangeDialog::DateRangeDialog(const QString &name, const QString &header)
 
 void DateRangeDialog::CreateValueControls()
 {
+    // Each caption right before its calendar: its access key takes the keyboard there.
     lblStart = Add<Label>(QStringLiteral("lblStart"));
     lblStart->SetCaption(QStringLiteral("&Start Date"));
     lblStart->Move(240, 840, 3600, 255);
+    MonthStart = AddCalendar(this, QStringLiteral("MonthStart"), 240, 1110);
     lblEnd = Add<Label>(QStringLiteral("lblEnd"));
     lblEnd->SetCaption(QStringLiteral("&End Date"));
     lblEnd->Move(4200, 840, 3600, 255);
-    MonthStart = AddCalendar(this, QStringLiteral("MonthStart"), 240, 1110);
     MonthEnd = AddCalendar(this, QStringLiteral("MonthEnd"), 4200, 1110);
-    // Only a click: the labels show what the user picked with the mouse.
     // Every change of either calendar, by mouse or by key (arrows, Page Up and Down), shows at once.
     connect(MonthStart, &QCalendarWidget::selectionChanged, this, [this] { UpdateLabels(); });
     connect(MonthEnd, &QCalendarWidget::selectionChanged, this, [this] { UpdateLabels(); });

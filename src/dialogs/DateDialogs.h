@@ -1,7 +1,7 @@
 #pragma once
 // The date parameter dialogs: a date range (with or without the adjustment-quantity sign) and a
-// month. The calendars' labels follow a mouse click on a date only, so a date moved with the
-// keyboard leaves them as they were; Select stores whatever the calendars show.
+// month. The date labels follow every change of the calendars, by the mouse or by the keys;
+// Select stores what the calendars show.
 #include "dialogs/ParamDialog.h"
 #include <QDate>
 

@@ -177,7 +177,7 @@ void frmProductEdit::CreateDetails(QWidget *p)
     in = p;
     CaptionLabel(this, QStringLiteral("lblClass"), QStringLiteral("Class"), p, 120, 5025, 900);
     cboClass = Add<ComboBox>(QStringLiteral("cboClass"), p);
-    cboClass->setEditable(false);   // a choice from the list only
+    cboClass->SetComboStyle(ComboBox::DropdownList);   // a choice from the list only
     cboClass->Move(1080, 4980, 3000, 315);
 }
 

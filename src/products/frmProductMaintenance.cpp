@@ -79,7 +79,7 @@ void frmProductMaintenance::CreateFilterFrame()
     CaptionLabel(this, QStringLiteral("lblColSelections"), QStringLiteral("Search Item"), f, 120, 300, 1800);
     comboBoxColSelections = Add<ComboBox>(QStringLiteral("comboBoxColSelections"), f);
     comboBoxColSelections->Move(120, 570, 1800, 315);
-    comboBoxColSelections->setEditable(false);   // a choice from the list only
+    comboBoxColSelections->SetComboStyle(ComboBox::DropdownList);   // a choice from the list only
     CaptionLabel(this, QStringLiteral("lblFilterDesc"), QStringLiteral("Description or Phrase"), f, 2040, 300, 3000);
     txtFilterDesc = Add<TextBox>(QStringLiteral("txtFilterDesc"), f);
     txtFilterDesc->Move(2040, 570, 3000, 315);
@@ -113,7 +113,7 @@ void frmProductMaintenance::CreateFilterFrame()
     CaptionLabel(this, QStringLiteral("lblClass"), QStringLiteral("Class"), f, 10560, 300, 2400);
     comboBoxClass = Add<ComboBox>(QStringLiteral("comboBoxClass"), f);
     comboBoxClass->Move(10560, 570, 2400, 315);
-    comboBoxClass->setEditable(false);
+    comboBoxClass->SetComboStyle(ComboBox::DropdownList);
     comboBoxClass->Click = [this] { MarkFilterChanged(true); };
 
     auto options = [&](Frame *&frame, const QString &name, const QString &caption, int left,

@@ -5,7 +5,9 @@
 #include "platform/forms/Controls.h"
 #include "support/FormTestHelpers.h"
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QTest>
 
 using namespace tb;
 using namespace tb::forms;
@@ -69,6 +71,52 @@ TEST_F(ParamDialogsTest, TheDateLabelsFollowKeysAndClicks)
     EXPECT_EQ(f->DateStart, QDate(2024, 2, 29));
     EXPECT_EQ(f->DateEnd, QDate(2024, 3, 3));
 }
+
+// From the Select button, where the dialog opens, the keyboard reaches either calendar as a user
+// moves it there (Tab and Shift+Tab, the captions' access keys), and Page Up there moves that
+// calendar a month back. "&End Date" once pressed All Dates instead, and Shift+Tab in a calendar
+// stayed put.
+struct CalendarKeys {
+    const char *what;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    bool end;   // the End calendar, else the Start calendar
+};
+
+class CalendarKeysTest : public ParamDialogsTest, public ::testing::WithParamInterface<CalendarKeys> {};
+
+TEST_P(CalendarKeysTest, TheKeysReachTheCalendarFromSelect)
+{
+    const CalendarKeys &c = GetParam();
+    auto *f = Forms::Get<frmSelectDateRange>();
+    f->DateStart = QDate(2024, 3, 1);
+    f->DateEnd = QDate(2024, 3, 31);
+    ShowModal<frmSelectDateRange>(f, [&](frmSelectDateRange *d) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        EXPECT_EQ(QApplication::focusWidget(), d->cmdSave);
+        for (const auto &k : c.keys) test::PressKey(QApplication::focusWidget(), k.first, k.second);
+        if (!d->isVisible()) {
+            ADD_FAILURE() << "a key pressed a button";
+            return;
+        }
+        QCalendarWidget *chosen = c.end ? d->MonthEnd : d->MonthStart;
+        EXPECT_TRUE(chosen->isAncestorOf(QApplication::focusWidget()));
+        test::PressKey(QApplication::focusWidget(), Qt::Key_PageUp);
+        EXPECT_EQ(d->lblDateStart->Caption(), c.end ? "3/1/2024" : "2/1/2024");
+        EXPECT_EQ(d->lblDateEnd->Caption(), c.end ? "2/29/2024" : "3/31/2024");
+        test::Click(d->cmdCancel);
+    });
+}
+
+const std::pair<Qt::Key, Qt::KeyboardModifiers> kTab{Qt::Key_Tab, Qt::NoModifier},
+    kBackTab{Qt::Key_Backtab, Qt::ShiftModifier}, kAltE{Qt::Key_E, Qt::AltModifier};
+
+INSTANTIATE_TEST_SUITE_P(DateRange, CalendarKeysTest,
+                         ::testing::Values(CalendarKeys{"TabPastExitToTheStart", {kTab, kTab}, false},
+                                           CalendarKeys{"TabOnToTheEnd", {kTab, kTab, kTab}, true},
+                                           CalendarKeys{"ShiftTabBackFromAllDates", {kBackTab, kBackTab}, true},
+                                           CalendarKeys{"TheEndCaptionsAccessKey", {kAltE}, true},
+                                           CalendarKeys{"ShiftTabFromTheEndCalendar", {kAltE, kBackTab}, false}),
+                         [](const ::testing::TestParamInfo<CalendarKeys> &i) { return std::string(i.param.what); });
 
 TEST_F(ParamDialogsTest, AllDatesReturnsTheWholeRangeAtOnce)
 {

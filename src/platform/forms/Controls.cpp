@@ -409,6 +409,18 @@ ComboBox::ComboBox(QWidget *parent, Style style) : QComboBox(parent), Control(th
         connect(lineEdit(), &QLineEdit::textEdited, this, [this] { Fire(Change, "Change"); });
 }
 
+void ComboBox::SetComboStyle(Style style)
+{
+    style_ = style;
+    QLineEdit *box = lineEdit();
+    setEditable(style != DropdownList);
+    // The toolkit deletes the old text box later, and a widget being deleted clears the focus
+    // of the control it stands in for: the list would lose the focus it took meanwhile (the
+    // first control of a window shown at once) and the window would take no keys.
+    if (box && box != lineEdit())
+        box->setFocusProxy(nullptr);
+}
+
 void ComboBox::AddItem(const QString &item, int index)
 {
     const QSignalBlocker block(this);

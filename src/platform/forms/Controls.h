@@ -246,12 +246,9 @@ public:
     enum Style { DropdownCombo = 0, SimpleCombo = 1, DropdownList = 2 };
     explicit ComboBox(QWidget *parent = nullptr, Style style = DropdownCombo);
     Style ComboStyle() const { return style_; }
-    // Design time: a drop-down list takes no typing.
-    void SetComboStyle(Style style)
-    {
-        style_ = style;
-        setEditable(style != DropdownList);
-    }
+    // Design time: a drop-down list takes no typing. Its text box goes; a focus the box holds
+    // for the list stays with the list.
+    void SetComboStyle(Style style);
     void AddItem(const QString &item, int index = -1);
     void RemoveItem(int index);
     void Clear();

@@ -342,18 +342,19 @@ void Form::AfterAdd(QWidget *w)
     w->show();
 }
 
-// A label's access key moves the focus to the next control in tab order, as in VB.
+// A label's access key moves the focus to the next control in tab order, as in VB. That may be
+// a widget of another layer (a month calendar) as well as one of ours: a label must never skip
+// it and land on a button further on, which its access key would press.
 void Form::AssignLabelBuddies()
 {
-    const auto controls = AllControls();
-    for (size_t i = 0; i < controls.size(); ++i) {
-        auto *label = dynamic_cast<Label *>(controls[i]);
+    const auto widgets = frame_->findChildren<QWidget *>();   // in creation order, a widget before its parts
+    for (auto it = widgets.begin(); it != widgets.end(); ++it) {
+        auto *label = dynamic_cast<Label *>(*it);
         if (!label || label->buddy() || !label->text().contains(QLatin1Char('&')))
             continue;
-        for (size_t j = i + 1; j < controls.size(); ++j) {
-            QWidget *w = controls[j]->Widget();
-            if (w->focusPolicy() & Qt::TabFocus) {
-                label->setBuddy(w);
+        for (auto next = std::next(it); next != widgets.end(); ++next) {
+            if ((*next)->focusPolicy() & Qt::TabFocus) {
+                label->setBuddy(*next);
                 break;
             }
         }
@@ -744,6 +745,14 @@ void Form::SendTab(bool backwards)
         w = backwards ? w->previousInFocusChain() : w->nextInFocusChain();
         if (!w || w == start)
             return;
+        // A widget that hands its focus on to a part of its own (a month calendar to its day
+        // grid) comes right before that part: going backwards from the part, it would lead
+        // straight back to where the focus is.
+        QWidget *lands = w;
+        while (lands->focusProxy())
+            lands = lands->focusProxy();
+        if (lands == start)
+            continue;
         if (frame_->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
             w->isVisibleTo(this) && FocusTarget(w) == w) {
             // A LostFocus handler that moved the focus on itself has the last word.

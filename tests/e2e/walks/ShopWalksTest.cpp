@@ -6,6 +6,7 @@
 #include "core/ModDB.h"
 #include "platform/vb/Currency.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 
@@ -244,10 +245,10 @@ TEST_F(ShopWalk, PhysicalCountWithATypedCodeThenSaveClicked)
     EXPECT_EQ(Files(QStringLiteral("Reports")).size(), 1u);
 }
 
-// Product editor: a new product from the product list, typed and saved.
+// Product editor: a new product from the product list, with what a new product needs (ID,
+// name, barcode, vendor, order unit size), typed and saved.
 TEST_F(ShopWalk, ProductAddedInTheEditor)
 {
-    GTEST_SKIP() << "the editor answers the walk's Save with \"Invalid Information\" (open: the walk's typed fields)";
     WriteSettings("[RequireLogIN]\r\nProdMain=0\r\n");
     Start();
     X().Key(QStringLiteral("Alt+m"));   // Product Maintenance
@@ -257,27 +258,37 @@ TEST_F(ShopWalk, ProductAddedInTheEditor)
     const ControlMap m = Map();
     const ControlMap::Window *editor = m.FindWindow(QStringLiteral("frmProductEdit"));
     ASSERT_NE(editor, nullptr);
-    if (!m.area.contains(editor->frame))
-        GTEST_SKIP() << "the product editor opens outside the work area (placement at first show, issue 52), so its "
-                        "Save cannot be clicked";
+    ASSERT_TRUE(m.area.contains(editor->frame)) << "the editor lies outside the work area\n" << m.Text().toStdString();
     Shot(QStringLiteral("walk-product-editor"));
     X().Type(QStringLiteral("P9"));
     X().Key(QStringLiteral("Tab"));
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmProductEdit"), QStringLiteral("txtBarcode")));
     X().Type(QStringLiteral("BC-P9"));
-    ClickControl(QStringLiteral("frmProductEdit"), QStringLiteral("txtProductName"));
-    X().Type(QStringLiteral("Masking tape"));
+    const struct {
+        const char *box, *text;
+    } typed[] = {{"txtProductName", "Masking tape"}, {"txtVendorID", "acme"}, {"txtReorderQty", "12"}};
+    for (const auto &t : typed) {
+        ClickControl(QStringLiteral("frmProductEdit"), QString::fromLatin1(t.box));
+        ASSERT_TRUE(WaitForFocus(QStringLiteral("frmProductEdit"), QString::fromLatin1(t.box)));
+        X().Type(QString::fromLatin1(t.text));
+    }
     ClickControl(QStringLiteral("frmProductEdit"), QStringLiteral("cmdSave"));
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmProductEdit"), 30000));
     EXPECT_EQ(Value(QStringLiteral("SELECT ProductName FROM Ze18Product WHERE ProductID = 'P9'")).ToString(), "Masking tape");
     EXPECT_EQ(Value(QStringLiteral("SELECT Barcode FROM Ze18Product WHERE ProductID = 'P9'")).ToString(), "BC-P9");
+    EXPECT_EQ(Value(QStringLiteral("SELECT VendorID FROM Ze18Product WHERE ProductID = 'P9'")).ToString(), "ACME")
+        << "the vendor as stored, whatever its letter case typed";
+    EXPECT_EQ(Value(QStringLiteral("SELECT ReorderQty FROM Ze18Product WHERE ProductID = 'P9'")).ToDouble(), 12.0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18Adjustment WHERE ProductID = 'P9' AND AdjType = 1")).ToLong(), 1)
+        << "the new product's ledger row";
 }
 
-// A report: chosen in the catalogue, its date range set with the keys (Page Up moves the end a
-// month back, and its label follows), previewed, the preview closed, printed to its files.
+// A report: chosen in the catalogue, its date range set with the keys from the Select button,
+// where the dialog opens: Tab to the end calendar and Page Up there moves the end a month back
+// (its label follows, the start stays); Shift+Tab to the start, the end caption's access key and
+// Page Up again. Then previewed, the preview closed, printed to its files.
 TEST_F(ShopWalk, ReportWithDatePromptPreviewAndPrint)
 {
-    GTEST_SKIP() << "Page Up reaches the dialog's button, not the End calendar, in this walk (open: the walk or the dialog's focus)";
     WriteSettings("[RequireLogIN]\r\nReport=0\r\n");
     Start();
     X().Key(QStringLiteral("Alt+e"));   // Reports
@@ -285,20 +296,40 @@ TEST_F(ShopWalk, ReportWithDatePromptPreviewAndPrint)
     const ControlMap m = Map();
     X().Click(m.FindRow(QStringLiteral("frmReports"), QStringLiteral("grdData"), QStringLiteral("Inventory Purchases"))->rect.center());
     X().Key(QStringLiteral("Return"));   // preview
-    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmSelectDateRange")));
-    ControlMap d;
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmSelectDateRange"), QStringLiteral("cmdSave")));
+    const auto label = [&](const char *name) {
+        const ControlMap shown = Map();
+        const ControlMap::Control *c = shown.FindControl(QStringLiteral("frmSelectDateRange"), QString::fromLatin1(name));
+        return c ? c->text : QString();
+    };
     ASSERT_TRUE(WaitFor([](const ControlMap &c) {
         const ControlMap::Control *end = c.FindControl(QStringLiteral("frmSelectDateRange"), QStringLiteral("lblDateEnd"));
         return end && !end->text.isEmpty();
-    }, QStringLiteral("the end date shown"), 20000, &d));
-    const QString endBefore = d.FindControl(QStringLiteral("frmSelectDateRange"), QStringLiteral("lblDateEnd"))->text;
+    }, QStringLiteral("the end date shown")));
+    const QString start = label("lblDateStart");
+    const QDate end = QDate::fromString(label("lblDateEnd"), QStringLiteral("M/d/yyyy"));
+    ASSERT_TRUE(end.isValid()) << label("lblDateEnd").toStdString();
     Shot(QStringLiteral("walk-report-dates"));
-    X().Key(QStringLiteral("Tab"));     // from the start calendar to the end calendar
-    X().Key(QStringLiteral("Prior"));   // Page Up: a month back
-    ASSERT_TRUE(WaitFor([&](const ControlMap &c) {
-        const ControlMap::Control *end = c.FindControl(QStringLiteral("frmSelectDateRange"), QStringLiteral("lblDateEnd"));
-        return end && end->text != endBefore && !end->text.isEmpty();
-    }, QStringLiteral("the end label to follow Page Up")));
+    const struct {
+        const char *how;
+        QStringList keys;
+    } moves[] = {
+        {"Tab past Exit and the start calendar", {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")}},
+        {"back to the start calendar, then the access key of \"&End Date\"", {QStringLiteral("Shift+Tab"), QStringLiteral("Alt+e")}},
+    };
+    QDate expected = end;
+    for (const auto &move : moves) {
+        SCOPED_TRACE(move.how);
+        for (const QString &k : move.keys) X().Key(k);
+        X().Key(QStringLiteral("Prior"));   // Page Up: a month back
+        expected = expected.addMonths(-1);
+        const QString want = QStringLiteral("%1/%2/%3").arg(expected.month()).arg(expected.day()).arg(expected.year());
+        ASSERT_TRUE(WaitFor([&](const ControlMap &c) {
+            const ControlMap::Control *e = c.FindControl(QStringLiteral("frmSelectDateRange"), QStringLiteral("lblDateEnd"));
+            return e && e->text == want;
+        }, QStringLiteral("the end label to follow Page Up to ") + want));
+        EXPECT_EQ(label("lblDateStart"), start) << "the start calendar moved";
+    }
     ClickControl(QStringLiteral("frmSelectDateRange"), QStringLiteral("cmdSave"));
     ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPreview"), 60000));
     Shot(QStringLiteral("walk-report-preview"));

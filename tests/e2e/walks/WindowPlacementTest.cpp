@@ -24,12 +24,16 @@ const std::vector<MenuWindow> &MenuWindows()
         {"frmVendorMaintenance", {"Alt+l", "v"}},
         {"frmClassMaintenance", {"Alt+l", "c"}},
         {"frmTechMaintenance", {"Alt+l", "t"}},
-        {"frmUseLocationMaintenance", {"Alt+l", "Up", "Return"}},
+        // "P&urchase Orders" has the same access key: the second press reaches it, Enter opens it.
+        {"frmUseLocationMaintenance", {"Alt+l", "u", "u", "Return"}},
+        {"frmKitMaintenance", {"Alt+l", "k"}},
         {"frmPhysical", {"Alt+a", "p"}},
         {"frmReturnToVendor", {"Alt+a", "r"}},
         {"frmReturnToInventory", {"Alt+v"}, true},
         {"frmReports", {"Alt+t", "r"}},
-        {"frmLog", {"Alt+t", "v"}},
+        // "Reco&ver Database" has the same access key: Enter opens the first.
+        {"frmLog", {"Alt+t", "v", "Return"}},
+        {"frmAbout", {"Alt+h", "a"}},
     };
     return windows;
 }
@@ -66,7 +70,6 @@ QString PlacementFault(const QRect &area, const QRect &frame)
 
 TEST_P(WindowPlacement, MenuWindowsOpenWholeAndCentred)
 {
-    GTEST_SKIP() << "the walk loses the keyboard after the first list window (Alt+L not taken); placement is held by the offscreen table test";
     Start(true);
     Shot(SizeText() + QStringLiteral("-frmMenu"));
     for (const MenuWindow &w : MenuWindows()) {
@@ -90,10 +93,16 @@ TEST_P(WindowPlacement, MenuWindowsOpenWholeAndCentred)
         Shot(SizeText() + QLatin1Char('-') + name);
         const QString fault = PlacementFault(m.area, m.FindWindow(name)->frame);
         EXPECT_TRUE(fault.isEmpty()) << name.toStdString() << ": " << fault.toStdString();
+        // Closed as a user does: Escape where it closes the window, else a click on its Exit
+        // button (a list window's own menus stand in for the main window's while it is active).
         X().Key(QStringLiteral("Escape"));
         if (!Poll([&](const ControlMap &c) { return !c.FindWindow(name); }, 3000)) {
-            X().Key(QStringLiteral("Alt+w"));   // Windows > Close All
-            X().Key(QStringLiteral("c"));
+            const ControlMap shown = Map();
+            const ControlMap::Control *exit = nullptr;
+            for (const ControlMap::Control &c : shown.controls)
+                if (c.window == name && c.enabled && QString(c.text).remove(QLatin1Char('&')) == QLatin1String("Exit")) exit = &c;
+            ASSERT_NE(exit, nullptr) << name.toStdString() << " has no Exit button\n" << shown.Text().toStdString();
+            X().Click(exit->rect.center());
             ASSERT_TRUE(WaitForNoWindow(name));
         }
         ASSERT_TRUE(WaitForWindow(QStringLiteral("frmMenu")));

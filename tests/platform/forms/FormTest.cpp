@@ -367,4 +367,39 @@ TEST_F(FormTest, KeyPreviewSeesKeysBeforeTheControl)
     EXPECT_EQ(f->ctrlF, 2);
 }
 
+// A box that becomes a drop-down list while it holds the focus (a window loaded, shown and
+// given its first control in one go, as a launcher does, before the toolkit has removed the
+// box's text part): the window keeps the keyboard.
+TEST_F(FormTest, ABoxTurnedIntoADropDownListKeepsTheFocus)
+{
+    class frmList : public Form {
+    public:
+        frmList() : Form("frmList") {}
+        ComboBox *cboColumn = nullptr;
+        TextBox *txtFind = nullptr;
+
+    protected:
+        void CreateControls() override
+        {
+            SetClientSize(5000, 2000);
+            cboColumn = Add<ComboBox>("cboColumn");
+            cboColumn->Move(120, 120, 2000, 315);
+            for (const char *c : {"ProductID", "ProductName"})
+                cboColumn->AddItem(c);
+            txtFind = Add<TextBox>("txtFind");
+            txtFind->Move(120, 600, 2000, 315);
+        }
+    };
+    auto *f = Forms::Get<frmList>();
+    f->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->cboColumn->setFocus();
+    f->cboColumn->SetComboStyle(ComboBox::DropdownList);
+    test::ProcessEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f->cboColumn) << "the focus went with the box's text part";
+    EXPECT_FALSE(f->cboColumn->isEditable());
+    test::PressKey(f->cboColumn, Qt::Key_Tab);
+    EXPECT_EQ(f->ActiveControl(), f->txtFind);
+}
+
 } // namespace
