@@ -1,7 +1,7 @@
 # Shared helpers: every source folder is one static library, every test folder one test program.
 
 function(tb_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)
   if(TB_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

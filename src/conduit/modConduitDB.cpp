@@ -6,6 +6,7 @@
 #include "core/zModGeneral.h"
 #include "platform/dao/Recordset.h"
 #include "platform/system/Clock.h"
+#include "platform/vb/ErrorText.h"
 #include "platform/vb/VbError.h"
 #include <QCoreApplication>
 #include <algorithm>
@@ -88,14 +89,13 @@ bool ConduitOpenDB()
         return false;
     }
     // The upload marks with their digests (version 502) are what this conduit needs of the file.
-    bool current = false;
-    try {
-        current = TableExists(dbMain, QStringLiteral("Ze18HandheldUpload")) &&
-                  dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Ze18HandheldUpload') "
-                                                      "WHERE name = 'RecordDigest' COLLATE NOCASE"))
-                          .Fields(0).Value().ToLong() == 1;
-    } catch (...) {
-    }
+    // A file that cannot answer counts as an older one.
+    const bool current = IgnoreErrorsOr(false, [] {
+        return TableExists(dbMain, QStringLiteral("Ze18HandheldUpload")) &&
+               dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Ze18HandheldUpload') "
+                                                   "WHERE name = 'RecordDigest' COLLATE NOCASE"))
+                       .Fields(0).Value().ToLong() == 1;
+    });
     if (!current) {
         // An older database: the desktop program brings it up to date at its next start.
         ConduitCloseDB();
@@ -110,11 +110,8 @@ bool ConduitOpenDB()
 
 void ConduitCloseDB()
 {
-    try {
-        dbMain.Close();
-    } catch (...) {
-        // Closing at the end of a sync: nothing is left to protect.
-    }
+    // Closing at the end of a sync: nothing is left to protect.
+    IgnoreErrors([] { dbMain.Close(); });
     dbMain = dao::Database();
     blnDBOpen = false;
 }
@@ -179,7 +176,8 @@ vb::Variant get_next_counter(const QString &table, const QString &field, const v
 
 bool ConduitDBErrorHandler(int32_t number, const QString &description)
 {
-    try {
+    // The handler's own failure (a log line, the wait) means no retry: the caller reports the error.
+    return IgnoreErrorsOr(false, [&] {
         if (number < 3000 || IsRefusedValue(number)) {
             LastRefusal = ConduitRefusal{number, description, true};
             return false;
@@ -199,9 +197,7 @@ bool ConduitDBErrorHandler(int32_t number, const QString &description)
         ConduitLogExtended(QStringLiteral("Multiuser error: ") + QString::number(number) + QStringLiteral(" - ") + description);
         RetryWait(number);
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 void ResetConduitDBErrorHandler()

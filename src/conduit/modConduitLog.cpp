@@ -5,6 +5,7 @@
 #include "core/zModLog.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/CodePage1252.h"
+#include "platform/vb/ErrorText.h"
 #include <QFile>
 #include <cerrno>
 #include <chrono>
@@ -145,41 +146,28 @@ void AppendUserLine(const QString &file, QStringView label, QStringView value = 
 
 void ConduitWriteLog(const QString &message)
 {
-    try {
+    // A lost log line must not stop the sync.
+    IgnoreErrors([&] {
         AppendLine(strLogFile, LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + strHotSyncUser + QStringLiteral(": ") + message);
-    } catch (...) {
-        // A lost log line must not stop the sync.
-    }
+    });
     AppendUserLog(message);
 }
 
 void AppendUserLog(const QString &message)
 {
-    try {
-        AppendUserLine(strUserLogFile, message);
-    } catch (...) {
-        // As above.
-    }
+    IgnoreErrors([&] { AppendUserLine(strUserLogFile, message); });   // as above
 }
 
 void AppendUserLog(QStringView label, QStringView value)
 {
-    try {
-        AppendUserLine(strUserLogFile, label, value);
-    } catch (...) {
-        // As above.
-    }
+    IgnoreErrors([&] { AppendUserLine(strUserLogFile, label, value); });   // as above
 }
 
 UserLogBatch::UserLogBatch() { UserLog().BeginBatch(); }
 
 UserLogBatch::~UserLogBatch()
 {
-    try {
-        UserLog().EndBatch();
-    } catch (...) {
-        // As above.
-    }
+    IgnoreErrors([] { UserLog().EndBatch(); });   // as above
 }
 
 void ConduitLog(const QString &message) { ConduitWriteLog(message); }

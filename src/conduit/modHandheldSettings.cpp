@@ -168,6 +168,7 @@ void UploadSettings()
         // Reported by the handheld as it refused it; a link or folder is never read or replaced.
         refused = true;
     } catch (...) {
+        // Any other failure to open it leaves no table to read: below, a new handheld.
     }
     if (refused) {
         ++lngSettingErrors;

@@ -2,6 +2,7 @@
 #include "conduit/modConduitGlobals.h"
 #include "conduit/modConduitLog.h"
 #include "conduit/modConduitStatus.h"
+#include "platform/vb/ErrorText.h"
 #include <memory>
 
 namespace tb {
@@ -16,10 +17,7 @@ constexpr int32_t kActivityError = 22;
 // The HotSync log is the user's view of the sync; losing an entry must not stop it.
 template <class F> void PassOver(F &&f)
 {
-    try {
-        f();
-    } catch (...) {
-    }
+    IgnoreErrors(f);
 }
 
 } // namespace

@@ -22,13 +22,8 @@ constexpr int kKeepUploadedDays = 90;
 // Rolls wsMain back to the level it had before the upload began, errors passed over.
 void RollbackTo(int level)
 {
-    while (wsMain->TransactionLevel() > level) {
-        try {
-            wsMain->Rollback();
-        } catch (...) {
-            return;
-        }
-    }
+    while (wsMain->TransactionLevel() > level)
+        if (!IgnoreErrorsOr(false, [] { wsMain->Rollback(); return true; })) return;
 }
 
 struct UploadRun {
@@ -137,11 +132,8 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
 
 void DeleteHandheldTable(const QString &table)
 {
-    try {
-        ConduitHotSyncDB().Delete(table);
-    } catch (...) {
-        // The line below is written either way.
-    }
+    // The line below is written either way.
+    IgnoreErrors([&] { ConduitHotSyncDB().Delete(table); });
     ConduitLogExtended(QStringLiteral("Deleted PDA file ") + table);
 }
 
@@ -246,11 +238,7 @@ void UploadPhysical() { RunUpload(QStringLiteral("Ze18Physical"), &HandlePhysica
 
 void ClearSyncLog()
 {
-    try {
-        ConduitHotSyncDB().Delete(QStringLiteral("Ze18SyncLog"));
-    } catch (...) {
-        return;
-    }
+    if (!IgnoreErrorsOr(false, [] { ConduitHotSyncDB().Delete(QStringLiteral("Ze18SyncLog")); return true; })) return;
     ConduitLogExtended(QStringLiteral("Deleted PDA file ") + QStringLiteral("Ze18SyncLog"));
 }
 

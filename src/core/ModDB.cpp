@@ -2,6 +2,7 @@
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "platform/system/Clock.h"
+#include "platform/vb/ErrorText.h"
 #include <QCoreApplication>
 #include <algorithm>
 #include <limits>
@@ -112,7 +113,8 @@ bool IsPermanentDBError(int32_t number)
 
 bool DBErrorHandler(int32_t number, const QString &description)
 {
-    try {
+    // The handler's own failure (a log line, the wait) means no retry: the caller reports the error.
+    return IgnoreErrorsOr(false, [&] {
         LastError &last = *LastDBError;
         if (IsPermanentDBError(number)) {
             RefuseLine(number, description);
@@ -133,9 +135,7 @@ bool DBErrorHandler(int32_t number, const QString &description)
         LogExtended(QStringLiteral("Multiuser error: ") + QString::number(number) + QStringLiteral(" - ") + description);
         RetryWait(number);
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 void DBRetrySucceeded()

@@ -81,10 +81,7 @@ void ReportFailure(const QString &message, const QString &title)
 // Closes the connection without touching the windows (used where OpenDB gives up).
 void CloseConnection()
 {
-    try {
-        dbMain.Close();
-    } catch (...) {
-    }
+    IgnoreErrors([] { dbMain.Close(); });
     dbMain = dao::Database();
     blnDBOpen = false;
     g_dbUse.Release();
@@ -618,15 +615,14 @@ void DeleteOldBackups(int16_t days)
 
 QString SelectDatabaseFile(const QString &initialFile, bool &cancelled)
 {
-    QString chosen;
-    try {
-        if (vb::PromptHandler *h = vb::CurrentPromptHandler())
-            chosen = h->OpenFileName(QStringLiteral("Select File"), initialFile,
-                                     QStringLiteral("Jet Access (*.MDB *.mdb);;Jet Backup (*.MDB_backup *.mdb_backup);;"
-                                                    "All Files (*)"));
-    } catch (...) {
-        chosen.clear();
-    }
+    // A file box that fails counts as cancelled.
+    const QString chosen = IgnoreErrorsOr(QString(), [&] {
+        vb::PromptHandler *h = vb::CurrentPromptHandler();
+        return h ? h->OpenFileName(QStringLiteral("Select File"), initialFile,
+                                   QStringLiteral("Jet Access (*.MDB *.mdb);;Jet Backup (*.MDB_backup *.mdb_backup);;"
+                                                  "All Files (*)"))
+                 : QString();
+    });
     if (chosen.isEmpty()) {
         cancelled = true;
         return initialFile;

@@ -14,6 +14,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workspace.h"
 #include "platform/system/Clock.h"
+#include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbError.h"
 #include "schema/Schema.h"
@@ -100,10 +101,7 @@ void LetEventsRun()
 // The progress bar is only a display: its failures never count as lost data.
 template <class F> void QuietProgress(F &&f)
 {
-    try {
-        f();
-    } catch (...) {
-    }
+    IgnoreErrors(f);
 }
 
 int32_t WholeNumber(const vb::Variant &v)
@@ -251,10 +249,7 @@ void CopyTable(dao::Database &src, dao::Database &dst, dao::Workspace &dstWs, co
             ++saved;
         } catch (const std::exception &e) {
             log.Error(e);             // the row is lost
-            try {
-                out.CancelUpdate();
-            } catch (...) {
-            }
+            IgnoreErrors([&] { out.CancelUpdate(); });
         }
         ++handled;
         QuietProgress([&] { SetStatusProgress(handled); });
@@ -451,10 +446,7 @@ int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &b
 {
     const int32_t startErrors = lngErrorCount;
     RecoveryLog log;
-    try {
-        ShowStatus(QStringLiteral("Performing database recovery"), QString(), QString());
-    } catch (...) {
-    }
+    IgnoreErrors([] { ShowStatus(QStringLiteral("Performing database recovery"), QString(), QString()); });
     LogHistory(QStringLiteral("Starting database recovery"));
     g_skippedColumns.clear();
     recoveryPath = RecoveryFilePath();
@@ -509,11 +501,10 @@ int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &b
     } catch (const std::exception &e) {
         log.Error(e);
     }
-    try {
+    IgnoreErrors([&] {
         dst.Close();
         src.Close();
-    } catch (...) {
-    }
+    });
     g_skippedColumns.clear();
     QFile::remove(RecoveryFilePath() + QStringLiteral(".source"));
     return lngErrorCount - startErrors;

@@ -11,7 +11,7 @@ class frmPhysical : public ScanListWindow {
     Q_OBJECT
 public:
     frmPhysical();
-    enum Col : int { colProductID = 0, colQty, colUnitCost, colListPrice, colProductName, colComment };
+    enum Column : int { colProductID = 0, colQty, colUnitCost, colListPrice, colProductName, colComment };
 
 protected:
     void FillLine(int row, dao::Recordset &product) override;

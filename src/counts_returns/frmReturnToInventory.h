@@ -11,7 +11,7 @@ class frmReturnToInventory : public ScanListWindow {
     Q_OBJECT
 public:
     frmReturnToInventory();
-    enum Col : int { colProductID = 0, colQty, colProductName, colVendorID, colVendorName, colReorderUnit };
+    enum Column : int { colProductID = 0, colQty, colProductName, colVendorID, colVendorName, colReorderUnit };
 
     void ProductSelected(const QString &ItemID, const QString &VendorID = QString(),
                          const QString &vendoruom = QString()) override;

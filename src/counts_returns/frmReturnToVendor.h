@@ -11,7 +11,7 @@ class frmReturnToVendor : public ScanListWindow {
     Q_OBJECT
 public:
     frmReturnToVendor();
-    enum Col : int { colProductID = 0, colQty, colProductName };
+    enum Column : int { colProductID = 0, colQty, colProductName };
 
     // 13. The vendor drop-down under the vendor box.
     void DropDownVendor();

@@ -9,6 +9,7 @@
 #include "platform/forms/Prompts.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Processes.h"
+#include "platform/vb/ErrorText.h"
 #include "winbase/ModMainForms.h"
 #include "core/AppServices.h"
 #include "core/ModMain.h"
@@ -155,16 +156,15 @@ void frmRestore::RefreshGrid()
     } catch (const std::exception &e) {
         LogError(QStringLiteral("Error in frmRestore RefreshGrid - ") + QString::fromLocal8Bit(e.what()));
     }
-    try {
+    IgnoreErrors([&] {
         grdData->SetTextMatrix(0, 0, QStringLiteral("File Name"));
         grdData->SetTextMatrix(0, 1, QStringLiteral("File Date"));
         grdData->SetTextMatrix(0, 2, QStringLiteral("File Size (K)"));
         grdData->SetTextMatrix(0, 3, QStringLiteral("Backup File"));
         grdData->SetColFormat(2, QStringLiteral("###,###,###,##0"));
         grdData->SetColHidden(3, true);
-    } catch (...) {
-    }
-    try {
+    });
+    IgnoreErrors([&] {
         if (grdData->Rows() > 1) {
             grdData->Select(1, 1);
             grdData->Sort(1, grid::SortOrder::Descending);
@@ -176,8 +176,7 @@ void frmRestore::RefreshGrid()
             grdData->Select(1, 0);   // the newest file, after the sort
             if (!grdData->RowIsVisible(grdData->Row())) grdData->ShowCell(grdData->Row(), 0);
         }
-    } catch (...) {
-    }
+    });
     grdData->SetRedraw(true);
     RowChanged();
     SetScreenMousePointer(vbDefault);
@@ -252,7 +251,7 @@ void frmRestore::RestoreNow()
 
 void frmRestore::cmdView_Click()
 {
-    try {
+    IgnoreErrors([&] {
         const int row = grdData->Row();
         if (row < 1 || row >= grdData->Rows()) return;
         const QString path = grdData->TextMatrix(row, 3);
@@ -260,8 +259,7 @@ void frmRestore::cmdView_Click()
         LogHistory(QStringLiteral("User viewed the backup file: ") + path);
         // Linux has no Notepad: the desktop's text viewer opens the file, given as one argument.
         sys::OpenDocument(path);
-    } catch (...) {
-    }
+    });
 }
 
 } // namespace tb

@@ -29,7 +29,7 @@ class frmKitEdit : public ScanListWindow, public ListRecord {
     Q_OBJECT
 public:
     frmKitEdit();
-    enum Col : int { colKitComponentID = 0, colProductID, colBarcode, colQty, colVendorID, colReorderUnit, colDateUpdated };
+    enum Column : int { colKitComponentID = 0, colProductID, colBarcode, colQty, colVendorID, colReorderUnit, colDateUpdated };
 
     void OpenedBy(const QString &callingWindow, bool keepOpen) override;
     void ShowItem(const QString &ItemID) override;

@@ -17,9 +17,9 @@ namespace tb {
 namespace dao { class Recordset; }
 
 struct RecordBox {
-    RecordBox(QString name, QString label, QString column, int limit, bool required, QString word = QString())
-        : name(std::move(name)), label(std::move(label)), column(std::move(column)), limit(limit), required(required),
-          word(std::move(word))
+    RecordBox(QString boxName, QString boxLabel, QString boxColumn, int boxLimit, bool isRequired, QString boxWord = QString())
+        : name(std::move(boxName)), label(std::move(boxLabel)), column(std::move(boxColumn)), limit(boxLimit),
+          required(isRequired), word(std::move(boxWord))
     {
     }
     QString name;     // "txt" + field; the first box is txtItemID

@@ -18,7 +18,7 @@ class frmPOAutoOrder : public forms::Form, public HeaderBar {
 public:
     frmPOAutoOrder();
 
-    enum Col : int {
+    enum Column : int {
         colProductID, colProductName, colOnHand, colMinimum, colPrior, colOrderUOM, colUnitSize, colQty,
         colUnitCost, colExtCost, colVendorID, colVendorName, kCols
     };

@@ -15,7 +15,7 @@ class frmPOAutoOrder2 : public forms::Form, public HeaderBar {
 public:
     frmPOAutoOrder2();
 
-    enum Col : int { colOrder, colPOID, colVendorID, colVendorName, colLines, colQty, colCost, kCols };
+    enum Column : int { colOrder, colPOID, colVendorID, colVendorName, colLines, colQty, colCost, kCols };
 
     bool OKPressed = false;
 

@@ -22,7 +22,7 @@ public:
     frmPOCreate();
 
     // The grid's columns.
-    enum Col : int {
+    enum Column : int {
         colProductID, colProductName, colOnHand, colMinimum, colPrior, colOrderUOM, colUnitSize, colQty,
         colUnitCost, colExtCost, colDetailID, kCols
     };

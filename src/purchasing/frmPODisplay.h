@@ -14,7 +14,7 @@ class frmPODisplay : public forms::Form, public HeaderBar, public POWindow {
 public:
     frmPODisplay();
 
-    enum Col : int {
+    enum Column : int {
         colProductID, colProductName, colOrderUOM, colUnitSize, colUnitCost, colQtyOrdered, colOrderCost,
         colQtyReceived, colReceiptCost, colDetailID, kCols
     };

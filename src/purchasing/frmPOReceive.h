@@ -20,7 +20,7 @@ public:
     frmPOReceive();
 
     // The grid's columns.
-    enum Col : int {
+    enum Column : int {
         colProductID, colProductName, colOrderUOM, colUnitSize, colUnitCost, colQtyOrdered, colOrderCost,
         colQtyReceived, colQtyBackordered, colReceiptCost, colDetailID, kCols
     };

@@ -2,6 +2,7 @@
 
 #include "core/ModSettings.h"
 #include "platform/system/Processes.h"
+#include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
 #include "winbase/ModMainForms.h"
 #include "platform/toolbar/StatusBar.h"
@@ -74,10 +75,7 @@ void frmLog::Form_Load()
 
 void frmLog::Form_Activate()
 {
-    try {
-        SetWindowState(vbNormal);
-    } catch (...) {
-    }
+    IgnoreErrors([&] { SetWindowState(vbNormal); });
     CenterInMDI(this);
 }
 
@@ -130,13 +128,12 @@ void frmLog::mnuClearScreenLog_Click()
 // Without one the user learns why nothing opened and where the file is.
 void frmLog::mnuViewLog_Click()
 {
-    try {
+    IgnoreErrors([&] {
         if (!sys::OpenTextFile(strLogFile))
             vb::MsgBox(QStringLiteral("No program is set up to show text files on this computer, so the log file cannot be "
                                       "opened.\r\n\r\nThe log file is:\r\n") + strLogFile,
                        vb::vbOKOnly + vb::vbInformation, QStringLiteral("View Log File"));
-    } catch (...) {
-    }
+    });
 }
 
 void frmLog::mnuDeleteLog_Click()

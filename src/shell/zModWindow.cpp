@@ -2,6 +2,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/system/SingleInstance.h"
+#include "platform/vb/ErrorText.h"
 #include "shell/frmMain.h"
 
 namespace tb {
@@ -13,19 +14,19 @@ QString ApplicationTitle() { return QStringLiteral("Tallybay"); }
 
 void BringMainWindowToFront()
 {
-    try {
+    IgnoreErrors([] {
         frmMain *main = forms::Forms::Instance<frmMain>();
         if (!main->IsLoaded()) return;
         if (main->WindowState() == forms::vbMinimized) main->SetWindowState(forms::vbNormal);
         main->raise();
         main->activateWindow();
-    } catch (...) {
-    }
+    });
 }
 
 bool ActivatePrevInstance()
 {
-    try {
+    // A failing check lets this copy run: refusing to start would be worse than two copies.
+    return IgnoreErrorsOr(false, [] {
         if (g_instance) return false;
         auto *instance = new sys::SingleInstance(ApplicationTitle());
         if (!instance->BecomePrimary()) {
@@ -34,10 +35,8 @@ bool ActivatePrevInstance()
         }
         QObject::connect(instance, &sys::SingleInstance::ActivationRequested, instance, &BringMainWindowToFront);
         g_instance = instance;
-    } catch (...) {
-        // A failing check lets this copy run: refusing to start would be worse than two copies.
-    }
-    return false;
+        return false;
+    });
 }
 
 void ReleaseSingleInstance()

@@ -144,6 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FailCase{"TextWithoutZero", QByteArray("abc"), 0, 9, &ReadText},
                       FailCase{"NegativePosition", QByteArray(8, '\0'), -1, 9, &ReadLong},
                       FailCase{"PositionNearTheLimit", QByteArray(8, '\0'), INT32_MAX - 2, 6, &ReadLong}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tc) { return std::string(tc.param.name); });
 
 } // namespace

@@ -147,7 +147,7 @@ TEST_F(DBSafetyTest, ANormalOpenRemovesTheWorkFilesOfInterruptedRuns)
 INSTANTIATE_TEST_SUITE_P(Operations, KillAtTheReplaceStep,
                          ::testing::Values(KillCase{"compact", "compact.mdb"}, KillCase{"update", "Recover.mdb"},
                                            KillCase{"recover", "Recover.mdb"}),
-                         [](const auto &info) { return std::string(info.param.operation); });
+                         [](const auto &tc) { return std::string(tc.param.operation); });
 
 // ---- the database missing, a finished work file beside the program ----
 
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingCase{"RecoveryFileRestored", "Recover.mdb", true, vb::vbYes, true},
                       MissingCase{"UserDeclines", "compact.mdb", true, vb::vbNo, false},
                       MissingCase{"UnfinishedFileIsNotOffered", "Recover.mdb", false, 0, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tc) { return std::string(tc.param.name); });
 
 // ---- another workstation has the database open ----
 

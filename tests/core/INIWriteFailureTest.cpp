@@ -116,6 +116,6 @@ INSTANTIATE_TEST_SUITE_P(Faults, INIWriteFailure,
                                            FaultCase{"SyncError", FailingLayer::Fault::SyncFails},
                                            FaultCase{"CloseReportsLostWrite", FailingLayer::Fault::CloseFails},
                                            FaultCase{"RenameRefused", FailingLayer::Fault::RenameFails}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &tc) { return std::string(tc.param.name); });
 
 } // namespace

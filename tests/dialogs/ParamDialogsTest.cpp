@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{"BillableOnlyEveryTime", [] { return Billable(1); }, 1, "Billable Only", -1, -1},
                       FlagCase{"BillableBoth", [] { return Billable(0); }, 0, "Billable Only", 0, 1},
                       FlagCase{"NonBillable", [] { return Billable(-1); }, -1, "Billable Only", 2, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tc) { return std::string(tc.param.name); });
 
 TEST_F(ParamDialogsTest, BillableStaysLoadedAndOpensOnBillableOnlyAgain)
 {

@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"Exit", [](frmSelectItemModal *m) { test::Click(m->cmdCancel); }, true, ""},
                       ExitCase{"Escape", [](frmSelectItemModal *m) { test::PressKey(m->grdData, Qt::Key_Escape); }, true, ""},
                       ExitCase{"CloseBox", [](frmSelectItemModal *m) { m->close(); }, true, ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tc) { return std::string(tc.param.name); });
 
 // A caller asks for a product; the user types the first characters of its ID (or scans it with the
 // wedge scanner, which types it and presses Enter) and takes the row the list jumped to.

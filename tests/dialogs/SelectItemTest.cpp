@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"ReceiveSelect", 3, "frmPOReceiveproduct", 2, "cmdSave", {"5 ProductSelected(P-002,,)"}},
         CallCase{"ReceiveExit", 3, "frmPOReceiveproduct", 2, "cmdCancel", {}},
         CallCase{"ProductAddNew", 3, "frmPOReceiveproduct", 2, "cmdAdd", {"ShowItem(,,) for frmporeceiveproduct"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tc) { return std::string(tc.param.name); });
 
 TEST_F(SelectItemTest, AnUnknownTagIsReportedAndThePickerStays)
 {

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StockMovementTest, ::testing::Values(
     Movement{"change_down_below_zero", 2.0, vb::Null, [] { return CreateOnHandQtyAdjustmentChange(P1, -4, QString()); }, adjPhysicalInventory, -4, 2, -2},
     Movement{"replace_null_stock", vb::Null, vb::Null, [] { return CreateOnHandQtyAdjustmentReplace(P1, 5, QString()); }, adjPhysicalInventory, 5, 0, 5},
     Movement{"replace_same_count", 6.0, vb::Null, [] { return CreateOnHandQtyAdjustmentReplace(P1, 6, QString()); }, adjPhysicalInventory, 0, 6, 6}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tc) { return std::string(tc.param.name); });
 
 TEST_F(LedgerTest, EachTypeFillsItsColumnsAndNoTextColumnIsNull)
 {

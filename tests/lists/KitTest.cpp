@@ -43,15 +43,15 @@ protected:
         sys::SetClock(nullptr);
     }
     // A stored kit and its lines: "product qty" each, keys from firstKey on.
-    void StoreKit(int kit, const QString &name, const QStringList &lines, int firstKey)
+    void StoreKit(int kitID, const QString &name, const QStringList &lines, int firstKey)
     {
         database.Db().Execute("INSERT INTO Ze18Kits (KitID, KitName, KitDescription) VALUES (?, ?, 'stored')",
-                              {kit, name});
+                              {kitID, name});
         for (const QString &line : lines) {
             const QStringList part = line.split(' ');
             database.Db().Execute("INSERT INTO Ze18KitComponents (KitComponentID, KitID, ProductID, Qty, DateUpdated) "
                                   "VALUES (?, ?, ?, ?, '2020-01-01 00:00:00')",
-                                  {firstKey++, kit, part[0], part[1].toDouble()});
+                                  {firstKey++, kitID, part[0], part[1].toDouble()});
         }
     }
     // The list opened and the editor opened from it by the button (New, or Edit or Duplicate of

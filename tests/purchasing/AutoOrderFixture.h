@@ -11,8 +11,8 @@ namespace tb::test {
 
 class AutoOrderTest : public ReceiveTest {
 protected:
-    using ACol = frmPOAutoOrder::Col;
-    using DCol = frmPOAutoOrder2::Col;
+    using ACol = frmPOAutoOrder::Column;
+    using DCol = frmPOAutoOrder2::Column;
     struct Item {
         const char *id, *name;
         double onHand, minimum;

@@ -13,7 +13,7 @@
 using namespace tb;
 using namespace tb::forms;
 using tb::test::Match;
-using DCol = frmPODisplay::Col;
+using DCol = frmPODisplay::Column;
 
 namespace {
 

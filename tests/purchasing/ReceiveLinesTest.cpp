@@ -9,7 +9,7 @@
 using namespace tb;
 using namespace tb::forms;
 using tb::test::Match;
-using Col = frmPOReceive::Col;
+using Col = frmPOReceive::Column;
 
 namespace {
 

@@ -11,7 +11,7 @@
 using namespace tb;
 using namespace tb::forms;
 using tb::test::Match;
-using Col = frmPOReceive::Col;
+using Col = frmPOReceive::Column;
 
 namespace {
 

@@ -6,7 +6,7 @@
 using namespace tb;
 using namespace tb::forms;
 using tb::test::Match;
-using Col = frmPOCreate::Col;
+using Col = frmPOCreate::Column;
 
 namespace {
 

@@ -74,14 +74,14 @@ TEST_F(DialogTest, QuantitiesAreCheckedAndRounded)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
-        frmROProductQty *d = Run([&](frmROProductQty *d) {
-            d->txtQty->SetText(QString::fromLatin1(c.typed));   // blanks cannot be typed: the mask drops them
+        frmROProductQty *d = Run([&](frmROProductQty *dlg) {
+            dlg->txtQty->SetText(QString::fromLatin1(c.typed));   // blanks cannot be typed: the mask drops them
             if (c.message) prompts.ExpectMsgBox(QString::fromLatin1(c.title), QString::fromLatin1(c.message));
-            test::PressKey(d->txtQty, Qt::Key_Return);
+            test::PressKey(dlg->txtQty, Qt::Key_Return);
             prompts.Verify();
             if (c.message) {
-                EXPECT_TRUE(d->Shown()) << "a refused value keeps the dialog up";
-                d->cmdCancel->ClickByUser();
+                EXPECT_TRUE(dlg->Shown()) << "a refused value keeps the dialog up";
+                dlg->cmdCancel->ClickByUser();
             }
         });
         EXPECT_EQ(d->OKPressed, c.message == nullptr);
@@ -95,27 +95,27 @@ TEST_F(DialogTest, QuantitiesAreCheckedAndRounded)
 
 TEST_F(DialogTest, AnUnknownLocationIsRefusedOnLeavingTheBoxAndOnEnter)
 {
-    frmROProductQty *d = Run([&](frmROProductQty *d) {
-        Type(d->txtUseLocationID, QStringLiteral("b2"));
-        d->txtQty->SetFocus();
+    frmROProductQty *d = Run([&](frmROProductQty *dlg) {
+        Type(dlg->txtUseLocationID, QStringLiteral("b2"));
+        dlg->txtQty->SetFocus();
         test::ProcessEvents();
-        EXPECT_EQ(d->txtUseLocationID->Text(), "B2") << "spelled as stored";
-        EXPECT_EQ(d->lblUseLocationName->Caption(), "Bay 2");
+        EXPECT_EQ(dlg->txtUseLocationID->Text(), "B2") << "spelled as stored";
+        EXPECT_EQ(dlg->lblUseLocationName->Caption(), "Bay 2");
 
-        Type(d->txtUseLocationID, QStringLiteral("ZZ"));
+        Type(dlg->txtUseLocationID, QStringLiteral("ZZ"));
         prompts.ExpectMsgBox("Invalid Location", "Invalid usage location ID.");
-        d->txtQty->SetFocus();
+        dlg->txtQty->SetFocus();
         test::ProcessEvents();
-        EXPECT_EQ(d->txtUseLocationID->Text(), "");
-        EXPECT_EQ(d->lblUseLocationName->Caption(), "");
+        EXPECT_EQ(dlg->txtUseLocationID->Text(), "");
+        EXPECT_EQ(dlg->lblUseLocationName->Caption(), "");
 
-        Type(d->txtUseLocationID, QStringLiteral("ZZ"));
+        Type(dlg->txtUseLocationID, QStringLiteral("ZZ"));
         prompts.ExpectMsgBox("Invalid Information", "The usage location is not valid");
-        test::PressKey(d->txtUseLocationID, Qt::Key_Return);
+        test::PressKey(dlg->txtUseLocationID, Qt::Key_Return);
         prompts.Verify();
-        EXPECT_TRUE(d->Shown());
-        d->txtUseLocationID->SetText(QString());
-        d->cmdSave->Press();
+        EXPECT_TRUE(dlg->Shown());
+        dlg->txtUseLocationID->SetText(QString());
+        dlg->cmdSave->Press();
     });
     EXPECT_TRUE(d->OKPressed);
     EXPECT_EQ(d->UseLocationID, "") << "no location is a valid choice";
@@ -125,17 +125,17 @@ TEST_F(DialogTest, AnUnknownLocationIsRefusedOnLeavingTheBoxAndOnEnter)
 // code): the message closes, the dialog stays up under no other box, its location box focused.
 TEST_F(DialogTest, EnterOnTheInvalidLocationMessageClosesThatMessageOnly)
 {
-    frmROProductQty *d = Run([&](frmROProductQty *d) {
-        Type(d->txtUseLocationID, QStringLiteral("ZZ"));
+    frmROProductQty *d = Run([&](frmROProductQty *dlg) {
+        Type(dlg->txtUseLocationID, QStringLiteral("ZZ"));
         test::RealPrompts boxes;
         boxes.Answer("Invalid Location");
-        d->txtQty->SetFocus();
+        dlg->txtQty->SetFocus();
         test::ProcessEvents();
         EXPECT_EQ(boxes.Texts(), QStringList{"Invalid usage location ID."});
-        EXPECT_TRUE(d->Shown());
-        EXPECT_EQ(QApplication::activeModalWidget(), d) << "no box left over the dialog";
-        EXPECT_EQ(d->ActiveWidget(), d->txtUseLocationID);
-        d->cmdCancel->ClickByUser();
+        EXPECT_TRUE(dlg->Shown());
+        EXPECT_EQ(QApplication::activeModalWidget(), dlg) << "no box left over the dialog";
+        EXPECT_EQ(dlg->ActiveWidget(), dlg->txtUseLocationID);
+        dlg->cmdCancel->ClickByUser();
     });
     EXPECT_FALSE(d->OKPressed);
 }

@@ -18,7 +18,7 @@ class ProductEditorDouble : public Form, public RecordEditor, public ModeWindow 
 public:
     ProductEditorDouble() : Form(QStringLiteral("frmProductEdit")) { SetMDIChild(true); }
     void ShowItem(const QString &itemID, const QString &, const QString &) override { shownID = itemID; }
-    void SetWindowMode(int mode) override { this->mode = mode; }
+    void SetWindowMode(int windowMode) override { mode = windowMode; }
     void Save(const QString &productID)
     {
         if (chkActive->Value() == 1)

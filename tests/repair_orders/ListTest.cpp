@@ -75,11 +75,11 @@ protected:
     }
     // A line at a list price of its own.
     void AddPricedLine(int32_t detailID, const QString &roid, int32_t bill, const QString &product, float qty,
-                       const vb::Variant &list)
+                       const vb::Variant &listPrice)
     {
         database.Db().Execute(QStringLiteral("INSERT INTO Ze18RODetail (RODetailID, ROID, BillID, ProductID, ProductName, "
                                              "Qty, ProductList, Billable, TechID) VALUES (?, ?, ?, ?, 'Name', ?, ?, -1, 'T1')"),
-                              {detailID, roid, bill, product, qty, list});
+                              {detailID, roid, bill, product, qty, listPrice});
     }
     int Headers(const QString &roid) { return Count("Ze18ROHeader", roid); }
     int Lines(const QString &roid) { return Count("Ze18RODetail", roid); }

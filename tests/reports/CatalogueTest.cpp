@@ -202,7 +202,7 @@ const PromptCase kPromptCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, PromptPaths, ::testing::ValuesIn(kPromptCases),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         [](const auto &tc) { return std::string(tc.param.label); });
 
 TEST_F(CatalogueTest, NoRowOrAnUnknownIdIsReported)
 {

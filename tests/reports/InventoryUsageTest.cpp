@@ -202,7 +202,7 @@ const ShareCase kShareCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Shares, UsageShares, ::testing::ValuesIn(kShareCases),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         [](const auto &tc) { return std::string(tc.param.label); });
 
 TEST_F(UsagePercentageTest, TheCalculationRunsUnderTheStatusWindowBeforeTheReport)
 {

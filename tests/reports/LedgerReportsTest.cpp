@@ -129,7 +129,7 @@ const ModeCase kModes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, PhysicalModes, ::testing::ValuesIn(kModes),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         [](const auto &tc) { return std::string(tc.param.label); });
 
 TEST_F(LedgerReportsTest, CabinetEventsOfADayWithTheirTime)
 {

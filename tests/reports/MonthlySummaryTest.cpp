@@ -95,7 +95,7 @@ const MonthCase kMonths[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Months, MonthPeriods, ::testing::ValuesIn(kMonths),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         [](const auto &tc) { return std::string(tc.param.label); });
 
 TEST_F(MonthlySummaryTest, LinesGroupsAndTotalsAgreeWithTheLedger)
 {

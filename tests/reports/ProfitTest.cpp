@@ -248,7 +248,7 @@ const VendorCase kVendorCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Vendor, VendorProfitChoices, ::testing::ValuesIn(kVendorCases),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         [](const auto &tc) { return std::string(tc.param.label); });
 
 TEST_F(VendorProfitTest, BothListsBillableRowsFirstInProductIDOrderAndCountsOnlyThePeriod)
 {

@@ -43,11 +43,11 @@ protected:
         Bill("7004", 1, 99, "2024-03-25 08:00:00", "2024-04-01 00:00:00");
         AddROLine("7004", 1, "10", 1, 5.0, 8.0, true, "Hood", "T02");
     }
-    void Bill(const QString &ro, int32_t bill, int32_t status, const QString &roDate, const QString &printed)
+    void Bill(const QString &ro, int32_t bill, int32_t status, const QString &roDate, const QString &datePrinted)
     {
         AddROHeader(ro, bill, status);
         Sql("UPDATE Ze18ROHeader SET RODate = ?, DatePrinted = ? WHERE ROID = ? AND BillID = ?",
-            {roDate, printed.isEmpty() ? vb::Variant(vb::Null) : vb::Variant(printed), ro, bill});
+            {roDate, datePrinted.isEmpty() ? vb::Variant(vb::Null) : vb::Variant(datePrinted), ro, bill});
     }
     QString Pdf(const QString &prefix) { return PdfText(strReportPDFPath + "/" + prefix + stamp + ".pdf"); }
 };
@@ -194,7 +194,7 @@ const TechCase kTechCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Tech, TechReports, ::testing::ValuesIn(kTechCases),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         [](const auto &tc) { return std::string(tc.param.label); });
 
 TEST_F(TechUsageTest, DetailShowsQuantitiesUnitCostsAndRoundedLinesWithTheBlankTechnicianFirst)
 {

@@ -94,7 +94,7 @@ const SelectionCase kSelections[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Choices, ValuationSelection, ::testing::ValuesIn(kSelections),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         [](const auto &tc) { return std::string(tc.param.label); });
 
 struct NumberCase {
     const char *label;
@@ -129,7 +129,7 @@ const NumberCase kNumbers[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ValuationNumbers, ::testing::ValuesIn(kNumbers),
-                         [](const auto &info) { return std::string(info.param.label); });
+                         [](const auto &tc) { return std::string(tc.param.label); });
 
 TEST_F(ValuationTest, ByIncludedPrintsTheIncludedGroupFirstWithTheShopsOwnSums)
 {

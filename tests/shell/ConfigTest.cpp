@@ -113,7 +113,7 @@ TEST_F(ConfigTest, EverySettingFillsItsControlAndSavesBack)
     Click(w->cmdSave);
     EXPECT_FALSE(w->IsLoaded());
 
-    const struct { const char *section, *key, *want; uint8_t record; } saved[] = {
+    const struct { const char *section, *key, *want; uint8_t record; } savedSettings[] = {
         {"ROPrintFormat", "Shop", "0", bytROShop}, {"ROPrintFormat", "Suplement", "1", bytROSuplement},
         {"ROPrintFormat", "JobCost", "0", bytROJobCost}, {"BARCODE", "Size", "0", bytBarcodeSize},
         {"Log", "Extended", "0", bytExtendedLog}, {"PrintHardCopy", "ROHardCopy", "1", bytROHardCopy},
@@ -125,7 +125,7 @@ TEST_F(ConfigTest, EverySettingFillsItsControlAndSavesBack)
         {"RequireLogIN", "ProdMain", "1", bytReqLoginProdMain}, {"RequireLogIN", "Report", "1", bytReqLoginReport},
         {"ShowButtons", "ShowQuote", "0", bytShowQuote}, {"ShowButtons", "ShowTechInvoice", "0", bytShowTechInvoice},
     };
-    for (const auto &s : saved) {
+    for (const auto &s : savedSettings) {
         EXPECT_EQ(Value(s.section, s.key), s.want) << s.section << "/" << s.key;
         EXPECT_EQ(QString::number(s.record), s.want) << s.section << "/" << s.key;
     }

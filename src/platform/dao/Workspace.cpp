@@ -1,5 +1,6 @@
 #include "platform/dao/Workspace.h"
 #include "platform/dao/Connection.h"
+#include "platform/vb/ErrorText.h"
 #include <algorithm>
 
 namespace tb::dao {
@@ -38,7 +39,7 @@ void Workspace::BeginTrans()
             c->Begin();
         } catch (...) {
             for (const auto &b : begun)
-                if (auto bc = b.lock()) { try { bc->Rollback(); } catch (...) {} }
+                if (auto bc = b.lock()) IgnoreErrors([&] { bc->Rollback(); });
             throw;
         }
         begun.push_back(c);

@@ -460,7 +460,7 @@ void ComboBox::SetListIndex(int i)
 }
 
 long ComboBox::ItemData(int index) const { return itemData(index).toLongLong(); }
-void ComboBox::SetItemData(int index, long data) { setItemData(index, QVariant::fromValue<qlonglong>(data)); }
+void ComboBox::SetItemData(int index, long value) { setItemData(index, QVariant::fromValue<qlonglong>(value)); }
 
 void ComboBox::SetText(const QString &t)
 {
@@ -531,10 +531,10 @@ long ListBox::ItemData(int index) const
     return i ? i->data(Qt::UserRole).toLongLong() : 0;
 }
 
-void ListBox::SetItemData(int index, long data)
+void ListBox::SetItemData(int index, long value)
 {
     if (QListWidgetItem *i = item(index))
-        i->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(data));
+        i->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(value));
 }
 
 bool ListBox::Selected(int index) const

@@ -257,7 +257,7 @@ public:
     int ListIndex() const { return currentIndex(); }
     void SetListIndex(int i);        // -1 selects nothing; fires Click when it changes
     long ItemData(int index) const;
-    void SetItemData(int index, long data);
+    void SetItemData(int index, long value);
     int NewIndex() const { return newIndex_; }
     QString Text() const { return currentText(); }
     void SetText(const QString &t);  // DropdownList: selects the matching item, as VB does
@@ -286,7 +286,7 @@ public:
     int ListIndex() const { return currentRow(); }
     void SetListIndex(int i);
     long ItemData(int index) const;
-    void SetItemData(int index, long data);
+    void SetItemData(int index, long value);
     bool Selected(int index) const;
     void SetSelected(int index, bool s);
     void SetMultiSelect(bool m);

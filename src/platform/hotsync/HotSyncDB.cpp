@@ -1,6 +1,7 @@
 #include "platform/hotsync/HotSyncDB.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/CodePage1252.h"
+#include "platform/vb/ErrorText.h"
 #include <QFileInfo>
 
 namespace tb::hotsync {
@@ -18,11 +19,8 @@ RecordAdapter::RecordAdapter(HandheldFolder device, QString fileName, PdbFile fi
 
 RecordAdapter::~RecordAdapter()
 {
-    try {
-        Close();
-    } catch (...) {
-        // Nothing can be reported from here; callers that need to know call Close themselves.
-    }
+    // Nothing can be reported from here; callers that need to know call Close themselves.
+    IgnoreErrors([this] { Close(); });
 }
 
 int32_t RecordAdapter::RecordCount() const { return int32_t(file_.Records.size()); }

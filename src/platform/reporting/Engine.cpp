@@ -5,6 +5,7 @@
 #include "platform/reporting/OutputFormat.h"
 #include "platform/reporting/TextFit.h"
 #include "platform/dao/DaoError.h"
+#include "platform/vb/ErrorText.h"
 #include "platform/vb/VbError.h"
 #include <QFontMetricsF>
 #include <algorithm>
@@ -118,11 +119,8 @@ void Engine::Execute()
         L.running_ = false;
         const vb::Error err = CurrentError();
         bool cancel = false;
-        try {
-            L.ActiveReport_Error(err.Number, err.Description, 0, L.Name(), QString(), 0, cancel);
-        } catch (...) {
-            // The Error event's own failures change nothing of the run's outcome.
-        }
+        // The Error event's own failures change nothing of the run's outcome.
+        IgnoreErrors([&] { L.ActiveReport_Error(err.Number, err.Description, 0, L.Name(), QString(), 0, cancel); });
         throw ReportedError(err.Number, err.Description);
     }
 }

@@ -27,4 +27,15 @@ void IgnoreErrors(F &&fn) noexcept
     }
 }
 
+// The same for a step that gives a value: what fn returns, or fallback when it throws.
+template <class T, class F>
+T IgnoreErrorsOr(T fallback, F &&fn) noexcept
+{
+    try {
+        return fn();
+    } catch (...) {
+        return fallback;
+    }
+}
+
 } // namespace tb

@@ -87,7 +87,7 @@ public:
     grid::FlexGrid *grdData = nullptr;
 
     // Grid columns.
-    enum Col : int {
+    enum Column : int {
         colDetailID = 0, colProductID, colLocationID, colQty, colOnHand, colList, colExt, colBillable, colTechID,
         colProductName, colCount
     };

@@ -129,7 +129,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Dao, PromisedCases, ::testing::ValuesIn(kCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &tc) { return std::string(tc.param.name); });
 
 TEST_F(PromisedBehaviourTest, ChunkedRecordsetsReadRowsAsTheyAreReached)
 {

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       rs(QStringLiteral("ProductName")) = QStringLiteral("short") + QChar(0);
                       rs.Update();
                   }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tc) { return std::string(tc.param.name); });
 
 TEST_F(DaoTest, LengthCountsCharactersOfTheWholeValue)
 {

@@ -152,7 +152,7 @@ TEST_P(BoundRefusedEdit, KeepsTheOldValueAndRaisesFromValidateEdit)
 INSTANTIATE_TEST_SUITE_P(Cases, BoundRefusedEdit,
                          ::testing::Values(Refusal{"TooLongForText25", "Twenty-six characters long", false, dao::errFieldTooSmall},
                                            Refusal{"DeletedByAnotherConnection", "Filler", true, dao::errRecordDeleted}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &tc) { return std::string(tc.param.name); });
 
 TEST_F(BoundWriteBackTest, RemoveItemDeletesTheRecordAndTheRowIsTheCurrentRecord)
 {

@@ -132,7 +132,7 @@ TEST_P(DamagedFile, IsRefusedWithItsOwnFault)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DamagedFile, ::testing::ValuesIn(kDamages),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &tc) { return std::string(tc.param.name); });
 
 TEST(PdbFile, UnexpectedTypeAndCreatorAreNamed)
 {
