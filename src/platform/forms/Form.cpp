@@ -931,10 +931,16 @@ void Forms::FormGone(Form *f, bool fireDeactivate)
     if (!fireDeactivate)
         r.active = nullptr;
     SetActive(next);
-    // A child taking over asks for the main window's activation in SetFocus, so a window of its
-    // own that had the keyboard (a drop-down list, a prompt) hands it back there.
-    if (next)
-        next->SetFocus();
+    if (!next)
+        return;
+    // A modeless window of its own (a drop-down list) had the keyboard: when it goes, the keyboard
+    // goes back to the main window with the child taking over, as a window manager would give it
+    // back (without one nothing would). A modal dialog's caller takes over by itself.
+    MDIForm *mdi = r.mdiParent;
+    if (!f->MDIChild() && !f->IsShownModal() && next->InMDIArea() && mdi && !mdi->isActiveWindow() &&
+        !QApplication::activeModalWidget())
+        mdi->activateWindow();
+    next->SetFocus();
 }
 
 void Forms::Reset()
