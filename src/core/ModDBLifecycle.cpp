@@ -194,6 +194,8 @@ void RemoveStaleWorkFiles()
     } files[] = {{CompactWorkFile(), false},
                  {recovery, true},
                  {recovery + QStringLiteral(".source"), false},
+                 {PartFileName(recovery), false},
+                 {PartFileName(strDBFile), false},
                  {MigrationWorkFile(), false},
                  {PartFileName(RestoreWorkFile(strDBFile)), false}};
     for (const auto &f : files) {
