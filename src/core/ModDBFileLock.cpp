@@ -4,7 +4,9 @@
 #include "platform/system/Clock.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace tb {
@@ -22,6 +25,8 @@ constexpr off_t kUseLockByte = 0x40000000 + 0x300;
 
 // Marks a finished work file (PRAGMA user_version): "TB" and 1.
 constexpr int kCompleteMark = 0x54420001;
+// Marks a recovery file kept for inspection: "TB" and 2.
+constexpr int kKeptMark = 0x54420002;
 
 bool SameFile(int fd, const QString &path)
 {
@@ -119,6 +124,49 @@ void CopyFileContents(int source, const QString &target)
 }
 
 } // namespace
+
+bool HoldForUse(int fd)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kUseLockByte;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+namespace {
+
+bool FolderReadOnly(const QString &folder)
+{
+    const QByteArray f = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    struct stat st {};
+    struct statvfs vfs {};
+    if (::stat(f.constData(), &st) != 0) return false;     // a missing folder is another fault
+    if ((st.st_mode & 0222) == 0) return true;
+    if (::statvfs(f.constData(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY)) return true;
+    return ::access(f.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
+} // namespace
+
+QString ReadOnlyFolderText(const QString &folder)
+{
+    const QString dir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (!FolderReadOnly(dir)) return QString();
+    return QStringLiteral("The folder '") + dir + QStringLiteral("' is read-only.");
+}
+
+QString ReadOnlyText(const QString &path)
+{
+    const QFileInfo info(path);
+    struct stat st {};
+    const QByteArray p = QFile::encodeName(path);
+    if (::stat(p.constData(), &st) == 0 &&
+        ((st.st_mode & 0222) == 0 || (::access(p.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS))))
+        return QStringLiteral("The file '") + info.absoluteFilePath() + QStringLiteral("' is read-only.");
+    return ReadOnlyFolderText(info.absolutePath());
+}
 
 QString FileInUseText(const QString &path)
 {
@@ -266,6 +314,72 @@ void ClearWorkFileMark(const QString &databaseFile)
         return;
     }
     sqlite3_exec(db.db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
+}
+
+void MarkWorkFileKept(const QString &workFile)
+{
+    RawDb db;
+    if (sqlite3_open_v2(QFile::encodeName(workFile).constData(), &db.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
+    sqlite3_exec(db.db, ("PRAGMA user_version = " + QByteArray::number(kKeptMark)).constData(), nullptr, nullptr, nullptr);
+}
+
+bool IsKeptWorkFile(const QString &workFile)
+{
+    if (!QFileInfo(workFile).isFile()) return false;
+    RawDb db;
+    if (sqlite3_open_v2(QFile::encodeName(workFile).constData(), &db.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return false;
+    try {
+        return PragmaNumber(db.db, "PRAGMA user_version") == kKeptMark;
+    } catch (const dao::Error &) {
+        return false;
+    }
+}
+
+bool IsWholeProgramDatabase(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray h = f.read(100);
+    const qint64 size = f.size();
+    f.close();
+    if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return false;
+    auto u8 = [&](int at) { return uint32_t(uint8_t(h[at])); };
+    auto u32 = [&](int at) { return u8(at) << 24 | u8(at + 1) << 16 | u8(at + 2) << 8 | u8(at + 3); };
+    const uint32_t rawPage = u8(16) << 8 | u8(17);
+    const qint64 pageSize = rawPage == 1 ? 65536 : rawPage;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size < pageSize || size % pageSize != 0) return false;
+    // The page count in the header is only valid while its "valid for" number matches the change
+    // counter; a file it counts more pages for was cut short.
+    if (u32(92) == u32(24) && u32(28) != 0 && qint64(u32(28)) * pageSize > size) return false;
+    RawDb db;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return false;
+    try {
+        return PragmaNumber(db.db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'Ze18Version' "
+                                   "COLLATE NOCASE") == 1;
+    } catch (const dao::Error &) {
+        return false;
+    }
+}
+
+QString IntegrityProblems(const QString &path, int lines)
+{
+    RawDb db;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db.db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) return QString::fromUtf8(db.db ? sqlite3_errmsg(db.db) : sqlite3_errstr(rc));
+    sqlite3_stmt *stmt = nullptr;
+    rc = sqlite3_prepare_v2(db.db, "PRAGMA integrity_check(100)", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return QString::fromUtf8(sqlite3_errmsg(db.db));
+    QStringList found;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const QString line = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        if (line == QLatin1String("ok")) break;
+        if (found.size() < lines) found << line;
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE && found.isEmpty()) found << QString::fromUtf8(sqlite3_errmsg(db.db));
+    sqlite3_finalize(stmt);
+    return found.join(QLatin1Char('\n'));
 }
 
 bool IsCompleteWorkFile(const QString &workFile)

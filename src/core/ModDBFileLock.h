@@ -21,6 +21,18 @@ constexpr int kErrFileInUse = 3045;
 // "Could not use '<path>'; file already in use."
 QString FileInUseText(const QString &path);
 
+// Holds the use lock exclusively through `fd` (open for writing), for as long as it stays open:
+// a file being written (a backup's work file) is left alone by a clean-up that probes the lock.
+bool HoldForUse(int fd);
+
+// When `path` cannot be changed because the file itself is read-only (no write permission, the
+// stand-in for the read-only attribute) or its folder is (no write permission, or a read-only
+// file system): "The file '<path>' is read-only." or "The folder '<folder>' is read-only.";
+// empty when both can be written. A replace needs both.
+QString ReadOnlyText(const QString &path);
+// The same for a folder that a new file is to be made in.
+QString ReadOnlyFolderText(const QString &folder);
+
 class DBUseLock {
 public:
     DBUseLock() = default;
@@ -73,5 +85,18 @@ void ClearWorkFileMark(const QString &databaseFile);
 // The file is a complete work file of this program: marked, a sound SQLite database, and holding
 // the version table.
 bool IsCompleteWorkFile(const QString &workFile);
+// A recovery file that an update kept for a look at what went wrong: never offered back, never
+// removed by the start's clean-up. Any other recovery file is a stale one.
+void MarkWorkFileKept(const QString &workFile);
+bool IsKeptWorkFile(const QString &workFile);
+
+// A whole database file of this program, by a quick look that does not read its tables: the
+// SQLite header, a length that holds every page the header counts, and a readable schema with the
+// version table. An empty or cut-off copy, or another program's file, is not one.
+bool IsWholeProgramDatabase(const QString &path);
+
+// "PRAGMA integrity_check" of a file: empty when it passes, else its first findings (at most
+// `lines`), one per line. A file that cannot even be opened gives the engine's reason.
+QString IntegrityProblems(const QString &path, int lines = 5);
 
 } // namespace tb

@@ -44,9 +44,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 DBUseLock g_dbUse;
 // How long an open waits for another workstation's maintenance operation to let go of the file.
 constexpr int kUseLockWaitMs = 5000;
-// A compaction rebuilds the file only when this share of its pages is free; below it a page copy
-// gives the same file at a fraction of the cost.
-constexpr double kRebuildFreeShare = 0.25;
 
 QString ErrorText(const std::exception &e)
 {
@@ -60,6 +57,13 @@ int ErrorNumber(const std::exception &e)
     if (auto *d = dynamic_cast<const dao::Error *>(&e)) return d->Number;
     if (auto *v = dynamic_cast<const vb::Error *>(&e)) return v->Number;
     return 0;
+}
+
+// The engine cannot read the file as a database: damaged pages, a cut-off file, junk.
+bool IsDamagedError(const std::exception &e)
+{
+    const int n = ErrorNumber(e);
+    return n == dao::errCorrupt || n == dao::errUnrecognizedFormat;
 }
 
 // Lets repaint and timer events run; user input waits, so no second operation can start while
@@ -96,16 +100,18 @@ bool IsProgramDatabase()
     return rs.Fields(0).Value().ToLong() > 0;
 }
 
-// The database is missing: a complete work file of a compact or recovery that was stopped before
-// it could put the file in place is offered back instead of a new, empty database.
+// The database is missing: a complete work file of a compact, recovery or restore that was stopped
+// before it could put the file in place is offered back instead of a new, empty database.
 bool OfferWorkFileBack()
 {
-    for (const QString &work : {CompactWorkFile(), RecoveryFilePath()}) {
-        if (!IsCompleteWorkFile(work)) continue;
+    const QString restoring = RestoreWorkFile(strDBFile);
+    for (const QString &work : {CompactWorkFile(), RecoveryFilePath(), restoring}) {
+        // A restore's copy gets its name only once it is whole; it carries no mark of its own.
+        if (work == restoring ? !IsWholeProgramDatabase(work) : !IsCompleteWorkFile(work)) continue;
         const QString question = QStringLiteral("The database file ") + strDBFile +
                                  QStringLiteral(" is missing, but a complete copy of it was found in ") + work +
-                                 QStringLiteral(", left by a compact, update or recovery that was interrupted.") + kCrLf +
-                                 kCrLf + QStringLiteral("Do you want to restore this copy as your database?");
+                                 QStringLiteral(", left by a compact, update, recovery or restore that was interrupted.") +
+                                 kCrLf + kCrLf + QStringLiteral("Do you want to restore this copy as your database?");
         LogHistory(QStringLiteral("The primary database file ") + strDBFile +
                    QStringLiteral(" does not exist, but the complete work file ") + work + QStringLiteral(" was found."));
         if (vb::MsgBox(question, vb::vbYesNo | vb::vbExclamation, QStringLiteral("Missing DB File")) != vb::vbYes) {
@@ -126,20 +132,76 @@ bool OfferWorkFileBack()
     return false;
 }
 
-// The database opened as it is: whatever an interrupted compact, update, recovery or migration
-// left beside it is older than it. A recovery file without the mark is one the update kept for
-// inspection (never offered back); the reopen at the end of a running update leaves all alone.
+// A restore stopped after its copy was complete but before it took the database's place: the user
+// asked for that copy, so it is offered once more; declined, it is removed.
+void OfferInterruptedRestore()
+{
+    const QString work = RestoreWorkFile(strDBFile);
+    if (!FileExists(work) || !IsWholeProgramDatabase(work)) return;
+    DBUseLock held;
+    if (!held.AcquireExclusive(strDBFile)) return;    // another workstation has the database open
+    LogHistory(QStringLiteral("An interrupted restore left the complete copy ") + work);
+    const QString question = QStringLiteral("A restore of the database file ") + strDBFile +
+                             QStringLiteral(" was interrupted before it was finished.  The restored copy ") + work +
+                             QStringLiteral(" is complete.") + kCrLf + kCrLf +
+                             QStringLiteral("Do you want to use the restored copy as your database now?");
+    if (vb::MsgBox(question, vb::vbYesNo | vb::vbExclamation, QStringLiteral("Restore Interrupted")) != vb::vbYes) {
+        LogHistory(QStringLiteral("The user declined the interrupted restore - removed ") + work);
+        KillFile(work);
+        return;
+    }
+    QString why;
+    if (ReplaceFileDurably(work, strDBFile, &why))
+        LogHistory(QStringLiteral("The database file ") + strDBFile + QStringLiteral(" was restored from ") + work);
+    else
+        ReportFailure(QStringLiteral("Unable to restore ") + work + QStringLiteral(" as ") + strDBFile +
+                          QStringLiteral(" - ") + why + QStringLiteral("  The database has been left unchanged."),
+                      QStringLiteral("Restore Failed"));
+}
+
+// What interrupted backups left in the backup folder: work files of copies that never got their
+// name (unless a running backup still writes one), and the empty placeholders of older releases.
+void RemoveStaleBackupFiles()
+{
+    const QFileInfoList files = QDir(BackupFolder()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &fi : files) {
+        const QString name = fi.fileName();
+        const bool part = IsPartFileName(name) && name.contains(QLatin1String("_backup"), Qt::CaseInsensitive);
+        const bool emptyClaim = IsBackupCopyName(name) && fi.size() == 0;
+        if (!part && !emptyClaim) continue;
+        if (part) {
+            QString owner = fi.absoluteFilePath();
+            if (owner.endsWith(QLatin1String("-journal"))) owner.chop(8);
+            DBUseLock probe;
+            if (!probe.AcquireExclusive(owner)) continue;    // a backup is writing it now
+        }
+        IgnoreErrors([&] { KillFile(fi.absoluteFilePath()); });
+        if (!FileExists(fi.absoluteFilePath()))
+            LogHistory(QStringLiteral("Removed ") + fi.absoluteFilePath() + QStringLiteral(" left by an interrupted backup"));
+    }
+}
+
+// The database opened as it is: whatever an interrupted compact, update, recovery, restore or
+// migration left beside it is older than it. Only a recovery file the update kept for inspection
+// stays; the reopen at the end of a running update leaves all alone.
 void RemoveStaleWorkFiles()
 {
     if (lifecycle_detail::updateInProgress) return;
+    const QString recovery = RecoveryFilePath();
     const struct {
         QString path;
-        bool onlyWhenMarked;
-    } files[] = {{CompactWorkFile(), false}, {RecoveryFilePath(), true}, {MigrationWorkFile(), false}};
+        bool keepWhenKept;
+    } files[] = {{CompactWorkFile(), false},
+                 {recovery, true},
+                 {recovery + QStringLiteral(".source"), false},
+                 {PartFileName(recovery), false},
+                 {PartFileName(strDBFile), false},
+                 {MigrationWorkFile(), false},
+                 {PartFileName(RestoreWorkFile(strDBFile)), false}};
     for (const auto &f : files) {
         const QString journal = f.path + QStringLiteral("-journal");
         if (!FileExists(f.path) && !FileExists(journal)) continue;
-        if (f.onlyWhenMarked && FileExists(f.path) && !IsCompleteWorkFile(f.path)) continue;
+        if (f.keepWhenKept && IsKeptWorkFile(f.path)) continue;
         DBUseLock probe;
         if (!probe.AcquireExclusive(f.path)) continue;    // a run of another program still works on it
         IgnoreErrors([&] {
@@ -150,6 +212,7 @@ void RemoveStaleWorkFiles()
             LogHistory(QStringLiteral("Removed the work file ") + f.path + QStringLiteral(" left by an interrupted run"));
     }
     ClearWorkFileMark(strDBFile);
+    IgnoreErrors(RemoveStaleBackupFiles);
 }
 
 // Step 7 of the open: compares the database with the template. True when the database may be used.
@@ -226,44 +289,90 @@ bool CheckVersion()
     return false;
 }
 
-// Creates the backup folder.
+// Creates the backup folder and clears what interrupted backups left in it.
 void PrepareBackupFolder(QString &step)
 {
     step = QStringLiteral("Making backup folder");
     StatusLogExtended(step, true);
     MakeDir(BackupFolder());
+    IgnoreErrors(RemoveStaleBackupFiles);
 }
 
-// A copy never replaces an older one: two copies within one second (a purged log and a scheduled
-// backup, two backups) each keep their own name. Raises when no name can be claimed.
-QString ClaimBackupName(const QString &name)
-{
-    const QString claimed = ClaimNewFile(name);
-    if (claimed.isEmpty()) throw vb::Error(75, QStringLiteral("Path/File access error: ") + name);
-    return claimed;
-}
-
-// A claimed name whose copy did not come about is given back.
-void ReleaseBackupName(const QString &name)
-{
-    if (!name.isEmpty() && FileExists(name) && FileSize(name) == 0) KillFile(name);
-}
-
-// Proves the backup folder can be written by creating and deleting a probe file.
-bool ProbeBackupFolder(QString &step)
+// Proves the backup folder can be written by creating and deleting a probe file. Empty when it
+// can, else what stands in the way (a read-only folder is named as such).
+QString ProbeBackupFolder(QString &step)
 {
     const QString probe = BackupFolder() + QStringLiteral("DeleteMe.tmp");
     step = QStringLiteral("Testing Backup Folder Access");
     StatusLogExtended(step, true);
+    const QString blocked = QStringLiteral("Unable to access designated backup location: ") + strBackupFolder;
+    const QString readOnly = QFileInfo(BackupFolder()).isDir() ? ReadOnlyFolderText(BackupFolder()) : QString();
+    if (!readOnly.isEmpty()) return blocked + QStringLiteral("  ") + readOnly;
     KillFile(probe);
     IsFileLocked(probe);
     LetEventsRun();
-    if (!FileExists(probe)) return false;
+    if (!FileExists(probe)) return blocked;
     KillFile(probe);
-    return true;
+    return QString();
+}
+
+// Whether the last database backup had to copy the file's bytes because the engine could not read it.
+bool g_lastBackupWasByteCopy = false;
+
+// The database's copy in the backup folder, given its backup name only once it is complete and
+// synced. Through the engine (a consistent copy even while another workstation writes; a plain
+// copy could catch the file half-way through a transaction), or, when `raw` or when the engine
+// cannot read the file, as its bytes. Raises on failure and leaves nothing behind.
+QString MakeDatabaseBackup(const QString &dbPath, bool raw)
+{
+    g_lastBackupWasByteCopy = false;
+    const QString wanted = BackupFileName(dbPath, sys::Now());
+    if (!raw) {
+        if (!FileExists(dbPath)) throw vb::Error(53, QStringLiteral("File not found: ") + dbPath);
+        NewFile copy;
+        QString why;
+        if (!copy.Create(wanted, &why)) throw vb::Error(75, QStringLiteral("Path/File access error: ") + why);
+        try {
+            dao::BackupDatabaseInto(dbPath, copy.PartPath());
+            const QString name = copy.Publish(&why);
+            if (name.isEmpty()) throw vb::Error(75, QStringLiteral("Path/File access error: ") + why);
+            return name;
+        } catch (const std::exception &e) {
+            copy.Discard();
+            if (!IsDamagedError(e)) throw;
+            LogError(QStringLiteral("The database ") + dbPath + QStringLiteral(" cannot be read by the database engine (") +
+                     ErrorText(e) + QStringLiteral(") - it is damaged, so its bytes are copied to the backup folder as they are"));
+        }
+    }
+    QString why;
+    const QString name = CopyToNewFile(dbPath, wanted, &why);
+    if (name.isEmpty()) throw vb::Error(75, QStringLiteral("Path/File access error: ") + why);
+    g_lastBackupWasByteCopy = !raw;
+    return name;
 }
 
 } // namespace
+
+bool LastBackupWasByteCopy() { return g_lastBackupWasByteCopy; }
+
+QString DamagedDatabaseAdvice()
+{
+    return QStringLiteral("Your database file is damaged.  Use the Tools -> Recover Database pull down menu option to "
+                          "recover the data that can still be read.");
+}
+
+QString RestoreWorkFile(const QString &target) { return target + QStringLiteral(".restoring"); }
+
+bool RestoreBackupFile(const QString &backup, const QString &target, QString &why)
+{
+    const QString work = RestoreWorkFile(target);
+    if (!CopyFileDurably(backup, work, &why)) return false;
+    if (!ReplaceFileDurably(work, target, &why)) {
+        if (FileExists(target)) KillFile(work);
+        return false;
+    }
+    return true;
+}
 
 QString ProductName() { return QStringLiteral("Tallybay Pro"); }
 
@@ -315,8 +424,9 @@ bool BackupOneFile(const QString &file, QString &backupPath)
     try {
         zModStatus::StatusLog(QStringLiteral("Backing up file ") + file, true);
         PrepareBackupFolder(step);
-        if (!ProbeBackupFolder(step)) {
-            LogError(QStringLiteral("Backup failed - Unable to access designated backup location: ") + strBackupFolder);
+        const QString blocked = ProbeBackupFolder(step);
+        if (!blocked.isEmpty()) {
+            LogError(QStringLiteral("Backup failed - ") + blocked);
             return false;
         }
         step = QStringLiteral("Copying file to backup folder");
@@ -345,7 +455,8 @@ bool OpenDB(bool checkVersion)
         // A database made or restored by this open leaves the work files alone: the user may have
         // declined one of them.
         const bool existed = FileExists(strDBFile);
-        if (!existed) OfferWorkFileBack();
+        if (existed) OfferInterruptedRestore();
+        else OfferWorkFileBack();
         if (!FileExists(strDBFile)) {
             LogHistory(QStringLiteral("The primary database file ") + strDBFile +
                        QStringLiteral(" does not exist.  Copying from empty database."));
@@ -384,9 +495,11 @@ bool OpenDB(bool checkVersion)
         if (existed) RemoveStaleWorkFiles();
         result = checkVersion ? CheckVersion() : true;
     } catch (const std::exception &e) {
-        const QString msg = QStringLiteral("Unable to open the database.") +
-                            QStringLiteral("Your database file may be corrupted.  Try using the Tools -> RepairDB pull "
-                                           "down menu option to correct this problem.") +
+        // Repair works through the engine too; a file the engine cannot read needs the recovery.
+        const QString advice = IsDamagedError(e) ? QStringLiteral("  ") + DamagedDatabaseAdvice()
+                                                 : QStringLiteral("Your database file may be corrupted.  Try using the Tools "
+                                                                  "-> RepairDB pull down menu option to correct this problem.");
+        const QString msg = QStringLiteral("Unable to open the database.") + advice +
                             kCrLf + kCrLf + ErrorText(e) + QStringLiteral(" (") + QString::number(ErrorNumber(e)) +
                             QStringLiteral(")");
         LogError(msg);
@@ -409,44 +522,27 @@ namespace {
 
 // The backup of BackupDB. A checked copy goes through the database engine; a raw copy takes the
 // file's bytes as they are, so a file the engine calls damaged can still be kept before its
-// recovery (the recovery holds the file to itself while it copies).
+// recovery (the recovery holds the file to itself while it copies). A checked copy of a file the
+// engine cannot read falls back to its bytes, and says so.
 bool BackupDatabaseFile(const QString &dbPath, QString &backupPath, bool raw)
 {
     bool result = false;
     QString step;
-    QString backupName;
     try {
         zModStatus::StatusLog(QStringLiteral("Starting Database Backup of ") + dbPath, true);
         CloseDB();
         PrepareBackupFolder(step);
-        if (!ProbeBackupFolder(step)) {
-            ReportFailure(QStringLiteral("Backup failed - Unable to access designated backup location: ") + strBackupFolder,
-                          QStringLiteral("Backup Failed"));
+        const QString blocked = ProbeBackupFolder(step);
+        if (!blocked.isEmpty()) {
+            ReportFailure(QStringLiteral("Backup failed - ") + blocked, QStringLiteral("Backup Failed"));
             return false;
         }
         step = QStringLiteral("Copying DB to backup folder");
         StatusLogExtended(step, true);
-        if (raw) {
-            const QString wanted = BackupFileName(dbPath, sys::Now());
-            const QString copied = CopyToNewFile(dbPath, wanted);
-            backupName = copied.isEmpty() ? wanted : copied;
-            if (copied.isEmpty()) {
-                ReportFailure(QStringLiteral("Backup failed - unable to access backup file: ") + backupName,
-                              QStringLiteral("Backup Failed"));
-                return false;
-            }
-        } else {
-            backupName = ClaimBackupName(BackupFileName(dbPath, sys::Now()));
-            // The online backup gives a consistent copy even while another workstation writes; a
-            // plain file copy could catch the file half-way through a transaction.
-            dao::BackupDatabase(dbPath, backupName);
-        }
-        if (!FileExists(backupName)) {
-            ReportFailure(QStringLiteral("Backup failed - unable to access backup file: ") + backupName,
-                          QStringLiteral("Backup Failed"));
-            return false;
-        }
-        backupPath = backupName;
+        backupPath = MakeDatabaseBackup(dbPath, raw);
+        if (LastBackupWasByteCopy())
+            zModStatus::StatusLog(QStringLiteral("The database is damaged - its bytes were copied as they are to ") + backupPath,
+                                  true);
         zModStatus::StatusLog(QStringLiteral("Completed Database Backup"), true);
         result = true;
         QString ignored;
@@ -455,7 +551,6 @@ bool BackupDatabaseFile(const QString &dbPath, QString &backupPath, bool raw)
         zModStatus::StatusLog(QStringLiteral("Copying LOG to backup folder"), true);
         BackupOneFile(strLogFile, ignored);
     } catch (const std::exception &e) {
-        if (!result) ReleaseBackupName(backupName);
         const QString msg = QStringLiteral("Database backup failed - ") + step + QStringLiteral(" - ") + ErrorText(e);
         LogError(msg);
         vb::MsgBox(msg, vb::vbOKOnly | vb::vbCritical, QStringLiteral("DB Backup Failed"));
@@ -473,56 +568,50 @@ bool RepairCompactDB(const QString &dbPath, QString &backupPath)
 {
     bool result = false;
     QString step = QStringLiteral("Starting Database Repair/Compact");
-    QString backupName;
     const QString title = QStringLiteral("Compact Failed");
     ExclusiveDatabase exclusive;
-    auto restoreIfLost = [&] {
-        if (!FileExists(dbPath) && !backupName.isEmpty() && FileExists(backupName)) {
-            step = QStringLiteral("Restoring backup file since compact failed");
-            CopyFileOK(backupName, dbPath);
-        }
-    };
     try {
         zModStatus::StatusLog(step, true);
         CloseDB();
         const QString work = CompactWorkFile();
-        PrepareBackupFolder(step);
-        step = QStringLiteral("Deleting temp compact file");
-        StatusLogExtended(step, true);
-        KillFile(work);
-        if (!ProbeBackupFolder(step)) {
-            backupName.clear();
-            ReportFailure(QStringLiteral("Compact failed - Unable to access designated backup location: ") + strBackupFolder,
+        // The compacted file is made beside the program and renamed over the database: a read-only
+        // file or folder on that way is named before anything is copied.
+        QString readOnly = ReadOnlyText(dbPath);
+        if (readOnly.isEmpty()) readOnly = ReadOnlyFolderText(QFileInfo(work).absolutePath());
+        if (!readOnly.isEmpty()) {
+            ReportFailure(QStringLiteral("Compact failed - ") + readOnly + QStringLiteral("  The database was not changed."),
                           title);
         } else {
-            step = QStringLiteral("Copying DB to backup folder");
+            PrepareBackupFolder(step);
+            step = QStringLiteral("Deleting temp compact file");
             StatusLogExtended(step, true);
-            backupName = ClaimBackupName(BackupFileName(dbPath, sys::Now()));
-            try {
-                dao::BackupDatabase(dbPath, backupName);
-            } catch (...) {
-                ReleaseBackupName(backupName);
-                backupName.clear();
-                throw;
-            }
-            if (!FileExists(backupName)) {
-                ReportFailure(QStringLiteral("Compact failed - Unable to access backup file: ") + backupName, title);
-                backupName.clear();
+            KillFile(work);
+            const QString blocked = ProbeBackupFolder(step);
+            if (!blocked.isEmpty()) {
+                ReportFailure(QStringLiteral("Compact failed - ") + blocked, title);
             } else {
-                backupPath = backupName;
+                step = QStringLiteral("Copying DB to backup folder");
+                StatusLogExtended(step, true);
+                // A file the engine cannot read is kept as its bytes: the compact may fail on it.
+                backupPath = MakeDatabaseBackup(dbPath, false);
                 step = QStringLiteral("Compacting database & checking DB integrity");
                 zModStatus::StatusLog(step, true);
                 // From here to the replace the file is this program's alone: another workstation
                 // that has it open makes this fail ("file already in use") before anything changes,
                 // and nobody can book a row that the replace would then lose.
                 exclusive.Take(dbPath);
-                exclusive.CompactInto(work, kRebuildFreeShare);
-                MarkWorkFileComplete(work);
-                if (!FileExists(work)) {
-                    ReportFailure(QStringLiteral("Compact failed - ") + step +
-                                      QStringLiteral(" - compacted temp database file not found.  ") + work,
-                                  title);
+                // Always a full rebuild: the free pages go and every table and index is laid out
+                // afresh, which is what a repair is for.
+                exclusive.CompactInto(work, 0.0);
+                const QString problems = IntegrityProblems(work);
+                if (!problems.isEmpty()) {
+                    KillFile(work);
+                    ReportFailure(QStringLiteral("Compact failed - the compacted database still fails its integrity check:") +
+                                      kCrLf + problems + kCrLf + kCrLf + DamagedDatabaseAdvice() +
+                                      QStringLiteral("  The database was not changed; a backup was saved as ") + backupPath,
+                                  QStringLiteral("Repair Failed"));
                 } else {
+                    MarkWorkFileComplete(work);
                     // The compacted file goes over the old one in one rename, after it is on disk:
                     // at every moment one whole database stands at the path.
                     step = QStringLiteral("Renaming Compacted DB");
@@ -539,9 +628,14 @@ bool RepairCompactDB(const QString &dbPath, QString &backupPath)
             }
         }
     } catch (const std::exception &e) {
-        ReportFailure(QStringLiteral("Compact failed - ") + step + QStringLiteral(" - ") + ErrorText(e), title);
+        QString msg = QStringLiteral("Compact failed - ") + step + QStringLiteral(" - ") + ErrorText(e);
+        if (IsDamagedError(e)) {
+            msg += kCrLf + kCrLf + DamagedDatabaseAdvice();
+            if (!backupPath.isEmpty()) msg += QStringLiteral("  A copy of the damaged file was saved as ") + backupPath;
+        }
+        ReportFailure(msg, title);
         result = false;
-        restoreIfLost();
+        KillFile(CompactWorkFile());
     }
     exclusive.Release();
     OpenDB(true);

@@ -22,14 +22,29 @@ bool OpenDB(bool checkVersion);
 // Unloads the working windows, then closes the connection. Never fails.
 void CloseDB();
 // Closes the database and makes a consistent copy of it in the backup folder (plus copies of the
-// settings file and the log). The database stays closed. True when the copy exists.
+// settings file and the log). A copy appears under its name only when it is complete and synced.
+// A database the engine cannot read (damaged) is copied as its bytes and the log says so
+// (LastBackupWasByteCopy). The database stays closed. True when the copy exists.
 bool BackupDB(const QString &dbPath, QString &backupPath);
 // The same backup as a copy of the file's bytes, without opening it as a database: the recovery's
 // backup, which must keep a file the database engine calls damaged.
 bool BackupDBForRecovery(const QString &dbPath, QString &backupPath);
-// Backs up, compacts into the program folder's "compact.mdb", puts the compacted file in place and
-// reopens the database. True when the database was compacted and replaced.
+// Backs up (a file the engine cannot read as its bytes), rebuilds into the program folder's
+// "compact.mdb", checks the rebuilt file's integrity, puts it in place and reopens the database.
+// True when the database was compacted, passed the check and was replaced; a read-only database
+// file or folder is named and nothing is done.
 bool RepairCompactDB(const QString &dbPath, QString &backupPath);
+// The last BackupDB found the database damaged and kept its bytes.
+bool LastBackupWasByteCopy();
+// The advice for a database the engine cannot read: the recovery, not the repair.
+QString DamagedDatabaseAdvice();
+// "<target>.restoring": a restore's complete copy, beside the file it is to replace. Only a whole
+// copy carries this name; a start that finds it offers it back.
+QString RestoreWorkFile(const QString &target);
+// Puts a copy of `backup` in place of `target`: the copy is made whole and synced under the
+// restore's work name beside the target, then renamed over it in one step. A kill or failure at
+// any step leaves the current target as it was, or the whole restored copy; false with the reason.
+bool RestoreBackupFile(const QString &backup, const QString &target, QString &why);
 // A backup when the last one started `hours` or more ago; never on a remote client.
 void ScheduledBackup(int32_t hours);
 // Deletes backup copies older than `days` from the backup folder, at most 299 a run.

@@ -20,9 +20,15 @@
 #include "schema/Schema.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
+#include <algorithm>
+#include <functional>
+#include <limits>
 
 namespace tb {
 
@@ -51,13 +57,24 @@ const QString kCrLf = QStringLiteral("\r\n");
 QHash<QString, QString> g_fieldList;   // lower-case name -> the target's spelling
 QSet<QString> g_skippedColumns;         // "table|column", reported once per run
 
-// Set when an update could not start because another workstation has the database open.
+// Set when an update could not start because another workstation has the database open, or
+// (with the text) because a file or folder it must change is read-only.
 bool g_updateRefusedInUse = false;
+QString g_readOnlyText;
 
 // The database file is this program's alone from before the recovery's backup until the recovery
 // file has replaced it: rows another workstation booked meanwhile would be lost with the old file.
 bool TakeDatabaseForRecovery(DBUseLock &lock, const QString &path)
 {
+    // The recovery file is made beside the program and renamed over the database: a read-only
+    // file or folder on that way is what stands in the way, not another workstation.
+    QString readOnly = ReadOnlyText(path);
+    if (readOnly.isEmpty()) readOnly = ReadOnlyFolderText(QFileInfo(RecoveryFilePath()).absolutePath());
+    if (!readOnly.isEmpty()) {
+        g_readOnlyText = readOnly;
+        LogError(QStringLiteral("Unable to recover database - ") + readOnly);
+        return false;
+    }
     if (lock.AcquireExclusive(path)) return true;
     LogError(QStringLiteral("Unable to recover database - ") + FileInUseText(path) +
              QStringLiteral("  Close ") + strProgramName + QStringLiteral(" on every other workstation and try again."));
@@ -158,20 +175,136 @@ bool IsLookupOrVersionTable(const QString &table)
            u == QStringLiteral("ZE18PRODUCTSTATUS") || u == QStringLiteral("ZE18ADJUSTMENTTYPE");
 }
 
-// Copies every row of one table of `src` into the same table of `dst`.
-void CopyTable(dao::Database &src, dao::Database &dst, dao::Workspace &dstWs, const QString &table, RecoveryLog &log)
+// The rows of one table of a database that may be damaged, in rowid order. A batch the engine
+// cannot read is read again row by row; where a row cannot be reached the reader steps over the
+// damage: it probes ever further ahead for a rowid it can read from, then back towards the damage,
+// so that only the rows on pages that are really gone are lost, never the rest of the table.
+class RowidReader {
+public:
+    RowidReader(dao::Database &db, const QString &table) : db_(db), table_(table) {}
+    // The next rows into `rs`; false when the table is done. Damaged stretches stepped over are
+    // reported.
+    bool Next(dao::Recordset &out, const std::function<void(const QString &)> &damaged)
+    {
+        while (!done_) {
+            try {
+                dao::Recordset rs = db_.OpenRecordset(QStringLiteral("SELECT rowid, * FROM ") + table_ +
+                                                          QStringLiteral(" WHERE rowid >= ? ORDER BY rowid LIMIT ?"),
+                                                      {vb::Variant(from_), vb::Variant(int32_t(batch_))});
+                if (rs.EOF()) {
+                    done_ = true;
+                    break;
+                }
+                rs.MoveLast();
+                const int64_t last = rs.Fields(0).Value().ToLongLong();
+                const int rows = rs.RecordCount();
+                rs.MoveFirst();
+                // Fewer rows than asked for: the table ends here.
+                if (last == std::numeric_limits<int64_t>::max() || rows < batch_) done_ = true;
+                else from_ = last + 1;
+                batch_ = std::min(kBatch, batch_ * 2);
+                out = std::move(rs);
+                return true;
+            } catch (const std::exception &e) {
+                if (batch_ > 1) {
+                    batch_ = 1;     // find the very row that cannot be read
+                    continue;
+                }
+                const int64_t bad = from_;
+                int64_t resume = 0;
+                const bool more = FindReadable(bad, resume);
+                damaged(QStringLiteral("the rows from rowid ") + (bad == std::numeric_limits<int64_t>::min() ? QStringLiteral("the start") : QString::number(bad)) +
+                        (more ? QStringLiteral(" up to rowid ") + QString::number(resume - 1) : QStringLiteral(" to the end of the table")) +
+                        QStringLiteral(" could not be read - ") + ErrorText(e));
+                if (!more) done_ = true;
+                from_ = resume;
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kBatch = 512;
+
+    // 1: a row at or after `from` can be read; 0: the table has none; -1: the engine cannot reach it.
+    int Probe(int64_t from)
+    {
+        try {
+            dao::Recordset rs = db_.OpenRecordset(QStringLiteral("SELECT rowid FROM ") + table_ +
+                                                      QStringLiteral(" WHERE rowid >= ? ORDER BY rowid LIMIT 1"),
+                                                  {vb::Variant(from)});
+            return rs.EOF() ? 0 : 1;
+        } catch (const std::exception &) {
+            return -1;
+        }
+    }
+
+    // The smallest rowid after `bad` from which the table reads again; false when nothing after it does.
+    bool FindReadable(int64_t bad, int64_t &resume)
+    {
+        constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+        int64_t lo = bad, good = 0, step = 1;
+        for (;;) {
+            const int64_t x = lo > kMax - step ? kMax : lo + step;
+            const int p = Probe(x);
+            if (p == 0) return false;
+            if (p == 1) {
+                good = x;
+                break;
+            }
+            if (x == kMax) return false;
+            lo = x;
+            if (step <= kMax / 2) step *= 2;
+        }
+        while (good - lo > 1) {
+            const int64_t mid = lo + (good - lo) / 2;
+            if (Probe(mid) == 1) good = mid;
+            else lo = mid;
+        }
+        resume = good;
+        return true;
+    }
+
+    dao::Database &db_;
+    QString table_;
+    int64_t from_ = std::numeric_limits<int64_t>::min();
+    int batch_ = kBatch;
+    bool done_ = false;
+};
+
+// The rows of `table` in `db`, or -1 when they cannot be counted (a damaged table).
+int64_t CountRows(dao::Database &db, const QString &table)
+{
+    try {
+        dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + Ident(table));
+        return rs.Fields(0).Value().ToLongLong();
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+// Copies every row of one table of `src` that can be read into the same table of `dst`; the rows
+// copied, or -1 for a table that is not copied. `expected` (or -1) only sizes the progress bar.
+int64_t CopyTable(dao::Database &src, dao::Database &dst, dao::Workspace &dstWs, const QString &table, RecoveryLog &log,
+                  int64_t expected)
 {
     if (IsLookupOrVersionTable(table)) {
         LogHistory(QStringLiteral("Table ") + table + QStringLiteral(" recovery skipped - not needed"));
-        return;
+        return -1;
     }
     zModStatus::StatusLog(QStringLiteral("Recovering data from ") + table, true);
     // Names in SQL text come from the template, never from the file being recovered.
     const QString target = dst.TableDefs()(table.trimmed()).Name;
-    dao::Recordset in = src.OpenRecordset(QStringLiteral("SELECT * FROM ") + Ident(target));
-    if (in.EOF()) {
+    // The columns from the schema alone; the rows come in rowid order, around damaged pages.
+    dao::Recordset shape = src.OpenRecordset(QStringLiteral("SELECT * FROM ") + Ident(target) + QStringLiteral(" WHERE 0"));
+    RowidReader reader(src, Ident(target));
+    auto damaged = [&](const QString &what) {
+        LogError(QStringLiteral("Error recovering database - Table: ") + table + QStringLiteral(" - ") + what);
+    };
+    dao::Recordset in;
+    if (!reader.Next(in, damaged)) {
         zModStatus::StatusLog(QStringLiteral("   0 rows in source table"), true);
-        return;
+        return 0;
     }
     // One transaction per table: fast, and a failure part-way leaves the template's rows of it.
     Transaction undo(QStringLiteral("CopyTable"), dstWs);
@@ -179,10 +312,7 @@ void CopyTable(dao::Database &src, dao::Database &dst, dao::Workspace &dstWs, co
     BuildFieldList(dst, target);
     dao::Recordset out = dst.OpenRecordset(QStringLiteral("SELECT * FROM ") + Ident(target) + QStringLiteral(" WHERE 0"));
 
-    in.MoveLast();
-    in.MoveFirst();
-    const int count = in.RecordCount();
-    QuietProgress([&] { SetStatusProgressRange(0, count); });
+    QuietProgress([&] { SetStatusProgressRange(0, static_cast<double>(std::max<int64_t>(expected, 1))); });
 
     const bool old = lngDBVersion < kVersionVendorSplit;
     const QString u = target.toUpper();
@@ -193,8 +323,8 @@ void CopyTable(dao::Database &src, dao::Database &dst, dao::Workspace &dstWs, co
     // Per source column: the target column it lands in, or empty (reported once per run).
     struct Map { QString source, target; };
     std::vector<Map> columns;
-    for (int c = 0; c < in.FieldCount(); ++c) {
-        const QString name = in.Fields(c).Name();
+    for (int c = 0; c < shape.FieldCount(); ++c) {
+        const QString name = shape.Fields(c).Name();
         QString to = FieldListName(name);
         if (to.isEmpty()) {
             const bool converted = (isProduct && (name.compare(QStringLiteral("Vendor"), Qt::CaseInsensitive) == 0)) ||
@@ -209,12 +339,12 @@ void CopyTable(dao::Database &src, dao::Database &dst, dao::Workspace &dstWs, co
         columns.push_back({name, to});
     }
 
-    int saved = 0, handled = 0;
+    int64_t saved = 0, handled = 0;
     auto assign = [&](const QString &column, const vb::Variant &value) {
         const QString to = FieldListName(column);
         if (!to.isEmpty()) out(to) = value;
     };
-    while (!in.EOF()) {
+    for (;;) {
         log.field.clear();
         try {
             out.AddNew();
@@ -223,7 +353,7 @@ void CopyTable(dao::Database &src, dao::Database &dst, dao::Workspace &dstWs, co
                 const Map &m = columns[static_cast<size_t>(c)];
                 log.field = m.source;
                 try {
-                    const vb::Variant value = in.Fields(c).Value();
+                    const vb::Variant value = in.Fields(c + 1).Value();    // field 0 is the rowid
                     if (isProduct && m.source.compare(QStringLiteral("Vendor"), Qt::CaseInsensitive) == 0) {
                         assign(QStringLiteral("Manufacturer"), value);
                         assign(QStringLiteral("VendorID"), QStringLiteral("PRIMARY"));
@@ -252,13 +382,15 @@ void CopyTable(dao::Database &src, dao::Database &dst, dao::Workspace &dstWs, co
             IgnoreErrors([&] { out.CancelUpdate(); });
         }
         ++handled;
-        QuietProgress([&] { SetStatusProgress(handled); });
+        QuietProgress([&] { SetStatusProgress(static_cast<double>(std::min(handled, std::max<int64_t>(expected, 1)))); });
         LetEventsRun();
         in.MoveNext();
+        if (in.EOF() && !reader.Next(in, damaged)) break;
     }
     undo.Commit();
     ClearFieldList();
     zModStatus::StatusLog(QStringLiteral("   ") + QString::number(saved) + QStringLiteral(" rows recovered"), true);
+    return saved;
 }
 
 } // namespace
@@ -428,6 +560,22 @@ QStringList TableNames(dao::Database &db)
     return names;
 }
 
+// The newest whole backup of the database in the backup folder other than `except` (the recovery's
+// own copy of the damaged file); empty when there is none.
+QString LastWholeBackup(const QString &dbPath, const QString &except)
+{
+    const QString folder = zModGeneral::EnsureTrailing(strBackupFolder, QStringLiteral("/"));
+    const QString prefix = QFileInfo(dbPath).completeBaseName() + QLatin1Char('-');
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Time);
+    for (const QFileInfo &f : files) {
+        if (!f.fileName().startsWith(prefix, Qt::CaseInsensitive) || !IsBackupCopyName(f.fileName())) continue;
+        if (!f.fileName().endsWith(QLatin1String(".mdb_backup"), Qt::CaseInsensitive)) continue;
+        if (f.absoluteFilePath() == QFileInfo(except).absoluteFilePath()) continue;
+        if (IsWholeProgramDatabase(f.absoluteFilePath())) return f.absoluteFilePath();
+    }
+    return QString();
+}
+
 // The version row of a database opened for recovery; 0 when it cannot be read.
 int32_t SourceVersion(dao::Database &db)
 {
@@ -440,11 +588,16 @@ int32_t SourceVersion(dao::Database &db)
     }
 }
 
+std::vector<RecoveredTable> g_lastCounts;
+
 } // namespace
+
+const std::vector<RecoveredTable> &LastRecoveryCounts() { return g_lastCounts; }
 
 int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &backupPath)
 {
     const int32_t startErrors = lngErrorCount;
+    g_lastCounts.clear();
     RecoveryLog log;
     IgnoreErrors([] { ShowStatus(QStringLiteral("Performing database recovery"), QString(), QString()); });
     LogHistory(QStringLiteral("Starting database recovery"));
@@ -480,6 +633,25 @@ int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &b
                     lngDBVersion = own > 0 ? own : GetEmptyDBVersion();
                 }
                 dst = dstWs.OpenDatabase(recoveryPath);
+                // What the damaged file claims for a table it can still count, else what the last
+                // whole backup holds: the yardstick the user weighs the recovered rows against.
+                dao::Database last;
+                bool lastOpened = false, haveLast = false;
+                auto claimed = [&](const QString &table, RecoveredTable &row) {
+                    row.claimed = CountRows(src, table);
+                    row.claimedFrom = QStringLiteral("the damaged file");
+                    if (row.claimed >= 0) return;
+                    if (!lastOpened) {
+                        lastOpened = true;
+                        const QString path = LastWholeBackup(sourcePath, backupPath);
+                        if (!path.isEmpty()) IgnoreErrors([&] {
+                            last = dao::OpenDatabase(path);
+                            haveLast = true;
+                        });
+                    }
+                    row.claimed = haveLast ? CountRows(last, table) : -1;
+                    row.claimedFrom = row.claimed >= 0 ? QStringLiteral("the last backup") : QString();
+                };
                 for (const QString &name : sourceTables) {
                     log.table = name;
                     log.field.clear();
@@ -489,7 +661,16 @@ int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &b
                             LogHistory(QStringLiteral("Table ") + name +
                                        QStringLiteral(" recovery skipped - table does not exist in the target database"));
                         else
-                            CopyTable(src, dst, dstWs, name, log);
+                        {
+                            RecoveredTable row;
+                            row.table = dst.TableDefs()(name.trimmed()).Name;
+                            if (!IsLookupOrVersionTable(row.table)) claimed(row.table, row);
+                            const int64_t copied = CopyTable(src, dst, dstWs, name, log, row.claimed);
+                            if (copied >= 0) {
+                                row.recovered = copied;
+                                g_lastCounts.push_back(row);
+                            }
+                        }
                     } catch (const std::exception &e) {
                         log.Error(e);
                     }
@@ -516,6 +697,7 @@ int32_t UpdateDatabaseViaRecovery(QString &backupPath)
     int32_t r = 0;
     DBUseLock exclusive;
     g_updateRefusedInUse = false;
+    g_readOnlyText.clear();
     try {
         step = QStringLiteral("Closing Database");
         CloseDB();
@@ -540,6 +722,7 @@ int32_t UpdateDatabaseViaRecovery(QString &backupPath)
         } else if (r > 0) {
             // Rows or columns were lost on the way: the old database stays in use and the recovery
             // file stays beside the program for a look at what went wrong.
+            MarkWorkFileKept(recovery);
             LogError(QStringLiteral("The database was not replaced because the recovery had ") + QString::number(r) +
                      QStringLiteral(" errors - the recovery file ") + recovery + QStringLiteral(" was kept for inspection"));
         } else {
@@ -594,6 +777,12 @@ bool UpdateDatabase(const QString &dbPath)
                 QStringLiteral("DB Update Failed - Unable to update the database via recovery - fatal errors - check log.") + tail;
             LogError(msg);
             vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Update Failed"));
+        } else if (g_updateRefusedInUse && !g_readOnlyText.isEmpty()) {
+            const QString msg = QStringLiteral("DB Update Failed - ") + g_readOnlyText +
+                                QStringLiteral("  Make it writable, then start ") + strProgramName +
+                                QStringLiteral(" again.") + tail;
+            LogError(msg);
+            vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Update Failed"));
         } else if (g_updateRefusedInUse) {
             const QString msg = QStringLiteral("DB Update Failed - ") + FileInUseText(dbPath) +
                                 QStringLiteral("  Close ") + strProgramName +
@@ -632,13 +821,37 @@ bool UpdateDatabase(const QString &dbPath)
     return result;
 }
 
+QString RecoveryCountsText(const std::vector<RecoveredTable> &counts)
+{
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    QString text = QStringLiteral("Rows recovered per table:") + kCrLf;
+    int shown = 0;
+    for (const RecoveredTable &t : counts) {
+        if (t.recovered == 0 && t.claimed <= 0) continue;
+        ++shown;
+        text += QStringLiteral("    ") + t.table + QStringLiteral(": ") + locale.toString(qlonglong(t.recovered));
+        if (t.claimed >= 0)
+            text += QStringLiteral(" of ") + locale.toString(qlonglong(t.claimed)) + QStringLiteral(" (") + t.claimedFrom +
+                    QStringLiteral(")");
+        else
+            text += QStringLiteral(" (the damaged file cannot count its rows and no backup holds them)");
+        if (t.claimed >= 0 && t.recovered < t.claimed)
+            text += QStringLiteral(" - ") + locale.toString(qlonglong(t.claimed - t.recovered)) + QStringLiteral(" lost");
+        text += kCrLf;
+    }
+    if (shown == 0) text += QStringLiteral("    (no rows)") + kCrLf;
+    return text;
+}
+
 void RecoverDatabase()
 {
     DBUseLock exclusive;
     try {
         CloseDB();
+        g_readOnlyText.clear();
         if (!TakeDatabaseForRecovery(exclusive, strDBFile)) {
-            const QString msg = QStringLiteral("Error recoverying database - ") + FileInUseText(strDBFile);
+            const QString msg = QStringLiteral("Error recoverying database - ") +
+                                (g_readOnlyText.isEmpty() ? FileInUseText(strDBFile) : g_readOnlyText);
             vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Recovery Error"));
             OpenDB(true);
             return;
@@ -661,8 +874,11 @@ void RecoverDatabase()
             LogError(msg);
             problem(msg, vb::vbExclamation);
         } else if (r > 0) {
+            // The user weighs what came back, table by table, before the damaged file is let go.
             const int answer = vb::MsgBox(QStringLiteral("Recovery completed with ") + QString::number(r) +
-                                              QStringLiteral(" errors.  Do you want to accept the recovered data?"),
+                                              QStringLiteral(" errors.") + kCrLf + kCrLf +
+                                              RecoveryCountsText(LastRecoveryCounts()) + kCrLf +
+                                              QStringLiteral("Do you want to accept the recovered data?"),
                                           vb::vbYesNo, QStringLiteral("Accept Recovery?"));
             if (answer == vb::vbYes)
                 accept = true;

@@ -7,6 +7,7 @@
 #include "platform/vb/Variant.h"
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace tb {
 
@@ -29,7 +30,18 @@ bool UpdateDatabase(const QString &dbPath);
 int32_t UpdateDatabaseViaRecovery(QString &backupPath);
 // The user's Recover command: asks before accepting a recovery with errors.
 void RecoverDatabase();
-// The recovery itself: backup, fresh template copy, rows copied. The run's error count. Leaves the
+// One table of the last recovery: the rows copied, against the rows the damaged file counts or,
+// where it cannot count them, the last whole backup holds (-1: unknown; `claimedFrom` says which).
+struct RecoveredTable {
+    QString table;
+    int64_t recovered = 0;
+    int64_t claimed = -1;
+    QString claimedFrom;
+};
+const std::vector<RecoveredTable> &LastRecoveryCounts();
+// The lines of the recovery question: one per table that had rows on either side.
+QString RecoveryCountsText(const std::vector<RecoveredTable> &counts);
+// The recovery itself: backup, fresh template copy, rows copied around damaged pages. The run's error count. Leaves the
 // main connection closed and never writes the source file.
 int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &backupPath);
 

@@ -1,4 +1,6 @@
 #include "core/ModMakeDatabase.h"
+
+#include "core/zModSafeFile.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
@@ -82,9 +84,11 @@ bool MakeDatabase(const QString &targetPath)
             return false;
         }
         LogExtended(QStringLiteral("The primary database file ") + strDBFile + QStringLiteral(" does not exist.  Using empty database."));
-        if (!CopyFileOK(templatePath, targetPath)) {
+        // A start killed during the copy must not leave half a database under the name.
+        QString why;
+        if (!CopyFileDurably(templatePath, targetPath, &why)) {
             LogError(QStringLiteral("An empty database file ") + templatePath + QStringLiteral(" exists - but it can't be copied to ") +
-                     targetPath);
+                     targetPath + QStringLiteral(" - ") + why);
             return false;
         }
         LogHistory(QStringLiteral("Blank database copied to ") + targetPath);

@@ -1,5 +1,7 @@
 #include "core/zModSafeFile.h"
 
+#include "core/ModDBFileLock.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -12,6 +14,7 @@
 namespace tb {
 
 std::function<void(const QString &)> BeforeReplaceHook;
+std::function<void(const char *, const QString &)> FileStepHook;
 
 int FileLayer::Open(const QByteArray &path, int flags, int mode) { return ::open(path.constData(), flags, mode); }
 ssize_t FileLayer::Write(int fd, const char *data, size_t size) { return ::write(fd, data, size); }
@@ -19,10 +22,24 @@ int FileLayer::Sync(int fd) { return ::fsync(fd); }
 int FileLayer::Close(int fd) { return ::close(fd); }
 int FileLayer::Rename(const QByteArray &from, const QByteArray &to) { return ::rename(from.constData(), to.constData()); }
 int FileLayer::Remove(const QByteArray &path) { return ::unlink(path.constData()); }
+int FileLayer::RenameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return -1;
+    // A file system without the one-step form: a link fails the same way on an existing name.
+    if (::link(from.constData(), to.constData()) != 0) return -1;
+    ::unlink(from.constData());
+    return 0;
+}
 
 namespace {
 
 FileLayer g_realLayer;
+
+void Step(const char *step, const QString &path)
+{
+    if (FileStepHook) FileStepHook(step, path);
+}
 FileLayer *g_layer = &g_realLayer;
 
 QString Reason(const char *what, const QString &path, int err)
@@ -44,6 +61,7 @@ QString FolderOf(const QString &path)
 
 bool SyncOpen(FileLayer &fs, const QString &path, int flags, QString *error)
 {
+    Step((flags & O_DIRECTORY) ? "sync folder" : "sync", path);
     const int fd = fs.Open(QFile::encodeName(path), flags, 0);
     if (fd < 0) {
         SetError(error, Reason("Cannot open", path, errno));
@@ -64,47 +82,173 @@ bool SyncOpen(FileLayer &fs, const QString &path, int flags, QString *error)
 FileLayer &CurrentFileLayer() { return *g_layer; }
 void SetFileLayer(FileLayer *layer) { g_layer = layer ? layer : &g_realLayer; }
 
-QString ClaimNewFile(const QString &path)
+QString PartFileName(const QString &path) { return path + QStringLiteral(".part"); }
+
+bool IsPartFileName(const QString &fileName)
 {
-    const QFileInfo info(path);
+    return fileName.endsWith(QLatin1String(".part")) || fileName.endsWith(QLatin1String(".part-journal"));
+}
+
+bool NewFile::Create(const QString &path, QString *error)
+{
+    Discard();
+    FileLayer &fs = CurrentFileLayer();
+    wanted_ = path;
+    // Two copies of one name in the same second each get a work file of their own.
+    part_ = PartFileName(path);
+    for (int attempt = 0;; ++attempt) {
+        Step("create", part_);
+        fd_ = fs.Open(QFile::encodeName(part_), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd_ >= 0 || errno != EEXIST || attempt == 20) break;
+        part_ = PartFileName(path + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate(), 16));
+    }
+    if (fd_ < 0) {
+        SetError(error, Reason("Cannot create", part_, errno));
+        part_.clear();
+        return false;
+    }
+    HoldForUse(fd_);
+    return true;
+}
+
+bool NewFile::Write(const char *data, size_t size, QString *error)
+{
+    FileLayer &fs = CurrentFileLayer();
+    Step("write", part_);
+    while (size > 0) {
+        const ssize_t n = fs.Write(fd_, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            SetError(error, Reason("Cannot write", part_, n == 0 ? ENOSPC : errno));
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+QString NewFile::Publish(QString *error)
+{
+    FileLayer &fs = CurrentFileLayer();
+    auto fail = [&](const QString &why) {
+        SetError(error, why);
+        Discard();
+        return QString();
+    };
+    if (fd_ < 0) return fail(QStringLiteral("No copy to publish for '") + wanted_ + QStringLiteral("'"));
+    Step("sync", part_);
+    if (fs.Sync(fd_) != 0) return fail(Reason("Cannot sync", part_, errno));
+    const QFileInfo info(wanted_);
     const QString name = info.fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString stem = info.path() + QLatin1Char('/') + (dot <= 0 ? name : name.left(dot));
     const QString ext = dot <= 0 ? QString() : name.mid(dot);
     for (int n = 1; n <= 9999; ++n) {
-        const QString candidate = n == 1 ? path : stem + QLatin1Char('-') + QString::number(n) + ext;
-        const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            ::close(fd);
+        const QString candidate = n == 1 ? wanted_ : stem + QLatin1Char('-') + QString::number(n) + ext;
+        Step("publish", candidate);
+        if (fs.RenameNoReplace(QFile::encodeName(part_), QFile::encodeName(candidate)) == 0) {
+            // The lock goes with the descriptor; the file is whole under its name now.
+            fs.Close(fd_);
+            fd_ = -1;
+            part_.clear();
+            QString folderError;
+            if (!SyncOpen(fs, FolderOf(candidate), O_DIRECTORY | O_RDONLY | O_CLOEXEC, &folderError)) {
+                SetError(error, folderError);
+                return QString();
+            }
             return candidate;
         }
-        if (errno != EEXIST) return QString();
+        if (errno != EEXIST) return fail(Reason("Cannot create", candidate, errno));
     }
-    return QString();
+    return fail(Reason("Cannot create", wanted_, EEXIST));
 }
+
+void NewFile::Discard()
+{
+    FileLayer &fs = CurrentFileLayer();
+    if (fd_ >= 0) fs.Close(fd_);
+    fd_ = -1;
+    if (!part_.isEmpty()) fs.Remove(QFile::encodeName(part_));
+    part_.clear();
+}
+
+namespace {
+
+// The bytes of `source` into `sink`, a chunk at a time; the reason in `error` when it failed.
+template <class Sink> bool CopyBytes(const QString &source, Sink &&sink, QString *error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        SetError(error, QStringLiteral("cannot read ") + source + QStringLiteral(": ") + in.errorString());
+        return false;
+    }
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (in.error() != QFileDevice::NoError) {
+            SetError(error, QStringLiteral("cannot read ") + source + QStringLiteral(": ") + in.errorString());
+            return false;
+        }
+        if (!sink(chunk)) return false;
+    }
+    return true;
+}
+
+} // namespace
 
 QString CopyToNewFile(const QString &source, const QString &path, QString *error)
 {
-    auto fail = [&](const QString &why) {
-        if (error) *error = why;
+    if (!QFileInfo(source).isFile()) {
+        SetError(error, QStringLiteral("cannot read ") + source + QStringLiteral(": ") +
+                            QString::fromLocal8Bit(std::strerror(ENOENT)));
         return QString();
-    };
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot read ") + source + QStringLiteral(": ") + in.errorString());
-    const QString target = ClaimNewFile(path);
-    if (target.isEmpty()) return fail(QStringLiteral("cannot create ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
-    QFile out(target);
-    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    while (ok && !in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        ok = in.error() == QFileDevice::NoError && out.write(chunk) == chunk.size();
     }
-    ok = ok && out.flush();
-    const QString why = ok ? QString() : out.errorString() + QStringLiteral(" ") + in.errorString();
-    out.close();
-    if (ok && SyncPath(target, error)) return target;
-    QFile::remove(target);
-    return fail(QStringLiteral("cannot copy ") + source + QStringLiteral(" to ") + target + QStringLiteral(": ") + why);
+    NewFile out;
+    if (!out.Create(path, error)) return QString();
+    if (!CopyBytes(source, [&](const QByteArray &chunk) { return out.Write(chunk.constData(), size_t(chunk.size()), error); },
+                   error))
+        return QString();
+    return out.Publish(error);
+}
+
+bool CopyFileDurably(const QString &source, const QString &target, QString *error)
+{
+    FileLayer &fs = CurrentFileLayer();
+    const QString temp = PartFileName(target);
+    const QByteArray tempName = QFile::encodeName(temp);
+    fs.Remove(tempName);
+    Step("create", temp);
+    const int fd = fs.Open(tempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        SetError(error, Reason("Cannot create", temp, errno));
+        return false;
+    }
+    bool ok = CopyBytes(
+        source,
+        [&](const QByteArray &chunk) {
+            Step("write", temp);
+            const char *p = chunk.constData();
+            size_t left = size_t(chunk.size());
+            while (left > 0) {
+                const ssize_t n = fs.Write(fd, p, left);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    SetError(error, Reason("Cannot write", temp, n == 0 ? ENOSPC : errno));
+                    return false;
+                }
+                p += n;
+                left -= size_t(n);
+            }
+            return true;
+        },
+        error);
+    if (fs.Close(fd) != 0 && ok) {
+        SetError(error, Reason("Cannot close", temp, errno));
+        ok = false;
+    }
+    if (ok && ReplaceFileDurably(temp, target, error)) return true;
+    if (QFileInfo::exists(temp)) fs.Remove(tempName);
+    return false;
 }
 
 bool SyncPath(const QString &path, QString *error)
@@ -154,6 +298,7 @@ bool WriteFileDurably(const QString &path, const QByteArray &bytes, QString *err
         return false;
     }
     if (BeforeReplaceHook) BeforeReplaceHook(path);
+    Step("replace", path);
     if (fs.Rename(tempName, QFile::encodeName(path)) != 0) {
         const int err = errno;
         fs.Remove(tempName);
@@ -174,6 +319,7 @@ bool ReplaceFileDurably(const QString &from, const QString &to, QString *error)
     FileLayer &fs = CurrentFileLayer();
     if (!SyncOpen(fs, from, O_RDONLY | O_CLOEXEC, error)) return false;
     if (BeforeReplaceHook) BeforeReplaceHook(to);
+    Step("replace", to);
     if (fs.Rename(QFile::encodeName(from), QFile::encodeName(to)) != 0) {
         SetError(error, Reason("Cannot replace", to, errno));
         return false;

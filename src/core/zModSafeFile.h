@@ -23,6 +23,10 @@ public:
     virtual int Close(int fd);
     virtual int Rename(const QByteArray &from, const QByteArray &to);
     virtual int Remove(const QByteArray &path);
+    // Gives the complete file `from` the name `to` only when nothing has that name yet (EEXIST
+    // otherwise); `from` is gone afterwards. One step where the file system allows it, else a
+    // hard link and the removal of the old name.
+    virtual int RenameNoReplace(const QByteArray &from, const QByteArray &to);
 };
 
 FileLayer &CurrentFileLayer();
@@ -31,6 +35,10 @@ void SetFileLayer(FileLayer *layer);        // nullptr restores the real one
 // Tests: called with the target path just before a file is renamed over it (the work file is
 // complete and on disk at that moment).
 extern std::function<void(const QString &target)> BeforeReplaceHook;
+// Tests: called before each file step of the routines below ("create", "write", "sync",
+// "publish", "replace", "sync folder") with the path it works on, so that a test can stop the
+// process at any one of them.
+extern std::function<void(const char *step, const QString &path)> FileStepHook;
 
 // Writes `bytes` to a temporary file in the folder of `path`, checking every write, syncs it and
 // renames it over `path`, then syncs the folder. On any failure the temporary file is removed,
@@ -42,13 +50,44 @@ bool WriteFileDurably(const QString &path, const QByteArray &bytes, QString *err
 // on one file system. False with the reason in `error` when it failed; `to` is then as it was.
 bool ReplaceFileDurably(const QString &from, const QString &to, QString *error = nullptr);
 
-// A copy that must never replace an existing file (a backup, a purged log) claims its name here:
-// `path` itself when nothing has that name, else the name with "-2", "-3", ... put before its
-// extension (the part from the last "."), the first that is free. The name is claimed by creating
-// an empty file there exclusively, so two copies made in the same second each get their own.
-// Empty when no name could be claimed (the folder cannot be written).
-QString ClaimNewFile(const QString &path);
-// Copies the bytes of `source` into a name claimed as above and syncs it; the name used, or empty
+// Copies the bytes of `source` over `target` the same way: into a work file beside it, synced,
+// then renamed over it. A failure leaves `target` as it was and no work file.
+bool CopyFileDurably(const QString &source, const QString &target, QString *error = nullptr);
+
+// A copy that must never replace an existing file (a backup, a purged log) is written as
+// "<name>.part", synced, and only then given its name, with no-replace semantics: `path` itself
+// when nothing has that name, else the name with "-2", "-3", ... put before its extension (the
+// part from the last "."), the first that is free. So a name in the folder always stands for a
+// whole copy, and two copies made in the same second each keep their own. While it is written the
+// work file is held by the use lock (ModDBFileLock.h), so a clean-up elsewhere leaves it alone.
+class NewFile {
+public:
+    NewFile() = default;
+    ~NewFile() { Discard(); }
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+    // Creates the work file for a copy to be named `path`. False with the reason in `error`.
+    bool Create(const QString &path, QString *error = nullptr);
+    const QString &PartPath() const { return part_; }
+    int Descriptor() const { return fd_; }
+    // Appends bytes, checking every write.
+    bool Write(const char *data, size_t size, QString *error = nullptr);
+    // Syncs the work file, gives it the first free name and syncs the folder: the name used, or
+    // empty (the work file removed, the reason in `error`).
+    QString Publish(QString *error = nullptr);
+    // Removes an unpublished work file.
+    void Discard();
+
+private:
+    QString wanted_, part_;
+    int fd_ = -1;
+};
+
+// The work-file name of a copy to be named `path`, and whether a file name is one.
+QString PartFileName(const QString &path);
+bool IsPartFileName(const QString &fileName);   // "*.part" or "*.part-journal"
+
+// Copies the bytes of `source` into a new file published as above; the name used, or empty
 // (nothing left behind, the reason in `error`) when the copy failed.
 QString CopyToNewFile(const QString &source, const QString &path, QString *error = nullptr);
 

@@ -79,7 +79,15 @@ void mnuBackupDB_Click()
     OpenDB(true);
     Wait(3);
     HideStatus();
-    if (ok) {
+    if (ok && LastBackupWasByteCopy()) {
+        // The engine could not read the file: what was kept is its bytes, and the file needs the
+        // recovery, not another backup.
+        const QString done = QStringLiteral("The database could not be read by the database engine, so its bytes were "
+                                            "copied as they are to ") +
+                             backup + QStringLiteral(".") + kBreak2 + DamagedDatabaseAdvice();
+        LogHistory(done, false);
+        MsgBox(done, vb::vbOKOnly + vb::vbExclamation, QStringLiteral("Finished"));
+    } else if (ok) {
         const QString done = QStringLiteral("Backup of database completed successfully.");
         LogHistory(done, false);
         MsgBox(done, vb::vbOKOnly + vb::vbInformation, QStringLiteral("Finished"));

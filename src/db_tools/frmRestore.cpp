@@ -1,11 +1,13 @@
 #include "db_tools/frmRestore.h"
 
 #include "core/ModDBFileLock.h"
+#include "core/ModDBLifecycle.h"
 #include "core/ModSettings.h"
 #include "core/ModShellRoutines.h"
 #include "core/zModCmdLine.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
+#include "core/zModSafeFile.h"
 #include "platform/forms/Prompts.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Processes.h"
@@ -26,22 +28,15 @@ using namespace forms;
 namespace {
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 
-// Copies to a temporary file beside the target and renames it over the target, so a copy that
-// fails half-way leaves the current file as it was.
-bool RestoreCopy(const QString &source, const QString &target)
+// A copy of a database file ("*.mdb", "*.mdb_backup").
+bool IsDatabaseCopyName(const QString &fileName) { return GetExtensionPart(fileName).toLower().startsWith(QLatin1String(".mdb")); }
+
+// Listed: whole files only. An interrupted backup's work file, an empty file or a database copy that
+// is not a whole database of this program could only replace the live file with nothing.
+bool IsListedBackup(const QFileInfo &f)
 {
-    const QString temp = target + QStringLiteral(".restoring");
-    KillFile(temp);
-    if (!CopyFileOK(source, temp) || !FileExists(temp)) {
-        KillFile(temp);
-        return false;
-    }
-    KillFile(target);
-    if (!RenameFileOK(temp, target)) {
-        KillFile(temp);
-        return false;
-    }
-    return FileExists(target);
+    if (IsPartFileName(f.fileName()) || f.size() == 0) return false;
+    return !IsDatabaseCopyName(f.fileName()) || IsWholeProgramDatabase(f.absoluteFilePath());
 }
 } // namespace
 
@@ -146,6 +141,7 @@ void frmRestore::RefreshGrid()
         grdData->SetColDataType(1, grid::flexDTDate);
         grdData->SetColDataType(2, grid::flexDTLong);
         for (const QFileInfo &f : files) {
+            if (!IsListedBackup(f)) continue;
             const int row = grdData->Rows();
             grdData->SetRows(row + 1);
             grdData->SetTextMatrix(row, 0, RestoreDisplayName(f.fileName()));
@@ -212,6 +208,17 @@ void frmRestore::RestoreNow()
                        kCrLf2 + target + kCrLf2 + QStringLiteral("Do you want to restore this file?"),
                    vbYesNo + vbQuestion, QStringLiteral("Restore File")) != vbYes)
         return;
+    // A database is replaced only by a whole database of this program, checked before the live
+    // file is touched.
+    if ((IsDatabaseCopyName(backup) || IsDatabaseCopyName(target)) && !IsWholeProgramDatabase(backup)) {
+        const QString refused = QStringLiteral("Unable to restore the file ") + backup + QStringLiteral(" to ") + target +
+                                QStringLiteral(" - it is not a whole ") + ProductName() +
+                                QStringLiteral(" database (it is empty, cut short or another program's file).  The target "
+                                               "file has been left unchanged.");
+        LogError(refused);
+        vb::MsgBox(refused, vbOKOnly + vbExclamation, QStringLiteral("Restore Failed"));
+        return;
+    }
     // A file that another workstation holds open is never replaced under it: that copy would go on
     // with the deleted file and lose what it saves. The same in-use test as the repair's.
     DBUseLock held;
@@ -223,7 +230,8 @@ void frmRestore::RestoreNow()
         vb::MsgBox(refused, vbOKOnly + vbExclamation, QStringLiteral("Restore Failed"));
         return;
     }
-    const bool restored = RestoreCopy(backup, target);
+    QString why;
+    const bool restored = RestoreBackupFile(backup, target, why);
     held.Release();
     if (restored) {
         const QString done = QStringLiteral("The backup file ") + backup + QStringLiteral(" has been restored to ") + target;
@@ -242,9 +250,9 @@ void frmRestore::RestoreNow()
         }
         return;
     }
-    // The copy goes through a temporary file, so the current target is still there.
+    // The copy goes through a work file and one rename, so the current target is still there.
     const QString failed = QStringLiteral("Unable to restore the file ") + backup + QStringLiteral(" to ") + target +
-                           QStringLiteral(" - the target file has been left unchanged.");
+                           QStringLiteral(" - ") + why + QStringLiteral(" - the target file has been left unchanged.");
     LogError(failed);
     vb::MsgBox(failed, vbOKOnly + vbExclamation, QStringLiteral("Restore Failed"));
 }

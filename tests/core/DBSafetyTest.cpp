@@ -265,19 +265,20 @@ TEST_F(DBSafetyTest, CompactDuringAnotherProgramsTransactionFailsTheSameWay)
 
 // ---- compaction ----
 
-TEST_F(DBSafetyTest, RoutineCompactionCopiesPagesAndKeepsEveryRow)
+TEST_F(DBSafetyTest, CompactionRebuildsGivingTheFreePagesBackAndKeepsEveryRow)
 {
     MakeShopDatabase();
-    // A few free pages only: a page copy is the whole job.
-    test::RawSql(strDBFile, QStringLiteral("DELETE FROM Ze18Product WHERE ProductID = 'X7';"));
-    const vb::Variant freeBefore = Value(strDBFile, QStringLiteral("PRAGMA freelist_count"));
+    // A third of the rows gone: their pages are free, and a repair gives them back.
+    test::RawSql(strDBFile, QStringLiteral("DELETE FROM Ze18Product WHERE rowid % 3 = 0;"));
+    const int left = Products(strDBFile);
+    ASSERT_GT(Value(strDBFile, QStringLiteral("PRAGMA freelist_count")).ToLong(), 0);
     const qint64 sizeBefore = QFileInfo(strDBFile).size();
     QString backup;
     ASSERT_TRUE(RepairCompactDB(strDBFile, backup));
     CloseDB();
-    EXPECT_EQ(QFileInfo(strDBFile).size(), sizeBefore);
-    EXPECT_EQ(Value(strDBFile, QStringLiteral("PRAGMA freelist_count")), freeBefore);
-    EXPECT_EQ(Products(strDBFile), kExtraProducts);
+    EXPECT_LT(QFileInfo(strDBFile).size(), sizeBefore);
+    EXPECT_EQ(Value(strDBFile, QStringLiteral("PRAGMA freelist_count")).ToLong(), 0);
+    EXPECT_EQ(Products(strDBFile), left);
     EXPECT_EQ(Integrity(strDBFile), QStringLiteral("ok"));
     EXPECT_FALSE(IsCompleteWorkFile(strDBFile));
     EXPECT_TRUE(Logged(QStringLiteral("Completed Database Repair/Compact")));

@@ -171,14 +171,18 @@ TEST_F(DBUpdateTest, RecoveryWithErrorsAsksBeforeAccepting)
         AddRefusedTechnicians(3);
         const QByteArray before = FileBytes(strDBFile);
         const int errorsBefore = RecoveryErrorLines();
-        prompts.ExpectMsgBox(QStringLiteral("Accept Recovery?"), QStringLiteral(" errors.  Do you want to accept the recovered data?"),
+        prompts.ExpectMsgBox(QStringLiteral("Accept Recovery?"), QStringLiteral("Do you want to accept the recovered data?"),
                              c.answer, Match::Contains);
         if (c.replaced)
             prompts.ExpectMsgBox(QStringLiteral("Finished"), QStringLiteral("Your database has been recovered"), vb::vbOK, Match::Contains);
         RecoverDatabase();
         // The count asked about is the number of errors the run logged.
         const QString asked = prompts.History().at(prompts.History().size() - (c.replaced ? 2 : 1)).text;
-        EXPECT_EQ(asked, QStringLiteral("Recovery completed with %1 errors.  Do you want to accept the recovered data?")
+        // and the rows each table got back against what the damaged file holds.
+        EXPECT_EQ(asked, QStringLiteral("Recovery completed with %1 errors.\r\n\r\nRows recovered per table:\r\n"
+                                        "    Ze18Product: 1 of 1 (the damaged file)\r\n"
+                                        "    Ze18Technician: 1 of 4 (the damaged file) - 3 lost\r\n\r\n"
+                                        "Do you want to accept the recovered data?")
                              .arg(RecoveryErrorLines() - errorsBefore));
         EXPECT_FALSE(QFile::exists(RecoveryFilePath()));
         EXPECT_TRUE(blnDBOpen);

@@ -12,8 +12,11 @@
 #include "platform/dao/Recordset.h"
 #include "shell/frmMain.h"
 
+#include "schema/Schema.h"
+
 #include <QDateTime>
 #include <QFile>
+#include <sqlite3.h>
 
 namespace tb::test {
 namespace {
@@ -42,9 +45,9 @@ protected:
         strBackupFolder = folder.File(QStringLiteral("Backups/"));
         strProgramTitle = QStringLiteral("Tallybay Pro");
         strLogFile = folder.File(QStringLiteral("tallybay.log"));
-        Put(QStringLiteral("TalBay-25-03-05 09-00-00am Wed.mdb_backup"), QByteArray(100, 'a'), -3);
-        Put(QStringLiteral("TalBay-25-03-07 09-00-00am Fri.mdb_backup"), QByteArray(2048, 'b'), -1);
-        Put(QStringLiteral("TalBay-25-03-06 09-00-00am Thu.mdb_backup"), QByteArray(2047, 'c'), -2);
+        Put(QStringLiteral("TalBay-25-03-05 09-00-00am Wed.mdb_backup"), Database("Wed", 0), -3);
+        Put(QStringLiteral("TalBay-25-03-07 09-00-00am Fri.mdb_backup"), newest = Database("Fri", 400), -1);
+        Put(QStringLiteral("TalBay-25-03-06 09-00-00am Thu.mdb_backup"), Database("Thu", 0), -2);
         Put(QStringLiteral("tallybay-25-03-07 09-00-00am Fri.ini_backup"), "[EULA]\r\nAgree=1\r\n", 0);
     }
     void Put(const QString &name, const QByteArray &bytes, int days)
@@ -54,6 +57,26 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         f.setFileTime(QDateTime::currentDateTime().addDays(days), QFileDevice::FileModificationTime);
     }
+    // A whole database of this program: the template with one class named `name` and `rows` more.
+    QByteArray Database(const char *name, int rows)
+    {
+        const QString path = folder.File(QStringLiteral("made.mdb"));
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(folder.File(schema::TemplateFileName()), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        sqlite3 *db = nullptr;
+        EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        const QByteArray sql = "INSERT INTO Ze18Class (ClassID, ClassName) VALUES (1, '" + QByteArray(name) +
+                               "'); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                               QByteArray::number(rows) + ") INSERT INTO Ze18Product (ProductID, ProductName) SELECT 'X' || i, "
+                               "'Item ' || i FROM n WHERE " + QByteArray::number(rows) + " > 0;";
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        QByteArray bytes = folder.Read(QStringLiteral("made.mdb"));
+        QFile::remove(path);
+        return bytes;
+    }
+    QByteArray newest;
     static QStringList Column(grid::FlexGrid *g, int col)
     {
         QStringList out;
@@ -67,7 +90,7 @@ TEST_F(RestoreTest, ListsDatabaseCopiesNewestFirstAndAllFilesOnRequest)
     frmRestore *w = Forms::Get<frmRestore>();
     EXPECT_EQ(w->grdData->TextMatrix(0, 2), QStringLiteral("File Size (K)"));
     EXPECT_EQ(Column(w->grdData, 0), QStringList(3, QStringLiteral("TalBay.mdb")));
-    EXPECT_EQ(Column(w->grdData, 2), (QStringList{"2", "1", "1"}));
+    EXPECT_EQ(Column(w->grdData, 2).first(), QString::number(RestoreSizeK(newest.size())));
     EXPECT_TRUE(Column(w->grdData, 3).first().endsWith(QStringLiteral("Fri.mdb_backup")));
     EXPECT_TRUE(w->grdData->ColHidden(3));
     EXPECT_FALSE(w->cmdView->Enabled());
@@ -75,6 +98,46 @@ TEST_F(RestoreTest, ListsDatabaseCopiesNewestFirstAndAllFilesOnRequest)
     EXPECT_EQ(w->grdData->Rows(), 5);
     EXPECT_EQ(w->grdData->TextMatrix(1, 0), QStringLiteral("tallybay.ini"));
     EXPECT_TRUE(w->cmdView->Enabled());
+}
+
+// What interrupted backups and other programs leave in the folder is never offered: it could only
+// replace the live database with nothing. A copy spoilt after it was listed is refused before the
+// live file is touched.
+TEST_F(RestoreTest, OnlyWholeDatabasesAreListedAndAnythingElseIsRefused)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } others[] = {
+        {"TalBay-25-03-08 09-00-00am Sat.mdb_backup", QByteArray()},                         // an empty claim
+        {"TalBay-25-03-08 09-00-01am Sat.mdb_backup.part", newest.left(newest.size() / 2)},   // a copy cut off
+        {"TalBay-25-03-08 09-00-01am Sat.mdb_backup.part-journal", QByteArray(512, 'j')},
+        {"TalBay-25-03-08 09-00-02am Sat.mdb_backup", newest.left(newest.size() / 2)},        // cut short
+        {"TalBay-25-03-08 09-00-03am Sat.mdb_backup", QByteArray("SQLite format 3") + QByteArray(4000, '\0')},
+        {"notes.txt", QByteArray("notes")},
+    };
+    for (const auto &o : others) Put(QString::fromLatin1(o.name), o.bytes, 0);
+    frmRestore *w = Forms::Get<frmRestore>();
+    EXPECT_EQ(Column(w->grdData, 0), QStringList(3, QStringLiteral("TalBay.mdb")));
+    EXPECT_TRUE(Column(w->grdData, 3).first().endsWith(QStringLiteral("Fri.mdb_backup")));
+    w->chkAllFiles->SetValue(1);
+    EXPECT_EQ(Column(w->grdData, 0).size(), 5) << Column(w->grdData, 3).join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(Column(w->grdData, 3).join(QStringLiteral("|")).contains(QStringLiteral("Sat")));
+    w->chkAllFiles->SetValue(0);
+
+    // The newest copy is spoilt after the window listed it.
+    folder.Write(QStringLiteral("TalBay.mdb"), "current");
+    const QString target = folder.File(QStringLiteral("TalBay.mdb"));
+    ASSERT_TRUE(QFile::resize(w->grdData->TextMatrix(w->grdData->Row(), 3), 0));
+    prompts.ExpectMsgBox(QStringLiteral("Restore the selected file?"), QString(), vb::vbYes, Match::Contains)
+        .ExpectSaveFile(QStringLiteral("Save File"), target)
+        .ExpectMsgBox(QStringLiteral("Restore File"), QString(), vb::vbYes, Match::Contains)
+        .ExpectMsgBox(QStringLiteral("Restore Failed"), QStringLiteral(" - it is not a whole Tallybay Pro database"), vb::vbOK,
+                      Match::Contains);
+    w->RestoreNow();
+    prompts.Verify();
+    EXPECT_EQ(folder.Read(QStringLiteral("TalBay.mdb")), QByteArray("current"));
+    EXPECT_EQ(ends, 0);
 }
 
 TEST_F(RestoreTest, EmptyFolderAsksForASelection)
@@ -98,7 +161,7 @@ TEST_F(RestoreTest, DatabaseCopyIsRestoredAndTheProgramEnds)
         .ExpectMsgBox(QStringLiteral("Restore Completed"), QStringLiteral(" has been restored to ") + target, vb::vbOK, Match::Contains)
         .ExpectMsgBox(QStringLiteral("Exit When Done"), QStringLiteral("The software must exit."), vb::vbOK, Match::Contains);
     w->RestoreNow();
-    EXPECT_EQ(folder.Read(QStringLiteral("TalBay.MDB")), QByteArray(2048, 'b'));
+    EXPECT_EQ(folder.Read(QStringLiteral("TalBay.MDB")), newest);
     EXPECT_EQ(ends, 1);
 }
 
@@ -174,7 +237,7 @@ TEST_F(RestoreTest, AFileAnotherWorkstationHoldsIsNotReplaced)
         .ExpectMsgBox(QStringLiteral("Restore Completed"), QString(), vb::vbOK, Match::Contains)
         .ExpectMsgBox(QStringLiteral("Exit When Done"), QString(), vb::vbOK, Match::Contains);
     w->RestoreNow();
-    EXPECT_EQ(folder.Read(QStringLiteral("TalBay.mdb")), QByteArray(2048, 'b'));
+    EXPECT_EQ(folder.Read(QStringLiteral("TalBay.mdb")), newest);
 }
 
 TEST_F(RestoreTest, QuickRestoreClosesTheDatabaseWhileTheWindowIsUp)

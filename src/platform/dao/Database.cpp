@@ -207,7 +207,7 @@ void CompactDatabase(const QString &source, const QString &target)
     rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
-        Error e = ErrorFromSqlite(src.db, rc);
+        Error e = ErrorFromSqlite(nullptr, rc);
         QFile::remove(target);
         throw e;
     }
@@ -216,14 +216,16 @@ void CompactDatabase(const QString &source, const QString &target)
 // A copy waits out other workstations' commits this long in all before it gives up.
 constexpr int64_t kBackupLockWaitMs = 50000;
 
-void BackupDatabase(const QString &source, const QString &target)
+void BackupDatabaseInto(const QString &source, const QString &target)
 {
     Handle src{Connection::OpenPrivate(source, true)};
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
     Handle dst;
-    int rc = sqlite3_open_v2(part.toUtf8().constData(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(target.toUtf8().constData(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) RaiseSqlite(dst.db, rc);
+    // A copy that stops half-way is thrown away as a whole, so a journal beside it would only
+    // leave one more file behind.
+    sqlite3_exec(dst.db, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(dst.db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     sqlite3_backup *b = sqlite3_backup_init(dst.db, "main", src.db, "main");
     if (!b) RaiseSqlite(dst.db, sqlite3_errcode(dst.db));
     sys::Clock &clock = sys::CurrentClock();
@@ -239,12 +241,24 @@ void BackupDatabase(const QString &source, const QString &target)
         Error e = ErrorFromSqlite(nullptr, rc);
         sqlite3_close_v2(dst.db);
         dst.db = nullptr;
-        QFile::remove(part);
         throw e;
     }
     sqlite3_backup_finish(b);
-    sqlite3_close_v2(dst.db);
+    rc = sqlite3_close_v2(dst.db);
     dst.db = nullptr;
+    if (rc != SQLITE_OK) throw Error(errDiskIO, QStringLiteral("The backup copy could not be written to '") + target + QStringLiteral("'."));
+}
+
+void BackupDatabase(const QString &source, const QString &target)
+{
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    try {
+        BackupDatabaseInto(source, part);
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
     QFile::remove(target);
     if (!QFile::rename(part, target)) {
         QFile::remove(part);

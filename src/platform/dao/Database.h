@@ -135,6 +135,10 @@ void CompactDatabase(const QString &source, const QString &target);
 // A consistent copy of `source` (open or not, by this or another program) at `target`, through
 // SQLite's online backup; an existing target is replaced only when the copy is complete.
 void BackupDatabase(const QString &source, const QString &target);
+// The same copy written into `target` itself, an empty or missing file that the caller makes
+// durable and names (nothing is renamed, no journal is made beside it). Raises on failure; the
+// target then holds a partial copy for the caller to discard.
+void BackupDatabaseInto(const QString &source, const QString &target);
 
 // The busy wait before a lock conflict surfaces as 3260 (default 1000 ms; the retry rule counts
 // it into its own two seconds, so a try waits once).
