@@ -46,12 +46,12 @@ TEST_F(LostFolderTest, TenThousandRefusedBookingsAddAFewLogLines)
     }
     EXPECT_EQ(refused, 10000);
     EXPECT_EQ(user.boxes, 10000);
-    const QByteArray log = [&] {
+    const QByteArray written = [&] {
         QFile f(strLogFile);
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    EXPECT_LT(log.count('\n'), 20) << log.left(2000).constData();
+    EXPECT_LT(written.count('\n'), 20) << written.left(2000).constData();
     EXPECT_LT(views.Errors.size(), 10);
     EXPECT_LT(views.History.size(), 10);
     EXPECT_GE(lngErrorCount, 10000) << "each refusal still counts on the status bar";
