@@ -1,6 +1,6 @@
 // Reading the settings file when it holds one line of 50 MB (a pasted file, a runaway tool): one
-// value read, and the whole start-up's reading of the settings record. Both should stay well under
-// a second; before, the start took minutes and hundreds of MB.
+// value read (again, and after the file changed), and the whole start-up's reading of the settings
+// record. Each stays well under a second; before, the start took minutes and hundreds of MB.
 //
 // Line size: TB_BENCH_SETTINGS_LINE_MB (default 50).
 #include "BenchProgram.h"
@@ -10,6 +10,7 @@
 #include "platform/system/ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -40,6 +41,21 @@ void BM_ReadOneValue(benchmark::State &state)
         benchmark::DoNotOptimize(ReadINI(QStringLiteral("Files"), QStringLiteral("DatabaseFile"), QString(), QStringLiteral("-")));
 }
 BENCHMARK(BM_ReadOneValue)->Unit(benchmark::kMillisecond);
+
+// The first read after the file changed: the whole file read and its line ends found once.
+void BM_ReadAfterAChange(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile f(g_ini);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(QDateTime::currentDateTime().addSecs(state.iterations()), QFileDevice::FileModificationTime);
+        f.close();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ReadINI(QStringLiteral("Files"), QStringLiteral("DatabaseFile"), QString(), QStringLiteral("-")));
+    }
+}
+BENCHMARK(BM_ReadAfterAChange)->Unit(benchmark::kMillisecond);
 
 // The start-up's LoadSettings: about fifty reads and the program keys written once (after the
 // first run they hold their values already, so the file is not rewritten).

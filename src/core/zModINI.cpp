@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace tb {
@@ -56,7 +57,42 @@ void ReportLongLine(const QString &path, qsizetype lineNumber, qsizetype size)
 // tools mix them. The text is UTF-8 (a byte-order mark is skipped); a file that is not valid UTF-8
 // was written in the single-byte code page of older versions and is read in that. One pass over
 // the bytes finds the line ends, whatever the length of a line.
+// A file of this size or more holds a line no one wrote by hand: its last reading is kept while
+// the file stays the very same (inode, size, change and modification times), so the start-up's
+// fifty reads do not copy it fifty times. Ordinary files are read at every call.
+constexpr qint64 kKeepReadingFrom = 1024 * 1024;
+struct KeptReading {
+    QString path;
+    struct stat st {};
+    IniLines lines;
+};
+KeptReading g_kept;
+
+bool SameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+IniLines ReadLinesOf(const QString &path, bool report);
+
 IniLines ReadLines(const QString &path, bool report = false)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_size < kKeepReadingFrom) return ReadLinesOf(path, report);
+    if (g_kept.path != path || !SameFile(g_kept.st, st)) {
+        g_kept.lines = ReadLinesOf(path, false);
+        g_kept.path = path;
+        g_kept.st = st;
+    }
+    if (report)
+        for (size_t i = 0; i < g_kept.lines.lines.size(); ++i)
+            if (g_kept.lines.lines[i].Refused()) ReportLongLine(path, qsizetype(i) + 1, g_kept.lines.lines[i].rawSize);
+    return g_kept.lines;
+}
+
+IniLines ReadLinesOf(const QString &path, bool report)
 {
     IniLines file;
     QFile f(path);
