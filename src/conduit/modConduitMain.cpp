@@ -87,8 +87,9 @@ void ReadConduitSettings()
     QStringList outOfRange;
     bytExtendedLog = ByteSetting(QStringLiteral("Log"), QStringLiteral("Extended"), outOfRange);
     bytNoPRC = ByteSetting(kPalmSync, QStringLiteral("NoPRC"), outOfRange);
-    strLogFile = ReadINI(QStringLiteral("Files"), QStringLiteral("LogFile"), QString(), kIni);
-    strDBFile = ReadINI(QStringLiteral("Files"), QStringLiteral("DatabaseFile"), QString(), kIni);
+    // Relative locations lie in the program folder, as the desktop program takes them.
+    strLogFile = ResolveSettingsPath(ReadINI(QStringLiteral("Files"), QStringLiteral("LogFile"), QString(), kIni));
+    strDBFile = ResolveSettingsPath(ReadINI(QStringLiteral("Files"), QStringLiteral("DatabaseFile"), QString(), kIni));
     strProgramName = ReadINI(QStringLiteral("Program"), QStringLiteral("Name"), QString(), kIni);
     strCreatorID = ReadINI(QStringLiteral("Program"), QStringLiteral("CreatorID"), QString(), kIni);
     strPDAFile = ReadINI(QStringLiteral("Program"), QStringLiteral("PCPDAFile"), QString(), kIni);

@@ -6,6 +6,7 @@
 #include "core/zModLog.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/vb/VbStrings.h"
+#include <QDir>
 #include <QStringList>
 #include <cmath>
 #include <vector>
@@ -67,6 +68,17 @@ QString WithTrailingSeparator(const QString &folder)
 QString Folded(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')).toLower(); }
 } // namespace
 
+QString ResolveSettingsPath(const QString &path)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\'))) return path;
+    // A drive letter names a place of its own, wherever the program runs.
+    if (path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter()) return path;
+    const QString folder = strAppPath.isEmpty() ? zModGeneral::EnsureTrailing(sys::ProgramFolder(), QStringLiteral("/")) : strAppPath;
+    const bool folderPath = path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'));
+    const QString resolved = QDir::cleanPath(folder + path);
+    return folderPath && !resolved.endsWith(QLatin1Char('/')) ? resolved + QLatin1Char('/') : resolved;
+}
+
 QString ProgramVersion()
 {
 #ifdef TB_VERSION
@@ -102,17 +114,17 @@ void LoadSettings()
     bytPOHardCopy = r.Byte("PrintHardCopy", "POHardCopy", "1");
     bytReportHardCopy = r.Byte("PrintHardCopy", "ReportHardCopy", "1");
     bytROToPDF = r.Byte("PrintToPDF", "ROToPDF", "1");
-    strROPDFPath = r.Text("PrintToPDF", "ROpdfpath", folder + QStringLiteral("/Invoices"));
+    strROPDFPath = ResolveSettingsPath(r.Text("PrintToPDF", "ROpdfpath", folder + QStringLiteral("/Invoices")));
     bytPOToPDF = r.Byte("PrintToPDF", "POToPDF", "1");
-    strPOPDFPath = r.Text("PrintToPDF", "POpdfpath", folder + QStringLiteral("/Purchase Orders"));
+    strPOPDFPath = ResolveSettingsPath(r.Text("PrintToPDF", "POpdfpath", folder + QStringLiteral("/Purchase Orders")));
     bytReportToPDF = r.Byte("PrintToPDF", "ReportToPDF", "1");
-    strReportPDFPath = r.Text("PrintToPDF", "Reportpdfpath", folder + QStringLiteral("/Reports"));
+    strReportPDFPath = ResolveSettingsPath(r.Text("PrintToPDF", "Reportpdfpath", folder + QStringLiteral("/Reports")));
     bytROToJPG = r.Byte("PrintToJPEG", "ROToJPG", "1");
-    strROJPGPath = r.Text("PrintToJPEG", "ROjpgpath", folder + QStringLiteral("/Invoices"));
+    strROJPGPath = ResolveSettingsPath(r.Text("PrintToJPEG", "ROjpgpath", folder + QStringLiteral("/Invoices")));
     bytPOToJPG = r.Byte("PrintToJPEG", "POToJPG", "1");
-    strPOJPGPath = r.Text("PrintToJPEG", "POjpgpath", folder + QStringLiteral("/Purchase Orders"));
+    strPOJPGPath = ResolveSettingsPath(r.Text("PrintToJPEG", "POjpgpath", folder + QStringLiteral("/Purchase Orders")));
     bytReportToJPG = r.Byte("PrintToJPEG", "ReportToJPG", "1");
-    strReportJPGPath = r.Text("PrintToJPEG", "Reportjpgpath", folder + QStringLiteral("/Reports"));
+    strReportJPGPath = ResolveSettingsPath(r.Text("PrintToJPEG", "Reportjpgpath", folder + QStringLiteral("/Reports")));
     bytReqLoginRO = r.Byte("RequireLogIN", "RO", "1");
     bytReqLoginPO = r.Byte("RequireLogIN", "PO", "1");
     bytReqLoginProdMain = r.Byte("RequireLogIN", "ProdMain", "1");
@@ -135,6 +147,7 @@ void LoadSettings()
         WriteINI(QStringLiteral("Files"), QStringLiteral("LogFile"), strLogFile, kIni);
         LogExtended(QStringLiteral("LogFile setting was blank in INI file"));
     }
+    strLogFile = ResolveSettingsPath(strLogFile);
     for (const QString &w : r.warnings) LogWarning(w);
 
     strDBFile = r.Text("Files", "DatabaseFile", QString());
@@ -143,6 +156,9 @@ void LoadSettings()
         WriteINI(QStringLiteral("Files"), QStringLiteral("DatabaseFile"), strDBFile, kIni);
         LogExtended(QStringLiteral("DB File setting was blank in INI file"));
     }
+    // A bare name or a relative path lies in the program folder, as the default does, whatever
+    // folder the program was started from.
+    strDBFile = ResolveSettingsPath(strDBFile);
     strDataPath = WithTrailingSeparator(GetFolderPart(strDBFile));
     if (strCCCROFilePath.isEmpty()) strCCCROFilePath = strDataPath + QStringLiteral("CCC_Import");
 
@@ -152,7 +168,7 @@ void LoadSettings()
         WriteINI(QStringLiteral("Files"), QStringLiteral("BackupFolder"), strBackupFolder, kIni);
         LogExtended(QStringLiteral("Backup Folder setting was blank in INI file"));
     }
-    strBackupFolder = WithTrailingSeparator(strBackupFolder);
+    strBackupFolder = WithTrailingSeparator(ResolveSettingsPath(strBackupFolder));
     if (!PathExists(strBackupFolder)) MakeDir(strBackupFolder);
 
     strProgramName = r.Text("Program", "Name", QStringLiteral("Tallybay"));

@@ -46,6 +46,11 @@ struct ShopInfo {
 };
 extern ShopInfo udtShopInfo;
 
+// A location read from the settings file: a path without a root (a bare file name included) lies
+// in the program folder, as the defaults do; an absolute path or one with a drive letter is used
+// as written. The stored value is left as the user wrote it.
+QString ResolveSettingsPath(const QString &path);
+
 // The administrator password the installation supplies for a file without [Admin] AdminPWD: read
 // from the installation's file "install.ini" in the program folder, [Admin] DefaultAdminPWD.
 QString InstallationDefaultAdminPassword();

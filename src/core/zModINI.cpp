@@ -9,27 +9,142 @@
 #include "platform/vb/VbStrings.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
 #include <optional>
+#include <sys/stat.h>
+#include <vector>
 
 namespace tb {
 namespace {
 
 constexpr qsizetype kMaxValueLength = 1999;    // the profile read buffer held 2000 with its NUL
+// A line longer than this is no setting anyone wrote: it is not read (its key takes the default)
+// and a rewrite keeps its bytes as they were.
+constexpr qsizetype kMaxLineBytes = 64 * 1024;
 
-QStringList ReadLines(const QString &path, bool *exists = nullptr)
+// One line of a settings file. A line too long to read keeps only where its bytes lie.
+struct IniLine {
+    QString text;
+    qsizetype rawFrom = 0, rawSize = -1;      // rawSize >= 0: a refused line, bytes in IniLines::bytes
+    bool Refused() const { return rawSize >= 0; }
+};
+
+struct IniLines {
+    std::vector<IniLine> lines;
+    QByteArray bytes;        // the file as read, for the refused lines' bytes
+    bool exists = false;
+};
+
+// The lines already reported as too long in this run: each is warned of once, as soon as the log
+// file is known.
+QSet<QString> g_reportedLongLines;
+
+void ReportLongLine(const QString &path, qsizetype lineNumber, qsizetype size)
 {
-    QFile f(path);
-    if (exists) *exists = f.exists();
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    // A line ends in CR LF, LF or CR alone: files edited by hand or written by other tools mix them.
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = vb::FromWindows1252(f.readAll()).split(lineEnd);
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();    // the final line end
-    return lines;
+    if (strLogFile.isEmpty()) return;
+    const QString key = path + QLatin1Char('|') + QString::number(lineNumber) + QLatin1Char('|') + QString::number(size);
+    if (g_reportedLongLines.contains(key)) return;
+    g_reportedLongLines.insert(key);
+    LogWarning(QStringLiteral("The settings file ") + path + QStringLiteral(" has a line of ") + QString::number(size) +
+               QStringLiteral(" bytes (line ") + QString::number(lineNumber) +
+               QStringLiteral(") - a line longer than 65536 bytes is not read and its setting takes its default"));
 }
 
-bool WriteLines(const QString &path, const QStringList &lines)
+// The file's lines. A line ends in CR LF, LF or CR alone: files edited by hand or written by other
+// tools mix them. The text is UTF-8 (a byte-order mark is skipped); a file that is not valid UTF-8
+// was written in the single-byte code page of older versions and is read in that. One pass over
+// the bytes finds the line ends, whatever the length of a line.
+// A file of this size or more holds a line no one wrote by hand: its last reading is kept while
+// the file stays the very same (inode, size, change and modification times), so the start-up's
+// fifty reads do not copy it fifty times. Ordinary files are read at every call.
+constexpr qint64 kKeepReadingFrom = 1024 * 1024;
+struct KeptReading {
+    QString path;
+    struct stat st {};
+    IniLines lines;
+};
+KeptReading g_kept;
+
+bool SameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+IniLines ReadLinesOf(const QString &path, bool report);
+
+IniLines ReadLines(const QString &path, bool report = false)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_size < kKeepReadingFrom) return ReadLinesOf(path, report);
+    if (g_kept.path != path || !SameFile(g_kept.st, st)) {
+        g_kept.lines = ReadLinesOf(path, false);
+        g_kept.path = path;
+        g_kept.st = st;
+    }
+    if (report)
+        for (size_t i = 0; i < g_kept.lines.lines.size(); ++i)
+            if (g_kept.lines.lines[i].Refused()) ReportLongLine(path, qsizetype(i) + 1, g_kept.lines.lines[i].rawSize);
+    return g_kept.lines;
+}
+
+IniLines ReadLinesOf(const QString &path, bool report)
+{
+    IniLines file;
+    QFile f(path);
+    file.exists = f.exists();
+    if (!f.open(QIODevice::ReadOnly)) return file;
+    file.bytes = f.readAll();
+    const char *const begin = file.bytes.constData();
+    const char *const end = begin + file.bytes.size();
+    const char *p = begin;
+    if (file.bytes.startsWith("\xEF\xBB\xBF")) p += 3;
+    auto next = [end](char c, const char *from) {
+        const void *found = std::memchr(from, c, size_t(end - from));
+        return found ? static_cast<const char *>(found) : end;
+    };
+    struct Span {
+        qsizetype from, size;
+    };
+    std::vector<Span> spans;
+    const char *cr = next('\r', p), *lf = next('\n', p);
+    while (p < end) {
+        if (cr < p) cr = next('\r', p);
+        if (lf < p) lf = next('\n', p);
+        const char *eol = std::min(cr, lf);
+        spans.push_back({p - begin, eol - p});
+        if (eol == end) break;
+        p = eol + 1;
+        if (*eol == '\r' && p < end && *p == '\n') ++p;
+    }
+    file.lines.resize(spans.size());
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    bool isUtf8 = true;
+    for (size_t i = 0; i < spans.size() && isUtf8; ++i) {
+        if (spans[i].size > kMaxLineBytes) continue;
+        file.lines[i].text = utf8(QByteArrayView(begin + spans[i].from, spans[i].size));
+        isUtf8 = !utf8.hasError();
+    }
+    for (size_t i = 0; i < spans.size(); ++i) {
+        IniLine &line = file.lines[i];
+        if (spans[i].size > kMaxLineBytes) {
+            line.text.clear();
+            line.rawFrom = spans[i].from;
+            line.rawSize = spans[i].size;
+            if (report) ReportLongLine(path, qsizetype(i) + 1, spans[i].size);
+        } else if (!isUtf8) {
+            line.text = vb::FromWindows1252(QByteArray(begin + spans[i].from, spans[i].size));
+        }
+    }
+    return file;
+}
+
+// Writes the lines as UTF-8 with CR LF line ends; a refused line goes back as the bytes it was.
+bool WriteLines(const QString &path, const IniLines &file)
 {
     const QFileInfo fi(path);
     // A read-only settings file stays untouched, also for a superuser whom the OS would let write.
@@ -38,7 +153,11 @@ bool WriteLines(const QString &path, const QStringList &lines)
         return false;
     }
     QByteArray bytes;
-    for (const QString &l : lines) bytes += vb::ToWindows1252(l) + "\r\n";
+    for (const IniLine &l : file.lines) {
+        if (l.Refused()) bytes.append(file.bytes.constData() + l.rawFrom, l.rawSize);
+        else bytes += l.text.toUtf8();
+        bytes += "\r\n";
+    }
     // The old file is replaced only once every byte of the new one is on disk: a full disk must
     // never leave a truncated settings file that points the next start at the wrong database.
     QString error;
@@ -82,21 +201,21 @@ bool SameName(const QString &a, const QString &b) { return a.trimmed().compare(b
 QString RequestedSection(const QString &section) { return vb::Trim(section); }
 
 // Index of the first line of `section`'s header, or -1.
-qsizetype FindSection(const QStringList &lines, const QString &section)
+qsizetype FindSection(const std::vector<IniLine> &lines, const QString &section)
 {
     const QString wanted = RequestedSection(section);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const std::optional<QString> name = SectionName(lines[i]);
+    for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
+        const std::optional<QString> name = SectionName(lines[size_t(i)].text);
         if (name && name->compare(wanted, Qt::CaseInsensitive) == 0) return i;
     }
     return -1;
 }
 
 // One past the last line of the section whose header is at `header`.
-qsizetype SectionEnd(const QStringList &lines, qsizetype header)
+qsizetype SectionEnd(const std::vector<IniLine> &lines, qsizetype header)
 {
     qsizetype i = header + 1;
-    while (i < lines.size() && !SectionName(lines[i])) ++i;
+    while (i < qsizetype(lines.size()) && !SectionName(lines[size_t(i)].text)) ++i;
     return i;
 }
 
@@ -146,13 +265,14 @@ QString ReadINI(const QString &section, const QString &key, const QString &defau
 {
     const QString path = ResolveINIFile(file);
     if (path.isEmpty()) return defaultValue;
-    const QStringList lines = ReadLines(path);
+    const IniLines ini = ReadLines(path, true);
+    const std::vector<IniLine> &lines = ini.lines;
     const qsizetype header = FindSection(lines, section);
     if (header < 0) return defaultValue;
     const qsizetype end = SectionEnd(lines, header);
     for (qsizetype i = header + 1; i < end; ++i) {
         QString k, v;
-        if (!SplitKey(lines[i], k, v) || !SameName(k, key)) continue;
+        if (!SplitKey(lines[size_t(i)].text, k, v) || !SameName(k, key)) continue;
         // Nothing inside the quotes is an empty value, which reads as the default; blanks inside
         // them still go, as around any value read.
         v = Unquoted(v).left(kMaxValueLength);
@@ -173,41 +293,47 @@ bool WriteINI(const QString &section, const QString &key, const vb::Variant &val
     }
     const QString path = ResolveINIFile(file);
     if (path.isEmpty()) return false;
-    QStringList lines = ReadLines(path);
+    IniLines ini = ReadLines(path);
+    std::vector<IniLine> &lines = ini.lines;
     const QString entry = key.trimmed() + QLatin1Char('=') + text;
     const qsizetype header = FindSection(lines, section);
     if (header < 0) {
-        lines << QLatin1Char('[') + RequestedSection(section) + QLatin1Char(']') << entry;
-        return WriteLines(path, lines);
+        lines.push_back({QLatin1Char('[') + RequestedSection(section) + QLatin1Char(']')});
+        lines.push_back({entry});
+        return WriteLines(path, ini);
     }
     const qsizetype end = SectionEnd(lines, header);
     qsizetype lastFilled = header;
     for (qsizetype i = header + 1; i < end; ++i) {
+        IniLine &line = lines[size_t(i)];
         QString k, v;
-        if (SplitKey(lines[i], k, v) && SameName(k, key)) {
-            lines[i] = k + QLatin1Char('=') + text;     // the key keeps the spelling it was stored with
-            return WriteLines(path, lines);
+        if (SplitKey(line.text, k, v) && SameName(k, key)) {
+            // The same value again leaves the file as it is: the start-up writes its program keys
+            // every time, and a rewrite of a file the conduit shares is never free.
+            if (v == text) return true;
+            line.text = k + QLatin1Char('=') + text;     // the key keeps the spelling it was stored with
+            return WriteLines(path, ini);
         }
-        if (!lines[i].trimmed().isEmpty()) lastFilled = i;
+        if (line.Refused() || !line.text.trimmed().isEmpty()) lastFilled = i;
     }
-    lines.insert(lastFilled + 1, entry);
-    return WriteLines(path, lines);
+    lines.insert(lines.begin() + lastFilled + 1, IniLine{entry});
+    return WriteLines(path, ini);
 }
 
 bool DeleteINISection(const QString &section, const QString &file)
 {
     const QString path = ResolveINIFile(file);
     if (path.isEmpty()) return false;
-    bool exists = false;
-    QStringList lines = ReadLines(path, &exists);
+    IniLines ini = ReadLines(path);
+    std::vector<IniLine> &lines = ini.lines;
     // As the profile routines do, deleting from a file that is not there leaves it there, empty.
-    if (!exists) return WriteLines(path, {});
+    if (!ini.exists) return WriteLines(path, {});
     bool changed = false;
     for (qsizetype header; (header = FindSection(lines, section)) >= 0;) {
         lines.erase(lines.begin() + header, lines.begin() + SectionEnd(lines, header));
         changed = true;
     }
-    return !changed || WriteLines(path, lines);
+    return !changed || WriteLines(path, ini);
 }
 
 QString EnsureTrailing(const QString &text, const QString &ch) { return zModGeneral::EnsureTrailing(text, ch); }

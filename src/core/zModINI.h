@@ -3,9 +3,15 @@
 // Windows profile functions (section and key names without regard to case, values trimmed, a
 // value read is at most 1999 characters, a write creates the file, the section and the key).
 // The program's own settings file is shared live with the conduit, so nothing is cached: every
-// call reads or rewrites the file. A rewrite goes to a temporary file in the same folder, every
+// call reads the file, and a write that changes it rewrites it (writing the value a key already
+// holds leaves the file alone). A rewrite goes to a temporary file in the same folder, every
 // write and the sync checked, and replaces the original only when all of it is on disk, so a full
 // disk or a crash never leaves a truncated settings file.
+//
+// The text is UTF-8, so paths with any letters survive; a byte-order mark is skipped, and a file
+// that is not valid UTF-8 (written by older versions in the single-byte code page) is read in that
+// code page. Files are always written as UTF-8. A line longer than 64 KB is not read: its key
+// takes the caller's default, the log gets one warning line for it, and a rewrite keeps its bytes.
 #include "platform/vb/Variant.h"
 #include <QString>
 #include <cstdint>

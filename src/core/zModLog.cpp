@@ -8,9 +8,12 @@
 #include "platform/vb/Variant.h"
 #include "platform/vb/VbStrings.h"
 #include <QFile>
+#include <QHash>
 #include <QLocale>
+#include <algorithm>
 #include <exception>
 #include <limits>
+#include <vector>
 
 namespace tb {
 
@@ -21,6 +24,24 @@ QString strScandiskLogFile;
 namespace {
 LogSink *g_sink = nullptr;
 LogWriters g_writers;
+
+// A failure that comes again within this time of its last written line is counted, not written:
+// a lost folder that refuses every booking must not fill the disk or the screen log.
+constexpr int64_t kRepeatQuietMs = 60000;
+// The failures written lately, by their full text. Few distinct ones are ever held at once; an
+// older entry is let go (its count written) when more come.
+constexpr qsizetype kRepeatEntries = 64;
+struct Repeat {
+    int64_t writtenAt = 0;    // monotonic ms of the line last written for it
+    int64_t held = 0;         // lines not written since then
+    bool error = false;       // an error (else a warning)
+    int64_t order = 0;        // first come, first counted
+};
+int64_t g_repeatOrder = 0;
+QHash<QString, Repeat> g_repeats;
+// The log the repeats were written to: lines of another log file or of other screen views are no
+// repeats of these.
+QString g_repeatsFile;
 
 const QLocale &English() { static const QLocale l(QLocale::English, QLocale::UnitedStates); return l; }
 
@@ -36,6 +57,71 @@ void AppendToFile(const QString &text)
 }
 
 // "Yy-Mm-Dd Hh-Nn-Ssam/pm ddd", the stamp of backup copies and renamed disk-check logs.
+void WriteLine(const QString &message);
+
+// The line that stands for the repeats held back: the failure's text and their number, in the
+// file and in the screen views, between empty lines like the failure itself. It counts nothing.
+void WriteRepeatCount(const QString &text, const Repeat &r)
+{
+    const QString line = text + QStringLiteral(" (repeated ") + QString::number(r.held) +
+                         (r.held == 1 ? QStringLiteral(" more time)") : QStringLiteral(" more times)"));
+    if (g_sink) {
+        const QString stamped = LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + line;
+        if (r.error) g_sink->AppendError(stamped);
+        else g_sink->AppendWarning(stamped);
+    }
+    AppendToFile(QStringLiteral("\r\n"));
+    WriteLine(line);
+    AppendToFile(QStringLiteral("\r\n"));
+}
+
+// Writes the counts of the repeats whose quiet time is over (all of them with `all`) and forgets
+// those failures.
+void FlushRepeats(bool all)
+{
+    if (g_repeatsFile != strLogFile) {
+        g_repeats.clear();
+        g_repeatsFile = strLogFile;
+    }
+    if (g_repeats.isEmpty()) return;
+    const int64_t now = sys::CurrentClock().MonotonicMs();
+    std::vector<std::pair<QString, Repeat>> over;
+    for (auto it = g_repeats.begin(); it != g_repeats.end();) {
+        if (!all && now - it->writtenAt < kRepeatQuietMs) {
+            ++it;
+            continue;
+        }
+        if (it->held > 0) over.emplace_back(it.key(), *it);
+        it = g_repeats.erase(it);
+    }
+    std::sort(over.begin(), over.end(), [](const auto &a, const auto &b) { return a.second.order < b.second.order; });
+    for (const auto &[text, r] : over) WriteRepeatCount(text, r);
+}
+
+// True when the failure `text` was written less than the quiet time ago: it is then only counted.
+// Otherwise it is remembered as written now.
+bool HoldRepeat(const QString &text, bool error)
+{
+    FlushRepeats(false);
+    const int64_t now = sys::CurrentClock().MonotonicMs();
+    auto it = g_repeats.find(text);
+    if (it != g_repeats.end()) {
+        ++it->held;
+        return true;
+    }
+    if (g_repeats.size() >= kRepeatEntries) {
+        auto oldest = g_repeats.begin();
+        for (auto i = g_repeats.begin(); i != g_repeats.end(); ++i)
+            if (i->writtenAt < oldest->writtenAt) oldest = i;
+        const Repeat r = *oldest;
+        const QString oldText = oldest.key();
+        g_repeats.erase(oldest);
+        if (r.held > 0) WriteRepeatCount(oldText, r);
+    }
+    g_repeats.insert(text, Repeat{now, 0, error, ++g_repeatOrder});
+    return false;
+}
+
 QString FileTimeStamp(const QDateTime &t)
 {
     const int h12 = t.time().hour() % 12 == 0 ? 12 : t.time().hour() % 12;
@@ -78,7 +164,11 @@ bool DefaultBackupFile(const QString &file, QString &backupPath)
 
 
 LogSink *CurrentLogSink() { return g_sink; }
-void SetLogSink(LogSink *sink) { g_sink = sink; }
+void SetLogSink(LogSink *sink)
+{
+    if (sink != g_sink) g_repeats.clear();
+    g_sink = sink;
+}
 void SetLogWriters(LogWriters writers) { g_writers = std::move(writers); }
 
 QString LogTimeStamp(const QDateTime &when)
@@ -97,13 +187,24 @@ QString LogTimeStamp(const QDateTime &when)
         .arg(t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
 }
 
-void WriteLog(const QString &message)
+namespace {
+void WriteLine(const QString &message)
 {
     if (strLogFile.isEmpty()) return;
     const QString line = LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + message;
     AppendToFile(line + QStringLiteral("\r\n"));
     if (g_sink) g_sink->AppendHistory(line);
 }
+} // namespace
+
+void WriteLog(const QString &message)
+{
+    // Held repeats whose quiet time is over are counted before the next line, in time order.
+    FlushRepeats(false);
+    WriteLine(message);
+}
+
+void FlushRepeatedLogLines() { FlushRepeats(true); }
 
 void LogHistory(const QString &message, bool)
 {
@@ -123,10 +224,12 @@ void LogError(const QString &message, bool)
 {
     if (g_writers.Error) return g_writers.Error(message);
     const QString text = QStringLiteral("*** ERROR: ") + message;
-    if (g_sink) g_sink->AppendError(LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + text);
-    LogBlankLine();
-    WriteLog(text);
-    LogBlankLine();
+    if (!HoldRepeat(text, true)) {
+        if (g_sink) g_sink->AppendError(LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + text);
+        LogBlankLine();
+        WriteLine(text);
+        LogBlankLine();
+    }
     if (lngErrorCount < std::numeric_limits<int32_t>::max()) ++lngErrorCount;
     if (g_sink) g_sink->SetErrorCountPane(QString::number(lngErrorCount), PaneColour::Red);
 }
@@ -134,10 +237,12 @@ void LogError(const QString &message, bool)
 void LogWarning(const QString &message, bool)
 {
     const QString text = QStringLiteral("*** Warning: ") + message;
-    if (g_sink) g_sink->AppendWarning(LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + text);
-    LogBlankLine();
-    WriteLog(text);
-    LogBlankLine();
+    if (!HoldRepeat(text, false)) {
+        if (g_sink) g_sink->AppendWarning(LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + text);
+        LogBlankLine();
+        WriteLine(text);
+        LogBlankLine();
+    }
     if (lngWarningCount < std::numeric_limits<int32_t>::max()) ++lngWarningCount;
     if (g_sink) g_sink->SetWarningCountPane(QString::number(lngWarningCount), PaneColour::Orange);
 }
@@ -158,6 +263,7 @@ void ClearWarningCount()
 
 void DeleteLog()
 {
+    g_repeats.clear();      // their counts belonged to the old file
     if (!strLogFile.isEmpty() && FileExists(strLogFile)) DeleteFileOK(strLogFile);
     if (g_sink) g_sink->ClearHistory();
     ClearErrorCount();
@@ -230,6 +336,7 @@ void ResetLogState()
     lngWarningCount = 0;
     g_sink = nullptr;
     g_writers = LogWriters{};
+    g_repeats.clear();
     strScandiskLogFile.clear();
 }
 

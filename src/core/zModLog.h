@@ -4,6 +4,12 @@
 // and the error/warning counts of the main window's status bar, reached through a LogSink so this
 // module stays free of widgets.
 //
+// A failure (an error or a warning) that comes again with the same text within a minute of its
+// written line is not written again: it is counted (the status-bar count still grows), and one
+// line "<the failure> (repeated N more times)" follows in the file and the screen views once that
+// minute is over and the next line is logged, or at the end of the run. So a failure repeated for
+// every booking costs a few lines a minute.
+//
 // Line format: "ddd m/d/yy H:Nn:ss AM/PM - message", e.g. "Mon 3/3/25 9:05:07 AM - Started",
 // Windows-1252 bytes, CR LF line ends. An error line stands between two empty lines in the file.
 #include <QDateTime>
@@ -68,6 +74,8 @@ void LogExtended(const QString &message, bool alsoStatus = false);   // only whi
 void LogWarning(const QString &message, bool alsoStatus = false);    // "*** Warning: " + message
 void LogError(const QString &message, bool alsoStatus = false);      // "*** ERROR: " + message
 void LogBlankLine();
+// Writes the counts of every failure held back as a repeat (the terminate routine, before its line).
+void FlushRepeatedLogLines();
 void ClearErrorCount();
 void ClearWarningCount();
 

@@ -167,6 +167,29 @@ private:
     QString own_[frmProductImport::kColumns];
 };
 
+// A line as the log shows it: at most 60 characters, and anything that is no text (a NUL, a
+// control character, the unassigned bytes of the code page) as "?", so that a binary or UTF-16
+// file leaves short, printable lines. Tabs stay: they show the cells.
+QString LogExcerpt(const QString &line)
+{
+    constexpr qsizetype kExcerpt = 60;
+    QString out = line.left(kExcerpt);
+    for (QChar &c : out)
+        if (c != QLatin1Char('\t') && c.category() == QChar::Other_Control) c = QLatin1Char('?');
+    if (line.size() > kExcerpt) out += QStringLiteral("...");
+    return out;
+}
+
+// A line that holds a character no text file has: a NUL or another control character besides the
+// tab and a line feed (which the format keeps inside a line). Such a line comes from a binary or
+// UTF-16 file, and its cells could never be stored.
+bool HoldsNonText(const QString &line)
+{
+    for (const QChar c : line)
+        if (c != QLatin1Char('\t') && c != QLatin1Char('\n') && c.category() == QChar::Other_Control) return true;
+    return false;
+}
+
 // The texts of the numbers read so far: costs and quantities repeat down a file, and turning a
 // number into its text is the dearest step of a line.
 class NumberTexts {
@@ -452,6 +475,9 @@ void frmProductImport::cmdPreview_Click()
         cmdAccept->SetEnabled(true);
         EnableImportChoices(true);
     } else {
+        // The grid no longer holds the rows of an earlier preview: nothing is there to accept.
+        cmdAccept->SetEnabled(false);
+        EnableImportChoices(false);
         const QString text = QStringLiteral("There was a problem importing from the file you specified: ") + name;
         LogError(text);
         vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, kImportError);
@@ -465,7 +491,7 @@ bool frmProductImport::ImportToGrid(const QString &fileName)
     const bool acceptWas = cmdAccept->Enabled();
     EnableButtons(false);
     cmdAccept->SetEnabled(false);
-    bool result = false;
+    bool result = false, nothingToImport = false;
     int32_t lineNumber = 0, skipped = 0;
     Attempt(
         [&] {
@@ -495,7 +521,7 @@ bool frmProductImport::ImportToGrid(const QString &fileName)
             grdData->SetRedraw(false);
             auto skip = [&](const QString &why, const QString &text) {
                 LogHistory(QStringLiteral("Product Import file line ") + QString::number(lineNumber) +
-                           QStringLiteral(" was skipped (") + why + QStringLiteral("): ") + text);
+                           QStringLiteral(" was skipped (") + why + QStringLiteral("): ") + LogExcerpt(text));
                 ++skipped;
             };
             NumberTexts numbers;
@@ -505,6 +531,7 @@ bool frmProductImport::ImportToGrid(const QString &fileName)
                 const int32_t count = CountChars(line, QStringLiteral("\t"));
                 std::optional<TidyCells> cells;
                 if (line.isEmpty()) skip(QStringLiteral("it was blank"), line);
+                else if (HoldsNonText(line)) skip(QStringLiteral("it holds characters that are not text"), line);
                 else if (count != 15 && count != 9) skip(QStringLiteral("wrong number of tabs"), line);
                 else if (cells.emplace(line).at(colProductID).isEmpty()) skip(QStringLiteral("blank Product ID"), line);
                 else if (ProductIDBeginsWithSlash(cells->at(colProductID).toString()))
@@ -531,7 +558,10 @@ bool frmProductImport::ImportToGrid(const QString &fileName)
                 // The window stays responsive without a turn of the event loop for every line.
                 if (lineNumber % kLinesPerEventTurn == 1) QCoreApplication::processEvents();
             }
-            result = true;
+            // A file without one product to take (a header alone, or every line skipped) is no
+            // import: accepting it would only mark the shop's products inactive.
+            nothingToImport = grdData->Rows() <= 1;
+            result = !nothingToImport;
         },
         [&](const QString &description) {
             const QString text = QStringLiteral("Error importing product data line # ") + QString::number(lineNumber) +
@@ -557,7 +587,17 @@ bool frmProductImport::ImportToGrid(const QString &fileName)
         vb::MsgBox(QStringLiteral("Note: ") + QString::number(skipped) +
                        QStringLiteral(" product(s) were skipped - they contained invalid data."),
                    vb::vbOKOnly | vb::vbInformation, QStringLiteral("Lines Skipped"));
+    if (nothingToImport) RefuseEmptyGrid();
     return result;
+}
+
+bool frmProductImport::RefuseEmptyGrid()
+{
+    if (grdData->Rows() > 1) return false;
+    const QString text = QStringLiteral("The product import file has no products to import.");
+    LogError(text);
+    vb::MsgBox(text, vb::vbOKOnly | vb::vbInformation, kImportError);
+    return true;
 }
 
 bool frmProductImport::AutoImport(const QString &fileName)

@@ -105,7 +105,10 @@ private:
     void SaveRow(SaveState &state, int row);
     void MarkActiveInactive(SaveState &state);
     void RemoveEmptiedClasses(SaveState &state);
-    QSet<QString> GridBarcodes() const;
+    // The barcodes of the grid's rows, letter case folded; rows the save left out do not count.
+    QSet<QString> GridBarcodes(const QSet<int> &leftOut = {}) const;
+    // A grid without a product row: "no products to import" logged and shown; true then.
+    bool RefuseEmptyGrid();
 
     bool busy_ = false;          // a load or a save runs: no second one starts
     bool autoImporting_ = false; // the start-up road has the window: its unload must not end the program

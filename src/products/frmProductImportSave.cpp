@@ -95,6 +95,10 @@ struct frmProductImport::SaveState {
     QHash<QString, int32_t> classes;     // the cell's upper-cased name -> ClassID
     QSet<int32_t> classesInUse;          // classes that had products when the save began
     int notImported = 0;                 // rows refused for a barcode of another product
+    // Those rows change nothing, the status pass included: their barcodes do not count as the
+    // file's, and a known product of such a row keeps its status.
+    QSet<int> leftOutRows;
+    QSet<QString> keepStatus;            // upper-cased IDs
     // Products this save added. Their barcode is in the grid, so the status pass would make each
     // active: they are written active at once, and the pass counts them without a second write.
     QSet<QString> addedActive;
@@ -102,11 +106,12 @@ struct frmProductImport::SaveState {
     QHash<uint32_t, QString> statements;  // the row statements' texts by the columns they write
 };
 
-QSet<QString> frmProductImport::GridBarcodes() const
+QSet<QString> frmProductImport::GridBarcodes(const QSet<int> &leftOut) const
 {
     QSet<QString> set;
     set.reserve(grdData->Rows());
-    for (int r = 1; r < grdData->Rows(); ++r) set.insert(Fold(grdData->TextMatrix(r, colBarcode)));
+    for (int r = 1; r < grdData->Rows(); ++r)
+        if (!leftOut.contains(r)) set.insert(Fold(grdData->TextMatrix(r, colBarcode)));
     return set;
 }
 
@@ -197,6 +202,8 @@ void frmProductImport::SaveRow(SaveState &st, int row)
                    QString::fromLatin1(kChoices[choice].field) + QStringLiteral(" ") + barcode +
                    QStringLiteral(" is used by product ") + owner);
         ++st.notImported;
+        st.leftOutRows.insert(row);
+        if (!isNew) st.keepStatus.insert(Fold(id));
         st.column.clear();
         return;
     }
@@ -284,6 +291,17 @@ void frmProductImport::SaveRow(SaveState &st, int row)
         // One statement writes the row; the column the database refused is the one it names.
         const QStringList fields = WrittenFields(written, isNew);
         st.column = fields.last();
+        // A text the database cannot hold at all (a NUL character) is refused before any column
+        // sees it: its column is that of the value holding it. The values are bound in the
+        // fields' order, one value for both dates, and an UPDATE's last one is the ID.
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (!values[i].Holds<QString>() || !values[i].Get<QString>().contains(QChar(0))) continue;
+            QStringList bound = fields;
+            bound.removeOne(QStringLiteral("DateImported"));
+            if (!isNew) bound << QStringLiteral("ProductID");
+            st.column = i < size_t(bound.size()) ? bound[qsizetype(i)] : st.column;
+            throw;
+        }
         for (const QString &f : fields)
             if (e.Description.contains(QLatin1Char('\'') + f + QLatin1Char('\'')) ||
                 e.Description.contains(QLatin1Char('(') + f + QLatin1Char(')'))) {
@@ -302,7 +320,7 @@ void frmProductImport::SaveRow(SaveState &st, int row)
 void frmProductImport::MarkActiveInactive(SaveState &st)
 {
     LogHistory(QStringLiteral("Marking products as active/inactive based on the import data"));
-    const QSet<QString> barcodes = GridBarcodes();
+    const QSet<QString> barcodes = GridBarcodes(st.leftOutRows);
     struct Product {
         QString id, barcode;
         vb::Variant status;
@@ -318,6 +336,10 @@ void frmProductImport::MarkActiveInactive(SaveState &st)
     int inactive = 0, active = 0, handled = 0;
     // The grid names the shop's current products: one found there is active, one missing inactive.
     for (const Product &p : products) {
+        if (st.keepStatus.contains(Fold(p.id))) {
+            SetStatusProgress(++handled);
+            continue;
+        }
         const int32_t target = barcodes.contains(Fold(p.barcode)) ? 0 : 99;
         if (target == 0 && st.addedActive.contains(p.id)) {
             ++active;
@@ -361,7 +383,7 @@ void frmProductImport::RemoveEmptiedClasses(SaveState &st)
 
 bool frmProductImport::SaveGridToDB()
 {
-    if (busy_) return false;
+    if (busy_ || RefuseEmptyGrid()) return false;
     busy_ = true;
     EnableButtons(false);
     cmdAccept->SetEnabled(false);
@@ -425,7 +447,7 @@ bool frmProductImport::SaveGridToDB()
 
 void frmProductImport::cmdAccept_Click()
 {
-    if (busy_) return;
+    if (busy_ || RefuseEmptyGrid()) return;
     if (vb::MsgBox(QStringLiteral("Do you want to update your existing product list with the imported data?"),
                    vb::vbYesNo | vb::vbQuestion, QStringLiteral("Import?")) != vb::vbYes)
         return;

@@ -256,6 +256,7 @@ void Terminate()
     blnTerminating = true;
     // Each step of the end runs whatever the one before it did.
     IgnoreErrors([] { SetScreenMousePointer(vbHourglass); });
+    IgnoreErrors([] { FlushRepeatedLogLines(); });
     IgnoreErrors([] {
         LogHistory(strProgramName + QStringLiteral(" is terminating  (User ") + strUserName + QStringLiteral(" on computer ") +
                    strComputerName + QStringLiteral(")"));

@@ -5,6 +5,9 @@
 #include "conduit/modConduitMain.h"
 #include "conduit/modCDKConversions.h"
 #include "core/zModINI.h"
+#include <QDir>
+#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QProcess>
 
 using namespace tb;
@@ -131,6 +134,28 @@ TEST_F(ConduitMainTest, SettingOutOfRangeCountsZeroAndReadingGoesOn)
     EXPECT_EQ(Setting("SyncErrors"), QStringLiteral("2"));
     EXPECT_TRUE(HotSyncLines().contains(QStringLiteral("Error: Tallybay sync finished - 2 errors detected")))
         << HotSyncLines().join(QLatin1Char('\n')).toStdString();
+    database.Reopen();
+}
+
+// The conduit takes the shared settings file as the desktop program does: bare names lie in the
+// program folder, whatever folder it runs in, and a byte-order mark hides nothing.
+TEST_F(ConduitMainTest, BareLocationsLieInTheProgramFolder)
+{
+    const QString logName = QFileInfo(strLogFile).fileName();
+    database.Folder().Write(QStringLiteral("tallybay.ini"),
+                            "\xef\xbb\xbf[Files]\r\nLogFile=" + logName.toUtf8() + "\r\nDatabaseFile=" +
+                                QFileInfo(database.Path()).fileName().toUtf8() +
+                                "\r\n[Program]\r\nName=Tallybay\r\nCreatorID=Ze18\r\nPCPDAFile=Tallybay.prc\r\n");
+    ConduitCloseDB();
+    QTemporaryDir elsewhere;
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const ConduitExit result = RunConduitSync();
+    QDir::setCurrent(saved);
+    EXPECT_EQ(result, exitSynced);
+    EXPECT_EQ(strDBFile, database.Path());
+    EXPECT_EQ(strLogFile, database.Folder().File(logName));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(logName)));
     database.Reopen();
 }
 

@@ -1,5 +1,6 @@
 // The version check, the update of older databases by recovery, and the user's Recover command.
 #include "fixtures/LifecycleFixture.h"
+#include "core/zModLog.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -32,7 +33,20 @@ protected:
         for (int i = 0; i < count; ++i)
             test::RawSql(strDBFile, QStringLiteral("INSERT INTO Ze18Technician VALUES ('TOOLONGTECHID%1', 'X');").arg(i));
     }
-    int RecoveryErrorLines() const { return CountLog(QStringLiteral("*** ERROR: Error recovering database - ")); }
+    // The recovery errors the log holds: a line each, and the repeats the log counted instead of
+    // writing (written out first).
+    int RecoveryErrorLines() const
+    {
+        FlushRepeatedLogLines();
+        static const QRegularExpression repeated(QStringLiteral("\\(repeated (\\d+) more times?\\)$"));
+        int n = 0;
+        for (const QString &l : LogLines()) {
+            if (!l.contains(QStringLiteral("*** ERROR: Error recovering database - "))) continue;
+            const QRegularExpressionMatch m = repeated.match(l);
+            n += m.hasMatch() ? m.captured(1).toInt() : 1;
+        }
+        return n;
+    }
 };
 
 TEST_F(DBUpdateTest, Version499DatabaseIsUpdatedWithItsConversions)

@@ -4,6 +4,7 @@
 #include "support/TempProgramFolder.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -81,13 +82,77 @@ TEST_F(INIFile, WriteCreatesFileSectionAndKeyAndReplacesInPlace)
         << "no temporary file is left behind";
 }
 
-TEST_F(INIFile, KeepsForeignLinesCommentsAndWindows1252Text)
+TEST_F(INIFile, KeepsForeignLinesAndCommentsAndWritesUtf8)
 {
     Ini("; comment\n[A]\nx = 1\n\n[B]\ny=2\n");
     WriteINI(QStringLiteral("A"), QStringLiteral("z"), QStringLiteral("Caf\u00e9 \u20ac"), QStringLiteral("-"));
-    EXPECT_EQ(Ini(), QByteArray("; comment\r\n[A]\r\nx = 1\r\nz=Caf\xe9 \x80\r\n\r\n[B]\r\ny=2\r\n"));
+    EXPECT_EQ(Ini(), QByteArray("; comment\r\n[A]\r\nx = 1\r\nz=Caf\xc3\xa9 \xe2\x82\xac\r\n\r\n[B]\r\ny=2\r\n"));
     EXPECT_EQ(Read("A", "z"), QStringLiteral("Caf\u00e9 \u20ac"));
     EXPECT_EQ(Read("A", "x"), QStringLiteral("1"));
+}
+
+// The same settings saved by a UTF-8 editor with and without a byte-order mark, and by an older
+// version in the single-byte code page, read alike; the mark never hides the first section.
+TEST_F(INIFile, Utf8WithOrWithoutAMarkAndTheOldCodePageReadTheSame)
+{
+    const QString folderName = QStringLiteral("/srv/B\u00fcro/Caf\u00e9");
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8", "[EULA]\r\nAgree=1\r\n[Files]\r\nDatabaseFile=/srv/B\xc3\xbcro/Caf\xc3\xa9/TalBay.mdb\r\n"},
+        {"UTF-8 with a byte-order mark", "\xef\xbb\xbf[EULA]\r\nAgree=1\r\n[Files]\r\nDatabaseFile=/srv/B\xc3\xbcro/Caf\xc3\xa9/TalBay.mdb\r\n"},
+        {"Windows-1252", "[EULA]\nAgree=1\n[Files]\nDatabaseFile=/srv/B\xfcro/Caf\xe9/TalBay.mdb\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Ini(c.bytes);
+        EXPECT_EQ(Read("EULA", "Agree"), QStringLiteral("1"));
+        EXPECT_EQ(Read("Files", "DatabaseFile"), folderName + QStringLiteral("/TalBay.mdb"));
+        // Any change writes the whole file as UTF-8, the mark gone.
+        WriteINI(QStringLiteral("EULA"), QStringLiteral("Date"), QStringLiteral("x"), QStringLiteral("-"));
+        EXPECT_EQ(Ini(), QByteArray("[EULA]\r\nAgree=1\r\nDate=x\r\n[Files]\r\nDatabaseFile=/srv/B\xc3\xbcro/Caf\xc3\xa9/TalBay.mdb\r\n"));
+        EXPECT_EQ(Read("Files", "DatabaseFile"), folderName + QStringLiteral("/TalBay.mdb"));
+    }
+    // Letters no single-byte code page has survive a write and a read.
+    const QString path = QStringLiteral("/home/\u041c\u0430\u0441\u0442\u0435\u0440\u0441\u043a\u0430\u044f \u8eca/prog/TalBay.mdb");
+    WriteINI(QStringLiteral("Files"), QStringLiteral("DatabaseFile"), path, QStringLiteral("-"));
+    EXPECT_EQ(Read("Files", "DatabaseFile"), path);
+    EXPECT_TRUE(Ini().contains(path.toUtf8()));
+}
+
+// A line far beyond any setting is not read: its key takes the default, the other keys are read,
+// one warning names it once the log is known, and a rewrite keeps its bytes.
+TEST_F(INIFile, AnOverlongLineIsRefusedWithOneWarningAndKept)
+{
+    const QByteArray huge = "DatabaseFile=" + QByteArray(70000, 'x');
+    Ini("[Files]\r\n" + huge + "\r\nLogFile=/x/t.log\r\n[Log]\r\nExtended=1\r\n");
+    EXPECT_EQ(Read("Files", "DatabaseFile"), QStringLiteral("DEF")) << "no log file yet: nothing to warn in";
+    strLogFile = folder.File(QStringLiteral("tallybay.log"));
+    EXPECT_EQ(Read("Files", "DatabaseFile"), QStringLiteral("DEF"));
+    EXPECT_EQ(Read("Files", "LogFile"), QStringLiteral("/x/t.log"));
+    EXPECT_EQ(Read("Log", "Extended"), QStringLiteral("1"));
+    const QString log = QString::fromUtf8(folder.Read(QStringLiteral("tallybay.log")));
+    EXPECT_EQ(log.count(QStringLiteral("has a line of 70013 bytes (line 2)")), 1) << log.left(400).toStdString();
+    EXPECT_LT(log.size(), 1000);
+
+    WriteINI(QStringLiteral("Log"), QStringLiteral("Extended"), QStringLiteral("0"), QStringLiteral("-"));
+    EXPECT_EQ(Ini(), "[Files]\r\n" + huge + "\r\nLogFile=/x/t.log\r\n[Log]\r\nExtended=0\r\n");
+    WriteINI(QStringLiteral("Files"), QStringLiteral("DatabaseFile"), QStringLiteral("/d/TalBay.mdb"), QStringLiteral("-"));
+    EXPECT_EQ(Read("Files", "DatabaseFile"), QStringLiteral("/d/TalBay.mdb"));
+    EXPECT_TRUE(Ini().startsWith("[Files]\r\n" + huge + "\r\nLogFile=/x/t.log\r\nDatabaseFile=/d/TalBay.mdb\r\n"));
+}
+
+// A value written again as it stands leaves the file as it is (the start-up writes its program
+// keys at every start; the conduit shares the file).
+TEST_F(INIFile, WritingTheStoredValueAgainLeavesTheFileAlone)
+{
+    Ini("[Program]\nName=Tallybay\n");
+    const QDateTime before = QFileInfo(folder.File(QStringLiteral("tallybay.ini"))).lastModified();
+    QFile(folder.File(QStringLiteral("tallybay.ini"))).setPermissions(QFileDevice::ReadOwner);
+    EXPECT_TRUE(WriteINI(QStringLiteral("Program"), QStringLiteral("Name"), QStringLiteral(" Tallybay "), QStringLiteral("-")));
+    EXPECT_EQ(Ini(), QByteArray("[Program]\nName=Tallybay\n"));
+    EXPECT_EQ(QFileInfo(folder.File(QStringLiteral("tallybay.ini"))).lastModified(), before);
 }
 
 TEST_F(INIFile, UnwritableFilesAreLeftAloneSilently)

@@ -110,6 +110,43 @@ TEST_F(Log, ErrorsAndWarningsStandBetweenBlankLinesAndCountOnTheirPanes)
     EXPECT_TRUE(sink.errors.isEmpty());
 }
 
+// A failure repeated within a minute of its written line is counted, not written: the file and the
+// views get it once, then one line with the number of repeats once the minute is over.
+TEST_F(Log, ARepeatedFailureIsWrittenOnceWithItsCount)
+{
+    for (int i = 0; i < 10000; ++i) {
+        LogError(QStringLiteral("Cannot update. Database or object is read-only."));
+        LogWarning(QStringLiteral("Booking refused"));
+        clock.Advance(3);     // 10 000 refusals in half a minute
+    }
+    LogError(QStringLiteral("another failure"));
+    EXPECT_EQ(lngErrorCount, 10001) << "every failure still counts on the pane";
+    EXPECT_EQ(lngWarningCount, 10000);
+    EXPECT_EQ(sink.errors.size(), 2);
+    EXPECT_EQ(sink.warnings.size(), 1);
+    EXPECT_LT(File().size(), 400) << File().constData();
+
+    clock.Advance(60000);
+    LogHistory(QStringLiteral("next line"));
+    const QStringList lines = QString::fromLatin1(File()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QString stamp = QStringLiteral("Mon 3/3/25 9:06:37 AM - ");
+    EXPECT_EQ(lines.mid(3), (QStringList{stamp + "*** ERROR: Cannot update. Database or object is read-only. (repeated 9999 more times)",
+                                        stamp + "*** Warning: Booking refused (repeated 9999 more times)", stamp + "next line"}))
+        << File().constData();
+    EXPECT_EQ(sink.errors.size(), 3);
+    EXPECT_TRUE(sink.errors.last().endsWith(QStringLiteral("(repeated 9999 more times)")));
+
+    // After the quiet time the failure is written anew; its later repeats wait for the end of the run.
+    LogError(QStringLiteral("Cannot update. Database or object is read-only."));
+    LogError(QStringLiteral("Cannot update. Database or object is read-only."));
+    LogError(QStringLiteral("another failure"));
+    FlushRepeatedLogLines();
+    const QString tail = QString::fromLatin1(File()).section(stamp + QStringLiteral("next line"), 1);
+    EXPECT_EQ(tail.count(QStringLiteral("*** ERROR: Cannot update. Database or object is read-only.\r\n")), 1);
+    EXPECT_EQ(tail.count(QStringLiteral("read-only. (repeated 1 more time)")), 1);
+    EXPECT_EQ(tail.count(QStringLiteral("another failure")), 1) << "its quiet time was over too";
+}
+
 TEST_F(Log, CountsStopAtTheLargestLong)
 {
     lngErrorCount = 2147483647;

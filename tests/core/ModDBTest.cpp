@@ -51,9 +51,12 @@ TEST_F(ModDBTest, SameErrorIsRetriedTenTimesThenRefused)
     EXPECT_EQ(Errors(), QStringList{"Multiuser or other error: 3260 - " + kLocked});
     EXPECT_EQ(History().count("Multiuser error: 3260 - " + kLocked), 1);   // extended line, first time only
 
-    // Still refused later; a different error is new, and after it the first one is new again.
+    // Still refused later (the log counts the repeat instead of writing it again); a different
+    // error is new, and after it the first one is new again.
+    const int32_t errors = lngErrorCount;
     EXPECT_FALSE(DBErrorHandler(3260, kLocked));
-    EXPECT_EQ(Errors().size(), 2);
+    EXPECT_EQ(lngErrorCount, errors + 1);
+    EXPECT_EQ(Errors().size(), 1);
     EXPECT_TRUE(DBErrorHandler(3022, kDup));
     EXPECT_TRUE(DBErrorHandler(3260, kLocked));
     // Same number with another description is another error; the comparison is case-sensitive.

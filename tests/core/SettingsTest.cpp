@@ -5,7 +5,9 @@
 #include "core/zModLog.h"
 #include "support/TempProgramFolder.h"
 #include "support/TestServices.h"
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -195,6 +197,44 @@ TEST_F(Settings, DeveloperMenuFollowsTheMarkerFiles)
         SetMenuVisibility();
         EXPECT_EQ(services.menus, std::make_pair(true, true)) << marker;
         QFile::remove(folder.File(QString::fromUtf8(marker)));
+    }
+}
+
+// Locations written without a folder, or relative to one, lie in the program folder as the
+// defaults do, whatever folder the program was started from; the file keeps what the user wrote.
+TEST_F(Settings, RelativeLocationsLieInTheProgramFolderFromAnyWorkingFolder)
+{
+    const QString app = folder.Path() + QLatin1Char('/');
+    QTemporaryDir elsewhere;      // the working folder, which must not matter
+    const QString saved = QDir::currentPath();
+    const struct {
+        const char *what;
+        QByteArray files;
+        QString db, dataPath, log, backups;
+        uint8_t remote;
+    } cases[] = {
+        {"bare names", "DatabaseFile=TalBay.mdb\r\nLogFile=shop.log\r\nBackupFolder=Saved\r\n", app + "TalBay.mdb", app,
+         app + "shop.log", app + "Saved/", 0},
+        {"relative folders", "DatabaseFile=data/TalBay.mdb\r\nLogFile=logs/../shop.log\r\nBackupFolder=Saved/\r\n",
+         app + "data/TalBay.mdb", app + "data/", app + "shop.log", app + "Saved/", 1},
+        {"absolute paths as written", "DatabaseFile=/srv/shop/TalBay.mdb\r\nLogFile=/var/log/t.log\r\n",
+         "/srv/shop/TalBay.mdb", "/srv/shop/", "/var/log/t.log", app + "Backups/", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+        Ini("[Files]\r\n" + c.files + "[PrintToPDF]\r\nROpdfpath=Invoices\r\n");
+        LoadSettings();
+        QDir::setCurrent(saved);
+        EXPECT_EQ(strDBFile, c.db);
+        EXPECT_EQ(strDataPath, c.dataPath);
+        EXPECT_EQ(blnRemoteClient, c.remote);
+        EXPECT_EQ(strLogFile, c.log);
+        EXPECT_EQ(strBackupFolder, c.backups);
+        EXPECT_EQ(strROPDFPath, app + "Invoices");
+        EXPECT_TRUE(QFileInfo(strBackupFolder).isDir());
+        EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("Saved"))));
+        EXPECT_TRUE(folder.Read(QStringLiteral("tallybay.ini")).contains(c.files)) << "the stored values stay as written";
     }
 }
 

@@ -176,15 +176,115 @@ TEST_F(ImportTest, CellsAreTidiedAndNumbersRounded)
                                        " is not a number): " + QString::fromLatin1(Line({{0, "A1"}, {col, cell}}))));
         w->Unload();
     }
-    // Only a header: no rows, and Accept may save that.
-    frmProductImport *w = Preview({Line({{0, "ProdNo"}})});
-    EXPECT_EQ(w->lblRecCount->Caption(), "0");
-    EXPECT_TRUE(w->cmdAccept->Enabled());
-    w->Unload();
     QList<QByteArray> many;
     for (int i = 0; i < 2500; ++i) many << Line({{0, QByteArray::number(i + 100).constData()}});
-    w = Preview(many);
+    frmProductImport *w = Preview(many);
     EXPECT_EQ(w->lblRecCount->Caption(), "2,500");
+}
+
+// A file without one product to take is refused at the preview: Accept stays disabled (also after
+// an earlier good preview), so no question about marking the shop's products inactive is asked,
+// and a save of the empty grid changes nothing.
+TEST_F(ImportTest, AFileWithNoProductToImportIsRefusedAtThePreview)
+{
+    const QString noProducts = QStringLiteral("Import Error|The product import file has no products to import.");
+    QString text = QString::fromLatin1(Line({{0, "Product ID"}})) + "\r\n" + QString::fromLatin1(Line({{0, "A1"}, {2, "BA1"}})) +
+                   "\r\n" + QString::fromLatin1(Line({{0, "A2"}, {2, "BA2"}})) + "\r\n";
+    QByteArray utf16("\xff\xfe");
+    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QStringList boxes;
+    } cases[] = {
+        {"a header alone", Line({{0, "ProdNo"}}) + "\r\n", {noProducts, "Import Error|" + kProblem}},
+        {"UTF-16", utf16, {"Lines Skipped|Note: 4 product(s) were skipped", noProducts, "Import Error|" + kProblem}},
+        {"every line skipped", Line({{0, "/A"}}) + "\r\n" + Line({{0, ""}}) + "\r\n",
+         {"Lines Skipped|Note: 2 product(s) were skipped", noProducts, "Import Error|" + kProblem}},
+    };
+    const QString before = Snapshot();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        log->Errors.clear();
+        frmProductImport *w = Preview({Line({{0, "1"}, {2, "B1"}})});
+        ASSERT_TRUE(w->cmdAccept->Enabled());
+        for (const QString &b : c.boxes) prompts.ExpectMsgBox(b.section('|', 0, 0), b.section('|', 1), vb::vbOK, Match::Contains);
+        w->txtFilename->SetText(Write(c.bytes));
+        w->cmdPreview->ClickByUser();
+        prompts.Verify();
+        EXPECT_EQ(w->grdData->Rows(), 1);
+        EXPECT_FALSE(w->cmdAccept->Enabled());
+        EXPECT_FALSE(w->chkCost->Enabled());
+        EXPECT_TRUE(test::LogRecorder::Messages(log->Errors).contains("The product import file has no products to import."));
+        w->cmdAccept->ClickByUser();     // no question: the button takes no click
+        prompts.ExpectMsgBox("Import Error", "The product import file has no products to import.");
+        EXPECT_FALSE(w->SaveGridToDB());
+        prompts.Verify();
+        w->Unload();
+    }
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(History().contains("Marking products as active/inactive based on the import data"));
+}
+
+// Lines of a binary or UTF-16 file are logged as their number and a short printable excerpt, never
+// their bytes; a NUL can never reach the grid.
+TEST_F(ImportTest, ABinaryFileLeavesShortPrintableLogLines)
+{
+    const QString logFile = database.Folder().File("import.log");
+    log.reset();
+    log = std::make_unique<test::TestLog>(logFile);
+    QByteArray junk;
+    uint32_t x = 12345;
+    for (int i = 0; i < 16384; ++i) {
+        x = x * 1103515245u + 12345u;
+        junk += char(x >> 16);
+        if (i % 97 == 0) junk += QByteArray(15, '\t');      // lines with the right number of tabs too
+    }
+    prompts.ExpectMsgBox("Lines Skipped", "Note: ", vb::vbOK, Match::Contains)
+        .ExpectMsgBox("Import Error", "The product import file has no products to import.")
+        .ExpectMsgBox("Import Error", kProblem, vb::vbOK, Match::Contains);
+    Preview({Line({{0, "Product ID"}}), junk});
+    prompts.Verify();
+    const QByteArray bytes = database.Folder().Read("import.log");
+    ASSERT_GT(bytes.count("was skipped ("), 10);
+    for (const QByteArray &line : bytes.split('\n')) {
+        EXPECT_LE(line.size(), 200) << line.left(200).toHex().constData();
+        for (const char ch : line) {
+            const auto u = uchar(ch);
+            EXPECT_TRUE(u >= 0x20 || ch == '\t' || ch == '\r') << "byte " << int(u) << " in " << line.left(80).constData();
+            if (u < 0x20 && ch != '\t' && ch != '\r') break;
+        }
+    }
+    EXPECT_TRUE(bytes.contains("was skipped (it holds characters that are not text): ")) << bytes.left(600).constData();
+}
+
+// The column the database refuses is the one named, also for a text it can never hold.
+TEST_F(ImportTest, ARefusedValueNamesItsOwnColumn)
+{
+    const QString before = Snapshot();
+    const struct {
+        const char *what;
+        int column;
+        QStringList ticks;
+        const char *id, *named;
+    } cases[] = {
+        {"a NUL in a new product's ID", C::colProductID, {}, "N1", "ProductID"},
+        {"a NUL in a new product's name", C::colProductName, {}, "N1", "ProductName"},
+        {"a NUL in a known product's manufacturer", C::colManufacturer, {"chkManufacturer"}, "1", "Manufacturer"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        frmProductImport *w = Preview({Line({{0, c.id}, {2, c.id}, {1, "Name"}, {3, "Maker"}})});
+        Tick(w, c.ticks);
+        w->grdData->SetTextMatrix(1, c.column, w->grdData->TextMatrix(1, c.column) + QChar(0) + "x");
+        prompts.ExpectMsgBox("Import Error", QString("Error saving imported products (no data was changed) for ID ") +
+                                                 w->grdData->TextMatrix(1, 0) + " - " + c.named + " - ",
+                             vb::vbOK, Match::Contains);
+        EXPECT_FALSE(w->SaveGridToDB());
+        prompts.Verify();
+        w->Unload();
+    }
+    EXPECT_EQ(Snapshot(), before);
 }
 
 // One save per case, straight through SaveGridToDB: what lands in the product table.
@@ -367,6 +467,34 @@ TEST_F(ImportTest, ABarcodeOfAnotherProductKeepsItsRowOut)
     const QStringList warnings = test::LogRecorder::Messages(log->Warnings);
     EXPECT_TRUE(warnings.contains("Product N1 was not imported - its Barcode B2 is used by product 2"));
     EXPECT_TRUE(warnings.contains("Product N3 was not imported - its Barcode2 nb2 is used by product N2"));
+}
+
+// A row left out for another product's barcode changes nothing, the status pass included: the
+// owner of that barcode keeps its status, and so does the known product of such a row.
+TEST_F(ImportTest, ARowLeftOutForABarcodeClashChangesNoStatus)
+{
+    QList<QByteArray> lines;
+    for (const char *id : {"1", "2", "3", "4", "7", "9", "10", "11", "12"}) {
+        const QByteArray barcode = "B" + QByteArray(id);
+        lines << Line({{0, id}, {2, barcode.constData()}});
+    }
+    lines << Line({{0, "HD1"}, {2, "b8"}});     // product 8 (inactive) owns B8
+    lines << Line({{0, "5"}, {2, "B6"}});       // product 6 owns B6
+    frmProductImport *w = Preview(lines);
+    Tick(w, {"chkBarcode"});
+    prompts.ExpectMsgBox("Products Not Imported", "Note: 2 product(s) were not imported", vb::vbOK, Match::Contains);
+    ASSERT_TRUE(w->SaveGridToDB());
+    prompts.Verify();
+    const QStringList warnings = test::LogRecorder::Messages(log->Warnings);
+    EXPECT_TRUE(warnings.contains("Product HD1 was not imported - its Barcode b8 is used by product 8"));
+    EXPECT_TRUE(warnings.contains("Product 5 was not imported - its Barcode B6 is used by product 6"));
+    EXPECT_EQ(Field("8", "Status").ToLong(), 99) << "the left-out row does not make its barcode's owner active";
+    EXPECT_EQ(Field("5", "Status").ToLong(), 0) << "a left-out known product keeps its status";
+    EXPECT_EQ(vb::NzText(Field("5", "Barcode")), "B5");
+    EXPECT_EQ(Field("6", "Status").ToLong(), 99) << "named only by a left-out row, as if it were not in the file";
+    EXPECT_EQ(Field("4", "Status").ToLong(), 0);
+    EXPECT_EQ(Field("11", "Status").ToLong(), 0);
+    EXPECT_TRUE(History().contains("1 products were marked inactive and 2 products were marked active"));
 }
 
 // A known product is held to the barcodes it is about to write only: an unticked barcode column

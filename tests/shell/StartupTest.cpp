@@ -6,9 +6,12 @@
 #include "core/ModShellRoutines.h"
 #include "core/zModCmdLine.h"
 #include "core/zModINI.h"
+#include "core/zModLog.h"
 #include "core/zModProcess.h"
 #include "platform/forms/Controls.h"
+#include "platform/system/ProgramFolder.h"
 #include "platform/system/Processes.h"
+#include "schema/Schema.h"
 #include "shell/ModShellRoutines.h"
 #include "shell/ModStartup.h"
 #include "platform/forms/RichTextBox.h"
@@ -53,6 +56,42 @@ TEST_F(StartupTest, FirstStartCreatesItsFilesAndTerminateEndsInOrder)
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(blnDBOpen);
     EXPECT_TRUE(Ini().contains(QStringLiteral("RunState=0")));
+}
+
+// A program folder named in any language: the first start makes the database and writes its
+// locations, and every later start finds the database there again as this copy's own.
+TEST_F(StartupTest, AProgramFolderInAnyLanguageFindsItsDatabaseAtEveryStart)
+{
+    const QString program = folder.File(QStringLiteral("\u041c\u0430\u0441\u0442\u0435\u0440\u0441\u043a\u0430\u044f \u8eca B\u00fcro/prog"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(QFile::copy(folder.File(schema::TemplateFileName()), program + QLatin1Char('/') + schema::TemplateFileName()));
+    QFile eula(program + QStringLiteral("/tallybay.ini"));
+    ASSERT_TRUE(eula.open(QIODevice::WriteOnly));
+    eula.write("\xef\xbb\xbf[EULA]\r\nAgree=1\r\n");     // saved by an editor that marks UTF-8
+    eula.close();
+    sys::SetProgramFolder(program);
+    const QString database = program + QStringLiteral("/TalBay.mdb");
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(SubMain());
+        EXPECT_TRUE(blnDBOpen);
+        EXPECT_EQ(strDBFile, database);
+        EXPECT_EQ(blnRemoteClient, 0);
+        EXPECT_TRUE(QFile::exists(database));
+        Terminate();
+        // The next start is a new process: nothing of this one is left.
+        ResetStartupState();
+        forms::Forms::Reset();
+        ResetLogState();
+        ResetSettings();
+    }
+    QFile ini(program + QStringLiteral("/tallybay.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains(("DatabaseFile=" + database).toUtf8()));
+    QFile log(program + QStringLiteral("/tallybay.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count(" is starting - Version "), 3);
+    EXPECT_EQ(ends, 3);
 }
 
 TEST_F(StartupTest, MissingAgreementFileEndsInOrder)
