@@ -59,7 +59,7 @@ void CenterInMDI(Form *window)
 {
     // Centred in the main window's work area, below the tool bar and above the status bar: a child
     // by its place in the area, a dialog by the area's place on the screen (and wholly on the
-    // screen, the forms layer's rule for every top-level window). A window larger than the area
+    // screen, the forms layer's rule for every top-level window). A child larger than the area
     // starts at the area's top left, so its title bar and its first controls stay reachable; the
     // area scrolls to the rest. A child that is not in the area yet (at its load) is placed by the
     // main window at its first show, once its size is final.

@@ -111,8 +111,9 @@ void Apply(QWidget *w, Rule rule)
     QPoint at = w->pos();
     if (rule == Rule::Centre) {
         const QRect area = WorkAreaOnScreen();
-        at = area.topLeft() + QPoint(std::max(0, (area.width() - outer.width()) / 2),
-                                     std::max(0, (area.height() - outer.height()) / 2));
+        // A window larger than the area stands out of it alike on both sides, as far as the screen
+        // allows.
+        at = area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
     }
     at = Inside(at, outer, screen);
     if (at != w->pos())

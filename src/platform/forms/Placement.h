@@ -17,7 +17,7 @@ QRect ScreenArea();
 // main window on the screen.
 QRect WorkAreaOnScreen();
 // Centres a top-level window over the work area by its outer size (the window manager's frame
-// included), at the area's top left where it is larger, and wholly on the screen. A window the
+// included), a larger one standing out of the area alike on both sides, and wholly on the screen. A window the
 // window manager has not framed yet is centred again by its real frame once it has one, unless
 // something moved it meanwhile.
 void CentreOverWorkArea(QWidget *window);

@@ -8,6 +8,7 @@
 #include "Walk.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QFile>
 #include <QThread>
 
@@ -18,6 +19,7 @@ struct MenuWindow {
     const char *name;                     // the window
     std::vector<const char *> keys;       // what opens it from the main menu
     bool logIn = false;                   // asks the technician first
+    bool ownWindow = false;               // a window of its own, over the work area
 };
 
 const std::vector<MenuWindow> &MenuWindows()
@@ -40,8 +42,8 @@ const std::vector<MenuWindow> &MenuWindows()
         {"frmReports", {"Alt+t", "r"}},
         // "Reco&ver Database" has the same access key: Enter opens the first.
         {"frmLog", {"Alt+t", "v", "Return"}},
-        {"frmConfig", {"Alt+t", "o"}},
-        {"frmAbout", {"Alt+h", "a"}},
+        {"frmConfig", {"Alt+t", "o"}, false, true},
+        {"frmAbout", {"Alt+h", "a"}, false, true},
     };
     return windows;
 }
@@ -76,6 +78,24 @@ QString PlacementFault(const QRect &area, const QRect &frame)
     return {};
 }
 
+// Where a window of its own lies, as a fault to report; empty when it is centred over the work area
+// as far as the screen allows (a window taller than the area stands out of it alike above and below)
+// and wholly on the screen.
+QString TopLevelFault(const QRect &area, const QRect &screen, const QRect &frame)
+{
+    const QString where = QStringLiteral(" (frame %1,%2 %3x%4 over the area %5,%6 %7x%8)")
+                              .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                              .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+    if (!screen.contains(frame)) return QStringLiteral("not whole on the screen") + where;
+    const int x = std::clamp(area.left() + (area.width() - frame.width()) / 2, screen.left(),
+                             std::max(screen.left(), screen.left() + screen.width() - frame.width()));
+    const int y = std::clamp(area.top() + (area.height() - frame.height()) / 2, screen.top(),
+                             std::max(screen.top(), screen.top() + screen.height() - frame.height()));
+    if (std::abs(frame.x() - x) > 2) return QStringLiteral("not centred across") + where;
+    if (std::abs(frame.y() - y) > 2) return QStringLiteral("not centred down") + where;
+    return {};
+}
+
 TEST_P(WindowPlacement, MenuWindowsOpenWholeAndCentred)
 {
     Start(true);
@@ -99,7 +119,9 @@ TEST_P(WindowPlacement, MenuWindowsOpenWholeAndCentred)
                      name + QStringLiteral(" with the keyboard"), 20000, &m))
             continue;
         Shot(SizeText() + QLatin1Char('-') + name);
-        const QString fault = PlacementFault(m.area, m.FindWindow(name)->frame);
+        const QRect frame = m.FindWindow(name)->frame;
+        const QString fault = w.ownWindow ? TopLevelFault(m.area, QRect(QPoint(0, 0), GetParam()), frame)
+                                          : PlacementFault(m.area, frame);
         EXPECT_TRUE(fault.isEmpty()) << name.toStdString() << ": " << fault.toStdString();
         // Escape closes it as its Exit button does; should it not, a click on that button goes on
         // with the walk (a list window's own menus stand in for the main window's while it is active).
@@ -131,8 +153,8 @@ protected:
         // Enough marked products for labels on several sheets; the first ones below their minimum.
         for (int i = 1; i <= 90; ++i)
             db.Execute(QStringLiteral("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, VendorID, ReorderUnit, "
-                                      "ReorderQty, Status, OnHandQty, MinimumQty, MaximumQty, Billable, Cost, ListCost, "
-                                      "ToPrint) VALUES (?, ?, ?, 'ACME', 'EA', 1, 0, ?, 2, 10, 1, 2.5, 4, 1)"),
+                                      "ReorderQty, Status, OnHandQty, MinimumQty, Billable, Cost, ListCost, ToPrint) "
+                                      "VALUES (?, ?, ?, 'ACME', 'EA', 1, 0, ?, 2, 1, 2.5, 4, 1)"),
                        {QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Product %1").arg(i),
                         QStringLiteral("BC-%1").arg(i), i <= 3 ? 0 : 5});
         db.Execute(QStringLiteral("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('ACME', 'Acme Supply')"));
@@ -155,7 +177,7 @@ protected:
         while (t.elapsed() < 5000) {
             const ControlMap m = Map();
             if (const ControlMap::Window *w = m.FindWindow(name)) {
-                fault = PlacementFault(m.area, w->frame);
+                fault = TopLevelFault(m.area, Screen(), w->frame);
                 if (fault.isEmpty()) break;
             }
             QThread::msleep(50);
@@ -163,6 +185,7 @@ protected:
         Shot(SizeText() + QLatin1Char('-') + what);
         EXPECT_TRUE(fault.isEmpty()) << name.toStdString() << ": " << fault.toStdString();
     }
+    QRect Screen() const { return {QPoint(0, 0), GetParam()}; }
     bool WaitForCell(const QString &window, const QString &grid, const QString &cell)
     {
         return WaitFor([&](const ControlMap &m) { return m.FindRow(window, grid, cell) != nullptr; },
@@ -231,7 +254,7 @@ TEST_P(TopLevelWindows, OpenCentredOverTheWorkAreaAndCloseOnEscape)
         return c.FindWindow(QStringLiteral("frmPOAutoOrder2")) && c.focusWindow == QLatin1String("frmPOAutoOrder2");
     });
     if (status) {
-        const QString fault = PlacementFault(start.area, *status);
+        const QString fault = TopLevelFault(start.area, Screen(), *status);
         EXPECT_TRUE(fault.isEmpty()) << "the status window: " << fault.toStdString();
     }
     ASSERT_TRUE(Focused(QStringLiteral("frmPOAutoOrder2")));
