@@ -14,6 +14,7 @@
 #include "support/FormTestHelpers.h"
 #include "support/TestDatabase.h"
 #include <QFile>
+#include <QGuiApplication>
 #include <QScreen>
 #include <gtest/gtest.h>
 
