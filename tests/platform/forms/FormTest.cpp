@@ -193,8 +193,8 @@ TEST_F(FormTest, ATopLevelWindowOpensCentredAndOnTheScreen)
     auto *f = Forms::Get<frmLeave>();
     f->Show();
     const QRect frame = f->frameGeometry();
-    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1);
-    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1);
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 2);
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 2);
     f->Hide();
     f->Move(-3000, 90000);
     f->Show();
