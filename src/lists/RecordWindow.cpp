@@ -4,6 +4,7 @@
 
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
+#include "platform/forms/EscapeKey.h"
 #include "core/zModGeneral.h"
 #include "core/Transaction.h"
 #include "core/zModLog.h"
@@ -35,7 +36,13 @@ QString Text(const vb::Variant &v)
 int BoxWidth(int limit) { return std::clamp(limit * 110 + 240, 1200, 4800); }
 } // namespace
 
-RecordWindow::RecordWindow(RecordSettings settings) : Form(settings.name), settings_(std::move(settings)) { SetMDIChild(true); }
+// Escape closes a record window only as its own key handler says (a displayed record), never
+// losing what was typed.
+RecordWindow::RecordWindow(RecordSettings settings) : Form(settings.name), settings_(std::move(settings))
+{
+    SetMDIChild(true);
+    SetEscapeLeaves(this, false);
+}
 
 void RecordWindow::CreateControls()
 {

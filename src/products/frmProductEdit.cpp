@@ -10,6 +10,7 @@
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "ledger/ModLookups.h"
+#include "platform/forms/EscapeKey.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
@@ -36,6 +37,9 @@ frmProductEdit::frmProductEdit() : Form(QStringLiteral("frmProductEdit"))
 {
     SetMDIChild(true);
     KeyPreview = true;
+    // Escape closes the editor only while it displays a product (its own key handler); in the other
+    // modes it would lose what was typed.
+    SetEscapeLeaves(this, false);
 }
 
 void frmProductEdit::CreateControls()

@@ -2,6 +2,7 @@
 
 #include "core/ModDB.h"
 #include "core/ModSettings.h"
+#include "platform/forms/EscapeKey.h"
 #include "core/zModLog.h"
 #include "core/ModShellRoutines.h"
 #include "platform/system/zModRegistry.h"
@@ -48,7 +49,12 @@ QPixmap VideoMark()
 
 } // namespace
 
-frmMenu::frmMenu() : Form(QStringLiteral("frmMenu")) { SetMDIChild(true); }
+// The main menu's Exit ends the program: Escape, pressed to leave some other window, never does.
+frmMenu::frmMenu() : Form(QStringLiteral("frmMenu"))
+{
+    SetMDIChild(true);
+    SetEscapeLeaves(this, false);
+}
 
 void frmMenu::CreateControls()
 {

@@ -5,6 +5,7 @@
 #include "platform/vb/Interaction.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/MDIForm.h"
+#include "platform/forms/Placement.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/system/Sound.h"
 #include "platform/toolbar/SmartBar.h"
@@ -54,54 +55,14 @@ void HeaderBar::AddHeaderBar(Form *window, const QString &caption, int captionWi
     lblCaption->Move(PicHeader->Width() - captionWidth - 120, 120, captionWidth, 400);
 }
 
-namespace {
-// A dialog centred before it was first on the screen has no frame yet; the window manager adds
-// its own (title bar, borders, the bottom handle) when it shows the window, and only then is its
-// outer size known. Once it is there, the dialog is centred again by that size, unless something
-// moved it meanwhile.
-class CentreWhenFramed : public QObject {
-public:
-    CentreWhenFramed(Form *window, QPoint placed) : QObject(window), window_(window), placed_(placed)
-    {
-        window->installEventFilter(this);
-    }
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (o != window_ || done_)
-            return false;
-        const QEvent::Type t = e->type();
-        if (t == QEvent::Hide) {
-            Finish();
-        } else if ((t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show) &&
-                   window_->frameGeometry().size() != window_->size()) {
-            const bool unmoved = window_->pos() == placed_;
-            Finish();
-            if (unmoved)
-                CenterInMDI(window_);
-        }
-        return false;
-    }
-
-private:
-    void Finish()
-    {
-        done_ = true;
-        window_->removeEventFilter(this);
-        deleteLater();
-    }
-    Form *window_;
-    QPoint placed_;
-    bool done_ = false;
-};
-} // namespace
-
 void CenterInMDI(Form *window)
 {
     // Centred in the main window's work area, below the tool bar and above the status bar: a child
-    // by its place in the area, a dialog by the area's place on the screen. A window larger than
-    // the area starts at the area's top left, so its title bar and its first controls stay
-    // reachable. A child that is not in the area yet (at its load) is placed by the main window at
-    // its first show, once its size is final.
+    // by its place in the area, a dialog by the area's place on the screen (and wholly on the
+    // screen, the forms layer's rule for every top-level window). A child larger than the area
+    // starts at the area's top left, so its title bar and its first controls stay reachable; the
+    // area scrolls to the rest. A child that is not in the area yet (at its load) is placed by the
+    // main window at its first show, once its size is final.
     Try([&] {
         if (!window)
             return;
@@ -110,37 +71,14 @@ void CenterInMDI(Form *window)
             return;
         if (window->MDIChild() && !window->InMDIArea())
             return;
-        int width = window->Width(), height = window->Height();
-        bool framed = true;
         if (!window->InMDIArea()) {
-            if (!main->Shown())
-                return;
-            // A dialog that has not been on the screen yet has no frame: until the window manager
-            // gives it one, the main window's frame stands in for it (without any it would sit
-            // half a title bar low), and the dialog is centred again by its own once it shows.
-            framed = window->frameGeometry().size() != window->size();
-            if (!framed) {
-                const QSize frame = main->frameGeometry().size() - main->size();
-                width += ToTwips(frame.width());
-                height += ToTwips(frame.height());
-            }
-        }
-        const int left = std::max(0, (main->AreaWidth() - width) / 2);
-        const int top = std::max(0, (main->AreaHeight() - height) / 2);
-        if (window->InMDIArea()) {
-            window->Move(left, top);
+            if (main->Shown())
+                CentreOverWorkArea(window);
             return;
         }
-        const QPoint origin = main->MdiArea()->viewport()->mapToGlobal(QPoint(0, 0));
-        window->Move(ToTwips(origin.x()) + left, ToTwips(origin.y()) + top);
-        if (!framed) {
-            for (QObject *c : window->children())
-                if (auto *waiting = dynamic_cast<CentreWhenFramed *>(c)) {
-                    delete waiting;
-                    break;
-                }
-            new CentreWhenFramed(window, window->pos());
-        }
+        const int left = std::max(0, (main->AreaWidth() - window->Width()) / 2);
+        const int top = std::max(0, (main->AreaHeight() - window->Height()) / 2);
+        window->Move(left, top);
     });
 }
 

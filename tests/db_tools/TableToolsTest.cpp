@@ -1,6 +1,7 @@
 // The table browser, the table data editor with its row dialog and the SQL console, driven as a
 // user drives them: scripted boxes, modal windows answered, keys pressed on the real controls.
 #include "core/ModSettings.h"
+#include "core/zModINI.h"
 #include "db_tools/ModTables.h"
 #include "db_tools/frmAddData.h"
 #include "db_tools/frmEditData.h"
@@ -13,6 +14,8 @@
 #include "support/FormTestHelpers.h"
 #include "support/TestDatabase.h"
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -130,6 +133,36 @@ TEST_F(TableToolsTest, TheBrowserListsTablesButTheEnginesOwnAndAnswersItsButtons
     test::Click(w->cmdSQL);
     test::Click(w->cmdClose);
     EXPECT_FALSE(dbTables.IsOpen());
+}
+
+// The editor comes back where the user left it, but a place saved off the screen (a title bar
+// above it, a window past its right edge) is moved onto the screen, as near to the saved place as
+// the screen allows.
+TEST_F(TableToolsTest, ASavedPlaceOffTheScreenOpensOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char *what;
+        int top, left;            // saved, twips
+        int wantTop, wantLeft;    // pixels; -1: at the screen's far edge
+    } cases[] = {
+        {"on the screen: kept", 600, 900, 40, 60},
+        {"title bar above the screen", -255, 900, 0, 60},
+        {"past the right edge", 600, 60000, 40, -1},
+        {"below and left of the screen", 90000, -3000, -1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteINI("Window-frmEditData", "Top", vb::Variant(c.top), "-");
+        WriteINI("Window-frmEditData", "Left", vb::Variant(c.left), "-");
+        frmEditData *editor = EditorOn("Ze18Class");
+        const QRect frame = editor->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_EQ(frame.top(), c.wantTop < 0 ? screen.bottom() - frame.height() + 1 : c.wantTop);
+        EXPECT_EQ(frame.left(), c.wantLeft < 0 ? screen.right() - frame.width() + 1 : c.wantLeft);
+        editor->SmartToolbar->ClickTool("back");
+        EXPECT_FALSE(editor->IsLoaded());
+    }
 }
 
 TEST_F(TableToolsTest, AddingARefusedRowShowsTheReasonAndTheDialogAgain)

@@ -180,7 +180,8 @@ TEST_F(ScanTest, TheIDOfAnOpenBillLoadsIt)
     EXPECT_EQ(GridLines(), QStringList({"P2@ x 2"}));
 }
 
-TEST_F(ScanTest, EscapeClosesOnlyADisplayedBill)
+// Escape closes a displayed bill at once, and an open one as its Exit button does: the header kept.
+TEST_F(ScanTest, EscapeClosesADisplayedBillAndAnOpenOneAsExitDoes)
 {
     AddHeader("R1", 57, 99);
     Open(QStringLiteral("R1"), 57);
@@ -188,7 +189,7 @@ TEST_F(ScanTest, EscapeClosesOnlyADisplayedBill)
     EXPECT_FALSE(editor->IsLoaded());
     OpenA100();
     PressKey(editor->txtBarcode, Qt::Key_Escape);
-    EXPECT_TRUE(editor->IsLoaded());
+    EXPECT_FALSE(editor->IsLoaded());
 }
 
 } // namespace

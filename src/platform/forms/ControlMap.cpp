@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -79,8 +80,18 @@ void AddRows(QStringList &lines, const QString &window, QAbstractItemView *view)
 QString MapText()
 {
     QStringList lines;
-    if (MDIForm *main = Forms::MDIParent(); main && main->IsLoaded() && main->MdiArea())
+    if (MDIForm *main = Forms::MDIParent(); main && main->IsLoaded() && main->MdiArea()) {
         lines << QStringLiteral("area\t") + Rect(main->MdiArea()->viewport());
+        // The work area's scroll bars while a child reaches past it.
+        const std::pair<const char *, QScrollBar *> bars[] = {{"h", main->MdiArea()->horizontalScrollBar()},
+                                                               {"v", main->MdiArea()->verticalScrollBar()}};
+        for (const auto &[kind, bar] : bars)
+            if (bar->isVisible())
+                lines << QStringLiteral("areabar\t%1\t%2\t%3 %4")
+                             .arg(QLatin1String(kind), Rect(bar))
+                             .arg(bar->value())
+                             .arg(bar->maximum());
+    }
     if (Form *active = Forms::ActiveForm()) lines << QStringLiteral("active\t") + active->Name();
     if (QWidget *focus = QApplication::focusWidget())
         lines << QStringLiteral("focus\t") + WindowNameOf(focus) + QLatin1Char('\t') + focus->objectName();
@@ -100,6 +111,21 @@ QString MapText()
                          .arg(f->Name(), w->objectName(), Rect(w), w->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"),
                               TextOf(w));
             if (auto *view = qobject_cast<QAbstractItemView *>(w)) AddRows(lines, f->Name(), view);
+        }
+        // Named parts of a widget of another layer (the report viewer's tool bar and page count).
+        const QList<QWidget *> parts = f->Client() && !qobject_cast<MDIForm *>(f) ? f->Client()->findChildren<QWidget *>()
+                                                                                 : QList<QWidget *>();
+        for (QWidget *w : parts) {
+            if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")) ||
+                w->objectName().startsWith(QLatin1String("__")) || dynamic_cast<Control *>(w))
+                continue;
+            bool inControl = false;
+            for (QWidget *p = w->parentWidget(); p && p != f; p = p->parentWidget())
+                inControl = inControl || dynamic_cast<Control *>(p) != nullptr || qobject_cast<Form *>(p) != nullptr;
+            if (inControl) continue;
+            lines << QStringLiteral("control\t%1\t%2\t%3\t%4\t%5")
+                         .arg(f->Name(), w->objectName(), Rect(w), w->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"),
+                              TextOf(w));
         }
     }
     // Message, input and file boxes are no windows of the forms layer.

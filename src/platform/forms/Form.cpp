@@ -1,20 +1,25 @@
 #include "platform/forms/Form.h"
 
 #include "platform/forms/DesignFonts.h"
+#include "platform/forms/EscapeKey.h"
 #include "platform/forms/Handlers.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/MDIForm.h"
+#include "platform/forms/Placement.h"
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFont>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <map>
 
@@ -36,6 +41,99 @@ Registry &Reg()
 {
     static Registry r;
     return r;
+}
+
+// Per window, kept beside it: the code chose where it goes at its next show (a saved position),
+// it has been shown, Escape never presses its Exit.
+const char *const kPlacedByCode = "_tb_placedByCode";
+const char *const kShownOnce = "_tb_shownOnce";
+const char *const kEscapeKept = "_tb_escapeKept";
+const Form *g_designing = nullptr;   // inside its CreateControls: a position there is the design's
+
+void PlacedByCode(Form *f)
+{
+    if (g_designing != f)
+        f->setProperty(kPlacedByCode, true);
+}
+
+// The main window's Exit ends the program, so Escape never reaches it there.
+bool EscapeLeaves(const Form *f) { return !qobject_cast<const MDIForm *>(f) && !f->property(kEscapeKept).toBool(); }
+
+// Scrolls the work area so that a control of a child larger than the area is in view (the control
+// that takes the focus): its right or bottom edge first, its top left winning where it is larger.
+void ScrollIntoView(MDIForm *mdi, QWidget *w)
+{
+    QMdiArea *area = mdi->MdiArea();
+    QWidget *view = area ? area->viewport() : nullptr;
+    if (!view || !w || !view->isAncestorOf(w))
+        return;
+    const auto scroll = [](QScrollBar *bar, int low, int high, int extent) {
+        if (!bar || !bar->isVisible())
+            return;
+        if (high > extent)
+            bar->setValue(bar->value() + high - extent);
+        if (low < 0)
+            bar->setValue(bar->value() + low);
+    };
+    QPoint at = w->mapTo(view, QPoint(0, 0));
+    scroll(area->horizontalScrollBar(), at.x(), at.x() + w->width(), view->width());
+    at = w->mapTo(view, QPoint(0, 0));
+    scroll(area->verticalScrollBar(), at.y(), at.y() + w->height(), view->height());
+}
+
+// A top-level window opens centred over the main window's work area, or where its code put it
+// (a saved position), and wholly on the screen in either case. The main window's first size fits
+// the screen.
+void PlaceOnShow(Form *f)
+{
+    const bool byCode = f->property(kPlacedByCode).toBool();
+    f->setProperty(kPlacedByCode, QVariant());
+    if (qobject_cast<MDIForm *>(f)) {
+        if (!f->property(kShownOnce).toBool())
+            FitIntoScreen(f);
+    } else if (byCode) {
+        KeepOnScreen(f);
+    } else {
+        CentreOverWorkArea(f);
+    }
+    f->setProperty(kShownOnce, true);
+}
+
+bool IsCloseCaption(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    text = text.trimmed();
+    return text.compare(QLatin1String("Exit"), Qt::CaseInsensitive) == 0 ||
+           text.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0 ||
+           text.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0;
+}
+
+// The window's way out: its first shown and enabled Exit, Close or Cancel button, else such a tool
+// of one of its tool bars. Pressed as the user would, so it asks what it asks.
+bool PressCloseControl(Form *f, QWidget *frame)
+{
+    for (Control *c : f->AllControls()) {
+        auto *b = dynamic_cast<CommandButton *>(c);
+        if (b && b->isEnabled() && b->isVisibleTo(f) && IsCloseCaption(b->Caption())) {
+            b->Press();
+            return true;
+        }
+    }
+    if (!frame)
+        return false;
+    const auto bars = frame->findChildren<QToolBar *>();
+    for (QToolBar *bar : bars) {
+        if (!bar->isVisibleTo(f))
+            continue;
+        const auto actions = bar->actions();
+        for (QAction *a : actions) {
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator() && IsCloseCaption(a->text())) {
+                a->trigger();
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // The window whose key pipeline and focus book-keeping an event of `o` belongs to. A window of
@@ -112,10 +210,13 @@ public:
                 const int moves = f->FocusMoves();
                 f->NotifyFocus(static_cast<QWidget *>(o));
                 redirected_ = f->FocusMoves() > moves + 1 ? static_cast<QWidget *>(o) : nullptr;
+                if (MDIForm *mdi = Forms::MDIParent(); mdi && f->InMDIArea())
+                    ScrollIntoView(mdi, static_cast<QWidget *>(o));
             }
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: return MousePress(o);
+        case QEvent::Show: return DialogShown(o, e);
         case QEvent::WindowActivate:
             if (o->isWidgetType() && static_cast<QWidget *>(o)->isWindow())
                 BeginActivation(static_cast<QWidget *>(o));
@@ -134,6 +235,22 @@ public:
     bool reposting = false;
 
 private:
+    // A dialog of its own (a message box, an input box, a file dialog) sizes itself and takes the
+    // place the toolkit gives it over its parent in its own show handling; it is then centred over
+    // the main window's work area, as every window of the program is, before it reaches the screen.
+    bool DialogShown(QObject *o, QEvent *e)
+    {
+        if (e->spontaneous() || !o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        if (!w->isWindow() || !qobject_cast<QDialog *>(w) || qobject_cast<Form *>(w))
+            return false;
+        // Handed to the dialog itself, not sent again: the other filters have seen it once.
+        static_cast<QObject *>(w)->event(e);
+        CentreOverWorkArea(w);
+        return true;
+    }
+
     // The focus arrived at `w` by the activation, but the window chose another control: it goes
     // there instead, without the LostFocus and GotFocus of a move the user never made.
     static bool RestoreChosenFocus(Form *f, QWidget *w)
@@ -329,7 +446,10 @@ void Form::Load()
         return;
     loading_ = true;
     BuildFrame();
+    const Form *designing = g_designing;
+    g_designing = this;
     SafeCall(objectName() + QStringLiteral(".CreateControls"), [this] { CreateControls(); });
+    g_designing = designing;
     AssignLabelBuddies();
     loaded_ = true;
     Reg().loaded.push_back(this);
@@ -384,6 +504,8 @@ void Form::Show(int modal)
                 hide();
             setWindowModality(Qt::ApplicationModal);
         }
+        if (!isVisible())
+            PlaceOnShow(this);
         show();
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))
             raise();
@@ -529,11 +651,13 @@ int Form::Width() const { return Remembered(tw_[2], Outer()->frameGeometry().wid
 int Form::Height() const { return Remembered(tw_[3], Outer()->frameGeometry().height()); }
 void Form::SetLeft(int t)
 {
+    PlacedByCode(this);
     Outer()->move(ToPixels(t), Outer()->y());
     tw_[0] = t;
 }
 void Form::SetTop(int t)
 {
+    PlacedByCode(this);
     Outer()->move(Outer()->x(), ToPixels(t));
     tw_[1] = t;
 }
@@ -556,6 +680,7 @@ void Form::SetHeight(int t)
 
 void Form::Move(int left, int top, int width, int height)
 {
+    PlacedByCode(this);
     Outer()->move(ToPixels(left), ToPixels(top));
     tw_[0] = left;
     tw_[1] = top;
@@ -801,6 +926,17 @@ bool Form::HandleKey(QWidget *w, QKeyEvent *e)
                 return true;
             }
         }
+        // A window without a Cancel button leaves on Escape as its Exit, Close or Cancel button
+        // does, and a modal one without any as its close box does; not from a drop-down list or a
+        // menu, whose Escape closes only them.
+        if (code == vbKeyEscape && shift == 0 && EscapeLeaves(this) && w->window()->windowType() != Qt::Popup) {
+            if (PressCloseControl(this, frame_))
+                return true;
+            if (IsShownModal()) {
+                close();
+                return true;
+            }
+        }
     }
     if (code && ctl && ctl->KeyDown) {
         SafeCall(ctl->HandlerName("KeyDown"), [&] { ctl->KeyDown(code, shift); });
@@ -842,6 +978,8 @@ bool Form::HandleKey(QWidget *w, QKeyEvent *e)
     }
     return false;
 }
+
+void SetEscapeLeaves(Form *window, bool leaves) { window->setProperty(kEscapeKept, leaves ? QVariant() : QVariant(true)); }
 
 // ---- Forms ----------------------------------------------------------------------------------
 

@@ -30,6 +30,9 @@ void MDIForm::BuildFrame()
     area_ = new QMdiArea(frame_);
     area_->setObjectName(QStringLiteral("__mdiArea"));
     area_->setBackground(QColor(0x80, 0x80, 0x80));
+    // A child larger than the area is reached whole by scrolling the area.
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // When the active child closes or hides, the one active before it takes over (the window that
     // opened it), not the oldest child, which is the main menu.
     area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);

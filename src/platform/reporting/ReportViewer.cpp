@@ -3,12 +3,15 @@
 #include "platform/reporting/Layout.h"
 #include "platform/reporting/Output.h"
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 #include <cmath>
@@ -59,6 +62,64 @@ private:
     ReportViewer *viewer_;
 };
 
+// The viewer's keys, seen before the scroll area takes Page Down and Page Up to scroll within the
+// page, and as they come up from a tool with the focus.
+class ViewerKeys : public QObject {
+public:
+    explicit ViewerKeys(ReportViewer *viewer) : QObject(viewer), viewer_(viewer) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        bool handled = false;
+        forms::SafeCall(viewer_->objectName() + QStringLiteral("_KeyDown"),
+                        [&] { handled = Key(static_cast<QKeyEvent *>(e)); });
+        return handled;
+    }
+
+private:
+    bool Key(QKeyEvent *e)
+    {
+        const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+        const bool plain = mods == Qt::NoModifier || mods == Qt::ShiftModifier;
+        switch (e->key()) {
+        case Qt::Key_PageDown:
+            if (mods != Qt::NoModifier) return false;
+            viewer_->NextPage();
+            return true;
+        case Qt::Key_PageUp:
+            if (mods != Qt::NoModifier) return false;
+            viewer_->PreviousPage();
+            return true;
+        case Qt::Key_Home:
+            if (mods != Qt::ControlModifier) return false;
+            viewer_->GoToPage(1);
+            return true;
+        case Qt::Key_End:
+            if (mods != Qt::ControlModifier) return false;
+            viewer_->GoToPage(viewer_->PageCount());
+            return true;
+        case Qt::Key_Plus:
+            if (!plain) return false;
+            viewer_->ZoomIn();
+            return true;
+        case Qt::Key_Minus:
+            if (!plain) return false;
+            viewer_->ZoomOut();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (auto *button = qobject_cast<QToolButton *>(QApplication::focusWidget());
+                button && viewer_->ToolBar()->isAncestorOf(button)) {
+                button->click();
+                return true;
+            }
+            return false;
+        default: return false;
+        }
+    }
+    ReportViewer *viewer_;
+};
+
 } // namespace
 
 QString ViewerTool::Caption() const { return action_->text(); }
@@ -68,7 +129,14 @@ void ViewerTool::SetToolTipText(const QString &text) { action_->setToolTip(text)
 bool ViewerTool::Visible() const { return action_->isVisible(); }
 void ViewerTool::SetVisible(bool visible) { action_->setVisible(visible); }
 ToolType ViewerTool::Type() const { return action_->isSeparator() ? ToolType::Separator : ToolType::Button; }
-void ViewerTool::SetType(ToolType type) { action_->setSeparator(type == ToolType::Separator); }
+void ViewerTool::SetType(ToolType type)
+{
+    action_->setSeparator(type == ToolType::Separator);
+    // Tab passes a separator by.
+    for (QObject *o : action_->associatedObjects())
+        if (auto *button = qobject_cast<QToolButton *>(o))
+            button->setFocusPolicy(type == ToolType::Separator ? Qt::NoFocus : Qt::TabFocus);
+}
 bool ViewerTool::Enabled() const { return action_->isEnabled(); }
 
 ViewerTool *ViewerTools::Item(int index) const
@@ -80,6 +148,11 @@ ViewerTool *ViewerTools::Item(int index) const
 ViewerTool &ViewerTools::Add(const QString &caption)
 {
     QAction *a = bar_->addAction(caption);
+    // A tool bar's buttons take no focus of their own; the viewer's are reached with Tab.
+    if (QWidget *button = bar_->widgetForAction(a)) {
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setObjectName(QStringLiteral("tool%1").arg(Count()));
+    }
     tools_.push_back(std::make_unique<ViewerTool>(a, Count()));
     ViewerTool *tool = tools_.back().get();
     QObject::connect(a, &QAction::triggered, a, [this, tool] {
@@ -103,6 +176,11 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
     pageWidget_ = new PageCanvas(this);
     scroll_->setWidget(pageWidget_);
     layout->addWidget(scroll_, 1);
+    // The scroll area would take Page Down and Page Up to scroll within the page.
+    auto *keys = new ViewerKeys(this);
+    scroll_->installEventFilter(keys);
+    installEventFilter(keys);
+    bar_->setObjectName(QStringLiteral("ToolBar"));
 
     tools_.bar_ = bar_;
     tools_.clicked_ = [this](ViewerTool &t) { HandleTool(t); };
@@ -126,6 +204,7 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
         }
         if (i == tPage) {
             pageLabel_ = new QLabel(bar_);
+            pageLabel_->setObjectName(QStringLiteral("lblPage"));
             auto *wa = new QWidgetAction(bar_);
             wa->setDefaultWidget(pageLabel_);
             wa->setText(QStringLiteral("Page"));
@@ -163,7 +242,10 @@ void ReportViewer::SetDocument(const Document &doc)
 void ReportViewer::GoToPage(int number)
 {
     if (doc_.Count() == 0) return;
-    page_ = std::clamp(number, 1, doc_.Count()) - 1;
+    const int page = std::clamp(number, 1, doc_.Count()) - 1;
+    // Another page is shown from its top.
+    if (page != page_) scroll_->verticalScrollBar()->setValue(0);
+    page_ = page;
     Refresh();
 }
 

@@ -76,6 +76,10 @@ ControlMap ParseMap(const QByteArray &bytes)
         const QStringList f = line.split(QLatin1Char('\t'));
         const QString kind = f.value(0);
         if (kind == QLatin1String("area")) map.area = ParseRect(f.value(1));
+        else if (kind == QLatin1String("areabar")) {
+            const QStringList range = f.value(3).split(QLatin1Char(' '));
+            map.bars.push_back({f.value(1), ParseRect(f.value(2)), range.value(0).toInt(), range.value(1).toInt()});
+        }
         else if (kind == QLatin1String("active")) map.active = f.value(1);
         else if (kind == QLatin1String("focus")) map.focusWindow = f.value(1), map.focusControl = f.value(2);
         else if (kind == QLatin1String("window")) map.windows.push_back({f.value(1), f.value(2), f.value(3), ParseRect(f.value(4))});

@@ -22,7 +22,9 @@ struct ControlMap {
     struct Window { QString name, className, caption; QRect frame; };
     struct Control { QString window, name; QRect rect; bool enabled = false; QString text; };
     struct Row { QString window, grid; int row = 0; QRect rect; QStringList cells; };
+    struct Bar { QString kind; QRect rect; int value = 0, maximum = 0; };   // "h" or "v"
     QRect area;                       // the main window's work area
+    std::vector<Bar> bars;            // the work area's scroll bars, while shown
     QString active;                   // the forms layer's active window
     QString focusWindow, focusControl;
     std::vector<Window> windows;

@@ -1,8 +1,16 @@
 // Every window the menus open, opened with the keys a user presses in a maximized main window of
 // 1024x768 and of 1280x1024 under a real window manager: it lies whole in the work area (below the
-// tool bar, above the status bar), centred, or at its top left when it is larger. With TB_SHOT_DIR
-// set each window is saved as a picture to be looked at.
+// tool bar, above the status bar), centred, or at its top left when it is larger, and Escape closes
+// it. The windows of their own (the preview, the status window, the confirmation dialog, the label
+// preview, message boxes) lie centred over the work area as well; the main window fits the screen
+// at its first start; a window wider than the work area is reached by scrolling the area. With
+// TB_SHOT_DIR set each window is saved as a picture to be looked at.
 #include "Walk.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <QFile>
+#include <QThread>
 
 namespace tb::test {
 namespace {
@@ -11,6 +19,7 @@ struct MenuWindow {
     const char *name;                     // the window
     std::vector<const char *> keys;       // what opens it from the main menu
     bool logIn = false;                   // asks the technician first
+    bool ownWindow = false;               // a window of its own, over the work area
 };
 
 const std::vector<MenuWindow> &MenuWindows()
@@ -33,7 +42,8 @@ const std::vector<MenuWindow> &MenuWindows()
         {"frmReports", {"Alt+t", "r"}},
         // "Reco&ver Database" has the same access key: Enter opens the first.
         {"frmLog", {"Alt+t", "v", "Return"}},
-        {"frmAbout", {"Alt+h", "a"}},
+        {"frmConfig", {"Alt+t", "o"}, false, true},
+        {"frmAbout", {"Alt+h", "a"}, false, true},
     };
     return windows;
 }
@@ -68,6 +78,24 @@ QString PlacementFault(const QRect &area, const QRect &frame)
     return {};
 }
 
+// Where a window of its own lies, as a fault to report; empty when it is centred over the work area
+// as far as the screen allows (a window taller than the area stands out of it alike above and below)
+// and wholly on the screen.
+QString TopLevelFault(const QRect &area, const QRect &screen, const QRect &frame)
+{
+    const QString where = QStringLiteral(" (frame %1,%2 %3x%4 over the area %5,%6 %7x%8)")
+                              .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                              .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+    if (!screen.contains(frame)) return QStringLiteral("not whole on the screen") + where;
+    const int x = std::clamp(area.left() + (area.width() - frame.width()) / 2, screen.left(),
+                             std::max(screen.left(), screen.left() + screen.width() - frame.width()));
+    const int y = std::clamp(area.top() + (area.height() - frame.height()) / 2, screen.top(),
+                             std::max(screen.top(), screen.top() + screen.height() - frame.height()));
+    if (std::abs(frame.x() - x) > 2) return QStringLiteral("not centred across") + where;
+    if (std::abs(frame.y() - y) > 2) return QStringLiteral("not centred down") + where;
+    return {};
+}
+
 TEST_P(WindowPlacement, MenuWindowsOpenWholeAndCentred)
 {
     Start(true);
@@ -91,12 +119,16 @@ TEST_P(WindowPlacement, MenuWindowsOpenWholeAndCentred)
                      name + QStringLiteral(" with the keyboard"), 20000, &m))
             continue;
         Shot(SizeText() + QLatin1Char('-') + name);
-        const QString fault = PlacementFault(m.area, m.FindWindow(name)->frame);
+        const QRect frame = m.FindWindow(name)->frame;
+        const QString fault = w.ownWindow ? TopLevelFault(m.area, QRect(QPoint(0, 0), GetParam()), frame)
+                                          : PlacementFault(m.area, frame);
         EXPECT_TRUE(fault.isEmpty()) << name.toStdString() << ": " << fault.toStdString();
-        // Closed as a user does: Escape where it closes the window, else a click on its Exit
-        // button (a list window's own menus stand in for the main window's while it is active).
+        // Escape closes it as its Exit button does; should it not, a click on that button goes on
+        // with the walk (a list window's own menus stand in for the main window's while it is active).
         X().Key(QStringLiteral("Escape"));
-        if (!Poll([&](const ControlMap &c) { return !c.FindWindow(name); }, 3000)) {
+        const bool closed = Poll([&](const ControlMap &c) { return !c.FindWindow(name); }, 3000);
+        EXPECT_TRUE(closed) << name.toStdString() << " stays open on Escape";
+        if (!closed) {
             const ControlMap shown = Map();
             const ControlMap::Control *exit = nullptr;
             for (const ControlMap::Control &c : shown.controls)
@@ -110,6 +142,259 @@ TEST_P(WindowPlacement, MenuWindowsOpenWholeAndCentred)
                             QStringLiteral("the keyboard back in the main menu")));
     }
 }
+
+class TopLevelWindows : public WindowPlacement {
+protected:
+    void SetUp() override
+    {
+        WindowPlacement::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        dao::Database &db = database->Db();
+        // Enough marked products for labels on several sheets; the first ones below their minimum.
+        for (int i = 1; i <= 90; ++i)
+            db.Execute(QStringLiteral("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, VendorID, ReorderUnit, "
+                                      "ReorderQty, Status, OnHandQty, MinimumQty, Billable, Cost, ListCost, ToPrint) "
+                                      "VALUES (?, ?, ?, 'ACME', 'EA', 1, 0, ?, 2, 1, 2.5, 4, 1)"),
+                       {QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Product %1").arg(i),
+                        QStringLiteral("BC-%1").arg(i), i <= 3 ? 0 : 5});
+        db.Execute(QStringLiteral("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('ACME', 'Acme Supply')"));
+        db.Execute(QStringLiteral("INSERT INTO Ze18POHeader (POID, VendorID, PODate, Status, TechID) "
+                                  "VALUES ('PO7', 'ACME', '2026-12-01 00:00:00', 10, 'T1')"));
+        db.Execute(QStringLiteral("INSERT INTO Ze18PODetail (PODetailID, POID, VendorID, ProductID, QtyOrdered, "
+                                  "QtyReceived, QtyBackOrder, ProductReorderUnit, ProductReorderQty) "
+                                  "VALUES (1, 'PO7', 'ACME', 'P001', 4, 0, 4, 'EA', 1)"));
+        // The label stock catalogue beside the program.
+        QFile::copy(QStringLiteral(TB_BINARY_DIR "/bin/Support.MDB"), database->Folder().File(QStringLiteral("Support.MDB")));
+    }
+    // The window's frame once it lies as the program put it: centred over the work area (or at its
+    // top left when larger). The window manager frames a new window after the program placed it,
+    // so the place is read again until it holds or the time is up; the fault is then reported.
+    void Centred(const QString &name, const QString &what)
+    {
+        QString fault = QStringLiteral("never shown");
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000) {
+            const ControlMap m = Map();
+            if (const ControlMap::Window *w = m.FindWindow(name)) {
+                fault = TopLevelFault(m.area, Screen(), w->frame);
+                if (fault.isEmpty()) break;
+            }
+            QThread::msleep(50);
+        }
+        Shot(SizeText() + QLatin1Char('-') + what);
+        EXPECT_TRUE(fault.isEmpty()) << name.toStdString() << ": " << fault.toStdString();
+    }
+    QRect Screen() const { return {QPoint(0, 0), GetParam()}; }
+    bool WaitForCell(const QString &window, const QString &grid, const QString &cell)
+    {
+        return WaitFor([&](const ControlMap &m) { return m.FindRow(window, grid, cell) != nullptr; },
+                       window + QLatin1Char('.') + grid + QStringLiteral(" with ") + cell);
+    }
+    // A short-lived window of that title, watched on the display until `done` holds: where it
+    // was last seen, once framed.
+    std::optional<QRect> Watch(const QString &title, const std::function<bool(const ControlMap &)> &done, int timeoutMs = 30000)
+    {
+        std::optional<QRect> seen;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeoutMs) {
+            if (const std::optional<XSession::Window> w = X().FindWindow(title); w && w->frame != w->client) {
+                seen = w->frame;
+                Shot(SizeText() + QStringLiteral("-status"));
+            }
+            if (done(Map())) break;
+            QThread::msleep(5);
+        }
+        return seen;
+    }
+    bool Focused(const QString &window, int timeoutMs = 20000)
+    {
+        return WaitFor([&](const ControlMap &c) { return c.focusWindow.compare(window, Qt::CaseInsensitive) == 0; },
+                       window + QStringLiteral(" with the keyboard"), timeoutMs);
+    }
+};
+
+// The count's preview and its message, the automatic order's status window and confirmation
+// dialog, the label preview and its question: each centred over the work area, each closed by
+// Escape (a question by its answer). The label preview turns its pages with the keys.
+TEST_P(TopLevelWindows, OpenCentredOverTheWorkAreaAndCloseOnEscape)
+{
+    WriteSettings("[RequireLogIN]\r\nRO=0\r\nPO=0\r\nProdMain=0\r\nReport=0\r\n");
+    Start(true);
+    const ControlMap start = Map();
+
+    // Physical count: one line, Save; its document's preview.
+    Menu(QStringLiteral("Alt+a"), {QStringLiteral("p")});
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPhysical"), QStringLiteral("txtBarcode")));
+    Scan(QStringLiteral("BC-1"));
+    ASSERT_TRUE(WaitForCell(QStringLiteral("frmPhysical"), QStringLiteral("grdData"), QStringLiteral("P001")));
+    ClickControl(QStringLiteral("frmPhysical"), QStringLiteral("cmdSave"));
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPreview"), 60000));
+    ASSERT_TRUE(Focused(QStringLiteral("frmPreview")));
+    Centred(QStringLiteral("frmPreview"), QStringLiteral("count-preview"));
+    X().Key(QStringLiteral("Escape"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPreview"))) << "Escape leaves the preview open";
+    if (Poll([](const ControlMap &c) { return c.FindWindow(QStringLiteral("QMessageBox")) != nullptr; }, 3000)) {
+        Centred(QStringLiteral("QMessageBox"), QStringLiteral("count-message"));
+        X().Key(QStringLiteral("Return"));
+    }
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPhysical"), 60000));
+
+    // Automatic order from the purchase-order list: its status window, then the confirmation.
+    X().Key(QStringLiteral("Alt+p"));
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPOMaintenance")));
+    ASSERT_TRUE(Focused(QStringLiteral("frmPOMaintenance")));
+    ClickControl(QStringLiteral("frmPOMaintenance"), QStringLiteral("cmdAutoOrder"));
+    ASSERT_TRUE(WaitForCell(QStringLiteral("frmPOAutoOrder"), QStringLiteral("grdData"), QStringLiteral("P001")));
+    ASSERT_TRUE(Focused(QStringLiteral("frmPOAutoOrder")));
+    // Order Now: the confirmation, after "Preparing Purchase Orders".
+    ClickControl(QStringLiteral("frmPOAutoOrder"), QStringLiteral("cmdSave"));
+    const std::optional<QRect> status = Watch(QStringLiteral("Status"), [](const ControlMap &c) {
+        return c.FindWindow(QStringLiteral("frmPOAutoOrder2")) && c.focusWindow == QLatin1String("frmPOAutoOrder2");
+    });
+    if (status) {
+        const QString fault = TopLevelFault(start.area, Screen(), *status);
+        EXPECT_TRUE(fault.isEmpty()) << "the status window: " << fault.toStdString();
+    }
+    ASSERT_TRUE(Focused(QStringLiteral("frmPOAutoOrder2")));
+    Centred(QStringLiteral("frmPOAutoOrder2"), QStringLiteral("frmPOAutoOrder2"));
+    X().Key(QStringLiteral("Escape"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPOAutoOrder2"))) << "Escape leaves the confirmation open";
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18POHeader WHERE POID <> 'PO7'")).ToLong(), 0)
+        << "Escape ordered as Order Now would";
+    X().Key(QStringLiteral("Escape"));   // the suggestion (it may ask before its changes go), then the list
+    if (Poll([](const ControlMap &c) { return c.FindWindow(QStringLiteral("QMessageBox")) != nullptr; }, 2000))
+        ClickControl(QStringLiteral("QMessageBox"), QStringLiteral("Yes"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPOAutoOrder")));
+    ASSERT_TRUE(Focused(QStringLiteral("frmPOMaintenance")));
+    X().Key(QStringLiteral("Escape"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPOMaintenance")));
+
+    // Labels of the marked products: the type, the setup, the preview of several sheets.
+    X().Key(QStringLiteral("Alt+m"));
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmProductMaintenance")));
+    ClickControl(QStringLiteral("frmProductMaintenance"), QStringLiteral("cmdPrint"));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmLabelType"), QStringLiteral("OptCabinet")));
+    ClickControl(QStringLiteral("frmLabelType"), QStringLiteral("OptOther"));   // custom sized labels
+    ClickControl(QStringLiteral("frmLabelType"), QStringLiteral("cmdContinue"));
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmLabelSetup")));
+    ClickControl(QStringLiteral("frmLabelSetup"), QStringLiteral("cmdPreview"));
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPreview"), 60000));
+    ASSERT_TRUE(Focused(QStringLiteral("frmPreview")));
+    Centred(QStringLiteral("frmPreview"), QStringLiteral("label-preview"));
+    const auto page = [this] {
+        const ControlMap m = Map();
+        const ControlMap::Control *c = m.FindControl(QStringLiteral("frmPreview"), QStringLiteral("lblPage"));
+        return c ? c->text.simplified() : QString();
+    };
+    const auto pageIs = [&](const QString &want, const char *after) {
+        EXPECT_TRUE(Poll([&](const ControlMap &) { return page() == want; }, 5000))
+            << "after " << after << " the preview shows \"" << page().toStdString() << "\", not \"" << want.toStdString() << "\"";
+    };
+    ASSERT_TRUE(Poll([&](const ControlMap &) { return page().startsWith(QLatin1String("1 of ")); }, 5000)) << page().toStdString();
+    const int pages = page().section(QLatin1Char(' '), 2).toInt();
+    ASSERT_GT(pages, 2) << "the labels fill several sheets";
+    X().Key(QStringLiteral("ctrl+End"));
+    pageIs(QStringLiteral("%1 of %1").arg(pages), "Ctrl+End");
+    X().Key(QStringLiteral("Prior"));
+    pageIs(QStringLiteral("%1 of %2").arg(pages - 1).arg(pages), "Page Up");
+    X().Key(QStringLiteral("ctrl+Home"));
+    pageIs(QStringLiteral("1 of %1").arg(pages), "Ctrl+Home");
+    X().Key(QStringLiteral("Next"));
+    pageIs(QStringLiteral("2 of %1").arg(pages), "Page Down");
+    // Tab reaches the tools: the focus leaves the page for a tool of the bar.
+    bool onTool = false;
+    for (int i = 0; i < 6 && !onTool; ++i) {
+        X().Key(QStringLiteral("Tab"));
+        onTool = Poll([](const ControlMap &c) { return c.focusWindow == QLatin1String("frmPreview") &&
+                                                       c.focusControl.startsWith(QLatin1String("tool")); }, 1000);
+    }
+    EXPECT_TRUE(onTool) << "Tab never reaches the preview's tools";
+    X().Key(QStringLiteral("Escape"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPreview"))) << "Escape leaves the label preview open";
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("QMessageBox")));   // clear the print marks?
+    Centred(QStringLiteral("QMessageBox"), QStringLiteral("label-question"));
+    ClickControl(QStringLiteral("QMessageBox"), QStringLiteral("No"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("QMessageBox")));
+}
+
+// At its first start the main window fits the screen: its status bar (date, time, error count)
+// is on it.
+TEST_P(TopLevelWindows, MainWindowFitsTheScreenAtFirstStart)
+{
+    Start(false);
+    const QRect screen(QPoint(0, 0), GetParam());
+    ASSERT_TRUE(WaitFor([&](const ControlMap &m) {
+        const ControlMap::Control *bar = m.FindControl(QStringLiteral("frmMain"), QStringLiteral("StatusBar"));
+        const ControlMap::Window *main = m.FindWindow(QStringLiteral("frmMain"));
+        return bar && main && screen.contains(bar->rect) && screen.contains(main->frame);
+    }, QStringLiteral("the main window and its status bar on the screen")));
+    Shot(SizeText() + QStringLiteral("-first-start"));
+}
+
+// Receiving is wider than a 1024x768 work area: the area scrolls, so every button can be reached
+// and clicked; Exit, clicked so, closes the window.
+TEST_P(TopLevelWindows, EveryButtonOfReceivingCanBeClicked)
+{
+    Start(true);
+    X().Key(QStringLiteral("Alt+p"));
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPOMaintenance")));
+    ClickControl(QStringLiteral("frmPOMaintenance"), QStringLiteral("optOpen"));
+    ASSERT_TRUE(WaitFor([](const ControlMap &m) {
+        return m.FindRow(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"), QStringLiteral("PO7")) &&
+               m.HasFocus(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"));
+    }, QStringLiteral("PO7 among the open orders")));
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOReceive"), QStringLiteral("txtBarcode")));
+    Shot(SizeText() + QStringLiteral("-receiving"));
+    for (const char *name : {"cmdBrowseProduct", "cmdReceiveAll", "cmdSave", "cmdDetail", "cmdClose"}) {
+        SCOPED_TRACE(name);
+        const QString button = QString::fromLatin1(name);
+        ControlMap m;
+        // Scrolled as a user does: the arrow at the end of the area's scroll bar, towards the button.
+        for (int i = 0; i < 40; ++i) {
+            m = Map();
+            const ControlMap::Control *c = m.FindControl(QStringLiteral("frmPOReceive"), button);
+            ASSERT_NE(c, nullptr);
+            if (m.area.contains(c->rect)) break;
+            const ControlMap::Bar *bar = nullptr;
+            for (const ControlMap::Bar &b : m.bars)
+                if (b.kind == QLatin1String("h")) bar = &b;
+            ASSERT_NE(bar, nullptr) << "the button lies outside the work area, which does not scroll\n" << m.Text().toStdString();
+            const bool right = c->rect.right() > m.area.right();
+            X().Click(right ? QPoint(bar->rect.right() - 4, bar->rect.center().y()) : QPoint(bar->rect.left() + 4, bar->rect.center().y()));
+        }
+        EXPECT_TRUE(m.area.contains(m.FindControl(QStringLiteral("frmPOReceive"), button)->rect))
+            << m.Text().toStdString();
+    }
+    Shot(SizeText() + QStringLiteral("-receiving-scrolled"));
+    ClickControl(QStringLiteral("frmPOReceive"), QStringLiteral("cmdClose"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPOReceive")));
+}
+
+// The about box's revision history has no button of its own: Escape closes it as its close box
+// does, and then the about box.
+TEST_P(TopLevelWindows, EscapeClosesTheRevisionHistory)
+{
+    Start(true);
+    Menu(QStringLiteral("Alt+h"), {QStringLiteral("a")});
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmAbout")));
+    ClickControl(QStringLiteral("frmAbout"), QStringLiteral("cmdRev"));
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmRevisions")));
+    ASSERT_TRUE(Focused(QStringLiteral("frmRevisions")));
+    Centred(QStringLiteral("frmRevisions"), QStringLiteral("frmRevisions"));
+    X().Key(QStringLiteral("Escape"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmRevisions"))) << "Escape leaves the revisions open";
+    ASSERT_TRUE(Focused(QStringLiteral("frmAbout")));
+    X().Key(QStringLiteral("Escape"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmAbout")));
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, TopLevelWindows, ::testing::Values(QSize(1024, 768), QSize(1280, 1024)),
+                         [](const ::testing::TestParamInfo<QSize> &i) {
+                             return std::to_string(i.param.width()) + "x" + std::to_string(i.param.height());
+                         });
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, WindowPlacement, ::testing::Values(QSize(1024, 768), QSize(1280, 1024)),
                          [](const ::testing::TestParamInfo<QSize> &i) {

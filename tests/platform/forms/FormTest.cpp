@@ -1,14 +1,17 @@
 // The window life cycle and the controls' events, driven as a user and a scanner drive them.
+#include "platform/forms/EscapeKey.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Handlers.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/MDIForm.h"
+#include "platform/forms/Placement.h"
 #include "platform/vb/VbError.h"
 #include "support/FormTestHelpers.h"
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -124,7 +127,82 @@ protected:
     void Form_Activate() override { ++activations; }
 };
 
+// A window whose way out is a button captioned as the program captions them, without Cancel set.
+class frmLeave : public Form {
+public:
+    frmLeave() : Form("frmLeave") {}
+    QString exitCaption = "E&xit";
+    int exits = 0;
+    TextBox *txtCode = nullptr;
+
+protected:
+    void CreateControls() override
+    {
+        SetClientSize(4000, 2000);
+        txtCode = Add<TextBox>("txtCode");
+        txtCode->Move(120, 120, 2000, 315);
+        if (exitCaption.isEmpty()) return;
+        auto *b = Add<CommandButton>("cmdClose");
+        b->SetCaption(exitCaption);
+        b->Move(2400, 1200, 1200, 375);
+        b->Click = [this] {
+            ++exits;
+            Unload();
+        };
+    }
+};
+
 class FormTest : public test::FormsTest {};
+
+// Escape in a window without a Cancel button presses its Exit, Close or Cancel button, as a click
+// does; a window that keeps Escape from its Exit, and a window with no such button, stay.
+TEST_F(FormTest, EscapeLeavesAWindowByItsExitButton)
+{
+    const struct {
+        const char *caption;
+        bool kept;
+        int exits;
+    } cases[] = {{"E&xit", false, 1}, {"&Close", false, 1}, {"Cancel", false, 1}, {"&Save", false, 0}, {"E&xit", true, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        auto *f = Forms::Instance<frmLeave>();
+        f->exitCaption = c.caption;
+        f->exits = 0;
+        SetEscapeLeaves(f, !c.kept);
+        f->Show();
+        f->txtCode->SetFocus();
+        test::PressKey(f->txtCode, Qt::Key_Escape);
+        EXPECT_EQ(f->exits, c.exits);
+        EXPECT_EQ(f->IsLoaded(), c.exits == 0);
+        f->Unload();
+    }
+    // A modal window without any button closes as by its close box.
+    auto *f = Forms::Instance<frmLeave>();
+    f->exitCaption.clear();
+    SetEscapeLeaves(f, true);
+    modals.Expect("frmLeave", [](Form *w) { test::PressKey(static_cast<frmLeave *>(w)->txtCode, Qt::Key_Escape); });
+    f->Show(vbModal);
+    EXPECT_FALSE(f->IsLoaded());
+}
+
+// A top-level window opens centred over the screen's free area (there is no main window here), and
+// one its code placed off the screen is moved onto it.
+TEST_F(FormTest, ATopLevelWindowOpensCentredAndOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    auto *f = Forms::Get<frmLeave>();
+    f->Show();
+    const QRect frame = f->frameGeometry();
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 2);
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 2);
+    f->Hide();
+    f->Move(-3000, 90000);
+    f->Show();
+    EXPECT_TRUE(screen.contains(f->frameGeometry()));
+    EXPECT_EQ(f->frameGeometry().left(), screen.left());
+    EXPECT_EQ(f->frameGeometry().bottom(), screen.bottom());
+    f->Unload();
+}
 
 TEST_F(FormTest, ScanThenClickRunsLostFocusBeforeClickAndAnswersPrompt)
 {

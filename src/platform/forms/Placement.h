@@ -1,0 +1,31 @@
+#pragma once
+// Where the program's windows go on the screen. Every top-level window (a dialog, the preview, the
+// status window, a message box) opens centred over the main window's work area and wholly on the
+// screen; a window whose own code chose its place (a position saved by the user) keeps it, moved
+// onto the screen where it lies off it. The main window's first size fits the screen's free area.
+// The forms layer applies the rules itself at every show of a hidden top-level window; the
+// routines are public for the main window's centring routine.
+#include <QRect>
+
+class QWidget;
+
+namespace tb::forms {
+
+// The free area of the screen the main window is on (without panels), in screen pixels.
+QRect ScreenArea();
+// The main window's work area on the screen; the screen's free area while the program has no
+// main window on the screen.
+QRect WorkAreaOnScreen();
+// Centres a top-level window over the work area by its outer size (the window manager's frame
+// included), a larger one standing out of the area alike on both sides, and wholly on the screen. A window the
+// window manager has not framed yet is centred again by its real frame once it has one, unless
+// something moved it meanwhile.
+void CentreOverWorkArea(QWidget *window);
+// Moves a top-level window onto the screen (its top left first, where it is larger); again once it
+// is framed.
+void KeepOnScreen(QWidget *window);
+// The main window at its first show: its outer size no larger than the screen's free area, and on
+// it.
+void FitIntoScreen(QWidget *window);
+
+} // namespace tb::forms
