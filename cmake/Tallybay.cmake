@@ -23,14 +23,6 @@ function(tb_record_library name folder)
   set_property(GLOBAL APPEND PROPERTY TB_LIBRARY_GRAPH "${name}|${rel}|${own}")
 endfunction()
 
-# One precompiled header serves every library: a header of the Qt and standard types each source
-# uses is 150 MB, and one per library filled a build machine's disk. The Qt modules' own defines
-# (QT_GUI_LIB ...) are not seen by these headers, so the one header stays valid for all of them.
-add_library(tb_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
-target_link_libraries(tb_pch PUBLIC Qt6::Core)
-target_precompile_headers(tb_pch PRIVATE <QString> <QStringList> <QVariant> <QDateTime> <vector> <string> <memory>)
-tb_target_defaults(tb_pch)
-
 # tb_add_library(<name> DEPS <libs...>): a static library of every .cpp/.h in the calling folder
 # (recursively). Headers are included from the src root: #include "platform/vb/Currency.h".
 function(tb_add_library name)
@@ -48,7 +40,6 @@ function(tb_add_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
-  target_precompile_headers(${name} REUSE_FROM tb_pch)
   tb_target_defaults(${name})
 endfunction()
 
