@@ -8,6 +8,24 @@ function(tb_target_defaults target)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
+# Each library and test program compiles as a unity build: its sources in batches of
+# TB_UNITY_BATCH, each batch one translation unit, so the Qt, standard and gtest headers are read
+# and their inline code compiled once a batch instead of once a file. In one library (or test
+# program) every name at namespace scope must therefore be unique across its files, also in an
+# anonymous namespace or declared static; a file that cannot share a translation unit (the X11
+# headers' macros) sets SKIP_UNITY_BUILD_INCLUSION. TB_UNITY=OFF builds every file alone.
+option(TB_UNITY "Compile each library and test program in batches of sources" ON)
+set(TB_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+function(tb_unity target)
+  if(TB_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TB_UNITY_BATCH})
+    # In a batch every file but the first is an included one, so GCC takes a class a file defines
+    # around its own anonymous-namespace types (a TEST_F fixture) for a header's, which it is not;
+    # the sanitizer build, file by file, keeps the warning.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # The library graph as declared, for the include check (cmake/CheckIncludes.cmake): one line per
 # library, "<name>|<folder below src>|<its own libraries, comma-separated>". A program of src/ that
 # is no library records itself the same way.
@@ -41,6 +59,7 @@ function(tb_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   tb_target_defaults(${name})
+  tb_unity(${name})
 endfunction()
 
 # tb_add_test(<name> [CORE] DEPS <libs...>): one GoogleTest program of every .cpp in the calling
@@ -60,6 +79,7 @@ function(tb_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
   tb_target_defaults(${name})
+  tb_unity(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=America/Chicago;TB_BINARY_DIR=${PROJECT_BINARY_DIR};TB_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
