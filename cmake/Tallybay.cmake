@@ -8,6 +8,26 @@ function(tb_target_defaults target)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
+# Each library and test program compiles as a unity build: its sources in batches of
+# TB_UNITY_BATCH, each batch one translation unit, so the Qt, standard and gtest headers are read
+# and their inline code compiled once a batch instead of once a file. In one library (or test
+# program) every name at namespace scope must therefore be unique across its files, also in an
+# anonymous namespace, declared static or a #define (and a local type named like one of them
+# trips -Wshadow); a file that cannot share a translation unit (the X11 headers' macros, an older
+# clash) sets SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt. TB_UNITY=OFF builds every
+# file alone.
+option(TB_UNITY "Compile each library and test program in batches of sources" ON)
+set(TB_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+function(tb_unity target)
+  if(TB_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TB_UNITY_BATCH})
+    # In a batch every file but the first is an included one, so GCC takes a class a file defines
+    # around its own anonymous-namespace types (a TEST_F fixture) for a header's, which it is not;
+    # the sanitizer build, file by file, keeps the warning.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # The library graph as declared, for the include check (cmake/CheckIncludes.cmake): one line per
 # library, "<name>|<folder below src>|<its own libraries, comma-separated>". A program of src/ that
 # is no library records itself the same way.
@@ -22,14 +42,6 @@ function(tb_record_library name folder)
   string(REPLACE ";" "," own "${own}")
   set_property(GLOBAL APPEND PROPERTY TB_LIBRARY_GRAPH "${name}|${rel}|${own}")
 endfunction()
-
-# One precompiled header serves every library: a header of the Qt and standard types each source
-# uses is 150 MB, and one per library filled a build machine's disk. The Qt modules' own defines
-# (QT_GUI_LIB ...) are not seen by these headers, so the one header stays valid for all of them.
-add_library(tb_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
-target_link_libraries(tb_pch PUBLIC Qt6::Core)
-target_precompile_headers(tb_pch PRIVATE <QString> <QStringList> <QVariant> <QDateTime> <vector> <string> <memory>)
-tb_target_defaults(tb_pch)
 
 # tb_add_library(<name> DEPS <libs...>): a static library of every .cpp/.h in the calling folder
 # (recursively). Headers are included from the src root: #include "platform/vb/Currency.h".
@@ -48,8 +60,8 @@ function(tb_add_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
-  target_precompile_headers(${name} REUSE_FROM tb_pch)
   tb_target_defaults(${name})
+  tb_unity(${name})
 endfunction()
 
 # tb_add_test(<name> [CORE] DEPS <libs...>): one GoogleTest program of every .cpp in the calling
@@ -69,6 +81,7 @@ function(tb_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
   tb_target_defaults(${name})
+  tb_unity(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=America/Chicago;TB_BINARY_DIR=${PROJECT_BINARY_DIR};TB_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
