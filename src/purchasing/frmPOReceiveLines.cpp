@@ -169,9 +169,8 @@ void frmPOReceive::grdData_ValidateEdit(int Row, int Col, bool &Cancel)
     if (!EntryFits([&] {
             const double size = CellNumber(grdData, Row, colUnitSize);
             if (Col == colUnitCost) {
-                const double value = NumberOf(typed);
-                const vb::Currency cost = typed.trimmed().isEmpty() || !(value > 0) ? vb::Currency()
-                                                                                   : vb::MoneyOfText(typed, 4);
+                const vb::Currency read = vb::MoneyOfText(typed, 4);   // Overflow beyond Currency, either sign
+                const vb::Currency cost = read > vb::Currency() ? read : vb::Currency();
                 for (int c : {colQtyOrdered, colQtyReceived}) POLineCost(CellNumber(grdData, Row, c), size, cost);
                 text = cost == vb::Currency() ? QStringLiteral("0") : vb::CurrencyToString(cost);
             } else {
