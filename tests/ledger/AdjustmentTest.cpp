@@ -255,8 +255,8 @@ TEST_F(LedgerTest, OnHandAndTheLedgerStayEqualThroughFractionalBookings)
     for (const auto &step : steps) {
         ASSERT_TRUE(step());
         dao::Recordset rs = database.Db().OpenRecordset(
-            "SELECT p.OnHandQty, (SELECT NewQty FROM Ze18Adjustment WHERE ProductID = p.ProductID ORDER BY AdjDate DESC, "
-            "rowid DESC LIMIT 1), (SELECT ROUND(SUM(CASE AdjType WHEN 5 THEN -AdjQty ELSE AdjQty END), 2) FROM "
+            "SELECT p.OnHandQty, (SELECT NewQty FROM Ze18Adjustment WHERE ProductID = p.ProductID ORDER BY rowid DESC "
+            "LIMIT 1), (SELECT ROUND(SUM(CASE AdjType WHEN 5 THEN -AdjQty ELSE AdjQty END), 2) FROM "
             "Ze18Adjustment WHERE ProductID = p.ProductID), ROUND(p.OnHandQty - 46, 2) FROM Ze18Product AS p "
             "WHERE p.ProductID = ?",
             {P1});
