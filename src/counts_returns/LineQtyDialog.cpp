@@ -173,7 +173,8 @@ bool LineQtyDialog::ValidateItem(bool DoSound)
 bool LineQtyDialog::SaveItem(bool DoSound)
 {
     (void)DoSound;
-    IgnoreErrors([&] { Qty = vb::Currency::FromDouble(vb::RoundQuantity(BoxNumber())); });
+    // To hundredths on the typed digits, held exactly (99999.99 stays 99999.99, not its Single).
+    IgnoreErrors([&] { Qty = vb::Extend(BoxNumber(), vb::Currency::FromInt(1), 2); });
     if (txtComment) Comment = txtComment->Text().trimmed();
     return true;
 }
