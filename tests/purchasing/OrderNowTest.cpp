@@ -10,6 +10,7 @@
 #include "report_layouts/arPurchaseOrderStd.h"
 #include "reports/ModReport.h"
 #include "core/ModDB.h"
+#include "core/ModSettings.h"
 #include <QRegularExpression>
 
 using namespace tb;

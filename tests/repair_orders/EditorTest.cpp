@@ -3,6 +3,7 @@
 #include "ROEditFixture.h"
 
 #include "core/ModDB.h"
+#include "core/ModSettings.h"
 #include "core/zModCmdLine.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/GridTypes.h"
