@@ -136,7 +136,6 @@ float QuantityOfText(const QString &text)
 
 float RoundQuantity(double value)
 {
-    if (!QuantityFits(value)) RaiseOverflow();
     return static_cast<float>(Extend(value, Currency::FromInt(1), 2).ToDouble());
 }
 

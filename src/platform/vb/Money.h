@@ -22,7 +22,8 @@ Currency MoneyOfText(const QString &text, int decimals);
 // value beyond kMaxQuantity raises vb::Error 6 "Overflow".
 float QuantityOfText(const QString &text);
 // A number already held as a double (a Single widened) rounded to 2 decimals, halves upward, on
-// the decimal digits it prints as; beyond kMaxQuantity (or not finite) it raises Overflow.
+// the decimal digits it prints as; not finite or beyond Currency it raises Overflow. (No range
+// check: a booking's on-hand may grow past what one entry may hold.)
 float RoundQuantity(double value);
 
 // The one line amount: quantity x price, rounded once to cents with halves upward. The quantity
