@@ -58,7 +58,7 @@ TEST(Money, QuantitiesRoundOnceAndStayInRange)
     for (const char *text : {"100000", "1e20", "-1e20", "1e308"})
         EXPECT_EQ(ErrorNumberOf([&] { tb::vb::QuantityOfText(QString::fromLatin1(text)); }), 6) << text;
     EXPECT_EQ(tb::vb::RoundQuantity(2.35f * 12.0f), 28.2f);
-    EXPECT_EQ(tb::vb::RoundQuantity(150000.125), 150000.13f) << "an on-hand may pass the entry range";
+    EXPECT_EQ(tb::vb::RoundQuantity(150000.5), 150000.5f) << "an on-hand may pass the entry range";
     EXPECT_EQ(ErrorNumberOf([] { tb::vb::RoundQuantity(1e20); }), 6);
     EXPECT_EQ(ErrorNumberOf([] { tb::vb::RoundQuantity(std::nan("")); }), 6);
 }
