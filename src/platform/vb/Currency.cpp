@@ -87,7 +87,7 @@ Currency Currency::TimesDecimal(int64_t units, int exp10, int decimals) const
         if (shift > 19) RaiseOverflow();
         const __int128 p = Pow10(shift);
         const __int128 limit = (kRawMax / Pow10(4 - decimals)) / p + 1;
-        if (product > limit * 1 || product < -limit) RaiseOverflow();
+        if (product > limit || product < -limit) RaiseOverflow();
         scaled = product * p;
     } else {
         if (-shift > 37) return Currency();
