@@ -13,6 +13,8 @@
 #include "platform/dao/Recordset.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/ErrorText.h"
+#include "platform/vb/Money.h"
+#include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
 #include <cfenv>
 #include <cmath>
@@ -47,6 +49,14 @@ Currency RoundCurrency(Currency value, int decimals)
 // A handheld number as a fixed-point value with four decimals (a value that is no number, or
 // beyond the range, raises overflow and the record is refused).
 Currency ToCurrency(float value) { return Currency::FromDouble(double(value)); }
+
+// A handheld quantity: as above, and beyond the program's quantity range it raises overflow too,
+// so a count or an order of 1e20 never reaches a line or the on-hand.
+Currency ToQuantity(float value)
+{
+    if (!vb::QuantityFits(double(value))) vb::RaiseOverflow();
+    return ToCurrency(value);
+}
 
 // Rounded straight from the handheld's number, so that no second rounding moves a half.
 Currency ToCurrency2(float value)
@@ -197,7 +207,7 @@ RecordOutcome HandlePODetail(const QByteArray &data)
     BytesToLong(data, at);
     const QString poID = TrimmedText(data, at);
     const QString productID = TrimmedText(data, at);
-    const Currency qty = ToCurrency(BytesToSingle(data, at));
+    const Currency qty = ToQuantity(BytesToSingle(data, at));
     const Currency unitCost = ToCurrency(BytesToSingle(data, at));
     const Currency unitList = ToCurrency2(BytesToSingle(data, at));
     const QString reorderUnit = TrimmedText(data, at);
@@ -272,7 +282,7 @@ RecordOutcome HandleRODetail(const QByteArray &data)
     const QString roID = TrimmedText(data, at);
     const QString productID = TrimmedText(data, at);
     const QString techID = Text(BytesToString(data, at));
-    const Currency qty = ToCurrency(BytesToSingle(data, at));
+    const Currency qty = ToQuantity(BytesToSingle(data, at));
     const Currency cost = ToCurrency(BytesToSingle(data, at));
     const Currency list = ToCurrency2(BytesToSingle(data, at));
     const bool billable = BytesToByte(data, at);
@@ -341,7 +351,7 @@ RecordOutcome HandlePhysical(const QByteArray &data)
     const float qty = BytesToSingle(data, at);
     // A count is a finite number in the range of the program's quantities, as the order
     // quantities are (overflow refuses the record): infinity or 1e30 never becomes on-hand.
-    ToCurrency(qty);
+    ToQuantity(qty);
     const QString techID = TrimmedText(data, at);
     const QString comment = TrimmedText(data, at);
     strCurrentTechID = techID;

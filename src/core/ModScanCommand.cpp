@@ -1,5 +1,6 @@
 #include "core/ModScanCommand.h"
 #include "core/ModMain.h"
+#include "platform/vb/Money.h"
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -11,12 +12,12 @@ namespace {
 
 bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
-// Round half up to 2 places in single precision, as every quantity is kept. Values far beyond any
-// quantity cap have no fraction left in single precision; they are only brought into range, so the
-// window's cap check words the refusal instead of the rounding routine reporting an overflow.
+// Round half up to 2 places on the decimal digits, as every quantity is kept. Values beyond the
+// quantity range are only brought into single range, so the window's cap check words the refusal
+// instead of the rounding routine reporting an overflow.
 float RoundedQuantity(double value)
 {
-    if (std::fabs(value) < 1e15) return Round(static_cast<float>(value), 2);
+    if (vb::QuantityFits(value)) return vb::RoundQuantity(value);
     if (std::fabs(value) < FLT_MAX) return static_cast<float>(value);
     return value < 0 ? -FLT_MAX : FLT_MAX;
 }

@@ -9,6 +9,7 @@
 #include "platform/forms/KeyCodes.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/Money.h"
 #include "winbase/WindowControls.h"
 
 #include <QRegularExpression>
@@ -153,6 +154,13 @@ bool LineQtyDialog::ValidateItem(bool DoSound)
                            QStringLiteral("Invalid Information"));
                 return;
             }
+            // A quantity the list's Single column cannot hold to the hundredth is refused, not
+            // saved as another number.
+            if (!vb::QuantityFits(BoxNumber())) {
+                txtQty->SetFocus();
+                vb::MsgBox(QStringLiteral("Overflow"), vb::vbExclamation, QStringLiteral("Invalid Information"));
+                return;
+            }
             ok = true;
         },
         [&](const QString &description) {
@@ -165,7 +173,8 @@ bool LineQtyDialog::ValidateItem(bool DoSound)
 bool LineQtyDialog::SaveItem(bool DoSound)
 {
     (void)DoSound;
-    IgnoreErrors([&] { Qty = vb::Currency::FromDouble(Round(static_cast<float>(BoxNumber()), 2)); });
+    // To hundredths on the typed digits, held exactly (99999.99 stays 99999.99, not its Single).
+    IgnoreErrors([&] { Qty = vb::Extend(BoxNumber(), vb::Currency::FromInt(1), 2); });
     if (txtComment) Comment = txtComment->Text().trimmed();
     return true;
 }

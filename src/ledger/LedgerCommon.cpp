@@ -14,13 +14,6 @@ QString TrimSpaces(const QString &s)
     return Text(s.mid(from, to - from));
 }
 
-double RoundHalfUp(float value, int decimals)
-{
-    long double scale = 1.0L;
-    for (int i = 0; i < decimals; ++i) scale *= 10.0L;
-    return static_cast<double>(std::floor(static_cast<long double>(value) * scale + 0.5L) / scale);
-}
-
 float SingleOf(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? 0.0f : v.ToSingle(); }
 double DoubleOf(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? 0.0 : v.ToDouble(); }
 int32_t LongOf(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? 0 : v.ToLong(); }

@@ -18,10 +18,6 @@ inline QString Text(const QString &s) { return s.isNull() ? QString(QLatin1Strin
 // VB's Trim: blanks (not tabs or line breaks) off both ends; never null.
 QString TrimSpaces(const QString &s);
 
-// value x 10^decimals + 0.5, floored, divided back, in extended precision with a double result,
-// so a line worth 1,234,567.875 (the float nearest 1,234,567.89) counts 1,234,567.88.
-double RoundHalfUp(float value, int decimals);
-
 // Field values with Null (and Empty) read as zero or empty text.
 float SingleOf(const vb::Variant &v);
 double DoubleOf(const vb::Variant &v);

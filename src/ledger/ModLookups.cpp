@@ -1,4 +1,5 @@
 #include "ledger/ModLookups.h"
+#include "platform/vb/Money.h"
 #include "ledger/LedgerCommon.h"
 
 #include "core/ModDB.h"
@@ -40,9 +41,8 @@ vb::Currency DocumentTotal(const QString &routine, const QString &sql, const dao
             vb::Currency s;
             dao::Recordset rs = dbMain.OpenRecordset(sql, params);
             for (; !rs.EOF(); rs.MoveNext()) {
-                const double amount = ledger::SingleOf(rs(qtyColumn).Value())
-                    * ledger::CurrencyOf(rs(priceColumn).Value()).ToDouble();
-                s += vb::Currency::FromDouble(ledger::RoundHalfUp(static_cast<float>(amount), 2));
+                // The one line amount, so the total is the sum of the lines the documents print.
+                s += vb::LineAmount(ledger::SingleOf(rs(qtyColumn).Value()), ledger::CurrencyOf(rs(priceColumn).Value()));
             }
             return s;
         });

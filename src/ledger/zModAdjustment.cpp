@@ -6,6 +6,7 @@
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/Money.h"
 
 #include <optional>
 
@@ -53,14 +54,33 @@ std::optional<Product> ReadProduct(const QString &routine, const QString &produc
     });
 }
 
-// The change is computed by the database in the same statement that writes it, under the write
-// lock of the booking's transaction, so a concurrent booking elsewhere cannot be overwritten.
-void AddToOnHand(const QString &routine, const QString &productID, float change)
+// A booking's change of on-hand: the change rounded once to hundredths, the new on-hand formed
+// from the stored one and rounded the same way, and that one Single written to the product and
+// to the ledger row, so the product's on-hand always equals its rows. The product row is written
+// (taking the write lock of the booking's transaction) before it is read, so a concurrent booking
+// elsewhere cannot come between the read and the write.
+struct OnHandMove {
+    Product product;
+    float booked = 0, newQty = 0;
+};
+
+std::optional<OnHandMove> MoveOnHand(const QString &routine, const QString &productID, double change)
 {
     RetryDB(routine, [&] {
-        dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET OnHandQty = COALESCE(OnHandQty, 0) + ? WHERE ProductID = ?"),
-                       {change, Text(productID)});
+        dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET OnHandQty = OnHandQty WHERE ProductID = ?"),
+                       {Text(productID)});
     });
+    const auto p = ReadProduct(routine, productID);
+    if (!p) return std::nullopt;
+    OnHandMove m;
+    m.product = *p;
+    m.booked = vb::RoundQuantity(change);
+    m.newQty = vb::RoundQuantity(static_cast<double>(p->onHand) + static_cast<double>(m.booked));
+    RetryDB(routine, [&] {
+        dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET OnHandQty = ? WHERE ProductID = ?"),
+                       {m.newQty, Text(productID)});
+    });
+    return m;
 }
 
 void SetProductColumn(const QString &routine, const QString &productID, const QString &column,
@@ -194,7 +214,7 @@ bool CreateOnHandQtyAdjustment(const QString &productID, float oldQty, float new
         } else {
             LogError(NotFoundText(routine, productID));
         }
-        r.adjQty = newQty - oldQty;
+        r.adjQty = vb::RoundQuantity(static_cast<double>(newQty) - static_cast<double>(oldQty));
         r.oldQty = oldQty;
         r.newQty = newQty;
         AddRow(routine, r, true);
@@ -206,15 +226,14 @@ bool CreateOnHandQtyAdjustmentChange(const QString &productID, float change, con
 {
     const QString routine = QStringLiteral("CreateOnHandQtyAdjustmentChange");
     return Book(routine, true, [&] {
-        const auto p = ReadProduct(routine, productID);
-        if (!p) { LogError(NotFoundText(routine, productID)); return false; }
-        AddToOnHand(routine, productID, change);
+        const auto m = MoveOnHand(routine, productID, change);
+        if (!m) { LogError(NotFoundText(routine, productID)); return false; }
         Row r = NewRow(adjPhysicalInventory, productID, comment);
-        r.cost = p->cost;
-        r.list = p->list;
-        r.adjQty = change;
-        r.oldQty = p->onHand;
-        r.newQty = p->onHand + change;
+        r.cost = m->product.cost;
+        r.list = m->product.list;
+        r.adjQty = m->booked;
+        r.oldQty = m->product.onHand;
+        r.newQty = m->newQty;
         AddRow(routine, r, true);
         return true;
     });
@@ -226,13 +245,14 @@ bool CreateOnHandQtyAdjustmentReplace(const QString &productID, float counted, c
     return Book(routine, true, [&] {
         const auto p = ReadProduct(routine, productID);
         if (!p) { LogError(NotFoundText(routine, productID)); return false; }
-        SetProductColumn(routine, productID, QStringLiteral("OnHandQty"), counted);
+        const float now = vb::RoundQuantity(counted);
+        SetProductColumn(routine, productID, QStringLiteral("OnHandQty"), now);
         Row r = NewRow(adjPhysicalInventory, productID, comment);
         r.cost = p->cost;
         r.list = p->list;
-        r.adjQty = counted - p->onHand;
+        r.adjQty = vb::RoundQuantity(static_cast<double>(now) - static_cast<double>(p->onHand));
         r.oldQty = p->onHand;
-        r.newQty = counted;
+        r.newQty = now;
         AddRow(routine, r, true);
         return true;
     });
@@ -244,15 +264,14 @@ bool CreateROUsageAdjustment(const QString &productID, float qtyUsed, const QStr
 {
     const QString routine = QStringLiteral("CreateROUsageAdjustment");
     return Book(routine, true, [&] {
-        const auto p = ReadProduct(routine, productID);
-        if (!p) { LogError(NotFoundText(routine, productID)); return false; }
-        AddToOnHand(routine, productID, -qtyUsed);
+        const auto m = MoveOnHand(routine, productID, -static_cast<double>(qtyUsed));
+        if (!m) { LogError(NotFoundText(routine, productID)); return false; }
         Row r = NewRow(adjROUsage, productID, comment);
         r.cost = unitCost;
         r.list = unitList;
-        r.adjQty = qtyUsed;
-        r.oldQty = p->onHand;
-        r.newQty = p->onHand - qtyUsed;
+        r.adjQty = -m->booked;
+        r.oldQty = m->product.onHand;
+        r.newQty = m->newQty;
         r.roID = roID;
         r.roBillID = billID;
         r.useLocationID = useLocationID;
@@ -268,16 +287,14 @@ bool CreatePOReceiptAdjustment(const QString &productID, float qtyReceived, floa
     const QString routine = QStringLiteral("CreatePOReceiptAdjustment");
     const float factor = unitsPerOrderUnit >= 1.0f ? unitsPerOrderUnit : 1.0f;   // NaN counts as 1 too
     return Book(routine, true, [&] {
-        const auto p = ReadProduct(routine, productID);
-        if (!p) { LogError(NotFoundText(routine, productID)); return false; }
-        const float booked = qtyReceived * factor;
-        AddToOnHand(routine, productID, booked);
+        const auto m = MoveOnHand(routine, productID, static_cast<double>(qtyReceived) * factor);
+        if (!m) { LogError(NotFoundText(routine, productID)); return false; }
         Row r = NewRow(adjPOReceipt, productID, comment);
         r.cost = unitCost;
         r.list = unitList;
-        r.adjQty = booked;
-        r.oldQty = p->onHand;
-        r.newQty = p->onHand + booked;
+        r.adjQty = m->booked;
+        r.oldQty = m->product.onHand;
+        r.newQty = m->newQty;
         r.poID = poID;
         r.vendorID = vendorID;
         AddRow(routine, r, true);
@@ -294,14 +311,14 @@ bool CreateReturnToVendorAdjustment(const QString &productID, float qty, const Q
         const auto p = ReadProduct(routine, productID);
         if (!p) { LogError(NotFoundText(routine, productID)); return false; }
         const float factor = p->reorderQty > 0.0f ? p->reorderQty : 1.0f;
-        const float booked = q * factor;
-        AddToOnHand(routine, productID, booked);
+        const auto m = MoveOnHand(routine, productID, static_cast<double>(q) * factor);
+        if (!m) { LogError(NotFoundText(routine, productID)); return false; }
         Row r = NewRow(adjPOReceipt, productID, comment);
-        r.cost = p->cost;
-        r.list = p->list;
-        r.adjQty = booked;
-        r.oldQty = p->onHand;
-        r.newQty = p->onHand + booked;
+        r.cost = m->product.cost;
+        r.list = m->product.list;
+        r.adjQty = m->booked;
+        r.oldQty = m->product.onHand;
+        r.newQty = m->newQty;
         r.vendorID = vendorID;
         AddRow(routine, r, true);
         return true;

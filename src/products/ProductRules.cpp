@@ -1,6 +1,8 @@
 #include "products/ProductRules.h"
 
 #include "core/ModDB.h"
+#include "platform/vb/ErrorText.h"
+#include "platform/vb/Money.h"
 #include "platform/vb/VbStrings.h"
 
 namespace tb {
@@ -25,6 +27,35 @@ float ProductNumber(const QString &text)
     QString t = text;
     t.remove(QLatin1Char(','));
     return static_cast<float>(vb::Val(t));
+}
+
+namespace {
+QString WithoutSeparators(const QString &text)
+{
+    QString t = text;
+    t.remove(QLatin1Char(','));
+    return t;
+}
+} // namespace
+
+vb::Currency ProductMoney(const QString &text, int decimals) { return vb::MoneyOfText(WithoutSeparators(text), decimals); }
+
+float ProductQuantity(const QString &text) { return vb::QuantityOfText(WithoutSeparators(text)); }
+
+bool ProductMoneyFits(const QString &text, int decimals)
+{
+    return IgnoreErrorsOr(false, [&] {
+        ProductMoney(text, decimals);
+        return true;
+    });
+}
+
+bool ProductQuantityFits(const QString &text)
+{
+    return IgnoreErrorsOr(false, [&] {
+        ProductQuantity(text);
+        return true;
+    });
 }
 
 bool ProductIDBeginsWithSlash(const QString &productID) { return productID.trimmed().startsWith(QLatin1Char('/')); }

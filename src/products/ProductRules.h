@@ -2,6 +2,7 @@
 // The product record rules that more than one product window applies: how a typed or imported
 // number is read, and which other product already uses a barcode. The editor's checks and the
 // import's both go through these, so the two never disagree.
+#include "platform/vb/Currency.h"
 #include <QString>
 
 namespace tb {
@@ -12,6 +13,15 @@ namespace tb {
 bool IsProductNumber(const QString &text);
 // The leading number of a text, thousands separators dropped (an empty text reads 0).
 float ProductNumber(const QString &text);
+// A price as typed or imported, thousands separators dropped, read exactly and rounded half up to
+// its column's decimals (Cost 4, List 2); beyond Currency it raises vb::Error 6 "Overflow".
+vb::Currency ProductMoney(const QString &text, int decimals);
+// A quantity the same way, rounded half up to 2 decimals; beyond the quantity range it raises
+// "Overflow".
+float ProductQuantity(const QString &text);
+// Whether the text reads as such a price or quantity without an overflow.
+bool ProductMoneyFits(const QString &text, int decimals);
+bool ProductQuantityFits(const QString &text);
 // IDs beginning with "/" are refused everywhere (the handheld reads "/" as a command).
 bool ProductIDBeginsWithSlash(const QString &productID);
 // The ProductID of a product other than exceptID whose Barcode or Barcode2 is the barcode (letter

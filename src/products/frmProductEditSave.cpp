@@ -70,17 +70,24 @@ bool frmProductEdit::ValidateItem()
     const QString vendor = txtVendorID->Text();
     if (vendor.isEmpty() || vendor.size() > 25)
         return Refuse(QStringLiteral("The Vendor ID is missing or is too long (max 25 characters)."), kInvalid, txtVendorID);
-    if (!IsProductNumber(txtReorderQty->Text()) || ProductNumber(txtReorderQty->Text()) <= 0)
+    // A number beyond what its column holds is refused with its box's message: nothing is stored
+    // as another number than the one typed.
+    if (!IsProductNumber(txtReorderQty->Text()) || ProductNumber(txtReorderQty->Text()) <= 0 ||
+        !ProductQuantityFits(txtReorderQty->Text()))
         return Refuse(QStringLiteral("The Order Unit Size must be a positive number.  If unknown please enter 1."),
                       kInvalid, txtReorderQty);
-    if (!txtMinimumQty->Text().isEmpty() && !IsProductNumber(txtMinimumQty->Text()))
+    if (!txtMinimumQty->Text().isEmpty() &&
+        (!IsProductNumber(txtMinimumQty->Text()) || !ProductQuantityFits(txtMinimumQty->Text())))
         return Refuse(QStringLiteral("The Minimum Quantity must be a number."), kInvalid, txtMinimumQty);
     // Booked in the ledger as typed: "1.2.3" must not become 1.2.
-    if (!txtOnHandQty->Text().isEmpty() && !IsProductNumber(txtOnHandQty->Text()))
+    if (!txtOnHandQty->Text().isEmpty() &&
+        (!IsProductNumber(txtOnHandQty->Text()) || !ProductQuantityFits(txtOnHandQty->Text())))
         return Refuse(QStringLiteral("The On Hand Quantity must be a number."), kInvalid, txtOnHandQty);
-    if (!txtCostPrice->Text().isEmpty() && (!IsProductNumber(txtCostPrice->Text()) || ProductNumber(txtCostPrice->Text()) < 0))
+    if (!txtCostPrice->Text().isEmpty() && (!IsProductNumber(txtCostPrice->Text()) || ProductNumber(txtCostPrice->Text()) < 0 ||
+                                            !ProductMoneyFits(txtCostPrice->Text(), 4)))
         return Refuse(QStringLiteral("The Cost must be 0 or a positive number."), kInvalid, txtCostPrice);
-    if (!txtListPrice->Text().isEmpty() && (!IsProductNumber(txtListPrice->Text()) || ProductNumber(txtListPrice->Text()) < 0))
+    if (!txtListPrice->Text().isEmpty() && (!IsProductNumber(txtListPrice->Text()) || ProductNumber(txtListPrice->Text()) < 0 ||
+                                            !ProductMoneyFits(txtListPrice->Text(), 2)))
         return Refuse(QStringLiteral("The List Price must be 0 or a positive number."), kInvalid, txtListPrice);
 
     bool ok = true;
@@ -132,11 +139,13 @@ bool frmProductEdit::SaveItem()
         ++editedCount_;
     }
     const QString id = loadedID_;
-    const vb::Currency cost = vb::Currency::FromDouble(Round(ProductNumber(txtCostPrice->Text()), 4));
-    const vb::Currency list = vb::Currency::FromDouble(Round(ProductNumber(txtListPrice->Text()), 2));
-    const float reorderQty = Round(ProductNumber(txtReorderQty->Text()), 2);
-    const float onHand = Round(ProductNumber(txtOnHandQty->Text()), 2);
-    const float minimum = Round(ProductNumber(txtMinimumQty->Text()), 2);
+    // Prices as typed, read exactly at their decimals; quantities rounded once to hundredths. The
+    // checks have refused whatever does not fit, so nothing here overflows.
+    const vb::Currency cost = ProductMoney(txtCostPrice->Text(), 4);
+    const vb::Currency list = ProductMoney(txtListPrice->Text(), 2);
+    const float reorderQty = ProductQuantity(txtReorderQty->Text());
+    const float onHand = ProductQuantity(txtOnHandQty->Text());
+    const float minimum = ProductQuantity(txtMinimumQty->Text());
     const bool classChosen = cboClass->ListIndex() >= 0;
     const vb::Variant classID = classChosen ? vb::Variant(int32_t(cboClass->ItemData(cboClass->ListIndex()))) : vb::Variant();
     const QString vendor = txtVendorID->Text();

@@ -543,13 +543,21 @@ bool frmProductImport::ImportToGrid(const QString &fileName)
                         QString t = cells->at(n.column).toString();
                         t.remove(QLatin1Char(','));
                         if (!t.isEmpty() && !IsProductNumber(t)) {
-                            refused = QString::fromLatin1(kCaptions[n.column]);
+                            refused = QString::fromLatin1(kCaptions[n.column]) + QStringLiteral(" is not a number");
                             break;
                         }
-                        cells->Set(n.column, numbers.Of(Round(static_cast<float>(vb::Val(t)), n.places)));
+                        // Prices keep their typed digits at their decimals; quantities are rounded
+                        // once to hundredths. A number its column cannot hold skips the line.
+                        const bool money = n.column == colCost || n.column == colListPrice;
+                        if (money ? !ProductMoneyFits(t, n.places) : !ProductQuantityFits(t)) {
+                            refused = QString::fromLatin1(kCaptions[n.column]) + QStringLiteral(" is out of range");
+                            break;
+                        }
+                        if (money) cells->Set(n.column, vb::CurrencyToString(ProductMoney(t, n.places)));
+                        else cells->Set(n.column, numbers.Of(ProductQuantity(t)));
                     }
                     if (!refused.isEmpty()) {
-                        skip(refused + QStringLiteral(" is not a number"), line);
+                        skip(refused, line);
                     } else {
                         if (cells->at(colVendorID).isEmpty()) cells->Set(colVendorID, QStringLiteral("PRIMARY"));
                         grdData->AddItem(cells->Joined());

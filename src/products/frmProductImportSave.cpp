@@ -213,15 +213,15 @@ void frmProductImport::SaveRow(SaveState &st, int row)
     };
     if (!isNew) {
         if (CostCkd) {
-            const vb::Currency cost = vb::Currency::FromDouble(vb::Val(cell[colCost]));
+            const vb::Currency cost = ProductMoney(cell[colCost], 4);
             if (cost != stored.cost) book(CreateCostAdjustment(id, cost, QString(), false));
         }
         if (ListPriceCkd) {
-            const vb::Currency list = vb::Currency::FromDouble(vb::Val(cell[colListPrice]));
+            const vb::Currency list = ProductMoney(cell[colListPrice], 2);
             if (list != stored.list) book(CreateListAdjustment(id, list, QString(), false));
         }
         if (OnHandQtyCkd) {
-            const float qty = static_cast<float>(vb::Val(cell[colOnHandQty]));
+            const float qty = ProductQuantity(cell[colOnHandQty]);
             if (qty != stored.onHand) book(CreateOnHandQtyAdjustment(id, stored.onHand, qty, QString(), false));
         }
     }
@@ -263,7 +263,13 @@ void frmProductImport::SaveRow(SaveState &st, int row)
             break;
         case colOnHandQty:
         case colMinimumQty:
-            value = static_cast<float>(vb::Val(text));
+            value = ProductQuantity(text);
+            break;
+        case colCost:
+            value = ProductMoney(text, 4);
+            break;
+        case colListPrice:
+            value = ProductMoney(text, 2);
             break;
         case colBillable:
         case colIncluded:
@@ -312,9 +318,8 @@ void frmProductImport::SaveRow(SaveState &st, int row)
     }
     if (isNew) st.addedActive.insert(id);
     if (isNew)
-        book(CreateNewProductAdjustment(id, vb::Currency::FromDouble(vb::Val(cell[colCost])),
-                                        vb::Currency::FromDouble(vb::Val(cell[colListPrice])),
-                                        static_cast<float>(vb::Val(cell[colOnHandQty])), vendor, QString()));
+        book(CreateNewProductAdjustment(id, ProductMoney(cell[colCost], 4), ProductMoney(cell[colListPrice], 2),
+                                        ProductQuantity(cell[colOnHandQty]), vendor, QString()));
 }
 
 void frmProductImport::MarkActiveInactive(SaveState &st)

@@ -11,6 +11,8 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/Money.h"
+#include "platform/vb/VbError.h"
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
 #include "winbase/CallBacks.h"
@@ -118,6 +120,40 @@ void SizePOGrid(FlexGrid *grid)
 double NumberOf(const QString &text) { return vb::Val(text); }
 
 double CellNumber(const FlexGrid *grid, int row, int col) { return vb::Val(grid->TextMatrix(row, col)); }
+
+vb::Currency CellMoney(const FlexGrid *grid, int row, int col) { return vb::MoneyOfText(grid->TextMatrix(row, col), 4); }
+
+vb::Currency OrderUnitCost(double unitSize, vb::Currency unitCost)
+{
+    return vb::LineAmount(unitSize, unitCost);
+}
+
+vb::Currency POLineCost(double qty, double unitSize, vb::Currency unitCost)
+{
+    return vb::LineAmount(qty, OrderUnitCost(unitSize, unitCost));
+}
+
+QString MoneyCellText(vb::Currency amount) { return vb::CurrencyToString(amount); }
+
+float TypedQuantity(const QString &text)
+{
+    if (text.trimmed().isEmpty()) return 0.0f;
+    const double value = vb::Val(text);
+    if (!vb::QuantityFits(value)) vb::RaiseOverflow();
+    return value > 0 ? vb::QuantityOfText(text) : 0.0f;
+}
+
+bool EntryFits(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const vb::Error &e) {
+        if (e.Number != 6) throw;
+    }
+    vb::MsgBox(QStringLiteral("Overflow"), vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Error"));
+    return false;
+}
 
 void DisplayProductDetail(forms::Form *window, FlexGrid *grid)
 {

@@ -4,6 +4,7 @@
 // captions, formats and sizes, the numbers of their cells, and the product detail button that
 // opens the product editor read-only on the highlighted line; and the loading of a stored order's
 // header and lines into the receiving window and the display.
+#include "platform/vb/Currency.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -38,6 +39,25 @@ void SizePOGrid(grid::FlexGrid *grid);
 // The numeric value of a cell or a box: its leading number (0 when there is none).
 double CellNumber(const grid::FlexGrid *grid, int row, int col);
 double NumberOf(const QString &text);
+// A cell's money, read exactly from its text at 4 decimals (a unit cost as it was typed or
+// loaded). Beyond Currency it raises vb::Error 6 "Overflow".
+vb::Currency CellMoney(const grid::FlexGrid *grid, int row, int col);
+
+// The money of a purchase-order line, one way in every purchasing window, on the saved lines and
+// on the printed order: one order unit costs the unit cost times the unit size rounded to cents, and the line costs its quantity times that, rounded to cents
+// again. So a window's total, the printed total and the sum of the saved lines always agree.
+vb::Currency OrderUnitCost(double unitSize, vb::Currency unitCost);
+vb::Currency POLineCost(double qty, double unitSize, vb::Currency unitCost);
+// The text a money cell shows: its plain number.
+QString MoneyCellText(vb::Currency amount);
+// A typed quantity read as the purchasing grids take it: empty, letters and amounts not above 0
+// give 0, anything else its value rounded once to hundredths. Beyond the quantity range it raises
+// vb::Error 6 "Overflow".
+float TypedQuantity(const QString &text);
+// Runs `work` on a typed number (reading it, working out the line's cost with it). A number beyond
+// what its column holds (vb::Error 6) is told with "Overflow" and false is returned: the caller
+// refuses the entry, so nothing is shown, totalled or saved with it.
+bool EntryFits(const std::function<void()> &work);
 
 // "P&roduct Detail": the product editor read-only on the highlighted line's product, or "Select
 // Row" when no line with a product ID is highlighted. An editor that is open in Edit or Add mode

@@ -15,6 +15,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/Money.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
 #include "winbase/GridFind.h"
@@ -43,12 +44,12 @@ const char *const kCaptions[] = {"Product ID",   "Product Name", "On Hand Qty", 
 
 QString NumberText(const vb::Variant &value) { return vb::CStr(NullToZero(value)); }
 
-// "Ext. Cost" of a row from the numbers its unit size, quantity and unit cost texts read as.
-float ExtCost(double size, double qty, double cost) { return Round(static_cast<float>(size * qty * cost), 2); }
+// "Ext. Cost" of a row from its unit size, quantity and unit cost: the purchasing line cost.
+vb::Currency ExtCost(double size, double qty, double cost) { return POLineCost(qty, size, vb::Currency::FromDouble(cost)); }
 
 QString ExtCostText(const QString &size, const QString &qty, const QString &cost)
 {
-    return vb::SingleToString(ExtCost(NumberOf(size), NumberOf(qty), NumberOf(cost)));
+    return MoneyCellText(POLineCost(NumberOf(qty), NumberOf(size), vb::MoneyOfText(cost, 4)));
 }
 
 // A number's text as the grid shows it, and the number that text reads back as. On-hand counts,
@@ -75,6 +76,19 @@ public:
         Slot &slot = SlotOf(key, type);
         if (slot.type != type || slot.key != key) {
             Make(slot.entry, NumberText(v));
+            slot.type = type;
+            slot.key = key;
+        }
+        return slot.entry;
+    }
+    // The text of an amount, as a money cell shows it.
+    const Entry &Money(vb::Currency amount)
+    {
+        constexpr int type = -3;
+        const uint64_t key = uint64_t(amount.Raw());
+        Slot &slot = SlotOf(key, type);
+        if (slot.type != type || slot.key != key) {
+            Make(slot.entry, MoneyCellText(amount));
             slot.type = type;
             slot.key = key;
         }
@@ -321,7 +335,7 @@ void frmPOAutoOrder::RefreshGrid(const QString &HighlightID)
                 cells[colUnitSize] = sized ? stored.text : QStringLiteral("1");
                 cells[colQty] = qty.text;
                 cells[colUnitCost] = cost.text;
-                cells[colExtCost] = exts.Single(ExtCost(size, qty.value, cost.value)).text;
+                cells[colExtCost] = exts.Money(ExtCost(size, qty.value, cost.value)).text;
                 cells[colVendorID] = vb::NzText(value(fVendorID));
                 cells[colVendorName] = vb::NzText(value(fVendorName));
                 grdData->AddRow(cells);
@@ -417,13 +431,17 @@ void frmPOAutoOrder::FilterBlankVendor()
 
 void frmPOAutoOrder::grdData_ValidateEdit(int Row, int Col, bool &Cancel)
 {
-    (void)Row;
-    (void)Cancel;
     if (Col != colQty) return;
-    const QString text = grdData->EditText();
-    const double value = NumberOf(text);
-    if (text.trimmed().isEmpty() || !(value > 0)) grdData->SetEditText(QStringLiteral("0"));
-    else grdData->SetEditText(vb::SingleToString(Round(static_cast<float>(value), 2)));
+    // A quantity (or the line's cost with it) beyond what its column holds is refused here.
+    float qty = 0;
+    if (!EntryFits([&] {
+            qty = TypedQuantity(grdData->EditText());
+            POLineCost(qty, CellNumber(grdData, Row, colUnitSize), CellMoney(grdData, Row, colUnitCost));
+        })) {
+        Cancel = true;
+        return;
+    }
+    grdData->SetEditText(qty > 0 ? vb::SingleToString(qty) : QStringLiteral("0"));
 }
 
 void frmPOAutoOrder::grdData_CellButtonClick(int Row, int Col)

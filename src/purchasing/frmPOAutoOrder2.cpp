@@ -14,6 +14,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/Money.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
 #include "winbase/GridFind.h"
@@ -173,9 +174,9 @@ void frmPOAutoOrder2::RefreshGrid(const QString &HighlightID)
                 const float qty = static_cast<float>(CellNumber(from, r, frmPOAutoOrder::colQty));
                 if (!(qty > 0)) continue;
                 const QString vendor = from->TextMatrix(r, frmPOAutoOrder::colVendorID);
-                const float ext = static_cast<float>(CellNumber(from, r, frmPOAutoOrder::colUnitCost) * qty *
-                                                     CellNumber(from, r, frmPOAutoOrder::colUnitSize));
-                const float cost = Round(ext, 2);
+                // The line's cost as its saved line and the printed order will have it.
+                const vb::Currency cost = POLineCost(qty, CellNumber(from, r, frmPOAutoOrder::colUnitSize),
+                                                     CellMoney(from, r, frmPOAutoOrder::colUnitCost));
                 int row = -1;
                 for (int d = 1; d < grdData->Rows() && row < 0; ++d)
                     if (grdData->TextMatrix(d, colVendorID).compare(vendor, Qt::CaseInsensitive) == 0) row = d;
@@ -193,11 +194,8 @@ void frmPOAutoOrder2::RefreshGrid(const QString &HighlightID)
                 grdData->SetTextMatrix(row, colLines, QString::number(static_cast<int>(CellNumber(grdData, row, colLines)) + 1));
                 grdData->SetTextMatrix(row, colQty,
                                        vb::SingleToString(static_cast<float>(CellNumber(grdData, row, colQty) + qty)));
-                // The PO cost adds the lines' extended costs in Currency, as the saved lines add up; a
-                // single-precision running total drifts by dollars on a large order.
-                const QString total = grdData->TextMatrix(row, colCost).trimmed();
-                const vb::Currency sum = (total.isEmpty() ? vb::Currency() : vb::CCur(vb::Variant(total))) +
-                                         vb::CCur(vb::Variant(vb::SingleToString(cost)));
+                // The PO cost adds the lines' costs in Currency, as the saved lines add up.
+                const vb::Currency sum = vb::MoneyOfText(grdData->TextMatrix(row, colCost), 4) + cost;
                 grdData->SetTextMatrix(row, colCost, vb::CurrencyToString(sum));
             }
         },

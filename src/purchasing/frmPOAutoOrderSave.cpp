@@ -15,6 +15,7 @@
 #include "platform/vb/Currency.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/Money.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
 #include "purchasing/frmPOAutoOrder2.h"
@@ -46,8 +47,7 @@ float UnitSize(const vb::Variant &reorderQty)
 // The price of one order unit: the stock unit's price times the unit size, rounded to cents.
 vb::Variant OrderUnitPrice(const vb::Variant &unitPrice, float size)
 {
-    const float price = static_cast<float>(NumberOf(NumberText(unitPrice)));
-    return vb::Currency::FromDouble(Round(price * size, 2));
+    return OrderUnitCost(size, vb::MoneyOfText(NumberText(unitPrice), 4));
 }
 } // namespace
 

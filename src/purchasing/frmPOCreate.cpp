@@ -12,6 +12,8 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/Money.h"
+#include "platform/vb/VbError.h"
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
 #include "winbase/WindowControls.h"
@@ -227,9 +229,9 @@ void frmPOCreate::txtPOID_LostFocus()
 void frmPOCreate::RefreshRow(int arow)
 {
     if (arow < 1 || arow > grdData->Rows() - 1) return;
-    const double ext = CellNumber(grdData, arow, colUnitSize) * CellNumber(grdData, arow, colQty) *
-                       CellNumber(grdData, arow, colUnitCost);
-    grdData->SetTextMatrix(arow, colExtCost, vb::SingleToString(Round(static_cast<float>(ext), 2)));
+    const vb::Currency ext = POLineCost(CellNumber(grdData, arow, colQty), CellNumber(grdData, arow, colUnitSize),
+                                        CellMoney(grdData, arow, colUnitCost));
+    grdData->SetTextMatrix(arow, colExtCost, MoneyCellText(ext));
     grdData->SetCell(grid::flexcpBackColor, arow, colQty, int32_t(kEditableCell));
     CalculateTotals();
     blnChanged = true;
@@ -239,23 +241,27 @@ void frmPOCreate::CalculateTotals()
 {
     vb::Currency total;
     IgnoreErrors([&] {
-        for (int r = 1; r < grdData->Rows(); ++r) total += vb::Currency::FromDouble(CellNumber(grdData, r, colExtCost));
+        for (int r = 1; r < grdData->Rows(); ++r) total += CellMoney(grdData, r, colExtCost);
     });
     IgnoreErrors([&] { lblTotalCost->SetCaption(vb::Format(total, QStringLiteral("###,###,###,##0.00"))); });
     blnChanged = true;
 }
 
 // An edit is stored as a plain number: nothing, letters and amounts not above 0 become 0 (which
-// removes the line after the edit), anything else is rounded to cents.
+// removes the line after the edit), anything else is rounded to hundredths. A quantity beyond what
+// the line can hold (or whose line cost would be) is refused and the line keeps its quantity.
 void frmPOCreate::grdData_ValidateEdit(int Row, int Col, bool &Cancel)
 {
-    (void)Row;
-    (void)Cancel;
     if (Col != colQty) return;
-    const QString typed = grdData->EditText();
-    const double value = NumberOf(typed);
-    if (typed.trimmed().isEmpty() || value <= 0) grdData->SetEditText(QStringLiteral("0"));
-    else grdData->SetEditText(vb::SingleToString(Round(static_cast<float>(value), 2)));
+    float qty = 0;
+    if (!EntryFits([&] {
+            qty = TypedQuantity(grdData->EditText());
+            POLineCost(qty, CellNumber(grdData, Row, colUnitSize), CellMoney(grdData, Row, colUnitCost));
+        })) {
+        Cancel = true;
+        return;
+    }
+    grdData->SetEditText(qty > 0 ? vb::SingleToString(qty) : QStringLiteral("0"));
 }
 
 void frmPOCreate::grdData_AfterEdit(int Row, int Col)
@@ -287,6 +293,12 @@ void frmPOCreate::UpdateQty(vb::Currency QtyChange, vb::Currency QtyReplace)
             }
             const vb::Currency current = vb::Currency::FromDouble(CellNumber(grdData, row, colQty));
             const vb::Currency quantity = QtyChange != vb::Currency() ? current + QtyChange : QtyReplace;
+            // A quantity beyond what the line can hold is refused; the line keeps its quantity.
+            if (!EntryFits([&] {
+                    if (!vb::QuantityFits(quantity.ToDouble())) vb::RaiseOverflow();
+                    POLineCost(quantity.ToDouble(), CellNumber(grdData, row, colUnitSize), CellMoney(grdData, row, colUnitCost));
+                }))
+                return;
             if (quantity > vb::Currency()) grdData->SetTextMatrix(row, colQty, vb::CurrencyToString(quantity));
             else grdData->RemoveItem(row);
             RefreshRow(row);

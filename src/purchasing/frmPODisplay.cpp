@@ -135,11 +135,10 @@ void frmPODisplay::RefreshRow(int Row)
 {
     if (Row < 1 || Row >= grdData->Rows()) return;
     const double size = CellNumber(grdData, Row, colUnitSize);
-    const double cost = CellNumber(grdData, Row, colUnitCost);
-    const float ordered = static_cast<float>(size * CellNumber(grdData, Row, colQtyOrdered) * cost);
-    const float received = static_cast<float>(size * CellNumber(grdData, Row, colQtyReceived) * cost);
-    grdData->SetTextMatrix(Row, colOrderCost, vb::SingleToString(Round(ordered, 2)));
-    grdData->SetTextMatrix(Row, colReceiptCost, vb::SingleToString(Round(received, 2)));
+    const vb::Currency cost = CellMoney(grdData, Row, colUnitCost);
+    grdData->SetTextMatrix(Row, colOrderCost, MoneyCellText(POLineCost(CellNumber(grdData, Row, colQtyOrdered), size, cost)));
+    grdData->SetTextMatrix(Row, colReceiptCost,
+                           MoneyCellText(POLineCost(CellNumber(grdData, Row, colQtyReceived), size, cost)));
     CalculateTotals();
 }
 
@@ -148,8 +147,8 @@ void frmPODisplay::CalculateTotals()
     vb::Currency order, receipt;
     IgnoreErrors([&] {
         for (int r = 1; r < grdData->Rows(); ++r) {
-            order += vb::Currency::FromDouble(CellNumber(grdData, r, colOrderCost));
-            receipt += vb::Currency::FromDouble(CellNumber(grdData, r, colReceiptCost));
+            order += CellMoney(grdData, r, colOrderCost);
+            receipt += CellMoney(grdData, r, colReceiptCost);
         }
     });
     lblTotalCost->SetCaption(vb::Format(order, kMoney2));

@@ -12,6 +12,8 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/VbError.h"
+#include "platform/vb/Money.h"
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
@@ -58,11 +60,10 @@ void frmPOReceive::RefreshRow(int arow)
 {
     if (!IsLine(arow)) return;
     const double size = CellNumber(grdData, arow, colUnitSize);
-    const double cost = CellNumber(grdData, arow, colUnitCost);
-    const double ordered = size * CellNumber(grdData, arow, colQtyOrdered) * cost;
-    const double received = size * CellNumber(grdData, arow, colQtyReceived) * cost;
-    grdData->SetTextMatrix(arow, colOrderCost, vb::SingleToString(Round(static_cast<float>(ordered), 2)));
-    grdData->SetTextMatrix(arow, colReceiptCost, vb::SingleToString(Round(static_cast<float>(received), 2)));
+    const vb::Currency cost = CellMoney(grdData, arow, colUnitCost);
+    grdData->SetTextMatrix(arow, colOrderCost, MoneyCellText(POLineCost(CellNumber(grdData, arow, colQtyOrdered), size, cost)));
+    grdData->SetTextMatrix(arow, colReceiptCost,
+                           MoneyCellText(POLineCost(CellNumber(grdData, arow, colQtyReceived), size, cost)));
     for (int c : {colQtyReceived, colQtyBackordered, colUnitCost})
         grdData->SetCell(grid::flexcpBackColor, arow, c, int32_t(kEditableCell));
     CalculateTotals();
@@ -74,8 +75,8 @@ void frmPOReceive::CalculateTotals()
     vb::Currency order, receipt;
     IgnoreErrors([&] {
         for (int r = 1; r < grdData->Rows(); ++r) {
-            order += vb::Currency::FromDouble(CellNumber(grdData, r, colOrderCost));
-            receipt += vb::Currency::FromDouble(CellNumber(grdData, r, colReceiptCost));
+            order += CellMoney(grdData, r, colOrderCost);
+            receipt += CellMoney(grdData, r, colReceiptCost);
         }
     });
     IgnoreErrors([&] { lblTotalCost->SetCaption(vb::Format(order, kMoney2)); });
@@ -140,6 +141,12 @@ void frmPOReceive::UpdateQty(vb::Currency QtyChange, vb::Currency QtyReplace)
             const vb::Currency current = vb::Currency::FromDouble(CellNumber(grdData, row, colQtyReceived));
             vb::Currency quantity = QtyChange != vb::Currency() ? current + QtyChange : QtyReplace;
             if (quantity < vb::Currency()) quantity = vb::Currency();
+            // A quantity beyond what the line can hold is refused; the line keeps its quantity.
+            if (!EntryFits([&] {
+                    if (!vb::QuantityFits(quantity.ToDouble())) vb::RaiseOverflow();
+                    POLineCost(quantity.ToDouble(), CellNumber(grdData, row, colUnitSize), CellMoney(grdData, row, colUnitCost));
+                }))
+                return;
             ReceiveQty(row, static_cast<float>(quantity.ToDouble()));
         },
         [&](const QString &description) {
@@ -150,16 +157,33 @@ void frmPOReceive::UpdateQty(vb::Currency QtyChange, vb::Currency QtyReplace)
 
 // An edited quantity or cost is stored as a plain number, nothing or anything not above 0 as "0".
 // A received quantity derives the back order; a back order typed in sets only the back order.
+// A number beyond what its column holds (or that takes the line's cost beyond Currency) is refused
+// where it is typed: the cell keeps its value and nothing is totalled or saved with it. A unit
+// cost keeps the digits typed, rounded half up to 4 decimals.
 void frmPOReceive::grdData_ValidateEdit(int Row, int Col, bool &Cancel)
 {
-    (void)Cancel;
     if (Col != colUnitCost && Col != colQtyReceived && Col != colQtyBackordered) return;
     const QString typed = grdData->EditText();
-    const double value = NumberOf(typed);
-    const int decimals = Col == colUnitCost ? 4 : 2;
-    const float entry = typed.trimmed().isEmpty() || value <= 0 ? 0.0f : Round(static_cast<float>(value), decimals);
-    grdData->SetEditText(entry == 0.0f ? QStringLiteral("0") : vb::SingleToString(entry));
-    if (Col == colQtyReceived) ReceiveQty(Row, entry);
+    QString text;
+    float qty = 0;
+    if (!EntryFits([&] {
+            const double size = CellNumber(grdData, Row, colUnitSize);
+            if (Col == colUnitCost) {
+                const vb::Currency read = vb::MoneyOfText(typed, 4);   // Overflow beyond Currency, either sign
+                const vb::Currency cost = read > vb::Currency() ? read : vb::Currency();
+                for (int c : {colQtyOrdered, colQtyReceived}) POLineCost(CellNumber(grdData, Row, c), size, cost);
+                text = cost == vb::Currency() ? QStringLiteral("0") : vb::CurrencyToString(cost);
+            } else {
+                qty = TypedQuantity(typed);
+                POLineCost(qty, size, CellMoney(grdData, Row, colUnitCost));
+                text = qty == 0.0f ? QStringLiteral("0") : vb::SingleToString(qty);
+            }
+        })) {
+        Cancel = true;
+        return;
+    }
+    grdData->SetEditText(text);
+    if (Col == colQtyReceived) ReceiveQty(Row, qty);
 }
 
 bool frmPOReceive::HighlightProduct(const QString &ItemID, const QString &barcode, bool DoSound)

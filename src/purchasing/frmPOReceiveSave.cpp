@@ -18,6 +18,7 @@
 #include "platform/system/Clock.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/Money.h"
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
@@ -179,22 +180,22 @@ bool frmPOReceive::SaveReceipt()
                 const float received = static_cast<float>(CellNumber(grdData, r, colQtyReceived));
                 const float back = static_cast<float>(CellNumber(grdData, r, colQtyBackordered));
                 const float size = static_cast<float>(CellNumber(grdData, r, colUnitSize));
-                const double unitCost = CellNumber(grdData, r, colUnitCost);
-                const float receipt = received - storedReceived;
+                const vb::Currency unitCost = CellMoney(grdData, r, colUnitCost);
+                // Rounded once to hundredths, so the line, the product and the ledger get one value.
+                const float receipt = vb::RoundQuantity(static_cast<double>(received) - storedReceived);
                 // A line whose product is gone keeps the costs it was ordered at.
                 if (productThere)
                     dbMain.Execute(QStringLiteral("UPDATE Ze18PODetail SET QtyReceived = ?, QtyBackOrder = ?, "
                                                   "ProductUnitCost = ?, ProductCost = ?, DateUpdated = ? WHERE "
                                                   "PODetailID = ?"),
-                                   {received, back, vb::Currency::FromDouble(unitCost),
-                                    vb::Currency::FromDouble(Round(static_cast<float>(unitCost * size), 2)), now,
+                                   {received, back, unitCost, OrderUnitCost(size > 0 ? size : 1.0f, unitCost), now,
                                     detailID});
                 else
                     dbMain.Execute(QStringLiteral("UPDATE Ze18PODetail SET QtyReceived = ?, QtyBackOrder = ?, "
                                                   "DateUpdated = ? WHERE PODetailID = ?"),
                                    {received, back, now, detailID});
                 if (receipt == 0) continue;
-                if (!CreatePOReceiptAdjustment(productID, receipt, size, poid, vendor, vb::Currency::FromDouble(unitCost),
+                if (!CreatePOReceiptAdjustment(productID, receipt, size, poid, vendor, unitCost,
                                                vb::Currency::FromDouble(vb::Val(vb::CStr(unitList))), QString())) {
                     failure = LastAdjustmentFailure();
                     if (failure.isEmpty())
@@ -203,9 +204,9 @@ bool frmPOReceive::SaveReceipt()
                                                       QStringLiteral(" not found in the database"));
                     return;
                 }
-                if (unitCost > 0)
+                if (unitCost > vb::Currency())
                     dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET Cost = ? WHERE ProductID = ?"),
-                                   {vb::Currency::FromDouble(unitCost), productID});
+                                   {unitCost, productID});
             }
             tx.Commit();
             saved = true;

@@ -1,4 +1,5 @@
 #include "report_layouts/ReportLayout.h"
+#include "platform/vb/Money.h"
 
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
@@ -71,6 +72,11 @@ double arBase::NumberOf(const vb::Variant &value) { return value.IsEmpty() || va
 vb::Currency arBase::CurrencyOf(const vb::Variant &value)
 {
     return value.IsEmpty() || value.IsNull() ? vb::Currency() : value.ToCurrency();
+}
+
+vb::Currency LineAmount(const vb::Variant &qty, const vb::Variant &unit)
+{
+    return vb::LineAmount(arBase::NumberOf(qty), arBase::CurrencyOf(unit));
 }
 
 r::Label &arBase::AddLabel(r::Section &s, const QString &name, const QString &caption, double left, double top,

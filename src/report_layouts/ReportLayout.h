@@ -26,6 +26,11 @@ QString DocumentMoney(vb::Currency value);
 // 10-point text, with a little to spare.
 constexpr double kDateTimeWidth = 2340;
 
+// A line's amount: the quantity times the unit value, rounded once to cents with halves upward
+// (Null and Empty read as 0). The same rule as every window's line amount, so a printed line, its
+// total and the editor's figures agree.
+vb::Currency LineAmount(const vb::Variant &qty, const vb::Variant &unit);
+
 // The base of every layout of the program.
 class arBase : public reporting::Layout {
 public:

@@ -144,11 +144,11 @@ void arInventoryPhysicalByProductID::Detail_Format()
 {
     if (!HasRow()) return;
     const double qty = NumberOf(Column("AdjQty"));
-    // The line's extended cost is a single, printed as it is and added as currency.
-    const float extended = static_cast<float>(qty * NumberOf(Column("Cost")));
+    // The line's extended cost by the one line-amount rule; the total adds what is printed.
+    const vb::Currency extended = LineAmount(Column("AdjQty"), Column("Cost"));
     Ctl<r::TextBox>("txtExtCost").SetText(vb::Format(vb::Variant(extended), kMoney));
     totalQty_ += vb::Currency::FromDouble(qty);
-    totalExtended_ += vb::Currency::FromDouble(static_cast<double>(extended));
+    totalExtended_ += extended;
     ShowMode();
 }
 

@@ -36,8 +36,8 @@ arPurchaseItemsStd::arPurchaseItemsStd() : arDocumentItems(QStringLiteral("arPur
 
 vb::Currency arPurchaseItemsStd::Extended() const
 {
-    // Quantity and cost as stored on the line; the product is not looked up again.
-    return vb::Currency::FromDouble(Number("QtyOrdered") * Number("ProductCost"));
+    // Each line to cents by the one line-amount rule; the total is the sum of the lines printed.
+    return LineAmount(Column("QtyOrdered"), Column("ProductCost"));
 }
 
 arPurchaseOrderStd::arPurchaseOrderStd()

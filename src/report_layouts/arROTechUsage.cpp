@@ -35,14 +35,6 @@ Design DesignOf(arROTechUsage::Kind kind)
 }
 } // namespace
 
-vb::Currency LineAmount(const vb::Variant &qty, const vb::Variant &unit)
-{
-    const float product = static_cast<float>(arBase::NumberOf(qty) * arBase::NumberOf(unit));
-    // The rounded single is the nearest float to a whole number of cents; the cents themselves
-    // are added, so long lists keep exact totals.
-    return vb::Currency::FromDouble(std::round(static_cast<double>(Round(product, 2)) * 100.0) / 100.0);
-}
-
 QString PlainNumber(vb::Currency value)
 {
     QString text = QString::number(value.Raw() / 10000);

@@ -9,8 +9,6 @@
 
 namespace tb {
 
-// A line's amount: Qty x the unit value at single precision, rounded half up to cents.
-vb::Currency LineAmount(const vb::Variant &qty, const vb::Variant &unit);
 // A quantity as a plain number: no separators, only the decimals it has ("3", "2.5", "-1.25").
 QString PlainNumber(vb::Currency value);
 

@@ -41,13 +41,9 @@ arRepairItems::arRepairItems(const QString &name, Kind kind) : arDocumentItems(n
 
 vb::Currency arRepairItems::Extended() const
 {
-    const double qty = Number("Qty");
-    if (kind_ == Kind::Supplement) {
-        // The invoice rounds each line to cents, from the single-precision product.
-        const float product = static_cast<float>(qty) * static_cast<float>(Number("ProductList"));
-        return vb::Currency::FromDouble(Round(product, 2));
-    }
-    return vb::Currency::FromDouble(qty * Number(kind_ == Kind::Shop ? "ProductCost" : "ProductList"));
+    // Every copy shows each line rounded to cents by the one line-amount rule, and its total is the
+    // sum of the lines it shows: the supplement reads as the editor does.
+    return LineAmount(Column("Qty"), Column(kind_ == Kind::Shop ? "ProductCost" : "ProductList"));
 }
 
 namespace {

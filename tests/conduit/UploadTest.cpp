@@ -169,6 +169,33 @@ TEST_F(SyncTest, RefusedRecordsAreSkippedAndTheRestStored)
     EXPECT_EQ(HotSyncLines().filter(QStringLiteral("Error: Error syncing ")).size(), 6);
 }
 
+// A handheld quantity beyond what a Single quantity column holds to the hundredth (99,999.99) is
+// refused as an overflow, though it is a Currency: no line or on-hand of 150 000 is stored.
+TEST_F(SyncTest, QuantitiesBeyondTheQuantityRangeAreRefused)
+{
+    const struct {
+        const char *table;
+        std::function<QByteArray(float)> record;
+        void (*upload)();
+    } cases[] = {
+        {"Ze18Physical", [](float q) { return test::Count(QStringLiteral("P1"), q); }, &UploadPhysical},
+        {"Ze18PODetail", [](float q) { return test::PODetail(QStringLiteral("PO1"), QStringLiteral("P1"), q); }, &UploadPODetail},
+        {"Ze18RODetail", [](float q) { return test::RODetail(QStringLiteral("R1"), QStringLiteral("P1"), q); }, &UploadRODetail},
+    };
+    for (const auto &c : cases)
+        for (const float v : {150000.0f, 1e12f}) {
+            SCOPED_TRACE(testing::Message() << c.table << " value " << v);
+            const QString table = QString::fromLatin1(c.table);
+            IgnoreErrors([&] { ConduitHotSyncDB().Delete(table); });
+            Handheld(table, {c.record(v)});
+            const int errors = HotSyncLines().filter(QStringLiteral("Error syncing ") + table + QStringLiteral(" - Overflow")).size();
+            c.upload();
+            EXPECT_EQ(HotSyncLines().filter(QStringLiteral("Error syncing ") + table + QStringLiteral(" - Overflow")).size(), errors + 1);
+            EXPECT_EQ(Rows(QStringLiteral("Ze18PODetail")) + Rows(QStringLiteral("Ze18RODetail")) + Rows(QStringLiteral("Ze18Adjustment")), 0);
+            EXPECT_FLOAT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P1'")).ToSingle(), 5.0f);
+        }
+}
+
 // A quantity that is no finite number within the program's range (a Currency) is refused in every
 // upload, as an overflow: nothing of the record is stored and its table stays on the handheld.
 TEST_F(SyncTest, QuantitiesBeyondRangeAreRefusedInEveryUpload)

@@ -128,6 +128,11 @@ TEST_F(FieldsTest, TheQuantityDialogsCheckAndRoundTheEntry)
         {"0", true, "0", nullptr},
         {"1.2.3", false, nullptr, notANumber},
         {"", false, nullptr, notANumber},
+        {"2.675", true, "2.68", nullptr},
+        {"99999.99", true, "99999.99", nullptr},
+        {"1e20", false, nullptr, notANumber},
+        {"100000", false, nullptr, "Overflow"},
+        {"100000000000000000000", false, nullptr, "Overflow"},
     };
     for (const DialogCase &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -232,3 +232,44 @@ TEST_F(LedgerTest, FailedRowLeavesTheProductUnchanged)
 
 } // namespace
 } // namespace tb
+
+namespace tb {
+namespace {
+
+// Fractional bookings of every kind: after each one the product's stored on-hand is the very value
+// the row stored as NewQty, and the signed sum of the rows (usage taking stock away) is the
+// on-hand change to the hundredth.
+TEST_F(LedgerTest, OnHandAndTheLedgerStayEqualThroughFractionalBookings)
+{
+    AddProduct(P1, 46.0, 1.25, 2.5, 12.0);
+    const std::function<bool()> steps[] = {
+        [] { return Receipt(2.35f, 12); },                       // 28.2 (the float product is 28.1999989)
+        [] { return Usage(0.35f); },
+        [] { return CreateOnHandQtyAdjustmentChange(P1, 0.1f, QString()); },
+        [] { return Return(0.15f); },                            // 0.15 x 12 = 1.8
+        [] { return Receipt(1.1f, 0.7f); },                      // a unit size below 1 counts as 1
+        [] { return CreateOnHandQtyAdjustmentReplace(P1, 70.33f, QString()); },
+        [] { return Usage(3.3f); },
+        [] { return Receipt(-0.05f, 12); },
+    };
+    for (const auto &step : steps) {
+        ASSERT_TRUE(step());
+        dao::Recordset rs = database.Db().OpenRecordset(
+            "SELECT p.OnHandQty, (SELECT NewQty FROM Ze18Adjustment WHERE ProductID = p.ProductID ORDER BY rowid DESC "
+            "LIMIT 1), (SELECT ROUND(SUM(CASE AdjType WHEN 5 THEN -AdjQty ELSE AdjQty END), 2) FROM "
+            "Ze18Adjustment WHERE ProductID = p.ProductID), ROUND(p.OnHandQty - 46, 2) FROM Ze18Product AS p "
+            "WHERE p.ProductID = ?",
+            {P1});
+        ASSERT_FALSE(rs.EOF());
+        EXPECT_EQ(rs.Fields(0).Value().ToDouble(), rs.Fields(1).Value().ToDouble()) << "on-hand and NewQty";
+        EXPECT_EQ(rs.Fields(2).Value().ToDouble(), rs.Fields(3).Value().ToDouble()) << "rows and the on-hand change";
+    }
+    EXPECT_FLOAT_EQ(OnHand(P1), 66.43f);
+    const auto rows = Rows();
+    EXPECT_FLOAT_EQ(rows[0].adjQty, 28.2f);
+    EXPECT_FLOAT_EQ(rows[0].newQty, 74.2f);
+    EXPECT_TRUE(Errors().isEmpty());
+}
+
+} // namespace
+} // namespace tb

@@ -130,7 +130,8 @@ TEST_F(LedgerTest, DocumentTotalsRoundEachLineHalfUp)
     AddROLine(QStringLiteral("1001"), 0, QStringLiteral("P2"), vb::Null, 0.0, 9.0);
     AddROLine(QStringLiteral("1001"), 0, QStringLiteral("P3"), 1.0, 0.0, 1234567.89);
     AddROLine(QStringLiteral("1001"), 4, QStringLiteral("P1"), 1.0, 0.0, 100.0);   // another bill
-    EXPECT_EQ(GetROTotalList(0, QStringLiteral("1001")), Currency::FromDouble(0.13 + 1234567.88));
+    // Each line exactly to cents: 1,234,567.89 stays itself (no single-precision neighbour).
+    EXPECT_EQ(GetROTotalList(0, QStringLiteral("1001")), Currency::FromDouble(0.13) + Currency::FromDouble(1234567.89));
     EXPECT_EQ(GetROTotalList(0, QStringLiteral("2002")), Currency());
     EXPECT_EQ(GetROTotalList(0, QStringLiteral(" ")), Currency());
     EXPECT_EQ(Errors(), QStringList{QStringLiteral("Blank ROID passed to GetROTotalList")});

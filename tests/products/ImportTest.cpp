@@ -154,8 +154,9 @@ TEST_F(ImportTest, CellsAreTidiedAndNumbersRounded)
         const char *cell, *shown;
     } cases[] = {
         {C::colProductName, "Clip 'A'", "Clip A"}, {C::colReorderQty, "#10", "10"},
-        {C::colManufacturer, "\"O'Neil`\"", "ONeil"}, {C::colCost, "1234.5678", "1234.568"},
-        {C::colCost, "12.34567", "12.3457"},       {C::colListPrice, "2.675", "2.67"},
+        {C::colManufacturer, "\"O'Neil`\"", "ONeil"}, {C::colCost, "1234.5678", "1234.5678"},
+        {C::colCost, "12.34567", "12.3457"},       {C::colListPrice, "2.675", "2.68"},
+        {C::colCost, "999999999.9999", "999999999.9999"}, {C::colOnHandQty, "2.675", "2.68"},
         {C::colListPrice, "19.999", "20"},         {C::colCost, "1,250.00", "1250"},
         {C::colOnHandQty, " 2.5 ", "2.5"},        {C::colMinimumQty, "-1.5", "-1.5"},
     };
@@ -166,14 +167,21 @@ TEST_F(ImportTest, CellsAreTidiedAndNumbersRounded)
         w->Unload();
     }
     // A number cell that is not a number skips its line rather than booking 0.
-    for (const auto &[col, cell, caption] : {std::tuple{C::colCost, "$5", "Cost"}, {C::colListPrice, "abc", "List Price"},
-                                             {C::colOnHandQty, "1 250", "On Hand Qty"}}) {
+    // So does a number its column cannot hold.
+    for (const auto &[col, cell, why] : {std::tuple{C::colCost, "$5", "Cost is not a number"},
+                                         {C::colListPrice, "abc", "List Price is not a number"},
+                                         {C::colOnHandQty, "1 250", "On Hand Qty is not a number"},
+                                         {C::colCost, "100000000000000000000", "Cost is out of range"},
+                                         {C::colListPrice, "-100000000000000000000", "List Price is out of range"},
+                                         {C::colOnHandQty, "100000", "On Hand Qty is out of range"},
+                                         {C::colMinimumQty, "-100000000000000000000", "Minimum Qty is out of range"}}) {
         log->History.clear();
         prompts.ExpectMsgBox("Lines Skipped", "Note: 1 product(s) were skipped", vb::vbOK, Match::Contains);
         frmProductImport *w = Preview({Line({{0, "A1"}, {col, cell}})});
         EXPECT_EQ(w->grdData->Rows(), 1);
-        EXPECT_TRUE(History().contains("Product Import file line 1 was skipped (" + QString(caption) +
-                                       " is not a number): " + QString::fromLatin1(Line({{0, "A1"}, {col, cell}}))));
+        EXPECT_TRUE(History().contains("Product Import file line 1 was skipped (" + QString(why) +
+                                       "): " + QString::fromLatin1(Line({{0, "A1"}, {col, cell}}))))
+            << why;
         w->Unload();
     }
     QList<QByteArray> many;
@@ -385,6 +393,35 @@ TEST_F(ImportTest, LedgerRowsFollowTheTickedChanges)
     frmProductImport *w = Preview({Line({{0, "N1"}, {2, "NB1"}, {6, "1.5"}, {7, "3"}, {10, "acme"}, {11, "4"}})});
     ASSERT_TRUE(w->SaveGridToDB());
     EXPECT_EQ(Ledger("N1"), QStringList{"1 1.5 3 0 4 4 T1"});
+}
+
+// Imported prices are stored and booked with the digits they had, at their column's decimals.
+TEST_F(ImportTest, ImportedPricesAreStoredAsTyped)
+{
+    const struct {
+        const char *cost, *list;
+        double storedCost, storedList;
+    } cases[] = {
+        {"1234.5678", "1234.56", 1234.5678, 1234.56}, {"0.0001", "0.125", 0.0001, 0.13},
+        {"999999999.9999", "2.675", 999999999.9999, 2.68}, {"999999999999", "99999999.99", 999999999999.0, 99999999.99},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cost);
+        const QByteArray id = "IM" + QByteArray::number(++n), barcode = "IB" + QByteArray::number(n);
+        frmProductImport *w = Preview({Line({{0, id.constData()}, {2, barcode.constData()}, {6, c.cost}, {7, c.list}, {10, "acme"}})});
+        ASSERT_TRUE(w->SaveGridToDB());
+        w->Unload();
+        const auto stored = [&](const char *sql) {
+            return database.Db().OpenRecordset(sql, {QString::fromLatin1(id)}).Fields(0).Value().ToCurrency();
+        };
+        EXPECT_EQ(stored("SELECT Cost FROM Ze18Product WHERE ProductID = ?"), vb::Currency::FromDouble(c.storedCost));
+        EXPECT_EQ(stored("SELECT ListCost FROM Ze18Product WHERE ProductID = ?"), vb::Currency::FromDouble(c.storedList));
+        EXPECT_EQ(stored("SELECT Cost FROM Ze18Adjustment WHERE ProductID = ? AND AdjType = 1"),
+                  vb::Currency::FromDouble(c.storedCost));
+        EXPECT_EQ(stored("SELECT ListPrice FROM Ze18Adjustment WHERE ProductID = ? AND AdjType = 1"),
+                  vb::Currency::FromDouble(c.storedList));
+    }
 }
 
 TEST_F(ImportTest, AFailureOnTheLastRowKeepsNothingAndTheUsersChoice)

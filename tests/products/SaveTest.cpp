@@ -120,6 +120,76 @@ TEST_F(SaveTest, NumbersAreStoredAsReadAndEmptyOnesAsZero)
     EXPECT_EQ(Ledger("N1"), QStringList{"1 1234.5 0 0 2.35 2.35 T1"});
 }
 
+// Prices are stored, booked and shown again with the digits typed, at their column's decimals:
+// no single-precision neighbour of the typed number gets in on the way.
+TEST_F(SaveTest, TypedPricesAreStoredAndShownAsTyped)
+{
+    const struct {
+        const char *cost, *list;
+        double storedCost, storedList;
+        const char *shownCost, *shownList;
+    } cases[] = {
+        {"1234.5678", "1234.56", 1234.5678, 1234.56, "1,234.5678", "1,234.56"},
+        {"0.0001", "0.125", 0.0001, 0.13, "0.0001", "0.13"},
+        {"999999999.9999", "2.675", 999999999.9999, 2.68, "999,999,999.9999", "2.68"},
+        {"999999999999", "0.01", 999999999999.0, 0.01, "999,999,999,999.0000", "0.01"},
+        {"2.675", "1,234.5", 2.675, 1234.5, "2.6750", "1,234.50"},
+        {"12.34565", "99999999.99", 12.3457, 99999999.99, "12.3457", "99,999,999.99"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cost);
+        const QString id = QStringLiteral("P%1").arg(++n);
+        frmProductEdit *e = NewProduct(id);
+        e->txtBarcode->SetText("PB" + id);
+        e->txtCostPrice->SetText(c.cost);
+        e->txtListPrice->SetText(c.list);
+        ASSERT_TRUE(e->ValidateItem());
+        ASSERT_TRUE(e->SaveItem());
+        EXPECT_EQ(Field(id, "Cost").ToCurrency(), vb::Currency::FromDouble(c.storedCost));
+        EXPECT_EQ(Field(id, "ListCost").ToCurrency(), vb::Currency::FromDouble(c.storedList));
+        dao::Recordset rs = database.Db().OpenRecordset(
+            "SELECT Cost, ListPrice FROM Ze18Adjustment WHERE ProductID = ? AND AdjType = 1", {id});
+        ASSERT_FALSE(rs.EOF());
+        EXPECT_EQ(rs.Fields(0).Value().ToCurrency(), vb::Currency::FromDouble(c.storedCost)) << "the ledger too";
+        EXPECT_EQ(rs.Fields(1).Value().ToCurrency(), vb::Currency::FromDouble(c.storedList));
+        rs.Close();
+        e->Unload();
+        frmProductEdit *shown = OpenEditor(id);
+        EXPECT_EQ(shown->txtCostPrice->Text(), c.shownCost);
+        EXPECT_EQ(shown->txtListPrice->Text(), c.shownList);
+        shown->Unload();
+    }
+}
+
+// A number beyond what its column holds is refused with its box's message; nothing is stored.
+TEST_F(SaveTest, AbsurdNumbersAreRefusedWhereTyped)
+{
+    const char *const absurd[] = {"100000000000000000000", "-100000000000000000000", "1e20", "1e308", "abc"};
+    const struct {
+        forms::TextBox *frmProductEdit::*box;
+        const char *message;
+    } boxes[] = {
+        {&frmProductEdit::txtReorderQty, "The Order Unit Size must be a positive number.  If unknown please enter 1."},
+        {&frmProductEdit::txtMinimumQty, "The Minimum Quantity must be a number."},
+        {&frmProductEdit::txtOnHandQty, "The On Hand Quantity must be a number."},
+        {&frmProductEdit::txtCostPrice, "The Cost must be 0 or a positive number."},
+        {&frmProductEdit::txtListPrice, "The List Price must be 0 or a positive number."},
+    };
+    for (const auto &b : boxes)
+        for (const char *text : absurd) {
+            SCOPED_TRACE(std::string(b.message) + " / " + text);
+            frmProductEdit *e = NewProduct();
+            (e->*b.box)->SetText(text);
+            prompts.ExpectMsgBox("Invalid Information", b.message);
+            EXPECT_FALSE(e->ValidateItem());
+            prompts.Verify();
+            e->Unload();
+        }
+    EXPECT_TRUE(Field("N1", "ProductID").IsEmpty());
+    EXPECT_TRUE(Ledger("N1").isEmpty());
+}
+
 TEST_F(SaveTest, EditBooksOnlyWhatChangedOnHandFirst)
 {
     frmProductEdit *e = OpenEditor("1");

@@ -176,6 +176,22 @@ TEST_F(SuggestionTest, AnEditedQuantityIsCleanedAndCosted)
     EXPECT_FALSE(ao->grdData->IsEditing()) << "only the quantity and the vendor can be edited";
 }
 
+// A quantity beyond what an order line can hold is refused where it is typed: the row keeps its
+// quantity and cost, so the dialog's PO Cost and the saved lines never see it.
+TEST_F(SuggestionTest, AnAbsurdQuantityIsRefusedWhereTyped)
+{
+    Stock({{"1", "Primer", 0, 2, 2.0, 1.25, "ACME"}});
+    OpenAuto();
+    for (const char *typed : {"1e20", "-1e20", "1e308", "100000000000000000000"}) {
+        SCOPED_TRACE(typed);
+        prompts.ExpectMsgBox("Error", "Overflow");
+        TypeInCell(ao->grdData, RowOf("1"), ACol::colQty, typed);
+        prompts.Verify();
+        EXPECT_EQ(Cell("1", ACol::colQty), "1");
+        EXPECT_EQ(Cell("1", ACol::colExtCost), "2.5");
+    }
+}
+
 class VendorButtonTest : public test::AutoOrderTest {
 protected:
     // Presses the row's vendor button and chooses the vendor in the picker (cancels on "").

@@ -95,6 +95,25 @@ TEST_F(LinesTest, LineCostAndTotal)
     EXPECT_EQ(po->lblTotalCost->Caption(), "0.00");
 }
 
+// A quantity no line can hold is refused where it is typed: "Overflow", the line keeps its
+// quantity and cost, the total is untouched.
+TEST_F(LinesTest, AnAbsurdQuantityIsRefusedWhereTyped)
+{
+    Started({"B1", "B1"});
+    for (const char *typed : {"1e20", "-1e20", "1e308", "100000000000000000000", "100000"}) {
+        SCOPED_TRACE(typed);
+        prompts.ExpectMsgBox("Error", "Overflow");
+        EditQty(1, typed);
+        prompts.Verify();
+        EXPECT_EQ(Lines(), 1);
+        EXPECT_EQ(po->grdData->TextMatrix(1, Col::colQty), "2");
+        EXPECT_EQ(po->grdData->TextMatrix(1, Col::colExtCost), "30");
+        EXPECT_EQ(po->lblTotalCost->Caption(), "30.00");
+    }
+    EditQty(1, "99999.99");
+    EXPECT_EQ(po->grdData->TextMatrix(1, Col::colExtCost), "1499999.85");
+}
+
 TEST_F(LinesTest, DeleteAsksAndRemoves)
 {
     Open();

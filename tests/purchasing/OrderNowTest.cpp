@@ -7,6 +7,11 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/frmPOMaintenance.h"
+#include "report_layouts/arPurchaseOrderStd.h"
+#include "reports/ModReport.h"
+#include "core/ModDB.h"
+#include "core/ModSettings.h"
+#include <QRegularExpression>
 
 using namespace tb;
 using namespace tb::forms;
@@ -228,6 +233,57 @@ TEST_F(OrderNowTest, ThePOCostIsTheSavedLinesSumToTheCent)
     EXPECT_EQ(lines, 300);
     EXPECT_EQ(saved, vb::Currency::FromDouble(3033303.00));
     EXPECT_EQ(vb::CCur(vb::Variant(shown)), saved) << shown.toStdString();
+}
+
+// A generated shop of fractional costs and pack sizes over six vendors: for every purchase order
+// the dialog's PO Cost, the printed "Total:" and the saved lines' SUM(ROUND(QtyOrdered *
+// ProductCost, 2)) are one figure, and the saved order-unit costs carry no single-precision
+// leftovers (996.38 x 11 is 10,960.18, never 10,960.1797).
+TEST_F(OrderNowTest, EveryOrderReadsTheSameInTheDialogOnPaperAndInTheLines)
+{
+    std::vector<std::string> ids;
+    ids.reserve(600);   // the items point into these texts
+    std::vector<Item> items;
+    const double sizes[] = {1, 11, 2.5, 12, 0.75, 6};
+    for (int i = 0; i < 600; ++i) {
+        ids.push_back("G" + std::to_string(10000 + i));
+        const double cost = i == 0 ? 996.38 : 0.0137 * (i * 7919 % 100003) + (i % 9) * 0.0005;
+        const double size = sizes[i % 6];
+        const double minimum = 1 + (i * 31 % 97) / 4.0;
+        static const char *const vendors[] = {"V0", "V1", "V2", "V3", "V4", "V5"};
+        items.push_back({ids.back().c_str(), "Generated", 0.25 * (i % 3), minimum, size, cost, vendors[i % 6]});
+    }
+    Stock(items);
+    OpenAuto();
+    QMap<QString, QString> dialogCost;   // vendor -> PO Cost as the dialog shows it
+    const QStringList poids = {"G-0", "G-1", "G-2", "G-3", "G-4", "G-5"};
+    OrderNow([&](frmPOAutoOrder2 *d) {
+        ASSERT_EQ(d->grdData->Rows(), 7);
+        for (int r = 1; r < d->grdData->Rows(); ++r)
+            dialogCost[d->grdData->TextMatrix(r, DCol::colVendorID)] =
+                d->grdData->Cell(grid::flexcpTextDisplay, r, DCol::colCost).ToString();
+        NameAndConfirm(d, poids);
+    }, [&](frmPOAutoOrder2 *d) { d->cmdClose->ClickByUser(); });
+    ASSERT_EQ(Orders(), 6);
+    EXPECT_EQ(vb::CStr(Value("SELECT ProductCost FROM Ze18PODetail WHERE ProductID = 'G10000'")), "996.38");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Ze18PODetail WHERE ROUND(ProductCost, 2) <> ProductCost"), 0);
+    for (const QString &poid : poids) {
+        SCOPED_TRACE(poid.toStdString());
+        const QString vendor = Value("SELECT VendorID FROM Ze18POHeader WHERE POID = ?", {poid}).ToString();
+        const vb::Variant sql = Value("SELECT SUM(ROUND(QtyOrdered * ProductCost, 2)) FROM Ze18PODetail WHERE POID = ?", {poid});
+        const QString sqlText = vb::Format(sql, "###,###,###,##0.00");
+        EXPECT_EQ(dialogCost.value(vendor), sqlText);
+        arPurchaseOrderStd doc;
+        doc.DAODataControl1.DatabaseName = strDBFile;
+        doc.DAODataControl1.SetRecordSource(PurchaseOrderQuery(), {poid});
+        doc.Run();
+        QString text;
+        for (const auto &page : doc.Pages().Pages) text += page.Text() + "\n";
+        const QRegularExpression total("Total:\\s*\\$\\s*([0-9,.-]+)");
+        const auto m = total.match(text);
+        ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+        EXPECT_EQ(m.captured(1), sqlText);
+    }
 }
 
 TEST_F(OrderNowTest, PrintingOrdersAndPrintsOnlyTheCheckedOnes)

@@ -159,7 +159,8 @@ TEST_F(ReceiveLinesTest, CellEdits)
         {Col::colQtyReceived, "", "0", "0/10", "30", "0"},
         {Col::colUnitCost, "", "0", "2/8", "0", "0"},
         {Col::colUnitCost, "-1", "0", "2/8", "0", "0"},
-        {Col::colUnitCost, "1.23456", "1.2346", "2/8", "24.69", "4.94"},
+        {Col::colUnitCost, "1.23456", "1.2346", "2/8", "24.7", "4.94"},   // an order unit costs 2.47
+        {Col::colUnitCost, "2.675", "2.675", "2/8", "53.5", "10.7"},
         {Col::colQtyBackordered, "3", "3", "2/3", "30", "6"},
         {Col::colQtyBackordered, "-2", "0", "2/0", "30", "6"},
     };
@@ -181,6 +182,31 @@ TEST_F(ReceiveLinesTest, CellEdits)
         EXPECT_EQ(rc->grdData->TextMatrix(1, Col::colReceiptCost), c.receiptCost);
         rc->Unload();
     }
+}
+
+// A quantity or cost beyond what the line can hold is refused where it is typed: "Overflow", and
+// the line keeps its numbers and costs.
+TEST_F(ReceiveLinesTest, AbsurdEntriesAreRefusedWhereTyped)
+{
+    StoreOrder("PO1", 10, {{"P3", 10, 2, 8, 2, 1.5}});
+    database.Db().Execute("UPDATE Ze18Product SET Cost = 1.5 WHERE ProductID = 'P3'");
+    Receive("PO1");
+    for (Col col : {Col::colQtyReceived, Col::colQtyBackordered, Col::colUnitCost})
+        for (const char *typed : {"1e20", "-1e20", "1e308", "100000000000000000000"}) {
+            SCOPED_TRACE(std::to_string(col) + " " + typed);
+            const QString before = rc->grdData->TextMatrix(1, col);
+            prompts.ExpectMsgBox("Error", "Overflow");
+            rc->grdData->Select(1, col);
+            rc->grdData->EditCell();
+            ASSERT_TRUE(rc->grdData->IsEditing());
+            rc->grdData->SetEditText(typed);
+            rc->grdData->FinishEditing();
+            prompts.Verify();
+            EXPECT_EQ(rc->grdData->TextMatrix(1, col), before);
+            EXPECT_EQ(Quantities(1), "2/8");
+            EXPECT_EQ(rc->grdData->TextMatrix(1, Col::colOrderCost), "30");
+            EXPECT_EQ(rc->lblTotalCost->Caption(), "30.00");
+        }
 }
 
 TEST_F(ReceiveLinesTest, OnlyTheThreeQuantityAndCostColumnsEdit)

@@ -3,9 +3,13 @@
 #include "ROEditFixture.h"
 
 #include "core/ModDB.h"
+#include "core/ModSettings.h"
 #include "core/zModCmdLine.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/GridTypes.h"
+#include "report_layouts/arRepairOrder.h"
+#include "reports/ModReport.h"
+#include <QRegularExpression>
 
 using namespace tb;
 using namespace tb::forms;
@@ -125,6 +129,64 @@ TEST_F(EditorTest, LinesListInProductIDOrderWithShortStockInLightRed)
     EXPECT_EQ(g->Cell(grid::flexcpTextDisplay, 1, ROEditorBase::colExt).ToString(), "12.00");
     EXPECT_EQ(g->Cell(grid::flexcpChecked, 1, ROEditorBase::colBillable).ToInteger(), grid::flexChecked);
     EXPECT_EQ(editor->lblTotalList->Caption(), "36.00");
+}
+
+// A closed bill's lines read the same in the editor and on each printed copy: every line is its
+// quantity times its price rounded once to cents (halves upward), and every total is the sum of
+// the lines shown.
+TEST_F(EditorTest, TheEditorAndThePrintedCopiesShowTheSameLinesAndTotals)
+{
+    AddHeader("R9", 1, 99);
+    const struct {
+        float qty;
+        double list, cost;
+        const char *ext;
+    } lines[] = {
+        {2.5f, 237.57, 1.25, "593.93"},     // 593.925
+        {1, 756.92, 0.3333, "756.92"},
+        {11, 996.38, 0.125, "10,960.18"},
+        {0.35f, 10.10, 7.77, "3.54"},       // 3.535
+        {1.5f, 0.25, 0.005, "0.38"},        // 0.375
+    };
+    int id = 0;
+    for (const auto &l : lines) {
+        ++id;
+        AddLine(id, "R9", 1, "P1", l.qty);
+        database.Db().Execute("UPDATE Ze18RODetail SET ProductList = ?, ProductCost = ? WHERE RODetailID = ?",
+                              {vb::Currency::FromDouble(l.list), vb::Currency::FromDouble(l.cost), id});
+    }
+    Open(QStringLiteral("R9"), 1);
+    grid::FlexGrid *g = editor->grdData;
+    QStringList shown;
+    for (int r = 1; r < g->Rows(); ++r) shown << g->Cell(grid::flexcpTextDisplay, r, ROEditorBase::colExt).ToString();
+    shown.sort();
+    QStringList expected;
+    for (const auto &l : lines) expected << l.ext;
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(editor->lblTotalList->Caption(), "12,314.95");
+
+    auto printed = [&](reporting::Layout &doc) {
+        QString text;
+        for (const auto &page : doc.Pages().Pages) text += page.Text() + "\n";
+        return text;
+    };
+    const QRegularExpression total("Total:\\s*\\$\\s*([0-9,.-]+)");
+    arRepairOrderSupplement supplement;
+    arRepairOrderJobCost jobCost;
+    arRepairOrderShop shop;
+    const struct {
+        arDocumentMaster *doc;
+        const char *total;
+    } copies[] = {{&supplement, "12,314.95"}, {&jobCost, "12,314.95"}, {&shop, "7.57"}};
+    for (const auto &c : copies) {
+        c.doc->DAODataControl1.DatabaseName = strDBFile;
+        c.doc->DAODataControl1.SetRecordSource(RepairOrderBillQuery(), {QString("R9"), int32_t(1)});
+        c.doc->Run();
+        const QString text = printed(*c.doc);
+        EXPECT_EQ(total.match(text).captured(1), c.total) << text.toStdString();
+    }
+    EXPECT_TRUE(printed(supplement).contains("593.93"));
 }
 
 TEST_F(EditorTest, TheHeaderIDIsCheckedBeforeItIsSaved)

@@ -173,6 +173,29 @@ TEST_F(DocumentsTest, PurchaseOrderPrintsItsVendorBlockWholeAndLinesInProductOrd
     EXPECT_EQ(LinesWith(PdfText(printed.value(0)), "Total:"), QStringList{"Total: $ 92.00"});
 }
 
+// A purchase order's total is the sum of the line amounts it prints, each rounded once to cents
+// from the stored quantity and order-unit cost (halves upward, no single-precision leftovers).
+TEST_F(DocumentsTest, PurchaseOrderTotalIsTheSumOfItsPrintedLines)
+{
+    Sql("INSERT INTO Ze18POHeader (POID, VendorID, Status) VALUES (?, ?, ?)", {QString("PO-H"), QString("V1"), int32_t(10)});
+    AddPOLine("PO-H", "10", 0.5, 0.25);       // 0.125 -> 0.13
+    AddPOLine("PO-H", "9E2", 0.5, 0.25);
+    AddPOLine("PO-H", "100", 11, 996.38);     // 10,960.18
+    AddPOLine("PO-H", "2", 2.5, 237.57);      // 593.925 -> 593.93
+    ASSERT_TRUE(PrintPurchaseOrders("PO-H", 0, 0));
+    const QString text = PdfText(strPOPDFPath + "/PO-H_" + stamp + ".pdf");
+    EXPECT_EQ(LinesWith(text, "$ 0.13").size(), 2) << text.toStdString();
+    EXPECT_EQ(LinesWith(text, "$ 10,960.18").size(), 1);
+    EXPECT_EQ(LinesWith(text, "$ 593.93").size(), 1);
+    EXPECT_EQ(LinesWith(text, "Total:"), QStringList{"Total: $ 11,554.37"});
+    const vb::Variant sql = database.Db()
+                                .OpenRecordset("SELECT SUM(ROUND(QtyOrdered * ProductCost, 2)) FROM Ze18PODetail "
+                                               "WHERE POID = 'PO-H'")
+                                .Fields(0)
+                                .Value();
+    EXPECT_EQ(vb::Format(sql, "###,###,###,##0.00"), "11,554.37");
+}
+
 TEST_F(DocumentsTest, LowerCaseOrderIDPrintsAsStoredAndItsBarcodeInUpperCase)
 {
     arPurchaseOrderStd po;
@@ -216,7 +239,9 @@ TEST_F(DocumentsTest, CopiesShowTheirLinesPricesAndOneTotal)
     EXPECT_EQ(LinesWith(PdfText(printed[2]), "Total:"), LinesWith(jobCost, "Total:"));
 }
 
-TEST_F(DocumentsTest, TheSupplementRoundsEachLineTheJobCostAddsExactly)
+// Every copy rounds each line to cents by the one line-amount rule and totals the lines it prints,
+// so the invoice, the editor and the other copies read alike.
+TEST_F(DocumentsTest, EachCopyRoundsEachLineAndTotalsWhatItPrints)
 {
     AddROHeader("R-5", 1, 99);
     AddROLine("R-5", 1, "2", 1, 0.1, 0.125, true, "Hood");
@@ -230,7 +255,9 @@ TEST_F(DocumentsTest, TheSupplementRoundsEachLineTheJobCostAddsExactly)
     const QString supplement = CopyText("R-5", 1, "");
     EXPECT_EQ(LinesWith(supplement, "$ 0.13").size(), 2);
     EXPECT_EQ(LinesWith(supplement, "Total:"), QStringList{"Total: $ 0.26"});
-    EXPECT_EQ(LinesWith(CopyText("R-5", 1, "_JobCost"), "Total:"), QStringList{"Total: $ 0.25"});
+    const QString jobCost = CopyText("R-5", 1, "_JobCost");
+    EXPECT_EQ(LinesWith(jobCost, "$ 0.13").size(), 2);
+    EXPECT_EQ(LinesWith(jobCost, "Total:"), QStringList{"Total: $ 0.26"});
     const QString negative = CopyText("R-6", 1, "");
     EXPECT_EQ(LinesWith(negative, "$ -2.00").size(), 2);   // the line and the total
     EXPECT_EQ(LinesWith(negative, "$ 0.00").size(), 1);    // the null price

@@ -232,12 +232,13 @@ TEST_F(TechUsageTest, AnEmptyRangeGivesZeroTotalsAndACsvOfTheHeaderAlone)
     EXPECT_TRUE(TextLines(Pdf("Tech_Usage_Detail_By_ROID_")).contains("Contains info from both open and closed ROs Grand Total: 0 0.0000 0.00"));
 }
 
-TEST(LineAmounts, RoundTheSingleProductHalfUpToCents)
+TEST(LineAmounts, RoundTheExactProductHalfUpToCents)
 {
     const struct {
         double qty, unit;
         const char *text;
-    } cases[] = {{1, 0.125, "0.13"}, {3, 5, "15.00"}, {1, 2.675, "2.67"} /* held as 2.6749999: half up of what is stored */, {2.5, 1.01, "2.53"}, {0, 9, "0.00"}, {-1, 0.125, "-0.12"},
+    } cases[] = {{1, 0.125, "0.13"}, {3, 5, "15.00"}, {1, 2.675, "2.68"} /* a Currency price is exact: no 2.6749999 */, {2.5, 1.01, "2.53"}, {0, 9, "0.00"}, {-1, 0.125, "-0.12"},
+                 {0.35, 10.10, "3.54"}, {1, 1234567.89, "1,234,567.89"},
                  {1000, 12.345, "12,345.00"}};
     for (const auto &c : cases)
         EXPECT_EQ(vb::Format(vb::Variant(LineAmount(c.qty, c.unit)), "###,###,###,##0.00"), c.text) << c.qty << " x " << c.unit;

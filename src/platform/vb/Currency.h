@@ -24,6 +24,13 @@ public:
     Currency &operator+=(Currency o) { return *this = *this + o; }
     Currency &operator-=(Currency o) { return *this = *this - o; }
 
+    // Rounded to `decimals` (0 to 4) with halves upward, toward plus infinity, as Round does
+    // (2.675 gives 2.68, -2.5 with 0 decimals gives -2).
+    Currency RoundedHalfUp(int decimals) const;
+    // units x 10^exp10 x this, worked out exactly and rounded once to `decimals` (0 to 4), halves
+    // upward. A result beyond Currency raises vb::Error 6.
+    Currency TimesDecimal(int64_t units, int exp10, int decimals) const;
+
 private:
     int64_t raw_ = 0;
 };

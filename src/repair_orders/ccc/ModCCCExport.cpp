@@ -40,8 +40,8 @@ QString Quantity(const vb::Variant &value)
 QString Money(const vb::Variant &value)
 {
     const vb::Variant v = NullToBlank(value);
-    const float amount = v.IsEmpty() ? 0.0f : v.ToSingle();
-    return vb::SingleToString(Round(amount, 2));
+    const vb::Currency amount = v.IsEmpty() ? vb::Currency() : v.ToCurrency();
+    return vb::CurrencyToString(amount.RoundedHalfUp(2));
 }
 
 QString Flag(const vb::Variant &value)

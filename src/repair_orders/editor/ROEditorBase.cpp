@@ -11,6 +11,7 @@
 #include "platform/system/Clock.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/Money.h"
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
 #include "winbase/WindowControls.h"
@@ -489,9 +490,11 @@ void ROEditorBase::RefreshRow(dao::Recordset &rs, int arow, bool SetFocusNow)
             grdData->SetTextMatrix(arow, colList, vb::NzText(rs.Value(QStringLiteral("ProductList"))));
             grdData->SetTextMatrix(arow, colTechID, vb::NzText(rs.Value(QStringLiteral("TechID"))));
             grdData->SetTextMatrix(arow, colProductName, vb::NzText(rs.Value(QStringLiteral("ProductName"))));
-            const float ext = static_cast<float>(Number(rs.Value(QStringLiteral("Qty"))) *
-                                                 Number(rs.Value(QStringLiteral("ProductList"))));
-            grdData->SetTextMatrix(arow, colExt, vb::DoubleToString(Round(ext, 2)));
+            // The line's amount as the printed bill has it: quantity times list price, to cents once.
+            const vb::Variant list = rs.Value(QStringLiteral("ProductList"));
+            grdData->SetTextMatrix(arow, colExt, vb::CurrencyToString(vb::LineAmount(
+                                                     Number(rs.Value(QStringLiteral("Qty"))),
+                                                     list.IsNull() || list.IsEmpty() ? vb::Currency() : list.ToCurrency())));
             const vb::Variant billable = rs.Value(QStringLiteral("Billable"));
             const bool ticked = !billable.IsNull() && !billable.IsEmpty() && billable.ToBool();
             grdData->SetCell(grid::flexcpChecked, arow, colBillable, int32_t(ticked ? grid::flexChecked : grid::flexUnchecked));
@@ -515,7 +518,7 @@ void ROEditorBase::CalculateTotals()
 {
     IgnoreErrors([&] {
         vb::Currency total;
-        for (int r = 1; r < grdData->Rows(); ++r) total += vb::Currency::FromDouble(vb::Val(grdData->TextMatrix(r, colExt)));
+        for (int r = 1; r < grdData->Rows(); ++r) total += vb::MoneyOfText(grdData->TextMatrix(r, colExt), 4);
         lblTotalList->SetCaption(vb::Format(vb::Variant(total), kMoney));
     });
 }

@@ -13,6 +13,8 @@
 #include "platform/system/Clock.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/Money.h"
+#include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
 #include "repair_orders/editor/frmROProductQty.h"
 
@@ -276,6 +278,8 @@ void ROEditorBase::ApplyQty(const std::function<vb::Variant(const vb::Variant &s
                 return GetDBField(QStringLiteral("Ze18RODetail"), QStringLiteral("RODetailID = ?"), QStringLiteral("Qty"),
                                   {DetailKey(id)});
             }));
+            // A change far below any quantity is refused, not taken as "remove the line".
+            if (!(qty.ToDouble() >= -vb::kMaxQuantity)) vb::RaiseOverflow();
             if (qty.ToDouble() <= 0) {
                 RetryDB(QStringLiteral("UpdateQty"), [&] {
                     dbMain.Execute(QStringLiteral("DELETE FROM Ze18RODetail WHERE RODetailID = ?"), {DetailKey(id)});
@@ -295,8 +299,8 @@ void ROEditorBase::ApplyQty(const std::function<vb::Variant(const vb::Variant &s
             const int row = GridRowOf(id);
             if (row > 0) {
                 grdData->SetTextMatrix(row, colQty, vb::NzText(qty));
-                grdData->SetTextMatrix(row, colExt, vb::DoubleToString(Round(
-                                                         static_cast<float>(qty.ToDouble() * vb::Val(grdData->TextMatrix(row, colList))), 2)));
+                grdData->SetTextMatrix(row, colExt, vb::CurrencyToString(vb::LineAmount(
+                                                         qty.ToDouble(), vb::MoneyOfText(grdData->TextMatrix(row, colList), 4))));
                 ColourOnHand(row);
             }
             if (ReloadsGridAfterQtyChange()) RefreshGrid(QString());

@@ -7,6 +7,7 @@
 #include "platform/forms/KeyCodes.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/Money.h"
 #include "platform/vb/VbStrings.h"
 #include "winbase/ModSelection.h"
 #include "winbase/WindowControls.h"
@@ -198,7 +199,7 @@ bool frmROProductQty::ValidateItem(bool DoSound)
 bool frmROProductQty::SaveItem(bool unused)
 {
     (void)unused;
-    IgnoreErrors([&] { Qty = Round(BoxNumber(), 2); });
+    IgnoreErrors([&] { Qty = vb::RoundQuantity(vb::Val(txtQty->Text())); });
     UseLocationID = txtUseLocationID->Text().trimmed();
     return true;
 }

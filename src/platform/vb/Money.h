@@ -1,0 +1,36 @@
+#pragma once
+// Money worked out exactly: typed amounts read from their decimal text, line amounts formed from a
+// quantity's decimal value times a Currency price and rounded once, halves upward. No amount
+// passes through single precision on the way, so a typed 1234.5678 is stored as 1234.5678 and a
+// line reads the same in every window, document and report that shows it.
+#include "platform/vb/Currency.h"
+#include <QString>
+
+namespace tb::vb {
+
+// The largest quantity a Single column holds to the hundredth as it prints (seven digits): every
+// typed, scanned, imported or uploaded quantity is refused beyond it.
+inline constexpr double kMaxQuantity = 99999.99;
+// Finite and within plus or minus kMaxQuantity.
+bool QuantityFits(double value);
+
+// The leading number of a text, read as Val reads it (blanks skipped, sign, digits, point,
+// exponent; no number reads 0) but exactly, rounded to `decimals` (0 to 4) with halves upward.
+// Beyond Currency it raises vb::Error 6 "Overflow".
+Currency MoneyOfText(const QString &text, int decimals);
+// The same text as a quantity: rounded to 2 decimals, halves upward, on its decimal digits; a
+// value beyond kMaxQuantity raises vb::Error 6 "Overflow".
+float QuantityOfText(const QString &text);
+// A number already held as a double (a Single widened) rounded to 2 decimals, halves upward, on
+// the decimal digits it prints as; not finite or beyond Currency it raises Overflow. (No range
+// check: a booking's on-hand may grow past what one entry may hold.)
+float RoundQuantity(double value);
+
+// The one line amount: quantity x price, rounded once to cents with halves upward. The quantity
+// counts by the decimal it prints as (seven digits for a value a Single holds, fifteen else),
+// so 2.35 stored as a Single is 2.35, not 2.3499999. Beyond Currency it raises Overflow.
+Currency LineAmount(double quantity, Currency price);
+// The same product rounded to `decimals` (0 to 4) instead of cents.
+Currency Extend(double quantity, Currency price, int decimals);
+
+} // namespace tb::vb
