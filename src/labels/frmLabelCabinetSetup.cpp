@@ -2,6 +2,8 @@
 
 #include "labels/arProductLabel.h"
 
+#include <algorithm>
+
 namespace tb {
 
 using namespace forms;
@@ -19,9 +21,8 @@ std::unique_ptr<arLabelBase> frmLabelCabinetSetup::CreateLayout() const
 void frmLabelCabinetSetup::AdaptLayout(arLabelBase &layout) const
 {
     constexpr double kTextColumnEnd = 1800;
-    const double width = layout.LabelWidth - 90 - kTextColumnEnd;
+    const double width = std::max(0.0, static_cast<double>(layout.LabelWidth) - 90 - kTextColumnEnd);
     for (reporting::Barcode *code : {layout.fldCode, layout.fldCode2}) {
-        if (width <= code->Width()) continue;
         code->SetLeft(kTextColumnEnd);
         code->SetWidth(width);
     }

@@ -278,10 +278,11 @@ TEST_F(LabelsTest, ASheetSkipsPositionsAndRepeatsEachProduct)
         prompts.Verify();
         w->Unload();
         ASSERT_EQ(codes.size(), c.positions.size());
-        // Position n of the 30-up sheet: column n % 3, row n / 3.
+        // Position n of the 30-up sheet: column n % 3, row n / 3; the bars start after the code's
+        // quiet zone of ten 15-twip modules.
         for (size_t i = 0; i < codes.size(); ++i) {
             const int n = c.positions[i];
-            EXPECT_NEAR(codes[i].x(), 270 + (n % 3) * 3960 + 90, 2) << i;
+            EXPECT_NEAR(codes[i].x(), 270 + (n % 3) * 3960 + 90 + 150, 2) << i;
             EXPECT_NEAR(codes[i].y(), 720 + (n / 3) * 1440 + 90, 2) << i;
         }
         QProcess text;
@@ -324,15 +325,27 @@ TEST_F(LabelsTest, EveryCodeOfEveryStockReadsBackAtPrinterResolutionsOrIsRefused
                               "Status, ReorderQty, ReorderUnit) VALUES (?, ?, ?, ?, 12.5, ?, 0, 1, 'Each')",
                               {QString::number(i + 1), QString("Product %1").arg(i + 1), first[i], second[i], true});
     // What each stock leaves out, by code (every code not named here is printed and reads back).
+    // A half of a 2-5/8 in label holds 12 letters and digits, of a 4 in label 18 (or 25 where
+    // digits pair up); the cabinet label's codes take the width right of its text.
+    const QStringList halfOf258{first[2], second[2], first[3], second[3]};
     const struct {
         const char *stock;
         bool cabinet;
         QStringList refused;
     } cases[] = {
-        {"TB-0121", false, {}}, {"TB-0230", false, {}}, {"TB-0320", false, {}},
-        {"TB-0410", false, {}}, {"TB-0580", false, {}}, {"TB-9999", false, {}},
-        {"TB-0121", true, {}},  {"TB-0230", true, {}},  {"TB-0320", true, {}},
-        {"TB-0410", true, {}},  {"TB-0580", true, {}},  {"TB-9999", true, {}},
+        {"TB-0121", false, halfOf258},
+        {"TB-0230", false, halfOf258},
+        {"TB-0320", false, {first[3]}},
+        {"TB-0410", false, {first[3]}},
+        {"TB-0580", false, {first[1], second[1], first[2], second[2], first[3], second[3]}},
+        {"TB-9999", false, halfOf258},
+        {"TB-0121", true, halfOf258},
+        {"TB-0230", true, halfOf258},
+        {"TB-0320", true, {}},
+        {"TB-0410", true, {}},
+        // A 1-3/4 in label leaves no room right of the cabinet label's text.
+        {"TB-0580", true, {first[0], second[0], first[1], second[1], first[2], second[2], first[3], second[3]}},
+        {"TB-9999", true, halfOf258},
     };
     dao::Database support = dao::OpenDatabase(database.Folder().File("support.mdb"));
     for (const auto &c : cases) {
