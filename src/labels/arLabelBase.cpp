@@ -117,6 +117,16 @@ void arLabelBase::ActiveReport_FetchData(bool &eof)
         [&](const QString &d) { Report(QStringLiteral("FetchData"), d); });
 }
 
+void arLabelBase::ActiveReport_ReportEnd()
+{
+    Attempt(
+        [&] {
+            TellRefusedBarcodes(blnBarcode2 ? QStringLiteral("You should select a larger label/tag or turn off Barcode2.")
+                                            : QStringLiteral("You should select a larger label/tag."));
+        },
+        [&](const QString &d) { Report(QStringLiteral("ReportEnd"), d); });
+}
+
 void arLabelBase::Detail_Format()
 {
     if (blankCount_ < intStartingLabel) {

@@ -36,6 +36,8 @@ protected:
     void ActiveReport_DataInitialize() override;
     void ActiveReport_FetchData(bool &eof) override;
     void Detail_Format() override;
+    // A code too long for its space on the label was left out: said once after the run.
+    void ActiveReport_ReportEnd() override;
     // "Error in <layout> - <handler> - <text>", logged and shown ("Preview Error").
     void Report(const QString &handler, const QString &text);
 

@@ -62,6 +62,7 @@ void arProductLabel::ActiveReport_ReportEnd()
                            vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Text too large"));
         },
         [&](const QString &d) { Report(QStringLiteral("ReportEnd"), d); });
+    arLabelBase::ActiveReport_ReportEnd();
 }
 
 arProductCabinetLabel::arProductCabinetLabel() : arLabelBase(QStringLiteral("arProductCabinetLabel"), 3690, 2205)

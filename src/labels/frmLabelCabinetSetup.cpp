@@ -2,6 +2,8 @@
 
 #include "labels/arProductLabel.h"
 
+#include <algorithm>
+
 namespace tb {
 
 using namespace forms;
@@ -11,6 +13,19 @@ frmLabelCabinetSetup::frmLabelCabinetSetup() : frmLabelSetup(QStringLiteral("frm
 std::unique_ptr<arLabelBase> frmLabelCabinetSetup::CreateLayout() const
 {
     return std::make_unique<arProductCabinetLabel>();
+}
+
+// The texts keep their design sizes; the two codes take the label's width right of the text
+// column (the item number and reference ID end at 1800 twips), so that a longer code still gets
+// a module a printer prints whole.
+void frmLabelCabinetSetup::AdaptLayout(arLabelBase &layout) const
+{
+    constexpr double kTextColumnEnd = 1800;
+    const double width = std::max(0.0, static_cast<double>(layout.LabelWidth) - 90 - kTextColumnEnd);
+    for (reporting::Barcode *code : {layout.fldCode, layout.fldCode2}) {
+        code->SetLeft(kTextColumnEnd);
+        code->SetWidth(width);
+    }
 }
 
 void frmLabelCabinetSetup::CreateControls()

@@ -15,7 +15,7 @@ protected:
     QString Title() const override { return QStringLiteral("Cabinet Label Setup"); }
     QString ExpectedType() const override { return QStringLiteral("productcabinetlabel"); }
     std::unique_ptr<arLabelBase> CreateLayout() const override;
-    void AdaptLayout(arLabelBase &layout) const override { (void)layout; }
+    void AdaptLayout(arLabelBase &layout) const override;
     void CreateControls() override;
 };
 

@@ -36,12 +36,11 @@ void frmLabelSetup::AdaptLayout(arLabelBase &layout) const
         c->SetWidth(page_.LabelWidth - 300);
     if (!layout.blnBarcode2 && !layout.blnReferenceID) return;
     // The second column (the second barcode, the reference ID) takes the label's right half and
-    // the first barcode the left one, so both codes stay on their own label with a quiet zone
-    // between them; a code wider than its half gets narrower bars.
-    constexpr double kGap = 240;
+    // the first barcode the left one, so both codes stay on their own label; each code keeps its
+    // quiet zones inside its half, and one wider than its half gets narrower bars.
     const double half = page_.LabelWidth / 2.0;
-    const double second = half + kGap / 2;
-    layout.fldCode->SetWidth(std::max(0.0, half - kGap / 2 - layout.fldCode->Left()));
+    const double second = half;
+    layout.fldCode->SetWidth(std::max(0.0, half - layout.fldCode->Left()));
     for (reporting::Control *c : std::initializer_list<reporting::Control *>{layout.fldCode2, layout.fldRefID}) {
         c->SetLeft(second);
         c->SetWidth(std::max(0.0, page_.LabelWidth - 90 - second));

@@ -35,6 +35,24 @@ QString DocumentMoney(vb::Currency value)
 
 // ---- arBase ----
 
+void arBase::ActiveReport_ReportEnd()
+{
+    TellRefusedBarcodes(QStringLiteral("The IDs stand beside them as text."));
+}
+
+void arBase::TellRefusedBarcodes(const QString &advice)
+{
+    const QStringList &refused = RefusedBarcodes();
+    if (refused.isEmpty()) return;
+    // A sheet of many long codes names the first few.
+    QStringList named = refused.mid(0, 5);
+    if (refused.size() > named.size()) named << QStringLiteral("...");
+    const QString text = QStringLiteral("There is at least one barcode too long for its space, so it was left out: ") +
+                         named.join(QStringLiteral(", ")) + QStringLiteral("\n\n") + advice;
+    LogWarning(Name() + QStringLiteral(" - ") + QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(" ")));
+    IgnoreErrors([&] { vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Barcode too large")); });
+}
+
 void arBase::ActiveReport_Error(int Number, const QString &Description, int, const QString &, const QString &, int,
                                 bool &)
 {
@@ -266,6 +284,10 @@ void arDocumentMaster::PageFooter_Format()
     Ctl<r::Barcode>(QStringLiteral("fldCode")).SetValue(Key().toUpper());
 }
 
-void arDocumentMaster::ActiveReport_ReportEnd() { Ctl<r::SubReport>(QStringLiteral("SubItems")).Clear(); }
+void arDocumentMaster::ActiveReport_ReportEnd()
+{
+    Ctl<r::SubReport>(QStringLiteral("SubItems")).Clear();
+    arBase::ActiveReport_ReportEnd();
+}
 
 } // namespace tb

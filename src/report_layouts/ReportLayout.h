@@ -49,6 +49,11 @@ protected:
     // skipped, so the report's error always reaches its caller.
     void ActiveReport_Error(int Number, const QString &Description, int Scode, const QString &Source,
                             const QString &HelpFile, int HelpContext, bool &CancelDisplay) override;
+    // After the run: a barcode that its space cannot hold at the narrowest module a printer prints
+    // whole was left out (RefusedBarcodes); the user is told once per run, titled "Barcode too
+    // large", with the advice given (the layouts' own ReportEnd call it with theirs).
+    void ActiveReport_ReportEnd() override;
+    void TellRefusedBarcodes(const QString &advice);
     // True while the data control has a current row.
     bool HasRow() const;
     // A column of the current row, null read as empty.

@@ -11,11 +11,13 @@
 #include "platform/reporting/ReportControls.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/toolbar/StatusBar.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbFormat.h"
 #include "reports/frmPreview.h"
 #include "reports/frmReports.h"
+#include "winbase/ModMainForms.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -145,24 +147,41 @@ PrintOutcome PrintPages(const ReportJob &job, const reporting::Document &pages, 
     return outcome;
 }
 
-// The PDF and JPEG copies of a run's pages as the group's settings say; answers how many were
-// written. A folder that cannot be made or a file that cannot be written raises.
-int WriteFiles(const ReportJob &job, const GroupSettings &out, const reporting::Document &pages, const QString &caption,
-               const QString &stamp)
+// The PDF and JPEG copies of a run's pages as the group's settings say; answers the files
+// written (the JPEG by its first page). A folder that cannot be made or a file that cannot be
+// written raises.
+QStringList WriteFiles(const ReportJob &job, const GroupSettings &out, const reporting::Document &pages,
+                       const QString &caption, const QString &stamp)
 {
     auto fileName = [&](const QString &extension) {
         return SafeFileName(job.FilePrefix + (out.oneTimeStamp ? stamp : TimeStampText()) + extension);
     };
-    int written = 0;
+    QStringList written;
     if (out.pdf) {
-        reporting::ExportPdf(pages, ExportPath(out.pdfFolder, fileName(QStringLiteral(".pdf"))), caption);
-        ++written;
+        const QString path = ExportPath(out.pdfFolder, fileName(QStringLiteral(".pdf")));
+        reporting::ExportPdf(pages, path, caption);
+        written << path;
     }
     if (out.jpeg) {
-        reporting::ExportJpeg(pages, ExportPath(out.jpegFolder, fileName(QStringLiteral(".jpg"))));
-        ++written;
+        const QString path = ExportPath(out.jpegFolder, fileName(QStringLiteral(".jpg")));
+        reporting::ExportJpeg(pages, path);
+        written << path;
     }
     return written;
+}
+
+// After a print that failed (no printer, or one that refused the pages): the user reads in the status bar, and the log keeps, where
+// the pages went instead (the message box of the failure says only that the print failed).
+void TellFilesInstead(const ReportJob &job, const QStringList &files)
+{
+    if (files.isEmpty()) return;
+    const QString text = ErrorNameOf(job) + QStringLiteral(" - not printed; written to ") +
+                         QDir::toNativeSeparators(files.join(QStringLiteral(" and ")));
+    LogHistory(text);
+    IgnoreErrors([&] {
+        if (toolbar::StatusBar *bar = MainStatusBar())
+            if (toolbar::Pane *pane = bar->Panes(QStringLiteral("PERCENT"))) pane->SetText(text);
+    });
 }
 
 ReportRunTimes lastTimes;
@@ -210,14 +229,17 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
             lastTimes.PagesNs = clock.nsecsElapsed();
             lastTimes.PagesCpuNs = CpuNs() - cpuStart;
             const reporting::Document &pages = layout->Pages();
-            bool printed = true;
+            bool printed = true, failed = false;
             if (out.printer) {
                 layout->Printer.Copies = 1;
                 if (layout->Printer.DocumentName.isEmpty()) layout->Printer.DocumentName = job.Name;
                 // Without a printer the files are still wanted: the error is told and the run goes on.
-                printed = PrintPages(job, pages, layout->Printer, printDialog != 0, true).ok;
+                const PrintOutcome outcome = PrintPages(job, pages, layout->Printer, printDialog != 0, true);
+                printed = outcome.ok;
+                failed = outcome.missing || !outcome.ok;
             }
-            WriteFiles(job, out, pages, layout->Caption, stamp);
+            const QStringList files = WriteFiles(job, out, pages, layout->Caption, stamp);
+            if (failed) TellFilesInstead(job, files);
             if (out.csv) {
                 if (const dao::Recordset *rows = layout->DAODataControl1.Recordset())
                     printed = ExportReportCSV(*rows, job.FilePrefix + stamp) && printed;
@@ -245,7 +267,9 @@ bool PrintPreviewedPages(const ReportJob &job, const reporting::Document &pages,
             if (!printed.missing) return;
             // The pages still go where the run would write them.
             Hourglass busy;
-            out = WriteFiles(job, SettingsOf(job.Group), pages, printer.DocumentName, TimeStampText()) > 0;
+            const QStringList files = WriteFiles(job, SettingsOf(job.Group), pages, printer.DocumentName, TimeStampText());
+            TellFilesInstead(job, files);
+            out = !files.isEmpty();
         },
         [&](const QString &description) { ReportError(vb::ErrorInText(ErrorNameOf(job), description), kInternalError); });
     return out;

@@ -49,7 +49,11 @@ protected:
             printedNames << s.DocumentName;
             return file;
         });
-        reporting::SetPrintDialogHandler([this](QPrinter &) { return ++printDialogs, true; });
+        // The queue the user picks in the dialog is set up for A4; the sheet is Letter.
+        reporting::SetPrintDialogHandler([this](QPrinter &printer) {
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            return ++printDialogs, true;
+        });
         const struct { const char *id, *name, *barcode; } products[] = {
             {"1", "Primer gray", "PG-1"}, {"2", "Clear coat", "CC-2"}, {"3", "Masking tape", "MT-3"},
             {"4", "Tack cloth", "TC-4"},  {"5", "Body filler", "BF-5"},
@@ -201,6 +205,12 @@ TEST_F(LabelsShopUserTest, MarkedProductsPrintOnTheChosenStockAndTheirMarksAreCl
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printedNames, QStringList{"Labels"});
     ASSERT_TRUE(QFile::exists(printed[0]));
+    if (!QStandardPaths::findExecutable("pdfinfo").isEmpty()) {
+        QProcess info;
+        info.start("pdfinfo", {printed[0]});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        EXPECT_TRUE(info.readAllStandardOutput().contains("612 x 792 pts")) << "the sheet is on Letter paper";
+    }
     if (QStandardPaths::findExecutable("zbarimg").isEmpty()) GTEST_SKIP() << "zbarimg not installed - label barcodes not decoded";
     const QString png = database.Folder().File("printed");
     QProcess render;

@@ -10,6 +10,8 @@
 #include "reports/ModReport.h"
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -123,6 +125,43 @@ TEST_F(BarcodeSheetTest, ActiveListReadsAnotherFileWithColumnsOfAnyCase)
     EXPECT_EQ(Encoded(page, {"c-88", "C-88", "C-90"}), (QStringList{"c-88", "C-90"}));
     reporting::ExportPdf(list.Pages(), Out("Active RO List.pdf"), list.Caption);
     EXPECT_TRUE(PdfText(Out("Active RO List.pdf")).contains("Outback"));
+}
+
+// The active list's barcodes, printed through the PDF for a 300 dpi printer and drawn for a 203 dpi
+// one: every repair order's code reads back, but one whose code its column cannot hold at the
+// narrowest printable module, which is left out (its ID stays beside it) and told once.
+TEST_F(BarcodeSheetTest, ActiveListCodesReadBackAtPrinterResolutionsOrAreToldAsTooLong)
+{
+    const QStringList ids{"7", "RO-2024-0017", "RO-2024-ALPHA-0017", "RO-2024-ALPHA-BRAVO-00017"};
+    std::vector<std::vector<vb::Variant>> rows;
+    for (const QString &id : ids) rows.push_back({id, QString("2021"), QString("Subaru"), QString("Outback")});
+    arActiveROList list;
+    list.DAODataControl1.SetRecordset(dao::Recordset::FromRows({"ROID", "CarYear", "CarMake", "CarModel"}, rows));
+    prompts.ExpectMsgBox("Barcode too large",
+                         "There is at least one barcode too long for its space, so it was left out: "
+                         "RO-2024-ALPHA-BRAVO-00017\n\nThe IDs stand beside them as text.");
+    list.Run();
+    prompts.Verify();
+    EXPECT_EQ(list.RefusedBarcodes(), QStringList{"RO-2024-ALPHA-BRAVO-00017"});
+    EXPECT_TRUE(list.Pages().Pages.front().Text().contains("RO-2024-ALPHA-BRAVO-00017"));
+    if (QStandardPaths::findExecutable("zbarimg").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        GTEST_SKIP() << "zbarimg or pdftoppm not installed - the codes are not read back";
+    const QString pdf = Out("active.pdf");
+    reporting::ExportPdf(list.Pages(), pdf, list.Caption);
+    QProcess render;
+    render.start("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, Out("active-300")});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    list.Pages().Image(0, 203).save(Out("active-203.png"));
+    QStringList expected = ids.mid(0, 3);
+    expected.sort();
+    for (const char *png : {"active-300.png", "active-203.png"}) {
+        QProcess zbar;
+        zbar.start("zbarimg", {"--raw", "-q", Out(png)});
+        ASSERT_TRUE(zbar.waitForFinished(60000));
+        QStringList read = QString::fromLatin1(zbar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        read.sort();
+        EXPECT_EQ(read, expected) << png;
+    }
 }
 
 } // namespace

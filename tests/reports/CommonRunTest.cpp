@@ -208,6 +208,7 @@ TEST_F(CommonRunTest, WithoutAPrinterTheErrorIsToldAndTheFilesStillFollow)
     EXPECT_FALSE(RunReport(Job(QString()), 0, 0));
     EXPECT_TRUE(QFile::exists(strReportPDFPath + "/Test_Listing_" + stamp + ".pdf"));
     EXPECT_TRUE(QFile::exists(strReportJPGPath + "/Test_Listing_" + stamp + ".jpg"));
+    EXPECT_EQ(LogMessages().filter("PrintTestListing - not printed; written to").size(), 1);
 }
 
 TEST_F(CommonRunTest, APrinterDialogCancelIsNoError)
@@ -278,6 +279,14 @@ TEST_F(CommonRunTest, ThePreviewsPrintToolWithoutAPrinterTellsItWritesTheFilesAn
             EXPECT_TRUE(p->Printed());
             EXPECT_TRUE(QFile::exists(strReportPDFPath + "/" + c.prefix + stamp + ".pdf"));
             EXPECT_TRUE(QFile::exists(strReportJPGPath + "/" + c.prefix + stamp + ".jpg"));
+            // The log (and the status bar) say where the pages went instead.
+            EXPECT_EQ(LogMessages()
+                          .filter("PrintTestListing - not printed; written to " +
+                                  QDir::toNativeSeparators(strReportPDFPath + "/" + c.prefix + stamp + ".pdf") + " and " +
+                                  QDir::toNativeSeparators(strReportJPGPath + "/" + c.prefix + stamp + ".jpg"))
+                          .size(),
+                      1)
+                << LogMessages().join("\n").toStdString();
             EXPECT_EQ(dialogs, 0);
             prompts.ExpectMsgBox("Print Preview Option", "Would you like", vb::vbNo, test::Match::Contains);
             p->arv1->ClickTool(p->arv1->Tools().Count() - 1);

@@ -1,5 +1,7 @@
 // Every report of the catalogue and every document on a shop whose totals reach nine integer
-// digits, with negative subtotals: every text of every page, laid out in its font, fits its box.
+// digits, with negative subtotals: every text of every page, laid out in its font, fits its box,
+// no two texts of a line touch and none is drawn below 6 points; printed from the preview through
+// the printer dialog every page is on the paper of its layout, whatever paper the queue has.
 // With TB_PICTURES set every previewed document is kept there as a PDF, to be looked at as pages.
 #include "PrintingShopFixture.h"
 
@@ -11,6 +13,7 @@
 #include "reports/frmPreview.h"
 #include "reports/frmReports.h"
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -18,6 +21,24 @@ using namespace tb;
 using namespace tb::forms;
 
 namespace {
+
+// Two texts of a line stand at least this far apart (twips): they never touch.
+constexpr double kLeastGap = 20;
+
+// The page sizes of a PDF in points ("612x792" per page), as pdfinfo reads them.
+QStringList PdfPageSizes(const QString &path)
+{
+    QProcess p;
+    p.start("pdfinfo", {"-f", "1", "-l", "999", path});
+    p.waitForFinished(30000);
+    QStringList sizes;
+    static const QRegularExpression size(R"(Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)");
+    for (auto m = size.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); m.hasNext();) {
+        const auto hit = m.next();
+        sizes << QString::number(qRound(hit.captured(1).toDouble())) + "x" + QString::number(qRound(hit.captured(2).toDouble()));
+    }
+    return sizes;
+}
 
 class FiguresFitTest : public test::PrintingShopFixture {
 protected:
@@ -81,6 +102,26 @@ protected:
                         }
                     }
                 }
+                // No two texts of a line touch, and none is drawn below a readable size.
+                for (const reporting::TextGap &g : reporting::NeighbourGaps(doc))
+                    if (g.Gap < kLeastGap) ADD_FAILURE() << what.toStdString() << ": " << g.Describe().toStdString();
+                for (const reporting::Page &page : doc.Pages)
+                    for (const reporting::PageItem &it : page.Items)
+                        if (it.Kind == reporting::PageItem::Text && !it.Str.isEmpty() && it.Font->pixelSize() < 120)
+                            ADD_FAILURE() << what.toStdString() << ": \"" << it.Str.toStdString() << "\" is drawn at "
+                                          << it.Font->pixelSize() / 20.0 << " pt";
+                // Printed from the preview through the printer dialog, whose queue is set up for
+                // A4: every page comes out on the layout's paper.
+                const int before = int(printed.size());
+                static_cast<frmPreview *>(w)->arv1->ClickTool(2);
+                if (int(printed.size()) == before + 1) {
+                    QStringList want;
+                    for (const reporting::Page &page : doc.Pages)
+                        want << QString::number(qRound(page.Width / 20)) + "x" + QString::number(qRound(page.Height / 20));
+                    EXPECT_EQ(PdfPageSizes(printed.back()), want) << what.toStdString();
+                } else {
+                    ADD_FAILURE() << what.toStdString() << ": the Print tool printed nothing";
+                }
                 ++checked;
                 if (const QString keep = qEnvironmentVariable("TB_PICTURES"); !keep.isEmpty()) {
                     QDir().mkpath(keep);
@@ -97,7 +138,7 @@ protected:
     int checked = 0;
 };
 
-TEST_F(FiguresFitTest, EveryTextOfEveryReportAndDocumentFitsItsBox)
+TEST_F(FiguresFitTest, EveryTextFitsApartFromItsNeighboursAndEveryPrintIsOnItsPaper)
 {
     ReportSelection s;
     s.StartDate = QDateTime(QDate(2024, 1, 1), QTime(0, 0));

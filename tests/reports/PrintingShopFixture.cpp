@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include "platform/dao/Recordset.h"
@@ -60,8 +61,12 @@ void PrintingShopFixture::SetUp()
         printed << file;
         return file;
     });
-    reporting::SetPrintDialogHandler([this](QPrinter &) {
+    // The queue the user picks in the dialog is set up for A4, as many are: every print must
+    // still come out on its layout's paper.
+    reporting::SetPrintDialogHandler([this](QPrinter &printer) {
         ++printDialogs;
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Portrait);
         return printDialogAnswer;
     });
 

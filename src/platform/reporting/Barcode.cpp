@@ -1,4 +1,6 @@
 #include "platform/reporting/Barcode.h"
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <zint.h>
 
@@ -26,6 +28,34 @@ BarcodeModules EncodeBarcode(BarcodeStyle style, const QString &value)
     out.Dark.resize(static_cast<size_t>(sym->width));
     for (int col = 0; col < sym->width; ++col)
         out.Dark[static_cast<size_t>(col)] = (sym->encoded_data[0][col >> 3] >> (col & 7)) & 1;
+    return out;
+}
+
+bool BarcodeFits(int modules, double width)
+{
+    if (width <= 0 || modules <= 0) return true;
+    return (modules + 2 * kQuietZoneModules) * kSmallestModule <= width + 0.5;
+}
+
+BarPlacement PlaceBars(int modules, double left, double width, double wantedModule, Alignment align,
+                       double dotsPerInch)
+{
+    const double dot = 1440.0 / dotsPerInch;
+    const int total = modules + 2 * kQuietZoneModules;
+    const int wanted = std::max(1, static_cast<int>(std::lround(wantedModule / dot)));
+    int dots = wanted;
+    if (width > 0 && total > 0) {
+        const int room = static_cast<int>(std::floor(width / dot + 1e-6));
+        dots = std::max(1, std::min(wanted, room / total));
+    }
+    BarPlacement out;
+    out.Module = dots * dot;
+    const double symbol = modules * out.Module, quiet = kQuietZoneModules * out.Module;
+    const double area = width > 0 ? width : symbol + 2 * quiet;
+    double x = left + quiet;
+    if (align == Alignment::Right) x = left + area - quiet - symbol;
+    else if (align == Alignment::Center) x = left + (area - symbol) / 2;
+    out.Left = std::round(x / dot) * dot;
     return out;
 }
 

@@ -80,6 +80,7 @@ void Engine::Execute()
     L.ResetToDesign();
     if (sub_) L.pageNumber_ = std::max(1, L.pageNumber_);
     if (!sub_) L.doc_ = Document();
+    L.refusedBarcodes_.clear();
     L.running_ = true;
     try {
         for (const auto &s : L.sections_) {
@@ -450,6 +451,23 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
     return Outcome::Printed;
 }
 
+std::pair<double, double> Engine::FreeSpan(const Control &c) const
+{
+    // Up to the nearest control that shares the box's line (one that shows nothing is no
+    // neighbour), within the width the section prints in.
+    double left = 0, right = std::max(width_, c.Left() + c.Width());
+    const double top = c.Top(), bottom = c.Top() + std::max(1.0, c.Height());
+    for (const auto &o : c.Parent().Controls()) {
+        if (o.get() == &c || !o->Visible() || o->Kind() == ControlKind::Line || o->Kind() == ControlKind::SubReport)
+            continue;
+        if (o->Top() >= bottom || o->Top() + o->Height() <= top) continue;
+        if (IsText(*o) && DisplayText(*o, nullptr).isEmpty() && !o->Props().BackColor.isValid()) continue;
+        if (o->Left() + o->Width() <= c.Left() + 0.5) left = std::max(left, o->Left() + o->Width());
+        else if (o->Left() >= c.Left() + c.Width() - 0.5) right = std::min(right, o->Left());
+    }
+    return {std::min(left, c.Left()), std::max(right, c.Left() + c.Width())};
+}
+
 void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> &items) const
 {
     const ControlProps &p = c.Props();
@@ -468,32 +486,46 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
             it.PageCount = true;
             it.Extra().PageCountFormat = p.OutputFormat;
         } else {
-            FitTextToBox(it, {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline});
+            FitTextToBox(it, {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline}, [&] { return FreeSpan(c); });
         }
         break;
     }
     case ControlKind::Barcode: {
         const BarcodeModules m = EncodeBarcode(p.Style, p.Text);
         if (m.Count() == 0) break;
+        // A code that its box cannot hold at the narrowest module is left out, not squeezed into
+        // bars no scanner reads; the layout says so after the run.
+        if (!BarcodeFits(m.Count(), p.Width)) {
+            L.refusedBarcodes_ << p.Text;
+            break;
+        }
         const QFont font = TwipsFont(p.FontName, p.FontSize, p.Bold, p.Italic, false);
-        const double captionHeight = p.Caption == CaptionPosition::Below ? QFontMetricsF(font).height() : 0;
-        double module = kTwipsPerPixel * p.BarWidth;
-        if (module * m.Count() > p.Width && p.Width > 0) module = p.Width / m.Count();
+        // The caption below the bars only where the bars keep a height a scanner's line finds.
+        constexpr double kShortestBars = 216;   // 0.15 inch
+        double captionHeight = p.Caption == CaptionPosition::Below ? QFontMetricsF(font).height() : 0;
+        if (height - captionHeight < kShortestBars) captionHeight = 0;
+        const double wanted = kModulePerBarWidth * p.BarWidth;
+        // Laid out on the twips grid; each output draws the bars again on its own dots.
+        const BarPlacement at = PlaceBars(m.Count(), p.Left, p.Width, wanted, p.Align, 1440);
+        const double module = at.Module, x = at.Left;
         const double total = module * m.Count();
-        double x = p.Left;
-        if (p.Align == Alignment::Right) x = p.Left + p.Width - total;
-        else if (p.Align == Alignment::Center) x = p.Left + (p.Width - total) / 2;
         PageItem bars;
         bars.Kind = PageItem::Bars;
         bars.Color = p.ForeColor;
         const double barHeight = std::max(0.0, height - captionHeight);
+        PageItem::Rare &more = bars.Extra();
         for (int i = 0; i < m.Count();) {
             if (!m.Dark[static_cast<size_t>(i)]) { ++i; continue; }
             int j = i;
             while (j < m.Count() && m.Dark[static_cast<size_t>(j)]) ++j;
-            bars.Extra().BarRects.emplace_back(x + i * module, p.Top, (j - i) * module, barHeight);
+            more.BarRects.emplace_back(x + i * module, p.Top, (j - i) * module, barHeight);
             i = j;
         }
+        more.BarModules = m.Count();
+        more.BarLeft = p.Left;
+        more.BarWidth = p.Width;
+        more.BarWantedModule = wanted;
+        more.BarAlign = static_cast<unsigned char>(p.Align);
         bars.Box = QRectF(x, p.Top, total, barHeight);
         items.push_back(std::move(bars));
         if (captionHeight > 0) {

@@ -3,6 +3,7 @@
 // run fills the layout's pages; a sub-report run collects bands for the control that holds it.
 #include "platform/reporting/Layout.h"
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tb::reporting {
@@ -29,6 +30,8 @@ private:
     Outcome Format(Section &s, double width, std::vector<Band> &out, bool onPage = false);
     void BindControls(Section &s);
     void EmitControl(const Control &c, double height, std::vector<PageItem> &items) const;
+    // The free span beside a control's box on its line, for a text that must widen.
+    std::pair<double, double> FreeSpan(const Control &c) const;
     void EmitOrReuse(const Control &c, std::vector<PageItem> &items);
     QString DisplayText(const Control &c, bool *pageCount) const;
 

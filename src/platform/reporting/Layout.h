@@ -91,6 +91,9 @@ public:
     // Runs the layout: fresh pages, state reset from the design. Throws vb::Error after Error.
     void Run();
     const Document &Pages() const { return doc_; }
+    // The barcodes of the last run left out because their box cannot hold their code at the
+    // narrowest module a printer prints whole: their values, in the order they were met.
+    const QStringList &RefusedBarcodes() const { return refusedBarcodes_; }
     bool IsRunning() const { return running_; }
     int PageNumber() const { return pageNumber_; }           // the page being laid out, from 1
 
@@ -148,6 +151,7 @@ private:
     bool running_ = false;
     int pageNumber_ = 0;
     Document doc_;
+    QStringList refusedBarcodes_;
 };
 
 } // namespace tb::reporting

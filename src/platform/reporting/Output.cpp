@@ -1,9 +1,11 @@
 #include "platform/reporting/Output.h"
+#include "platform/reporting/Barcode.h"
 #include "platform/reporting/Layout.h"
 #include "platform/vb/VbError.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -35,6 +37,16 @@ QPageLayout PageLayoutOf(const Page &page)
     const QSizeF portrait(std::min(page.Width, page.Height) / 1440.0, std::max(page.Width, page.Height) / 1440.0);
     return QPageLayout(QPageSize(portrait, QPageSize::Inch, QString(), QPageSize::ExactMatch),
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+// Gives the device the page's paper and orientation. A printer may refuse the layout as a whole
+// (margins it cannot print): then the size and the orientation are set one by one.
+template <class Device> void SetPaper(Device &device, const Page &page)
+{
+    const QPageLayout layout = PageLayoutOf(page);
+    if (device.setPageLayout(layout)) return;
+    device.setPageSize(layout.pageSize());
+    device.setPageOrientation(layout.orientation());
 }
 
 PrintDialogHandler &DialogHandler()
@@ -70,12 +82,25 @@ void KeepLargeBuffers()
 
 // Draws every page onto a device that starts at the paper's top-left corner.
 // `target` names the file (empty for a printer) in the error of a device that cannot be opened.
-template <class Device> void PaintPages(const Document &doc, Device &device, double dpi, const QString &target)
+std::vector<int> AllPages(const Document &doc)
+{
+    std::vector<int> pages(static_cast<size_t>(doc.Count()));
+    for (int i = 0; i < doc.Count(); ++i) pages[static_cast<size_t>(i)] = i;
+    return pages;
+}
+
+// Every page gets its own paper before it is begun, the first one too: a printer dialog leaves
+// the paper of the queue the user chose (its default, often A4), whatever the layout asked for.
+// `pages` (from 0) are the pages to print.
+template <class Device>
+void PaintPages(const Document &doc, Device &device, double dpi, double barDpi, const QString &target,
+                const std::vector<int> &pages)
 {
     KeepLargeBuffers();
     QPainter painter;
-    for (int i = 0; i < doc.Count(); ++i) {
-        if (i == 0) {
+    for (const int i : pages) {
+        SetPaper(device, doc.Pages[static_cast<size_t>(i)]);
+        if (i == pages.front()) {
             if (!painter.begin(&device)) {
                 if (target.isEmpty()) throw vb::Error(75, QStringLiteral("Path/File access error"));
                 // The usual cause is a folder the user may not write: name it, not just the file.
@@ -83,10 +108,9 @@ template <class Device> void PaintPages(const Document &doc, Device &device, dou
                                         QStringLiteral(" in the folder ") + QFileInfo(target).absolutePath());
             }
         } else {
-            device.setPageLayout(PageLayoutOf(doc.Pages[static_cast<size_t>(i)]));
             device.newPage();
         }
-        doc.Render(painter, i, dpi);
+        doc.Render(painter, i, dpi, barDpi);
     }
     painter.end();
 }
@@ -101,8 +125,7 @@ void ExportPdf(const Document &doc, const QString &path, const QString &title)
     writer.setResolution(1200);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Tallybay"));
-    writer.setPageLayout(PageLayoutOf(doc.Pages.front()));
-    PaintPages(doc, writer, 1200, path);
+    PaintPages(doc, writer, 1200, kPdfBarDotsPerInch, path, AllPages(doc));
 }
 
 QStringList ExportJpeg(const Document &doc, const QString &path, int dotsPerInch, int quality)
@@ -149,7 +172,16 @@ bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool sh
     printer.setPageLayout(PageLayoutOf(doc.Pages.front()));
     if (showDialog && !DialogHandler()(printer)) return false;
     if (!printer.isValid()) throw vb::Error(482, QStringLiteral("Printer error: the printer is not available."));
-    PaintPages(doc, printer, printer.resolution(), intoFile);
+    // The pages the user chose in the dialog: all, unless a range was given.
+    std::vector<int> pages = AllPages(doc);
+    if (printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty()) {
+        const QPageRanges ranges = printer.pageRanges();
+        std::erase_if(pages, [&](int i) { return !ranges.contains(i + 1); });
+        if (pages.empty()) return true;
+    }
+    // A printer's bars stand on its own dots; a PDF's on those of the printer it will go to.
+    const double barDpi = printer.outputFormat() == QPrinter::PdfFormat ? kPdfBarDotsPerInch : printer.resolution();
+    PaintPages(doc, printer, printer.resolution(), barDpi, intoFile, pages);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/reporting/Page.h"
+#include "platform/reporting/Barcode.h"
 #include "platform/forms/DesignFonts.h"
 #include "platform/reporting/LineText.h"
 #include <QPaintEngine>
@@ -43,8 +44,10 @@ const std::vector<QRectF> &PageItem::BarRects() const
 void PageItem::Translate(double dx, double dy)
 {
     Box.translate(dx, dy);
-    if (More)
+    if (More) {
         for (QRectF &r : More->BarRects) r.translate(dx, dy);
+        More->BarLeft += dx;
+    }
 }
 
 QString Page::Text() const
@@ -177,11 +180,38 @@ namespace {
 // What the painter already holds: most items of a page share the font and the text colour, and
 // setting them again costs a new font resolution on every item.
 struct PainterState {
+    double BarDotsPerInch = 1440;
     LineTexts *Runs = nullptr;   // single-line texts go out as glyph runs (PDF only)
     const QFont *Font = nullptr;
     bool TextPen = false;     // the pen is a plain pen of TextColor
     ItemColor TextColor;
 };
+
+// A barcode at a whole number of the output's dots, its edges on dots, without smoothing: a bar
+// or a space that fell between dots would print a dot wider or narrower than its neighbours.
+void DrawBars(QPainter &p, const PageItem &it, double dotsPerInch)
+{
+    const PageItem::Rare *r = it.More.get();
+    if (!r) return;
+    const QColor colour = it.Color.Get();
+    if (r->BarModules <= 0 || it.Box.width() <= 0) {
+        for (const QRectF &b : r->BarRects) p.fillRect(b, colour);
+        return;
+    }
+    const double dot = 1440.0 / dotsPerInch;
+    const BarPlacement at = PlaceBars(r->BarModules, r->BarLeft, r->BarWidth, r->BarWantedModule,
+                                      static_cast<Alignment>(r->BarAlign), dotsPerInch);
+    const double drawn = it.Box.width() / r->BarModules;
+    const double top = std::round(it.Box.top() / dot) * dot;
+    const double height = std::max(dot, std::round(it.Box.height() / dot) * dot);
+    const bool smooth = p.testRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const QRectF &b : r->BarRects) {
+        const long from = std::lround((b.left() - it.Box.left()) / drawn), count = std::lround(b.width() / drawn);
+        p.fillRect(QRectF(at.Left + from * at.Module, top, count * at.Module, height), colour);
+    }
+    p.setRenderHint(QPainter::Antialiasing, smooth);
+}
 
 void Draw(QPainter &p, const PageItem &it, PainterState &st)
 {
@@ -248,14 +278,14 @@ void Draw(QPainter &p, const PageItem &it, PainterState &st)
         }
         break;
     case PageItem::Bars:
-        for (const QRectF &r : it.BarRects()) p.fillRect(r, it.Color.Get());
+        DrawBars(p, it, st.BarDotsPerInch);
         break;
     }
 }
 
 } // namespace
 
-void Document::Render(QPainter &painter, int index, double dotsPerInch) const
+void Document::Render(QPainter &painter, int index, double dotsPerInch, double barDotsPerInch) const
 {
     const Page &page = Pages.at(static_cast<size_t>(index));
     painter.save();
@@ -263,6 +293,7 @@ void Document::Render(QPainter &painter, int index, double dotsPerInch) const
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.scale(dotsPerInch / 1440.0, dotsPerInch / 1440.0);
     PainterState state;
+    state.BarDotsPerInch = barDotsPerInch > 0 ? barDotsPerInch : dotsPerInch;
     // Only the PDF writer draws glyph runs exactly as it draws laid-out text; a picture records
     // texts by their characters and a raster image is left to drawText.
     LineTexts runs;

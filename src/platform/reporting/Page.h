@@ -64,7 +64,13 @@ struct PageItem {
     // each one moves from its band onto its page.
     struct Rare {
         QImage Picture;
-        std::vector<QRectF> BarRects;  // twips, filled
+        std::vector<QRectF> BarRects;  // twips, filled, at the module the layout drew with
+        // A barcode's bars are drawn again for each output at a whole number of its dots: the
+        // code's modules, the box they may use (quiet zones included), the module asked for and
+        // the alignment. No modules: the rectangles are drawn as they are.
+        int BarModules = 0;
+        double BarLeft = 0, BarWidth = 0, BarWantedModule = 0;
+        unsigned char BarAlign = 0;
         QString PageCountFormat;
     };
     std::unique_ptr<Rare> More;
@@ -101,8 +107,9 @@ class Document {
 public:
     std::vector<Page> Pages;
     int Count() const { return static_cast<int>(Pages.size()); }
-    // Draws one page; the painter's device pixels per inch give the scale.
-    void Render(QPainter &painter, int index, double dotsPerInch) const;
+    // Draws one page; the painter's device pixels per inch give the scale. Barcodes are drawn in
+    // whole dots of `barDotsPerInch` (0: of `dotsPerInch`), the resolution the page is printed at.
+    void Render(QPainter &painter, int index, double dotsPerInch, double barDotsPerInch = 0) const;
     QPicture Picture(int index) const;                // the page at 1440 units per inch
     QImage Image(int index, double dotsPerInch) const; // white background
 };

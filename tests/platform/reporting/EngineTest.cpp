@@ -627,7 +627,7 @@ TEST(ReportEngine, TextsWiderThanTheirBoxesShrinkToFitAndTheCheckFindsTheRest)
         t.SetAlignment(b.align);
         t.SetCanGrow(b.canGrow);
     }
-    const QString big = "-123,456,789,012.00", small = "1.00", words = "Two words wrap";
+    const QString big = "-1,234,567.89", small = "1.00", words = "Two words wrap";
     l.DAODataControl1.SetRecordset(MakeRows({"Right", "Left", "Centre", "Grows"},
                                             {{big, big, big, words}, {small, small, small, small}}));
     l.Run();
@@ -651,8 +651,8 @@ TEST(ReportEngine, TextsWiderThanTheirBoxesShrinkToFitAndTheCheckFindsTheRest)
         EXPECT_EQ(plain->Font->pixelSize(), design.pixelSize());
         EXPECT_EQ(shrunk->Str, big);
         EXPECT_LT(shrunk->Font->pixelSize(), design.pixelSize());
-        EXPECT_GE(shrunk->Font->pixelSize(), design.pixelSize() * 0.4);
-        EXPECT_LE(QFontMetricsF(shrunk->Font).horizontalAdvance(big), 900.5);
+        EXPECT_GE(shrunk->Font->pixelSize(), 6 * 20) << "below 6 points";
+        EXPECT_LE(QFontMetricsF(shrunk->Font).horizontalAdvance(big), 900 - kTextGap + 0.5) << "no gap kept";
         EXPECT_FALSE(shrunk->Flags & Qt::TextWordWrap);
         const int align = b.align == Alignment::Right ? Qt::AlignRight : b.align == Alignment::Center ? Qt::AlignHCenter : Qt::AlignLeft;
         EXPECT_EQ(shrunk->Flags & Qt::AlignHorizontal_Mask, align);
@@ -663,9 +663,10 @@ TEST(ReportEngine, TextsWiderThanTheirBoxesShrinkToFitAndTheCheckFindsTheRest)
     // A text the smallest size does not hold, and lines taller than their box, are reported.
     Document doc;
     doc.Pages.emplace_back();
-    PageItem &tiny = doc.Pages[0].Items.emplace_back(QRectF(0, 0, 100, 270), QString(big), ItemFont(design),
+    PageItem &tiny = doc.Pages[0].Items.emplace_back(QRectF(0, 0, 300, 270), QString(big), ItemFont(design),
                                                      int(Qt::AlignRight), Qt::black, QColor());
     FitTextToBox(tiny, {QStringLiteral("Tahoma"), 10, false, false, false});
+    EXPECT_EQ(tiny.Font->pixelSize(), 6 * 20) << "the smallest size is 6 points";
     doc.Pages[0].Items.emplace_back(QRectF(0, 300, 3000, 300), QStringLiteral("one\ntwo\nthree"), ItemFont(design),
                                     int(Qt::AlignLeft), Qt::black, QColor());
     doc.Pages[0].Items.emplace_back(QRectF(0, 700, 3000, 100), QStringLiteral("one line, taller"), ItemFont(design),
@@ -675,4 +676,59 @@ TEST(ReportEngine, TextsWiderThanTheirBoxesShrinkToFitAndTheCheckFindsTheRest)
     EXPECT_EQ(unfit[0].Str, big);
     EXPECT_EQ(unfit[1].Str, "one\ntwo\nthree");
     EXPECT_TRUE(unfit[0].Describe().startsWith("page 1: \"" + big + "\" needs ")) << unfit[0].Describe().toStdString();
+}
+
+// A line of nine-digit figures in the columns of a profit report: figures that must shrink keep a
+// gap to the figure beside them, and one that would go below 6 points takes the free room beside
+// its box (away from its alignment) instead; the engine reports the gaps between drawn texts.
+TEST(ReportEngine, ShrunkFiguresKeepAGapAndWidenIntoFreeRoomRatherThanGoBelowSixPoints)
+{
+    Layout l("arFigures");
+    l.SetPrintWidth(11160);
+    Section &d = l.AddSection(SectionKind::Detail, "Detail");
+    d.SetHeight(300);
+    const struct {
+        const char *name;
+        double left, width;
+        Alignment align;
+        const char *value;
+    } boxes[] = {
+        {"Label", 2430, 3060, Alignment::Right, "Billable Sub Totals:"},
+        {"List", 5940, 1440, Alignment::Right, "-595,501,046.46"},
+        {"Cost", 7380, 1440, Alignment::Right, "-497,000,697.64"},
+        {"Net", 9000, 900, Alignment::Right, "-598,500,348.82"},
+        {"Profit", 10170, 900, Alignment::Left, "N/A"},
+    };
+    QStringList names;
+    std::vector<vb::Variant> values;
+    for (const auto &b : boxes) {
+        auto &t = d.Add<TextBox>(b.name);
+        t.SetGeometry(b.left, 0, b.width, 270);
+        t.SetDataField(b.name);
+        t.SetAlignment(b.align);
+        names << b.name;
+        values.push_back(QString(b.value));
+    }
+    l.DAODataControl1.SetRecordset(MakeRows(names, {values}));
+    l.Run();
+    const Page &page = l.Pages().Pages.at(0);
+    EXPECT_TRUE(UnfitTexts(l.Pages()).empty());
+    const std::vector<TextGap> gaps = NeighbourGaps(l.Pages());
+    ASSERT_EQ(gaps.size(), 4u);
+    for (const TextGap &g : gaps) EXPECT_GE(g.Gap, kTextGap - 0.5) << g.Describe().toStdString();
+    for (const auto &b : boxes) {
+        SCOPED_TRACE(b.name);
+        const PageItem *it = FindText(page, b.value);
+        ASSERT_TRUE(it);
+        EXPECT_GE(it->Font->pixelSize(), 6 * 20) << "below 6 points";
+        // Each keeps the edge it is aligned to.
+        if (b.align == Alignment::Right) {
+            EXPECT_NEAR(it->Box.right(), 500 + b.left + b.width, 0.5);
+        }
+    }
+    // The net figure does not fit its 900 twips at 6 points: its box grew to the left, up to the
+    // cost column's box.
+    const PageItem *net = FindText(page, "-598,500,348.82");
+    EXPECT_LT(net->Box.left(), 500 + 9000 - 0.5);
+    EXPECT_GE(net->Box.left(), 500 + 7380 + 1440 - 0.5);
 }

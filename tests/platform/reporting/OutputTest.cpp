@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -144,6 +146,62 @@ TEST(ReportOutput, PrinterOutputAndACancelledDialog)
     SetPrintDialogHandler([](QPrinter &) { return true; });
 }
 
+// The page sizes of a PDF in points, "612x792" for each page, as pdfinfo reads them.
+QStringList PdfPageSizes(const QString &path)
+{
+    QProcess p;
+    p.start("pdfinfo", {"-f", "1", "-l", "999", path});
+    p.waitForFinished(30000);
+    QStringList sizes;
+    static const QRegularExpression size(R"(Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)");
+    for (auto m = size.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); m.hasNext();) {
+        const auto hit = m.next();
+        sizes << QString::number(qRound(hit.captured(1).toDouble())) + "x" + QString::number(qRound(hit.captured(2).toDouble()));
+    }
+    return sizes;
+}
+
+// A printer dialog leaves the paper of the queue the user picked (here A4, as a queue set up for
+// it would): every page still comes out on the paper of its layout, the first one too, and the
+// pages the user chose are the ones printed.
+TEST(ReportOutput, EveryPrintedPageGetsItsLayoutsPaperWhateverTheQueue)
+{
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "pdfinfo is not installed";
+    Document doc;
+    for (const QSizeF &paper : {QSizeF(12240, 15840), QSizeF(15840, 12240), QSizeF(12240, 20160)}) {
+        Page &page = doc.Pages.emplace_back();
+        page.Width = paper.width();
+        page.Height = paper.height();
+    }
+    const struct {
+        const char *name;
+        int from, to;   // the dialog's range; 0: all pages
+        QStringList sizes;
+    } cases[] = {
+        {"all pages", 0, 0, {"612x792", "792x612", "612x1008"}},
+        {"pages 2 to 3", 2, 3, {"792x612", "612x1008"}},
+        {"page 1", 1, 1, {"612x792"}},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetPrintDialogHandler([&](QPrinter &printer) {
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageOrientation(QPageLayout::Portrait);
+            if (c.from > 0) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setFromTo(c.from, c.to);
+            }
+            return true;
+        });
+        PrinterSettings s;
+        s.OutputFileName = dir.filePath(QString(c.name).replace(' ', '_') + ".pdf");
+        EXPECT_TRUE(PrintDocument(doc, s, true));
+        EXPECT_EQ(PdfPageSizes(s.OutputFileName), c.sizes);
+    }
+    SetPrintDialogHandler([](QPrinter &) { return true; });
+}
+
 TEST(ReportOutput, CsvQuotesWhatWouldBreakAFieldAndReadsBack)
 {
     auto rows = MakeRows({"ProductID", "Name", "Qty"},
@@ -232,6 +290,101 @@ TEST(ReportBarcode, BarsAreDrawnFromTheEncodingAndWidenWithTheSize)
         EXPECT_TRUE(FindText(p, "ro-1001"));   // the human-readable caption under the bars
     }
     EXPECT_DOUBLE_EQ(widths[1], 2 * widths[0]);
+}
+
+// One code in a box of the given width, as a label or a list holds it.
+class arOneCode : public Layout {
+public:
+    arOneCode(double width, int barWidth) : Layout("arOneCode")
+    {
+        SetMargins(0, 0, 0, 0);
+        Section &d = AddSection(SectionKind::Detail, "Detail");
+        d.SetHeight(720);
+        auto &b = d.Add<Barcode>("fldCode");
+        b.SetGeometry(1440, 360, width, 450);
+        b.SetDataField("Code");
+        b.SetBarWidth(barWidth);
+    }
+};
+
+// The codes zbarimg reads in the band at the top of the page (the code's line).
+QString ReadBack(const QImage &image, double dpi, const QString &png)
+{
+    image.copy(0, 0, image.width(), qRound(1080 * dpi / 1440)).save(png);
+    QProcess zbar;
+    zbar.start("zbarimg", {"--raw", "-q", png});
+    zbar.waitForFinished(30000);
+    return QString::fromLatin1(zbar.readAllStandardOutput()).trimmed();
+}
+
+// Printed at 300 dpi, on a 203 dpi label printer and as a 150 dpi image, every bar and space of
+// a code is a whole number of the output's dots, the same number for each module, with ten
+// modules of blank on either side inside its box; a code its box cannot hold at the narrowest
+// printable module is left out and named.
+TEST(ReportBarcode, ModulesAreWholeDotsOfTheOutputWithQuietZonesOrTheCodeIsLeftOut)
+{
+    const struct {
+        const char *value;
+        double width;       // twips
+        int barWidth;
+        bool drawn;
+    } cases[] = {
+        {"7", 3480, 1, true},
+        {"ro-1001", 5310, 2, true},
+        {"SB-1002-AX12", 1890, 1, true},
+        {"3M-051131-05887-XY", 3480, 1, true},
+        {"3M-051131-05887-XY-ABCDE", 3480, 1, true},
+        {"3M-051131-05887-XY-ABCDE", 1800, 1, false},
+        {"RO-2024-ALPHA-BRAVO-00017", 2610, 1, false},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.value) + " in " + std::to_string(int(c.width)));
+        arOneCode r(c.width, c.barWidth);
+        r.DAODataControl1.SetRecordset(MakeRows({"Code"}, {{QString(c.value)}}));
+        r.Run();
+        const Page &p = r.Pages().Pages[0];
+        const bool drawn = std::any_of(p.Items.begin(), p.Items.end(), [](const PageItem &i) { return i.Kind == PageItem::Bars; });
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_EQ(r.RefusedBarcodes(), c.drawn ? QStringList() : QStringList{c.value});
+        if (!drawn) continue;
+        const int modules = EncodeBarcode(BarcodeStyle::Code128, c.value).Count();
+        for (const double dpi : {300.0, 203.0, 150.0}) {
+            SCOPED_TRACE(std::to_string(int(dpi)) + " dpi");
+            const QImage image = r.Pages().Image(0, dpi);
+            const int y = qRound((360 + 225) * dpi / 1440);
+            const int boxLeft = qRound(1440 * dpi / 1440), boxRight = int((1440 + c.width) * dpi / 1440);
+            std::vector<int> runs;   // alternating bar and space widths in dots, from the first bar
+            int first = -1, last = -1, gray = 0;
+            for (int x = boxLeft; x < boxRight; ++x) {
+                const int v = qGray(image.pixel(x, y));
+                if (v != 0 && v != 255) ++gray;
+                const bool dark = v < 128;
+                if (dark && first < 0) first = x;
+                if (dark) last = x;
+                if (first < 0) continue;
+                if (runs.empty() || ((runs.size() % 2 == 1) != dark)) runs.push_back(0);
+                ++runs.back();
+            }
+            ASSERT_GE(first, 0);
+            EXPECT_EQ(gray, 0) << "a bar edge falls between dots";
+            while (runs.size() % 2 == 0) runs.pop_back();   // the blank after the last bar
+            int total = 0;
+            for (int w : runs) total += w;
+            ASSERT_EQ(total % modules, 0) << "the code is not a whole number of dots a module";
+            const int dots = total / modules;
+            for (int w : runs) EXPECT_EQ(w % dots, 0);
+            EXPECT_GE(first - boxLeft, 10 * dots) << "no quiet zone before the bars";
+            EXPECT_GE(boxRight - 1 - last, 10 * dots) << "no quiet zone after the bars";
+            EXPECT_GE(dots * 1440 / dpi, 1440 / 203.0 - 0.01) << "narrower than one dot of a label printer";
+            // Read back as printed; the 150 dpi image is a picture of the page, not a print.
+            if (dpi >= 203 && !QStandardPaths::findExecutable("zbarimg").isEmpty()) {
+                EXPECT_EQ(ReadBack(image, dpi, dir.filePath(QString("code-%1.png").arg(int(dpi)))), c.value);
+            }
+        }
+    }
+    // Digits go in pairs: ten digits are five symbols between start, check and stop.
+    EXPECT_EQ(EncodeBarcode(BarcodeStyle::Code128, "0071234500").Count(), 11 * 5 + 35);
 }
 
 TEST(ReportFormat, OutputFormatsOfTheLayouts)
