@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace tb {
 namespace forms { class Form; class Label; class TextBox; class CommandButton; }
 
