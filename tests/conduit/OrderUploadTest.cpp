@@ -43,9 +43,13 @@ protected:
         for (const Order &o : kOrders) {
             const QString po = QString::fromLatin1(o.po);
             const bool header = Rows(QStringLiteral("Ze18POHeader WHERE POID = ?"), {po}) == 1;
-            EXPECT_EQ(Rows(QStringLiteral("Ze18PODetail WHERE POID = ?"), {po}), header ? o.lines : 0) << po;
-            if (!header) EXPECT_TRUE(OnHandheld(QStringLiteral("Ze18POHeader"))) << po << "'s header lost";
-            if (!header && o.lines > 0) EXPECT_TRUE(OnHandheld(QStringLiteral("Ze18PODetail"))) << po << "'s lines lost";
+            EXPECT_EQ(Rows(QStringLiteral("Ze18PODetail WHERE POID = ?"), {po}), header ? o.lines : 0) << po.toStdString();
+            if (!header) {
+                EXPECT_TRUE(OnHandheld(QStringLiteral("Ze18POHeader"))) << po.toStdString() << "'s header lost";
+            }
+            if (!header && o.lines > 0) {
+                EXPECT_TRUE(OnHandheld(QStringLiteral("Ze18PODetail"))) << po.toStdString() << "'s lines lost";
+            }
         }
     }
     // Every stored line, "PO product ordered/back order", and the stored headers.

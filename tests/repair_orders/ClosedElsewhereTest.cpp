@@ -110,13 +110,14 @@ TEST_F(ClosedElsewhereTest, EveryWriteToABillClosedElsewhereIsRefusedAndTheBillR
             const int detailRows = Rows("SELECT COUNT(*) FROM Ze18RODetail");
             const int headerRows = Rows("SELECT COUNT(*) FROM Ze18ROHeader");
             if (c.asksFirst) prompts.ExpectMsgBox("Delete Repair Order?", "Do you want to delete", vb::vbYes, Match::Contains);
-            if (printed)
+            if (printed) {
                 prompts.ExpectMsgBox("Repair Order Printed",
                                      "Unable to change Repair Order R5 - another workstation has printed it as Bill ID: 1006.",
                                      vb::vbOK, Match::Contains);
-            else
+            } else {
                 prompts.ExpectMsgBox("Repair Order Deleted", "Unable to change Repair Order R5 - another workstation has deleted it.",
                                      vb::vbOK, Match::Contains);
+            }
             c.act();
             prompts.Verify();
             EXPECT_EQ(PrintedLines(), linesBefore) << "nothing written";
