@@ -471,7 +471,9 @@ TEST_F(SyncTest, UploadedRowsKeepTheirStoredForms)
                          "r0.90000000000000002|r0.69999999999999996|r2.1000000000000001|tCS|-|i3|t2007-01-02 15:04:05|-"),
           QStringLiteral("-|i42|tPO2|-|-|-|tP2|tTape|r2.5|-|r2.5|r1.2345999999999999|r0.62|r0.12|r0.059999999999999998|t|-|r0.5|"
                          "t2007-01-02 15:04:05|-")}},
-        {"Ze18POHeader", {QStringLiteral("-|tPO2|t|t2007-01-01 08:00:00|i0|t2007-01-02 15:04:07|-|t2007-01-02 15:04:07|-|t T1 ")}},
+        // PO1 is the desktop's; PO2 went in with its line, at the lines' second.
+        {"Ze18POHeader", {QStringLiteral("-|tPO1|-|-|i0|-|-|-|-|-"),
+                          QStringLiteral("-|tPO2|t|t2007-01-01 08:00:00|i0|t2007-01-02 15:04:05|-|t2007-01-02 15:04:05|-|t T1 ")}},
         {"Ze18RODetail",
          {QStringLiteral("-|i7|i0|tR1|-|tP1|tPrimer|tL1|tT9|r1.7000000476837158|r0.10000000000000001|r0.29999999999999999|i0|"
                          "t2007-01-02 15:04:07"),
