@@ -67,6 +67,22 @@ bool RunWithRetry(F &&fn, QString &description)
     }
 }
 
+// Whether the file keeps the upload marks with their digests (no such table reads as none). A
+// lock is raised, to be waited out with the open; any other failure reads as an older file.
+bool HasUploadDigests()
+{
+    try {
+        return dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Ze18HandheldUpload') "
+                                                   "WHERE name = 'RecordDigest' COLLATE NOCASE"))
+                   .Fields(0).Value().ToLong() == 1;
+    } catch (const dao::Error &e) {
+        if (e.Number == dao::errLocked) throw;
+        return false;
+    } catch (const vb::Error &) {
+        return false;
+    }
+}
+
 } // namespace
 
 bool ConduitOpenDB()
@@ -77,25 +93,37 @@ bool ConduitOpenDB()
         return false;
     }
     ConduitLogExtended(QStringLiteral("Opening the database file ") + strDBFile);
-    try {
-        dbMain = dao::OpenDatabase(strDBFile);
-    } catch (const dao::Error &e) {
+    // The upload marks with their digests (version 502) are what this conduit needs of the file.
+    // A file that cannot answer counts as an older one.
+    bool current = false;
+    for (;;) {
+        int32_t number = 0;
+        QString description;
+        const bool opened = CatchDBError([&] {
+            dbMain = dao::OpenDatabase(strDBFile);
+            current = HasUploadDigests();
+        }, number, description);
+        if (opened) break;
         dbMain = dao::Database();
+        // Another workstation writing holds the lock for a moment: waited out by the retry rule,
+        // ten tries two seconds apart, within the sync's twenty seconds.
+        if (number == dao::errLocked && ConduitDBErrorHandler(number, description)) continue;
+        if (number == dao::errLocked) {
+            ConduitLogError(QStringLiteral("Unable to open the database.  Another workstation is writing to the database file ") +
+                            strDBFile +
+                            QStringLiteral(" and still holds its lock after 20 seconds.  Nothing was synced; the handheld "
+                                           "keeps its data for the next sync.") +
+                            QStringLiteral("\r\n\r\n") + description + QStringLiteral(" (") + QString::number(number) +
+                            QStringLiteral(")"));
+            return false;
+        }
         ConduitLogError(QStringLiteral("Unable to open the database.") +
                         QStringLiteral("Your database file may be corrupted.  Try using the Tools -> RepairDB pull down menu "
                                        "option to correct this problem.") +
-                        QStringLiteral("\r\n\r\n") + e.Description + QStringLiteral(" (") + QString::number(e.Number) +
+                        QStringLiteral("\r\n\r\n") + description + QStringLiteral(" (") + QString::number(number) +
                         QStringLiteral(")"));
         return false;
     }
-    // The upload marks with their digests (version 502) are what this conduit needs of the file.
-    // A file that cannot answer counts as an older one.
-    const bool current = IgnoreErrorsOr(false, [] {
-        return TableExists(dbMain, QStringLiteral("Ze18HandheldUpload")) &&
-               dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Ze18HandheldUpload') "
-                                                   "WHERE name = 'RecordDigest' COLLATE NOCASE"))
-                       .Fields(0).Value().ToLong() == 1;
-    });
     if (!current) {
         // An older database: the desktop program brings it up to date at its next start.
         ConduitCloseDB();

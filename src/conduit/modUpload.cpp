@@ -8,6 +8,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/ErrorText.h"
+#include "platform/vb/VbStrings.h"
 #include <QCryptographicHash>
 #include <QHash>
 #include <vector>
@@ -49,13 +50,29 @@ void MarkHandled(const UploadRun &run, int32_t recordID, const QString &digest, 
                    {strHotSyncUser, run.table, run.created, recordID, now, digest});
 }
 
-// A record's refusal: rolled back on its own, logged, and left unmarked on the handheld.
-void Refused(UploadRun &run, const QString &description)
+// " (record 3, product P1)": which record of the table a line is about.
+QString RecordNamed(const UploadRun &run, int32_t number, const QByteArray &data)
+{
+    const QString subject = RecordSubject(run.table, data);
+    return QStringLiteral(" (record ") + QString::number(number) + (subject.isEmpty() ? QString() : QStringLiteral(", ") + subject) +
+           QLatin1Char(')');
+}
+
+// A record's refusal: rolled back on its own, logged with the record it was, and left unmarked
+// on the handheld.
+void Refused(UploadRun &run, const QString &description, int32_t number, const QByteArray &data, const QString &line = {})
 {
     wsMain->Rollback();
-    HotSyncLogError(QStringLiteral("Error syncing ") + run.table + QStringLiteral(" - ") + description);
+    HotSyncLogError(line.isEmpty() ? QStringLiteral("Error syncing ") + run.table + QStringLiteral(" - ") + description +
+                                         RecordNamed(run, number, data)
+                                   : line);
     ++run.kept;
 }
+
+struct Mark {
+    QString digest;       // Null for a mark made before digests were kept
+    QDateTime uploaded;
+};
 
 // One attempt at the whole upload inside one transaction; raises what the retry rule is to judge.
 void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const UploadPreparation &prepare)
@@ -68,15 +85,17 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
     dbMain.Execute(QStringLiteral("DELETE FROM Ze18HandheldUpload WHERE DateUploaded < ?"), {now.addDays(-kKeepUploadedDays)});
     // Record ID -> the digest of the record marked with it (Null for marks made before digests
     // were kept: those still pass over their record by its identity alone).
-    QHash<int32_t, QString> done;
+    QHash<int32_t, Mark> done;
     {
         dao::Recordset rs = dbMain.OpenRecordset(
-            QStringLiteral("SELECT RecordUID, RecordDigest FROM Ze18HandheldUpload WHERE HotSyncUser = ? AND TableName = ? "
-                           "AND DBCreated = ?"),
+            QStringLiteral("SELECT RecordUID, RecordDigest, DateUploaded FROM Ze18HandheldUpload WHERE HotSyncUser = ? AND "
+                           "TableName = ? AND DBCreated = ?"),
             {strHotSyncUser, run.table, run.created});
         for (; !rs.EOF(); rs.MoveNext()) {
             const vb::Variant digest = rs.Fields(1).Value();
-            done.insert(rs.Fields(0).Value().ToLong(), digest.IsNull() ? QString() : digest.ToString());
+            const vb::Variant uploaded = rs.Fields(2).Value();
+            done.insert(rs.Fields(0).Value().ToLong(), Mark{digest.IsNull() ? QString() : digest.ToString(),
+                                                            uploaded.IsNull() ? QDateTime() : uploaded.ToDate()});
         }
     }
     if (prepare) prepare();
@@ -86,8 +105,14 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
         ConduitKillPoint(run.table + QLatin1Char(':') + QString::number(++number));
         const QString digest = RecordDigest(record.Data);
         if (const auto mark = done.constFind(record.RecordID); mark != done.constEnd()) {
-            if (mark->isNull() || *mark == digest) {
+            if (mark->digest.isNull() || mark->digest == digest) {
+                // Said for each record, so a repeated count left unbooked is never a silent one.
                 ++run.alreadyUploaded;
+                const QString subject = RecordSubject(run.table, record.Data);
+                HotSyncLog(QStringLiteral("PDA file ") + run.table + QStringLiteral(": record ") + QString::number(number) +
+                           (subject.isEmpty() ? QString() : QStringLiteral(" (") + subject + QLatin1Char(')')) +
+                           QStringLiteral(" skipped - already uploaded on ") +
+                           (mark->uploaded.isValid() ? vb::DateToString(mark->uploaded) : QStringLiteral("an earlier sync")));
                 continue;
             }
             HotSyncLog(QStringLiteral("PDA file ") + run.table + QStringLiteral(": record ") + QString::number(record.RecordID) +
@@ -99,7 +124,7 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
             outcome = handler(record.Data);
             wsMain->CommitTrans();
         } catch (const RecordKept &e) {
-            Refused(run, e.Description);
+            Refused(run, e.Description, number, record.Data, e.Line);
             continue;
         } catch (const dao::Error &e) {
             // An error that ended the transaction is the upload's, whatever its number.
@@ -107,21 +132,21 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
                 wsMain->Rollback();
                 throw;
             }
-            Refused(run, e.Description);
+            Refused(run, e.Description, number, record.Data);
             continue;
         } catch (const vb::Error &e) {
             if (!IsRecordRefusal(e.Number) || dao::TransactionEnded()) {
                 wsMain->Rollback();
                 throw;
             }
-            Refused(run, e.Description);
+            Refused(run, e.Description, number, record.Data);
             continue;
         } catch (...) {
             wsMain->Rollback();
             throw;
         }
         MarkHandled(run, record.RecordID, digest, now);
-        done.insert(record.RecordID, digest);
+        done.insert(record.RecordID, Mark{digest, now});
         if (outcome == RecordOutcome::Written) {
             ++run.synced;
             SetStatusProgress(run.synced);
@@ -219,19 +244,66 @@ void RunUpload(const QString &table, const RecordHandler &handler, const UploadP
 
 void UploadPODetail()
 {
-    // The headers the header upload will refuse, known before any line is stored: their lines
-    // stay on the handheld with them.
+    // A line of an order new to the desktop goes in with its header from the handheld; a header
+    // table that is missing or damaged gives none, and those lines wait on the handheld.
     std::vector<QByteArray> headers;
     IgnoreErrors([&] {
         std::unique_ptr<hotsync::RecordAdapter> adapter = ConduitHotSyncDB().Open(QStringLiteral("Ze18POHeader"));
         adapter->Position(0);
         hotsync::AdapterRecord record;
-        while (adapter->ReadNext(record)) headers.push_back(record.Data);
+        std::vector<QByteArray> read;
+        while (adapter->ReadNext(record)) read.push_back(record.Data);
+        headers = std::move(read);
     });
-    RunUpload(QStringLiteral("Ze18PODetail"), &HandlePODetail, [&headers] { FindRefusedPOHeaders(headers); });
-    FindRefusedPOHeaders({});
+    SetHandheldPOHeaders(headers);
+    RunUpload(QStringLiteral("Ze18PODetail"), &HandlePODetail);
+    SetHandheldPOHeaders({});
 }
-void UploadPOHeader() { RunUpload(QStringLiteral("Ze18POHeader"), &HandlePOHeader); }
+
+void UploadPOHeader()
+{
+    // The lines still on the handheld, read as the lines upload left them: a header whose lines
+    // were not stored stays with them.
+    const QString linesTable = QStringLiteral("Ze18PODetail");
+    double created = 0;
+    std::vector<hotsync::AdapterRecord> lines;
+    bool unreadable = false;
+    try {
+        std::unique_ptr<hotsync::RecordAdapter> adapter = ConduitHotSyncDB().Open(linesTable);
+        created = double(adapter->CreationDate());
+        adapter->Position(0);
+        hotsync::AdapterRecord record;
+        while (adapter->ReadNext(record)) lines.push_back(record);
+    } catch (const hotsync::FormatError &) {
+        unreadable = true;
+    } catch (const hotsync::RefusedFile &) {
+        unreadable = true;
+    } catch (...) {
+        lines.clear();      // no lines table: no line waits
+    }
+    RunUpload(QStringLiteral("Ze18POHeader"), &HandlePOHeader, [&] {
+        QSet<QString> waiting;
+        if (!unreadable && !lines.empty()) {
+            QHash<int32_t, QString> stored;      // record ID -> digest of its mark (Null: any bytes)
+            dao::Recordset rs = dbMain.OpenRecordset(
+                QStringLiteral("SELECT RecordUID, RecordDigest FROM Ze18HandheldUpload WHERE HotSyncUser = ? AND TableName = ? "
+                               "AND DBCreated = ?"),
+                {strHotSyncUser, linesTable, created});
+            for (; !rs.EOF(); rs.MoveNext()) {
+                const vb::Variant digest = rs.Fields(1).Value();
+                stored.insert(rs.Fields(0).Value().ToLong(), digest.IsNull() ? QString() : digest.ToString());
+            }
+            for (const hotsync::AdapterRecord &line : lines) {
+                const auto mark = stored.constFind(line.RecordID);
+                if (mark != stored.constEnd() && (mark->isNull() || *mark == RecordDigest(line.Data))) continue;
+                if (const QString po = IgnoreErrorsOr(QString(), [&] { return POIDOfLine(line.Data); }); !po.isEmpty())
+                    waiting.insert(po);
+            }
+        }
+        SetWaitingPOLines(waiting, unreadable);
+    });
+    SetWaitingPOLines({}, false);
+}
 void UploadRODetail() { RunUpload(QStringLiteral("Ze18RODetail"), &HandleRODetail); }
 void UploadROHeader() { RunUpload(QStringLiteral("Ze18ROHeader"), &HandleROHeader); }
 void UploadPhysical() { RunUpload(QStringLiteral("Ze18Physical"), &HandlePhysical); }

@@ -15,6 +15,7 @@
 // the handheld for the next sync; an error the retry rule gives up on rolls the whole upload back
 // and leaves the table on the handheld too.
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -43,16 +44,26 @@ using UploadPreparation = std::function<void()>;
 void RunUpload(const QString &table, const RecordHandler &handler, const UploadPreparation &prepare = {});
 
 // A handler's refusal of its record in words of its own: rolled back alone, logged as "Error
-// syncing <table> - <Description>", and left on the handheld.
+// syncing <table> - <Description>" with the record's number and product (or, when Line is set,
+// as Line alone), and left on the handheld.
 struct RecordKept {
     QString Description;
+    QString Line;
 };
 
-// The purchase-order IDs of these handheld header records that the header upload would refuse (a
-// value that does not fit its column), found inside the running transaction without keeping
-// anything; HandlePODetail keeps the lines of those orders on the handheld. An empty list forgets
-// them.
-void FindRefusedPOHeaders(const std::vector<QByteArray> &headers);
+// A purchase order's header and its lines go in together. While the lines upload runs, these are
+// the handheld's header records: a line of an order the database does not have yet is stored
+// with its header in the line's savepoint, and waits on the handheld when there is none. An empty
+// list forgets them.
+void SetHandheldPOHeaders(const std::vector<QByteArray> &headers);
+// While the header upload runs: the orders whose lines are still on the handheld unstored (or,
+// unreadable, all of them). Their headers wait on the handheld with them.
+void SetWaitingPOLines(const QSet<QString> &poIDs, bool unreadable);
+// The order ID of a handheld purchase-order line; raises when the record ends before it.
+QString POIDOfLine(const QByteArray &data);
+// What a handheld record is about, for the log lines that name it: "product P1", "product P1 on
+// PO ID PO7", "PO ID PO7"; empty when its fields cannot be read.
+QString RecordSubject(const QString &table, const QByteArray &data);
 
 // A handler's failure that must roll the whole upload back without asking the retry rule again
 // (it has already given up).

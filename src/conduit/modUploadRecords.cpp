@@ -153,8 +153,12 @@ private:
     dao::Params values_;
 };
 
-// Purchase orders whose handheld header the header upload would refuse (FindRefusedPOHeaders).
-QSet<QString> g_refusedPOHeaders;
+// The handheld's purchase-order header records by order ID (the first record of each), while the
+// lines upload runs: a line whose order the database does not have yet goes in together with it.
+QHash<QString, QByteArray> g_handheldPOHeaders;
+// The orders whose lines are still on the handheld, not stored, while the header upload runs.
+QSet<QString> g_waitingPOLines;
+bool g_poLinesUnreadable = false;
 
 // The new header row of a handheld header record, written; raises what refuses it.
 void InsertPOHeader(const QString &poID, const QByteArray &data, int32_t at)
@@ -176,29 +180,52 @@ bool HeaderStored(const QString &poID)
 
 } // namespace
 
-void FindRefusedPOHeaders(const std::vector<QByteArray> &headers)
+void SetHandheldPOHeaders(const std::vector<QByteArray> &headers)
 {
-    g_refusedPOHeaders.clear();
+    g_handheldPOHeaders.clear();
     for (const QByteArray &data : headers) {
         int32_t at = 0;
         QString poID;
         try {
             poID = TrimmedText(data, at);
         } catch (const vb::Error &) {
-            continue;      // no ID to keep lines by; the header upload logs the record
+            continue;      // no ID to find it by; the header upload logs the record
         }
-        if (poID.isEmpty() || g_refusedPOHeaders.contains(poID) || HeaderStored(poID)) continue;
-        // Written inside a savepoint of its own and rolled back: exactly what the header upload
-        // would meet, with nothing kept.
-        wsMain->BeginTrans();
-        int32_t number = 0;
-        QString description;
-        const bool written = CatchDBError([&] { InsertPOHeader(poID, data, at); }, number, description);
-        IgnoreErrors([] { wsMain->Rollback(); });
-        if (written) continue;
-        if (!IsRecordRefusal(number) || dao::TransactionEnded()) throw dao::Error(number, description);
-        g_refusedPOHeaders.insert(poID);
+        if (!poID.isEmpty() && !g_handheldPOHeaders.contains(poID)) g_handheldPOHeaders.insert(poID, data);
     }
+}
+
+void SetWaitingPOLines(const QSet<QString> &poIDs, bool unreadable)
+{
+    g_waitingPOLines = poIDs;
+    g_poLinesUnreadable = unreadable;
+}
+
+QString POIDOfLine(const QByteArray &data)
+{
+    int32_t at = 0;
+    BytesToLong(data, at);
+    return TrimmedText(data, at);
+}
+
+QString RecordSubject(const QString &table, const QByteArray &data)
+{
+    return IgnoreErrorsOr(QString(), [&]() -> QString {
+        int32_t at = 0;
+        if (table.compare(QLatin1String("Ze18Physical"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("product ") + TrimmedText(data, at);
+        if (table.compare(QLatin1String("Ze18POHeader"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("PO ID ") + TrimmedText(data, at);
+        if (table.compare(QLatin1String("Ze18ROHeader"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("ROID ") + TrimmedText(data, at);
+        BytesToLong(data, at);
+        const QString order = TrimmedText(data, at);
+        const QString product = TrimmedText(data, at);
+        return QStringLiteral("product ") + product +
+               (table.compare(QLatin1String("Ze18PODetail"), Qt::CaseInsensitive) == 0 ? QStringLiteral(" on PO ID ")
+                                                                                         : QStringLiteral(" on ROID ")) +
+               order;
+    });
 }
 
 RecordOutcome HandlePODetail(const QByteArray &data)
@@ -225,16 +252,24 @@ RecordOutcome HandlePODetail(const QByteArray &data)
     if (name.isEmpty())
         return Skip(QStringLiteral("PO ID ") + poID + QStringLiteral(" can't order product ") + productID +
                     QStringLiteral(" - this product is not longer valid"));
-    // A line stored without its header would stay without one for good.
-    if (g_refusedPOHeaders.contains(poID))
-        throw RecordKept{QStringLiteral("PO ID ") + poID + QStringLiteral(" - the header of this order was refused, so its line ") +
-                         QStringLiteral("for product ") + productID + QStringLiteral(" is kept on the handheld")};
+    bool headerStored = false;
     {
         dao::Recordset header = dbMain.OpenRecordset(QStringLiteral("SELECT Status FROM Ze18POHeader WHERE POID = ?"), {poID});
-        if (!header.EOF() && NullToZero(header.Fields(0).Value()).ToLong() != 0)
-            return Skip(QStringLiteral("PO ID ") + poID +
-                        QStringLiteral(" already exists and can't be changed - Palm duplicate PO ID lost"));
+        headerStored = !header.EOF();
+        // The desktop has ordered it meanwhile: the line stays on the handheld, where the user
+        // can still see it, instead of being dropped.
+        if (headerStored && NullToZero(header.Fields(0).Value()).ToLong() != 0)
+            throw RecordKept{QString(), QStringLiteral("PO ID ") + poID +
+                                            QStringLiteral(" already exists and can't be changed - Palm duplicate PO ID lost")};
     }
+    // A line never goes in without its header: an order new to the desktop is stored with its
+    // first line, in the line's own savepoint, so both or neither are there.
+    const auto handheldHeader = g_handheldPOHeaders.constFind(poID);
+    if (!headerStored && handheldHeader == g_handheldPOHeaders.constEnd())
+        throw RecordKept{QStringLiteral("PO ID ") + poID + QStringLiteral(" - its header is not on the handheld or could not be ") +
+                         QStringLiteral("read, so its line for product ") + productID +
+                         QStringLiteral(" waits on the handheld for it"),
+                         QString()};
 
     dao::Recordset rs = dbMain.OpenRecordset(
         QStringLiteral("SELECT QtyOrdered, QtyBackOrder FROM Ze18PODetail WHERE POID = ? and ProductID = ?"), {poID, productID});
@@ -261,6 +296,19 @@ RecordOutcome HandlePODetail(const QByteArray &data)
         .Set(QStringLiteral("DateUpdated"), sys::Now());
     if (added) row.Insert();
     else row.Update(rs.RowId(0));
+    if (!headerStored) {
+        int32_t headerAt = 0;
+        TrimmedText(*handheldHeader, headerAt);
+        int32_t number = 0;
+        QString description;
+        if (!CatchDBError([&] { InsertPOHeader(poID, *handheldHeader, headerAt); }, number, description)) {
+            if (!IsRecordRefusal(number) || dao::TransactionEnded()) throw dao::Error(number, description);
+            // A line stored without its header would stay without one for good.
+            throw RecordKept{QStringLiteral("PO ID ") + poID + QStringLiteral(" - the header of this order was refused, so its line ") +
+                             QStringLiteral("for product ") + productID + QStringLiteral(" is kept on the handheld"),
+                             QString()};
+        }
+    }
     return RecordOutcome::Written;
 }
 
@@ -272,6 +320,13 @@ RecordOutcome HandlePOHeader(const QByteArray &data)
     if (poID.isEmpty()) return Skip(QStringLiteral("PO ID is blank - record skipped"));
     if (HeaderStored(poID)) return RecordOutcome::PassedOver;
     InsertPOHeader(poID, data, at);
+    // An order whose lines did not go in (a full disk, a lock, a refused line) is not stored
+    // empty: the desktop could order it, and its lines would then be refused. The header stays
+    // on the handheld with them and both go in together once the lines can be stored.
+    if (g_poLinesUnreadable || g_waitingPOLines.contains(poID))
+        throw RecordKept{QStringLiteral("PO ID ") + poID +
+                         QStringLiteral(" - its lines were not stored, so its header waits on the handheld with them"),
+                         QString()};
     return RecordOutcome::Written;
 }
 

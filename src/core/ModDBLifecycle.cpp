@@ -11,6 +11,7 @@
 #include "core/zModLog.h"
 #include "core/zModSafeFile.h"
 #include "core/zModStatus.h"
+#include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Workspace.h"
 #include "platform/system/Clock.h"
@@ -80,6 +81,34 @@ void ReportFailure(const QString &message, const QString &title)
 {
     LogError(message);
     vb::MsgBox(message, vb::vbOKOnly | vb::vbCritical, title);
+}
+
+// Another workstation writing (a long booking, the server's monthly snapshot) holds the file's
+// lock for a moment; at start-up that is waited out by the retry rule as a lock met while running
+// is: ten tries, two seconds apart. Any other failure is raised at once.
+template <class F>
+void WaitOutLock(F &&fn)
+{
+    DBRetryOperation operation;
+    for (;;) {
+        int32_t number = 0;
+        QString description;
+        if (CatchDBError(fn, number, description)) return;
+        if (number != dao::errLocked || !DBErrorHandler(number, description)) throw dao::Error(number, description);
+    }
+}
+
+// The lock did not go within the retry rule's tries: the file is in use, not damaged.
+void ReportLocked(const QString &description)
+{
+    const QString msg = QStringLiteral("Unable to open the database.  Another workstation is writing to the database file ") +
+                        strDBFile +
+                        QStringLiteral(" and still holds its lock after 20 seconds.  Nothing has been changed; please "
+                                       "start ") +
+                        strProgramName + QStringLiteral(" again in a few moments.") + kCrLf + kCrLf + description +
+                        QStringLiteral(" (") + QString::number(dao::errLocked) + QStringLiteral(")");
+    LogError(msg);
+    vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Database Locked"));
 }
 
 // Closes the connection without touching the windows (used where OpenDB gives up).
@@ -219,7 +248,14 @@ void RemoveStaleWorkFiles()
 bool CheckVersion()
 {
     using namespace lifecycle_detail;
-    lngDBVersion = GetDBVersion();
+    int32_t versionFailure = 0;
+    lngDBVersion = GetDBVersion(&versionFailure);
+    // A version that could not be read for a lock is no old database: updating it would rebuild
+    // a file that another workstation is writing.
+    if (versionFailure == dao::errLocked) {
+        ReportLocked(dao::DescriptionOf(dao::errLocked));
+        return false;
+    }
     lngEmptyDBVersion = GetEmptyDBVersion();
 
     if (lngEmptyDBVersion <= 0) {
@@ -480,8 +516,12 @@ bool OpenDB(bool checkVersion)
             return false;
         }
         wsMain = &dao::DefaultWorkspace();
-        dbMain = wsMain->OpenDatabase(strDBFile);
-        if (!IsProgramDatabase()) {
+        bool programDatabase = false;
+        WaitOutLock([&] {
+            dbMain = wsMain->OpenDatabase(strDBFile);
+            programDatabase = IsProgramDatabase();
+        });
+        if (!programDatabase) {
             ReportFailure(QStringLiteral("The file ") + strDBFile + QStringLiteral(" is not a ") + ProductName() +
                               QStringLiteral(" database (it has no version table), so it was not opened and has not been "
                                              "changed.  Please check the database file setting or contact support for "
@@ -495,6 +535,11 @@ bool OpenDB(bool checkVersion)
         if (existed) RemoveStaleWorkFiles();
         result = checkVersion ? CheckVersion() : true;
     } catch (const std::exception &e) {
+        if (ErrorNumber(e) == dao::errLocked) {
+            ReportLocked(ErrorText(e));
+            CloseConnection();
+            return false;
+        }
         // Repair works through the engine too; a file the engine cannot read needs the recovery.
         const QString advice = IsDamagedError(e) ? QStringLiteral("  ") + DamagedDatabaseAdvice()
                                                  : QStringLiteral("Your database file may be corrupted.  Try using the Tools "

@@ -400,8 +400,9 @@ QString RecoveryFilePath()
     return zModGeneral::EnsureTrailing(strAppPath, QStringLiteral("/")) + QStringLiteral("Recover.mdb");
 }
 
-int32_t GetDBVersion()
+int32_t GetDBVersion(int32_t *failure)
 {
+    if (failure) *failure = 0;
     try {
         if (!blnDBOpen && !OpenDB(false)) return 0;
         return RetryDB(QStringLiteral("GetDBVersion"), [] {
@@ -410,6 +411,11 @@ int32_t GetDBVersion()
         });
     } catch (const std::exception &e) {
         LogError(QStringLiteral("Unable to get database version - ") + ErrorText(e));
+        if (failure) {
+            if (auto *d = dynamic_cast<const dao::Error *>(&e)) *failure = d->Number;
+            else if (auto *v = dynamic_cast<const vb::Error *>(&e)) *failure = v->Number;
+            else *failure = -1;
+        }
         return 0;
     }
 }

@@ -17,7 +17,9 @@ extern int32_t lngEmptyDBVersion;
 
 // The open database's version; opens it without the check when needed; a missing or non-positive
 // version row is set to 1. 0 on failure.
-int32_t GetDBVersion();
+// failure, when given, receives the number of the error that made it give 0 (0 on success): the
+// version check tells another workstation's lock (3260) from a database that cannot be read.
+int32_t GetDBVersion(int32_t *failure = nullptr);
 // The template's version; 0 when it is missing, has no row, holds 0 or less or cannot be read.
 int32_t GetEmptyDBVersion();
 

@@ -10,6 +10,9 @@
 #include "platform/system/Clock.h"
 #include "support/TestDatabase.h"
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <functional>
+#include <utility>
 
 using namespace tb;
 
@@ -201,6 +204,69 @@ TEST_F(ConduitDBTest, LedgerRoutinesLogAndRetryAsTheConduit)
     // A success does not reset the conduit's count: eight more arrivals, then refused.
     for (int i = 0; i < 8; ++i) EXPECT_TRUE(ConduitDBErrorHandler(3260, kLocked));
     EXPECT_FALSE(ConduitDBErrorHandler(3260, kLocked));
+}
+
+} // namespace
+
+namespace {
+
+// Another workstation's write lock that goes once the conduit's clock has run on for `heldMs`.
+class LockClock : public sys::FakeClock {
+public:
+    using FakeClock::FakeClock;
+    std::function<void()> release;
+    int64_t releaseAt = 0;
+    void SleepMs(int ms) override
+    {
+        FakeClock::SleepMs(ms);
+        if (release && MonotonicMs() >= releaseAt) std::exchange(release, nullptr)();
+    }
+};
+
+// The sync's open meets another workstation writing: the lock is waited out within the retry
+// rule's twenty seconds; one held longer is told as the lock it is, never as a damaged file.
+TEST_F(ConduitDBTest, TheOpenWaitsOutAnotherWorkstationsLock)
+{
+    const struct {
+        int heldMs;
+        bool opens;
+    } cases[] = {{4000, true}, {30000, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.heldMs);
+        ConduitCloseDB();
+        ResetConduitDBErrorHandler();
+        lngErrorCount = 0;
+        database.Folder().Write(QStringLiteral("tallybay.log"), QByteArray());
+        LockClock lockClock{clock.Now()};
+        sys::SetClock(&lockClock);
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(database.Path().toUtf8().constData(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        lockClock.releaseAt = c.heldMs;
+        lockClock.release = [other] { sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr); };
+        EXPECT_EQ(ConduitOpenDB(), c.opens);
+        const int64_t waited = lockClock.MonotonicMs();
+        lockClock.release = nullptr;
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        sys::SetClock(&clock);
+        EXPECT_EQ(blnDBOpen, c.opens);
+        const QString log = MainLog().join(QLatin1Char('\n'));
+        EXPECT_FALSE(log.contains(QStringLiteral("may be corrupted"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("must first be updated"))) << log.toStdString();
+        if (c.opens) {
+            EXPECT_EQ(lngErrorCount, 0);
+            EXPECT_GE(waited, c.heldMs);
+            EXPECT_LT(waited, c.heldMs + 4000);
+        } else {
+            EXPECT_TRUE(log.contains(QStringLiteral("Unable to open the database.  Another workstation is writing to the database "
+                                                    "file ") +
+                                     strDBFile + QStringLiteral(" and still holds its lock after 20 seconds.")))
+                << log.toStdString();
+            EXPECT_GE(waited, 20000);
+            EXPECT_LT(waited, 30000);
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "SyncFixture.h"
 #include "support/FullDisk.h"
 #include "platform/dao/DaoError.h"
+#include "platform/vb/VbStrings.h"
 #include <sqlite3.h>
 #include <functional>
 #include <limits>
@@ -60,6 +61,8 @@ TEST_F(SyncTest, PurchaseOrderLinesJoinAndRound)
               test::PODetail(QStringLiteral("PO2"), QStringLiteral("P2"), 1, 0.33333f, 1, 1),
               test::PODetail(QStringLiteral("PO3"), QStringLiteral("P2"), 1, 0.125f, 1, 1),
               test::PODetail(QStringLiteral("PO1"), QStringLiteral("P2"), 0.00004f)});
+    Handheld(QStringLiteral("Ze18POHeader"),
+             {test::POHeader(QStringLiteral("PO1")), test::POHeader(QStringLiteral("PO2")), test::POHeader(QStringLiteral("PO3"))});
     UploadPODetail();
     dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18PODetail WHERE POID = 'PO1' AND ProductID = 'P1'"));
     ASSERT_EQ(rs.RecordCount(), 1);
@@ -81,9 +84,16 @@ TEST_F(SyncTest, LinesOfAnOrderedPurchaseOrderAreRefusedAndItsHeaderKept)
     Handheld(QStringLiteral("Ze18PODetail"), {test::PODetail(QStringLiteral("PO7"), QStringLiteral("P1"), 1),
                                               test::PODetail(QStringLiteral("PO7"), QStringLiteral("P2"), 1)});
     Handheld(QStringLiteral("Ze18POHeader"), {test::POHeader(QStringLiteral("PO7")), test::POHeader(QStringLiteral(" PO8 "), QStringLiteral(" T1 "))});
+    const QByteArray lines = FileBytes(QStringLiteral("Ze18PODetail"));
     UploadPODetail();
     UploadPOHeader();
     EXPECT_EQ(HotSyncLines().count(QStringLiteral("Error: PO ID PO7 already exists and can't be changed - Palm duplicate PO ID lost")), 2);
+    EXPECT_EQ(Rows(QStringLiteral("Ze18PODetail")), 0);
+    // The handheld keeps the refused lines, and the next sync says so again without storing them.
+    EXPECT_EQ(FileBytes(QStringLiteral("Ze18PODetail")), lines);
+    UploadPODetail();
+    EXPECT_EQ(HotSyncLines().count(QStringLiteral("Error: PO ID PO7 already exists and can't be changed - Palm duplicate PO ID lost")), 4);
+    EXPECT_EQ(FileBytes(QStringLiteral("Ze18PODetail")), lines);
     EXPECT_EQ(Rows(QStringLiteral("Ze18PODetail")), 0);
     EXPECT_EQ(Value(QStringLiteral("SELECT TechID FROM Ze18POHeader WHERE POID = 'PO7'")).ToString(), QStringLiteral("OLD"));
     dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18POHeader WHERE POID = 'PO8'"));
@@ -145,6 +155,8 @@ TEST_F(SyncTest, RefusedRecordsAreSkippedAndTheRestStored)
                                               test::PODetail(QString(16, QLatin1Char('X')), QStringLiteral("P1"), 1),
                                               test::PODetail(QStringLiteral("A\"B"), QStringLiteral("A\"B"), 1),
                                               test::PODetail(QStringLiteral("PO1"), QStringLiteral("ProductName"), 1)});
+    Handheld(QStringLiteral("Ze18POHeader"), {test::POHeader(QStringLiteral("PO1")), test::POHeader(QString(16, QLatin1Char('X'))),
+                                              test::POHeader(QStringLiteral("A\"B"))});
     UploadPODetail();
     UploadPhysical();
     const QStringList errors = HotSyncLines().filter(QStringLiteral("Error: Error syncing "));
@@ -233,6 +245,10 @@ TEST_F(SyncTest, QuantitiesBeyondRangeAreRefusedInEveryUpload)
             const int errors = HotSyncLines().filter(QStringLiteral("Error syncing ") + table + QStringLiteral(" - Overflow")).size();
             c.upload();
             EXPECT_EQ(HotSyncLines().filter(QStringLiteral("Error syncing ") + table + QStringLiteral(" - Overflow")).size(), errors + 1);
+            // The refused record is named, in the HotSync log and the conduit's own log.
+            const QString named = QStringLiteral("Error syncing ") + table + QStringLiteral(" - Overflow (record 1, product P1");
+            EXPECT_EQ(HotSyncLines().filter(named).size(), errors + 1);
+            EXPECT_EQ(MainLog().filter(named).size(), errors + 1);
             EXPECT_EQ(Rows(QStringLiteral("Ze18PODetail")) + Rows(QStringLiteral("Ze18RODetail")) + Rows(QStringLiteral("Ze18Adjustment")) +
                           Rows(QStringLiteral("Ze18HandheldUpload")), 0);
             EXPECT_FLOAT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P1'")).ToSingle(), 5.0f);
@@ -385,7 +401,9 @@ TEST_F(SyncTest, ATableOfferedAgainBooksNothingTwice)
 {
     Handheld(QStringLiteral("Ze18Physical"), {test::Count(QStringLiteral("P1"), 12), test::Count(QStringLiteral("P2"), 0)});
     const QByteArray copy = FileBytes(QStringLiteral("Ze18Physical"));
+    const QDateTime uploadedAt = clock.Now();
     UploadPhysical();
+    clock.Advance(3600 * 1000);
     ASSERT_FALSE(OnHandheld(QStringLiteral("Ze18Physical")));
     Sql("UPDATE Ze18Product SET OnHandQty = 1 WHERE ProductID = 'P1'");
     {
@@ -400,6 +418,11 @@ TEST_F(SyncTest, ATableOfferedAgainBooksNothingTwice)
     EXPECT_FLOAT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P1'")).ToSingle(), 1.0f);
     EXPECT_EQ(lngErrorCount, errorsBefore);                     // the skipped count is not reported again
     EXPECT_TRUE(MainLog().contains(QStringLiteral("PDA file Ze18Physical: 2 records already uploaded")));
+    // Each record passed over says so, with what it was and when it went in.
+    const QString when = vb::DateToString(uploadedAt);
+    EXPECT_EQ(HotSyncLines().filter(QStringLiteral(" skipped - already uploaded on ")),
+              QStringList({QStringLiteral("PDA file Ze18Physical: record 1 (product P1) skipped - already uploaded on ") + when,
+                           QStringLiteral("PDA file Ze18Physical: record 2 (product P2) skipped - already uploaded on ") + when}));
     EXPECT_FALSE(OnHandheld(QStringLiteral("Ze18Physical")));
     EXPECT_FALSE(blnDataUploaded);
     // Marks older than 90 days go with the next upload.
@@ -446,6 +469,7 @@ QStringList StoredRows(const char *table)
 // Singles through float, Currency to four places, flags as -1/0, dates at the sync's second.
 TEST_F(SyncTest, UploadedRowsKeepTheirStoredForms)
 {
+    Sql("INSERT INTO Ze18POHeader (POID, Status) VALUES ('PO1', 0)");
     Sql("INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, QtyOrdered, QtyBackOrder, QtyReceived) "
         "VALUES (41, 'PO1', 'P1', 1.5, 1.25, 0.5)");
     Sql("INSERT INTO Ze18RODetail (RODetailID, BillID, ROID, ProductID, UseLocationID, TechID, Qty, Billable) "
@@ -474,7 +498,9 @@ TEST_F(SyncTest, UploadedRowsKeepTheirStoredForms)
                          "r0.90000000000000002|r0.69999999999999996|r2.1000000000000001|tCS|-|i3|t2007-01-02 15:04:05|-"),
           QStringLiteral("-|i42|tPO2|-|-|-|tP2|tTape|r2.5|-|r2.5|r1.2345999999999999|r0.62|r0.12|r0.059999999999999998|t|-|r0.5|"
                          "t2007-01-02 15:04:05|-")}},
-        {"Ze18POHeader", {QStringLiteral("-|tPO2|t|t2007-01-01 08:00:00|i0|t2007-01-02 15:04:07|-|t2007-01-02 15:04:07|-|t T1 ")}},
+        // PO1 is the desktop's; PO2 went in with its line, at the lines' second.
+        {"Ze18POHeader", {QStringLiteral("-|tPO1|-|-|i0|-|-|-|-|-"),
+                          QStringLiteral("-|tPO2|t|t2007-01-01 08:00:00|i0|t2007-01-02 15:04:05|-|t2007-01-02 15:04:05|-|t T1 ")}},
         {"Ze18RODetail",
          {QStringLiteral("-|i7|i0|tR1|-|tP1|tPrimer|tL1|tT9|r1.7000000476837158|r0.10000000000000001|r0.29999999999999999|i0|"
                          "t2007-01-02 15:04:07"),
@@ -509,13 +535,14 @@ namespace {
 TEST_F(SyncTest, EachUploadIsAllOrNothingOnAFullDisk)
 {
     test::FullDisk::UseSmallPages(dbMain.Handle());
-    QList<QByteArray> counts, poLines, roLines, poHeaders, roHeaders;
+    QList<QByteArray> counts, poLines, roLines, poHeaders, roHeaders, lineHeaders;
     for (int i = 1; i <= 12; ++i) {
         const QString product = i % 2 ? QStringLiteral("P1") : QStringLiteral("P2");
         counts << test::Count(product, float(i));
         poLines << test::PODetail(QStringLiteral("PO%1").arg(i), product, float(i));
         roLines << test::RODetail(QStringLiteral("R%1").arg(i), product, float(i));
-        poHeaders << test::POHeader(QStringLiteral("PO%1").arg(i));
+        poHeaders << test::POHeader(QStringLiteral("PH%1").arg(i));
+        lineHeaders << test::POHeader(QStringLiteral("PO%1").arg(i));
         roHeaders << test::ROHeader(QStringLiteral("R%1").arg(i));
     }
     const struct {
@@ -538,9 +565,12 @@ TEST_F(SyncTest, EachUploadIsAllOrNothingOnAFullDisk)
         out << Value(QStringLiteral("SELECT GROUP_CONCAT(ProductID || '=' || OnHandQty) FROM Ze18Product")).ToString();
         return out.join(QLatin1Char(' '));
     };
+    // The lines' orders come with them (stored in the lines' transaction).
+    Handheld(QStringLiteral("Ze18POHeader"), lineHeaders);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table);
         const QString table = QString::fromLatin1(c.table);
+        IgnoreErrors([&] { ConduitHotSyncDB().Delete(table); });
         Handheld(table, c.records);
         const QByteArray file = FileBytes(table);
         const int before = Rows(QString::fromLatin1(c.stored));

@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
+#include <utility>
 
 using namespace tb;
 using tb::test::Match;
@@ -303,6 +305,87 @@ TEST_F(DBLifecycleTest, SelectDatabaseFileKeepsTheInitialFileWhenCancelled)
     cancelled = false;
     EXPECT_EQ(SelectDatabaseFile(strDBFile, cancelled), folder.File(QStringLiteral("Other.mdb")));
     EXPECT_FALSE(cancelled);
+}
+
+} // namespace
+
+namespace {
+
+// Another workstation's lock on the database file that goes once the program's clock has run on
+// for `heldMs` (the busy waits and the retry rule's waits advance it).
+class LockClock : public sys::FakeClock {
+public:
+    using FakeClock::FakeClock;
+    std::function<void()> release;
+    int64_t releaseAt = 0;
+    void SleepMs(int ms) override
+    {
+        FakeClock::SleepMs(ms);
+        if (release && MonotonicMs() >= releaseAt) std::exchange(release, nullptr)();
+    }
+};
+
+// A start while another workstation writes: the open and the version check wait the lock out as
+// the retry rule waits out any lock (ten tries, two seconds apart); a lock that outlasts them is
+// told as the other workstation's lock, and nothing of the database is changed.
+TEST_F(DBLifecycleTest, AStartWaitsOutAnotherWorkstationsLock)
+{
+    MakeCurrentDatabase();
+    const struct {
+        const char *name;
+        const char *lock;          // what the other workstation holds
+        const char *before;        // what the database holds first
+        int heldMs;
+        bool opens;
+    } cases[] = {
+        {"writing for 4 s", "BEGIN EXCLUSIVE", "", 4000, true},
+        {"writing for 30 s", "BEGIN EXCLUSIVE", "", 30000, false},
+        // Reads pass beside a reserved lock: the open goes through and the version check, which
+        // must write the missing version row, meets the lock.
+        {"version check for 30 s", "BEGIN IMMEDIATE", "DELETE FROM Ze18Version;", 30000, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseDB();
+        ResetLifecycleState();
+        ResetDBErrorHandler();
+        test::RawSql(strDBFile, QString::fromLatin1(c.before) + QStringLiteral("SELECT 1;"));
+        const QByteArray before = FileBytes(strDBFile);
+        LockClock lockClock{Start()};
+        sys::SetClock(&lockClock);
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(strDBFile.toUtf8().constData(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, c.lock, nullptr, nullptr, nullptr), SQLITE_OK);
+        lockClock.releaseAt = c.heldMs;
+        lockClock.release = [other] { sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr); };
+        if (!c.opens)
+            prompts.ExpectMsgBox(QStringLiteral("Database Locked"),
+                                 QStringLiteral("Unable to open the database.  Another workstation is writing to the database file ") +
+                                     strDBFile + QStringLiteral(" and still holds its lock after 20 seconds."),
+                                 vb::vbOK, Match::Contains);
+        const bool opened = OpenDB(true);
+        prompts.Verify();
+        const int64_t waited = lockClock.MonotonicMs();
+        lockClock.release = nullptr;
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(blnDBOpen, c.opens);
+        EXPECT_EQ(terminated, 0);
+        EXPECT_FALSE(Logged(QStringLiteral("may be corrupted")));
+        if (c.opens) {
+            EXPECT_GE(waited, c.heldMs);
+            EXPECT_LT(waited, c.heldMs + 4000) << "opened once the lock went";
+        } else {
+            EXPECT_GE(waited, 20000);
+            EXPECT_LT(waited, 30000) << "gave up after the rule's tries";
+            EXPECT_FALSE(Logged(QStringLiteral("needs to be updated")));
+            CloseDB();
+            EXPECT_EQ(FileBytes(strDBFile), before) << "nothing changed";
+            EXPECT_TRUE(BackupFolderFiles().isEmpty()) << "no update began";
+        }
+        sys::SetClock(&clock);
+    }
 }
 
 } // namespace

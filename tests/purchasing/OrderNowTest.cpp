@@ -5,6 +5,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/dao/Recordset.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/frmPOMaintenance.h"
 #include "report_layouts/arPurchaseOrderStd.h"

@@ -380,6 +380,7 @@ void ROEditorBase::ClearWindow()
 
 void ROEditorBase::PopulateWindow(dao::Recordset &rs, bool reopen)
 {
+    shownAt_ = sys::Now();
     Attempt(
         [&] {
             const int32_t bill = reopen ? 0 : static_cast<int32_t>(Number(rs.Value(QStringLiteral("BillID"))));

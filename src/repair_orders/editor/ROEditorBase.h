@@ -13,6 +13,7 @@
 #include "winbase/CallBacks.h"
 #include "winbase/ModMainForms.h"
 #include "winbase/ScanBox.h"
+#include <QDateTime>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -155,6 +156,16 @@ private:
     // follow only when it ran through.
     void WriteHeader(bool convert2openRO);
     void ReportSaveFailure(const QString &description, bool DoSound);
+    // Another workstation may print (close) or delete the bill while this window shows it. Every
+    // write to the bill's header or lines checks, inside its own transaction, that the bill is
+    // still the open one: its header under the shown bill number, status Open or Quote. Raises on
+    // a database failure. Only Edit mode has a stored bill to check.
+    bool ShownBillStillOpen();
+    // Runs `write` in one transaction after that check. False when the bill was no longer open:
+    // nothing was written, the user has been told and the window shows the bill as it now stands.
+    bool WriteToOpenBill(const QString &routine, const std::function<void()> &write);
+    // The message that the bill was printed or deleted elsewhere, then the reload.
+    void BillClosedElsewhere();
     // The CCC export of a printed bill; a failure is told and the bill stays printed.
     void ExportPrintedBill(int32_t bill);
     // After a print or Exit: relock the cabinet, end a one-task run, close the window.
@@ -198,6 +209,10 @@ private:
     std::deque<QString> pendingScans_;
     bool lastScanResult_ = false;
     bool inFocusMove_ = false;   // a LostFocus handler of the window's other boxes runs
+    // When the shown bill was read: a bill printed elsewhere since then is the one to show.
+    QDateTime shownAt_;
+    // Grows each time a bill closed elsewhere was reloaded: a caller with a second step stops.
+    int billReloads_ = 0;
     ScanBoxWiring scanWiring_;
 };
 

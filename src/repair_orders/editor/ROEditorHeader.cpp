@@ -107,8 +107,17 @@ bool ROEditorBase::SaveItem(bool DoSound, bool convert2openRO)
                    vb::vbInformation, QStringLiteral("Save Prohibited"));
         return false;
     }
-    const bool ok = Attempt([&] { WriteHeader(convert2openRO); },
-                            [&](const QString &description) { ReportSaveFailure(description, DoSound); });
+    bool closedElsewhere = false;
+    const bool ok = Attempt(
+        [&] {
+            // A stored bill is written only while it is still the open one.
+            if (lngWindowMode == modeEdit)
+                closedElsewhere = !WriteToOpenBill(QStringLiteral("SaveItem"), [&] { WriteHeader(convert2openRO); });
+            else
+                WriteHeader(convert2openRO);
+        },
+        [&](const QString &description) { ReportSaveFailure(description, DoSound); });
+    if (closedElsewhere) return false;
     if (ok) SetWindowMode(modeEdit);
     return ok;
 }

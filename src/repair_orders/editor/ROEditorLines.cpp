@@ -48,6 +48,7 @@ bool ROEditorBase::AddProduct(const QString &ItemIDIn, const QString &barcodeIn,
     // Kept in the repair order's words in both editors.
     const QString failure = QStringLiteral("Unable to add product to the repair order - ");
     bool added = false;
+    bool closedElsewhere = false;
     Attempt(
         [&] {
             dao::Recordset product = FindScannedProduct(ItemID, barcode);
@@ -73,12 +74,21 @@ bool ROEditorBase::AddProduct(const QString &ItemIDIn, const QString &barcodeIn,
             bool merged = false;
             {
                 Transaction t(QStringLiteral("AddProduct"));
-                if (!Attempt([&] { WriteHeader(false); },
+                bool open = true;
+                if (!Attempt([&] {
+                        open = ShownBillStillOpen();
+                        if (open) WriteHeader(false);
+                    },
                              [&](const QString &description) { ReportSaveFailure(description, DoSound); })) {
                     t.Rollback();
                     lngHeadersAdded = addedBefore;
                     lngHeadersEdited = editedBefore;
                     strROID = roBefore;
+                    return;
+                }
+                if (!open) {
+                    t.Rollback();
+                    closedElsewhere = true;
                     return;
                 }
                 const bool ok = Attempt(
@@ -147,6 +157,8 @@ bool ROEditorBase::AddProduct(const QString &ItemIDIn, const QString &barcodeIn,
             CalculateTotals();
         },
         [&](const QString &description) { ReportError(failure + description, QStringLiteral("Error")); });
+    // Told once the transaction has ended: no box waits inside it.
+    if (closedElsewhere) BillClosedElsewhere();
     return added;
 }
 
@@ -221,9 +233,13 @@ void ROEditorBase::DeleteProduct()
     Hourglass busy;
     Attempt(
         [&] {
-            const int removed = RetryDB(QStringLiteral("DeleteProduct"), [&] {
-                return dbMain.Execute(QStringLiteral("DELETE FROM Ze18RODetail WHERE RODetailID = ?"), {DetailKey(id)});
-            });
+            int removed = 0;
+            if (!WriteToOpenBill(QStringLiteral("DeleteProduct"), [&] {
+                    removed = RetryDB(QStringLiteral("DeleteProduct"), [&] {
+                        return dbMain.Execute(QStringLiteral("DELETE FROM Ze18RODetail WHERE RODetailID = ?"), {DetailKey(id)});
+                    });
+                }))
+                return;
             if (removed == 0) {
                 ReportError(QStringLiteral("Unable to delete the requested product from ") + settings_.objectWord +
                                 QStringLiteral(" Detail ID: ") + id + QStringLiteral(" - Row not found"),
@@ -264,6 +280,9 @@ void ROEditorBase::ApplyQty(const std::function<vb::Variant(const vb::Variant &s
     if (id.isEmpty()) return;
     Attempt(
         [&] {
+            bool reload = false;
+            // The grid reloads after the commit: it lets events run, which no transaction may.
+            if (WriteToOpenBill(QStringLiteral("UpdateQty"), [&] {
             const vb::Variant stored = RetryDB(QStringLiteral("UpdateQty"), [&] {
                 return GetDBField(QStringLiteral("Ze18RODetail"), QStringLiteral("RODetailID = ?"), QStringLiteral("RODetailID"),
                                   {DetailKey(id)});
@@ -303,7 +322,9 @@ void ROEditorBase::ApplyQty(const std::function<vb::Variant(const vb::Variant &s
                                                          qty.ToDouble(), vb::MoneyOfText(grdData->TextMatrix(row, colList), 4))));
                 ColourOnHand(row);
             }
-            if (ReloadsGridAfterQtyChange()) RefreshGrid(QString());
+            reload = ReloadsGridAfterQtyChange();
+        }) && reload)
+                RefreshGrid(QString());
         },
         [&](const QString &description) {
             ReportError(QStringLiteral("Error updating the quantity of the requested product on ") + settings_.objectWord +
@@ -330,10 +351,15 @@ void ROEditorBase::UpdateUseLocation(const QString &NewUseLocationID)
     }
     Attempt(
         [&] {
-            const int changed = RetryDB(QStringLiteral("UpdateUseLocation"), [&] {
-                return dbMain.Execute(QStringLiteral("UPDATE Ze18RODetail SET UseLocationID = ?, DateUpdated = ? WHERE RODetailID = ?"),
-                                      {NewUseLocationID, sys::Now(), DetailKey(id)});
-            });
+            int changed = 0;
+            if (!WriteToOpenBill(QStringLiteral("UpdateUseLocation"), [&] {
+                    changed = RetryDB(QStringLiteral("UpdateUseLocation"), [&] {
+                        return dbMain.Execute(
+                            QStringLiteral("UPDATE Ze18RODetail SET UseLocationID = ?, DateUpdated = ? WHERE RODetailID = ?"),
+                            {NewUseLocationID, sys::Now(), DetailKey(id)});
+                    });
+                }))
+                return;
             if (changed == 0) {
                 ReportError(QStringLiteral("Unable to update useage location for requested product on ") + settings_.objectWord +
                                 QStringLiteral(" Detail ID: ") + id + QStringLiteral(" - Row not found"),
@@ -394,8 +420,10 @@ void ROEditorBase::EditRODetail()
             if (dialog->OKPressed) {
                 const float qty = dialog->Qty;
                 const QString location = dialog->UseLocationID;
+                const int reloads = billReloads_;
                 RequestQty(0, qty);
-                if (qty > 0) UpdateUseLocation(location);
+                // A bill closed elsewhere has been reloaded: its lines are no longer this window's.
+                if (qty > 0 && billReloads_ == reloads) UpdateUseLocation(location);
             }
         },
         [&](const QString &description) {
