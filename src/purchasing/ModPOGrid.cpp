@@ -155,6 +155,19 @@ bool EntryFits(const std::function<void()> &work)
     return false;
 }
 
+void ValidateOrderQtyEdit(FlexGrid *grid, int row, int unitSizeCol, int unitCostCol, bool &cancel)
+{
+    float qty = 0;
+    if (!EntryFits([&] {
+            qty = TypedQuantity(grid->EditText());
+            POLineCost(qty, CellNumber(grid, row, unitSizeCol), CellMoney(grid, row, unitCostCol));
+        })) {
+        cancel = true;
+        return;
+    }
+    grid->SetEditText(qty > 0 ? vb::SingleToString(qty) : QStringLiteral("0"));
+}
+
 void DisplayProductDetail(forms::Form *window, FlexGrid *grid)
 {
     const int row = grid->Row();

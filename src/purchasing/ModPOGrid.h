@@ -58,6 +58,11 @@ float TypedQuantity(const QString &text);
 // what its column holds (vb::Error 6) is told with "Overflow" and false is returned: the caller
 // refuses the entry, so nothing is shown, totalled or saved with it.
 bool EntryFits(const std::function<void()> &work);
+// The order quantity a user finishes typing into a line of the editor or of automatic ordering:
+// stored as a plain number (nothing, letters and amounts not above 0 become 0, anything else is
+// rounded to hundredths); a quantity beyond what the line can hold, or whose line cost would be, is
+// refused (Cancel set) and the line keeps its quantity.
+void ValidateOrderQtyEdit(grid::FlexGrid *grid, int row, int unitSizeCol, int unitCostCol, bool &cancel);
 
 // "P&roduct Detail": the product editor read-only on the highlighted line's product, or "Select
 // Row" when no line with a product ID is highlighted. An editor that is open in Edit or Add mode

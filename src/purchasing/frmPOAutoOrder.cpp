@@ -432,16 +432,7 @@ void frmPOAutoOrder::FilterBlankVendor()
 void frmPOAutoOrder::grdData_ValidateEdit(int Row, int Col, bool &Cancel)
 {
     if (Col != colQty) return;
-    // A quantity (or the line's cost with it) beyond what its column holds is refused here.
-    float qty = 0;
-    if (!EntryFits([&] {
-            qty = TypedQuantity(grdData->EditText());
-            POLineCost(qty, CellNumber(grdData, Row, colUnitSize), CellMoney(grdData, Row, colUnitCost));
-        })) {
-        Cancel = true;
-        return;
-    }
-    grdData->SetEditText(qty > 0 ? vb::SingleToString(qty) : QStringLiteral("0"));
+    ValidateOrderQtyEdit(grdData, Row, colUnitSize, colUnitCost, Cancel);
 }
 
 void frmPOAutoOrder::grdData_CellButtonClick(int Row, int Col)

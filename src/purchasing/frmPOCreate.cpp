@@ -253,15 +253,7 @@ void frmPOCreate::CalculateTotals()
 void frmPOCreate::grdData_ValidateEdit(int Row, int Col, bool &Cancel)
 {
     if (Col != colQty) return;
-    float qty = 0;
-    if (!EntryFits([&] {
-            qty = TypedQuantity(grdData->EditText());
-            POLineCost(qty, CellNumber(grdData, Row, colUnitSize), CellMoney(grdData, Row, colUnitCost));
-        })) {
-        Cancel = true;
-        return;
-    }
-    grdData->SetEditText(qty > 0 ? vb::SingleToString(qty) : QStringLiteral("0"));
+    ValidateOrderQtyEdit(grdData, Row, colUnitSize, colUnitCost, Cancel);
 }
 
 void frmPOCreate::grdData_AfterEdit(int Row, int Col)

@@ -11,6 +11,7 @@
 #include "support/TestDatabase.h"
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include "support/LockClock.h"
 #include <functional>
 #include <utility>
 
@@ -210,18 +211,7 @@ TEST_F(ConduitDBTest, LedgerRoutinesLogAndRetryAsTheConduit)
 
 namespace {
 
-// Another workstation's write lock that goes once the conduit's clock has run on for `heldMs`.
-class LockClock : public sys::FakeClock {
-public:
-    using FakeClock::FakeClock;
-    std::function<void()> release;
-    int64_t releaseAt = 0;
-    void SleepMs(int ms) override
-    {
-        FakeClock::SleepMs(ms);
-        if (release && MonotonicMs() >= releaseAt) std::exchange(release, nullptr)();
-    }
-};
+using test::LockClock;
 
 // The sync's open meets another workstation writing: the lock is waited out within the retry
 // rule's twenty seconds; one held longer is told as the lock it is, never as a damaged file.

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include "support/LockClock.h"
 #include <functional>
 #include <utility>
 
@@ -311,19 +312,7 @@ TEST_F(DBLifecycleTest, SelectDatabaseFileKeepsTheInitialFileWhenCancelled)
 
 namespace {
 
-// Another workstation's lock on the database file that goes once the program's clock has run on
-// for `heldMs` (the busy waits and the retry rule's waits advance it).
-class LockClock : public sys::FakeClock {
-public:
-    using FakeClock::FakeClock;
-    std::function<void()> release;
-    int64_t releaseAt = 0;
-    void SleepMs(int ms) override
-    {
-        FakeClock::SleepMs(ms);
-        if (release && MonotonicMs() >= releaseAt) std::exchange(release, nullptr)();
-    }
-};
+using test::LockClock;
 
 // A start while another workstation writes: the open and the version check wait the lock out as
 // the retry rule waits out any lock (ten tries, two seconds apart); a lock that outlasts them is
