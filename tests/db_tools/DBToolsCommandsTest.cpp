@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace tb::test {
 namespace {
@@ -140,11 +141,17 @@ TEST_F(DBToolsCommandsTest, RecoverTakesTheReadableTablesOfATruncatedDatabase)
     const QByteArray damaged = FileBytes(strDBFile);
 
     prompts.ExpectMsgBox(QStringLiteral("Recover?"), QStringLiteral("attempt to recover"), vb::vbYes, Match::Contains)
-        .ExpectMsgBox(QStringLiteral("Accept Recovery?"), QStringLiteral(" errors.  Do you want to accept the recovered data?"),
+        .ExpectMsgBox(QStringLiteral("Accept Recovery?"), QStringLiteral("Do you want to accept the recovered data?"),
                       vb::vbYes, Match::Contains)
         .ExpectMsgBox(QStringLiteral("Finished"), QStringLiteral("Your database has been recovered"), vb::vbOK, Match::Contains);
     mnuRecoverDB_Click();
     prompts.Verify();
+    // The question weighs each readable table's rows against what the damaged file holds.
+    const auto asked = std::find_if(prompts.History().begin(), prompts.History().end(),
+                                    [](const auto &a) { return a.title == QStringLiteral("Accept Recovery?"); });
+    ASSERT_NE(asked, prompts.History().end());
+    EXPECT_TRUE(asked->text.contains(QStringLiteral("Ze18Technician: 2 of 2"))) << asked->text.toStdString();
+    EXPECT_TRUE(asked->text.contains(QStringLiteral("Ze18Product: 1 of 1"))) << asked->text.toStdString();
     EXPECT_TRUE(blnDBOpen);
     CloseDB();
     EXPECT_EQ(Value(strDBFile, QStringLiteral("SELECT COUNT(*) FROM Ze18Technician")).ToLong(), 2);

@@ -4,6 +4,7 @@
 #include "LauncherFixture.h"
 
 #include "core/zModINI.h"
+#include "core/zModLog.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/VbError.h"
 #include "repair_orders/SerialPort.h"
@@ -145,7 +146,9 @@ TEST_F(CabinetTest, CloseBeforeAnySetUpUsesTheCabinetLine)
 }
 
 // A missing or unplugged device: the same six pauses, one warning naming the port and its
-// device, no message box, the timer handled as usual.
+// device, no message box, the timer handled as usual. The log writes a warning that comes again
+// within a minute only as a count, so each call here comes a minute after the one before, as an
+// open and its close do at the counter.
 TEST_F(CabinetTest, MissingDeviceKeepsThePausesAndWarnsOnce)
 {
     Map(5, Missing(5));
@@ -157,12 +160,15 @@ TEST_F(CabinetTest, MissingDeviceKeepsThePausesAndWarnsOnce)
     } cases[] = {{"OpenCabinetLocks", OpenCabinetLocks, true}, {"CloseCabinetLocks", CloseCabinetLocks, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.call);
+        clock.Advance(61000);
         clock.pauses.clear();
         log->Warnings.clear();
+        const int32_t counted = lngWarningCount;
         c.run();
         ASSERT_EQ(clock.pauses.size(), 6u);
         for (const auto &p : clock.pauses)
             EXPECT_EQ(p.ms, 200);
+        EXPECT_EQ(lngWarningCount, counted + 1);
         ASSERT_EQ(log->Warnings.size(), 1);
         EXPECT_TRUE(log->Warnings[0].contains("COM5 (" + Missing(5) + ")")) << log->Warnings[0].toStdString();
         EXPECT_EQ(menu->LockTimer->Enabled(), c.timerOn);

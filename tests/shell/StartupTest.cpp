@@ -192,13 +192,22 @@ TEST_F(StartupTest, UnopenableDatabaseStillShowsTheWindowsAndNoTask)
     folder.Write(QStringLiteral("tallybay.ini"), "[EULA]\r\nAgree=1\r\n[Files]\r\nDatabaseFile=" +
                                                       folder.File(QStringLiteral("TalBay.mdb")).toLocal8Bit() + "\r\n");
     folder.Write(QStringLiteral("TalBay.mdb"), "this is not a database");
-    prompts.ExpectMsgBox(QStringLiteral("DB Backup Failed"), QStringLiteral("Database backup failed"), vb::vbOK, Match::Contains)
-        .ExpectMsgBox(QStringLiteral("Database Error"), QStringLiteral("Unable to open the database."), vb::vbOK, Match::Contains);
+    // The start's backup keeps the unreadable file's bytes; the one box sends the user to Recover.
+    prompts.ExpectMsgBox(QStringLiteral("Database Error"), QStringLiteral("Unable to open the database."), vb::vbOK, Match::Contains);
     SetCommandLine(QStringLiteral("/ROMAINT"));
     SubMain();
+    prompts.Verify();
+    ASSERT_FALSE(prompts.History().empty());
+    EXPECT_TRUE(prompts.History().back().text.contains(QStringLiteral("Tools -> Recover Database")))
+        << prompts.History().back().text.toStdString();
     EXPECT_FALSE(blnDBOpen);
     EXPECT_TRUE(Forms::Instance<frmMain>()->isVisible());
     EXPECT_FALSE(Log().contains(QStringLiteral("Initial window")));
+    const QStringList backups =
+        QDir(folder.File(QStringLiteral("Backups"))).entryList({QStringLiteral("*.mdb_backup")}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1) << backups.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(folder.Read(QStringLiteral("Backups/") + backups[0]), QByteArray("this is not a database"));
+    EXPECT_TRUE(Log().contains(QStringLiteral("its bytes were copied as they are")));
 }
 
 TEST_F(StartupTest, ProductsFileIsBackedUpBeforeItLeavesTheProgramFolder)
