@@ -198,8 +198,12 @@ TEST_F(CCCListTest, AFailingStepIsLoggedAndTheNextRuns)
                          Match::Contains);
     PrintActiveCCCROList();
     EXPECT_EQ(GetDBField("Ze18ROHeader", "ROID = ?", "CarModel", {"A10"}).ToString(), "Focus");
+    // Both emptyings and the run fail with one text: the log writes it once and counts the two
+    // repeats (written out when the held repeats are let go).
+    FlushRepeatedLogLines();
     const QStringList errors = LogRecorder::Messages(log->Errors).filter(QRegularExpression("^Error in PrintActiveCCCROList - "));
-    EXPECT_EQ(errors.size(), 3) << "both emptyings and the run: " << log->Errors.join('\n').toStdString();
+    ASSERT_EQ(errors.size(), 2) << "both emptyings and the run: " << log->Errors.join('\n').toStdString();
+    EXPECT_EQ(errors[1], errors[0] + QStringLiteral(" (repeated 2 more times)"));
     EXPECT_EQ(database.Folder().Read(QStringLiteral("ccc.mdb")), "not a database");
 }
 

@@ -5,6 +5,7 @@
 #include "ROEditFixture.h"
 
 #include "core/ModDB.h"
+#include "core/zModLog.h"
 #include "ledger/ModCloseOpen.h"
 #include "repair_orders/editor/frmROProductQty.h"
 #include "support/OtherProcess.h"
@@ -137,6 +138,9 @@ TEST_F(ClosedElsewhereTest, EveryWriteToABillClosedElsewhereIsRefusedAndTheBillR
                 EXPECT_EQ(GridLines(), QStringList());
             }
             editor->Unload();
+            // The log counts a warning that comes again within a minute instead of writing it:
+            // each case must write its own line, so the last case's line is let go here.
+            FlushRepeatedLogLines();
             log->Warnings.clear();
         }
     }

@@ -265,16 +265,19 @@ TEST_F(EditorTest, ConvertKeepsARefusedQuoteOpenAndTurnsAValidOneIntoARepairOrde
     EXPECT_FALSE(editor->IsLoaded());
     EXPECT_EQ(GetDBField("Ze18ROHeader", "ROID = ?", "Status", {"Q1"}).ToInteger(), 0);
 
-    // A quote removed meanwhile: the failed save is told and the window stays as it was.
+    // A quote removed meanwhile (by another workstation): nothing is written, the user is told,
+    // and the window stays open on the quote as it now stands, which is none.
     AddHeader("Q2", 0, 1);
     Open(QStringLiteral("Q2"));
     editor->txtVIN->SetText(QStringLiteral("1HGCM82633A004352"));
     database.Db().Execute(QStringLiteral("DELETE FROM Ze18ROHeader WHERE ROID = 'Q2'"));
-    prompts.ExpectMsgBox("Error", "Unable to save Repair Order Q2", vb::vbOK, Match::Contains);
+    prompts.ExpectMsgBox("Repair Order Deleted", "Unable to change Repair Order Q2 - another workstation has deleted it.",
+                         vb::vbOK, Match::Contains);
     editor->cmdConvertToRO->Press();
     prompts.Verify();
     EXPECT_TRUE(editor->IsLoaded());
-    EXPECT_EQ(editor->txtVIN->Text(), "1HGCM82633A004352");
+    EXPECT_EQ(editor->WindowMode(), ROEditorBase::modeAdd);
+    EXPECT_TRUE(GetDBField("Ze18ROHeader", "ROID = ?", "Status", {"Q2"}).IsEmpty()) << "no quote or order written";
 }
 
 } // namespace

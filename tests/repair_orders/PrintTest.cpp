@@ -83,12 +83,16 @@ TEST_F(PrintTest, AVanishedHeaderIsToldAndNothingPrints)
 {
     ThreeScans(false);
     database.Db().Execute(QStringLiteral("DELETE FROM Ze18ROHeader WHERE ROID = 'A100'"));
-    // Save finds no row to update either: its message comes first and the print stops there.
-    prompts.ExpectMsgBox("Error", "Unable to save Repair Order A100", vb::vbOK, Match::Contains);
+    // The header save before the print finds the bill gone: that is told first, nothing is written,
+    // the print stops there and the window shows the bill as it now stands.
+    prompts.ExpectMsgBox("Repair Order Deleted", "Unable to change Repair Order A100 - another workstation has deleted it.",
+                         vb::vbOK, Match::Contains);
     editor->cmdPrint->ClickByUser();
     prompts.Verify();
     EXPECT_EQ(printer.calls, QStringList());
     EXPECT_TRUE(editor->IsLoaded());
+    EXPECT_EQ(editor->WindowMode(), ROEditorBase::modeAdd);
+    EXPECT_TRUE(GetDBField("Ze18ROHeader", "ROID = ?", "Status", {"A100"}).IsEmpty()) << "no header written back";
     EXPECT_EQ(StoredLines("A100"), QStringList({"P1@ x 2", "P2@ x 1"}));
 
     // A printed bill in Display mode saves nothing; its close finds no header.

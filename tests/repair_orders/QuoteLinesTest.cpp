@@ -3,6 +3,7 @@
 // press its Exit button.
 #include "QuoteFixture.h"
 
+#include "core/zModLog.h"
 #include "dialogs/frmSelectItem.h"
 #include "platform/vb/VbStrings.h"
 #include "repair_orders/editor/frmROProductQty.h"
@@ -78,6 +79,9 @@ TEST_F(QuoteLinesTest, QuantitiesFromCodesAndButtonsAreCurrencyValuesBelowOneTho
             EXPECT_TRUE(log->Errors.last().contains(kCapMessage));
         }
         quote->Unload();
+        // The log counts an error that comes again within a minute instead of writing it: each
+        // refused case must write its own line, so the last case's line is let go here.
+        FlushRepeatedLogLines();
     }
 }
 

@@ -146,7 +146,8 @@ void ROEditorBase::cmdConvertToRO_Click()
     blnConverting = true;
     const bool saved = SaveItem(false, true);
     blnConverting = false;
-    // A save that failed has told why; the window stays with the quote as the user left it.
+    // A save that failed has told why; the window stays with the quote as the user left it, or,
+    // when another workstation printed or deleted it, as it now stands.
     if (!saved) return;
     if (blnCmdShutdown) Services().Terminate();
     else Unload();
