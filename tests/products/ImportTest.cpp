@@ -167,7 +167,7 @@ TEST_F(ImportTest, CellsAreTidiedAndNumbersRounded)
         w->Unload();
     }
     // A number cell that is not a number skips its line rather than booking 0.
-    // So does a number its column cannot hold.
+    // So does a number its column cannot hold. The file's other line is still taken.
     for (const auto &[col, cell, why] : {std::tuple{C::colCost, "$5", "Cost is not a number"},
                                          {C::colListPrice, "abc", "List Price is not a number"},
                                          {C::colOnHandQty, "1 250", "On Hand Qty is not a number"},
@@ -177,8 +177,9 @@ TEST_F(ImportTest, CellsAreTidiedAndNumbersRounded)
                                          {C::colMinimumQty, "-100000000000000000000", "Minimum Qty is out of range"}}) {
         log->History.clear();
         prompts.ExpectMsgBox("Lines Skipped", "Note: 1 product(s) were skipped", vb::vbOK, Match::Contains);
-        frmProductImport *w = Preview({Line({{0, "A1"}, {col, cell}})});
-        EXPECT_EQ(w->grdData->Rows(), 1);
+        frmProductImport *w = Preview({Line({{0, "A1"}, {col, cell}}), Line({{0, "A2"}})});
+        EXPECT_EQ(w->grdData->Rows(), 2);
+        EXPECT_EQ(w->grdData->TextMatrix(1, C::colProductID), "A2");
         EXPECT_TRUE(History().contains("Product Import file line 1 was skipped (" + QString(why) +
                                        "): " + QString::fromLatin1(Line({{0, "A1"}, {col, cell}}))))
             << why;
@@ -214,6 +215,9 @@ TEST_F(ImportTest, AFileWithNoProductToImportIsRefusedAtThePreview)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         log->Errors.clear();
+        // Each file a minute after the last: the same refusal within the minute would only be
+        // counted as a repeat, not written again.
+        clock.Advance(60000);
         frmProductImport *w = Preview({Line({{0, "1"}, {2, "B1"}})});
         ASSERT_TRUE(w->cmdAccept->Enabled());
         for (const QString &b : c.boxes) prompts.ExpectMsgBox(b.section('|', 0, 0), b.section('|', 1), vb::vbOK, Match::Contains);

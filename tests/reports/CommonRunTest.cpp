@@ -249,19 +249,23 @@ TEST_F(CommonRunTest, ThePreviewStaysForPagingAndPrintingAndItsCloseBoxEndsIt)
 // instead, the preview stays open, and Close still ends it.
 TEST_F(CommonRunTest, ThePreviewsPrintToolWithoutAPrinterTellsItWritesTheFilesAndGoesOn)
 {
+    // Each print a minute after the last (the same failure within the minute would only be counted
+    // as a repeat), so each case's files carry its own time.
     const struct {
         const char *name;
         OutputGroup group;
         bool logOnly;
         const char *prefix;
+        QString stamp;
     } cases[] = {
-        {"listing report", OutputGroup::ListingReport, false, "Test_Listing_"},
-        {"count document", OutputGroup::CountReturnDocument, false, "Physical_Inv_"},
-        {"active list", OutputGroup::CountReturnDocument, true, "Active RO List_"},
+        {"listing report", OutputGroup::ListingReport, false, "Test_Listing_", "20240315143105"},
+        {"count document", OutputGroup::CountReturnDocument, false, "Physical_Inv_", "20240315143205"},
+        {"active list", OutputGroup::CountReturnDocument, true, "Active RO List_", "20240315143305"},
     };
     reporting::SetPrinterStandIn([](const reporting::PrinterSettings &) { return QString(); });
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        clock.Advance(60000);
         QDir(strReportPDFPath).removeRecursively();
         QDir(strReportJPGPath).removeRecursively();
         ReportJob job = Job(QString());
@@ -277,13 +281,13 @@ TEST_F(CommonRunTest, ThePreviewsPrintToolWithoutAPrinterTellsItWritesTheFilesAn
             prompts.Verify();
             EXPECT_TRUE(p->IsShownModal());
             EXPECT_TRUE(p->Printed());
-            EXPECT_TRUE(QFile::exists(strReportPDFPath + "/" + c.prefix + stamp + ".pdf"));
-            EXPECT_TRUE(QFile::exists(strReportJPGPath + "/" + c.prefix + stamp + ".jpg"));
+            EXPECT_TRUE(QFile::exists(strReportPDFPath + "/" + c.prefix + c.stamp + ".pdf"));
+            EXPECT_TRUE(QFile::exists(strReportJPGPath + "/" + c.prefix + c.stamp + ".jpg"));
             // The log (and the status bar) say where the pages went instead.
             EXPECT_EQ(LogMessages()
                           .filter("PrintTestListing - not printed; written to " +
-                                  QDir::toNativeSeparators(strReportPDFPath + "/" + c.prefix + stamp + ".pdf") + " and " +
-                                  QDir::toNativeSeparators(strReportJPGPath + "/" + c.prefix + stamp + ".jpg"))
+                                  QDir::toNativeSeparators(strReportPDFPath + "/" + c.prefix + c.stamp + ".pdf") + " and " +
+                                  QDir::toNativeSeparators(strReportJPGPath + "/" + c.prefix + c.stamp + ".jpg"))
                           .size(),
                       1)
                 << LogMessages().join("\n").toStdString();

@@ -71,7 +71,7 @@ TEST_F(PurchasesTest, OneLinePerProductWithSummedUnitCostsAndRoundedLines)
                     .startsWith("ProductID,ProductName,VendorID,ClassName,QtyOrdered,ProductCost,ProductList\r\n"));
 }
 
-TEST_F(PurchasesTest, DetailByOrderRoundsEachLineAtSinglePrecision)
+TEST_F(PurchasesTest, DetailByOrderRoundsEachExactLineHalfUp)
 {
     Order("PO-8", 10, "2024-01-10 08:00:00");
     AddPOLine("PO-8", "2", 3, 0.335);
@@ -84,16 +84,16 @@ TEST_F(PurchasesTest, DetailByOrderRoundsEachLineAtSinglePrecision)
     ASSERT_TRUE(PrintPODetail(kJanuary, kJanuaryEnd, 0, 0));
     const QString text = Pdf("PO_Detail_");
     const QStringList lines = TextLines(text);
-    // PO-10's own lines against the test's sums; PO-8's by hand, since 3 x 0.335 held as a single
-    // lies just below 1.005.
+    // PO-10's own lines against the test's sums; PO-8's by hand: 3 x 0.335 is 1.005 exactly and
+    // its half cent rounds up, to 1.01.
     QStringList expected{"Purchase Detail", "Date Range: 1/1/2024 - 1/31/2024"};
     expected << SqlLines("SELECT d.ProductID || ' ' || d.ProductName || ' ' || IFNULL(p.VendorID, '') || ' ' || printf('%.2f', "
                          "d.QtyOrdered) || ' ' || printf('%.2f', ROUND(d.QtyOrdered * d.ProductCost, 2)) || ' 0.00'" +
                          from + " AND h.POID = 'PO-10' ORDER BY ProductIDSortValue(d.ProductID), d.ProductID");
     expected << SqlLines("SELECT 'PO Totals: PO-10 ' || printf('%.2f', SUM(ROUND(d.QtyOrdered * d.ProductCost, 2))) || "
                          "' 0.00'" + from + " AND h.POID = 'PO-10'");
-    expected << "2 Sanding Disc P320 V1 3.00 1.00 1.50" << "9E2 Epoxy Primer V1 3.00 5.99 9.00"
-             << "100 Body Filler Gal PRIMARY 0.00 0.00 0.00" << "PO Totals: PO-8 6.99 10.50";
+    expected << "2 Sanding Disc P320 V1 3.00 1.01 1.50" << "9E2 Epoxy Primer V1 3.00 5.99 9.00"
+             << "100 Body Filler Gal PRIMARY 0.00 0.00 0.00" << "PO Totals: PO-8 7.00 10.50";
     EXPECT_EQ(MissingInOrder(lines, expected), QString()) << expected.join('\n').toStdString() << "\n---\n" << text.toStdString();
     EXPECT_FALSE(lines.filter(QRegularExpression("^PO ID: PO-10")).isEmpty()) << text.toStdString();
     EXPECT_FALSE(lines.filter(QRegularExpression("^PO ID: PO-8")).isEmpty());
@@ -101,7 +101,7 @@ TEST_F(PurchasesTest, DetailByOrderRoundsEachLineAtSinglePrecision)
     const QString total = SqlLines("SELECT printf('%.2f', SUM(ROUND(d.QtyOrdered * d.ProductCost, 2))) " + from +
                                    " AND h.POID <> 'PO-8'").value(0);
     EXPECT_TRUE(lines.contains(QString("Contains info from both open and closed POs Report Totals: %1 10.50")
-                                   .arg(total.toDouble() + 6.99, 0, 'f', 2)))
+                                   .arg(total.toDouble() + 7.00, 0, 'f', 2)))
         << text.toStdString();
 }
 
