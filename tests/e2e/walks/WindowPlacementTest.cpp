@@ -7,6 +7,8 @@
 // TB_SHOT_DIR set each window is saved as a picture to be looked at.
 #include "Walk.h"
 
+#include "platform/vb/Currency.h"
+
 #include <QElapsedTimer>
 #include <algorithm>
 #include <QFile>
@@ -20,6 +22,7 @@ struct MenuWindow {
     std::vector<const char *> keys;       // what opens it from the main menu
     bool logIn = false;                   // asks the technician first
     bool ownWindow = false;               // a window of its own, over the work area
+    bool asksOnEscape = false;            // its Cancel asks first ("Cancel?"), answered Yes
 };
 
 const std::vector<MenuWindow> &MenuWindows()
@@ -42,7 +45,7 @@ const std::vector<MenuWindow> &MenuWindows()
         {"frmReports", {"Alt+t", "r"}},
         // "Reco&ver Database" has the same access key: Enter opens the first.
         {"frmLog", {"Alt+t", "v", "Return"}},
-        {"frmConfig", {"Alt+t", "o"}, false, true},
+        {"frmConfig", {"Alt+t", "o"}, false, true, true},
         {"frmAbout", {"Alt+h", "a"}, false, true},
     };
     return windows;
@@ -126,6 +129,10 @@ TEST_P(WindowPlacement, MenuWindowsOpenWholeAndCentred)
         // Escape closes it as its Exit button does; should it not, a click on that button goes on
         // with the walk (a list window's own menus stand in for the main window's while it is active).
         X().Key(QStringLiteral("Escape"));
+        if (w.asksOnEscape) {
+            EXPECT_TRUE(WaitForWindow(QStringLiteral("QMessageBox"))) << name.toStdString() << " leaves without asking";
+            X().Key(QStringLiteral("Return"));
+        }
         const bool closed = Poll([&](const ControlMap &c) { return !c.FindWindow(name); }, 3000);
         EXPECT_TRUE(closed) << name.toStdString() << " stays open on Escape";
         if (!closed) {
@@ -154,9 +161,10 @@ protected:
         for (int i = 1; i <= 90; ++i)
             db.Execute(QStringLiteral("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, VendorID, ReorderUnit, "
                                       "ReorderQty, Status, OnHandQty, MinimumQty, Billable, Cost, ListCost, ToPrint) "
-                                      "VALUES (?, ?, ?, 'ACME', 'EA', 1, 0, ?, 2, 1, 2.5, 4, 1)"),
+                                      "VALUES (?, ?, ?, 'ACME', 'EA', 1, 0, ?, 2, ?, ?, ?, ?)"),
                        {QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Product %1").arg(i),
-                        QStringLiteral("BC-%1").arg(i), i <= 3 ? 0 : 5});
+                        QStringLiteral("BC-%1").arg(i), i <= 3 ? 0 : 5, true, vb::Currency::FromDouble(2.5),
+                        vb::Currency::FromDouble(4), true});
         db.Execute(QStringLiteral("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('ACME', 'Acme Supply')"));
         db.Execute(QStringLiteral("INSERT INTO Ze18POHeader (POID, VendorID, PODate, Status, TechID) "
                                   "VALUES ('PO7', 'ACME', '2026-12-01 00:00:00', 10, 'T1')"));
