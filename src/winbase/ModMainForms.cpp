@@ -76,8 +76,10 @@ void CenterInMDI(Form *window)
                 CentreOverWorkArea(window);
             return;
         }
-        const int left = std::max(0, (main->AreaWidth() - window->Width()) / 2);
-        const int top = std::max(0, (main->AreaHeight() - window->Height()) / 2);
+        int areaWidth = 0, areaHeight = 0;
+        main->AreaFor(window, window->Width(), window->Height(), areaWidth, areaHeight);
+        const int left = std::max(0, (areaWidth - window->Width()) / 2);
+        const int top = std::max(0, (areaHeight - window->Height()) / 2);
         window->Move(left, top);
     });
 }

@@ -133,7 +133,8 @@ TEST_F(DropdownTest, ItOpensUnderTheBoxAboveItNearTheBottomAndShortOfTheRightEdg
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         box = Forms::Get<VendorBox>();
-        box->move(c.left, c.top);
+        // Placed by its code, as a window that keeps a saved position is: it opens there.
+        box->Move(c.left * TwipsPerPixel, c.top * TwipsPerPixel);
         frmDropdownDAO *d = Open();
         const QPoint boxTop = box->txtVendorID->mapToGlobal(QPoint(0, 0));
         const int boxTopTwips = boxTop.y() * TwipsPerPixel;

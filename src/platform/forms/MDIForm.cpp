@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tb::forms {
@@ -50,6 +51,31 @@ void MDIForm::AlignTop(QWidget *w) { topBand_->addWidget(w); }
 void MDIForm::AlignBottom(QWidget *w) { bottomBand_->addWidget(w); }
 int MDIForm::AreaWidth() const { return area_ ? ToTwips(area_->viewport()->width()) : 0; }
 int MDIForm::AreaHeight() const { return area_ ? ToTwips(area_->viewport()->height()) : 0; }
+
+void MDIForm::AreaFor(const Form *child, int width, int height, int &areaWidth, int &areaHeight) const
+{
+    areaWidth = areaHeight = 0;
+    if (!area_)
+        return;
+    // The area scrolls to the whole of every child in it: the child's own size and the other
+    // children's places decide which scroll bars show, and a bar taking room may make the area
+    // scroll the other way too.
+    const QSize full = area_->contentsRect().size();
+    QRect others;
+    for (QMdiSubWindow *sw : area_->subWindowList())
+        if (sw->isVisible() && sw->widget() != child)
+            others = others.united(sw->geometry());
+    const int w = ToPixels(width), h = ToPixels(height);
+    const int across = area_->horizontalScrollBar()->sizeHint().height();
+    const int down = area_->verticalScrollBar()->sizeHint().width();
+    const auto wideIn = [&](int room) { return w > room || (!others.isEmpty() && (others.left() < 0 || others.right() >= room)); };
+    const auto tallIn = [&](int room) { return h > room || (!others.isEmpty() && (others.top() < 0 || others.bottom() >= room)); };
+    bool wide = wideIn(full.width()), tall = tallIn(full.height());
+    tall = tall || (wide && tallIn(full.height() - across));
+    wide = wide || (tall && wideIn(full.width() - down));
+    areaWidth = ToTwips(full.width() - (tall ? down : 0));
+    areaHeight = ToTwips(full.height() - (wide ? across : 0));
+}
 
 Form *MDIForm::ActiveMDIChild() const
 {

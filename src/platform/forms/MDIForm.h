@@ -24,6 +24,11 @@ public:
     // The work area's size in twips.
     int AreaWidth() const;
     int AreaHeight() const;
+    // The work area's visible size in twips once `child`, of that outer size (twips), lies in it:
+    // less a scroll bar's breadth for each way the area must scroll to show it or the other
+    // children whole. Unlike the area's present size, it does not hold the scroll bars that the
+    // child's earlier place (or a child gone meanwhile) made the area show.
+    void AreaFor(const Form *child, int width, int height, int &areaWidth, int &areaHeight) const;
 
     // Forms layer: puts a child into the work area (once) and shows its menus while it is active.
     QMdiSubWindow *Attach(Form *child);
