@@ -117,9 +117,9 @@ void PressByAccessKey(QAbstractButton *b)
 
 // Runs the access key `key` on f's own controls (not those of a window inside it, as the children
 // in the main window's work area); false when none of them has it.
-bool RunAccessKey(Form *f, QWidget *frame, QChar key)
+bool RunAccessKey(Form *f, QWidget *root, QChar key)
 {
-    const auto widgets = frame->findChildren<QWidget *>();   // creation order
+    const auto widgets = root->findChildren<QWidget *>();   // creation order
     for (QWidget *w : widgets) {
         if (!Reachable(w) || OwningForm(w) != f)
             continue;
@@ -157,6 +157,23 @@ bool RunAccessKey(Form *f, QWidget *frame, QChar key)
 }
 
 // Opens the entry of the menu bar whose access key is `key`; false when it has none.
+bool OpenMenuByAccessKey(QMenuBar *bar, QChar key);
+
+// An access key (Alt and the letter or digit `key`) of f: its own control with that key, else an
+// entry of its frame's menu bar (the main window's for a child of the work area). False when
+// neither has it.
+bool AccessKey(Form *f, QChar key)
+{
+    if (!f->IsLoaded() || key.isNull())
+        return false;
+    if (RunAccessKey(f, f, key.toUpper()))
+        return true;
+    MDIForm *mdi = Forms::MDIParent();
+    if (mdi && mdi->IsLoaded() && (mdi == f || f->InMDIArea()))
+        return OpenMenuByAccessKey(mdi->MenuBar(), key.toUpper());
+    return OpenMenuByAccessKey(f->MenuBar(), key.toUpper());
+}
+
 bool OpenMenuByAccessKey(QMenuBar *bar, QChar key)
 {
     if (!bar || !bar->isVisible() || !bar->isEnabled())
@@ -380,7 +397,7 @@ private:
             // An access key nobody has still goes through the window's key events (a KeyDown
             // handler may want it) but never types its letter into a text box.
             const QPointer<QWidget> receiver = widget;
-            if (!f->AccessKey(QChar(e->key())) && receiver)
+            if (!AccessKey(f, QChar(e->key())) && receiver)
                 f->HandleKey(receiver, e);
             return true;
         }
@@ -997,18 +1014,6 @@ void Form::SendTab(bool backwards)
             return;
         }
     }
-}
-
-bool Form::AccessKey(QChar key)
-{
-    if (!loaded_ || !frame_ || key.isNull())
-        return false;
-    if (RunAccessKey(this, frame_, key.toUpper()))
-        return true;
-    MDIForm *mdi = Forms::MDIParent();
-    if (mdi && mdi->IsLoaded() && (mdi == this || InMDIArea()))
-        return OpenMenuByAccessKey(mdi->MenuBar(), key.toUpper());
-    return OpenMenuByAccessKey(menuBar_, key.toUpper());
 }
 
 bool Form::HandleKey(QWidget *w, QKeyEvent *e)

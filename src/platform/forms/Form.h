@@ -129,10 +129,6 @@ public:
     // The key pipeline (KeyPreview, Default/Cancel, the control's events) for a key event
     // delivered to w; true when the key was swallowed.
     bool HandleKey(QWidget *w, QKeyEvent *e);
-    // An access key (Alt and the letter or digit `key`) of this window: its own control with that
-    // key, else an entry of its frame's menu bar (the main window's for a child of the work area).
-    // False when neither has it.
-    bool AccessKey(QChar key);
 
 protected:
     void SetMDIChild(bool child) { mdiChild_ = child; }
