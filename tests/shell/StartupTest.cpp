@@ -8,7 +8,9 @@
 #include "core/zModINI.h"
 #include "core/zModProcess.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/Handlers.h"
 #include "platform/system/Processes.h"
+#include "platform/vb/VbError.h"
 #include "shell/ModShellRoutines.h"
 #include "shell/ModStartup.h"
 #include "platform/forms/RichTextBox.h"
@@ -53,6 +55,18 @@ TEST_F(StartupTest, FirstStartCreatesItsFilesAndTerminateEndsInOrder)
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(blnDBOpen);
     EXPECT_TRUE(Ini().contains(QStringLiteral("RunState=0")));
+}
+
+// A handler's failure that only the forms layer caught is an error line of the log file, written
+// before its box.
+TEST_F(StartupTest, AnInternalErrorOfAHandlerIsWrittenToTheLogFile)
+{
+    AgreeEULA();
+    ASSERT_TRUE(SubMain());
+    prompts.ExpectMsgBox(QStringLiteral("Internal Error"), QStringLiteral("Error in grdData_ValidateEdit - Overflow"));
+    forms::SafeCall(QStringLiteral("grdData_ValidateEdit"), [] { throw vb::Error(6, QStringLiteral("Overflow")); });
+    prompts.Verify();
+    EXPECT_EQ(Count(QStringLiteral("*** ERROR: Error in grdData_ValidateEdit - Overflow")), 1) << Log().toStdString();
 }
 
 TEST_F(StartupTest, MissingAgreementFileEndsInOrder)
