@@ -193,10 +193,27 @@ bool OpenMenuByAccessKey(QMenuBar *bar, QChar key)
 // While a modal window is up, a key sent to a window behind it (keys already queued for the scan
 // box when a scan raised a question) goes to the modal window's focus control instead, as the
 // keyboard of a display only ever reaches the active window.
-QWidget *ModalKeyTarget(QWidget *receiver)
+//
+// Likewise a key the window system still delivers to a window that has gone (a status window
+// shown and hidden again while the program started: the window system may take it for the
+// focused one until another window is activated) goes to the active window's focus control: it
+// was pressed for the window on the screen, the main menu, and would be lost in the hidden one.
+QWidget *KeyboardTarget(QWidget *receiver)
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || receiver == modal || modal->isAncestorOf(receiver))
+    if (!modal || !modal->isVisible()) {
+        QWidget *gone = receiver->window();
+        if (gone->isVisible())
+            return nullptr;
+        QWidget *active = QApplication::activeWindow();
+        if (!active || !active->isVisible() || active == gone)
+            active = Forms::ActiveForm() ? Forms::ActiveForm()->window() : nullptr;
+        if (!active || !active->isVisible() || active == gone)
+            return nullptr;
+        QWidget *focus = active->focusWidget();
+        return focus ? focus : active;
+    }
+    if (receiver == modal || modal->isAncestorOf(receiver))
         return nullptr;
     // A popup of the modal window (a drop-down list) has the window as its ancestor by parent.
     for (QWidget *w = receiver; w; w = w->parentWidget())
@@ -374,7 +391,7 @@ private:
                 return true;
             Stale().Seen(e);
         }
-        if (QWidget *modal = ModalKeyTarget(static_cast<QWidget *>(o))) {
+        if (QWidget *modal = KeyboardTarget(static_cast<QWidget *>(o))) {
             QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), e->count());
             QCoreApplication::sendEvent(modal, &copy);
             return true;

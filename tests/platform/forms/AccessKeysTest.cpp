@@ -174,6 +174,43 @@ TEST_F(AccessKeysTest, TheMainWindowsMenusTakeTheKeyWhenTheWindowHasNone)
     EXPECT_EQ(g_clicks, QStringList{"frmKeysMenu.cmdQuickInvoice"});
 }
 
+// A status window of its own shown and hidden while the program starts: the window system may
+// still deliver the next keys to it. They were pressed for the main menu on the screen.
+class frmKeysStatus : public Form {
+public:
+    frmKeysStatus() : Form("frmKeysStatus") {}
+    TextBox *txtStatus = nullptr;
+
+protected:
+    void CreateControls() override
+    {
+        SetClientSize(4000, 1500);
+        txtStatus = Add<TextBox>(QStringLiteral("txtStatus"));
+        txtStatus->Move(120, 120, 3700, 900);
+    }
+};
+
+TEST_F(AccessKeysTest, KeysDeliveredToAWindowThatWentReachTheWindowOnTheScreen)
+{
+    picker->Unload();
+    auto *status = Forms::Get<frmKeysStatus>();
+    status->Show();
+    status->txtStatus->SetFocus();
+    test::ProcessEvents();
+    status->Hide();
+    menu->SetFocus();
+    menu->txtBarcode->SetFocus();
+    test::ProcessEvents();
+    ASSERT_EQ(Forms::ActiveForm(), menu);
+    test::PressKey(status->txtStatus, Qt::Key_I, Qt::AltModifier);
+    test::ProcessEvents();
+    EXPECT_EQ(g_clicks, QStringList{"frmKeysMenu.cmdQuickInvoice"});
+    menu->txtBarcode->SetFocus();
+    test::TypeText(status->txtStatus, "A100");
+    EXPECT_EQ(menu->txtBarcode->Text(), "A100");
+    EXPECT_EQ(status->txtStatus->Text(), "");
+}
+
 // Enter and the letters typed while a menu is open are the menu's: the Default button of the window
 // behind it is not pressed, nothing is typed into its scan box.
 TEST_F(AccessKeysTest, KeysWhileAMenuIsOpenGoToTheMenu)
