@@ -240,6 +240,11 @@ TEST_F(KeyboardWalk, CabinetLabelSetupOpensInFrontAndActive)
     ASSERT_TRUE(WaitForWindow(QStringLiteral("frmLabelType")));
     ClickControl(QStringLiteral("frmLabelType"), QStringLiteral("OptCabinet"));
     ClickControl(QStringLiteral("frmLabelType"), QStringLiteral("cmdContinue"));
+    // The program folder has no label stock catalogue: the setup says so first, and its page then
+    // runs on the boxes' defaults.
+    ASSERT_TRUE(BoxShown(QStringLiteral("File Not Found")));
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(X().WaitForNoWindow(QStringLiteral("File Not Found")));
     ASSERT_TRUE(WaitForWindow(QStringLiteral("frmLabelCabinetSetup")));
     QThread::msleep(1000);   // the window system's activations have come
     ControlMap m;
