@@ -269,6 +269,7 @@ TEST_F(AccessKeysTest, AnErrorBoxClosingLeavesTheKeyboardInTheWindowTheUserWasIn
     test::ProcessEvents();
     boxes.Verify();
     EXPECT_EQ(boxes.Texts(), QStringList{"Error in grdData_ValidateEdit - Overflow"});
+    EXPECT_EQ(g->TextMatrix(1, 1), "1") << "the value its check failed on was stored";
     EXPECT_EQ(Forms::ActiveForm(), lines);
     EXPECT_EQ(main->ActiveMDIChild(), lines);
     EXPECT_EQ(menu->activations, menuActivations) << "the oldest child was activated";
