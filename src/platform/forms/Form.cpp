@@ -202,8 +202,9 @@ QWidget *KeyboardTarget(QWidget *receiver)
 {
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) {
+        // (A window never shown has no window of the display: its keys are the code's own.)
         QWidget *gone = receiver->window();
-        if (gone->isVisible())
+        if (gone->isVisible() || !gone->windowHandle())
             return nullptr;
         QWidget *active = QApplication::activeWindow();
         if (!active || !active->isVisible() || active == gone)
