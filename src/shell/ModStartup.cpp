@@ -22,6 +22,7 @@
 #include "products/ProductWindows.h"
 #include "purchasing/PurchasingWindows.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Handlers.h"
 #include "platform/forms/Prompts.h"
 #include "platform/forms/Twips.h"
 #include "platform/system/Processes.h"
@@ -141,6 +142,9 @@ void InstallProgramServices()
 {
     SetLogSink(Forms::Instance<frmLog>());
     SetStatusSink(Forms::Instance<frmStatus>());
+    // A handler's failure that only the forms layer caught ("Internal Error") is an error of the
+    // program's log like every other one.
+    forms::SetErrorLogger([](const QString &line) { LogError(line); });
     InstallShellServices();
     RegisterWindows();
 }

@@ -10,6 +10,7 @@
 #include "core/zModINI.h"
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
+#include "platform/forms/Handlers.h"
 #include "platform/system/zModRegistry.h"
 #include "schema/Schema.h"
 #include "shell/ModStartup.h"
@@ -34,6 +35,7 @@ void StartupFixture::TearDown()
     FormsTest::TearDown();
     SetLogSink(nullptr);
     SetStatusSink(nullptr);
+    forms::SetErrorLogger(nullptr);
     ResetStartupState();
     ResetCommandLine();
     ResetLifecycleState();

@@ -9,8 +9,10 @@
 #include "core/zModLog.h"
 #include "core/zModProcess.h"
 #include "platform/forms/Controls.h"
-#include "platform/system/ProgramFolder.h"
+#include "platform/forms/Handlers.h"
 #include "platform/system/Processes.h"
+#include "platform/system/ProgramFolder.h"
+#include "platform/vb/VbError.h"
 #include "schema/Schema.h"
 #include "shell/ModShellRoutines.h"
 #include "shell/ModStartup.h"
@@ -92,6 +94,18 @@ TEST_F(StartupTest, AProgramFolderInAnyLanguageFindsItsDatabaseAtEveryStart)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll().count(" is starting - Version "), 3);
     EXPECT_EQ(ends, 3);
+}
+
+// A handler's failure that only the forms layer caught is an error line of the log file, written
+// before its box.
+TEST_F(StartupTest, AnInternalErrorOfAHandlerIsWrittenToTheLogFile)
+{
+    AgreeEULA();
+    ASSERT_TRUE(SubMain());
+    prompts.ExpectMsgBox(QStringLiteral("Internal Error"), QStringLiteral("Error in grdData_ValidateEdit - Overflow"));
+    forms::SafeCall(QStringLiteral("grdData_ValidateEdit"), [] { throw vb::Error(6, QStringLiteral("Overflow")); });
+    prompts.Verify();
+    EXPECT_EQ(Count(QStringLiteral("*** ERROR: Error in grdData_ValidateEdit - Overflow")), 1) << Log().toStdString();
 }
 
 TEST_F(StartupTest, MissingAgreementFileEndsInOrder)

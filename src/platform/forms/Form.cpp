@@ -6,6 +6,7 @@
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/Placement.h"
+#include <QAbstractButton>
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,14 +14,20 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFont>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <chrono>
+#include <limits>
 #include <map>
 
 namespace tb::forms {
@@ -139,25 +146,173 @@ bool PressCloseControl(Form *f, QWidget *frame)
 // The window whose key pipeline and focus book-keeping an event of `o` belongs to. A window of
 // its own that is no Form (a message box, an input box, a file dialog) owns its keys and clicks,
 // whoever its parent is: Enter there answers the box, never the Default button behind it. Only a
-// drop-down popup belongs to the control that opened it.
+// drop-down popup belongs to the control that opened it; an open menu keeps its keys (Enter picks
+// its entry, never a Default button of a window behind it).
 Form *OwningForm(QObject *o)
 {
     for (QWidget *w = qobject_cast<QWidget *>(o); w; w = w->parentWidget()) {
         if (auto *f = qobject_cast<Form *>(w))
             return f;
-        if (w->isWindow() && w->windowType() != Qt::Popup)
+        if (qobject_cast<QMenu *>(w) || (w->isWindow() && w->windowType() != Qt::Popup))
             return nullptr;
     }
     return nullptr;
 }
 
+// ---- access keys --------------------------------------------------------------------------------
+//
+// Alt+letter goes to the window the user is in: the control of that window whose caption has the
+// letter after its "&" (a button is pressed, an option or check box clicked, a label's buddy or a
+// frame's first control takes the focus, a tab is chosen); only when the window has none does the
+// menu bar of its frame take it (the main window's for a child of the work area). Left to the
+// toolkit, the access keys of every shown control in the main window compete with its menus, so
+// that Alt+F in a child opened File instead of pressing its "&Find", and a key of the child in
+// front could press a button of the main menu behind it.
+
+bool IsAccessKey(const QKeyEvent *e)
+{
+    if ((e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::AltModifier)
+        return false;
+    const int k = e->key();
+    return (k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9);
+}
+
+// The access key of a caption: the character after a single "&", upper case; none for "&&".
+QChar AccessChar(const QString &caption)
+{
+    for (qsizetype i = caption.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < caption.size();
+         i = caption.indexOf(QLatin1Char('&'), i + 2)) {
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return caption.at(i + 1).toUpper();
+    }
+    return {};
+}
+
+bool Reachable(const QWidget *w) { return w && w->isVisible() && w->isEnabled(); }
+
+bool TakesFocus(const QWidget *w) { return Reachable(w) && (w->focusPolicy() & Qt::TabFocus); }
+
+void FocusByAccessKey(QWidget *w)
+{
+    if (auto *c = dynamic_cast<Control *>(w))
+        c->SetFocus();
+    else
+        w->setFocus(Qt::ShortcutFocusReason);
+}
+
+void PressByAccessKey(QAbstractButton *b)
+{
+    if (auto *cmd = dynamic_cast<CommandButton *>(b)) {
+        cmd->ClickByUser();
+        return;
+    }
+    const QPointer<QAbstractButton> button = b;
+    if (b->focusPolicy() & Qt::TabFocus)
+        FocusByAccessKey(b);
+    if (button && Reachable(button))
+        button->click();
+}
+
+// Runs the access key `key` on f's own controls (not those of a window inside it, as the children
+// in the main window's work area); false when none of them has it.
+bool RunAccessKey(Form *f, QWidget *root, QChar key)
+{
+    const auto widgets = root->findChildren<QWidget *>();   // creation order
+    for (QWidget *w : widgets) {
+        if (!Reachable(w) || OwningForm(w) != f)
+            continue;
+        if (auto *tabs = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabEnabled(i) && tabs->isTabVisible(i) && AccessChar(tabs->tabText(i)) == key) {
+                    tabs->setCurrentIndex(i);
+                    return true;
+                }
+            continue;
+        }
+        if (auto *b = qobject_cast<QAbstractButton *>(w); b && AccessChar(b->text()) == key) {
+            PressByAccessKey(b);
+            return true;
+        }
+        if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy() && AccessChar(label->text()) == key) {
+            QWidget *buddy = label->buddy();
+            if (!Reachable(buddy))
+                continue;
+            if (auto *b = qobject_cast<QAbstractButton *>(buddy))
+                PressByAccessKey(b);
+            else
+                FocusByAccessKey(buddy);
+            return true;
+        }
+        if (auto *box = qobject_cast<QGroupBox *>(w); box && AccessChar(box->title()) == key) {
+            for (QWidget *inside : box->findChildren<QWidget *>())
+                if (TakesFocus(inside) && OwningForm(inside) == f) {
+                    FocusByAccessKey(inside);
+                    return true;
+                }
+        }
+    }
+    return false;
+}
+
+// Opens the entry of the menu bar whose access key is `key`; false when it has none.
+bool OpenMenuByAccessKey(QMenuBar *bar, QChar key);
+
+// An access key (Alt and the letter or digit `key`) of f: its own control with that key, else an
+// entry of its frame's menu bar (the main window's for a child of the work area). False when
+// neither has it.
+bool AccessKey(Form *f, QChar key)
+{
+    if (!f->IsLoaded() || key.isNull())
+        return false;
+    if (RunAccessKey(f, f, key.toUpper()))
+        return true;
+    MDIForm *mdi = Forms::MDIParent();
+    if (mdi && mdi->IsLoaded() && (mdi == f || f->InMDIArea()))
+        return OpenMenuByAccessKey(mdi->MenuBar(), key.toUpper());
+    return OpenMenuByAccessKey(f->MenuBar(), key.toUpper());
+}
+
+bool OpenMenuByAccessKey(QMenuBar *bar, QChar key)
+{
+    if (!bar || !bar->isVisible() || !bar->isEnabled())
+        return false;
+    for (QAction *a : bar->actions()) {
+        if (!a->isVisible() || !a->isEnabled() || a->isSeparator() || AccessChar(a->text()) != key)
+            continue;
+        if (a->menu())
+            bar->setActiveAction(a);
+        else
+            a->trigger();
+        return true;
+    }
+    return false;
+}
+
 // While a modal window is up, a key sent to a window behind it (keys already queued for the scan
 // box when a scan raised a question) goes to the modal window's focus control instead, as the
 // keyboard of a display only ever reaches the active window.
-QWidget *ModalKeyTarget(QWidget *receiver)
+//
+// Likewise a key the window system still delivers to a window that has gone (a status window
+// shown and hidden again while the program started: the window system may take it for the
+// focused one until another window is activated) goes to the active window's focus control: it
+// was pressed for the window on the screen, the main menu, and would be lost in the hidden one.
+QWidget *KeyboardTarget(QWidget *receiver)
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || receiver == modal || modal->isAncestorOf(receiver))
+    if (!modal || !modal->isVisible()) {
+        // (A window never shown has no window of the display: its keys are the code's own.)
+        QWidget *gone = receiver->window();
+        if (gone->isVisible() || !gone->windowHandle())
+            return nullptr;
+        QWidget *active = QApplication::activeWindow();
+        if (!active || !active->isVisible() || active == gone)
+            active = Forms::ActiveForm() ? Forms::ActiveForm()->window() : nullptr;
+        if (!active || !active->isVisible() || active == gone)
+            return nullptr;
+        QWidget *focus = active->focusWidget();
+        return focus ? focus : active;
+    }
+    if (receiver == modal || modal->isAncestorOf(receiver))
         return nullptr;
     // A popup of the modal window (a drop-down list) has the window as its ancestor by parent.
     for (QWidget *w = receiver; w; w = w->parentWidget())
@@ -187,6 +342,78 @@ void BeginActivation(QWidget *window)
     });
 }
 
+// Keys pressed while a window of the work area was busy (the cabinet's locks closing after Print)
+// wait in the queue until the work is done. When that window then goes, they were meant for it:
+// they must not reach the window that takes over (a second Enter would start Quick Invoice from the
+// main menu). The window system stamps each key with its own clock; the smallest difference seen
+// between our clock and the stamp of a key as it arrives tells the stamp of "now".
+class StaleKeys {
+public:
+    void Seen(const QKeyEvent *e)
+    {
+        const quint64 stamp = e->timestamp();
+        if (stamp == 0)
+            return;   // a key made by the program itself or a test
+        if (stamp + 60000 < last_)
+            offset_ = kUnknown;   // the window system's clock started again
+        last_ = stamp;
+        offset_ = std::min(offset_, Now() - qint64(stamp));
+    }
+    // The window the keys were meant for has gone: keys pressed until now are dropped.
+    void WindowGone()
+    {
+        if (offset_ != kUnknown)
+            cutoff_ = quint64(std::max<qint64>(0, Now() - offset_));
+    }
+    bool Stale(const QKeyEvent *e) const { return e->timestamp() != 0 && e->timestamp() <= cutoff_; }
+
+private:
+    static constexpr qint64 kUnknown = std::numeric_limits<qint64>::max();
+    static qint64 Now()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    qint64 offset_ = kUnknown;
+    quint64 last_ = 0;
+    quint64 cutoff_ = 0;
+};
+
+StaleKeys &Stale()
+{
+    static StaleKeys keys;
+    return keys;
+}
+
+// The window system activated the main window again (a message box, an error box or the status
+// window went) and gave the keyboard to the control it remembers, or to the first one it finds
+// when that is gone: it may sit in another child than the forms layer's active window, the one the
+// user was in (the oldest child, the main menu, whose activation logs the technician out). The
+// active window takes the keyboard back, to the control it chose.
+bool ReturnToActiveWindow(Form *f, QWidget *w)
+{
+    Form *active = Forms::ActiveForm();
+    MDIForm *mdi = Forms::MDIParent();
+    if (!active || active == f || !mdi || !active->IsLoaded() || !active->InMDIArea() || !active->Shown() ||
+        w->window() != mdi || !(f == mdi || f->InMDIArea()))
+        return false;
+    active->SetFocus();
+    if (QWidget *now = QApplication::focusWidget(); now && OwningForm(now) == active)
+        return true;
+    QWidget *chosen = active->ActiveWidget();
+    if (!chosen || !chosen->isVisible() || !chosen->isEnabled() || chosen->window() != mdi) {
+        chosen = nullptr;
+        for (QWidget *c : active->findChildren<QWidget *>())
+            if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && OwningForm(c) == active) {
+                chosen = c;
+                break;
+            }
+    }
+    if (chosen)
+        chosen->setFocus(Qt::ActiveWindowFocusReason);
+    return true;
+}
+
 // One application-wide filter gives every window its key, focus, click and activation events,
 // whether the receiving widget is one of our controls or a widget of another layer.
 class FormsFilter : public QObject {
@@ -198,9 +425,12 @@ public:
         case QEvent::KeyRelease:
             redirected_ = nullptr;
             return Key(o, static_cast<QKeyEvent *>(e));
+        case QEvent::ShortcutOverride: return ShortcutOverride(o, static_cast<QKeyEvent *>(e));
         case QEvent::FocusIn:
             if (Form *f = OwningForm(o); f && f != o && f->IsLoaded()) {
                 const Qt::FocusReason reason = static_cast<QFocusEvent *>(e)->reason();
+                if (reason == Qt::ActiveWindowFocusReason && ReturnToActiveWindow(f, static_cast<QWidget *>(o)))
+                    return true;
                 if (g_activating && (reason == Qt::ActiveWindowFocusReason || reason == Qt::OtherFocusReason) &&
                     RestoreChosenFocus(f, static_cast<QWidget *>(o)))
                     return true;
@@ -274,7 +504,12 @@ private:
     {
         if (reposting || !o->isWidgetType())
             return false;
-        if (QWidget *modal = ModalKeyTarget(static_cast<QWidget *>(o))) {
+        if (e->spontaneous()) {
+            if (Stale().Stale(e))
+                return true;
+            Stale().Seen(e);
+        }
+        if (QWidget *modal = KeyboardTarget(static_cast<QWidget *>(o))) {
             QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), e->count());
             QCoreApplication::sendEvent(modal, &copy);
             return true;
@@ -293,7 +528,34 @@ private:
         Form *f = OwningForm(o);
         if (!f || !f->IsLoaded())
             return false;
+        if (e->type() == QEvent::KeyPress && IsAccessKey(e)) {
+            // An access key nobody has still goes through the window's key events (a KeyDown
+            // handler may want it) but never types its letter into a text box.
+            const QPointer<QWidget> receiver = widget;
+            if (!AccessKey(f, QChar(e->key())) && receiver)
+                f->HandleKey(receiver, e);
+            return true;
+        }
         return f->HandleKey(static_cast<QWidget *>(o), e);
+    }
+
+    // The toolkit asks the focus widget first whether it wants a key itself before it runs a
+    // shortcut. Every access key inside a window of the forms layer is taken here, so that it
+    // reaches the key routing above instead of a competing access key or menu.
+    static bool ShortcutOverride(QObject *o, QKeyEvent *e)
+    {
+        // A key meant for a window that has gone runs no shortcut either.
+        if (Stale().Stale(e)) {
+            e->accept();
+            return true;
+        }
+        if (!o->isWidgetType() || !IsAccessKey(e) || QApplication::activePopupWidget())
+            return false;
+        Form *f = OwningForm(o);
+        if (!f || !f->IsLoaded())
+            return false;
+        e->accept();
+        return true;
     }
 
     bool MousePress(QObject *o)
@@ -543,6 +805,8 @@ void Form::Hide()
 {
     Load();
     const bool wasActive = Forms::ActiveForm() == this;
+    if (wasActive && subWindow_ && Shown())
+        Stale().WindowGone();
     if (subWindow_)
         subWindow_->hide();
     else
@@ -581,6 +845,8 @@ bool Form::Unload(int unloadMode)
         return true;
     if (unloading_ || loading_)
         return false;
+    // The user's window: its unload handlers may already hand the keyboard to another one.
+    const bool wasUsersWindow = Forms::ActiveForm() == this && subWindow_ && Shown();
     int cancel = 0;
     SafeCall(QStringLiteral("Form_QueryUnload"), [&] { Form_QueryUnload(cancel, unloadMode); });
     if (cancel || !loaded_)
@@ -590,6 +856,8 @@ bool Form::Unload(int unloadMode)
     if (cancel || !loaded_)
         return !loaded_;
     unloading_ = true;
+    if (wasUsersWindow)
+        Stale().WindowGone();
     const bool wasActive = Forms::ActiveForm() == this;
     if (subWindow_)
         subWindow_->hide();
@@ -772,9 +1040,11 @@ std::vector<Control *> Form::AllControls() const
     std::vector<Control *> out;
     if (!frame_)
         return out;
+    // The controls of a window inside this one (a child in the main window's work area) are that
+    // window's: Enter in the main window never presses a child's Default button.
     const auto widgets = frame_->findChildren<QWidget *>();
     for (QWidget *w : widgets)
-        if (auto *c = dynamic_cast<Control *>(w))
+        if (auto *c = dynamic_cast<Control *>(w); c && OwningForm(w) == this)
             out.push_back(c);
     return out;
 }

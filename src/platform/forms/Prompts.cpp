@@ -38,6 +38,19 @@ public:
 private:
     QPointer<QWidget> control_;
 };
+
+// A box the user has answered is gone from the screen before the caller's next step runs, which
+// may be slow work that keeps the event loop from repainting for seconds (the cabinet's locks, a
+// report): what it covered is painted again at once. Otherwise the box stays on the screen as if
+// the key had not been taken, and the user presses it again.
+void RepaintCovered(QWidget *box, const QRect &covered)
+{
+    if (box)
+        box->hide();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != box && w->isVisible() && w->frameGeometry().intersects(covered))
+            w->repaint();
+}
 } // namespace
 
 int Prompts::MsgBox(const QString &prompt, int style, const QString &title)
@@ -73,6 +86,7 @@ int Prompts::MsgBox(const QString &prompt, int style, const QString &title)
         if (buttons[i].result == vb::vbCancel || buttons.size() == 1)
             box.setEscapeButton(made[i]);
     box.exec();
+    RepaintCovered(&box, box.frameGeometry());
     for (size_t i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i])
             return buttons[i].result;
@@ -83,8 +97,11 @@ QString Prompts::InputBox(const QString &prompt, const QString &title, const QSt
 {
     const FocusReturn focus;
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), TitleOr(title), prompt,
+    const QPointer<QWidget> parent = QApplication::activeWindow();
+    const QString text = QInputDialog::getText(parent, TitleOr(title), prompt,
                                                QLineEdit::Normal, defaultText, &ok);
+    if (parent)
+        RepaintCovered(nullptr, parent->frameGeometry());
     if (cancelled)
         *cancelled = !ok;
     return ok ? text : QString();
@@ -94,8 +111,11 @@ QString Prompts::MaskedInputBox(const QString &prompt, const QString &title, boo
 {
     const FocusReturn focus;
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), TitleOr(title), prompt,
+    const QPointer<QWidget> parent = QApplication::activeWindow();
+    const QString text = QInputDialog::getText(parent, TitleOr(title), prompt,
                                                QLineEdit::Password, QString(), &ok);
+    if (parent)
+        RepaintCovered(nullptr, parent->frameGeometry());
     if (cancelled)
         *cancelled = !ok;
     return ok ? text : QString();

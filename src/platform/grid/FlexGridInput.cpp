@@ -363,7 +363,10 @@ void FlexGrid::EditorCommitted(const QString &text)
     const int r = editRow_, c = editCol_;
     editText_ = text;
     bool cancel = false;
-    Raise(ValidateEdit, "ValidateEdit", r, c, cancel);
+    // A check that failed (its error box shown) refuses the text: a value it could not judge
+    // is never stored.
+    if (ValidateEdit && !forms::SafeCall(HandlerName("ValidateEdit"), [&] { ValidateEdit(r, c, cancel); }))
+        cancel = true;
     if (cancel || r >= Rows() || c >= Cols())
         return;
     if (model_->isBoundRow(r) && c < model_->boundFields()) {
@@ -398,7 +401,10 @@ void FlexGrid::ToggleCheck(int row, int col)
     editRow_ = row;
     editCol_ = col;
     editText_ = model_->checkValue(row, col) == flexChecked ? QStringLiteral("False") : QStringLiteral("True");
-    Raise(ValidateEdit, "ValidateEdit", row, col, cancel);
+    // A check that failed (its error box shown) refuses the text: a value it could not judge
+    // is never stored.
+    if (ValidateEdit && !forms::SafeCall(HandlerName("ValidateEdit"), [&] { ValidateEdit(row, col, cancel); }))
+        cancel = true;
     if (cancel || row >= Rows() || col >= Cols())
         return;
     if (model_->isBoundRow(row) && col < model_->boundFields()) {
