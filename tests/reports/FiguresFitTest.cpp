@@ -12,6 +12,7 @@
 #include "reports/ModReport.h"
 #include "reports/frmPreview.h"
 #include "reports/frmReports.h"
+#include "support/PdfPages.h"
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -25,20 +26,7 @@ namespace {
 // Two texts of a line stand at least this far apart (twips): they never touch.
 constexpr double kLeastGap = 20;
 
-// The page sizes of a PDF in points ("612x792" per page), as pdfinfo reads them.
-QStringList PdfPageSizes(const QString &path)
-{
-    QProcess p;
-    p.start("pdfinfo", {"-f", "1", "-l", "999", path});
-    p.waitForFinished(30000);
-    QStringList sizes;
-    static const QRegularExpression size(R"(Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)");
-    for (auto m = size.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); m.hasNext();) {
-        const auto hit = m.next();
-        sizes << QString::number(qRound(hit.captured(1).toDouble())) + "x" + QString::number(qRound(hit.captured(2).toDouble()));
-    }
-    return sizes;
-}
+using tb::test::PdfPageSizes;
 
 class FiguresFitTest : public test::PrintingShopFixture {
 protected:

@@ -3,6 +3,7 @@
 #include "platform/reporting/Barcode.h"
 #include "platform/reporting/Output.h"
 #include "platform/reporting/OutputFormat.h"
+#include "support/PdfPages.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -146,20 +147,7 @@ TEST(ReportOutput, PrinterOutputAndACancelledDialog)
     SetPrintDialogHandler([](QPrinter &) { return true; });
 }
 
-// The page sizes of a PDF in points, "612x792" for each page, as pdfinfo reads them.
-QStringList PdfPageSizes(const QString &path)
-{
-    QProcess p;
-    p.start("pdfinfo", {"-f", "1", "-l", "999", path});
-    p.waitForFinished(30000);
-    QStringList sizes;
-    static const QRegularExpression size(R"(Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)");
-    for (auto m = size.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); m.hasNext();) {
-        const auto hit = m.next();
-        sizes << QString::number(qRound(hit.captured(1).toDouble())) + "x" + QString::number(qRound(hit.captured(2).toDouble()));
-    }
-    return sizes;
-}
+using tb::test::PdfPageSizes;
 
 // A printer dialog leaves the paper of the queue the user picked (here A4, as a queue set up for
 // it would): every page still comes out on the paper of its layout, the first one too, and the
