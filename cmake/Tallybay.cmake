@@ -28,6 +28,18 @@ function(tb_unity target)
   endif()
 endfunction()
 
+# Test and benchmark code. What a test or benchmark exercises lives in the libraries, compiled as the
+# programs are (-O2, full debug information); the test code itself (gtest's expanded macros,
+# fixtures) compiles in less than half the time at -Og, and line tables (-g1) are enough for a
+# failure's backtrace. Benchmarks keep -O2, since their baselines (the plain-SQLite scans) are their
+# own code, with line tables only. Builds of another type (the sanitizer preset) are left alone.
+function(tb_test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og> $<$<CONFIG:RelWithDebInfo>:-g1>)
+endfunction()
+function(tb_bench_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+endfunction()
+
 # The library graph as declared, for the include check (cmake/CheckIncludes.cmake): one line per
 # library, "<name>|<folder below src>|<its own libraries, comma-separated>". A program of src/ that
 # is no library records itself the same way.
@@ -81,6 +93,7 @@ function(tb_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
   tb_target_defaults(${name})
+  tb_test_code(${name})
   tb_unity(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
