@@ -325,27 +325,30 @@ TEST_F(LabelsTest, EveryCodeOfEveryStockReadsBackAtPrinterResolutionsOrIsRefused
                               "Status, ReorderQty, ReorderUnit) VALUES (?, ?, ?, ?, 12.5, ?, 0, 1, 'Each')",
                               {QString::number(i + 1), QString("Product %1").arg(i + 1), first[i], second[i], true});
     // What each stock leaves out, by code (every code not named here is printed and reads back).
-    // A half of a 2-5/8 in label holds 12 letters and digits, of a 4 in label 18 (or 25 where
-    // digits pair up); the cabinet label's codes take the width right of its text.
-    const QStringList halfOf258{first[2], second[2], first[3], second[3]};
+    // A code's module is at least two dots of a 203 dpi printer: a half of a 2-5/8 in label holds
+    // 6 letters or 12 digits, a half of a 4 in label 12 letters and digits (the 18 here would
+    // need modules of one dot); the cabinet label's codes take the width right of its text, 7
+    // letters on a 2-5/8 in label and 19 on a 4 in one.
+    const QStringList beyond1{first[1], second[1], first[2], second[2], first[3], second[3]};
+    const QStringList beyond12{first[2], second[2], first[3], second[3]};
     const struct {
         const char *stock;
         bool cabinet;
         QStringList refused;
     } cases[] = {
-        {"TB-0121", false, halfOf258},
-        {"TB-0230", false, halfOf258},
-        {"TB-0320", false, {first[3]}},
-        {"TB-0410", false, {first[3]}},
-        {"TB-0580", false, {first[1], second[1], first[2], second[2], first[3], second[3]}},
-        {"TB-9999", false, halfOf258},
-        {"TB-0121", true, halfOf258},
-        {"TB-0230", true, halfOf258},
-        {"TB-0320", true, {}},
-        {"TB-0410", true, {}},
+        {"TB-0121", false, beyond1},
+        {"TB-0230", false, beyond1},
+        {"TB-0320", false, beyond12},
+        {"TB-0410", false, beyond12},
+        {"TB-0580", false, beyond1},
+        {"TB-9999", false, beyond1},
+        {"TB-0121", true, beyond1},
+        {"TB-0230", true, beyond1},
+        {"TB-0320", true, {first[3], second[3]}},
+        {"TB-0410", true, {first[3], second[3]}},
         // A 1-3/4 in label leaves no room right of the cabinet label's text.
         {"TB-0580", true, {first[0], second[0], first[1], second[1], first[2], second[2], first[3], second[3]}},
-        {"TB-9999", true, halfOf258},
+        {"TB-9999", true, beyond1},
     };
     dao::Database support = dao::OpenDatabase(database.Folder().File("support.mdb"));
     for (const auto &c : cases) {
@@ -405,16 +408,12 @@ TEST_F(LabelsTest, EveryCodeOfEveryStockReadsBackAtPrinterResolutionsOrIsRefused
         QStringList shouldRead = first + second;
         for (const QString &r : c.refused) shouldRead.removeAll(r);
         shouldRead.sort();
-        EXPECT_EQ(refused, c.refused);
+        // Joined, so that a failure names the codes.
+        const QString sep = QStringLiteral(", ");
+        EXPECT_EQ(refused.join(sep).toStdString(), c.refused.join(sep).toStdString());
         if (!zbar) continue;
-        EXPECT_EQ(read300, shouldRead) << "at 300 dpi";
-        // Open: on the 4 in stocks the 18-character first code gets one-dot modules at 203 dpi
-        // (4.9 mil), which zbarimg does not read; the narrowest module would have to be two dots
-        // of a 203 dpi printer, which leaves out the 12-character second codes of the 2-5/8 in
-        // stocks. Until that is decided it is named here rather than hidden.
-        QStringList read203Want = shouldRead;
-        if (!c.cabinet && (id == "TB-0320" || id == "TB-0410")) read203Want.removeAll(first[2]);
-        EXPECT_EQ(read203, read203Want) << "at 203 dpi";
+        EXPECT_EQ(read300.join(sep).toStdString(), shouldRead.join(sep).toStdString()) << "at 300 dpi";
+        EXPECT_EQ(read203.join(sep).toStdString(), shouldRead.join(sep).toStdString()) << "at 203 dpi";
     }
     support.Close();
     if (!zbar) GTEST_SKIP() << "zbarimg not installed - label barcodes not decoded";

@@ -128,8 +128,9 @@ TEST_F(BarcodeSheetTest, ActiveListReadsAnotherFileWithColumnsOfAnyCase)
 }
 
 // The active list's barcodes, printed through the PDF for a 300 dpi printer and drawn for a 203 dpi
-// one: every repair order's code reads back, but one whose code its column cannot hold at the
-// narrowest printable module, which is left out (its ID stays beside it) and told once.
+// one: every repair order's code reads back, but those whose code its column cannot hold at two
+// dots of the 203 dpi printer a module (11 letters and digits), which are left out (their IDs
+// stay beside them) and told once.
 TEST_F(BarcodeSheetTest, ActiveListCodesReadBackAtPrinterResolutionsOrAreToldAsTooLong)
 {
     const QStringList ids{"7", "RO-2024-0017", "RO-2024-ALPHA-0017", "RO-2024-ALPHA-BRAVO-00017"};
@@ -139,11 +140,11 @@ TEST_F(BarcodeSheetTest, ActiveListCodesReadBackAtPrinterResolutionsOrAreToldAsT
     list.DAODataControl1.SetRecordset(dao::Recordset::FromRows({"ROID", "CarYear", "CarMake", "CarModel"}, rows));
     prompts.ExpectMsgBox("Barcode too large",
                          "There is at least one barcode too long for its space, so it was left out: "
-                         "RO-2024-ALPHA-BRAVO-00017\n\nThe IDs stand beside them as text.");
+                         "RO-2024-ALPHA-0017, RO-2024-ALPHA-BRAVO-00017\n\nThe IDs stand beside them as text.");
     list.Run();
     prompts.Verify();
-    EXPECT_EQ(list.RefusedBarcodes(), QStringList{"RO-2024-ALPHA-BRAVO-00017"});
-    EXPECT_TRUE(list.Pages().Pages.front().Text().contains("RO-2024-ALPHA-BRAVO-00017"));
+    EXPECT_EQ(list.RefusedBarcodes(), ids.mid(2));
+    for (const QString &id : ids.mid(2)) EXPECT_TRUE(list.Pages().Pages.front().Text().contains(id));
     if (QStandardPaths::findExecutable("zbarimg").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
         GTEST_SKIP() << "zbarimg or pdftoppm not installed - the codes are not read back";
     const QString pdf = Out("active.pdf");
@@ -152,7 +153,7 @@ TEST_F(BarcodeSheetTest, ActiveListCodesReadBackAtPrinterResolutionsOrAreToldAsT
     render.start("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, Out("active-300")});
     ASSERT_TRUE(render.waitForFinished(60000));
     list.Pages().Image(0, 203).save(Out("active-203.png"));
-    QStringList expected = ids.mid(0, 3);
+    QStringList expected = ids.mid(0, 2);
     expected.sort();
     for (const char *png : {"active-300.png", "active-203.png"}) {
         QProcess zbar;

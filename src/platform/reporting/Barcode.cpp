@@ -31,10 +31,22 @@ BarcodeModules EncodeBarcode(BarcodeStyle style, const QString &value)
     return out;
 }
 
+int SmallestModuleDots(double dotsPerInch)
+{
+    return std::max(1, static_cast<int>(std::ceil(kNarrowestModule * dotsPerInch / 1440.0 - 1e-6)));
+}
+
+double SmallestModule()
+{
+    double widest = 0;
+    for (const double dpi : kPrinterDotsPerInch) widest = std::max(widest, SmallestModuleDots(dpi) * 1440.0 / dpi);
+    return widest;
+}
+
 bool BarcodeFits(int modules, double width)
 {
     if (width <= 0 || modules <= 0) return true;
-    return (modules + 2 * kQuietZoneModules) * kSmallestModule <= width + 0.5;
+    return (modules + 2 * kQuietZoneModules) * SmallestModule() <= width + 0.5;
 }
 
 BarPlacement PlaceBars(int modules, double left, double width, double wantedModule, Alignment align,
@@ -42,11 +54,12 @@ BarPlacement PlaceBars(int modules, double left, double width, double wantedModu
 {
     const double dot = 1440.0 / dotsPerInch;
     const int total = modules + 2 * kQuietZoneModules;
-    const int wanted = std::max(1, static_cast<int>(std::lround(wantedModule / dot)));
+    const int smallest = SmallestModuleDots(dotsPerInch);
+    const int wanted = std::max(smallest, static_cast<int>(std::lround(wantedModule / dot)));
     int dots = wanted;
     if (width > 0 && total > 0) {
         const int room = static_cast<int>(std::floor(width / dot + 1e-6));
-        dots = std::max(1, std::min(wanted, room / total));
+        dots = std::max(smallest, std::min(wanted, room / total));
     }
     BarPlacement out;
     out.Module = dots * dot;

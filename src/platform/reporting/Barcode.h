@@ -21,21 +21,30 @@ BarcodeModules EncodeBarcode(BarcodeStyle style, const QString &value);
 
 // The blank a scanner needs beside the bars, on either side, in modules.
 constexpr int kQuietZoneModules = 10;
-// The narrowest module drawn, in twips: 1/150 inch, two dots of a 300 dpi printer and one of a
-// 203 dpi label printer. Narrower ones come out as single printer dots that scanners miss.
-constexpr double kSmallestModule = 1440.0 / 150;
+// The narrowest module a printer may print, in twips: 1/150 inch (6.7 mil). An output draws its
+// modules no narrower, in whole dots rounded up: two dots at 300 dpi, four at 600, and two at 203
+// dpi (9.9 mil), since one dot of a 203 dpi label printer (4.9 mil) is a module scanners miss.
+constexpr double kNarrowestModule = 1440.0 / 150;
+// The fewest whole dots of an output at `dotsPerInch` that make a module of kNarrowestModule.
+int SmallestModuleDots(double dotsPerInch);
+// The resolutions codes are laid out for: a 203 dpi label printer and a 300 dpi one (the PDF
+// places its bars for the latter).
+constexpr double kPrinterDotsPerInch[] = {203, 300};
+// The module a code's box must hold it at: the widest smallest module of those printers, two dots
+// of the 203 dpi one, so that every code laid out prints whole and readable on each of them.
+double SmallestModule();
 // The module a bar width factor of 1 asks for (1/96 inch); a factor of 2 asks for twice that.
 constexpr double kModulePerBarWidth = 15;
 // The resolution at which the PDF places its bars, so that they print whole on a 300 dpi printer.
 constexpr double kPdfBarDotsPerInch = 300;
 
-// Whether a code of `modules` modules fits `width` twips with its quiet zones at the narrowest
-// module (a width of 0 or less holds any code).
+// Whether a code of `modules` modules fits `width` twips with its quiet zones at SmallestModule()
+// (a width of 0 or less holds any code).
 bool BarcodeFits(int modules, double width);
 
 // Where the bars of a code go in a box `left`, `width` (twips), at `dotsPerInch`: the module is
 // the one asked for, or the widest whole number of dots at which the code and its quiet zones fit
-// the box, never below one dot; the first bar stands on a whole dot.
+// the box, never below SmallestModuleDots; the first bar stands on a whole dot.
 struct BarPlacement {
     double Left = 0;     // twips, the left edge of the first module
     double Module = 0;   // twips, a whole number of dots

@@ -306,9 +306,9 @@ QString ReadBack(const QImage &image, double dpi, const QString &png)
 }
 
 // Printed at 300 dpi, on a 203 dpi label printer and as a 150 dpi image, every bar and space of
-// a code is a whole number of the output's dots, the same number for each module, with ten
-// modules of blank on either side inside its box; a code its box cannot hold at the narrowest
-// printable module is left out and named.
+// a code is a whole number of the output's dots, the same number for each module, never narrower
+// than 1/150 inch, with ten modules of blank on either side inside its box; a code its box cannot
+// hold so at two dots of the 203 dpi printer is left out and named.
 TEST(ReportBarcode, ModulesAreWholeDotsOfTheOutputWithQuietZonesOrTheCodeIsLeftOut)
 {
     const struct {
@@ -319,10 +319,13 @@ TEST(ReportBarcode, ModulesAreWholeDotsOfTheOutputWithQuietZonesOrTheCodeIsLeftO
     } cases[] = {
         {"7", 3480, 1, true},
         {"ro-1001", 5310, 2, true},
-        {"SB-1002-AX12", 1890, 1, true},
+        {"SB-1002-AX12", 2790, 1, true},
         {"3M-051131-05887-XY", 3480, 1, true},
-        {"3M-051131-05887-XY-ABCDE", 3480, 1, true},
-        {"3M-051131-05887-XY-ABCDE", 1800, 1, false},
+        {"3M-051131-05887-XY-ABCDE", 5310, 1, true},
+        // Each of these would get modules of one dot of a 203 dpi printer, which scanners miss.
+        {"SB-1002-AX12", 1890, 1, false},
+        {"3M-051131-05887-XY", 2790, 1, false},
+        {"3M-051131-05887-XY-ABCDE", 3480, 1, false},
         {"RO-2024-ALPHA-BRAVO-00017", 2610, 1, false},
     };
     QTemporaryDir dir;
@@ -364,7 +367,7 @@ TEST(ReportBarcode, ModulesAreWholeDotsOfTheOutputWithQuietZonesOrTheCodeIsLeftO
             for (int w : runs) EXPECT_EQ(w % dots, 0);
             EXPECT_GE(first - boxLeft, 10 * dots) << "no quiet zone before the bars";
             EXPECT_GE(boxRight - 1 - last, 10 * dots) << "no quiet zone after the bars";
-            EXPECT_GE(dots * 1440 / dpi, 1440 / 203.0 - 0.01) << "narrower than one dot of a label printer";
+            EXPECT_GE(dots * 1440 / dpi, 1440 / 150.0 - 0.01) << "a module narrower than 1/150 inch";
             // Read back as printed; the 150 dpi image is a picture of the page, not a print.
             if (dpi >= 203 && !QStandardPaths::findExecutable("zbarimg").isEmpty()) {
                 EXPECT_EQ(ReadBack(image, dpi, dir.filePath(QString("code-%1.png").arg(int(dpi)))), c.value);
