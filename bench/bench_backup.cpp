@@ -104,7 +104,7 @@ void BM_CompactDatabase(benchmark::State &state)
     const double seconds = total / double(state.iterations());
     Ratio(state, seconds);
     if (g_copySeconds > 0)
-        std::fprintf(stderr, "bench_backup: compaction %.2f s, %.2fx a file copy (%.2f s; aim <= 2x)\n", seconds,
+        std::fprintf(stderr, "bench_backup: page copy %.2f s, %.2fx a file copy (%.2f s)\n", seconds,
                      seconds / g_copySeconds, g_copySeconds);
 }
 
