@@ -21,13 +21,10 @@ namespace tb {
 
 int32_t lngErrorCount = 0;
 int32_t lngWarningCount = 0;
-
-namespace {
-int64_t g_errorsLogged = 0;
-}
 QString strScandiskLogFile;
 
 namespace {
+int64_t g_errorsLogged = 0;     // every error of the run, whatever the views and counts show
 LogSink *g_sink = nullptr;
 LogWriters g_writers;
 
@@ -146,8 +143,8 @@ void FlushRepeats(bool all, std::optional<Kind> only = std::nullopt)
     for (const auto &[text, r] : over) WriteRepeatCount(text, r);
 }
 
-// True when the failure `text` was written less than the quiet time ago: it is then only counted.
-// Otherwise it is remembered as written now.
+// True when the failure `text` was written less than the quiet time ago: it is then only held,
+// to be counted with its repeat line. Otherwise it is remembered as written now.
 bool HoldRepeat(const QString &text, Kind kind)
 {
     FlushRepeats(false);
