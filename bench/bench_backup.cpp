@@ -83,8 +83,9 @@ void BM_BackupDB(benchmark::State &state)
     Ratio(state, total / double(state.iterations()));
 }
 
-// The compaction step of the repair command alone, without the backup taken before it: the file
-// taken for itself, then its pages copied (a rebuild only when a quarter of them are free).
+// The cheapest compaction: the file taken for itself, then its pages copied as they are (a rebuild
+// only when a quarter of them are free). The repair no longer stops there: it always rebuilds
+// (BM_CompactRebuild) and checks the result's integrity (BM_RepairCompactDB).
 void BM_CompactDatabase(benchmark::State &state)
 {
     const QString work = Path(QStringLiteral("compact-only.mdb"));
@@ -103,11 +104,11 @@ void BM_CompactDatabase(benchmark::State &state)
     const double seconds = total / double(state.iterations());
     Ratio(state, seconds);
     if (g_copySeconds > 0)
-        std::fprintf(stderr, "bench_backup: compaction %.2f s, %.2fx a file copy (%.2f s; aim <= 2x)\n", seconds,
+        std::fprintf(stderr, "bench_backup: page copy %.2f s, %.2fx a file copy (%.2f s)\n", seconds,
                      seconds / g_copySeconds, g_copySeconds);
 }
 
-// A full rebuild (what a file with many free pages gets), for comparison.
+// A full rebuild, the repair's compaction step without its backup and integrity check.
 void BM_CompactRebuild(benchmark::State &state)
 {
     const QString work = Path(QStringLiteral("compact-rebuild.mdb"));
@@ -126,6 +127,8 @@ void BM_CompactRebuild(benchmark::State &state)
     Ratio(state, total / double(state.iterations()));
 }
 
+// The whole repair command: the backup, the rebuild, the integrity check of the result and the
+// replace.
 void BM_RepairCompactDB(benchmark::State &state)
 {
     QElapsedTimer t;
@@ -140,7 +143,11 @@ void BM_RepairCompactDB(benchmark::State &state)
         QFile::remove(backup);
         state.ResumeTiming();
     }
-    Ratio(state, total / double(state.iterations()));
+    const double seconds = total / double(state.iterations());
+    Ratio(state, seconds);
+    if (g_copySeconds > 0)
+        std::fprintf(stderr, "bench_backup: repair %.2f s, %.2fx a file copy (%.2f s)\n", seconds, seconds / g_copySeconds,
+                     g_copySeconds);
 }
 
 BENCHMARK(BM_PlainFileCopy)->Iterations(3)->Unit(benchmark::kMillisecond);

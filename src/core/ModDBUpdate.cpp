@@ -602,7 +602,8 @@ const std::vector<RecoveredTable> &LastRecoveryCounts() { return g_lastCounts; }
 
 int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &backupPath)
 {
-    const int32_t startErrors = lngErrorCount;
+    // Its own errors, whatever the status bar's count does meanwhile (a clear, the view's cap).
+    const int64_t startErrors = ErrorsLogged();
     g_lastCounts.clear();
     RecoveryLog log;
     IgnoreErrors([] { ShowStatus(QStringLiteral("Performing database recovery"), QString(), QString()); });
@@ -694,7 +695,7 @@ int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &b
     });
     g_skippedColumns.clear();
     QFile::remove(RecoveryFilePath() + QStringLiteral(".source"));
-    return lngErrorCount - startErrors;
+    return int32_t(std::min<int64_t>(ErrorsLogged() - startErrors, std::numeric_limits<int32_t>::max()));
 }
 
 int32_t UpdateDatabaseViaRecovery(QString &backupPath)

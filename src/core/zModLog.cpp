@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace tb {
@@ -22,6 +24,7 @@ int32_t lngWarningCount = 0;
 QString strScandiskLogFile;
 
 namespace {
+int64_t g_errorsLogged = 0;     // every error of the run, whatever the views and counts show
 LogSink *g_sink = nullptr;
 LogWriters g_writers;
 
@@ -31,10 +34,11 @@ constexpr int64_t kRepeatQuietMs = 60000;
 // The failures written lately, by their full text. Few distinct ones are ever held at once; an
 // older entry is let go (its count written) when more come.
 constexpr qsizetype kRepeatEntries = 64;
+enum class Kind { Error, Warning };
 struct Repeat {
     int64_t writtenAt = 0;    // monotonic ms of the line last written for it
     int64_t held = 0;         // lines not written since then
-    bool error = false;       // an error (else a warning)
+    Kind kind = Kind::Error;
     int64_t order = 0;        // first come, first counted
 };
 int64_t g_repeatOrder = 0;
@@ -42,6 +46,50 @@ QHash<QString, Repeat> g_repeats;
 // The log the repeats were written to: lines of another log file or of other screen views are no
 // repeats of these.
 QString g_repeatsFile;
+
+// Failure lines logged while no sink is installed, listed in the first views that come. No more
+// than a view shows before its cap is kept.
+struct KeptLine {
+    QString line;
+    int64_t stands = 1;       // the failures the line stands for
+};
+struct Kept {
+    std::vector<KeptLine> lines;
+    qsizetype chars = 0;
+};
+constexpr qsizetype kKeptChars = 32000;
+Kept g_keptErrors, g_keptWarnings;
+
+int32_t &CountOf(Kind k) { return k == Kind::Error ? lngErrorCount : lngWarningCount; }
+Kept &KeptOf(Kind k) { return k == Kind::Error ? g_keptErrors : g_keptWarnings; }
+
+void ShowCount(Kind k)
+{
+    if (!g_sink) return;
+    const int32_t count = CountOf(k);
+    const QString text = count == 0 ? QString() : QString::number(count);
+    if (k == Kind::Error) g_sink->SetErrorCountPane(text, count == 0 ? PaneColour::ButtonFace : PaneColour::Red);
+    else g_sink->SetWarningCountPane(text, count == 0 ? PaneColour::ButtonFace : PaneColour::Orange);
+}
+
+// The one way a failure reaches its view and its count: the count grows by the failures the line
+// stands for, after starting again when the view's cap emptied the view, so the count shown is
+// always what the view lists.
+void ListFailure(Kind k, const QString &line, int64_t stands)
+{
+    int32_t &count = CountOf(k);
+    if (g_sink) {
+        const bool emptied = k == Kind::Error ? g_sink->AppendError(line) : g_sink->AppendWarning(line);
+        if (emptied) count = 0;
+    } else {
+        Kept &kept = KeptOf(k);
+        if (kept.chars + line.size() > kKeptChars) kept = Kept{};
+        kept.lines.push_back(KeptLine{line, stands});
+        kept.chars += line.size() + 2;
+    }
+    count = int32_t(std::min<int64_t>(int64_t(count) + stands, std::numeric_limits<int32_t>::max()));
+    ShowCount(k);
+}
 
 const QLocale &English() { static const QLocale l(QLocale::English, QLocale::UnitedStates); return l; }
 
@@ -60,24 +108,21 @@ void AppendToFile(const QString &text)
 void WriteLine(const QString &message);
 
 // The line that stands for the repeats held back: the failure's text and their number, in the
-// file and in the screen views, between empty lines like the failure itself. It counts nothing.
+// file and in the screen views, between empty lines like the failure itself. The repeats count
+// now, as the view lists them.
 void WriteRepeatCount(const QString &text, const Repeat &r)
 {
     const QString line = text + QStringLiteral(" (repeated ") + QString::number(r.held) +
                          (r.held == 1 ? QStringLiteral(" more time)") : QStringLiteral(" more times)"));
-    if (g_sink) {
-        const QString stamped = LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + line;
-        if (r.error) g_sink->AppendError(stamped);
-        else g_sink->AppendWarning(stamped);
-    }
+    ListFailure(r.kind, LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + line, r.held);
     AppendToFile(QStringLiteral("\r\n"));
     WriteLine(line);
     AppendToFile(QStringLiteral("\r\n"));
 }
 
-// Writes the counts of the repeats whose quiet time is over (all of them with `all`) and forgets
-// those failures.
-void FlushRepeats(bool all)
+// Writes the counts of the repeats whose quiet time is over (all of them with `all`; with `only`
+// just those of that kind) and forgets those failures.
+void FlushRepeats(bool all, std::optional<Kind> only = std::nullopt)
 {
     if (g_repeatsFile != strLogFile) {
         g_repeats.clear();
@@ -87,7 +132,7 @@ void FlushRepeats(bool all)
     const int64_t now = sys::CurrentClock().MonotonicMs();
     std::vector<std::pair<QString, Repeat>> over;
     for (auto it = g_repeats.begin(); it != g_repeats.end();) {
-        if (!all && now - it->writtenAt < kRepeatQuietMs) {
+        if ((!all && now - it->writtenAt < kRepeatQuietMs) || (only && it->kind != *only)) {
             ++it;
             continue;
         }
@@ -98,9 +143,9 @@ void FlushRepeats(bool all)
     for (const auto &[text, r] : over) WriteRepeatCount(text, r);
 }
 
-// True when the failure `text` was written less than the quiet time ago: it is then only counted.
-// Otherwise it is remembered as written now.
-bool HoldRepeat(const QString &text, bool error)
+// True when the failure `text` was written less than the quiet time ago: it is then only held,
+// to be counted with its repeat line. Otherwise it is remembered as written now.
+bool HoldRepeat(const QString &text, Kind kind)
 {
     FlushRepeats(false);
     const int64_t now = sys::CurrentClock().MonotonicMs();
@@ -118,7 +163,7 @@ bool HoldRepeat(const QString &text, bool error)
         g_repeats.erase(oldest);
         if (r.held > 0) WriteRepeatCount(oldText, r);
     }
-    g_repeats.insert(text, Repeat{now, 0, error, ++g_repeatOrder});
+    g_repeats.insert(text, Repeat{now, 0, kind, ++g_repeatOrder});
     return false;
 }
 
@@ -166,8 +211,24 @@ bool DefaultBackupFile(const QString &file, QString &backupPath)
 LogSink *CurrentLogSink() { return g_sink; }
 void SetLogSink(LogSink *sink)
 {
-    if (sink != g_sink) g_repeats.clear();
+    if (sink == g_sink) return;
+    // The repeats held so far are written now, to the file and (kept) to the new views; the old
+    // views are not touched, they may be gone.
+    g_sink = nullptr;
+    FlushRepeats(true);
+    if (!sink) {
+        g_keptErrors = Kept{};
+        g_keptWarnings = Kept{};
+        return;
+    }
     g_sink = sink;
+    // The new views list nothing yet: the counts start again with what was logged while there were
+    // none.
+    for (Kind k : {Kind::Error, Kind::Warning}) {
+        CountOf(k) = 0;
+        const Kept kept = std::exchange(KeptOf(k), Kept{});
+        for (const KeptLine &l : kept.lines) ListFailure(k, l.line, l.stands);
+    }
 }
 void SetLogWriters(LogWriters writers) { g_writers = std::move(writers); }
 
@@ -220,54 +281,58 @@ void LogExtended(const QString &message, bool)
 
 void LogBlankLine() { AppendToFile(QStringLiteral("\r\n")); }
 
+namespace {
+// A failure's line in its view, then in the file between empty lines. A repeat within the quiet
+// time is only held: it counts when its repeat line is written.
+void LogFailure(Kind k, const QString &text)
+{
+    if (HoldRepeat(text, k)) return;
+    ListFailure(k, LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + text, 1);
+    LogBlankLine();
+    WriteLine(text);
+    LogBlankLine();
+}
+
+void ClearFailures(Kind k)
+{
+    FlushRepeats(true, k);
+    KeptOf(k) = Kept{};
+    if (g_sink) {
+        if (k == Kind::Error) g_sink->ClearErrors();
+        else g_sink->ClearWarnings();
+    }
+    CountOf(k) = 0;
+    ShowCount(k);
+}
+} // namespace
+
+int64_t ErrorsLogged() { return g_errorsLogged; }
+
 void LogError(const QString &message, bool)
 {
+    ++g_errorsLogged;
     if (g_writers.Error) return g_writers.Error(message);
-    const QString text = QStringLiteral("*** ERROR: ") + message;
-    if (!HoldRepeat(text, true)) {
-        if (g_sink) g_sink->AppendError(LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + text);
-        LogBlankLine();
-        WriteLine(text);
-        LogBlankLine();
-    }
-    if (lngErrorCount < std::numeric_limits<int32_t>::max()) ++lngErrorCount;
-    if (g_sink) g_sink->SetErrorCountPane(QString::number(lngErrorCount), PaneColour::Red);
+    LogFailure(Kind::Error, QStringLiteral("*** ERROR: ") + message);
 }
 
-void LogWarning(const QString &message, bool)
-{
-    const QString text = QStringLiteral("*** Warning: ") + message;
-    if (!HoldRepeat(text, false)) {
-        if (g_sink) g_sink->AppendWarning(LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + text);
-        LogBlankLine();
-        WriteLine(text);
-        LogBlankLine();
-    }
-    if (lngWarningCount < std::numeric_limits<int32_t>::max()) ++lngWarningCount;
-    if (g_sink) g_sink->SetWarningCountPane(QString::number(lngWarningCount), PaneColour::Orange);
-}
+void LogWarning(const QString &message, bool) { LogFailure(Kind::Warning, QStringLiteral("*** Warning: ") + message); }
 
-void ClearErrorCount()
-{
-    if (g_sink) g_sink->ClearErrors();
-    lngErrorCount = 0;
-    if (g_sink) g_sink->SetErrorCountPane(QString(), PaneColour::ButtonFace);
-}
+void ClearErrorCount() { ClearFailures(Kind::Error); }
+void ClearWarningCount() { ClearFailures(Kind::Warning); }
 
-void ClearWarningCount()
+void ClearScreenLog()
 {
-    if (g_sink) g_sink->ClearWarnings();
-    lngWarningCount = 0;
-    if (g_sink) g_sink->SetWarningCountPane(QString(), PaneColour::ButtonFace);
+    FlushRepeats(true);     // the file keeps the repeats held so far; the views start afresh
+    if (g_sink) g_sink->ClearHistory();
+    ClearErrorCount();
+    ClearWarningCount();
 }
 
 void DeleteLog()
 {
     g_repeats.clear();      // their counts belonged to the old file
     if (!strLogFile.isEmpty() && FileExists(strLogFile)) DeleteFileOK(strLogFile);
-    if (g_sink) g_sink->ClearHistory();
-    ClearErrorCount();
-    ClearWarningCount();
+    ClearScreenLog();
     LogHistory(QStringLiteral("Text log file and screen captures deleted.  Screen log cleared."), true);
 }
 
@@ -337,6 +402,8 @@ void ResetLogState()
     g_sink = nullptr;
     g_writers = LogWriters{};
     g_repeats.clear();
+    g_keptErrors = Kept{};
+    g_keptWarnings = Kept{};
     strScandiskLogFile.clear();
 }
 

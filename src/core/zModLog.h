@@ -5,10 +5,15 @@
 // module stays free of widgets.
 //
 // A failure (an error or a warning) that comes again with the same text within a minute of its
-// written line is not written again: it is counted (the status-bar count still grows), and one
-// line "<the failure> (repeated N more times)" follows in the file and the screen views once that
-// minute is over and the next line is logged, or at the end of the run. So a failure repeated for
-// every booking costs a few lines a minute.
+// written line is not written again: one line "<the failure> (repeated N more times)" follows in
+// the file and the screen views once that minute is over and the next line is logged, or at the
+// end of the run. So a failure repeated for every booking costs a few lines a minute.
+//
+// The error (warning) count on the status bar always stands for what the Errors (Warnings) view
+// lists: a failure's line counts one, a repeat line N. So held repeats count when their line is
+// written, and whatever empties a view (a clear of its count, Clear Screen Log, the view's size
+// cap) restarts its count. Failures logged before the views exist are kept and listed, and
+// counted, once they are installed.
 //
 // Line format: "ddd m/d/yy H:Nn:ss AM/PM - message", e.g. "Mon 3/3/25 9:05:07 AM - Started",
 // Windows-1252 bytes, CR LF line ends. An error line stands between two empty lines in the file.
@@ -32,14 +37,15 @@ enum class PaneColour {
 class LogSink {
 public:
     virtual ~LogSink() = default;
-    // The view cap: before appending, each of the History, Errors and Warnings views whose text
-    // is longer than 32000 characters is replaced by "Screen log automatically cleared." followed
-    // by two CR LF. Then `line` and CR LF are appended to History and its caret moved to the end.
+    // The view cap: before appending, a view whose text is longer than 32000 characters is
+    // replaced by "Screen log automatically cleared." followed by two CR LF. Then `line` and CR LF
+    // are appended to History and its caret moved to the end.
     virtual void AppendHistory(const QString &line) = 0;
-    // Appends `line` and CR LF to the Errors (Warnings) view and moves its caret to the end. No cap
-    // here: the AppendHistory that always follows applies it to all three views.
-    virtual void AppendError(const QString &line) = 0;
-    virtual void AppendWarning(const QString &line) = 0;
+    // The same cap on the Errors (Warnings) view, then `line` and CR LF appended and the caret
+    // moved to the end. True when the cap emptied the view first: the log then restarts its count,
+    // so that the count stays what the view lists.
+    virtual bool AppendError(const QString &line) = 0;
+    virtual bool AppendWarning(const QString &line) = 0;
     virtual void ClearHistory() = 0;        // the view's text becomes empty
     virtual void ClearErrors() = 0;
     virtual void ClearWarnings() = 0;
@@ -49,7 +55,9 @@ public:
 };
 
 LogSink *CurrentLogSink();
-void SetLogSink(LogSink *sink);         // nullptr: no views, no panes
+// nullptr: no views, no panes. A new sink's views list nothing yet, so the counts start again
+// with the failures logged while there was none (they are listed in it now).
+void SetLogSink(LogSink *sink);
 
 // A program with a log of its own (the handheld conduit) takes over the history, extended and
 // error lines that the shared core and ledger routines write: an installed writer receives the
@@ -61,9 +69,13 @@ struct LogWriters {
 };
 void SetLogWriters(LogWriters writers);
 
-// Counts since the start or the last clear; they stop at 2147483647.
+// The failures the Errors (Warnings) view lists, since the start or the last clear of the view;
+// they stop at 2147483647. Without a sink they count every failure logged.
 extern int32_t lngErrorCount;
 extern int32_t lngWarningCount;
+// Every error logged in this run, repeats included, never cleared: a routine that reports how
+// many errors it met takes the difference.
+int64_t ErrorsLogged();
 
 // The log routines. The also-status flag is accepted from callers but has no effect: nothing of
 // the log reaches the status window (the status window's own log writes into this log instead).
@@ -76,8 +88,12 @@ void LogError(const QString &message, bool alsoStatus = false);      // "*** ERR
 void LogBlankLine();
 // Writes the counts of every failure held back as a repeat (the terminate routine, before its line).
 void FlushRepeatedLogLines();
+// Each empties its view and its count together; the file is not touched. Held repeats of that
+// kind are written first, so that the file keeps them and the view starts afresh.
 void ClearErrorCount();
 void ClearWarningCount();
+// Empties the three views and both counts (the log window's Clear Screen Log); the file is kept.
+void ClearScreenLog();
 
 // The time stamp of a log line for the given moment: "Mon 3/3/25 9:05:07 AM".
 QString LogTimeStamp(const QDateTime &when);

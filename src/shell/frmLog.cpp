@@ -25,6 +25,16 @@ void SetPane(const QString &key, const QString &text, PaneColour colour)
                        : colour == PaneColour::Orange ? QColor(255, 128, 0)
                                                       : SystemButtonFace());
 }
+
+// The cap, then the line: a view past its size starts again with the notice, so the newest line
+// is always shown. True when the view was emptied.
+bool AppendCapped(MultiLineTextBox *view, const QString &line)
+{
+    const bool emptied = view->TextLength() > ViewCap;
+    if (emptied) view->SetText(QStringLiteral("Screen log automatically cleared.\r\n\r\n"));
+    view->AppendText(line + QStringLiteral("\r\n"));
+    return emptied;
+}
 } // namespace
 
 frmLog::frmLog() : Form(QStringLiteral("frmLog")) { SetMDIChild(true); }
@@ -87,25 +97,23 @@ void frmLog::Form_QueryUnload(int &Cancel, int UnloadMode)
     }
 }
 
+
 void frmLog::AppendHistory(const QString &line)
 {
     EnsureLoaded();
-    for (MultiLineTextBox *v : {History, Errors, Warnings})
-        if (v->TextLength() > ViewCap)
-            v->SetText(QStringLiteral("Screen log automatically cleared.\r\n\r\n"));
-    History->AppendText(line + QStringLiteral("\r\n"));
+    AppendCapped(History, line);
 }
 
-void frmLog::AppendError(const QString &line)
+bool frmLog::AppendError(const QString &line)
 {
     EnsureLoaded();
-    Errors->AppendText(line + QStringLiteral("\r\n"));
+    return AppendCapped(Errors, line);
 }
 
-void frmLog::AppendWarning(const QString &line)
+bool frmLog::AppendWarning(const QString &line)
 {
     EnsureLoaded();
-    Warnings->AppendText(line + QStringLiteral("\r\n"));
+    return AppendCapped(Warnings, line);
 }
 
 void frmLog::ClearHistory() { EnsureLoaded(); History->SetText(QString()); }
@@ -119,8 +127,8 @@ void frmLog::mnuClearScreenLog_Click()
     if (vb::MsgBox(QStringLiteral("Do you want to clear the display logs?  This will have no effect on the stored log file."),
                    vb::vbYesNo + vb::vbQuestion, QStringLiteral("Clear Screen log")) != vb::vbYes)
         return;
-    for (MultiLineTextBox *v : {History, Errors, Warnings})
-        v->SetText(QString());
+    // The counts go with the views they stand for; the file keeps everything.
+    ClearScreenLog();
     LogHistory(QStringLiteral("Screen Log cleared by user"), false);
 }
 

@@ -19,8 +19,8 @@ public:
     forms::CommandButton *cmdClose = nullptr;
 
     void AppendHistory(const QString &line) override;
-    void AppendError(const QString &line) override;
-    void AppendWarning(const QString &line) override;
+    bool AppendError(const QString &line) override;
+    bool AppendWarning(const QString &line) override;
     void ClearHistory() override;
     void ClearErrors() override;
     void ClearWarnings() override;

@@ -224,6 +224,37 @@ TEST_F(DBUpdateTest, RecoveryCountsOnlyRowsActuallySaved)
     EXPECT_EQ(Value(recovery, QStringLiteral("SELECT COUNT(*) FROM Ze18Technician")).ToLong(), 1);
 }
 
+// The error count the recovery reports is its own, whatever the status bar's count does meanwhile:
+// here the Errors view is full at every line, so its count starts again each time.
+TEST_F(DBUpdateTest, RecoveryReportsItsErrorsWhileTheErrorViewKeepsStartingAgain)
+{
+    struct FullViews : LogSink {
+        void AppendHistory(const QString &) override {}
+        bool AppendError(const QString &) override { return true; }
+        bool AppendWarning(const QString &) override { return true; }
+        void ClearHistory() override {}
+        void ClearErrors() override {}
+        void ClearWarnings() override {}
+        void SetErrorCountPane(const QString &, PaneColour) override {}
+        void SetWarningCountPane(const QString &, PaneColour) override {}
+    } views;
+    LogSink *before = CurrentLogSink();
+    SetLogSink(&views);
+    MakeCurrentDatabase();
+    test::RawSql(strDBFile, QStringLiteral("DROP TABLE Ze18Technician; CREATE TABLE Ze18Technician (TechID TEXT, TechName TEXT);"));
+    AddRefusedTechnicians(3);
+    lngDBVersion = TemplateVersion();
+    LogError(QStringLiteral("an earlier failure"));
+    LogError(QStringLiteral("another earlier failure"));
+    QString recovery, backup;
+    const int64_t errorsBefore = ErrorsLogged();
+    const int32_t reported = RunRecovery(strDBFile, recovery, backup);
+    EXPECT_EQ(lngErrorCount, 1) << "the view lists the last line only";
+    SetLogSink(before);
+    EXPECT_EQ(reported, ErrorsLogged() - errorsBefore);
+    EXPECT_GE(reported, 3) << "one per refused technician";
+}
+
 TEST_F(DBUpdateTest, RecoveryStopsEarlyWhenItCannotBackUp)
 {
     MakeCurrentDatabase();

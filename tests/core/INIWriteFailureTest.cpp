@@ -88,7 +88,7 @@ TEST_P(INIWriteFailure, OldFileStaysByteIdenticalAndTheCallerLearnsIt)
     FailingLayer layer(GetParam().fault);
     SetFileLayer(&layer);
     test::LogRecorder log;
-    const int32_t errorsBefore = lngErrorCount;
+    const int64_t errorsBefore = ErrorsLogged();
 
     EXPECT_FALSE(WriteINI(QStringLiteral("Backup"), QStringLiteral("LastBackup"), QStringLiteral("3/9/2025 8:00:00 AM"),
                           QStringLiteral("-")));
@@ -99,8 +99,8 @@ TEST_P(INIWriteFailure, OldFileStaysByteIdenticalAndTheCallerLearnsIt)
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList{QStringLiteral("tallybay.ini")})
         << "no temporary file is left behind";
     const QStringList errors = test::LogRecorder::Messages(log.Errors);
-    // Three failures; the same text again within a minute is counted, not written again.
-    EXPECT_EQ(lngErrorCount - errorsBefore, 3);
+    // Three failures; the same text again within a minute is held, not written again.
+    EXPECT_EQ(ErrorsLogged() - errorsBefore, 3);
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Unable to write the settings file ") + strINIFile + " - "))
         << errors[0].toStdString();

@@ -7,6 +7,8 @@
 #include "support/TempProgramFolder.h"
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -16,8 +18,8 @@ namespace {
 class RecordingSink : public LogSink {
 public:
     void AppendHistory(const QString &line) override { history << line; }
-    void AppendError(const QString &line) override { errors << line; }
-    void AppendWarning(const QString &line) override { warnings << line; }
+    bool AppendError(const QString &line) override { errors << line; return false; }
+    bool AppendWarning(const QString &line) override { warnings << line; return false; }
     void ClearHistory() override { history.clear(); }
     void ClearErrors() override { errors.clear(); }
     void ClearWarnings() override { warnings.clear(); }
@@ -120,8 +122,8 @@ TEST_F(Log, ARepeatedFailureIsWrittenOnceWithItsCount)
         clock.Advance(3);     // 10 000 refusals in half a minute
     }
     LogError(QStringLiteral("another failure"));
-    EXPECT_EQ(lngErrorCount, 10001) << "every failure still counts on the pane";
-    EXPECT_EQ(lngWarningCount, 10000);
+    EXPECT_EQ(lngErrorCount, 2) << "the held repeats count once their line is written";
+    EXPECT_EQ(lngWarningCount, 1);
     EXPECT_EQ(sink.errors.size(), 2);
     EXPECT_EQ(sink.warnings.size(), 1);
     EXPECT_LT(File().size(), 400) << File().constData();
@@ -135,6 +137,8 @@ TEST_F(Log, ARepeatedFailureIsWrittenOnceWithItsCount)
         << File().constData();
     EXPECT_EQ(sink.errors.size(), 3);
     EXPECT_TRUE(sink.errors.last().endsWith(QStringLiteral("(repeated 9999 more times)")));
+    EXPECT_EQ(lngErrorCount, 10001) << "every failure counts on the pane";
+    EXPECT_EQ(lngWarningCount, 10000);
 
     // After the quiet time the failure is written anew; its later repeats wait for the end of the run.
     LogError(QStringLiteral("Cannot update. Database or object is read-only."));
@@ -145,6 +149,97 @@ TEST_F(Log, ARepeatedFailureIsWrittenOnceWithItsCount)
     EXPECT_EQ(tail.count(QStringLiteral("*** ERROR: Cannot update. Database or object is read-only.\r\n")), 1);
     EXPECT_EQ(tail.count(QStringLiteral("read-only. (repeated 1 more time)")), 1);
     EXPECT_EQ(tail.count(QStringLiteral("another failure")), 1) << "its quiet time was over too";
+}
+
+// What the Errors (Warnings) view accounts for: a line stands for one failure, a repeat line for N.
+int Listed(const QStringList &lines)
+{
+    static const QRegularExpression repeated(QStringLiteral("\\(repeated (\\d+) more times?\\)$"));
+    int n = 0;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch m = repeated.match(line);
+        n += m.hasMatch() ? m.captured(1).toInt() : 1;
+    }
+    return n;
+}
+
+// The count on the status bar is what its view lists, after every kind of step that counts or
+// clears: failures of several kinds, repeats within a minute, their repeat lines, clears.
+TEST_F(Log, TheCountShownIsWhatTheViewLists)
+{
+    const QString readOnly = QStringLiteral("Unable to write the settings file - the file is read-only");
+    const QString locked = QStringLiteral("Could not use the database; file already in use.");
+    struct Step { const char *what; std::function<void()> run; };
+    const Step steps[] = {
+        {"two different errors and a warning", [&] {
+             LogError(readOnly);
+             LogError(locked);
+             LogWarning(QStringLiteral("low stock"));
+         }},
+        {"repeats within the minute", [&] {
+             for (int i = 0; i < 5; ++i) {
+                 clock.Advance(1000);
+                 LogError(readOnly);
+                 LogError(locked);
+                 LogWarning(QStringLiteral("low stock"));
+             }
+         }},
+        {"the next line after the minute writes the repeats", [&] {
+             clock.Advance(60000);
+             LogHistory(QStringLiteral("next"));
+         }},
+        {"more repeats, then the error count is cleared", [&] {
+             for (int i = 0; i < 3; ++i) LogError(readOnly);
+             ClearErrorCount();
+         }},
+        {"errors after the clear", [&] {
+             LogError(readOnly);
+             LogError(readOnly);
+             LogError(QStringLiteral("a third kind"));
+         }},
+        {"the end of the run", [] { FlushRepeatedLogLines(); }},
+        {"the screen log cleared", [&] {
+             LogError(locked);
+             LogWarning(QStringLiteral("low stock"));
+             ClearScreenLog();
+         }},
+        {"an error after that", [&] { LogError(locked); }},
+    };
+    for (const Step &step : steps) {
+        step.run();
+        const int errors = Listed(sink.errors), warnings = Listed(sink.warnings);
+        EXPECT_EQ(lngErrorCount, errors) << step.what;
+        EXPECT_EQ(sink.errorPane.first, errors ? QString::number(errors) : QString()) << step.what;
+        EXPECT_EQ(sink.errorPane.second, errors ? PaneColour::Red : PaneColour::ButtonFace) << step.what;
+        EXPECT_EQ(lngWarningCount, warnings) << step.what;
+        EXPECT_EQ(sink.warningPane.first, warnings ? QString::number(warnings) : QString()) << step.what;
+    }
+    EXPECT_EQ(Listed(sink.errors), 1);
+    // The clears emptied the views only: the file holds every repeat, the held ones included.
+    const QString file = QString::fromLatin1(File());
+    EXPECT_EQ(file.count(QStringLiteral("read-only")), 6) << file.toStdString();
+    EXPECT_TRUE(file.contains(readOnly + QStringLiteral(" (repeated 2 more times)"))) << file.toStdString();
+}
+
+// Failures logged before the log window exists (reading the settings) are listed and counted in
+// it once it is installed, repeats included.
+TEST_F(Log, FailuresBeforeTheViewsAreListedInTheFirstOnes)
+{
+    SetLogSink(nullptr);
+    LogError(QStringLiteral("Unable to write the settings file - the file is read-only"));
+    LogError(QStringLiteral("Unable to write the settings file - the file is read-only"));
+    LogWarning(QStringLiteral("overlong line"));
+    RecordingSink views;
+    SetLogSink(&views);
+    EXPECT_EQ(Listed(views.errors), 2);
+    EXPECT_EQ(views.errors.size(), 2) << "the line and its repeat line";
+    EXPECT_EQ(lngErrorCount, 2);
+    EXPECT_EQ(views.errorPane, std::make_pair(QStringLiteral("2"), PaneColour::Red));
+    EXPECT_EQ(views.warnings.size(), 1);
+    EXPECT_EQ(lngWarningCount, 1);
+    LogError(QStringLiteral("later"));
+    EXPECT_EQ(views.errorPane.first, QStringLiteral("3"));
+    SetLogSink(nullptr);
 }
 
 TEST_F(Log, CountsStopAtTheLargestLong)

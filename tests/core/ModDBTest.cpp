@@ -51,11 +51,11 @@ TEST_F(ModDBTest, SameErrorIsRetriedTenTimesThenRefused)
     EXPECT_EQ(Errors(), QStringList{"Multiuser or other error: 3260 - " + kLocked});
     EXPECT_EQ(History().count("Multiuser error: 3260 - " + kLocked), 1);   // extended line, first time only
 
-    // Still refused later (the log counts the repeat instead of writing it again); a different
+    // Still refused later (the log holds the repeat instead of writing it again); a different
     // error is new, and after it the first one is new again.
-    const int32_t errors = lngErrorCount;
+    const int64_t errors = ErrorsLogged();
     EXPECT_FALSE(DBErrorHandler(3260, kLocked));
-    EXPECT_EQ(lngErrorCount, errors + 1);
+    EXPECT_EQ(ErrorsLogged(), errors + 1);
     EXPECT_EQ(Errors().size(), 1);
     EXPECT_TRUE(DBErrorHandler(3022, kDup));
     EXPECT_TRUE(DBErrorHandler(3260, kLocked));

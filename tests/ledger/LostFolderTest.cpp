@@ -54,7 +54,9 @@ TEST_F(LostFolderTest, TenThousandRefusedBookingsAddAFewLogLines)
     EXPECT_LT(written.count('\n'), 20) << written.left(2000).constData();
     EXPECT_LT(views.Errors.size(), 10);
     EXPECT_LT(views.History.size(), 10);
-    EXPECT_GE(lngErrorCount, 10000) << "each refusal still counts on the status bar";
+    EXPECT_EQ(lngErrorCount, views.Errors.size()) << "the count is what the Errors view lists";
+    FlushRepeatedLogLines();
+    EXPECT_GE(lngErrorCount, 10000) << "each refusal counts on the status bar once its repeat line is written";
 }
 
 } // namespace

@@ -66,24 +66,35 @@ TEST_F(LogWindowTest, ErrorsAndWarningsColourTheirPanesAndPaneClicksClear)
     EXPECT_EQ(log->Errors->Text(), "");
 }
 
-TEST_F(LogWindowTest, ViewOver32000CharactersIsClearedBeforeTheNextLine)
+// Each view is cleared before its own next line once past 32000 characters; the error count then
+// starts again with the error that is shown, so it stays what the view lists.
+TEST_F(LogWindowTest, ViewOver32000CharactersIsClearedBeforeItsNextLine)
 {
+    const QString notice = "Screen log automatically cleared.\r\n\r\n";
     for (int size : {32000, 32001}) {
+        ClearScreenLog();
+        LogError("earlier");
         log->History->SetText(QString(size, 'x'));
         log->Errors->SetText(QString(size, 'e'));
         LogHistory("next");
         const bool cleared = size > 32000;
-        EXPECT_EQ(log->History->Text().startsWith("Screen log automatically cleared.\r\n\r\n"), cleared) << size;
-        EXPECT_EQ(log->Errors->Text(), cleared ? "Screen log automatically cleared.\r\n\r\n" : QString(size, 'e'));
+        EXPECT_EQ(log->History->Text().startsWith(notice), cleared) << size;
         EXPECT_TRUE(log->History->Text().endsWith(" - next\r\n"));
+        EXPECT_EQ(log->Errors->Text(), QString(size, 'e')) << "a history line leaves the Errors view as it is";
+
+        LogError("boom");
+        EXPECT_EQ(log->Errors->Text().startsWith(notice), cleared) << size;
+        EXPECT_TRUE(log->Errors->Text().endsWith(" - *** ERROR: boom\r\n")) << "the newest error is shown";
+        EXPECT_EQ(P("ERRORCOUNT")->Text(), cleared ? "1" : "2") << size;
     }
 }
 
-TEST_F(LogWindowTest, ClearScreenLogAsksAndLeavesTheCounts)
+TEST_F(LogWindowTest, ClearScreenLogAsksAndClearsTheCountsWithTheViews)
 {
     LogError("one");
     LogError("two");
     LogError("three");
+    LogWarning("careful");
     prompts.ExpectMsgBox("Clear Screen log", "Do you want to clear the display logs?", vb::vbNo, Match::Contains);
     log->Menu("mnuClearScreenLog")->Trigger();
     EXPECT_FALSE(log->Errors->Text().isEmpty());
@@ -92,8 +103,11 @@ TEST_F(LogWindowTest, ClearScreenLogAsksAndLeavesTheCounts)
     log->Menu("mnuClearScreenLog")->Trigger();
     EXPECT_EQ(log->Errors->Text(), "");
     EXPECT_EQ(log->History->Text(), "Mon 3/3/25 9:05:07 AM - Screen Log cleared by user\r\n");
-    EXPECT_EQ(P("ERRORCOUNT")->Text(), "3");
-    EXPECT_EQ(P("ERRORCOUNT")->BackColor(), QColor(255, 0, 0));
+    EXPECT_EQ(P("ERRORCOUNT")->Text(), "");
+    EXPECT_EQ(P("ERRORCOUNT")->BackColor(), SystemButtonFace());
+    EXPECT_EQ(P("WARNCOUNT")->Text(), "");
+    LogError("four");
+    EXPECT_EQ(P("ERRORCOUNT")->Text(), "1");
 }
 
 TEST_F(LogWindowTest, ViewLogFileOpensTheFileOrSaysNoProgramShowsTextFiles)

@@ -51,8 +51,8 @@ public:
     LogRecorder() { SetLogSink(this); }
     ~LogRecorder() override { SetLogSink(nullptr); }
     void AppendHistory(const QString &line) override { History << line; }
-    void AppendError(const QString &line) override { Errors << line; }
-    void AppendWarning(const QString &line) override { Warnings << line; }
+    bool AppendError(const QString &line) override { Errors << line; return false; }
+    bool AppendWarning(const QString &line) override { Warnings << line; return false; }
     void ClearHistory() override { History.clear(); }
     void ClearErrors() override { Errors.clear(); }
     void ClearWarnings() override { Warnings.clear(); }
