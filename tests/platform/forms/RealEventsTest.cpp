@@ -246,6 +246,91 @@ TEST_F(RealEventsTest, AListClosingOverAChildGivesTheKeyboardToTheChildsChosenCo
     EXPECT_EQ(child->txtPOID->Text(), "");
 }
 
+// A product picker in small: a child of the work area whose Select hands the choice to the child
+// that opened it (which may ask a question and then sends its focus to its scan box) and closes.
+class frmPicker : public frmChild {
+public:
+    frmPicker() : frmChild("frmPicker") {}
+    CommandButton *cmdSelect = nullptr;
+    std::function<void()> chosen;
+
+protected:
+    void CreateControls() override
+    {
+        frmChild::CreateControls();
+        cmdSelect = Add<CommandButton>("cmdSelect");
+        cmdSelect->SetCaption("&Select");
+        cmdSelect->Move(120, 120, 1200, 375);
+        cmdSelect->Click = [this] {
+            if (chosen) chosen();
+            Unload();
+        };
+    }
+};
+class frmCaller : public frmEntry {
+public:
+    frmCaller() { setObjectName("frmCaller"); }
+    CommandButton *cmdSearch = nullptr;
+
+protected:
+    void CreateControls() override
+    {
+        frmEntry::CreateControls();
+        cmdSearch = Add<CommandButton>("cmdSearch");
+        cmdSearch->SetCaption("SEARCH");
+        cmdSearch->Move(2200, 600, 700, 315);
+        cmdSearch->Click = [] { Forms::Get<frmPicker>()->Show(); };
+    }
+};
+
+// However the picker was opened (the scan box's key, a click on SEARCH) and whether or not the
+// caller asks a question over it, the keyboard is in the control the caller sent it to once the
+// picker has gone: the next code scanned lands in the scan box.
+TEST_F(RealEventsTest, AfterAPickTheKeyboardIsWhereTheCallerSentIt)
+{
+    const struct {
+        bool bySearch, asks;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.bySearch ? "SEARCH clicked" : "opened from the scan box")
+                                        << (c.asks ? ", a question answered" : ""));
+        auto *main = Forms::Get<frmParent>();
+        main->resize(900, 700);
+        main->Show();
+        auto *caller = Forms::Get<frmCaller>();
+        caller->Show();
+        test::ProcessEvents();
+        caller->txtBarcode->SetFocus();
+        test::ProcessEvents();
+        if (c.bySearch)
+            test::Click(caller->cmdSearch);
+        else
+            caller->cmdSearch->Click();
+        test::ProcessEvents();
+        auto *picker = Forms::Get<frmPicker>();
+        ASSERT_EQ(Forms::ActiveForm(), picker);
+        test::RealPrompts boxes;
+        if (c.asks) boxes.Answer("Vendor Mis-Match");
+        picker->chosen = [&] {
+            if (c.asks && vb::MsgBox("Add it anyway?", vb::vbYesNo | vb::vbQuestion, "Vendor Mis-Match") != vb::vbYes)
+                return;
+            caller->txtBarcode->SetFocus();
+        };
+        test::Click(picker->cmdSelect);
+        test::ProcessEvents();
+        boxes.Verify();
+        EXPECT_FALSE(picker->IsLoaded());
+        EXPECT_EQ(Forms::ActiveForm(), caller);
+        EXPECT_EQ(caller->ActiveControl(), caller->txtBarcode);
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, caller->txtBarcode) << (focus ? focus->objectName().toStdString() : "no focus");
+        if (focus) test::Scan(focus, "B1");
+        EXPECT_EQ(caller->txtBarcode->Text(), "B1") << "the next scan was lost";
+        Forms::Reset();
+        test::ProcessEvents();
+    }
+}
+
 // A prompt of its own over the work area, shown modal and put away by Enter in its box, as the
 // log-in prompt is.
 class frmPrompt : public Form {
