@@ -1,5 +1,6 @@
 #include "platform/forms/Form.h"
 
+#include "platform/forms/BlockedKeys.h"
 #include "platform/forms/DesignFonts.h"
 #include "platform/forms/EscapeKey.h"
 #include "platform/forms/Handlers.h"
@@ -617,6 +618,7 @@ FormsFilter *Filter()
     static FormsFilter *filter = [] {
         auto *fl = new FormsFilter;
         qApp->installEventFilter(fl);
+        InstallBlockedKeys();
         InstallDesignFonts();
         return fl;
     }();

@@ -1,7 +1,8 @@
 // The keyboard on a real display goes to the window the user is in: access keys of the window in
 // front before the main window's menus, the scan box after a pick by mouse, the technician still
-// logged in after an error box, a window opened from another in front of it and active, and no key
-// pressed while a closing window was busy reaching the main menu behind it.
+// logged in after an error box, a key for a box that has not yet the keyboard answering it, a window
+// opened from another in front of it and active, and no key pressed while a closing window was busy
+// reaching the main menu behind it.
 #include "Walk.h"
 
 #include "core/ModDB.h"
@@ -231,6 +232,29 @@ TEST_F(KeyboardWalk, AnErrorBoxInReceivingKeepsTheTechnicianLoggedIn)
         << "the receipt booked nothing";
     EXPECT_EQ(Value(QStringLiteral("SELECT TechID FROM Ze18Adjustment WHERE POID = 'PO7' AND AdjType = 6")).ToString(), "T1")
         << "the receipt lost its technician";
+}
+
+// A message box is on the screen, but the window system still has the keyboard on the window
+// behind it (the window manager has not yet handed it on): the key pressed for the box answers it,
+// instead of being lost and leaving the box waiting.
+TEST_F(KeyboardWalk, AKeyPressedBeforeTheBoxHasTheKeyboardAnswersIt)
+{
+    Start();
+    Menu(QStringLiteral("Alt+a"), {QStringLiteral("p")});
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPhysical"), QStringLiteral("txtBarcode")));
+    ClickControl(QStringLiteral("frmPhysical"), QStringLiteral("cmdSave"));   // nothing counted yet
+    const QString title = QStringLiteral("Missing Information");
+    ASSERT_TRUE(BoxShown(title));
+    const std::optional<XSession::Window> main = X().FindWindow(QStringLiteral("Tallybay Pro"));
+    ASSERT_TRUE(main);
+    const int pause = X().PauseMs();
+    X().Pause(0);   // the key right behind the keyboard's move, before the window manager acts
+    X().Focus(*main);
+    X().Key(QStringLiteral("Return"));
+    X().Pause(pause);
+    EXPECT_TRUE(X().WaitForNoWindow(title, 10000)) << "the key for the box was lost";
+    EXPECT_TRUE(WaitForFocus(QStringLiteral("frmPhysical"), QStringLiteral("txtBarcode")));
+    EXPECT_TRUE(Map().FindWindow(QStringLiteral("frmPhysical")));
 }
 
 // Product list, Print Labels, cabinet labels, Continue: the setup window is in front and active.

@@ -167,6 +167,18 @@ class frmSecond : public frmChild { public: frmSecond() : frmChild("frmSecond") 
 class frmThird : public frmChild { public: frmThird() : frmChild("frmThird") {} };
 class frmParent : public MDIForm { public: frmParent() : MDIForm("frmParent") {} };
 
+// The main window shown with one child of the work area in it.
+template <class Child> Child *ShowInMainWindow()
+{
+    auto *main = Forms::Get<frmParent>();
+    main->resize(900, 700);
+    main->Show();
+    auto *child = Forms::Get<Child>();
+    child->Show();
+    test::ProcessEvents();
+    return child;
+}
+
 TEST_F(RealEventsTest, ClosingAChildActivatesTheWindowThatWasActiveBeforeIt)
 {
     auto *main = Forms::Get<frmParent>();
@@ -222,12 +234,8 @@ protected:
 // while the list was up: the next code typed lands there.
 TEST_F(RealEventsTest, AListClosingOverAChildGivesTheKeyboardToTheChildsChosenControl)
 {
-    auto *main = Forms::Get<frmParent>();
-    main->resize(900, 700);
-    main->Show();
-    auto *child = Forms::Get<frmEntry>();
-    child->Show();
-    test::ProcessEvents();
+    auto *child = ShowInMainWindow<frmEntry>();
+    auto *main = Forms::Instance<frmParent>();
     child->txtPOID->SetFocus();
     test::ProcessEvents();
     auto *list = Forms::Get<frmList>();
@@ -294,12 +302,7 @@ TEST_F(RealEventsTest, AfterAPickTheKeyboardIsWhereTheCallerSentIt)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << (c.bySearch ? "SEARCH clicked" : "opened from the scan box")
                                         << (c.asks ? ", a question answered" : ""));
-        auto *main = Forms::Get<frmParent>();
-        main->resize(900, 700);
-        main->Show();
-        auto *caller = Forms::Get<frmCaller>();
-        caller->Show();
-        test::ProcessEvents();
+        auto *caller = ShowInMainWindow<frmCaller>();
         caller->txtBarcode->SetFocus();
         test::ProcessEvents();
         if (c.bySearch)
@@ -358,12 +361,8 @@ protected:
 // child under the prompt is not brought back over it, and the prompt shown again has the keyboard.
 TEST_F(RealEventsTest, APromptPutAwayByEnterHandsTheKeyboardBackAndOpensActiveAgain)
 {
-    auto *main = Forms::Get<frmParent>();
-    main->resize(900, 700);
-    main->Show();
-    auto *first = Forms::Get<frmFirst>();
-    first->Show();
-    test::ProcessEvents();
+    auto *first = ShowInMainWindow<frmFirst>();
+    auto *main = Forms::Instance<frmParent>();
     auto *second = Forms::Get<frmSecond>();
     auto *prompt = Forms::Get<frmPrompt>();
     modals.Expect("frmPrompt", [](Form *f) { test::Scan(static_cast<frmPrompt *>(f)->txtEntry, "A1"); });
