@@ -44,9 +44,9 @@ QWindow *BlockingModal(QWindow *w)
 // The toolkit gives a key to the window that last took the keyboard (a window it blocks hands the
 // keyboard on to its modal window instead of taking it), else to the window the key came to, and
 // drops it unseen when a modal window blocks that one. Such a key was pressed for the modal window
-// (a box on the screen that the window manager has not yet activated, or a key typed while the
-// keyboard was still on the window behind): it is held, the modal window asks for the keyboard,
-// and once the window system has given it the held keys are sent to it in their order.
+// (a box on the screen to which the window manager has not yet moved the keyboard): it is held,
+// the modal window asks for the keyboard, and once the window system has given it the held keys
+// are sent to it, in their order, through the display.
 class BlockedKeys : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
