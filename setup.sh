@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(g++ cmake ninja-build ccache mold qt6-base-dev qt6-serialport-dev libsqlite3-dev sqlite3
-          libzint-dev mdbtools-dev libgtest-dev libgmock-dev libbenchmark-dev libx11-dev fonts-dejavu-core fonts-wine
+          libzint-dev mdbtools-dev libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxcb1-dev fonts-dejavu-core fonts-wine
           poppler-utils zbar-tools tzdata libxtst-dev xvfb openbox)
 missing=()
 for p in "${packages[@]}"; do

@@ -14,10 +14,14 @@
 #include "repair_orders/editor/frmROEdit.h"
 #include "shell/ModLaunchers.h"
 #include "shell/ModStartup.h"
+#include "counts_returns/ScanListWindow.h"
+#include "lists/KitWindows.h"
 #include "lists/frmTechLogin.h"
+#include "repair_orders/quote/frmQuote.h"
 #include "shell/frmMenu.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace tb::test {
@@ -39,7 +43,7 @@ protected:
         dbMain.Execute(QStringLiteral(
             "INSERT INTO Ze18Product (ProductID, ProductName, Barcode, VendorID, ReorderUnit, ReorderQty, Status, "
             "OnHandQty, MinimumQty, Cost, ListCost) VALUES ('P1', 'Primer', 'B1', 'ACME', 'BOX', 1, 0, 3, 5, 1, 2), "
-            "('P3', 'Tape', 'B3', 'BESTCO', 'BOX', 1, 0, 3, 5, 4, 6)"));
+            "('P2', 'Sandpaper', 'B2', 'ACME', 'BOX', 1, 0, 3, 5, 3, 5), ('P3', 'Tape', 'B3', 'BESTCO', 'BOX', 1, 0, 3, 5, 4, 6)"));
         bytReqLoginRO = bytReqLoginPO = bytReqLoginProdMain = bytReqLoginReport = 1;
     }
     // The technician logs in at the gate.
@@ -116,6 +120,114 @@ TEST_F(ActivationTest, ClosingTheProductEditorOfProductDetailKeepsTheTechnicianO
     Scan(ro->txtBarcode, QStringLiteral("B3"));
     ProcessEvents();
     EXPECT_EQ(TechID(QStringLiteral("SELECT TechID FROM Ze18RODetail WHERE ProductID = 'P3'")), "T1");
+}
+
+// Every scanning window, its product picker used by the mouse only: SEARCH clicked, the row
+// clicked, Select clicked, and in the purchase order the other vendor's question answered by a
+// click on Yes. The keyboard is then in the window's scan box, where the next scan adds its line.
+TEST_F(ActivationTest, APickByMouseLeavesTheKeyboardInTheScanBox)
+{
+    struct Window {
+        forms::TextBox *scanBox;
+        forms::CommandButton *search;
+        grid::FlexGrid *lines;
+    };
+    const auto scanList = [](const char *name) {
+        auto *w = dynamic_cast<ScanListWindow *>(Forms::Find(QString::fromLatin1(name)));
+        return w ? Window{w->txtBarcode, w->cmdBrowseProduct, w->grdData} : Window{};
+    };
+    const auto editor = [](const char *name, const char *id) {
+        auto *w = dynamic_cast<ROEditorBase *>(Forms::Find(QString::fromLatin1(name)));
+        if (!w) return Window{};
+        w->txtItemID->SetFocus();
+        Scan(w->txtItemID, QString::fromLatin1(id));
+        ProcessEvents();
+        return Window{w->txtBarcode, w->cmdBrowseProduct, w->grdData};
+    };
+    const struct {
+        const char *window, *pick, *question;
+        std::function<Window()> open;
+    } cases[] = {
+        {"purchase order", "P3", "Vendor Mis-Match", [] {
+             ShowPOCreateNoLogin();
+             auto *po = dynamic_cast<frmPOCreate *>(Forms::Find(QStringLiteral("frmPOCreate")));
+             if (!po) return Window{};
+             po->txtPOID->SetFocus();
+             Scan(po->txtPOID, QStringLiteral("PO7"));
+             Scan(po->txtVendorID, QStringLiteral("ACME"));
+             ProcessEvents();
+             return Window{po->txtBarcode, po->cmdBrowseProduct, po->grdData};
+         }},
+        {"repair order", "P2", nullptr, [&] {
+             ShowROEdit();
+             return editor("frmROEdit", "R1");
+         }},
+        {"quote", "P2", nullptr, [&] {
+             ShowQuoteEdit();
+             return editor("frmQuote", "Q1");
+         }},
+        {"count", "P2", nullptr, [&] {
+             ShowPhysical();
+             return scanList("frmPhysical");
+         }},
+        {"return to vendor", "P2", nullptr, [&] {
+             ShowReturnToVendor();
+             Window w = scanList("frmReturnToVendor");
+             if (auto *v = Forms::Find(QStringLiteral("frmReturnToVendor"))->Find<forms::TextBox>(QStringLiteral("txtVendorID"))) {
+                 v->SetFocus();
+                 Scan(v, QStringLiteral("ACME"));
+                 ProcessEvents();
+             }
+             return w;
+         }},
+        {"return to inventory", "P2", nullptr, [&] {
+             ShowReturnToInventory();
+             return scanList("frmReturnToInventory");
+         }},
+        {"kit", "P2", nullptr, [&] {
+             ShowKitMaintenance();
+             auto *list = dynamic_cast<ListWindow *>(Forms::Find(QStringLiteral("frmKitMaintenance")));
+             if (!list) return Window{};
+             Click(list->cmdAdd);
+             ProcessEvents();
+             return scanList("frmKitEdit");
+         }},
+    };
+    LogIn();
+    ShowPOMaintenance();   // logged in for the windows that ask
+    ASSERT_EQ(strCurrentTechID, "T1");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        const Window w = c.open();
+        ASSERT_TRUE(w.scanBox && w.search && w.lines);
+        Click(w.search);
+        ProcessEvents();
+        auto *picker = dynamic_cast<frmSelectItem *>(Forms::Find(QStringLiteral("frmSelectItem")));
+        ASSERT_TRUE(picker && picker->Shown());
+        const int row = picker->grdData->FindRow(QString::fromLatin1(c.pick), 1, 0);
+        ASSERT_GT(row, 0);
+        ClickGridCell(picker->grdData, row, 0);
+        const int lines = w.lines->Rows();
+        {
+            RealPrompts boxes;
+            if (c.question)
+                boxes.Expect(QString::fromLatin1(c.question), [](QWidget *box) {
+                    for (QPushButton *b : box->findChildren<QPushButton *>())
+                        if (b->text() == QLatin1String("&Yes")) Click(b);
+                });
+            Click(picker->cmdSave);
+            ProcessEvents();
+        }
+        ASSERT_EQ(w.lines->Rows(), lines + 1) << "the pick added no line";
+        EXPECT_FALSE(picker->IsLoaded());
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, w.scanBox) << (focus ? focus->objectName().toStdString() : "no focus");
+        if (focus) Scan(focus, QStringLiteral("B1"));
+        ProcessEvents();
+        EXPECT_EQ(w.lines->Rows(), lines + 2) << "the next scan was lost";
+        EXPECT_FALSE(picker->IsLoaded()) << "the scan's Enter opened the picker again";
+    }
+    EXPECT_EQ(strCurrentTechID, "T1");
 }
 
 } // namespace

@@ -374,6 +374,13 @@ void SendRootMessage(Display *d, ::Window w, const char *type, const long (&data
 }
 } // namespace
 
+void XSession::Focus(const Window &w)
+{
+    if (!dpy_) return;
+    XSetInputFocus(dpy_, w.id, RevertToParent, CurrentTime);
+    AfterEvent();
+}
+
 void XSession::Activate(const Window &w)
 {
     if (!dpy_) return;

@@ -81,6 +81,9 @@ public:
     std::optional<Window> WaitForWindow(const QString &title, int timeoutMs = 20000, bool exact = true) const;
     bool WaitForNoWindow(const QString &title, int timeoutMs = 20000, bool exact = true) const;
     std::optional<Window> ActiveWindow() const;      // the window manager's active window
+    // Gives the window the keyboard at once, past the window manager, as the window system has it
+    // before the window manager moves it on (to a box that has just opened).
+    void Focus(const Window &w);
     // Asks the window manager to activate the window, or to move and size its client area.
     void Activate(const Window &w);
     void MoveResize(const Window &w, const QRect &client);

@@ -1,5 +1,6 @@
 #include "platform/forms/Form.h"
 
+#include "platform/forms/BlockedKeys.h"
 #include "platform/forms/DesignFonts.h"
 #include "platform/forms/EscapeKey.h"
 #include "platform/forms/Handlers.h"
@@ -414,6 +415,25 @@ bool ReturnToActiveWindow(Form *f, QWidget *w)
     return true;
 }
 
+// When the work area activates a child, the child's sub-window gives the keyboard to the control
+// that had it when the child was last active (while the main window is inactive, as when a message
+// box has just gone, it only becomes the control the main window will give the keyboard to). The
+// child's code may have chosen another one meanwhile (the scan box, after a picker opened by a
+// click on SEARCH handed its choice back over a question): that one has it.
+void KeepChosenFocus(Form *child)
+{
+    MDIForm *mdi = Forms::MDIParent();
+    if (!child || !mdi || child == mdi || !child->IsLoaded() || !child->InMDIArea() || !child->Shown())
+        return;
+    QWidget *chosen = child->ActiveWidget();
+    if (!TakesFocus(chosen) || chosen->window() != mdi || OwningForm(chosen) != child)
+        return;
+    QWidget *now = mdi->focusWidget();
+    if (now == chosen || (now && OwningForm(now) != child))
+        return;
+    chosen->setFocus(Qt::OtherFocusReason);
+}
+
 // One application-wide filter gives every window its key, focus, click and activation events,
 // whether the receiving widget is one of our controls or a widget of another layer.
 class FormsFilter : public QObject {
@@ -598,6 +618,7 @@ FormsFilter *Filter()
     static FormsFilter *filter = [] {
         auto *fl = new FormsFilter;
         qApp->installEventFilter(fl);
+        InstallBlockedKeys();
         InstallDesignFonts();
         return fl;
     }();
@@ -1334,8 +1355,12 @@ void Forms::FormGone(Form *f, bool fireDeactivate)
             next = *it;
             break;
         }
-    if (r.active != f)
+    if (r.active != f) {
+        // The work area has already activated the child before it (hiding the active child does).
+        if (r.active == next)
+            KeepChosenFocus(next);
         return;
+    }
     if (!fireDeactivate)
         r.active = nullptr;
     SetActive(next);

@@ -1,7 +1,8 @@
 // The keyboard on a real display goes to the window the user is in: access keys of the window in
 // front before the main window's menus, the scan box after a pick by mouse, the technician still
-// logged in after an error box, a window opened from another in front of it and active, and no key
-// pressed while a closing window was busy reaching the main menu behind it.
+// logged in after an error box, a key for a box that has not yet the keyboard answering it, a window
+// opened from another in front of it and active, and no key pressed while a closing window was busy
+// reaching the main menu behind it.
 #include "Walk.h"
 
 #include "core/ModDB.h"
@@ -128,8 +129,7 @@ TEST_F(KeyboardWalk, AccessKeysOfPhysicalCountPressItsButtons)
 
 // Purchase order: a product of another vendor picked with the mouse and "Vendor Mis-Match" answered
 // Yes with the mouse: the keyboard is in the scan box, where the next scan adds its line.
-// Still wrong: after Yes on "Vendor Mis-Match" the keyboard goes back to SEARCH, not the scan box.
-TEST_F(KeyboardWalk, DISABLED_AMousePickLeavesTheKeyboardInTheScanBox)
+TEST_F(KeyboardWalk, AMousePickLeavesTheKeyboardInTheScanBox)
 {
     WriteSettings("[RequireLogIN]\r\nPO=1\r\n");
     Start();
@@ -167,9 +167,9 @@ TEST_F(KeyboardWalk, DISABLED_AMousePickLeavesTheKeyboardInTheScanBox)
 
 // Receiving: a quantity the grid refuses with an error box. Its OK gives the keyboard back to the
 // receiving window, the technician stays logged in (the receipt carries the ID) and the error is in
-// the log file.
-// Still wrong: the error box step holds, but the receipt saved afterwards books no row with the technician.
-TEST_F(KeyboardWalk, DISABLED_AnErrorBoxInReceivingKeepsTheTechnicianLoggedIn)
+// the log file. The order is as ordering leaves it: its whole quantity on back order, which Receive
+// All receives.
+TEST_F(KeyboardWalk, AnErrorBoxInReceivingKeepsTheTechnicianLoggedIn)
 {
     dao::Database &db = database->Db();
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -177,7 +177,7 @@ TEST_F(KeyboardWalk, DISABLED_AnErrorBoxInReceivingKeepsTheTechnicianLoggedIn)
                {now});
     db.Execute(QStringLiteral("INSERT INTO Ze18PODetail (PODetailID, POID, LineNumber, VendorID, VendorUOM, ProductID, ProductName, "
                               "QtyOrdered, QtyReceived, QtyBackOrder, ProductUnitCost, ProductCost, ProductReorderUnit, "
-                              "ProductPOConvQty, ProductReorderQty) VALUES (1, 'PO7', 1, 'ACME', 'EA', 'P1', 'Primer gray', 2, 0, 0, "
+                              "ProductPOConvQty, ProductReorderQty) VALUES (1, 'PO7', 1, 'ACME', 'EA', 'P1', 'Primer gray', 2, 0, 2, "
                               "?, ?, 'EA', 1, 1)"),
                {vb::Currency::FromDouble(2.5), vb::Currency::FromDouble(5)});
     WriteSettings("[RequireLogIN]\r\nPO=1\r\n");
@@ -227,8 +227,34 @@ TEST_F(KeyboardWalk, DISABLED_AnErrorBoxInReceivingKeepsTheTechnicianLoggedIn)
     ASSERT_TRUE(WaitForWindow(QStringLiteral("QMessageBox")));
     X().Key(QStringLiteral("Return"));   // Receive All? Yes
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPOReceive"), 60000));
-    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18Adjustment WHERE POID = 'PO7' AND TechID = 'T1'")).ToLong(), 1)
+    EXPECT_EQ(Value(QStringLiteral("SELECT QtyReceived FROM Ze18PODetail WHERE POID = 'PO7'")).ToDouble(), 2.0);
+    ASSERT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18Adjustment WHERE POID = 'PO7' AND AdjType = 6")).ToLong(), 1)
+        << "the receipt booked nothing";
+    EXPECT_EQ(Value(QStringLiteral("SELECT TechID FROM Ze18Adjustment WHERE POID = 'PO7' AND AdjType = 6")).ToString(), "T1")
         << "the receipt lost its technician";
+}
+
+// A message box is on the screen, but the window system still has the keyboard on the window
+// behind it (the window manager has not yet handed it on): the key pressed for the box answers it,
+// instead of being lost and leaving the box waiting.
+TEST_F(KeyboardWalk, AKeyPressedBeforeTheBoxHasTheKeyboardAnswersIt)
+{
+    Start();
+    Menu(QStringLiteral("Alt+a"), {QStringLiteral("p")});
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPhysical"), QStringLiteral("txtBarcode")));
+    ClickControl(QStringLiteral("frmPhysical"), QStringLiteral("cmdSave"));   // nothing counted yet
+    const QString title = QStringLiteral("Missing Information");
+    ASSERT_TRUE(BoxShown(title));
+    const std::optional<XSession::Window> main = X().FindWindow(QStringLiteral("Tallybay Pro"));
+    ASSERT_TRUE(main);
+    const int pause = X().PauseMs();
+    X().Pause(0);   // the key right behind the keyboard's move, before the window manager acts
+    X().Focus(*main);
+    X().Key(QStringLiteral("Return"));
+    X().Pause(pause);
+    EXPECT_TRUE(X().WaitForNoWindow(title, 10000)) << "the key for the box was lost";
+    EXPECT_TRUE(WaitForFocus(QStringLiteral("frmPhysical"), QStringLiteral("txtBarcode")));
+    EXPECT_TRUE(Map().FindWindow(QStringLiteral("frmPhysical")));
 }
 
 // Product list, Print Labels, cabinet labels, Continue: the setup window is in front and active.

@@ -167,6 +167,18 @@ class frmSecond : public frmChild { public: frmSecond() : frmChild("frmSecond") 
 class frmThird : public frmChild { public: frmThird() : frmChild("frmThird") {} };
 class frmParent : public MDIForm { public: frmParent() : MDIForm("frmParent") {} };
 
+// The main window shown with one child of the work area in it.
+template <class Child> Child *ShowInMainWindow()
+{
+    auto *main = Forms::Get<frmParent>();
+    main->resize(900, 700);
+    main->Show();
+    auto *child = Forms::Get<Child>();
+    child->Show();
+    test::ProcessEvents();
+    return child;
+}
+
 TEST_F(RealEventsTest, ClosingAChildActivatesTheWindowThatWasActiveBeforeIt)
 {
     auto *main = Forms::Get<frmParent>();
@@ -222,12 +234,8 @@ protected:
 // while the list was up: the next code typed lands there.
 TEST_F(RealEventsTest, AListClosingOverAChildGivesTheKeyboardToTheChildsChosenControl)
 {
-    auto *main = Forms::Get<frmParent>();
-    main->resize(900, 700);
-    main->Show();
-    auto *child = Forms::Get<frmEntry>();
-    child->Show();
-    test::ProcessEvents();
+    auto *child = ShowInMainWindow<frmEntry>();
+    auto *main = Forms::Instance<frmParent>();
     child->txtPOID->SetFocus();
     test::ProcessEvents();
     auto *list = Forms::Get<frmList>();
@@ -244,6 +252,86 @@ TEST_F(RealEventsTest, AListClosingOverAChildGivesTheKeyboardToTheChildsChosenCo
     test::Scan(focus, "B1");
     EXPECT_EQ(child->txtBarcode->Text(), "B1");
     EXPECT_EQ(child->txtPOID->Text(), "");
+}
+
+// A product picker in small: a child of the work area whose Select hands the choice to the child
+// that opened it (which may ask a question and then sends its focus to its scan box) and closes.
+class frmPicker : public frmChild {
+public:
+    frmPicker() : frmChild("frmPicker") {}
+    CommandButton *cmdSelect = nullptr;
+    std::function<void()> chosen;
+
+protected:
+    void CreateControls() override
+    {
+        frmChild::CreateControls();
+        cmdSelect = Add<CommandButton>("cmdSelect");
+        cmdSelect->SetCaption("&Select");
+        cmdSelect->Move(120, 120, 1200, 375);
+        cmdSelect->Click = [this] {
+            if (chosen) chosen();
+            Unload();
+        };
+    }
+};
+class frmCaller : public frmEntry {
+public:
+    frmCaller() { setObjectName("frmCaller"); }
+    CommandButton *cmdSearch = nullptr;
+
+protected:
+    void CreateControls() override
+    {
+        frmEntry::CreateControls();
+        cmdSearch = Add<CommandButton>("cmdSearch");
+        cmdSearch->SetCaption("SEARCH");
+        cmdSearch->Move(2200, 600, 700, 315);
+        cmdSearch->Click = [] { Forms::Get<frmPicker>()->Show(); };
+    }
+};
+
+// However the picker was opened (the scan box's key, a click on SEARCH) and whether or not the
+// caller asks a question over it, the keyboard is in the control the caller sent it to once the
+// picker has gone: the next code scanned lands in the scan box.
+TEST_F(RealEventsTest, AfterAPickTheKeyboardIsWhereTheCallerSentIt)
+{
+    const struct {
+        bool bySearch, asks;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.bySearch ? "SEARCH clicked" : "opened from the scan box")
+                                        << (c.asks ? ", a question answered" : ""));
+        auto *caller = ShowInMainWindow<frmCaller>();
+        caller->txtBarcode->SetFocus();
+        test::ProcessEvents();
+        if (c.bySearch)
+            test::Click(caller->cmdSearch);
+        else
+            caller->cmdSearch->Click();
+        test::ProcessEvents();
+        auto *picker = Forms::Get<frmPicker>();
+        ASSERT_EQ(Forms::ActiveForm(), picker);
+        test::RealPrompts boxes;
+        if (c.asks) boxes.Answer("Vendor Mis-Match");
+        picker->chosen = [&] {
+            if (c.asks && vb::MsgBox("Add it anyway?", vb::vbYesNo | vb::vbQuestion, "Vendor Mis-Match") != vb::vbYes)
+                return;
+            caller->txtBarcode->SetFocus();
+        };
+        test::Click(picker->cmdSelect);
+        test::ProcessEvents();
+        boxes.Verify();
+        EXPECT_FALSE(picker->IsLoaded());
+        EXPECT_EQ(Forms::ActiveForm(), caller);
+        EXPECT_EQ(caller->ActiveControl(), caller->txtBarcode);
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, caller->txtBarcode) << (focus ? focus->objectName().toStdString() : "no focus");
+        if (focus) test::Scan(focus, "B1");
+        EXPECT_EQ(caller->txtBarcode->Text(), "B1") << "the next scan was lost";
+        Forms::Reset();
+        test::ProcessEvents();
+    }
 }
 
 // A prompt of its own over the work area, shown modal and put away by Enter in its box, as the
@@ -273,12 +361,8 @@ protected:
 // child under the prompt is not brought back over it, and the prompt shown again has the keyboard.
 TEST_F(RealEventsTest, APromptPutAwayByEnterHandsTheKeyboardBackAndOpensActiveAgain)
 {
-    auto *main = Forms::Get<frmParent>();
-    main->resize(900, 700);
-    main->Show();
-    auto *first = Forms::Get<frmFirst>();
-    first->Show();
-    test::ProcessEvents();
+    auto *first = ShowInMainWindow<frmFirst>();
+    auto *main = Forms::Instance<frmParent>();
     auto *second = Forms::Get<frmSecond>();
     auto *prompt = Forms::Get<frmPrompt>();
     modals.Expect("frmPrompt", [](Form *f) { test::Scan(static_cast<frmPrompt *>(f)->txtEntry, "A1"); });
