@@ -47,7 +47,6 @@ protected:
                       "VALUES (?, ?, ?, 'FINISHMASTER', 'CASE', 12, 0, 1250.5, 2400, ?, ?, ?)",
                       {QString::fromLatin1(p.id), QString::fromLatin1(p.name), QString::fromLatin1(p.barcode), true,
                        vb::Currency::FromDouble(1234.5678), vb::Currency::FromDouble(2345.67)});
-        d.Execute("INSERT INTO Ze18UseLocation (UseLocationID, UseLocationName) VALUES ('BOOTH-2', 'Booth 2')");
     }
     void TearDown() override
     {
