@@ -32,6 +32,7 @@ enum Shape { Text, Money2, Money4 };
 struct Column {
     const char *caption;
     Shape shape;
+    bool typedInto = false;   // an editable column: kept in view by every fit
 };
 
 // Right-aligned exactly where a column holds a number; the last column is the hidden detail ID.
@@ -39,12 +40,12 @@ const std::vector<Column> &ColumnsOf(POGridKind kind)
 {
     static const std::vector<Column> editor = {
         {"Product ID", Text},  {"Product Name", Text}, {"On Hand Qty", Money2}, {"Minimum Qty", Money2},
-        {"Prior Ordered", Money2}, {"Order UOM", Text}, {"Unit Size", Money2}, {"Qty To Order", Money2},
+        {"Prior Ordered", Money2}, {"Order UOM", Text}, {"Unit Size", Money2}, {"Qty To Order", Money2, true},
         {"Unit Cost", Money4}, {"Ext. Cost", Money2}, {"Detail ID", Text}};
     static const std::vector<Column> receiving = {
         {"Product ID", Text},    {"Product Name", Text},  {"Order UOM", Text},        {"Unit Size", Money2},
-        {"Unit Cost", Money4},   {"Qty Ordered", Money2}, {"Order Cost", Money2},     {"Qty Received", Money2},
-        {"Qty Backordered", Money2}, {"Receipt Cost", Money2}, {"Detail ID", Text}};
+        {"Unit Cost", Money4, true}, {"Qty Ordered", Money2}, {"Order Cost", Money2}, {"Qty Received", Money2, true},
+        {"Qty Backordered", Money2, true}, {"Receipt Cost", Money2}, {"Detail ID", Text}};
     static const std::vector<Column> display = {
         {"Product ID", Text},  {"Product Name", Text},  {"Order UOM", Text},    {"Unit Size", Money2},
         {"Unit Cost", Money4}, {"Qty Ordered", Money2}, {"Order Cost", Money2}, {"Qty Received", Money2},
@@ -90,6 +91,7 @@ void SetupPOGrid(FlexGrid *grid, POGridKind kind, const QString &errorPrefix)
                 grid->SetColAlignment(c, col.shape == Text ? flexAlignLeftTop : flexAlignRightTop);
                 grid->SetColFormat(c, col.shape == Money4 ? kMoney4 : col.shape == Money2 ? kMoney2 : QString());
                 grid->SetColSort(c, c == 0 ? SortKind::ProductID : SortKind::Generic);
+                grid->SetColKeptInView(c, col.typedInto);
             }
             grid->SetColHidden(grid->Cols() - 1, true);
         },

@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 
@@ -106,6 +109,44 @@ void ProcessEvents()
 {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QStringList GridColumnsOutOfView(grid::FlexGrid *g, const std::vector<int> &cols, int pastEdge)
+{
+    QStringList faults;
+    QScrollBar *bar = g->horizontalScrollBar();
+    if (bar->value() != 0) faults << QStringLiteral("scrolled sideways");
+    const QFontMetrics caption(g->horizontalHeader()->font());
+    for (int c : cols) {
+        const int left = g->columnViewportPosition(c);
+        const int right = left + (c == pastEdge ? caption.horizontalAdvance(g->TextMatrix(0, c)) : g->columnWidth(c));
+        if (left < 0 || right > g->viewport()->width())
+            faults << QStringLiteral("\"%1\" at %2..%3 of %4").arg(g->TextMatrix(0, c)).arg(left).arg(right).arg(g->viewport()->width());
+    }
+    if (pastEdge >= 0 && bar->maximum() < g->columnViewportPosition(pastEdge) + g->columnWidth(pastEdge) - g->viewport()->width())
+        faults << QStringLiteral("the rest of \"%1\" out of the scroll bar's reach").arg(g->TextMatrix(0, pastEdge));
+    return faults;
+}
+
+QStringList GridCutTexts(grid::FlexGrid *g, const std::vector<int> &mayCut)
+{
+    QStringList cut;
+    const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    const int captionMargin = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g->horizontalHeader());
+    const QFontMetrics caption(g->horizontalHeader()->font());
+    QAbstractItemModel *m = g->Model();
+    for (int c = 0; c < g->Cols(); ++c) {
+        if (g->ColHidden(c)) continue;
+        if (g->columnWidth(c) < caption.horizontalAdvance(g->TextMatrix(0, c)) + captionMargin)
+            cut << QStringLiteral("caption \"%1\"").arg(g->TextMatrix(0, c));
+        if (std::find(mayCut.begin(), mayCut.end(), c) != mayCut.end()) continue;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+            const QString text = m->data(m->index(r, c), Qt::DisplayRole).toString();
+            if (!text.isEmpty() && g->columnWidth(c) < g->fontMetrics().horizontalAdvance(text) + margin)
+                cut << QStringLiteral("row %1 \"%2\"").arg(r).arg(text);
+        }
+    }
+    return cut;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace tb::grid { class FlexGrid; }
 
@@ -28,6 +29,14 @@ void DoubleClick(QWidget *w);
 void ClickGridCell(grid::FlexGrid *g, int row, int col, bool twice = false);
 // Lets queued events and deferred deletes run.
 void ProcessEvents();
+
+// The columns of `cols` that the grid does not show without scrolling sideways, a fault each.
+// Column `pastEdge` may reach past the right edge: its caption is in view, the scroll bar reaches
+// the rest.
+QStringList GridColumnsOutOfView(grid::FlexGrid *g, const std::vector<int> &cols, int pastEdge = -1);
+// The shown captions and cells whose text the grid cuts, a fault each; only the cells of `mayCut`
+// may be cut.
+QStringList GridCutTexts(grid::FlexGrid *g, const std::vector<int> &mayCut);
 
 // The design faults of a window as a user sees them: shown sibling controls that overlap, controls
 // that stick out of their container (a tab page's controls are measured on their page) and shown

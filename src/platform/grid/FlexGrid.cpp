@@ -694,6 +694,18 @@ void FlexGrid::SetColSort(int col, SortKind kind)
     model_->column(col).sortKind = kind;
 }
 
+bool FlexGrid::ColKeptInView(int col) const
+{
+    CheckCol(col);
+    return model_->column(col).keptInView;
+}
+
+void FlexGrid::SetColKeptInView(int col, bool on)
+{
+    CheckCol(col);
+    model_->column(col).keptInView = on;
+}
+
 int FlexGrid::RowHeight(int row) const
 {
     CheckRow(row);

@@ -120,6 +120,12 @@ public:
     void SetColComboList(int col, const QString &list);   // "a|b|c", "|a|b" editable, "..." button
     SortKind ColSort(int col) const;
     void SetColSort(int col, SortKind kind);
+    // A column the user types into, or reads to type: every fit (AutoSize) keeps it in view, when
+    // the columns before it are too wide, by narrowing the widest of them to a common width (words
+    // down to their caption, a caption down to its numbers); the last column may reach past the
+    // right edge for the scroll bar. The columns after it stay as fitted.
+    bool ColKeptInView(int col) const;
+    void SetColKeptInView(int col, bool on);
     int RowHeight(int row) const;                  // twips
     void SetRowHeight(int row, int twips);         // -1: the default height
     bool RowHidden(int row) const;
@@ -237,6 +243,10 @@ private:
     void FitRowHeight(int r);                      // by the lines of the fitted columns
     void FitReachedHeights(int first, int last);   // bound rows just reached, once heights are fitted
     void ApplyColumn(int col);
+    // The width the shown columns have inside the frame, less the scroll bar the rows need.
+    int ColumnRoom() const;
+    void KeepColumnsInView();                      // after a fit, see SetColKeptInView
+    int CaptionWidth(int col) const;               // as the style sizes it, without a sort arrow
     void ApplyHeaderHeight();
     void SyncCurrent();                            // the view's highlight from Row/Col
     void MoveTo(int row, int col, bool byUser);
@@ -278,10 +288,13 @@ private:
     bool editing_ = false;
     QPointer<QWidget> editor_;
     bool customHeights_ = false;
-    // Per column, from the last fit: the fitted width (px; -1 not fitted) and whether a data cell
-    // holds text.
-    std::vector<int> fitPx_;
-    std::vector<bool> fitText_;
+    // Per column, from the last fit: the fitted width (px; -1 not fitted), the widths its cells and
+    // its caption ask for, whether a data cell holds text, and whether words (not numbers).
+    struct ColumnFit {
+        int px = -1, cellsPx = 0, captionPx = 0;
+        bool text = false, words = false;
+    };
+    std::vector<ColumnFit> fits_;
     int fitHeights_[2] = {-1, -1};             // columns whose lines size rows as they are reached
     bool layoutQueued_ = false;
     // Since the view last laid itself out: the first row inserted or removed (-1 none), and

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QSet>
 #include <QStyle>
+#include <QStyleOption>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -167,15 +168,20 @@ void FlexGrid::AutoSize(int col1, int col2)
     // A cell draws its text inside the style's focus margins on each side and the grid line.
     const int cellPad = std::max(kCellPaddingPx, 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2);
     const bool headerShown = FixedRows() > 0;
-    if (int(fitPx_.size()) < Cols()) {
-        fitPx_.resize(size_t(Cols()), -1);
-        fitText_.resize(size_t(Cols()), false);
-    }
+    if (int(fits_.size()) < Cols())
+        fits_.resize(size_t(Cols()));
     for (int c = col1; c <= col2; ++c) {
         const ColumnInfo &ci = model_->column(c);
         QHash<QString, int> formatted[2];   // plain, bold: formatted width by raw text
         int w = 0;
         bool text = false;
+        // Words among the cells (not numbers, no display format): such a column may be narrowed
+        // below its texts to keep another column in view.
+        bool words = false;
+        const auto wordsIn = [&](QStringView raw) {
+            double number = 0;
+            words = words || (ci.format.isEmpty() && !PlainDecimal(raw, &number));
+        };
         // The widest text found, measured again in full at the end.
         QString widest;
         const AdvanceTable *widestFont = nullptr;
@@ -235,6 +241,8 @@ void FlexGrid::AutoSize(int col1, int col2)
                 if (raw.isEmpty())
                     continue;
                 text = true;
+                if (!words)
+                    wordsIn(raw);
                 const CellStyle *st = reachedRow ? model_->style(r, c) : nullptr;
                 const AdvanceTable &t = st && st->bold > 0 ? bold : plain;
                 const int extra = st && st->checked ? indicator + 4 : 0;
@@ -274,6 +282,7 @@ void FlexGrid::AutoSize(int col1, int col2)
                     if (given.isEmpty())
                         continue;
                     text = true;
+                    wordsIn(given);
                     const QString shown = GridModel::FormatValue(given, ci.format);
                     consider(plain.Width(shown), 0, plain, [&] { return shown; });
                 }
@@ -281,25 +290,147 @@ void FlexGrid::AutoSize(int col1, int col2)
         if (widestFont)
             w = std::max(w, widestFont->Exact(widest) + widestExtra);
         w += cellPad;
+        ColumnFit &fit = fits_[size_t(c)];
+        fit.cellsPx = w;
         // The header as its own style draws it (margins, font, several fixed rows).
-        if (headerShown)
-            w = std::max(w, header_->sectionSizeHint(c) + (headerSort_ ? 12 : 0));
+        fit.captionPx = headerShown ? header_->sectionSizeHint(c) + (headerSort_ ? 12 : 0) : 0;
+        w = std::max(w, fit.captionPx);
         model_->column(c).widthPx = w;
-        fitPx_[size_t(c)] = w;
-        fitText_[size_t(c)] = text;
+        fit.px = w;
+        fit.text = text;
+        fit.words = words;
         ApplyColumn(c);
+    }
+    KeepColumnsInView();
+}
+
+int FlexGrid::ColumnRoom() const
+{
+    const int frame = 2 * frameWidth();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    int room = width() - frame - (verticalHeader()->isHidden() ? 0 : verticalHeader()->width());
+    int columns = 0;
+    for (int c = 0; c < Cols(); ++c)
+        if (!model_->column(c).hidden)
+            columns += model_->column(c).widthPx >= 0 ? model_->column(c).widthPx : DefaultColWidthPx();
+    // The rows' room, less a horizontal scroll bar when the columns need one. The rows are
+    // counted from the model: the view's own count lags while the grid is filled with redraw off.
+    int rowsRoom = height() - frame - (FixedRows() > 0 ? header_->height() : 0) - (columns > room ? bar : 0);
+    const int def = DefaultRowHeightPx();
+    for (int r = FixedRows(); r < Rows() && rowsRoom >= 0; ++r) {
+        if (r >= model_->loadedRows()) {
+            rowsRoom -= def;
+            continue;
+        }
+        const GridRow &gr = model_->row(r);
+        if (!gr.hidden)
+            rowsRoom -= customHeights_ && gr.heightPx >= 0 ? gr.heightPx : def;
+    }
+    if (rowsRoom < 0)
+        room -= bar;
+    return room - 1;   // the last grid line; a column sum a pixel too wide would show a scroll bar
+}
+
+int FlexGrid::CaptionWidth(int col) const
+{
+    QStyleOptionHeader opt;
+    opt.initFrom(header_);
+    opt.orientation = Qt::Horizontal;
+    opt.section = col;
+    opt.text = model_->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QVariant font = model_->headerData(col, Qt::Horizontal, Qt::FontRole);
+    opt.fontMetrics = QFontMetrics(font.canConvert<QFont>() ? font.value<QFont>() : header_->font());
+    return header_->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header_).width();
+}
+
+namespace {
+
+// The widest level to which the columns can be narrowed, each from its width to no less than its
+// floor, to fit the room: every column wider than the level is cut to it (or to its floor). -1
+// when they fit as they are; 0 when even their floors do not fit.
+struct Narrowing {
+    int from, floor;
+    int At(int level) const { return std::max(floor, std::min(from, level)); }
+};
+int FittingLevel(const std::vector<Narrowing> &cols, int room)
+{
+    const auto need = [&](int level) {
+        int sum = 0;
+        for (const Narrowing &n : cols)
+            sum += n.At(level);
+        return sum;
+    };
+    int hi = 0;
+    for (const Narrowing &n : cols)
+        hi = std::max(hi, n.from);
+    if (need(hi) <= room)
+        return -1;
+    int lo = 0;   // need(hi) > room
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        (need(mid) <= room ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+} // namespace
+
+void FlexGrid::KeepColumnsInView()
+{
+    // The shown columns up to the last one kept in view; the columns after it stay as they are.
+    std::vector<int> span;
+    size_t spanEnd = 0;
+    int lastShown = -1;
+    for (int c = 0; c < Cols(); ++c) {
+        if (model_->column(c).hidden)
+            continue;
+        lastShown = c;
+        span.push_back(c);
+        if (model_->column(c).keptInView)
+            spanEnd = span.size();
+    }
+    span.resize(spanEnd);
+    if (span.empty())
+        return;
+    const int least = 4 * fontMetrics().averageCharWidth();
+    // First the room the captions keep for the sort arrow goes (not the sorted column's), down to
+    // the caption and the cells; then the widest words are cut to a common width, never below
+    // their caption. Numbers and dates stay whole, and so do the kept columns, but for the last
+    // column of the grid: it keeps its width past the edge, where the scroll bar reaches its text,
+    // and only its part in view counts.
+    std::vector<Narrowing> arrows, words;
+    int pastEdge = -1;
+    for (int c : span) {
+        const int now = model_->column(c).widthPx >= 0 ? model_->column(c).widthPx : DefaultColWidthPx();
+        const ColumnFit fit = c < int(fits_.size()) ? fits_[size_t(c)] : ColumnFit();
+        const bool fitted = fit.px >= 0;
+        const int caption = FixedRows() > 0 ? CaptionWidth(c) : 0;
+        const bool kept = model_->column(c).keptInView;
+        const bool reachesPast = kept && c == lastShown && fitted && fit.words;
+        if (reachesPast)
+            pastEdge = c;
+        const int bare = reachesPast || !fitted || c == sortCol_ ? now : std::min(now, std::max(fit.cellsPx, caption));
+        const int cut = (fit.words && !kept) || reachesPast ? std::min(bare, std::max(caption, least)) : bare;
+        arrows.push_back({now, bare});
+        words.push_back({bare, cut});
+    }
+    const int room = ColumnRoom();
+    const int arrowLevel = FittingLevel(arrows, room);
+    if (arrowLevel < 0)
+        return;
+    // The words are cut only when the captions' room is not enough (their floors do not fit).
+    const int wordLevel = arrowLevel > 0 ? -1 : FittingLevel(words, room);
+    for (size_t i = 0; i < span.size(); ++i) {
+        if (span[i] == pastEdge)
+            continue;
+        model_->column(span[i]).widthPx = wordLevel < 0 ? arrows[i].At(arrowLevel) : words[i].At(wordLevel);
+        ApplyColumn(span[i]);
     }
 }
 
 void FlexGrid::ShareSpareWidth()
 {
-    // The width the columns have inside the frame, less the vertical scroll bar the rows need.
-    const int frame = 2 * frameWidth();
-    int avail = width() - frame - (verticalHeader()->isHidden() ? 0 : verticalHeader()->width());
-    const int headerH = FixedRows() > 0 ? header_->height() : 0;
-    if (verticalHeader()->length() > height() - frame - headerH)
-        avail -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    avail -= 1;   // the last grid line; a column sum a pixel too wide would show a scroll bar
+    const int avail = ColumnRoom();
     std::vector<int> shown;
     int total = 0;
     for (int c = 0; c < Cols(); ++c) {
@@ -312,14 +443,14 @@ void FlexGrid::ShareSpareWidth()
     int spare = avail - total;
     if (spare <= 0 || shown.empty())
         return;
-    const auto fit = [this](int c) { return c < int(fitPx_.size()) ? fitPx_[size_t(c)] : -1; };
+    const auto fit = [this](int c) { return c < int(fits_.size()) ? fits_[size_t(c)].px : -1; };
     // A column a caller cut below its fit keeps its cap; the columns with text share the rest (all
     // shown ones when none has text), by their widths.
     const auto cut = [&](int c) { return model_->column(c).widthPx >= 0 && fit(c) > model_->column(c).widthPx; };
     std::vector<int> takers;
     int base = 0;
     for (int c : shown)
-        if (!cut(c) && c < int(fitText_.size()) && fitText_[size_t(c)]) {
+        if (!cut(c) && c < int(fits_.size()) && fits_[size_t(c)].text) {
             takers.push_back(c);
             base += std::max(1, model_->column(c).widthPx);
         }

@@ -52,6 +52,7 @@ struct ColumnInfo {
     QString format;                // display format over the raw text
     QString comboList;             // "a|b|c" drop-down, "..." a cell button
     SortKind sortKind = SortKind::Generic;
+    bool keptInView = false;       // FlexGrid::SetColKeptInView
 };
 
 struct GridRow {

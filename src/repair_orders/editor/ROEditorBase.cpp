@@ -232,6 +232,8 @@ void ROEditorBase::SetUpGrid()
     for (int c : {colQty, colOnHand}) grdData->SetColSort(c, grid::SortKind::Numeric);
     grdData->SetColSort(colProductID, grid::SortKind::ProductID);
     grdData->SetColHidden(colDetailID, true);
+    // The quantity the user changes and the name that tells which line it is.
+    for (int c : {colQty, colProductName}) grdData->SetColKeptInView(c, true);
     grdData->SetSelectionMode(grid::SelectionMode::ByRow);
     grdData->SetEditable(grid::Editable::None);
     grdData->SetSortOnHeaderClick(true);

@@ -3,10 +3,12 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/VbError.h"
+#include "support/FormTestHelpers.h"
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScrollBar>
 #include <functional>
 #include <QStyle>
 #include <QTest>
@@ -651,6 +653,60 @@ TEST_F(GridTest, SpareWidthGoesToTheColumnsWithText)
     grid->AutoSize(0, 1);
     grid->ShareSpareWidth();
     EXPECT_GE(used(), grid->viewport()->width() - 2);
+}
+
+// A fit keeps the columns a user types into in view: the columns before them first give up the
+// room their captions keep for the sort arrow, then the widest words are cut to a common width,
+// never below their caption; numbers stay whole, the columns after the kept ones as fitted, and
+// the grid's last column may reach past the edge for the scroll bar.
+TEST_F(GridTest, AFitKeepsTheMarkedColumnsInView)
+{
+    const QString name = QStringLiteral("3M Perfect-It EX Rubbing Compound, Extra Cut, 1 Qt");
+    struct Case {
+        const char *what;
+        QStringList heading;
+        QString row;
+        int rows;                    // copies of the row, filled with redraw off
+        int width;                   // the grid's
+        std::vector<int> kept, mayCut;   // mayCut: the words that may be cut to make room
+        int pastEdge = -1;               // the last column, reaching past the right edge
+    };
+    const std::vector<Case> cases = {
+        {"a long name before the quantity", {"Product ID", "Product Name", "On Hand Qty", "Qty To Order", "Unit Cost"},
+         "NOR-07660702165\t" + name + "\t1250.5\t12\t1234.5678", 3, 520, {3}, {1}},
+        {"the captions' arrow room is enough", {"Product ID", "On Hand Qty", "Minimum Qty", "Prior Ordered", "Qty To Order"},
+         "SEM-39143\t1250.5\t2400\t0\t12", 3, 520, {4}, {}},
+        {"the name is the last column", {"Product ID", "Location ID", "Quantity", "On Hand", "Tech ID", "Product Name"},
+         "NOR-07660702165\tBOOTH-2\t1\t1250.5\tT1\t" + name, 3, 520, {2, 5}, {0, 5}, 5},
+        {"enough rows for the vertical scroll bar", {"Product ID", "Product Name", "On Hand Qty", "Qty To Order"},
+         "NOR-07660702165\t" + name + "\t1250.5\t12", 60, 520, {3}, {1}},
+    };
+    Show();
+    grid->SetSortOnHeaderClick(true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->resize(c.width, 200);
+        QCoreApplication::processEvents();
+        grid->SetRedraw(false);
+        Fill(int(c.heading.size()), c.heading, {});
+        for (int i = 0; i < c.rows; ++i) grid->AddItem(c.row);
+        for (int col = 0; col < grid->Cols(); ++col) grid->SetColKeptInView(col, false);
+        for (int col : c.kept) grid->SetColKeptInView(col, true);
+        grid->AutoSize(0, grid->Cols() - 1);
+        grid->SetRedraw(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::GridColumnsOutOfView(grid.get(), c.kept, c.pastEdge).join("; ").toStdString(), "");
+        EXPECT_EQ(test::GridCutTexts(grid.get(), c.mayCut).join("; ").toStdString(), "");
+        if (c.kept.back() < grid->Cols() - 1) {
+            EXPECT_GT(grid->horizontalScrollBar()->maximum(), 0) << "the columns after the kept one are reached";
+        }
+    }
+
+    // No column marked: the fit is the columns' own, however wide.
+    grid->SetColKeptInView(3, false);
+    grid->AutoSize(0, grid->Cols() - 1);
+    EXPECT_EQ(test::GridCutTexts(grid.get(), {}).join("; ").toStdString(), "");
+    EXPECT_GE(grid->columnWidth(1), grid->fontMetrics().horizontalAdvance(name));
 }
 
 TEST_F(GridTest, CellStylesAndRowData)
