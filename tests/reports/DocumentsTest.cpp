@@ -5,6 +5,7 @@
 #include "core/ModSettings.h"
 #include "ledger/ModCloseOpen.h"
 #include "platform/reporting/Barcode.h"
+#include "platform/vb/VbFormat.h"
 #include "report_layouts/arPurchaseOrderStd.h"
 #include "report_layouts/arRepairOrder.h"
 #include "reports/ModReport.h"
