@@ -74,12 +74,14 @@ TEST_F(RecoveryWalk, TheRecoveryQuestionIsWholeOnTheScreen)
     DamageLeafPage(file, "body filler");
     DamageLeafPage(file, "ledger line");
     const QByteArray damaged = database->Folder().Read(QStringLiteral("TalBay.mdb"));
-    Start();
-    // The start-up's own errors on the damaged file (the monthly on-hand adjustments) come first.
+    Start(false, true);
+    // The start-up's own errors on the damaged file (the monthly on-hand adjustments) come first,
+    // before or after the main window has the keyboard.
     while (Poll([](const ControlMap &m) { return m.FindWindow(QStringLiteral("QMessageBox")) != nullptr; }, 5000)) {
         X().Key(QStringLiteral("Return"));
         ASSERT_TRUE(WaitForNoWindow(QStringLiteral("QMessageBox")));
     }
+    SettleInMainMenu();
 
     // Two entries of the menu answer to "v": the second is Recover.
     Menu(QStringLiteral("Alt+t"), {QStringLiteral("v"), QStringLiteral("v"), QStringLiteral("Return")});

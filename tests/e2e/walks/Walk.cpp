@@ -142,7 +142,7 @@ void WalkTest::WriteSettings(const QByteArray &more)
     database->Folder().Write(QStringLiteral("tallybay.ini"), ini);
 }
 
-void WalkTest::Start(bool maximized)
+void WalkTest::Start(bool maximized, bool startUpBoxes)
 {
     // The test's own connection lets go of the file while the program runs.
     dbMain.Close();
@@ -172,9 +172,16 @@ void WalkTest::Start(bool maximized)
     for (;;) {
         const std::optional<XSession::Window> a = session->ActiveWindow();
         if (a && a->id == main->id) break;
+        // A box the start-up raised takes the keyboard first; the walk answers it, then settles.
+        if (startUpBoxes && Map().FindWindow(QStringLiteral("QMessageBox"))) return;
         ASSERT_LT(t.elapsed(), 20000) << "the main window never became active";
         QThread::msleep(50);
     }
+    if (!startUpBoxes) SettleInMainMenu();
+}
+
+void WalkTest::SettleInMainMenu()
+{
     ASSERT_TRUE(WaitFor([](const ControlMap &m) { return m.FindWindow(QStringLiteral("frmMenu")) &&
                                                          m.active.compare(QStringLiteral("frmMenu"), Qt::CaseInsensitive) == 0; },
                         QStringLiteral("the main menu, active")));

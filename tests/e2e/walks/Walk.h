@@ -56,7 +56,11 @@ protected:
     void WriteSettings(const QByteArray &more = {});
     // Starts the program and waits for its main menu with the keyboard in it; `maximized` fills
     // the screen with the main window, else it keeps its own size (1024x768).
-    void Start(bool maximized = false);
+    // Starts the program and waits until its main menu is active with the keyboard. With
+    // `startUpBoxes` it returns as soon as a message box of the start-up is up instead: the walk
+    // answers the boxes, then calls SettleInMainMenu.
+    void Start(bool maximized = false, bool startUpBoxes = false);
+    void SettleInMainMenu();
 
     // The latest control map; WaitFor reads it until `done` holds (false and a failure after timeoutMs).
     ControlMap Map() const;
