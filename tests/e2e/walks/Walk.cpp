@@ -249,11 +249,22 @@ bool WalkTest::WaitForFocus(const QString &window, const QString &control, int t
 
 std::optional<QPoint> WalkTest::ControlCentre(const QString &window, const QString &control)
 {
-    ControlMap m;
-    if (!WaitFor([&](const ControlMap &c) { return c.FindControl(window, control) != nullptr; },
-                 QStringLiteral("control ") + window + QLatin1Char('.') + control, 20000, &m))
-        return std::nullopt;
-    return m.FindControl(window, control)->rect.center();
+    // A user aims at a control that stays put: a window just shown may still be moved into its place
+    // (centred again once the window manager has framed it), so the rectangle must read the same
+    // twice, a map update apart.
+    QRect last;
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        ControlMap m;
+        if (!WaitFor([&](const ControlMap &c) { return c.FindControl(window, control) != nullptr; },
+                     QStringLiteral("control ") + window + QLatin1Char('.') + control, 20000, &m))
+            return std::nullopt;
+        const QRect rect = m.FindControl(window, control)->rect;
+        if (rect == last || t.elapsed() > 20000) return rect.center();
+        last = rect;
+        QThread::msleep(150);
+    }
 }
 
 void WalkTest::ClickControl(const QString &window, const QString &control)
