@@ -3,6 +3,8 @@
 // whole on the screen, its buttons within reach, before the user answers it.
 #include "Walk.h"
 
+#include "core/ModDB.h"
+
 #include <QFile>
 #include <QThread>
 #include <sqlite3.h>
