@@ -72,6 +72,10 @@ public:
         // The keys and clicks that come meanwhile wait for the caller's work, as they would
         // without the wait; they never reach the window behind the box in between.
         loop_.exec(QEventLoop::ExcludeUserInputEvents);
+        // What the events handled meanwhile have left to do (the end of a window's activation,
+        // which would otherwise take a focus the caller now gives for the window system's
+        // restoring one) is done before the caller goes on, as the event loop would do it next.
+        QCoreApplication::sendPostedEvents();
     }
 
 protected:
