@@ -434,6 +434,33 @@ void KeepChosenFocus(Form *child)
     chosen->setFocus(Qt::OtherFocusReason);
 }
 
+// A top-level window of ours that is no longer on the screen.
+bool IsGoneWindow(const QObject *o)
+{
+    return o->isWidgetType() && static_cast<const QWidget *>(o)->isWindow() && !static_cast<const QWidget *>(o)->isVisible();
+}
+
+// The window system activated or deactivated a window that has gone meanwhile (a status window
+// shown and hidden while the program was busy, a box answered at once): the window manager may then
+// leave the keyboard with no window at all, or the window system keep the gone window as the
+// focused one, so that no key reaches a window on the screen. The window the user is in asks for
+// the keyboard instead, unless a window of ours on the screen has it by then: the modal window up,
+// else the active window's.
+void ActivateInstead(QWidget *gone)
+{
+    const QPointer<QWidget> was = gone;
+    QTimer::singleShot(0, qApp, [was] {
+        QWidget *now = QApplication::activeWindow();
+        if (now && now != was && now->isVisible())
+            return;
+        QWidget *to = QApplication::activeModalWidget();
+        if (!to || !to->isVisible())
+            to = Forms::ActiveForm() ? Forms::ActiveForm()->window() : nullptr;
+        if (to && to != was && to->isVisible())
+            to->activateWindow();
+    });
+}
+
 // One application-wide filter gives every window its key, focus, click and activation events,
 // whether the receiving widget is one of our controls or a widget of another layer.
 class FormsFilter : public QObject {
@@ -476,7 +503,13 @@ public:
                 auto *mdi = qobject_cast<MDIForm *>(f);
                 Form *child = mdi ? mdi->ActiveMDIChild() : nullptr;
                 Forms::SetActive(child ? child : f);
+            } else if (IsGoneWindow(o)) {
+                ActivateInstead(static_cast<QWidget *>(o));
             }
+            return false;
+        case QEvent::WindowDeactivate:
+            if (IsGoneWindow(o))
+                ActivateInstead(static_cast<QWidget *>(o));
             return false;
         default: return false;
         }
