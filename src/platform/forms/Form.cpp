@@ -386,6 +386,25 @@ StaleKeys &Stale()
     return keys;
 }
 
+// The keyboard goes into a child of the work area, unless it is there already: to the control the
+// child chose, else to its first that takes the focus.
+void KeyboardIntoChild(Form *child, MDIForm *mdi)
+{
+    if (QWidget *now = QApplication::focusWidget(); now && OwningForm(now) == child)
+        return;
+    QWidget *chosen = child->ActiveWidget();
+    if (!chosen || !chosen->isVisible() || !chosen->isEnabled() || chosen->window() != mdi) {
+        chosen = nullptr;
+        for (QWidget *c : child->findChildren<QWidget *>())
+            if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && OwningForm(c) == child) {
+                chosen = c;
+                break;
+            }
+    }
+    if (chosen)
+        chosen->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 // The window system activated the main window again (a message box, an error box or the status
 // window went) and gave the keyboard to the control it remembers, or to the first one it finds
 // when that is gone: it may sit in another child than the forms layer's active window, the one the
@@ -399,19 +418,7 @@ bool ReturnToActiveWindow(Form *f, QWidget *w)
         w->window() != mdi || !(f == mdi || f->InMDIArea()))
         return false;
     active->SetFocus();
-    if (QWidget *now = QApplication::focusWidget(); now && OwningForm(now) == active)
-        return true;
-    QWidget *chosen = active->ActiveWidget();
-    if (!chosen || !chosen->isVisible() || !chosen->isEnabled() || chosen->window() != mdi) {
-        chosen = nullptr;
-        for (QWidget *c : active->findChildren<QWidget *>())
-            if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && OwningForm(c) == active) {
-                chosen = c;
-                break;
-            }
-    }
-    if (chosen)
-        chosen->setFocus(Qt::ActiveWindowFocusReason);
+    KeyboardIntoChild(active, mdi);
     return true;
 }
 
@@ -828,6 +835,11 @@ void Form::Show(int modal)
         activateWindow();
     }
     Forms::SetActive(this);
+    // A child shown while the main window has the keyboard already (the window system activated it
+    // before the child came, as when a box went) takes it now: no activation is coming that would
+    // hand it over.
+    if (inArea && mdi->isActiveWindow() && Forms::ActiveForm() == this && Shown())
+        KeyboardIntoChild(this, mdi);
     if (modal != vbModal || modalLoop_)
         return;
     QEventLoop loop;

@@ -9,7 +9,13 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
 #include <vector>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 namespace tb::forms {
 namespace {
@@ -91,6 +97,37 @@ private:
     QEventLoop loop_;
 };
 
+// Whether the windows of this X display are drawn by a window manager without a compositor: only
+// then does a window that a box covered wait for an exposure before it is painted again. Under a
+// compositor it keeps its picture and sees no exposure, so waiting for one would only delay.
+bool UncoveredWindowsAreExposed()
+{
+#if QT_CONFIG(xcb)
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(0);
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr);
+    if (!atom)
+        return true;
+    bool composited = false;
+    if (atom->atom != XCB_ATOM_NONE) {
+        xcb_get_selection_owner_reply_t *owner =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+        composited = owner && owner->owner != XCB_NONE;
+        std::free(owner);
+    }
+    std::free(atom);
+    return !composited;
+#else
+    return false;
+#endif
+}
+
 // A box the user has answered is gone from the screen before the caller's next step runs, which
 // may be slow work that keeps the event loop from repainting for seconds (the cabinet's locks, a
 // report): what it covered is painted again at once. Otherwise the box stays on the screen as if
@@ -103,7 +140,7 @@ void RepaintCovered(QWidget *box, const QRect &covered)
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != box && w->isVisible() && w->frameGeometry().intersects(covered))
             under.emplace_back(w);
-    Uncovered uncovered(QGuiApplication::platformName() == QLatin1String("xcb") ? under : decltype(under){});
+    Uncovered uncovered(UncoveredWindowsAreExposed() ? under : decltype(under){});
     if (box)
         box->hide();
     for (const QPointer<QWidget> &w : under)
