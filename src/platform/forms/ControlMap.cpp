@@ -1,6 +1,7 @@
 #include "platform/forms/ControlMap.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/MDIForm.h"
+#include "platform/forms/Placement.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -99,9 +100,8 @@ QString MapText()
         if (!f->isVisible()) continue;
         QWidget *outer = qobject_cast<QMdiSubWindow *>(f->parentWidget());
         if (outer && !outer->isVisible()) continue;
-        const QString rect = outer ? Rect(outer) : QStringLiteral("%1 %2 %3 %4")
-                                                       .arg(f->frameGeometry().x()).arg(f->frameGeometry().y())
-                                                       .arg(f->frameGeometry().width()).arg(f->frameGeometry().height());
+        const QRect g = FrameOnScreen(f);
+        const QString rect = outer ? Rect(outer) : QStringLiteral("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
         lines << QStringLiteral("window\t%1\t%2\t%3\t%4").arg(f->Name(), QString::fromLatin1(f->metaObject()->className()),
                                                              Plain(f->Caption()), rect);
         for (Control *c : f->AllControls()) {
@@ -132,7 +132,7 @@ QString MapText()
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (!top->isVisible() || qobject_cast<Form *>(top)) continue;
         const QString name = WindowNameOf(top);
-        const QRect g = top->frameGeometry();
+        const QRect g = FrameOnScreen(top);
         lines << QStringLiteral("window\t%1\t%2\t%3\t%4 %5 %6 %7")
                      .arg(name, QString::fromLatin1(top->metaObject()->className()), Plain(top->windowTitle()))
                      .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());

@@ -386,6 +386,25 @@ StaleKeys &Stale()
     return keys;
 }
 
+// The keyboard goes into a child of the work area, unless it is there already: to the control the
+// child chose, else to its first that takes the focus.
+void KeyboardIntoChild(Form *child, MDIForm *mdi)
+{
+    if (QWidget *now = QApplication::focusWidget(); now && OwningForm(now) == child)
+        return;
+    QWidget *chosen = child->ActiveWidget();
+    if (!chosen || !chosen->isVisible() || !chosen->isEnabled() || chosen->window() != mdi) {
+        chosen = nullptr;
+        for (QWidget *c : child->findChildren<QWidget *>())
+            if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && OwningForm(c) == child) {
+                chosen = c;
+                break;
+            }
+    }
+    if (chosen)
+        chosen->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 // The window system activated the main window again (a message box, an error box or the status
 // window went) and gave the keyboard to the control it remembers, or to the first one it finds
 // when that is gone: it may sit in another child than the forms layer's active window, the one the
@@ -399,19 +418,7 @@ bool ReturnToActiveWindow(Form *f, QWidget *w)
         w->window() != mdi || !(f == mdi || f->InMDIArea()))
         return false;
     active->SetFocus();
-    if (QWidget *now = QApplication::focusWidget(); now && OwningForm(now) == active)
-        return true;
-    QWidget *chosen = active->ActiveWidget();
-    if (!chosen || !chosen->isVisible() || !chosen->isEnabled() || chosen->window() != mdi) {
-        chosen = nullptr;
-        for (QWidget *c : active->findChildren<QWidget *>())
-            if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && OwningForm(c) == active) {
-                chosen = c;
-                break;
-            }
-    }
-    if (chosen)
-        chosen->setFocus(Qt::ActiveWindowFocusReason);
+    KeyboardIntoChild(active, mdi);
     return true;
 }
 
@@ -432,6 +439,33 @@ void KeepChosenFocus(Form *child)
     if (now == chosen || (now && OwningForm(now) != child))
         return;
     chosen->setFocus(Qt::OtherFocusReason);
+}
+
+// A top-level window of ours that is no longer on the screen.
+bool IsGoneWindow(const QObject *o)
+{
+    return o->isWidgetType() && static_cast<const QWidget *>(o)->isWindow() && !static_cast<const QWidget *>(o)->isVisible();
+}
+
+// The window system activated or deactivated a window that has gone meanwhile (a status window
+// shown and hidden while the program was busy, a box answered at once): the window manager may then
+// leave the keyboard with no window at all, or the window system keep the gone window as the
+// focused one, so that no key reaches a window on the screen. The window the user is in asks for
+// the keyboard instead, unless a window of ours on the screen has it by then: the modal window up,
+// else the active window's.
+void ActivateInstead(QWidget *gone)
+{
+    const QPointer<QWidget> was = gone;
+    QTimer::singleShot(0, qApp, [was] {
+        QWidget *now = QApplication::activeWindow();
+        if (now && now != was && now->isVisible())
+            return;
+        QWidget *to = QApplication::activeModalWidget();
+        if (!to || !to->isVisible())
+            to = Forms::ActiveForm() ? Forms::ActiveForm()->window() : nullptr;
+        if (to && to != was && to->isVisible())
+            to->activateWindow();
+    });
 }
 
 // One application-wide filter gives every window its key, focus, click and activation events,
@@ -476,7 +510,13 @@ public:
                 auto *mdi = qobject_cast<MDIForm *>(f);
                 Form *child = mdi ? mdi->ActiveMDIChild() : nullptr;
                 Forms::SetActive(child ? child : f);
+            } else if (IsGoneWindow(o)) {
+                ActivateInstead(static_cast<QWidget *>(o));
             }
+            return false;
+        case QEvent::WindowDeactivate:
+            if (IsGoneWindow(o))
+                ActivateInstead(static_cast<QWidget *>(o));
             return false;
         default: return false;
         }
@@ -795,6 +835,11 @@ void Form::Show(int modal)
         activateWindow();
     }
     Forms::SetActive(this);
+    // A child shown while the main window has the keyboard already (the window system activated it
+    // before the child came, as when a box went) takes it now: no activation is coming that would
+    // hand it over.
+    if (inArea && mdi->isActiveWindow() && Forms::ActiveForm() == this && Shown())
+        KeyboardIntoChild(this, mdi);
     if (modal != vbModal || modalLoop_)
         return;
     QEventLoop loop;

@@ -99,6 +99,21 @@ std::vector<Form *> MDIForm::Children() const
     return out;
 }
 
+namespace {
+
+// A maximized child fills the work area, but never below its own size: where the area is smaller,
+// the area scrolls to the rest, as it does for a child that is not maximized. Squeezed to the area,
+// the child would cut off its controls on the right and at the bottom, which keep their places.
+void KeepWholeWhenMaximized(QMdiSubWindow *sw, QSize own)
+{
+    if (sw->isMaximized())
+        sw->setMinimumSize(own + (sw->size() - sw->contentsRect().size()));
+    else
+        sw->setMinimumSize(0, 0);
+}
+
+} // namespace
+
 QMdiSubWindow *MDIForm::Attach(Form *child)
 {
     Load();
@@ -109,6 +124,7 @@ QMdiSubWindow *MDIForm::Attach(Form *child)
     sw->setAttribute(Qt::WA_DeleteOnClose, false);
     child->subWindow_ = sw;
     sw->resize(sw->sizeHint().expandedTo(size + (sw->size() - sw->contentsRect().size())));
+    connect(sw, &QMdiSubWindow::windowStateChanged, sw, [sw, size] { KeepWholeWhenMaximized(sw, size); });
     return sw;
 }
 

@@ -7,6 +7,8 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 namespace tb::forms {
@@ -18,7 +20,14 @@ MDIForm *ShownMainWindow()
     return main && main->IsLoaded() && main->isVisible() && main->MdiArea() ? main : nullptr;
 }
 
-bool Framed(const QWidget *w) { return w->frameGeometry().size() != w->size(); }
+// The window manager's frame around the window, once it has one. While the manager is still
+// framing a window the window system may show the frame of that moment (not yet sized around the
+// window, or with the window not yet moved below its title bar): that is no frame yet.
+bool Framed(const QWidget *w)
+{
+    const QRect frame = FrameOnScreen(w), inside = w->geometry();
+    return frame != inside && frame.contains(inside) && inside.top() > frame.top();
+}
 
 // Only a window manager frames a window; without one (the offscreen platform) the size is final.
 bool WindowManagerFrames()
@@ -27,16 +36,28 @@ bool WindowManagerFrames()
     return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
 }
 
-// What the window manager adds around the window. Before it has framed the window, the main
-// window's frame stands in for it (the same manager decorates both alike).
-QSize FrameExtra(const QWidget *w)
+// The window whose frame tells what the manager adds around `w`: `w` once framed, else the main
+// window (the same manager decorates both alike); none without a frame.
+const QWidget *FrameModel(const QWidget *w)
 {
     if (Framed(w))
-        return w->frameGeometry().size() - w->size();
+        return w;
     const MDIForm *main = Forms::MDIParent();
-    if (main && main != w && main->isVisible() && Framed(main))
-        return main->frameGeometry().size() - main->size();
-    return {0, 0};
+    return main && main != w && main->isVisible() && Framed(main) ? main : nullptr;
+}
+
+// What the window manager adds around the window.
+QSize FrameExtra(const QWidget *w)
+{
+    const QWidget *m = FrameModel(w);
+    return m ? FrameOnScreen(m).size() - m->size() : QSize(0, 0);
+}
+
+// Where the window's inside lies within its frame (the left border, the title bar).
+QPoint FrameOffset(const QWidget *w)
+{
+    const QWidget *m = FrameModel(w);
+    return m ? m->geometry().topLeft() - FrameOnScreen(m).topLeft() : QPoint(0, 0);
 }
 
 // The top left at which an outer rectangle of that size lies within `screen`, as near to `at` as
@@ -53,28 +74,31 @@ void Apply(QWidget *w, Rule rule);
 
 // Until the window manager frames the window its outer size is a guess: once the frame is there
 // the rule runs again by the real size, unless something (the user) moved the window meanwhile.
+// The manager keeps either the frame's place or the inside's, as the window asked; neither is a
+// move. Framing sends the window no event of its own, so the frame is looked for a moment after
+// each of its events and at short intervals while it is shown, for a few seconds at most.
 class WhenFramed : public QObject {
 public:
-    WhenFramed(QWidget *window, Rule rule) : QObject(window), window_(window), rule_(rule), placed_(window->pos())
+    WhenFramed(QWidget *window, Rule rule)
+        : QObject(window), window_(window), rule_(rule), frame_(FrameOnScreen(window).topLeft()),
+          inside_(window->geometry().topLeft())
     {
         for (QObject *c : window->children())
             if (auto *waiting = dynamic_cast<WhenFramed *>(c); waiting && waiting != this)
                 waiting->Finish();
         window->installEventFilter(this);
+        connect(&poll_, &QTimer::timeout, this, &WhenFramed::Look);
+        poll_.start(kPollMs);
     }
     bool eventFilter(QObject *o, QEvent *e) override
     {
         if (o != window_ || done_)
             return false;
         const QEvent::Type t = e->type();
-        if (t == QEvent::Hide) {
+        if (t == QEvent::Hide)
             Finish();
-        } else if ((t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show) && Framed(window_)) {
-            const bool unmoved = window_->pos() == placed_ || rule_ == Rule::Fit;
-            Finish();
-            if (unmoved)
-                Apply(window_, rule_);
-        }
+        else if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show)
+            QTimer::singleShot(0, this, &WhenFramed::Look);
         return false;
     }
     void Finish()
@@ -82,14 +106,38 @@ public:
         if (done_)
             return;
         done_ = true;
+        poll_.stop();
         window_->removeEventFilter(this);
         deleteLater();
     }
 
 private:
+    static constexpr int kPollMs = 20;
+    static constexpr int kGiveUpMs = 3000;
+
+    void Look()
+    {
+        if (done_ || !window_->isVisible())
+            return;
+        if (!Framed(window_)) {
+            if ((shownMs_ += kPollMs) > kGiveUpMs)
+                Finish();
+            return;
+        }
+        const bool unmoved = FrameOnScreen(window_).topLeft() == frame_ || window_->geometry().topLeft() == inside_ ||
+                             rule_ == Rule::Fit;
+        QWidget *window = window_;
+        const Rule rule = rule_;
+        Finish();
+        if (unmoved)
+            Apply(window, rule);
+    }
+
     QWidget *window_;
     Rule rule_;
-    QPoint placed_;
+    QPoint frame_, inside_;
+    QTimer poll_;
+    int shownMs_ = 0;
     bool done_ = false;
 };
 
@@ -108,7 +156,7 @@ void Apply(QWidget *w, Rule rule)
                       std::min(outer.height(), screen.height()) - extra.height());
     }
     const QSize outer = w->size() + extra;
-    QPoint at = w->pos();
+    QPoint at = FrameOnScreen(w).topLeft();
     if (rule == Rule::Centre) {
         const QRect area = WorkAreaOnScreen();
         // A window larger than the area stands out of it alike on both sides, as far as the screen
@@ -116,13 +164,31 @@ void Apply(QWidget *w, Rule rule)
         at = area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
     }
     at = Inside(at, outer, screen);
-    if (at != w->pos())
-        w->move(at);
+    if (!w->testAttribute(Qt::WA_WState_Created)) {
+        // Not yet a window of the window system: its place is its frame's, which the manager keeps.
+        if (at != w->pos())
+            w->move(at);
+    } else {
+        // A window of the window system is placed by its inside; the manager puts the frame around
+        // it (above it, by a title bar).
+        const QPoint inside = at + FrameOffset(w);
+        if (inside != w->geometry().topLeft())
+            w->setGeometry(QRect(inside, w->size()));
+    }
     if (!Framed(w) && WindowManagerFrames())
         new WhenFramed(w, rule);
 }
 
 } // namespace
+
+QRect FrameOnScreen(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    if (!handle || !window->testAttribute(Qt::WA_WState_Created))
+        return window->frameGeometry();
+    const QMargins m = handle->frameMargins();
+    return window->geometry().adjusted(-m.left(), -m.top(), m.right(), m.bottom());
+}
 
 QRect ScreenArea()
 {

@@ -11,6 +11,11 @@ class QWidget;
 
 namespace tb::forms {
 
+// A top-level window's outer rectangle: its place with the window manager's frame as the window
+// system has it now. The toolkit keeps a copy of the frame with the window that it renews only when
+// the window itself moves or is resized; a window that keeps its place while the manager frames it
+// would keep the frame of that moment.
+QRect FrameOnScreen(const QWidget *window);
 // The free area of the screen the main window is on (without panels), in screen pixels.
 QRect ScreenArea();
 // The main window's work area on the screen; the screen's free area while the program has no

@@ -1,11 +1,21 @@
 #include "platform/forms/Prompts.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <vector>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 namespace tb::forms {
 namespace {
@@ -39,17 +49,104 @@ private:
     QPointer<QWidget> control_;
 };
 
+// Waits until the window system has uncovered a window of ours: its first expose since the watch
+// began, or the time is up.
+class Uncovered : public QObject {
+public:
+    explicit Uncovered(const std::vector<QPointer<QWidget>> &windows)
+    {
+        for (const QPointer<QWidget> &w : windows)
+            if (QWindow *handle = w ? w->windowHandle() : nullptr) {
+                handle->installEventFilter(this);
+                handles_.push_back(handle);
+            }
+    }
+    ~Uncovered() override
+    {
+        for (const QPointer<QWindow> &h : handles_)
+            if (h)
+                h->removeEventFilter(this);
+    }
+    Uncovered(const Uncovered &) = delete;
+    Uncovered &operator=(const Uncovered &) = delete;
+
+    void Wait(int ms)
+    {
+        if (handles_.empty())
+            return;
+        QTimer::singleShot(ms, &loop_, &QEventLoop::quit);
+        // The keys and clicks that come meanwhile wait for the caller's work, as they would
+        // without the wait; they never reach the window behind the box in between.
+        loop_.exec(QEventLoop::ExcludeUserInputEvents);
+        // What the events handled meanwhile have left to do (the end of a window's activation,
+        // which would otherwise take a focus the caller now gives for the window system's
+        // restoring one) is done before the caller goes on, as the event loop would do it next.
+        QCoreApplication::sendPostedEvents();
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Expose && static_cast<QWindow *>(o)->isExposed())
+            loop_.quit();   // after this event, which paints what was uncovered
+        return false;
+    }
+
+private:
+    std::vector<QPointer<QWindow>> handles_;
+    QEventLoop loop_;
+};
+
+// Whether the windows of this X display are drawn by a window manager without a compositor: only
+// then does a window that a box covered wait for an exposure before it is painted again. Under a
+// compositor it keeps its picture and sees no exposure, so waiting for one would only delay.
+bool UncoveredWindowsAreExposed()
+{
+#if QT_CONFIG(xcb)
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(0);
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr);
+    if (!atom)
+        return true;
+    bool composited = false;
+    if (atom->atom != XCB_ATOM_NONE) {
+        xcb_get_selection_owner_reply_t *owner =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+        composited = owner && owner->owner != XCB_NONE;
+        std::free(owner);
+    }
+    std::free(atom);
+    return !composited;
+#else
+    return false;
+#endif
+}
+
 // A box the user has answered is gone from the screen before the caller's next step runs, which
 // may be slow work that keeps the event loop from repainting for seconds (the cabinet's locks, a
 // report): what it covered is painted again at once. Otherwise the box stays on the screen as if
-// the key had not been taken, and the user presses it again.
+// the key had not been taken, and the user presses it again. Under a window manager the box's
+// frame stays on the screen until the manager has seen the box go; only then are the windows
+// under it exposed, so they are painted when that exposure comes (waited for a moment at most).
 void RepaintCovered(QWidget *box, const QRect &covered)
 {
-    if (box)
-        box->hide();
+    std::vector<QPointer<QWidget>> under;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != box && w->isVisible() && w->frameGeometry().intersects(covered))
+            under.emplace_back(w);
+    Uncovered uncovered(UncoveredWindowsAreExposed() ? under : decltype(under){});
+    if (box)
+        box->hide();
+    for (const QPointer<QWidget> &w : under)
+        if (w)
             w->repaint();
+    uncovered.Wait(1000);
 }
 } // namespace
 

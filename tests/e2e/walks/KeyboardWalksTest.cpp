@@ -7,9 +7,10 @@
 
 #include "core/ModDB.h"
 #include "platform/vb/Currency.h"
+#include "support/PseudoTerminal.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
+#include <QImage>
 #include <QThread>
 
 namespace tb::test {
@@ -282,46 +283,58 @@ TEST_F(KeyboardWalk, CabinetLabelSetupOpensInFrontAndActive)
     Shot(QStringLiteral("walk-keys-cabinet-label-setup"));
 }
 
-// Quick Invoice with the cabinet: Print closes the bill and then the cabinet's locks, which takes
-// seconds. A second Enter pressed meanwhile is not the main menu's: no new quick invoice starts.
-// Still wrong: the second Enter reaches the main menu and opens the technician log-in.
-TEST_F(KeyboardWalk, DISABLED_EnterPressedWhileTheCabinetClosesStartsNothing)
+// Quick Invoice with the cabinet in a shop without a printer: Print closes the bill, says in a box
+// that the hard copy was not printed, and then closes the cabinet's locks, which takes seconds. The
+// box answered by Enter leaves the screen at once, and an Enter pressed while the close commands go
+// out is not the main menu's: no new quick invoice starts. The cabinet is a pseudo-terminal, so the
+// walk knows when its commands are sent.
+TEST_F(KeyboardWalk, EnterPressedWhileTheCabinetClosesStartsNothing)
 {
-    WriteSettings("[RequireLogIN]\r\nRO=1\r\n[CabLock]\r\nEnabled=1\r\nComPort=1\r\n");
+    PseudoTerminal cabinet;
+    ASSERT_TRUE(cabinet.IsOpen());
+    WriteSettings("[RequireLogIN]\r\nRO=1\r\n[CabLock]\r\nEnabled=1\r\nComPort=1\r\n[SerialPorts]\r\nCOM1=" +
+                  cabinet.SlavePath().toUtf8() + "\r\n");
+    QByteArray ini = database->Folder().Read(QStringLiteral("tallybay.ini"));
+    database->Folder().Write(QStringLiteral("tallybay.ini"), ini.replace("ROHardCopy=0", "ROHardCopy=1"));
+    qputenv("CUPS_SERVER", database->Folder().File(QStringLiteral("no-print-server")).toLocal8Bit());
     Start();
+    qunsetenv("CUPS_SERVER");
     X().Key(QStringLiteral("Alt+i"));
     LogIn();
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtItemID"), 30000));
+    ASSERT_TRUE(cabinet.Read(5000).startsWith("open*1\r")) << "Quick Invoice opened no lock";
     Scan(QStringLiteral("A100"));
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtBarcode")));
     Scan(QStringLiteral("BC-P1"));
     ASSERT_TRUE(WaitForCell(QStringLiteral("frmROEdit"), QStringLiteral("P1")));
+    cabinet.Read();
     ClickControl(QStringLiteral("frmROEdit"), QStringLiteral("cmdPrint"));
-    QElapsedTimer t;
-    t.start();
-    // Answer the boxes Print brings, by Enter, until the editor goes; then Enter once more, as a
-    // user does who sees nothing happen.
-    bool second = false;
-    while (t.elapsed() < 60000) {
-        const ControlMap m = Map();
-        if (!m.FindWindow(QStringLiteral("frmROEdit"))) break;
-        if (m.FindWindow(QStringLiteral("QMessageBox"))) {
-            Shot(QStringLiteral("walk-keys-cabinet-box"));
-            X().Key(QStringLiteral("Return"));
-            QElapsedTimer gone;
-            gone.start();
-            // The box leaves the screen at once, before the cabinet's commands are sent.
-            EXPECT_TRUE(X().WaitForNoWindow(m.FindWindow(QStringLiteral("QMessageBox"))->caption, 1000))
-                << "the answered box stayed on the screen";
-            QThread::msleep(300);
-            Shot(QStringLiteral("walk-keys-cabinet-after-box"));
-            X().Key(QStringLiteral("Return"));
-            second = true;
-            break;
-        }
-        QThread::msleep(50);
-    }
-    if (!second) X().Key(QStringLiteral("Return"));
+    ControlMap shown;
+    ASSERT_TRUE(WaitFor([](const ControlMap &m) { return m.FindWindow(QStringLiteral("QMessageBox")) != nullptr; },
+                        QStringLiteral("the box of the hard copy not printed"), 60000, &shown));
+    const QString caption = shown.FindWindow(QStringLiteral("QMessageBox"))->caption;
+    std::optional<XSession::Window> box;
+    ASSERT_TRUE(Poll([&](const ControlMap &) {
+        box = X().FindWindow(caption);
+        return box && box->frame != box->client;
+    }, 5000)) << "the box was never framed";
+    const QImage withBox = X().Grab();
+    Shot(QStringLiteral("walk-keys-cabinet-box"));
+    EXPECT_TRUE(cabinet.Read().isEmpty()) << "the cabinet closed before the box was answered";
+    X().Key(QStringLiteral("Return"));
+    EXPECT_TRUE(X().WaitForNoWindow(caption, 1000)) << "the answered box stayed on the screen";
+    // Enter once more while the close commands go out, as a user does who sees nothing happen.
+    ASSERT_TRUE(cabinet.ReadCommand(20000).startsWith("close*")) << "the cabinet got no close command";
+    const QImage closing = X().Grab();
+    Shot(QStringLiteral("walk-keys-cabinet-closing"));
+    // What the box's title bar covered is painted again: the bar no longer shows there.
+    const QRect bar(box->frame.left(), box->frame.top(), box->frame.width(), box->client.top() - box->frame.top());
+    int same = 0;
+    for (int y = bar.top(); y <= bar.bottom(); ++y)
+        for (int x = bar.left(); x <= bar.right(); ++x)
+            same += withBox.pixel(x, y) == closing.pixel(x, y);
+    EXPECT_LT(same, bar.width() * bar.height() / 2) << "the answered box is still painted while the cabinet closes";
+    X().Key(QStringLiteral("Return"));
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmROEdit"), 60000));
     QThread::msleep(3000);
     const ControlMap after = Map();

@@ -226,8 +226,7 @@ protected:
 // The count's preview and its message, the automatic order's status window and confirmation
 // dialog, the label preview and its question: each centred over the work area, each closed by
 // Escape (a question by its answer). The label preview turns its pages with the keys.
-// Still wrong: at 1280x1024 a message box sits off centre down; at 1024x768 the keys after the start reach no window.
-TEST_P(TopLevelWindows, DISABLED_OpenCentredOverTheWorkAreaAndCloseOnEscape)
+TEST_P(TopLevelWindows, OpenCentredOverTheWorkAreaAndCloseOnEscape)
 {
     WriteSettings("[RequireLogIN]\r\nRO=0\r\nPO=0\r\nProdMain=0\r\nReport=0\r\n");
     Start(true);
@@ -255,7 +254,7 @@ TEST_P(TopLevelWindows, DISABLED_OpenCentredOverTheWorkAreaAndCloseOnEscape)
     ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPOMaintenance")));
     ASSERT_TRUE(Focused(QStringLiteral("frmPOMaintenance")));
     ClickControl(QStringLiteral("frmPOMaintenance"), QStringLiteral("cmdAutoOrder"));
-    ASSERT_TRUE(WaitForCell(QStringLiteral("frmPOAutoOrder"), QStringLiteral("grdData"), QStringLiteral("P001")));
+    ASSERT_TRUE(WaitForCell(QStringLiteral("frmPOAutoOrder"), QStringLiteral("grdData"), QStringLiteral("P002")));
     ASSERT_TRUE(Focused(QStringLiteral("frmPOAutoOrder")));
     // Order Now: the confirmation, after "Preparing Purchase Orders".
     ClickControl(QStringLiteral("frmPOAutoOrder"), QStringLiteral("cmdSave"));
@@ -268,7 +267,10 @@ TEST_P(TopLevelWindows, DISABLED_OpenCentredOverTheWorkAreaAndCloseOnEscape)
     }
     ASSERT_TRUE(Focused(QStringLiteral("frmPOAutoOrder2")));
     Centred(QStringLiteral("frmPOAutoOrder2"), QStringLiteral("frmPOAutoOrder2"));
-    X().Key(QStringLiteral("Escape"));
+    X().Key(QStringLiteral("Escape"));   // as its Cancel: it asks before the listed orders go
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("QMessageBox"))) << "Escape leaves the confirmation without asking";
+    Centred(QStringLiteral("QMessageBox"), QStringLiteral("confirmation-question"));
+    ClickControl(QStringLiteral("QMessageBox"), QStringLiteral("Yes"));
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPOAutoOrder2"))) << "Escape leaves the confirmation open";
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18POHeader WHERE POID <> 'PO7'")).ToLong(), 0)
         << "Escape ordered as Order Now would";
@@ -322,10 +324,9 @@ TEST_P(TopLevelWindows, DISABLED_OpenCentredOverTheWorkAreaAndCloseOnEscape)
     EXPECT_TRUE(onTool) << "Tab never reaches the preview's tools";
     X().Key(QStringLiteral("Escape"));
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPreview"))) << "Escape leaves the label preview open";
-    ASSERT_TRUE(WaitForWindow(QStringLiteral("QMessageBox")));   // clear the print marks?
-    Centred(QStringLiteral("QMessageBox"), QStringLiteral("label-question"));
-    ClickControl(QStringLiteral("QMessageBox"), QStringLiteral("No"));
-    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("QMessageBox")));
+    // Nothing was printed, so the marks are not offered for clearing: the setup has the keyboard.
+    ASSERT_TRUE(Focused(QStringLiteral("frmLabelSetup")));
+    EXPECT_FALSE(Map().FindWindow(QStringLiteral("QMessageBox")));
 }
 
 // At its first start the main window fits the screen: its status bar (date, time, error count)
@@ -343,9 +344,9 @@ TEST_P(TopLevelWindows, MainWindowFitsTheScreenAtFirstStart)
 }
 
 // Receiving is wider than a 1024x768 work area: the area scrolls, so every button can be reached
-// and clicked; Exit, clicked so, closes the window.
-// Still wrong at 1024x768: the keys after the start reach no window, so the open orders never show (1280x1024 passes).
-TEST_P(TopLevelWindows, DISABLED_EveryButtonOfReceivingCanBeClicked)
+// whole and clicked, also with receiving maximized (it keeps its own size where the area is
+// smaller); Exit, clicked so, closes the window.
+TEST_P(TopLevelWindows, EveryButtonOfReceivingCanBeClicked)
 {
     Start(true);
     X().Key(QStringLiteral("Alt+p"));
@@ -357,36 +358,54 @@ TEST_P(TopLevelWindows, DISABLED_EveryButtonOfReceivingCanBeClicked)
     }, QStringLiteral("PO7 among the open orders")));
     X().Key(QStringLiteral("Return"));
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOReceive"), QStringLiteral("txtBarcode")));
-    Shot(SizeText() + QStringLiteral("-receiving"));
-    for (const char *name : {"cmdBrowseProduct", "cmdReceiveAll", "cmdSave", "cmdDetail", "cmdClose"}) {
-        SCOPED_TRACE(name);
-        const QString button = QString::fromLatin1(name);
-        ControlMap m;
-        // Scrolled as a user does: the arrow at the end of the area's scroll bar, towards the button.
-        for (int i = 0; i < 40; ++i) {
-            m = Map();
-            const ControlMap::Control *c = m.FindControl(QStringLiteral("frmPOReceive"), button);
-            ASSERT_NE(c, nullptr);
-            if (m.area.contains(c->rect)) break;
-            const ControlMap::Bar *bar = nullptr;
-            for (const ControlMap::Bar &b : m.bars)
-                if (b.kind == QLatin1String("h")) bar = &b;
-            ASSERT_NE(bar, nullptr) << "the button lies outside the work area, which does not scroll\n" << m.Text().toStdString();
-            const bool right = c->rect.right() > m.area.right();
-            X().Click(right ? QPoint(bar->rect.right() - 4, bar->rect.center().y()) : QPoint(bar->rect.left() + 4, bar->rect.center().y()));
+    const QString receiving = QStringLiteral("frmPOReceive");
+    const auto reachEveryButton = [&](const QString &state) {
+        SCOPED_TRACE(state.toStdString());
+        Shot(SizeText() + QStringLiteral("-receiving") + state);
+        for (const char *name : {"cmdBrowseProduct", "cmdReceiveAll", "cmdSave", "cmdDetail", "cmdClose"}) {
+            SCOPED_TRACE(name);
+            const QString button = QString::fromLatin1(name);
+            ControlMap m;
+            const auto shownWhole = [&] {
+                const ControlMap::Control *c = m.FindControl(receiving, button);
+                const ControlMap::Window *w = m.FindWindow(receiving);
+                return c && w && m.area.contains(c->rect) && w->frame.contains(c->rect);
+            };
+            // Scrolled as a user does: the arrow at the end of the area's scroll bar, towards the button.
+            for (int i = 0; i < 40; ++i) {
+                m = Map();
+                const ControlMap::Control *c = m.FindControl(receiving, button);
+                ASSERT_NE(c, nullptr);
+                if (shownWhole()) break;
+                ASSERT_TRUE(m.FindWindow(receiving)->frame.contains(c->rect))
+                    << "the window cuts its own button off\n" << m.Text().toStdString();
+                const ControlMap::Bar *bar = nullptr;
+                for (const ControlMap::Bar &b : m.bars)
+                    if (b.kind == QLatin1String("h")) bar = &b;
+                ASSERT_NE(bar, nullptr) << "the button lies outside the work area, which does not scroll\n" << m.Text().toStdString();
+                const bool right = c->rect.right() > m.area.right();
+                X().Click(right ? QPoint(bar->rect.right() - 4, bar->rect.center().y()) : QPoint(bar->rect.left() + 4, bar->rect.center().y()));
+            }
+            EXPECT_TRUE(shownWhole()) << m.Text().toStdString();
         }
-        EXPECT_TRUE(m.area.contains(m.FindControl(QStringLiteral("frmPOReceive"), button)->rect))
-            << m.Text().toStdString();
-    }
-    Shot(SizeText() + QStringLiteral("-receiving-scrolled"));
-    ClickControl(QStringLiteral("frmPOReceive"), QStringLiteral("cmdClose"));
-    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPOReceive")));
+        Shot(SizeText() + QStringLiteral("-receiving-scrolled") + state);
+    };
+    reachEveryButton(QString());
+    // Maximized by a double click on its title bar.
+    const QRect frame = Map().FindWindow(receiving)->frame;
+    X().DoubleClick(QPoint(std::max(frame.left(), Map().area.left()) + 40, frame.top() + 8));
+    ASSERT_TRUE(WaitFor([&](const ControlMap &m) {
+        const ControlMap::Window *w = m.FindWindow(receiving);
+        return w && w->frame.top() <= m.area.top() && w->frame.height() >= m.area.height();
+    }, QStringLiteral("receiving maximized")));
+    reachEveryButton(QStringLiteral("-maximized"));
+    ClickControl(receiving, QStringLiteral("cmdClose"));
+    ASSERT_TRUE(WaitForNoWindow(receiving));
 }
 
 // The about box's revision history has no button of its own: Escape closes it as its close box
 // does, and then the about box.
-// Still wrong at 1024x768: the keys after the start reach no window, so the history never opens (1280x1024 passes).
-TEST_P(TopLevelWindows, DISABLED_EscapeClosesTheRevisionHistory)
+TEST_P(TopLevelWindows, EscapeClosesTheRevisionHistory)
 {
     Start(true);
     Menu(QStringLiteral("Alt+h"), {QStringLiteral("a")});

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -384,6 +385,71 @@ TEST_F(RealEventsTest, APromptPutAwayByEnterHandsTheKeyboardBackAndOpensActiveAg
     });
     prompt->Show(vbModal);
     modals.Verify();
+}
+
+// A child wider than the work area, its buttons along the right edge (as receiving's are).
+class frmWide : public frmChild {
+public:
+    frmWide() : frmChild("frmWide") {}
+    CommandButton *cmdExit = nullptr;
+
+protected:
+    void CreateControls() override
+    {
+        SetClientSize(15000, 4500);
+        cmdExit = Add<CommandButton>("cmdExit");
+        cmdExit->SetCaption("E&xit");
+        cmdExit->Move(13500, 3900, 1215, 375);
+    }
+};
+
+// Maximized in a smaller work area, the child keeps its own size, so nothing of it is cut off, and
+// the area scrolls to the rest; restored, it may be made smaller again as any child.
+TEST_F(RealEventsTest, AChildMaximizedInASmallerAreaKeepsItsSizeAndTheAreaScrolls)
+{
+    auto *main = Forms::Get<frmParent>();
+    main->resize(700, 500);
+    main->Show();
+    auto *wide = Forms::Get<frmWide>();
+    wide->Show();
+    test::ProcessEvents();
+    auto *sub = qobject_cast<QMdiSubWindow *>(wide->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    const QSize own = wide->size();
+    wide->SetWindowState(vbMaximized);
+    test::ProcessEvents();
+    ASSERT_TRUE(sub->isMaximized());
+    EXPECT_GE(wide->width(), own.width()) << "the maximized child was squeezed into the area";
+    EXPECT_GE(sub->height(), main->MdiArea()->viewport()->height());
+    EXPECT_TRUE(wide->rect().contains(wide->cmdExit->geometry())) << "the child cuts off its own button";
+    EXPECT_TRUE(main->MdiArea()->horizontalScrollBar()->isVisible()) << "the area does not scroll to the rest";
+    wide->SetWindowState(vbNormal);
+    test::ProcessEvents();
+    sub->resize(300, 200);
+    EXPECT_EQ(sub->size(), QSize(300, 200));
+}
+
+// The window system activates a window of its own that has gone meanwhile (a status window shown
+// and hidden while the program was busy): the window the user is in takes the keyboard back, so
+// that the next key reaches a window on the screen.
+TEST_F(RealEventsTest, TheActivationOfAWindowGoneMeanwhileGoesToTheUsersWindow)
+{
+    auto *main = Forms::Get<frmParent>();
+    main->resize(900, 700);
+    main->Show();
+    auto *entry = Forms::Get<frmEntry>();
+    entry->Show();
+    entry->txtBarcode->SetFocus();
+    test::ProcessEvents();
+    ASSERT_EQ(QApplication::activeWindow(), main);
+    auto *status = Forms::Get<frmList>();   // a window of its own, as the status window is
+    status->Show();
+    status->Hide();
+    test::ProcessEvents();
+    QApplication::setActiveWindow(status);   // as a late focus event of the window system would
+    test::ProcessEvents();
+    EXPECT_EQ(QApplication::activeWindow(), main);
+    EXPECT_EQ(QApplication::focusWidget(), entry->txtBarcode);
 }
 
 } // namespace
