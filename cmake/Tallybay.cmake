@@ -81,8 +81,13 @@ endfunction()
 # Widgets: a QCoreApplication main and the widget-free platform half of the support (name
 # tb_testsupport_app in DEPS for the test database). Any other program gets a QApplication on the
 # offscreen platform and all of the support.
+#
+# SUITES_APART: one test entry per test suite of the program (run with a gtest filter) instead of
+# one for the whole program, so that its suites run beside each other. For a program whose suites
+# each wait on their own resources (the walks, each suite on its own X display). The entries are
+# named <name>.<suite>.
 function(tb_add_test name)
-  cmake_parse_arguments(A "CORE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "CORE;SUITES_APART" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
@@ -95,8 +100,28 @@ function(tb_add_test name)
   tb_target_defaults(${name})
   tb_test_code(${name})
   tb_unity(${name})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
+  set(entries ${name})
+  if(A_SUITES_APART)
+    # The suites as the sources declare them; a parameterized suite's tests are named
+    # <prefix>/<suite>.<test>/<n>, hence the second pattern.
+    set(entries "")
+    foreach(src ${srcs})
+      file(STRINGS ${src} lines REGEX "^TEST(_F|_P)?\\([A-Za-z0-9_]+,")
+      foreach(line ${lines})
+        string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
+        list(APPEND suites ${suite})
+      endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES suites)
+    foreach(suite ${suites})
+      add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_filter=${suite}.*:*/${suite}.*)
+      list(APPEND entries ${name}.${suite})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  set_tests_properties(${entries} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=America/Chicago;TB_BINARY_DIR=${PROJECT_BINARY_DIR};TB_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     TIMEOUT 600)
+  set(${name}_TESTS ${entries} PARENT_SCOPE)
 endfunction()

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QThread>
+#include <array>
 
 namespace tb::test {
 namespace {
@@ -22,25 +23,14 @@ protected:
     {
         WalkTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        dao::Database &db = database->Db();
-        const struct {
-            const char *id, *name, *barcode, *vendor;
-        } products[] = {
-            {"HC2", "Hardener can", "BC-HC2", "ACME"},
-            {"P1", "Primer gray", "BC-P1", "ACME"},
-            {"P3", "Tack cloth", "7777", "BESTCO"},
-        };
-        for (const auto &p : products)
-            db.Execute(QStringLiteral("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, VendorID, ReorderUnit, "
-                                      "ReorderQty, Status, OnHandQty, MinimumQty, Billable, Cost, ListCost, ToPrint) "
-                                      "VALUES (?, ?, ?, ?, 'EA', 1, 0, 5, 1, ?, ?, ?, ?)"),
-                       {QString::fromLatin1(p.id), QString::fromLatin1(p.name), QString::fromLatin1(p.barcode),
-                        QString::fromLatin1(p.vendor), true, vb::Currency::FromDouble(2.5), vb::Currency::FromDouble(4),
-                        true});
-        db.Execute(QStringLiteral("INSERT INTO Ze18Vendor (VendorID, VendorName, City) VALUES ('ACME', 'Acme Supply', "
-                                  "'Springfield'), ('BESTCO', 'Best Co', 'Shelbyville')"));
-        db.Execute(QStringLiteral("DELETE FROM Ze18Technician"));
-        db.Execute(QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')"));
+        for (const auto &[id, name, barcode, vendor] :
+             {std::array{"HC2", "Hardener can", "BC-HC2", "ACME"}, std::array{"P1", "Primer gray", "BC-P1", "ACME"},
+              std::array{"P3", "Tack cloth", "7777", "BESTCO"}})
+            AddProduct({.id = QString::fromLatin1(id), .name = QString::fromLatin1(name),
+                        .barcode = QString::fromLatin1(barcode), .vendor = QString::fromLatin1(vendor), .toPrint = true});
+        AddVendor(QStringLiteral("ACME"), QStringLiteral("Acme Supply"), QStringLiteral("Springfield"));
+        AddVendor(QStringLiteral("BESTCO"), QStringLiteral("Best Co"), QStringLiteral("Shelbyville"));
+        OnlyTechnicianTom();
     }
 
     void LogIn()

@@ -19,27 +19,19 @@ protected:
     {
         WalkTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        dao::Database &db = database->Db();
-        const struct {
-            const char *id, *name, *barcode, *vendor;
-            double onHand, cost, list;
-        } products[] = {
-            {"P1", "Primer gray", "BC-P1", "ACME", 2, 2.5, 4},
-            {"P2", "Clear coat", "BC-P2", "ACME", 10, 10, 19.99},
-            {"P3", "Tack cloth", "7777", "BESTCO", 5, 0.5, 1.25},
+        const auto product = [](const char *id, const char *name, const char *barcode, const char *vendor,
+                                double onHand, double cost, double list) {
+            return ShopProduct{.id = QString::fromLatin1(id), .name = QString::fromLatin1(name),
+                               .barcode = QString::fromLatin1(barcode), .vendor = QString::fromLatin1(vendor),
+                               .onHand = onHand, .cost = cost, .list = list};
         };
-        for (const auto &p : products)
-            db.Execute(QStringLiteral("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, VendorID, ReorderUnit, "
-                                      "ReorderQty, Status, OnHandQty, MinimumQty, Billable, Cost, ListCost) "
-                                      "VALUES (?, ?, ?, ?, 'EA', 1, 0, ?, 1, ?, ?, ?)"),
-                       {QString::fromLatin1(p.id), QString::fromLatin1(p.name), QString::fromLatin1(p.barcode),
-                        QString::fromLatin1(p.vendor), p.onHand, true, vb::Currency::FromDouble(p.cost),
-                        vb::Currency::FromDouble(p.list)});
-        db.Execute(QStringLiteral("INSERT INTO Ze18Vendor (VendorID, VendorName, City) VALUES ('ACME', 'Acme Supply', "
-                                  "'Springfield'), ('BESTCO', 'Best Co', 'Shelbyville')"));
-        db.Execute(QStringLiteral("INSERT INTO Ze18UseLocation (UseLocationID, UseLocationName) VALUES ('B1', 'Bay 1')"));
-        db.Execute(QStringLiteral("DELETE FROM Ze18Technician"));
-        db.Execute(QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')"));
+        AddProduct(product("P1", "Primer gray", "BC-P1", "ACME", 2, 2.5, 4));
+        AddProduct(product("P2", "Clear coat", "BC-P2", "ACME", 10, 10, 19.99));
+        AddProduct(product("P3", "Tack cloth", "7777", "BESTCO", 5, 0.5, 1.25));
+        AddVendor(QStringLiteral("ACME"), QStringLiteral("Acme Supply"), QStringLiteral("Springfield"));
+        AddVendor(QStringLiteral("BESTCO"), QStringLiteral("Best Co"), QStringLiteral("Shelbyville"));
+        database->Db().Execute(QStringLiteral("INSERT INTO Ze18UseLocation (UseLocationID, UseLocationName) VALUES ('B1', 'Bay 1')"));
+        OnlyTechnicianTom();
     }
 
     // The log-in prompt of a work area, answered as a technician does: the ID scanned.

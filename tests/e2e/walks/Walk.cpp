@@ -293,6 +293,28 @@ void WalkTest::Scan(const QString &code)
     session->Pause(pause);
 }
 
+void WalkTest::AddProduct(const ShopProduct &p)
+{
+    database->Db().Execute(QStringLiteral("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, VendorID, ReorderUnit, "
+                                          "ReorderQty, Status, OnHandQty, MinimumQty, Billable, Cost, ListCost, ToPrint) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?)"),
+                           {p.id, p.name, p.barcode, p.vendor, p.reorderUnit, p.reorderQty, p.onHand, p.minimum, true,
+                            vb::Currency::FromDouble(p.cost), vb::Currency::FromDouble(p.list),
+                            p.toPrint ? vb::Variant(true) : vb::Variant()});
+}
+
+void WalkTest::AddVendor(const QString &id, const QString &name, const QString &city)
+{
+    database->Db().Execute(QStringLiteral("INSERT INTO Ze18Vendor (VendorID, VendorName, City) VALUES (?, ?, ?)"),
+                           {id, name, city.isEmpty() ? vb::Variant() : vb::Variant(city)});
+}
+
+void WalkTest::OnlyTechnicianTom()
+{
+    database->Db().Execute(QStringLiteral("DELETE FROM Ze18Technician"));
+    database->Db().Execute(QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')"));
+}
+
 vb::Variant WalkTest::Value(const QString &sql, const std::vector<vb::Variant> &params)
 {
     if (closed_) database->Reopen();

@@ -80,6 +80,20 @@ protected:
     void Menu(const QString &menuKey, const QStringList &entryKeys);
     // A wedge scanner's code: its characters and Enter, as fast as such a scanner types.
     void Scan(const QString &code);
+    // The walk's shop, written through the test's own connection before the program starts.
+    // A product with what the windows read; the rest keeps the table's defaults.
+    struct ShopProduct {
+        QString id, name, barcode, vendor;
+        double onHand = 5, minimum = 1;
+        double cost = 2.5, list = 4;
+        bool toPrint = false;                       // marked for labels
+        QString reorderUnit = QStringLiteral("EA");
+        double reorderQty = 1;
+    };
+    void AddProduct(const ShopProduct &p);
+    void AddVendor(const QString &id, const QString &name, const QString &city = {});
+    // The only technician: T1, Tom.
+    void OnlyTechnicianTom();
     // A value read from the program's database (the test's own connection).
     vb::Variant Value(const QString &sql, const std::vector<vb::Variant> &params = {});
     QString Log() const;

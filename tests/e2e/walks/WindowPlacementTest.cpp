@@ -58,8 +58,7 @@ protected:
         StartDisplay(GetParam());
         WalkTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        database->Db().Execute(QStringLiteral("DELETE FROM Ze18Technician"));
-        database->Db().Execute(QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')"));
+        OnlyTechnicianTom();
         WriteSettings("[RequireLogIN]\r\nRO=0\r\nPO=0\r\nProdMain=0\r\nReport=0\r\n[ShowButtons]\r\nShowQuote=1\r\n");
     }
     QString SizeText() const { return QStringLiteral("%1x%2").arg(GetParam().width()).arg(GetParam().height()); }
@@ -159,13 +158,10 @@ protected:
         dao::Database &db = database->Db();
         // Enough marked products for labels on several sheets; the first ones below their minimum.
         for (int i = 1; i <= 90; ++i)
-            db.Execute(QStringLiteral("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, VendorID, ReorderUnit, "
-                                      "ReorderQty, Status, OnHandQty, MinimumQty, Billable, Cost, ListCost, ToPrint) "
-                                      "VALUES (?, ?, ?, 'ACME', 'EA', 1, 0, ?, 2, ?, ?, ?, ?)"),
-                       {QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Product %1").arg(i),
-                        QStringLiteral("BC-%1").arg(i), i <= 3 ? 0 : 5, true, vb::Currency::FromDouble(2.5),
-                        vb::Currency::FromDouble(4), true});
-        db.Execute(QStringLiteral("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('ACME', 'Acme Supply')"));
+            AddProduct({.id = QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')), .name = QStringLiteral("Product %1").arg(i),
+                        .barcode = QStringLiteral("BC-%1").arg(i), .vendor = QStringLiteral("ACME"),
+                        .onHand = i <= 3 ? 0.0 : 5.0, .minimum = 2, .toPrint = true});
+        AddVendor(QStringLiteral("ACME"), QStringLiteral("Acme Supply"));
         db.Execute(QStringLiteral("INSERT INTO Ze18POHeader (POID, VendorID, PODate, Status, TechID) "
                                   "VALUES ('PO7', 'ACME', '2026-12-01 00:00:00', 10, 'T1')"));
         db.Execute(QStringLiteral("INSERT INTO Ze18PODetail (PODetailID, POID, VendorID, ProductID, QtyOrdered, "
@@ -432,13 +428,12 @@ protected:
         WindowPlacement::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         dao::Database &db = database->Db();
-        db.Execute(QStringLiteral("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('FINISHMASTER', 'Finish Master Supply')"));
+        AddVendor(QStringLiteral("FINISHMASTER"), QStringLiteral("Finish Master Supply"));
         for (const Product &p : kProducts)
-            db.Execute(QStringLiteral("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, VendorID, ReorderUnit, "
-                                      "ReorderQty, Status, OnHandQty, MinimumQty, Billable, Cost, ListCost) "
-                                      "VALUES (?, ?, ?, 'FINISHMASTER', 'CASE', 12, 0, 1250.5, 2400, ?, ?, ?)"),
-                       {QString::fromLatin1(p.id), QString::fromLatin1(p.name), QString::fromLatin1(p.barcode), true,
-                        vb::Currency::FromDouble(1234.5678), vb::Currency::FromDouble(2345.67)});
+            AddProduct({.id = QString::fromLatin1(p.id), .name = QString::fromLatin1(p.name),
+                        .barcode = QString::fromLatin1(p.barcode), .vendor = QStringLiteral("FINISHMASTER"),
+                        .onHand = 1250.5, .minimum = 2400, .cost = 1234.5678, .list = 2345.67,
+                        .reorderUnit = QStringLiteral("CASE"), .reorderQty = 12});
         // An order being written and an order out, each of the first three products.
         for (const auto &[poid, status] : {std::pair{"PO-2024-0117", 0}, std::pair{"PO-2024-0118", 10}}) {
             db.Execute(QStringLiteral("INSERT INTO Ze18POHeader (POID, VendorID, PODate, Status, TechID) "
