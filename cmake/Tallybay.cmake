@@ -28,6 +28,12 @@ function(tb_unity target)
   endif()
 endfunction()
 
+# A source whose header declares a QObject class includes that header's meta-object code at its end
+# (#include "moc_<header>.cpp"): it then compiles in the source's batch. Left to AUTOMOC, a
+# library's meta-object code is one more translation unit that reads every such header of the
+# library, and all of Qt, again (5 to 15 s each); a source that leaves the include out still builds
+# that way.
+
 # Test and benchmark code. What a test or benchmark exercises lives in the libraries, compiled as the
 # programs are (-O2, full debug information); the test code itself (gtest's expanded macros,
 # fixtures) compiles in less than half the time at -Og, and line tables (-g1) are enough for a

@@ -17,3 +17,5 @@ void frmStatus::MarkError()
 }
 
 } // namespace tb::TB_Conduit
+
+#include "moc_frmStatus.cpp"

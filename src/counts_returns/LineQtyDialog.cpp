@@ -210,3 +210,5 @@ frmReturnToVendorProductQty::frmReturnToVendorProductQty()
 }
 
 } // namespace tb
+
+#include "moc_LineQtyDialog.cpp"

@@ -554,3 +554,5 @@ void ScanListWindow::grdData_KeyPress(int &KeyAscii)
 }
 
 } // namespace tb
+
+#include "moc_ScanListWindow.cpp"

@@ -53,3 +53,5 @@ void frmPhysical::PrintDocument() { Documents().PrintPhysical(1, 0); }
 LineQtyDialog *frmPhysical::QtyDialog() { return forms::Forms::Instance<frmPhysicalProductQty>(); }
 
 } // namespace tb
+
+#include "moc_frmPhysical.cpp"

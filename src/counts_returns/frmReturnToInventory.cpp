@@ -238,3 +238,5 @@ void frmReturnToInventory::ChooseAmong(const QString &code)
 }
 
 } // namespace tb
+
+#include "moc_frmReturnToInventory.cpp"

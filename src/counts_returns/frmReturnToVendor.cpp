@@ -126,3 +126,5 @@ void frmReturnToVendor::PrintDocument() { Documents().PrintReturnToVendor(1, 0);
 LineQtyDialog *frmReturnToVendor::QtyDialog() { return forms::Forms::Instance<frmReturnToVendorProductQty>(); }
 
 } // namespace tb
+
+#include "moc_frmReturnToVendor.cpp"

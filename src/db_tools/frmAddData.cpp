@@ -105,3 +105,5 @@ void frmAddData::SmartToolbar_ToolClick(const QString &key)
 }
 
 } // namespace tb
+
+#include "moc_frmAddData.cpp"

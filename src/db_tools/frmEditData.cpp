@@ -299,3 +299,5 @@ void frmEditData::Search(int fromRow)
 }
 
 } // namespace tb
+
+#include "moc_frmEditData.cpp"

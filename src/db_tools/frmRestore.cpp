@@ -271,3 +271,5 @@ void frmRestore::cmdView_Click()
 }
 
 } // namespace tb
+
+#include "moc_frmRestore.cpp"

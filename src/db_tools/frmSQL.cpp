@@ -91,3 +91,5 @@ void frmSQL::ExecuteStatement(const QString &statement)
 }
 
 } // namespace tb
+
+#include "moc_frmSQL.cpp"

@@ -253,3 +253,5 @@ void frmTables::RefreshRow(const dao::TableDef &table, int row, bool select)
 }
 
 } // namespace tb
+
+#include "moc_frmTables.cpp"

@@ -148,3 +148,5 @@ void frmSelectMonthYear::SaveDates()
 }
 
 } // namespace tb
+
+#include "moc_DateDialogs.cpp"

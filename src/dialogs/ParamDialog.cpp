@@ -147,3 +147,5 @@ void frmSelectBillable::ShowValues()
 }
 
 } // namespace tb
+
+#include "moc_ParamDialog.cpp"

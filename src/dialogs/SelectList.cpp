@@ -357,3 +357,5 @@ void SelectListForm::FindNext(bool newSearch)
 }
 
 } // namespace tb
+
+#include "moc_SelectList.cpp"

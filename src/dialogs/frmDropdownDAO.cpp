@@ -217,3 +217,5 @@ void frmDropdownDAO::SelectValue()
 void frmDropdownDAO::Dispose() { Unload(); }
 
 } // namespace tb
+
+#include "moc_frmDropdownDAO.cpp"

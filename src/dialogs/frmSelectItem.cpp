@@ -175,3 +175,5 @@ void frmSelectItem::AddOnTheFly()
 }
 
 } // namespace tb
+
+#include "moc_frmSelectItem.cpp"

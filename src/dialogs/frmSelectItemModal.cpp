@@ -79,3 +79,5 @@ void frmSelectItemModal::Form_QueryUnload(int &CancelUnload, int UnloadMode)
 }
 
 } // namespace tb
+
+#include "moc_frmSelectItemModal.cpp"

@@ -44,3 +44,5 @@ void frmLabelCabinetSetup::CreateControls()
 }
 
 } // namespace tb
+
+#include "moc_frmLabelCabinetSetup.cpp"

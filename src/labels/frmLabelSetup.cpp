@@ -367,3 +367,5 @@ void frmLabelSetup::cmdPreview_Click()
 }
 
 } // namespace tb
+
+#include "moc_frmLabelSetup.cpp"

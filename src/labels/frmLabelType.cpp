@@ -53,3 +53,5 @@ void frmLabelType::cmdCancel_Click()
 }
 
 } // namespace tb
+
+#include "moc_frmLabelType.cpp"

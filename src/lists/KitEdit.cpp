@@ -182,3 +182,5 @@ void frmKitEdit::Form_Unload(int &Cancel)
 }
 
 } // namespace tb
+
+#include "moc_KitWindows.cpp"

@@ -276,3 +276,5 @@ void ListRecord::CloseRecord(const QString &listWindow)
 }
 
 } // namespace tb
+
+#include "moc_ListWindow.cpp"

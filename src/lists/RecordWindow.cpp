@@ -420,3 +420,5 @@ void RecordWindow::Form_Unload(int &)
 }
 
 } // namespace tb
+
+#include "moc_RecordWindow.cpp"

@@ -96,3 +96,5 @@ void frmTechLogin::Form_QueryUnload(int &Cancel, int UnloadMode)
 
 
 } // namespace tb
+
+#include "moc_frmTechLogin.cpp"

@@ -466,3 +466,5 @@ void frmProductEdit::Form_Unload(int &Cancel)
 }
 
 } // namespace tb
+
+#include "moc_frmProductEdit.cpp"

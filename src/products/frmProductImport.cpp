@@ -640,3 +640,5 @@ bool frmProductImport::AutoImport(const QString &fileName)
 }
 
 } // namespace tb
+
+#include "moc_frmProductImport.cpp"

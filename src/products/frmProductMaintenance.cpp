@@ -347,3 +347,5 @@ void frmProductMaintenance::grdData_KeyPress(int &KeyAscii)
 }
 
 } // namespace tb
+
+#include "moc_frmProductMaintenance.cpp"

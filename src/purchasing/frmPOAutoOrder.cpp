@@ -455,3 +455,5 @@ void frmPOAutoOrder::grdData_CellButtonClick(int Row, int Col)
 }
 
 } // namespace tb
+
+#include "moc_frmPOAutoOrder.cpp"

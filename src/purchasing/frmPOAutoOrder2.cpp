@@ -320,3 +320,5 @@ void frmPOAutoOrder2::cmdClose_Click()
 }
 
 } // namespace tb
+
+#include "moc_frmPOAutoOrder2.cpp"

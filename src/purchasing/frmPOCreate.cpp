@@ -342,3 +342,5 @@ void frmPOCreate::cmdClose_Click()
 }
 
 } // namespace tb
+
+#include "moc_frmPOCreate.cpp"

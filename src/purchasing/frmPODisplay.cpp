@@ -156,3 +156,5 @@ void frmPODisplay::CalculateTotals()
 }
 
 } // namespace tb
+
+#include "moc_frmPODisplay.cpp"

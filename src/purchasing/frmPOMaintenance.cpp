@@ -245,3 +245,5 @@ void frmPOMaintenance::mnuPrint_Click()
 }
 
 } // namespace tb
+
+#include "moc_frmPOMaintenance.cpp"

@@ -207,3 +207,5 @@ void frmPOReceive::grdData_KeyPress(int &KeyAscii)
 }
 
 } // namespace tb
+
+#include "moc_frmPOReceive.cpp"

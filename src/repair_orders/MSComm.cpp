@@ -92,3 +92,5 @@ void MSComm::Output(const QByteArray &bytes)
 }
 
 } // namespace tb
+
+#include "moc_MSComm.cpp"

@@ -65,3 +65,5 @@ void frmPreview::Form_Deactivate()
 }
 
 } // namespace tb
+
+#include "moc_frmPreview.cpp"

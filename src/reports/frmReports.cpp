@@ -337,3 +337,5 @@ void RegisterReportWindows()
 }
 
 } // namespace tb
+
+#include "moc_frmReports.cpp"

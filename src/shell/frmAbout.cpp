@@ -123,3 +123,5 @@ void frmAbout::StartSysInfo()
 }
 
 } // namespace tb
+
+#include "moc_frmAbout.cpp"

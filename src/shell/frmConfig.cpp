@@ -290,3 +290,5 @@ void frmConfig::LoadCabinetLists()
 }
 
 } // namespace tb
+
+#include "moc_frmConfig.cpp"

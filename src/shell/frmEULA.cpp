@@ -85,3 +85,5 @@ void frmEULA::cmdCancel_Click()
 }
 
 } // namespace tb
+
+#include "moc_frmEULA.cpp"

@@ -152,3 +152,5 @@ void frmLog::mnuDeleteLog_Click()
 }
 
 } // namespace tb
+
+#include "moc_frmLog.cpp"

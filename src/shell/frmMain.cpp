@@ -202,3 +202,5 @@ void frmMain::Form_QueryUnload(int &Cancel, int UnloadMode)
 }
 
 } // namespace tb
+
+#include "moc_frmMain.cpp"

@@ -226,3 +226,5 @@ void frmMenu::AlertProgramUpdate(int pending)
 }
 
 } // namespace tb
+
+#include "moc_frmMenu.cpp"

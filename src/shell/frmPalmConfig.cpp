@@ -260,3 +260,5 @@ void frmPalmConfig::cmdCancel_Click()
 }
 
 } // namespace tb
+
+#include "moc_frmPalmConfig.cpp"

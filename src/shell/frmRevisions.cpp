@@ -81,3 +81,5 @@ void frmRevisions::Form_Resize()
 }
 
 } // namespace tb
+
+#include "moc_frmRevisions.cpp"

@@ -140,3 +140,5 @@ void StatusListWindow::cmdClose_Click()
 }
 
 } // namespace tb
+
+#include "moc_StatusListWindow.cpp"

@@ -15,3 +15,5 @@ void frmStatus::SetPaneText(const QString &text)
 }
 
 } // namespace tb
+
+#include "moc_frmStatus.cpp"

@@ -771,3 +771,5 @@ void Timer::Fire()
 }
 
 } // namespace tb::forms
+
+#include "moc_Controls.cpp"

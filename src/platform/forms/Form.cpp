@@ -1468,3 +1468,5 @@ void SetScreenMousePointer(int pointer)
 int ScreenMousePointer() { return g_screenPointer; }
 
 } // namespace tb::forms
+
+#include "moc_Form.cpp"

@@ -176,3 +176,5 @@ void MDIForm::UpdateMenus()
 }
 
 } // namespace tb::forms
+
+#include "moc_MDIForm.cpp"

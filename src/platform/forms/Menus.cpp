@@ -80,3 +80,5 @@ void MenuItem::Fire()
 }
 
 } // namespace tb::forms
+
+#include "moc_Menus.cpp"

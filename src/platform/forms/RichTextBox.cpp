@@ -18,3 +18,5 @@ void RichTextBox::SetContents(const QByteArray &bytes)
 }
 
 } // namespace tb::forms
+
+#include "moc_RichTextBox.cpp"

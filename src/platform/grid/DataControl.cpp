@@ -41,3 +41,5 @@ void DataControl::Unbind(FlexGrid *grid)
 }
 
 } // namespace tb::grid
+
+#include "moc_DataControl.cpp"

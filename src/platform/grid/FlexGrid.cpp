@@ -807,3 +807,5 @@ void FlexGrid::HeaderClicked(int col)
 }
 
 } // namespace tb::grid
+
+#include "moc_FlexGrid.cpp"

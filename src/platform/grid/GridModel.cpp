@@ -735,3 +735,5 @@ void GridModel::recordChanged(int r, int c)
 }
 
 } // namespace tb::grid
+
+#include "moc_GridModel.cpp"

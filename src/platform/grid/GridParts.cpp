@@ -119,3 +119,5 @@ void GridDelegate::SetEditorText(QWidget *editor, const QString &text)
 }
 
 } // namespace tb::grid
+
+#include "moc_GridParts.cpp"

@@ -336,3 +336,5 @@ void ReportViewer::Refresh()
 }
 
 } // namespace tb::reporting
+
+#include "moc_ReportViewer.cpp"

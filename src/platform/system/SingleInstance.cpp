@@ -41,3 +41,5 @@ bool SingleInstance::BecomePrimary()
 }
 
 } // namespace tb::sys
+
+#include "moc_SingleInstance.cpp"

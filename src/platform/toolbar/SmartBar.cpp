@@ -83,3 +83,5 @@ void SmartBar::ClickTool(const QString &key)
 }
 
 } // namespace tb::toolbar
+
+#include "moc_SmartBar.cpp"

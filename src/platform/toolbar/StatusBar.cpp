@@ -203,3 +203,5 @@ bool StatusBar::eventFilter(QObject *o, QEvent *e)
 }
 
 } // namespace tb::toolbar
+
+#include "moc_StatusBar.cpp"

@@ -547,3 +547,5 @@ void ROEditorBase::RemoveGridRow(int row)
 }
 
 } // namespace tb
+
+#include "moc_ROEditorBase.cpp"

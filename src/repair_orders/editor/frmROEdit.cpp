@@ -9,3 +9,5 @@ frmROEdit::frmROEdit()
 }
 
 } // namespace tb
+
+#include "moc_frmROEdit.cpp"

@@ -247,3 +247,5 @@ void frmROProductQty::SelectUseLocationID()
 }
 
 } // namespace tb
+
+#include "moc_frmROProductQty.cpp"

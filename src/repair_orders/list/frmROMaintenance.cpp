@@ -294,3 +294,5 @@ void frmROMaintenance::mnuPrint_Click()
 }
 
 } // namespace tb
+
+#include "moc_frmROMaintenance.cpp"

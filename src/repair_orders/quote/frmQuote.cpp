@@ -74,3 +74,5 @@ void frmQuote::PrepareList(forms::Form *list)
 }
 
 } // namespace tb
+
+#include "moc_frmQuote.cpp"

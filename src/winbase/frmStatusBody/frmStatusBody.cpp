@@ -93,3 +93,5 @@ float frmStatusBody::LogHeight() const { return txtStatus ? float(txtStatus->Hei
 int frmStatusBody::BarSteps() const { return Bar ? Bar->width() : 489; }
 
 } // namespace tb
+
+#include "moc_frmStatusBody.cpp"
