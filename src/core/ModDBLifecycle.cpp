@@ -59,8 +59,6 @@ bool IsDamagedError(const std::exception &e)
     return n == dao::errCorrupt || n == dao::errUnrecognizedFormat;
 }
 
-// Lets repaint and timer events run; user input waits, so no second operation can start while
-// the database is closed for this one.
 QString BackupFolder() { return zModGeneral::EnsureTrailing(strBackupFolder, QStringLiteral("/")); }
 
 void ReportFailure(const QString &message, const QString &title)

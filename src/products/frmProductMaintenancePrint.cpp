@@ -16,8 +16,6 @@ namespace tb {
 
 using namespace forms;
 
-namespace {}
-
 void frmProductMaintenance::ToggleToPrint(int32_t arow, int16_t process)
 {
     const int row = arow < 1 ? grdData->Row() : arow;
