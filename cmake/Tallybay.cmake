@@ -13,9 +13,9 @@ endfunction()
 # and their inline code compiled once a batch instead of once a file. In one library (or test
 # program) every name at namespace scope must therefore be unique across its files, also in an
 # anonymous namespace, declared static or a #define (and a local type named like one of them
-# trips -Wshadow); a file that cannot share a translation unit (the X11 headers' macros, an older
-# clash) sets SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt. TB_UNITY=OFF builds every
-# file alone.
+# trips -Wshadow), and a using directive at namespace scope reaches every file after it in the
+# batch. A file that cannot share a translation unit (the X11 headers' macros) sets
+# SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt. TB_UNITY=OFF builds every file alone.
 option(TB_UNITY "Compile each library and test program in batches of sources" ON)
 set(TB_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 function(tb_unity target)

@@ -22,7 +22,7 @@ std::vector<Deferred> &Pending()
     return pending;
 }
 
-bool InTransaction() { return wsMain && wsMain->InTransaction(); }
+bool InWorkspaceTransaction() { return wsMain && wsMain->InTransaction(); }
 
 } // namespace
 
@@ -41,10 +41,17 @@ Failure FailureOf(std::exception_ptr e)
     }
 }
 
+QString ErrorDescription(const std::exception &e)
+{
+    if (auto *d = dynamic_cast<const dao::Error *>(&e)) return d->Description;
+    if (auto *v = dynamic_cast<const vb::Error *>(&e)) return v->Description;
+    return QString::fromUtf8(e.what());
+}
+
 void ReportError(const QString &text, const QString &title)
 {
     LogError(text);
-    if (InTransaction()) {
+    if (InWorkspaceTransaction()) {
         Pending().push_back({text, title});
         return;
     }
@@ -55,7 +62,7 @@ void ReportError(const QString &text, const QString &title)
 
 void ShowDeferredMessages()
 {
-    if (InTransaction()) return;
+    if (InWorkspaceTransaction()) return;
     std::vector<Deferred> shown;
     shown.swap(Pending());
     const dao::ReadsPaused paused(dbMain);

@@ -23,6 +23,9 @@ struct Failure {
 // The failure of an exception: dao::Error and vb::Error give number and description, any other
 // exception 0 and its what(), an unknown throw 0 and "Unknown error".
 Failure FailureOf(std::exception_ptr e);
+// The description of a caught exception: a dao::Error's or vb::Error's own, else its what() read
+// as UTF-8.
+QString ErrorDescription(const std::exception &e);
 
 // Runs body; a failure goes to onFailure, which takes the Failure or just its description. True
 // when body ran through.

@@ -29,7 +29,7 @@ RetryRule InstalledRetryRule;
 constexpr int kRetryWaitMs = 2000;
 constexpr int kWaitSliceMs = 100;
 
-bool InTransaction()
+bool InAnyTransaction()
 {
     return (wsMain && wsMain->InTransaction()) || (dbMain.IsOpen() && dbMain.InTransaction());
 }
@@ -44,7 +44,7 @@ void RetryWait(int32_t number)
     sys::Clock &clock = sys::CurrentClock();
     const int64_t lockWait = dao::TakeLockWaitMs();
     const int64_t wait = kRetryWaitMs - (number == dao::errLocked ? std::clamp<int64_t>(lockWait, 0, kRetryWaitMs) : 0);
-    if (InTransaction() || !QCoreApplication::instance()) {
+    if (InAnyTransaction() || !QCoreApplication::instance()) {
         if (wait > 0) clock.SleepMs(static_cast<int>(wait));
         return;
     }

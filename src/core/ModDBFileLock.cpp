@@ -28,7 +28,7 @@ constexpr int kCompleteMark = 0x54420001;
 // Marks a recovery file kept for inspection: "TB" and 2.
 constexpr int kKeptMark = 0x54420002;
 
-bool SameFile(int fd, const QString &path)
+bool IsOpenFileAt(int fd, const QString &path)
 {
     struct stat a {}, b {};
     if (::fstat(fd, &a) != 0 || ::stat(QFile::encodeName(path).constData(), &b) != 0) return false;
@@ -185,7 +185,7 @@ bool DBUseLock::Acquire(const QString &path, bool exclusive)
     fl.l_len = 1;
     // The file may have been replaced between the open and the lock: the lock must be on the file
     // that the path names now.
-    if (::fcntl(fd, F_OFD_SETLK, &fl) != 0 || !SameFile(fd, path)) {
+    if (::fcntl(fd, F_OFD_SETLK, &fl) != 0 || !IsOpenFileAt(fd, path)) {
         ::close(fd);
         return false;
     }

@@ -11,6 +11,7 @@
 #include "core/zModLog.h"
 #include "core/zModSafeFile.h"
 #include "core/zModStatus.h"
+#include "core/ErrorTrap.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Workspace.h"
@@ -38,20 +39,11 @@ bool updateInProgress = false;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // This program's use of the open database file, held from OpenDB to CloseDB, so that a compact,
 // update or recovery elsewhere cannot replace the file under it.
 DBUseLock g_dbUse;
 // How long an open waits for another workstation's maintenance operation to let go of the file.
 constexpr int kUseLockWaitMs = 5000;
-
-QString ErrorText(const std::exception &e)
-{
-    if (auto *d = dynamic_cast<const dao::Error *>(&e)) return d->Description;
-    if (auto *v = dynamic_cast<const vb::Error *>(&e)) return v->Description;
-    return QString::fromUtf8(e.what());
-}
 
 int ErrorNumber(const std::exception &e)
 {
@@ -65,14 +57,6 @@ bool IsDamagedError(const std::exception &e)
 {
     const int n = ErrorNumber(e);
     return n == dao::errCorrupt || n == dao::errUnrecognizedFormat;
-}
-
-// Lets repaint and timer events run; user input waits, so no second operation can start while
-// the database is closed for this one.
-void LetEventsRun()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QString BackupFolder() { return zModGeneral::EnsureTrailing(strBackupFolder, QStringLiteral("/")); }
@@ -377,7 +361,7 @@ QString MakeDatabaseBackup(const QString &dbPath, bool raw)
             copy.Discard();
             if (!IsDamagedError(e)) throw;
             LogError(QStringLiteral("The database ") + dbPath + QStringLiteral(" cannot be read by the database engine (") +
-                     ErrorText(e) + QStringLiteral(") - it is damaged, so its bytes are copied to the backup folder as they are"));
+                     ErrorDescription(e) + QStringLiteral(") - it is damaged, so its bytes are copied to the backup folder as they are"));
         }
     }
     QString why;
@@ -478,7 +462,7 @@ bool BackupOneFile(const QString &file, QString &backupPath)
         zModStatus::StatusLog(QStringLiteral("Completed File Backup"), true);
         return true;
     } catch (const std::exception &e) {
-        LogError(QStringLiteral("Backup failed - ") + step + QStringLiteral(" - ") + ErrorText(e));
+        LogError(QStringLiteral("Backup failed - ") + step + QStringLiteral(" - ") + ErrorDescription(e));
         return false;
     }
 }
@@ -536,7 +520,7 @@ bool OpenDB(bool checkVersion)
         result = checkVersion ? CheckVersion() : true;
     } catch (const std::exception &e) {
         if (ErrorNumber(e) == dao::errLocked) {
-            ReportLocked(ErrorText(e));
+            ReportLocked(ErrorDescription(e));
             CloseConnection();
             return false;
         }
@@ -545,7 +529,7 @@ bool OpenDB(bool checkVersion)
                                                  : QStringLiteral("Your database file may be corrupted.  Try using the Tools "
                                                                   "-> RepairDB pull down menu option to correct this problem.");
         const QString msg = QStringLiteral("Unable to open the database.") + advice +
-                            kCrLf + kCrLf + ErrorText(e) + QStringLiteral(" (") + QString::number(ErrorNumber(e)) +
+                            kCrLf + kCrLf + ErrorDescription(e) + QStringLiteral(" (") + QString::number(ErrorNumber(e)) +
                             QStringLiteral(")");
         LogError(msg);
         vb::MsgBox(msg, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Database Error"));
@@ -596,7 +580,7 @@ bool BackupDatabaseFile(const QString &dbPath, QString &backupPath, bool raw)
         zModStatus::StatusLog(QStringLiteral("Copying LOG to backup folder"), true);
         BackupOneFile(strLogFile, ignored);
     } catch (const std::exception &e) {
-        const QString msg = QStringLiteral("Database backup failed - ") + step + QStringLiteral(" - ") + ErrorText(e);
+        const QString msg = QStringLiteral("Database backup failed - ") + step + QStringLiteral(" - ") + ErrorDescription(e);
         LogError(msg);
         vb::MsgBox(msg, vb::vbOKOnly | vb::vbCritical, QStringLiteral("DB Backup Failed"));
     }
@@ -673,7 +657,7 @@ bool RepairCompactDB(const QString &dbPath, QString &backupPath)
             }
         }
     } catch (const std::exception &e) {
-        QString msg = QStringLiteral("Compact failed - ") + step + QStringLiteral(" - ") + ErrorText(e);
+        QString msg = QStringLiteral("Compact failed - ") + step + QStringLiteral(" - ") + ErrorDescription(e);
         if (IsDamagedError(e)) {
             msg += kCrLf + kCrLf + DamagedDatabaseAdvice();
             if (!backupPath.isEmpty()) msg += QStringLiteral("  A copy of the damaged file was saved as ") + backupPath;
@@ -714,7 +698,7 @@ void ScheduledBackup(int32_t hours)
         Wait(3);
         HideStatus();
     } catch (const std::exception &e) {
-        LogError(QStringLiteral("Error in ScheduledBackup - ") + ErrorText(e));
+        LogError(QStringLiteral("Error in ScheduledBackup - ") + ErrorDescription(e));
         HideStatus();
     }
 }
@@ -748,7 +732,7 @@ void DeleteOldBackups(int16_t days)
             KillFile(path);
         }
     } catch (const std::exception &e) {
-        LogError(QStringLiteral("Error in DeleteOldBackups - ") + current + QStringLiteral(" - ") + ErrorText(e));
+        LogError(QStringLiteral("Error in DeleteOldBackups - ") + current + QStringLiteral(" - ") + ErrorDescription(e));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/zModLog.h"
 #include "core/zModSafeFile.h"
 #include "core/zModStatus.h"
+#include "core/ErrorTrap.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workspace.h"
@@ -52,8 +53,6 @@ constexpr int32_t kVersionUploadDigest = 502;
 static_assert(kVersionUploadDigest > kVersionTypeChecks && schema::kDBVersion >= kVersionUploadDigest,
               "the template lags behind the update's last step");
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 QHash<QString, QString> g_fieldList;   // lower-case name -> the target's spelling
 QSet<QString> g_skippedColumns;         // "table|column", reported once per run
 
@@ -94,25 +93,12 @@ bool ReplaceWithRecovery(const QString &recovery, const QString &dbPath)
     return true;
 }
 
-QString ErrorText(const std::exception &e)
-{
-    if (auto *d = dynamic_cast<const dao::Error *>(&e)) return d->Description;
-    if (auto *v = dynamic_cast<const vb::Error *>(&e)) return v->Description;
-    return QString::fromUtf8(e.what());
-}
-
 // A table or column name from the template, quoted for SQL text.
 QString Ident(const QString &name)
 {
     QString n = name;
     n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
-void LetEventsRun()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // The progress bar is only a display: its failures never count as lost data.
@@ -158,7 +144,7 @@ public:
     void Error(const std::exception &e)
     {
         const QString text = QStringLiteral("Error recovering database - Table: ") + table + QStringLiteral(", Field: ") +
-                             field + QStringLiteral(" - ") + ErrorText(e);
+                             field + QStringLiteral(" - ") + ErrorDescription(e);
         if (text == last_) return;
         last_ = text;
         LogError(text);
@@ -215,7 +201,7 @@ public:
                 const bool more = FindReadable(bad, resume);
                 damaged(QStringLiteral("the rows from rowid ") + (bad == std::numeric_limits<int64_t>::min() ? QStringLiteral("the start") : QString::number(bad)) +
                         (more ? QStringLiteral(" up to rowid ") + QString::number(resume - 1) : QStringLiteral(" to the end of the table")) +
-                        QStringLiteral(" could not be read - ") + ErrorText(e));
+                        QStringLiteral(" could not be read - ") + ErrorDescription(e));
                 if (!more) done_ = true;
                 from_ = resume;
             }
@@ -410,7 +396,7 @@ int32_t GetDBVersion(int32_t *failure)
             return ReadVersionRow(dbMain, true, hadRow);
         });
     } catch (const std::exception &e) {
-        LogError(QStringLiteral("Unable to get database version - ") + ErrorText(e));
+        LogError(QStringLiteral("Unable to get database version - ") + ErrorDescription(e));
         if (failure) {
             if (auto *d = dynamic_cast<const dao::Error *>(&e)) *failure = d->Number;
             else if (auto *v = dynamic_cast<const vb::Error *>(&e)) *failure = v->Number;
@@ -445,7 +431,7 @@ int32_t GetEmptyDBVersion()
         }
         return version;
     } catch (const std::exception &e) {
-        LogError(QStringLiteral("Unable to get empty database version - ") + ErrorText(e));
+        LogError(QStringLiteral("Unable to get empty database version - ") + ErrorDescription(e));
         return 0;
     }
 }
@@ -471,7 +457,7 @@ vb::Variant GetDBFieldSource(dao::Database &db, const QString &table, const QStr
         });
     } catch (const std::exception &e) {
         LogError(QStringLiteral("Database error - unable to reterive field data from source database.  Table = ") + table +
-                 QStringLiteral(", field = ") + field + QStringLiteral(".  ") + ErrorText(e));
+                 QStringLiteral(", field = ") + field + QStringLiteral(".  ") + ErrorDescription(e));
         return {};
     }
 }
@@ -482,7 +468,7 @@ bool TableExists(const dao::Database &db, const QString &table)
         return db.TableDefs().Contains(table.trimmed());
     } catch (const std::exception &e) {
         LogError(QStringLiteral("Error checking for table existance in database - Table: ") + table + QStringLiteral(" - ") +
-                 ErrorText(e));
+                 ErrorDescription(e));
         return false;
     }
 }
@@ -496,7 +482,7 @@ void BuildFieldList(const dao::Database &db, const QString &table)
             g_fieldList.insert(f.Name.toLower(), f.Name);
     } catch (const std::exception &e) {
         LogError(QStringLiteral("Error building fields list for table - Table: ") + table + QStringLiteral(" - ") +
-                 ErrorText(e));
+                 ErrorDescription(e));
     }
 }
 
@@ -589,7 +575,7 @@ int32_t SourceVersion(dao::Database &db)
         dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT DBVersion FROM Ze18Version"));
         return rs.EOF() ? 0 : rs.Fields(0).Value().ToLong();
     } catch (const std::exception &e) {
-        LogHistory(QStringLiteral("The version of the database to recover could not be read - ") + ErrorText(e));
+        LogHistory(QStringLiteral("The version of the database to recover could not be read - ") + ErrorDescription(e));
         return 0;
     }
 }
@@ -754,7 +740,7 @@ int32_t UpdateDatabaseViaRecovery(QString &backupPath)
             }
         }
     } catch (const std::exception &e) {
-        LogError(QStringLiteral("DB Update failed - ") + step + QStringLiteral(" - UpdateDatabaseViaRecovery ") + ErrorText(e));
+        LogError(QStringLiteral("DB Update failed - ") + step + QStringLiteral(" - UpdateDatabaseViaRecovery ") + ErrorDescription(e));
         if (r == 0) r = 1;       // an update that stopped on an error did not succeed
     }
     exclusive.Release();
@@ -808,7 +794,7 @@ bool UpdateDatabase(const QString &dbPath)
             result = true;
         }
     } catch (const std::exception &e) {
-        LogError(QStringLiteral("DB Update failed - ") + step + QStringLiteral(" - ") + ErrorText(e));
+        LogError(QStringLiteral("DB Update failed - ") + step + QStringLiteral(" - ") + ErrorDescription(e));
     }
     try {
         if (!FileExists(dbPath) || r < 0) {
@@ -823,7 +809,7 @@ bool UpdateDatabase(const QString &dbPath)
         Wait(3);
         HideStatus();
     } catch (const std::exception &e) {
-        LogError(QStringLiteral("DB Update failed - ") + step + QStringLiteral(" - ") + ErrorText(e));
+        LogError(QStringLiteral("DB Update failed - ") + step + QStringLiteral(" - ") + ErrorDescription(e));
     }
     return result;
 }
@@ -921,7 +907,7 @@ void RecoverDatabase()
             }
         }
     } catch (const std::exception &e) {
-        const QString msg = QStringLiteral("Error recoverying database - ") + ErrorText(e);
+        const QString msg = QStringLiteral("Error recoverying database - ") + ErrorDescription(e);
         LogError(msg);
         vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Recovery Error"));
     }

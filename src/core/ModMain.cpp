@@ -18,14 +18,14 @@ namespace {
 // The title under which the small routines below report their trapped failures.
 const QString kRoundingError = QStringLiteral("Rounding Error");
 
-bool IsBlank(const vb::Variant &v)
+bool IsBlankValue(const vb::Variant &v)
 {
     return v.IsNull() || v.IsEmpty() || (v.Holds<QString>() && v.Get<QString>().isEmpty());
 }
 
 QString FormatMoney(const vb::Variant &value, const QString &pattern)
 {
-    if (IsBlank(value) || value.ToDouble() == 0.0) return QString();
+    if (IsBlankValue(value) || value.ToDouble() == 0.0) return QString();
     return vb::Format(value, pattern);
 }
 
@@ -99,13 +99,13 @@ void RealOnlyMaskNegative(int &KeyAscii)
 int16_t FieldToCheck(const vb::Variant &field)
 {
     return Trap(QStringLiteral("FieldToCheck"), kRoundingError,
-                [&]() -> int16_t { return !IsBlank(field) && field.ToBool() ? 1 : 0; }, int16_t(0));
+                [&]() -> int16_t { return !IsBlankValue(field) && field.ToBool() ? 1 : 0; }, int16_t(0));
 }
 
 int16_t ProductStatusFieldToCheck(const vb::Variant &field)
 {
     return Trap(QStringLiteral("ProductStatusFieldToCheck"), kRoundingError,
-                [&]() -> int16_t { return IsBlank(field) || field.ToDouble() == 0.0 ? 1 : 0; }, int16_t(0));
+                [&]() -> int16_t { return IsBlankValue(field) || field.ToDouble() == 0.0 ? 1 : 0; }, int16_t(0));
 }
 
 bool CheckToField(int check) { return check == 1; }

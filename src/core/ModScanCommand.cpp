@@ -1,5 +1,6 @@
 #include "core/ModScanCommand.h"
 #include "core/ModMain.h"
+#include "core/zModGeneral.h"
 #include "platform/vb/Money.h"
 #include <cfloat>
 #include <cmath>
@@ -9,8 +10,6 @@
 namespace tb {
 
 namespace {
-
-bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
 // Round half up to 2 places on the decimal digits, as every quantity is kept. Values beyond the
 // quantity range are only brought into single range, so the window's cap check words the refusal
@@ -30,7 +29,7 @@ bool LeadingNumber(const QString &text, double *value)
     std::string clean;
     qsizetype i = 0;
     const qsizetype n = text.size();
-    auto skip = [&] { while (i < n && IsBlank(text[i])) ++i; };
+    auto skip = [&] { while (i < n && IsSpaceOrTab(text[i])) ++i; };
     auto digits = [&] {
         bool any = false;
         for (skip(); i < n && text[i].isDigit() && text[i].unicode() < 128; skip()) {

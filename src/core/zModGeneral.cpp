@@ -243,6 +243,11 @@ void ExpandDateRange(vb::Variant &startValue, vb::Variant &endValue)
 
 // ---------------------------------------------------------------- waiting
 
+void LetEventsRun()
+{
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void Wait(int16_t seconds)
 {
     const int limit = seconds < 1 ? 1 : seconds;

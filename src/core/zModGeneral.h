@@ -12,6 +12,11 @@ class QObject;
 namespace tb {
 
 // ---- text ----
+// The line break of the program's messages and files, and the blank line between two paragraphs.
+inline const QString kCrLf = QStringLiteral("\r\n");
+inline const QString kCrLf2 = QStringLiteral("\r\n\r\n");
+// The blanks that the settings files and typed commands allow around their words.
+inline bool IsSpaceOrTab(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 // A double quote, the value as text, a double quote; nothing escaped. Null gives "".
 QString Quote(const vb::Variant &value);
 // The n-th piece (from 1) of text cut at each delimiter; "" when n is out of range. Not trimmed.
@@ -65,6 +70,9 @@ void ExpandDateRange(vb::Variant &startValue, vb::Variant &endValue);
 // operation in the middle of the first). While a database transaction is open no events run at all,
 // so no handler can touch the database inside someone else's transaction.
 void Wait(int16_t seconds);
+// Runs the timers, painting and socket events waiting now, never user input; nothing without an
+// application object. For long steps that keep the status window alive between their pieces.
+void LetEventsRun();
 
 // ---- folder picker ----
 // Asks through the installed prompt handler (tb::vb::PromptHandler::FolderName); "" when cancelled.

@@ -68,7 +68,7 @@ struct KeptReading {
 };
 KeptReading g_kept;
 
-bool SameFile(const struct stat &a, const struct stat &b)
+bool SameUnchangedFile(const struct stat &a, const struct stat &b)
 {
     return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
@@ -81,7 +81,7 @@ IniLines ReadLines(const QString &path, bool report = false)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_size < kKeepReadingFrom) return ReadLinesOf(path, report);
-    if (g_kept.path != path || !SameFile(g_kept.st, st)) {
+    if (g_kept.path != path || !SameUnchangedFile(g_kept.st, st)) {
         g_kept.lines = ReadLinesOf(path, false);
         g_kept.path = path;
         g_kept.st = st;
@@ -166,14 +166,12 @@ bool WriteLines(const QString &path, const IniLines &file)
     return false;
 }
 
-bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
-
 // The text without the spaces and tabs around it.
 QString TrimBlanks(const QString &text)
 {
     qsizetype from = 0, to = text.size();
-    while (from < to && IsBlank(text[from])) ++from;
-    while (to > from && IsBlank(text[to - 1])) --to;
+    while (from < to && IsSpaceOrTab(text[from])) ++from;
+    while (to > from && IsSpaceOrTab(text[to - 1])) --to;
     return text.mid(from, to - from);
 }
 
@@ -181,7 +179,7 @@ QString TrimBlanks(const QString &text)
 bool IsComment(const QString &line)
 {
     for (const QChar c : line)
-        if (!IsBlank(c)) return c == QLatin1Char(';');
+        if (!IsSpaceOrTab(c)) return c == QLatin1Char(';');
     return false;
 }
 

@@ -25,7 +25,7 @@ QString strScandiskLogFile;
 
 namespace {
 int64_t g_errorsLogged = 0;     // every error of the run, whatever the views and counts show
-LogSink *g_sink = nullptr;
+LogSink *g_logSink = nullptr;
 LogWriters g_writers;
 
 // A failure that comes again within this time of its last written line is counted, not written:
@@ -65,11 +65,11 @@ Kept &KeptOf(Kind k) { return k == Kind::Error ? g_keptErrors : g_keptWarnings; 
 
 void ShowCount(Kind k)
 {
-    if (!g_sink) return;
+    if (!g_logSink) return;
     const int32_t count = CountOf(k);
     const QString text = count == 0 ? QString() : QString::number(count);
-    if (k == Kind::Error) g_sink->SetErrorCountPane(text, count == 0 ? PaneColour::ButtonFace : PaneColour::Red);
-    else g_sink->SetWarningCountPane(text, count == 0 ? PaneColour::ButtonFace : PaneColour::Orange);
+    if (k == Kind::Error) g_logSink->SetErrorCountPane(text, count == 0 ? PaneColour::ButtonFace : PaneColour::Red);
+    else g_logSink->SetWarningCountPane(text, count == 0 ? PaneColour::ButtonFace : PaneColour::Orange);
 }
 
 // The one way a failure reaches its view and its count: the count grows by the failures the line
@@ -78,8 +78,8 @@ void ShowCount(Kind k)
 void ListFailure(Kind k, const QString &line, int64_t stands)
 {
     int32_t &count = CountOf(k);
-    if (g_sink) {
-        const bool emptied = k == Kind::Error ? g_sink->AppendError(line) : g_sink->AppendWarning(line);
+    if (g_logSink) {
+        const bool emptied = k == Kind::Error ? g_logSink->AppendError(line) : g_logSink->AppendWarning(line);
         if (emptied) count = 0;
     } else {
         Kept &kept = KeptOf(k);
@@ -208,20 +208,20 @@ bool DefaultBackupFile(const QString &file, QString &backupPath)
 } // namespace
 
 
-LogSink *CurrentLogSink() { return g_sink; }
+LogSink *CurrentLogSink() { return g_logSink; }
 void SetLogSink(LogSink *sink)
 {
-    if (sink == g_sink) return;
+    if (sink == g_logSink) return;
     // The repeats held so far are written now, to the file and (kept) to the new views; the old
     // views are not touched, they may be gone.
-    g_sink = nullptr;
+    g_logSink = nullptr;
     FlushRepeats(true);
     if (!sink) {
         g_keptErrors = Kept{};
         g_keptWarnings = Kept{};
         return;
     }
-    g_sink = sink;
+    g_logSink = sink;
     // The new views list nothing yet: the counts start again with what was logged while there were
     // none.
     for (Kind k : {Kind::Error, Kind::Warning}) {
@@ -254,7 +254,7 @@ void WriteLine(const QString &message)
     if (strLogFile.isEmpty()) return;
     const QString line = LogTimeStamp(sys::Now()) + QStringLiteral(" - ") + message;
     AppendToFile(line + QStringLiteral("\r\n"));
-    if (g_sink) g_sink->AppendHistory(line);
+    if (g_logSink) g_logSink->AppendHistory(line);
 }
 } // namespace
 
@@ -297,9 +297,9 @@ void ClearFailures(Kind k)
 {
     FlushRepeats(true, k);
     KeptOf(k) = Kept{};
-    if (g_sink) {
-        if (k == Kind::Error) g_sink->ClearErrors();
-        else g_sink->ClearWarnings();
+    if (g_logSink) {
+        if (k == Kind::Error) g_logSink->ClearErrors();
+        else g_logSink->ClearWarnings();
     }
     CountOf(k) = 0;
     ShowCount(k);
@@ -323,7 +323,7 @@ void ClearWarningCount() { ClearFailures(Kind::Warning); }
 void ClearScreenLog()
 {
     FlushRepeats(true);     // the file keeps the repeats held so far; the views start afresh
-    if (g_sink) g_sink->ClearHistory();
+    if (g_logSink) g_logSink->ClearHistory();
     ClearErrorCount();
     ClearWarningCount();
 }
@@ -399,7 +399,7 @@ void ResetLogState()
 {
     lngErrorCount = 0;
     lngWarningCount = 0;
-    g_sink = nullptr;
+    g_logSink = nullptr;
     g_writers = LogWriters{};
     g_repeats.clear();
     g_keptErrors = Kept{};

@@ -36,7 +36,7 @@ namespace {
 
 FileLayer g_realLayer;
 
-void Step(const char *step, const QString &path)
+void ReportStep(const char *step, const QString &path)
 {
     if (FileStepHook) FileStepHook(step, path);
 }
@@ -61,7 +61,7 @@ QString FolderOf(const QString &path)
 
 bool SyncOpen(FileLayer &fs, const QString &path, int flags, QString *error)
 {
-    Step((flags & O_DIRECTORY) ? "sync folder" : "sync", path);
+    ReportStep((flags & O_DIRECTORY) ? "sync folder" : "sync", path);
     const int fd = fs.Open(QFile::encodeName(path), flags, 0);
     if (fd < 0) {
         SetError(error, Reason("Cannot open", path, errno));
@@ -97,7 +97,7 @@ bool NewFile::Create(const QString &path, QString *error)
     // Two copies of one name in the same second each get a work file of their own.
     part_ = PartFileName(path);
     for (int attempt = 0;; ++attempt) {
-        Step("create", part_);
+        ReportStep("create", part_);
         fd_ = fs.Open(QFile::encodeName(part_), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd_ >= 0 || errno != EEXIST || attempt == 20) break;
         part_ = PartFileName(path + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate(), 16));
@@ -114,7 +114,7 @@ bool NewFile::Create(const QString &path, QString *error)
 bool NewFile::Write(const char *data, size_t size, QString *error)
 {
     FileLayer &fs = CurrentFileLayer();
-    Step("write", part_);
+    ReportStep("write", part_);
     while (size > 0) {
         const ssize_t n = fs.Write(fd_, data, size);
         if (n < 0 && errno == EINTR) continue;
@@ -137,7 +137,7 @@ QString NewFile::Publish(QString *error)
         return QString();
     };
     if (fd_ < 0) return fail(QStringLiteral("No copy to publish for '") + wanted_ + QStringLiteral("'"));
-    Step("sync", part_);
+    ReportStep("sync", part_);
     if (fs.Sync(fd_) != 0) return fail(Reason("Cannot sync", part_, errno));
     const QFileInfo info(wanted_);
     const QString name = info.fileName();
@@ -146,7 +146,7 @@ QString NewFile::Publish(QString *error)
     const QString ext = dot <= 0 ? QString() : name.mid(dot);
     for (int n = 1; n <= 9999; ++n) {
         const QString candidate = n == 1 ? wanted_ : stem + QLatin1Char('-') + QString::number(n) + ext;
-        Step("publish", candidate);
+        ReportStep("publish", candidate);
         if (fs.RenameNoReplace(QFile::encodeName(part_), QFile::encodeName(candidate)) == 0) {
             // The lock goes with the descriptor; the file is whole under its name now.
             fs.Close(fd_);
@@ -217,7 +217,7 @@ bool CopyFileDurably(const QString &source, const QString &target, QString *erro
     const QString temp = PartFileName(target);
     const QByteArray tempName = QFile::encodeName(temp);
     fs.Remove(tempName);
-    Step("create", temp);
+    ReportStep("create", temp);
     const int fd = fs.Open(tempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         SetError(error, Reason("Cannot create", temp, errno));
@@ -226,7 +226,7 @@ bool CopyFileDurably(const QString &source, const QString &target, QString *erro
     bool ok = CopyBytes(
         source,
         [&](const QByteArray &chunk) {
-            Step("write", temp);
+            ReportStep("write", temp);
             const char *p = chunk.constData();
             size_t left = size_t(chunk.size());
             while (left > 0) {
@@ -298,7 +298,7 @@ bool WriteFileDurably(const QString &path, const QByteArray &bytes, QString *err
         return false;
     }
     if (BeforeReplaceHook) BeforeReplaceHook(path);
-    Step("replace", path);
+    ReportStep("replace", path);
     if (fs.Rename(tempName, QFile::encodeName(path)) != 0) {
         const int err = errno;
         fs.Remove(tempName);
@@ -319,7 +319,7 @@ bool ReplaceFileDurably(const QString &from, const QString &to, QString *error)
     FileLayer &fs = CurrentFileLayer();
     if (!SyncOpen(fs, from, O_RDONLY | O_CLOEXEC, error)) return false;
     if (BeforeReplaceHook) BeforeReplaceHook(to);
-    Step("replace", to);
+    ReportStep("replace", to);
     if (fs.Rename(QFile::encodeName(from), QFile::encodeName(to)) != 0) {
         SetError(error, Reason("Cannot replace", to, errno));
         return false;

@@ -10,16 +10,13 @@
 
 namespace tb {
 namespace {
-StatusSink *g_sink = nullptr;
-
-// The routines that skip failing steps run each step through here.
-template <class F> void Step(F &&f) { IgnoreErrors(f); }
+StatusSink *g_statusSink = nullptr;
 
 // The pointer is cosmetic: a failure to set it never stops the routine.
 void SetHourglass(bool on)
 {
     IgnoreErrors([on] {
-        if (g_sink) g_sink->SetHourglass(on);
+        if (g_statusSink) g_statusSink->SetHourglass(on);
     });
 }
 
@@ -51,16 +48,16 @@ void Painted(int position)
 }
 } // namespace
 
-StatusSink *CurrentStatusSink() { return g_sink; }
+StatusSink *CurrentStatusSink() { return g_statusSink; }
 void SetStatusSink(StatusSink *sink)
 {
-    g_sink = sink;
+    g_statusSink = sink;
     g_progress = Progress();
 }
 
 void ShowStatus(const QString &message, const QString &hint, const QString &paneText)
 {
-    StatusSink *s = g_sink;
+    StatusSink *s = g_statusSink;
     if (!s)
         return;
     if (message != QLatin1String("-"))
@@ -76,38 +73,38 @@ void ShowStatus(const QString &message, const QString &hint, const QString &pane
 
 void HideStatus()
 {
-    StatusSink *s = g_sink;
+    StatusSink *s = g_statusSink;
     if (!s)
         return;
-    Step([&] { s->HideWindow(); });
-    Step([&] { s->DoEvents(); });
-    Step([&] { s->SetLogText(QString()); });
-    Step([&] { s->SetLogVisible(false); });
-    Step([&] { s->SetWindowHeight(CollapsedHeight(s)); });
+    IgnoreErrors([&] { s->HideWindow(); });
+    IgnoreErrors([&] { s->DoEvents(); });
+    IgnoreErrors([&] { s->SetLogText(QString()); });
+    IgnoreErrors([&] { s->SetLogVisible(false); });
+    IgnoreErrors([&] { s->SetWindowHeight(CollapsedHeight(s)); });
     ResetStatusProgress();
-    Step([&] { s->DoEvents(); });
-    Step([&] { s->SetPaneText(QStringLiteral("Ready")); });
-    Step([&] { s->SetHourglass(false); });
+    IgnoreErrors([&] { s->DoEvents(); });
+    IgnoreErrors([&] { s->SetPaneText(QStringLiteral("Ready")); });
+    IgnoreErrors([&] { s->SetHourglass(false); });
 }
 
 void SetStatusProgressRange(double minimum, double maximum)
 {
-    StatusSink *s = g_sink;
+    StatusSink *s = g_statusSink;
     if (!s || !(minimum >= 0 && maximum > 0 && maximum > minimum))
         return;
     g_progress.min = static_cast<float>(minimum);
     g_progress.max = static_cast<float>(maximum);
-    Step([&] { s->SetBarMin(static_cast<float>(minimum)); });
-    Step([&] { s->SetBarMax(static_cast<float>(maximum)); });
-    Step([&] { s->SetBarValue(static_cast<float>(minimum)); });
-    Step([&] { s->RepaintBar(); });
+    IgnoreErrors([&] { s->SetBarMin(static_cast<float>(minimum)); });
+    IgnoreErrors([&] { s->SetBarMax(static_cast<float>(maximum)); });
+    IgnoreErrors([&] { s->SetBarValue(static_cast<float>(minimum)); });
+    IgnoreErrors([&] { s->RepaintBar(); });
     Painted(0);
-    Step([&] { s->SetBarVisible(true); });
+    IgnoreErrors([&] { s->SetBarVisible(true); });
 }
 
 void SetStatusProgress(double value)
 {
-    StatusSink *s = g_sink;
+    StatusSink *s = g_statusSink;
     const float v = static_cast<float>(value);
     if (!s || !(v >= g_progress.min && v <= g_progress.max))
         return;
@@ -117,48 +114,48 @@ void SetStatusProgress(double value)
     const bool last = v == g_progress.max;
     if (g_progress.painted && !last && sys::CurrentClock().MonotonicMs() - g_progress.paintedAt < kStatusFrameMs)
         return;      // a later item shows it
-    Step([&] { s->SetBarValue(v); });
-    Step([&] { s->RepaintBar(); });
+    IgnoreErrors([&] { s->SetBarValue(v); });
+    IgnoreErrors([&] { s->RepaintBar(); });
     Painted(position);
 }
 
 void ResetStatusProgress()
 {
-    StatusSink *s = g_sink;
+    StatusSink *s = g_statusSink;
     if (!s)
         return;
     g_progress = Progress();
-    Step([&] { s->SetBarMin(0); });
-    Step([&] { s->SetBarMax(100); });
-    Step([&] { s->SetBarValue(0); });
-    Step([&] { s->SetBarVisible(false); });
+    IgnoreErrors([&] { s->SetBarMin(0); });
+    IgnoreErrors([&] { s->SetBarMax(100); });
+    IgnoreErrors([&] { s->SetBarValue(0); });
+    IgnoreErrors([&] { s->SetBarVisible(false); });
 }
 
 void zModStatus::StatusLog(const QString &message, bool alsoLog)
 {
     if (alsoLog)
-        Step([&] {
+        IgnoreErrors([&] {
             if (message.isEmpty())
                 LogBlankLine();
             else
                 LogHistory(message);
         });
-    StatusSink *s = g_sink;
+    StatusSink *s = g_statusSink;
     if (!s)
         return;
     const QString stamp = LogTimeStamp(sys::Now());
-    Step([&] {
+    IgnoreErrors([&] {
         if (s->WindowHeight() == CollapsedHeight(s)) {
             s->SetWindowHeight(s->LogTop() + s->LogHeight() + 500);
             s->SetLogVisible(true);
             s->DoEvents();
         }
     });
-    Step([&] {
+    IgnoreErrors([&] {
         if (s->LogText().size() > 32000)
             s->SetLogText(QStringLiteral("Status log cleared.\r\n\r\n"));
     });
-    Step([&] {
+    IgnoreErrors([&] {
         s->AppendLogText(message.isEmpty() ? QStringLiteral("\r\n")
                                            : stamp + QStringLiteral(" - ") + message + QStringLiteral("\r\n"));
     });

@@ -26,8 +26,6 @@ using vb::MsgBox;
 
 namespace {
 
-const QString kBreak2 = QStringLiteral("\r\n\r\n");
-
 // Rows per transaction while generating test data: large enough to be fast, small enough that a
 // failure keeps most of the work.
 constexpr int64_t kTestDataBatch = 1000;
@@ -46,7 +44,7 @@ bool AskMultiUserCheck()
     const QString &p = strProgramName;
     return MsgBox(QStringLiteral("All users must exit from ") + p +
                       QStringLiteral(" before this process is performed - and should not restart ") + p +
-                      QStringLiteral(" until the process completes.") + kBreak2 +
+                      QStringLiteral(" until the process completes.") + kCrLf2 +
                       QStringLiteral("Are you SURE no other users are running ") + p + QStringLiteral(" at this time?"),
                   vb::vbYesNo + vb::vbQuestion, QStringLiteral("Multi-User Check")) == vb::vbYes;
 }
@@ -69,7 +67,7 @@ void mnuBackupDB_Click()
     if (MsgBox(QStringLiteral("IMPORTANT: Backups are made by simply copying your current database to a sub folder"
                               " on the same hard drive.  This is NOT a replacement for a good backup routine as this "
                               "will NOT protect you from hardware failure, fire, human error, etc.") +
-                   kBreak2 + QStringLiteral("You can restore backups using the Restore Database menu option."),
+                   kCrLf2 + QStringLiteral("You can restore backups using the Restore Database menu option."),
                vb::vbOKCancel + vb::vbInformation, QStringLiteral("Backup?")) != vb::vbOK)
         return;
     ShowStatus(QStringLiteral("Backing up database."));
@@ -84,7 +82,7 @@ void mnuBackupDB_Click()
         // recovery, not another backup.
         const QString done = QStringLiteral("The database could not be read by the database engine, so its bytes were "
                                             "copied as they are to ") +
-                             backup + QStringLiteral(".") + kBreak2 + DamagedDatabaseAdvice();
+                             backup + QStringLiteral(".") + kCrLf2 + DamagedDatabaseAdvice();
         LogHistory(done, false);
         MsgBox(done, vb::vbOKOnly + vb::vbExclamation, QStringLiteral("Finished"));
     } else if (ok) {
@@ -112,7 +110,7 @@ void mnuRepairDB_Click()
     }
     if (MsgBox(QStringLiteral("This process will repair and compress your database for optimum performance.  This may "
                               "take several minutes.") +
-                   kBreak2 + QStringLiteral("Do you want to continue?"),
+                   kCrLf2 + QStringLiteral("Do you want to continue?"),
                vb::vbYesNo, QStringLiteral("Repair?")) != vb::vbYes)
         return;
     ShowStatus(QStringLiteral("Repairing and compacting the database.  Please wait..."), QString(),
@@ -134,10 +132,10 @@ void mnuRecoverDB_Click()
     }
     if (MsgBox(QStringLiteral("This process will attempt to recover data from your database.  This option should be "
                               "used only if you the repair/compact option does not correct any problems.") +
-                   kBreak2 +
+                   kCrLf2 +
                    QStringLiteral("This tool may result in data loss.  A backup of your current database will be made "
                                   "automatically.") +
-                   kBreak2 + QStringLiteral("Do you want to attempt to recover data now?"),
+                   kCrLf2 + QStringLiteral("Do you want to attempt to recover data now?"),
                vb::vbYesNo, QStringLiteral("Recover?")) != vb::vbYes)
         return;
     RecoverDatabase();

@@ -3,6 +3,7 @@
 #include "db_tools/ModMigrateLite.h"
 
 #include "core/AppServices.h"
+#include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModDBFileLock.h"
 #include "core/ModDBLifecycle.h"
@@ -23,13 +24,7 @@ namespace tb {
 
 namespace {
 
-const QString kBreak2 = QStringLiteral("\r\n\r\n");
 const QString kUnchanged = QStringLiteral("  Nothing has been changed: the database is as it was before the migration.");
-
-void LetEventsRun()
-{
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 
 void Status(const QString &line) { zModStatus::StatusLog(line, true); }
 
@@ -47,13 +42,6 @@ void ReportFailed(const QString &text)
     LogError(text);
     vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Migration Failed"));
     HideStatus();
-}
-
-QString DescriptionOf(const std::exception &e)
-{
-    if (auto *d = dynamic_cast<const dao::Error *>(&e)) return d->Description;
-    if (auto *v = dynamic_cast<const vb::Error *>(&e)) return v->Description;
-    return QString::fromUtf8(e.what());
 }
 
 // Builds the migrated database in the work file and puts it in place of the database file.
@@ -114,7 +102,7 @@ void mnuMigrateLite_Click()
     if (vb::MsgBox(QStringLiteral("This process will prompt you for the Tallybay Lite database file and migrate the data "
                                   "into the Pro version.  ALL DATA IN THE PRO VERSION WILL BE DELETED.  This option should "
                                   "be used only once BEFORE you enter any data into Tallybay Pro.") +
-                       kBreak2 + QStringLiteral("Do you want to migrate data now?"),
+                       kCrLf2 + QStringLiteral("Do you want to migrate data now?"),
                    vb::vbYesNo, QStringLiteral("Migrate?")) != vb::vbYes)
         return;
     LogHistory(QStringLiteral("User approved deleting Pro data and importing data"));
@@ -122,7 +110,7 @@ void mnuMigrateLite_Click()
     const QString path = SelectDatabaseFile(QString(), cancelled);
     if (cancelled) return;
     if (!FileExists(path)) {
-        vb::MsgBox(QStringLiteral("The source file specified does not exist.") + kBreak2 + path,
+        vb::MsgBox(QStringLiteral("The source file specified does not exist.") + kCrLf2 + path,
                    vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Missing File"));
         return;
     }
@@ -142,7 +130,7 @@ void mnuMigrateLite_Click()
         } catch (const LiteSourceRefused &e) {
             openFailure = e.Reason;
         } catch (const std::exception &e) {
-            openFailure = QStringLiteral("it cannot be opened - ") + DescriptionOf(e);
+            openFailure = QStringLiteral("it cannot be opened - ") + ErrorDescription(e);
         }
     }
     if (!reason.isEmpty() || !openFailure.isEmpty()) {
@@ -186,7 +174,7 @@ void mnuMigrateLite_Click()
     } catch (const LiteMigrationFailure &f) {
         failure = FailureText(f.Table, f.Row, f.Description);
     } catch (const std::exception &e) {
-        failure = FailureText(step, 0, DescriptionOf(e));
+        failure = FailureText(step, 0, ErrorDescription(e));
     }
     lite->Close();
     exclusive.Release();

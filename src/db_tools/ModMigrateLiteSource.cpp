@@ -17,7 +17,7 @@ namespace {
 
 const QString kNotReadable = QStringLiteral("it is not a database this program can read.");
 
-QString DescriptionOf(const std::exception &e)
+QString ReadFailureDescription(const std::exception &e)
 {
     if (auto *d = dynamic_cast<const dao::Error *>(&e)) return d->Description;
     if (auto *v = dynamic_cast<const vb::Error *>(&e)) return v->Description;
@@ -178,7 +178,7 @@ std::unique_ptr<LiteReader> OpenLiteReader(const QString &path)
     try {
         return std::make_unique<JetReader>(jet::File::Open(path));
     } catch (const std::exception &e) {
-        throw LiteSourceRefused(what + DescriptionOf(e) + QLatin1Char('.'));
+        throw LiteSourceRefused(what + ReadFailureDescription(e) + QLatin1Char('.'));
     }
 }
 

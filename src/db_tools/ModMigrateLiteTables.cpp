@@ -2,6 +2,7 @@
 // tables and the clearing of the sync program's data folder.
 #include "db_tools/ModMigrateLite.h"
 
+#include "core/ErrorTrap.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
@@ -107,13 +108,6 @@ vb::Variant PackSize(const vb::Variant &reorderQty)
     const double q = reorderQty.IsNull() || reorderQty.IsEmpty() ? 0.0 : reorderQty.ToDouble();
     if (q < 1) return int32_t(1);
     return reorderQty;
-}
-
-QString DescriptionOf(const std::exception &e)
-{
-    if (auto *d = dynamic_cast<const dao::Error *>(&e)) return d->Description;
-    if (auto *v = dynamic_cast<const vb::Error *>(&e)) return v->Description;
-    return QString::fromUtf8(e.what());
 }
 
 // The new header of a line: its ID and, for purchase orders, its vendor. Found by bound values.
@@ -248,7 +242,7 @@ int CopyTable(const LiteTable &t, LiteReader &oldDb, dao::Database &newDb, const
     } catch (const LiteMigrationFailure &) {
         throw;
     } catch (const std::exception &e) {
-        throw LiteMigrationFailure(name, row, DescriptionOf(e));
+        throw LiteMigrationFailure(name, row, ErrorDescription(e));
     }
     const int stored = RowCount(newDb, name);
     if (stored != added)
@@ -311,7 +305,7 @@ QString CheckLiteDatabase(const QString &path)
     } catch (const LiteSourceRefused &e) {
         return e.Reason;
     } catch (const std::exception &e) {
-        return QStringLiteral("it cannot be opened - ") + DescriptionOf(e);
+        return QStringLiteral("it cannot be opened - ") + ErrorDescription(e);
     }
 }
 

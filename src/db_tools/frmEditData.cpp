@@ -20,7 +20,6 @@ namespace tb {
 using namespace forms;
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 void AlignLeftTop(grid::FlexGrid *g)
 {

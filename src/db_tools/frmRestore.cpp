@@ -26,7 +26,6 @@ namespace tb {
 using namespace forms;
 
 namespace {
-const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 
 // A copy of a database file ("*.mdb", "*.mdb_backup").
 bool IsDatabaseCopyName(const QString &fileName) { return GetExtensionPart(fileName).toLower().startsWith(QLatin1String(".mdb")); }

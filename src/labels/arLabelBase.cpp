@@ -13,12 +13,10 @@
 
 namespace tb {
 
-using namespace reporting;
-
 arLabelBase::arLabelBase(const QString &name, double printWidth, double detailHeight)
-    : arBase(name), Detail(AddSection(SectionKind::Detail, QStringLiteral("Detail"))),
-      linColorLine(Detail.Add<Line>(QStringLiteral("linColorLine"))),
-      imgPicture(Detail.Add<Picture>(QStringLiteral("imgPicture")))
+    : arBase(name), Detail(AddSection(reporting::SectionKind::Detail, QStringLiteral("Detail"))),
+      linColorLine(Detail.Add<reporting::Line>(QStringLiteral("linColorLine"))),
+      imgPicture(Detail.Add<reporting::Picture>(QStringLiteral("imgPicture")))
 {
     Caption = QStringLiteral("Product Labels");
     Printer.DocumentName = QStringLiteral("Labels");
@@ -26,10 +24,10 @@ arLabelBase::arLabelBase(const QString &name, double printWidth, double detailHe
     Detail.SetHeight(detailHeight);
 }
 
-TextBox &arLabelBase::Text(const QString &name, const QString &field, const QString &text, double l, double t, double w,
-                           double h, double points)
+reporting::TextBox &arLabelBase::Text(const QString &name, const QString &field, const QString &text, double l,
+                                      double t, double w, double h, double points)
 {
-    auto &b = Detail.Add<TextBox>(name);
+    auto &b = Detail.Add<reporting::TextBox>(name);
     b.SetGeometry(l, t, w, h);
     if (!field.isEmpty()) b.SetDataField(field);
     b.SetText(text);
@@ -37,14 +35,14 @@ TextBox &arLabelBase::Text(const QString &name, const QString &field, const QStr
     return b;
 }
 
-Barcode &arLabelBase::Code(const QString &name, const QString &field, double l, double t, double w, double h)
+reporting::Barcode &arLabelBase::Code(const QString &name, const QString &field, double l, double t, double w, double h)
 {
-    auto &b = Detail.Add<Barcode>(name);
+    auto &b = Detail.Add<reporting::Barcode>(name);
     b.SetGeometry(l, t, w, h);
     b.SetDataField(field);
     b.SetValue(QStringLiteral("1234567890"));
-    b.SetStyle(BarcodeStyle::Code128);
-    b.SetCaptionPosition(CaptionPosition::Below);
+    b.SetStyle(reporting::BarcodeStyle::Code128);
+    b.SetCaptionPosition(reporting::CaptionPosition::Below);
     b.SetFont(QStringLiteral("Arial"), 8);
     return b;
 }
@@ -75,7 +73,7 @@ void arLabelBase::ActiveReport_FetchData(bool &eof)
             // A code the encoder refuses prints empty; the run goes on with the next label.
             auto code = [&](const QString &value) {
                 const QString upper = value.toUpper();
-                const BarcodeModules m = EncodeBarcode(BarcodeStyle::Code128, upper);
+                const reporting::BarcodeModules m = reporting::EncodeBarcode(reporting::BarcodeStyle::Code128, upper);
                 if (m.Error.isEmpty()) return upper;
                 LogError(QStringLiteral("Error in ") + Name() + QStringLiteral(" - FetchData - ") + m.Error +
                          QStringLiteral(" (") + id + QLatin1Char(')'));
@@ -131,7 +129,7 @@ void arLabelBase::Detail_Format()
 {
     if (blankCount_ < intStartingLabel) {
         ++blankCount_;
-        Detail.LayoutAction = laMoveLayout;
+        Detail.LayoutAction = reporting::laMoveLayout;
     }
 }
 

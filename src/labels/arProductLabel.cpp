@@ -7,8 +7,6 @@
 
 namespace tb {
 
-using namespace reporting;
-
 arProductLabel::arProductLabel() : arLabelBase(QStringLiteral("arProductLabel"), 7590, 1440)
 {
     linColorLine.SetPoints(90, 1350, 2880, 1350);
@@ -20,7 +18,7 @@ arProductLabel::arProductLabel() : arLabelBase(QStringLiteral("arProductLabel"),
     fldRefID = &Text(QStringLiteral("fldRefID"), QStringLiteral("RefID"), QStringLiteral("ReferenceID"), 2970, 630, 2790, 270, 8.5);
     fldCode2 = &Code(QStringLiteral("fldCode2"), QStringLiteral("Code2"), 2970, 90, 2790, 450);
     // The text grows with its content, so the stacking below sees the real heights.
-    for (TextBox *t : {fldName, fldNumber, fldPrice, fldRefID}) t->SetCanGrow(true);
+    for (reporting::TextBox *t : {fldName, fldNumber, fldPrice, fldRefID}) t->SetCanGrow(true);
 }
 
 QStringList arProductLabel::FieldNames() const
@@ -39,7 +37,7 @@ void arProductLabel::Detail_BeforePrint()
     Attempt(
         [&] {
             double y = fldCode->Top() + fldCode->Height();
-            for (TextBox *t : {fldNumber, fldName, fldPrice}) {
+            for (reporting::TextBox *t : {fldNumber, fldName, fldPrice}) {
                 t->SetTop(y);
                 y += t->Height();
             }

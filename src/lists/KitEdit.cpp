@@ -42,7 +42,8 @@ ScanListSettings KitEditSettings()
     return s;
 }
 
-QString Text(const vb::Variant &v) { return NzText(NullToBlank(v)); }
+// The stored text, a null as "".
+QString TextOrEmpty(const vb::Variant &v) { return NzText(NullToBlank(v)); }
 
 // A kit number from the list or the window as the integer it is stored as; a text that is none
 // matches no kit.
@@ -80,9 +81,9 @@ LineQtyDialog *frmKitEdit::QtyDialog() { return Forms::Instance<frmPhysicalProdu
 
 void frmKitEdit::FillLine(int row, dao::Recordset &product)
 {
-    grdData->SetTextMatrix(row, colBarcode, Text(product.Value(QStringLiteral("Barcode"))));
-    grdData->SetTextMatrix(row, colVendorID, Text(product.Value(QStringLiteral("VendorID"))));
-    grdData->SetTextMatrix(row, colReorderUnit, Text(product.Value(QStringLiteral("ReorderUnit"))));
+    grdData->SetTextMatrix(row, colBarcode, TextOrEmpty(product.Value(QStringLiteral("Barcode"))));
+    grdData->SetTextMatrix(row, colVendorID, TextOrEmpty(product.Value(QStringLiteral("VendorID"))));
+    grdData->SetTextMatrix(row, colReorderUnit, TextOrEmpty(product.Value(QStringLiteral("ReorderUnit"))));
 }
 
 void frmKitEdit::OpenedBy(const QString &callingWindow, bool keepOpen)
@@ -124,8 +125,8 @@ void frmKitEdit::PopulateWindow(dao::Recordset &rs, const QString &strSQL, const
 {
     Attempt(
         [&] {
-            txtItemID->SetText(Text(rs.Value(QStringLiteral("KitName"))));
-            txtItemDescription->SetText(Text(rs.Value(QStringLiteral("KitDescription"))));
+            txtItemID->SetText(TextOrEmpty(rs.Value(QStringLiteral("KitName"))));
+            txtItemDescription->SetText(TextOrEmpty(rs.Value(QStringLiteral("KitDescription"))));
             dao::Recordset lines = dbMain.OpenRecordset(strSQL, params);
             grdData->SetRows(1);
             for (; !lines.EOF(); lines.MoveNext()) {
@@ -134,8 +135,9 @@ void frmKitEdit::PopulateWindow(dao::Recordset &rs, const QString &strSQL, const
                 for (int c = 0; c < grdData->Cols(); ++c) {
                     const vb::Variant v = lines.Fields(c).Value();
                     grdData->SetTextMatrix(row, c,
-                                           c == colQty ? QtyText(vb::Currency::FromDouble(v.IsNull() ? 0.0 : v.ToDouble()))
-                                                       : Text(v));
+                                           c == colQty
+                                               ? QtyText(vb::Currency::FromDouble(v.IsNull() ? 0.0 : v.ToDouble()))
+                                               : TextOrEmpty(v));
                 }
             }
         },

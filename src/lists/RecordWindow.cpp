@@ -27,10 +27,8 @@ namespace {
 constexpr int kRowStep = 400;
 constexpr int kBoxLeft = 1920;
 
-QString Text(const vb::Variant &v)
-{
-    return v.IsNull() || v.IsEmpty() ? QString() : v.ToString().trimmed();
-}
+// The stored text without blanks around it, a null as "".
+QString TrimmedText(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? QString() : v.ToString().trimmed(); }
 
 // Twips wide enough for `limit` characters, within the window.
 int BoxWidth(int limit) { return std::clamp(limit * 110 + 240, 1200, 4800); }
@@ -129,7 +127,7 @@ vb::Variant RecordWindow::StoredID(const QString &id, const QString &routine)
                                                      settings_.table + QStringLiteral(" WHERE ") + idColumn +
                                                      QStringLiteral(" = ?"),
                                                  {id});
-        return rs.EOF() ? vb::Variant() : vb::Variant(Text(rs.Value(idColumn)));
+        return rs.EOF() ? vb::Variant() : vb::Variant(TrimmedText(rs.Value(idColumn)));
     });
 }
 
@@ -200,7 +198,8 @@ void RecordWindow::PopulateWindow(dao::Recordset &row)
 {
     Attempt(
         [&] {
-            for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->SetText(Text(row.Value(settings_.boxes[i].column)));
+            for (size_t i = 0; i < boxes.size(); ++i)
+                boxes[i]->SetText(TrimmedText(row.Value(settings_.boxes[i].column)));
         },
         [&](const QString &description) {
             ReportError(QStringLiteral("Unable to populate ") + settings_.entity + QStringLiteral(" edit window - ") +
@@ -247,7 +246,7 @@ bool RecordWindow::ValidateItem()
                                                                  QStringLiteral(" = ?"),
                                                              {boxes[1]->Text()});
                     for (; !rs.EOF(); rs.MoveNext())
-                        others.emplace_back(Text(rs.Value(idColumn)), Text(rs.Value(nameColumn)));
+                        others.emplace_back(TrimmedText(rs.Value(idColumn)), TrimmedText(rs.Value(nameColumn)));
                 });
                 for (const auto &[otherID, otherName] : others) {
                     if (otherID == txtItemID->Text()) continue;
@@ -357,7 +356,7 @@ bool RecordWindow::NameTaken()
                                                  {name->Text()});
         for (; !rs.EOF(); rs.MoveNext()) {
             // In Edit mode the row being edited may keep its own name, in any letter case.
-            if (CurrentMode == 1 && SameID(Text(rs.Value(idColumn)), CurrentItemID)) continue;
+            if (CurrentMode == 1 && SameID(TrimmedText(rs.Value(idColumn)), CurrentItemID)) continue;
             return true;
         }
         return false;

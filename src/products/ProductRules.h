@@ -7,6 +7,9 @@
 
 namespace tb {
 
+// The word the product windows' captions and messages use for the record they keep.
+inline const QString kProductItem = QStringLiteral("Product");
+
 // A number as the rules accept one: an optional sign, digits (thousands separators allowed before
 // the decimal point), at most one decimal point, and at least one digit; blanks around it are
 // ignored.

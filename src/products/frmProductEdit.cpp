@@ -1,5 +1,6 @@
 // The product editor: design, modes, showing and clearing a product, the vendor box, the
 // quantity steppers and the keys. The record rules and the save are in frmProductEditSave.cpp.
+#include "products/ProductRules.h"
 #include "products/frmProductEdit.h"
 
 #include "core/AppServices.h"
@@ -26,7 +27,6 @@ namespace tb {
 using namespace forms;
 
 namespace {
-const QString kItem = QStringLiteral("Product");
 
 // The number a box holds, read as the leading number of its text (an empty text reads 0), written
 // back in plain decimal form.
@@ -44,7 +44,7 @@ frmProductEdit::frmProductEdit() : Form(QStringLiteral("frmProductEdit"))
 
 void frmProductEdit::CreateControls()
 {
-    SetCaption(kItem);
+    SetCaption(kProductItem);
     SetClientSize(8400, 8160);
     AddHeaderBar(this, QStringLiteral("Product Add"), 4200);
 
@@ -190,7 +190,7 @@ void frmProductEdit::Form_Load()
     CenterInMDI(this);
     SetFormHeader(this);
     TabMain->SetTab(0);
-    SetCaption(kItem);
+    SetCaption(kProductItem);
     txtItemID->SetMaxLength(25);
     txtProductName->SetMaxLength(50);
     txtBarcode->SetMaxLength(25);
@@ -216,8 +216,8 @@ void frmProductEdit::PopulateClass()
             }
         },
         [&](const QString &description) {
-            ReportError(QStringLiteral("Unable to populate Class combo in ") + kItem + QStringLiteral(" edit window - ") +
-                            description,
+            ReportError(QStringLiteral("Unable to populate Class combo in ") + kProductItem +
+                            QStringLiteral(" edit window - ") + description,
                         QStringLiteral("Error"));
         });
 }
@@ -253,7 +253,8 @@ void frmProductEdit::ShowItem(const QString &ItemID, const QString &VendorID, co
             ShowPicture(id);
         },
         [&](const QString &description) {
-            ReportError(QStringLiteral("Unable to read ") + kItem + QStringLiteral(" from DB to edit - ") + description,
+            ReportError(QStringLiteral("Unable to read ") + kProductItem + QStringLiteral(" from DB to edit - ") +
+                            description,
                         QStringLiteral("Error"));
         });
 }
@@ -276,7 +277,7 @@ void frmProductEdit::SetWindowMode(int winmode)
         editable_ = winmode != modeDisplay;
         const QString word = QString::fromLatin1(words[winmode]);
         IgnoreErrors([&] { lblWindowMode->SetCaption(word); });
-        IgnoreErrors([&] { lblCaption->SetCaption(kItem + QStringLiteral(" ") + word); });
+        IgnoreErrors([&] { lblCaption->SetCaption(kProductItem + QStringLiteral(" ") + word); });
     }
     const bool locked = !editable_;
     for (Control *c : AllControls()) {
@@ -344,7 +345,8 @@ void frmProductEdit::PopulateWindow(dao::Recordset &rs)
             lblVendorEvent->SetCaption(text("VendorID").trimmed());
         },
         [&](const QString &description) {
-            ReportError(QStringLiteral("Unable to populate ") + kItem + QStringLiteral(" edit window - ") + description,
+            ReportError(QStringLiteral("Unable to populate ") + kProductItem + QStringLiteral(" edit window - ") +
+                            description,
                         QStringLiteral("Error"));
         });
 }
@@ -383,7 +385,8 @@ void frmProductEdit::txtItemID_LostFocus()
             }
         },
         [&](const QString &description) {
-            ReportError(QStringLiteral("Unable to lookup existing ") + kItem + QStringLiteral(" - ") + description,
+            ReportError(QStringLiteral("Unable to lookup existing ") + kProductItem + QStringLiteral(" - ") +
+                            description,
                         QStringLiteral("Error"));
         });
 }

@@ -23,7 +23,6 @@ namespace tb {
 using namespace forms;
 
 namespace {
-const QString kItem = QStringLiteral("Product");
 const QString kInvalid = QStringLiteral("Invalid Information");
 const QString kDuplicate = QStringLiteral("Duplicate Information");
 
@@ -118,7 +117,7 @@ bool frmProductEdit::ValidateItem()
         },
         [&](const QString &description) {
             ok = false;
-            ReportError(QStringLiteral("Unable to validate ") + kItem + QStringLiteral(" - ") + description,
+            ReportError(QStringLiteral("Unable to validate ") + kProductItem + QStringLiteral(" - ") + description,
                         QStringLiteral("Error"));
         });
     return ok;
@@ -127,7 +126,7 @@ bool frmProductEdit::ValidateItem()
 bool frmProductEdit::SaveItem()
 {
     if (!editable_) {
-        vb::MsgBox(QStringLiteral("Changes to ") + kItem + QStringLiteral(" are not allowed to be saved."),
+        vb::MsgBox(QStringLiteral("Changes to ") + kProductItem + QStringLiteral(" are not allowed to be saved."),
                    vb::vbOKOnly | vb::vbInformation, QStringLiteral("Save Prohibited"));
         return false;
     }
@@ -206,7 +205,8 @@ bool frmProductEdit::SaveItem()
         },
         [&](const QString &description) { failure = description; });
     if (!stored) {
-        ReportError(QStringLiteral("Unable to save ") + kItem + QStringLiteral(" ") + id + QStringLiteral(" - ") + failure,
+        ReportError(QStringLiteral("Unable to save ") + kProductItem + QStringLiteral(" ") + id +
+                        QStringLiteral(" - ") + failure,
                     QStringLiteral("Error"));
         return false;
     }

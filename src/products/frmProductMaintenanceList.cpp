@@ -1,4 +1,5 @@
 // The product list's query and refresh, find, and the add, edit, duplicate and delete of a row.
+#include "products/ProductRules.h"
 #include "products/frmProductMaintenance.h"
 
 #include "core/ErrorTrap.h"
@@ -22,7 +23,6 @@ namespace tb {
 using namespace forms;
 
 namespace {
-const QString kItem = QStringLiteral("Product");
 constexpr uint32_t kShortColour = 0x8080FF;   // RGB(255, 128, 128): fewer on hand than the minimum
 
 const char *const kHeaders[] = {"Product ID", "Product Name", "Print", "Barcode", "On Hand Qty", "Minimum Qty",
@@ -116,7 +116,8 @@ void frmProductMaintenance::RefreshGrid(const QString &HighlightID)
             lblNumRecords->SetCaption(QString::number(grdData->Rows() - 1) + QStringLiteral(" record(s) found!"));
         },
         [&](const QString &description) {
-            LogError(vb::ErrorInText(QStringLiteral("RefreshGrid"), kItem + QStringLiteral(".  ") + description));
+            LogError(
+                vb::ErrorInText(QStringLiteral("RefreshGrid"), kProductItem + QStringLiteral(".  ") + description));
         });
     IgnoreErrors([&] { if (grdData->Rows() > 1) grdData->Select(1, 0); });
     IgnoreErrors([&] {
@@ -200,7 +201,7 @@ bool frmProductMaintenance::SelectedProduct(const QString &verb, QString &produc
     const int row = grdData->Row();
     productID = row >= 1 && row < grdData->Rows() ? grdData->TextMatrix(row, colProductID).trimmed() : QString();
     if (!productID.isEmpty()) return true;
-    vb::MsgBox(QStringLiteral("Please first select the ") + kItem + QStringLiteral(" you want to ") + verb +
+    vb::MsgBox(QStringLiteral("Please first select the ") + kProductItem + QStringLiteral(" you want to ") + verb +
                    QStringLiteral("."),
                vb::vbOKOnly | vb::vbInformation, QStringLiteral("Select Row"));
     return false;
@@ -243,11 +244,11 @@ void frmProductMaintenance::DeleteItem()
     if (!SelectedProduct(QStringLiteral("delete"), id)) return;
     const QString name = grdData->TextMatrix(grdData->Row(), colProductName);
     const int answer = vb::MsgBox(
-        QStringLiteral("WARNING: Deleting a ") + kItem +
+        QStringLiteral("WARNING: Deleting a ") + kProductItem +
             QStringLiteral(" that has been used elsewhere in the system is not recommended.\r\n\r\n"
                            "Are you sure you want to delete ") +
-            kItem + QStringLiteral(" \"") + id + QStringLiteral("\" - \"") + name + QStringLiteral("\" ?"),
-        vb::vbYesNo | vb::vbQuestion, QStringLiteral("Delete ") + kItem + QStringLiteral("?"));
+            kProductItem + QStringLiteral(" \"") + id + QStringLiteral("\" - \"") + name + QStringLiteral("\" ?"),
+        vb::vbYesNo | vb::vbQuestion, QStringLiteral("Delete ") + kProductItem + QStringLiteral("?"));
     if (answer != vb::vbYes) return;
     {
         Hourglass busy;
@@ -257,16 +258,16 @@ void frmProductMaintenance::DeleteItem()
                     return dbMain.Execute(QStringLiteral("DELETE FROM Ze18Product WHERE ProductID = ?"), {id});
                 });
                 if (deleted == 0) {
-                    ReportError(QStringLiteral("Unable to delete the requested ") + kItem + QStringLiteral(" ") + id +
-                                    QStringLiteral(" - Row not found"),
+                    ReportError(QStringLiteral("Unable to delete the requested ") + kProductItem + QStringLiteral(" ") +
+                                    id + QStringLiteral(" - Row not found"),
                                 QStringLiteral("Error"));
                     return;
                 }
                 RefreshGrid(QString());
-                LogHistory(QStringLiteral("User has deleted ") + kItem + QStringLiteral(" ") + id);
+                LogHistory(QStringLiteral("User has deleted ") + kProductItem + QStringLiteral(" ") + id);
             },
             [&](const QString &description) {
-                ReportError(QStringLiteral("Error deleting the requested ") + kItem + QStringLiteral(" ") + id +
+                ReportError(QStringLiteral("Error deleting the requested ") + kProductItem + QStringLiteral(" ") + id +
                                 QStringLiteral(" - ") + description,
                             QStringLiteral("Error"));
             });

@@ -1,4 +1,5 @@
 // The print marks of the product list and the way to the label windows.
+#include "products/ProductRules.h"
 #include "products/frmProductMaintenance.h"
 
 #include "core/ErrorTrap.h"
@@ -15,16 +16,12 @@ namespace tb {
 
 using namespace forms;
 
-namespace {
-const QString kItem = QStringLiteral("Product");
-}
-
 void frmProductMaintenance::ToggleToPrint(int32_t arow, int16_t process)
 {
     const int row = arow < 1 ? grdData->Row() : arow;
     const QString id = row >= 1 && row < grdData->Rows() ? grdData->TextMatrix(row, colProductID).trimmed() : QString();
     if (id.isEmpty()) {
-        vb::MsgBox(QStringLiteral("Please first select the ") + kItem + QStringLiteral(" you want to change."),
+        vb::MsgBox(QStringLiteral("Please first select the ") + kProductItem + QStringLiteral(" you want to change."),
                    vb::vbOKOnly | vb::vbInformation, QStringLiteral("Select Row"));
         return;
     }
@@ -46,16 +43,17 @@ void frmProductMaintenance::ToggleToPrint(int32_t arow, int16_t process)
                 return dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET ToPrint = ? WHERE ProductID = ?"), {mark, id});
             });
             if (changed == 0) {
-                ReportError(QStringLiteral("Unable to find ") + kItem + QStringLiteral(" ") + id +
+                ReportError(QStringLiteral("Unable to find ") + kProductItem + QStringLiteral(" ") + id +
                                 QStringLiteral(" to change its print flag."),
-                            kItem + QStringLiteral(" not found"));
+                            kProductItem + QStringLiteral(" not found"));
                 return;
             }
             if (process >= 0 && process <= 2)
                 grdData->SetCell(grid::flexcpChecked, row, colPrint, int32_t(mark ? grid::flexChecked : grid::flexUnchecked));
         },
         [&](const QString &) {
-            ReportError(QStringLiteral("Error updating ") + kItem + QStringLiteral(" ") + id + QStringLiteral(" print flag."),
+            ReportError(QStringLiteral("Error updating ") + kProductItem + QStringLiteral(" ") + id +
+                            QStringLiteral(" print flag."),
                         QStringLiteral("Error"));
         });
 }
@@ -74,21 +72,22 @@ void frmProductMaintenance::SetToPrint(int16_t process)
 
 void frmProductMaintenance::SelectAll()
 {
-    if (vb::MsgBox(QStringLiteral("Do you want to mark all ") + kItem + QStringLiteral("s to be printed?"),
+    if (vb::MsgBox(QStringLiteral("Do you want to mark all ") + kProductItem + QStringLiteral("s to be printed?"),
                    vb::vbYesNo | vb::vbQuestion, QStringLiteral("Print All")) == vb::vbYes)
         SetToPrint(1);
 }
 
 void frmProductMaintenance::UnSelectAll()
 {
-    if (vb::MsgBox(QStringLiteral("Do you want to mark all ") + kItem + QStringLiteral("s to not be printed?\r\n\r\nNote: Even ") +
-                       kItem + QStringLiteral("s not shown will be marked."),
+    if (vb::MsgBox(QStringLiteral("Do you want to mark all ") + kProductItem +
+                       QStringLiteral("s to not be printed?\r\n\r\nNote: Even ") + kProductItem +
+                       QStringLiteral("s not shown will be marked."),
                    vb::vbYesNo | vb::vbQuestion, QStringLiteral("Print None")) != vb::vbYes)
         return;
     ShowStatus(QStringLiteral("Updating product print flag"));
     // SQLite refuses the table name before the column of an UPDATE's SET.
     if (!ExecuteDB(QStringLiteral("UPDATE Ze18Product SET ToPrint = ?"), {false}))
-        vb::MsgBox(QStringLiteral("There was a problem marking all ") + kItem + QStringLiteral("s."),
+        vb::MsgBox(QStringLiteral("There was a problem marking all ") + kProductItem + QStringLiteral("s."),
                    vb::vbOKOnly | vb::vbExclamation, QStringLiteral("DB Update Error"));
     Wait(1);
     RefreshGrid(QString());

@@ -22,13 +22,9 @@
 
 namespace tb {
 
-using namespace grid;
-
 namespace {
-const QString kMoney2 = QStringLiteral("###,###,###,##0.00");
-const QString kMoney4 = QStringLiteral("###,###,###,##0.0000");
 
-enum Shape { Text, Money2, Money4 };
+enum class Shape { Text, Money2, Money4 };
 struct Column {
     const char *caption;
     Shape shape;
@@ -38,6 +34,7 @@ struct Column {
 // Right-aligned exactly where a column holds a number; the last column is the hidden detail ID.
 const std::vector<Column> &ColumnsOf(POGridKind kind)
 {
+    using enum Shape;
     static const std::vector<Column> editor = {
         {"Product ID", Text},  {"Product Name", Text}, {"On Hand Qty", Money2}, {"Minimum Qty", Money2},
         {"Prior Ordered", Money2}, {"Order UOM", Text}, {"Unit Size", Money2}, {"Qty To Order", Money2, true},
@@ -58,26 +55,23 @@ const std::vector<Column> &ColumnsOf(POGridKind kind)
     return display;
 }
 
-const QString kSelectRow = QStringLiteral("Select Row");
-
-QString NumberText(const vb::Variant &value) { return vb::CStr(NullToZero(value)); }
 } // namespace
 
-void DesignPOGrid(FlexGrid *grid, POGridKind kind)
+void DesignPOGrid(grid::FlexGrid *grid, POGridKind kind)
 {
     grid->SetFont(QStringLiteral("Tahoma"), 9.75);
     grid->SetFixedRows(1);
     grid->SetFixedCols(0);
-    grid->SetSelectionMode(SelectionMode::ByRow);
+    grid->SetSelectionMode(grid::SelectionMode::ByRow);
     grid->SetSortOnHeaderClick(true);
     grid->SetAllowUserResizing(true);
     const bool display = kind == POGridKind::Display;
-    grid->SetEditable(display ? Editable::None : Editable::KeyboardMouse);
+    grid->SetEditable(display ? grid::Editable::None : grid::Editable::KeyboardMouse);
     grid->SetTabBetweenCells(!display);
     grid->SetAutoSearch(display);
 }
 
-void SetupPOGrid(FlexGrid *grid, POGridKind kind, const QString &errorPrefix)
+void SetupPOGrid(grid::FlexGrid *grid, POGridKind kind, const QString &errorPrefix)
 {
     const std::vector<Column> &columns = ColumnsOf(kind);
     Attempt(
@@ -88,9 +82,11 @@ void SetupPOGrid(FlexGrid *grid, POGridKind kind, const QString &errorPrefix)
             for (int c = 0; c < grid->Cols(); ++c) {
                 const Column &col = columns[static_cast<size_t>(c)];
                 grid->SetTextMatrix(0, c, QString::fromLatin1(col.caption));
-                grid->SetColAlignment(c, col.shape == Text ? flexAlignLeftTop : flexAlignRightTop);
-                grid->SetColFormat(c, col.shape == Money4 ? kMoney4 : col.shape == Money2 ? kMoney2 : QString());
-                grid->SetColSort(c, c == 0 ? SortKind::ProductID : SortKind::Generic);
+                grid->SetColAlignment(c, col.shape == Shape::Text ? grid::flexAlignLeftTop : grid::flexAlignRightTop);
+                grid->SetColFormat(c, col.shape == Shape::Money4   ? kMoney4
+                                      : col.shape == Shape::Money2 ? kMoney2
+                                                                   : QString());
+                grid->SetColSort(c, c == 0 ? grid::SortKind::ProductID : grid::SortKind::Generic);
                 grid->SetColKeptInView(c, col.typedInto);
             }
             grid->SetColHidden(grid->Cols() - 1, true);
@@ -101,10 +97,10 @@ void SetupPOGrid(FlexGrid *grid, POGridKind kind, const QString &errorPrefix)
     IgnoreErrors([] { QCoreApplication::processEvents(); });
 }
 
-void SizePOGrid(FlexGrid *grid)
+void SizePOGrid(grid::FlexGrid *grid)
 {
     IgnoreErrors([&] {
-        grid->SetAutoSizeMode(AutoSizeMode::ColWidth);
+        grid->SetAutoSizeMode(grid::AutoSizeMode::ColWidth);
         grid->AutoSize(0, grid->Cols() - 1);
     });
     IgnoreErrors([&] {
@@ -112,22 +108,38 @@ void SizePOGrid(FlexGrid *grid)
         grid->ShareSpareWidth();
     });
     IgnoreErrors([&] {
-        grid->SetAutoSizeMode(AutoSizeMode::RowHeight);
+        grid->SetAutoSizeMode(grid::AutoSizeMode::RowHeight);
         grid->AutoSize(0, grid->Cols() - 1);
-        grid->SetAutoSizeMode(AutoSizeMode::ColWidth);
+        grid->SetAutoSizeMode(grid::AutoSizeMode::ColWidth);
     });
     IgnoreErrors([&] { grid->SetRowHeight(0, 285); });
 }
 
 double NumberOf(const QString &text) { return vb::Val(text); }
 
-double CellNumber(const FlexGrid *grid, int row, int col) { return vb::Val(grid->TextMatrix(row, col)); }
+double CellNumber(const grid::FlexGrid *grid, int row, int col) { return vb::Val(grid->TextMatrix(row, col)); }
 
-vb::Currency CellMoney(const FlexGrid *grid, int row, int col) { return vb::MoneyOfText(grid->TextMatrix(row, col), 4); }
+vb::Currency CellMoney(const grid::FlexGrid *grid, int row, int col)
+{
+    return vb::MoneyOfText(grid->TextMatrix(row, col), 4);
+}
 
 vb::Currency OrderUnitCost(double unitSize, vb::Currency unitCost)
 {
     return vb::LineAmount(unitSize, unitCost);
+}
+
+QString NumberText(const vb::Variant &value) { return vb::CStr(NullToZero(value)); }
+
+float UnitSize(const vb::Variant &reorderQty)
+{
+    const float size = static_cast<float>(NumberOf(NumberText(reorderQty)));
+    return size > 0 ? size : 1.0f;
+}
+
+vb::Variant OrderUnitPrice(const vb::Variant &unitPrice, float size)
+{
+    return OrderUnitCost(size, vb::MoneyOfText(NumberText(unitPrice), 4));
 }
 
 vb::Currency POLineCost(double qty, double unitSize, vb::Currency unitCost)
@@ -157,7 +169,7 @@ bool EntryFits(const std::function<void()> &work)
     return false;
 }
 
-void ValidateOrderQtyEdit(FlexGrid *grid, int row, int unitSizeCol, int unitCostCol, bool &cancel)
+void ValidateOrderQtyEdit(grid::FlexGrid *grid, int row, int unitSizeCol, int unitCostCol, bool &cancel)
 {
     float qty = 0;
     if (!EntryFits([&] {
@@ -170,7 +182,7 @@ void ValidateOrderQtyEdit(FlexGrid *grid, int row, int unitSizeCol, int unitCost
     grid->SetEditText(qty > 0 ? vb::SingleToString(qty) : QStringLiteral("0"));
 }
 
-void DisplayProductDetail(forms::Form *window, FlexGrid *grid)
+void DisplayProductDetail(forms::Form *window, grid::FlexGrid *grid)
 {
     const int row = grid->Row();
     const QString id = row >= 1 && row < grid->Rows() ? grid->TextMatrix(row, 0).trimmed() : QString();
@@ -226,7 +238,7 @@ bool LoadPOHeader(const QString &POID, const POHeaderLabels &labels)
     return true;
 }
 
-void LoadPOLines(FlexGrid *grid, const QString &POID, const POLineColumns &columns, DeletedProductCost deleted,
+void LoadPOLines(grid::FlexGrid *grid, const QString &POID, const POLineColumns &columns, DeletedProductCost deleted,
                  const std::function<void(int row, const QStringList &cells)> &lineAdded)
 {
     dao::Recordset lines = dbMain.OpenRecordset(
@@ -262,7 +274,7 @@ void LoadPOLines(FlexGrid *grid, const QString &POID, const POLineColumns &colum
     }
 }
 
-void ShowLoadedPOLines(FlexGrid *grid)
+void ShowLoadedPOLines(grid::FlexGrid *grid)
 {
     SizePOGrid(grid);
     grid->SetRedraw(true);

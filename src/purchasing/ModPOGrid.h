@@ -5,6 +5,7 @@
 // opens the product editor read-only on the highlighted line; and the loading of a stored order's
 // header and lines into the receiving window and the display.
 #include "platform/vb/Currency.h"
+#include "platform/vb/Variant.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -22,6 +23,15 @@ enum class POGridKind { Editor, Receiving, Display };
 // Colours of the purchasing windows (window-system values, &HBBGGRR).
 inline constexpr long kFieldHighlight = 0x8080FF;   // the entry box with the focus; a cell needing attention
 inline constexpr long kEditableCell = 0xC0FFFF;     // an editable grid cell
+inline constexpr int32_t kWindowColour = int32_t(0x80000005);   // the window system's window background
+
+// The money formats of the purchasing windows: cents, and the four decimals of a unit cost.
+inline const QString kMoney2 = QStringLiteral("###,###,###,##0.00");
+inline const QString kMoney4 = QStringLiteral("###,###,###,##0.0000");
+// The title of the box that asks for a line to be chosen first.
+inline const QString kSelectRow = QStringLiteral("Select Row");
+// The longest purchase-order ID the order table holds.
+inline constexpr int kPOIDLength = 15;
 
 // The grid's behaviour as designed: font, whole-row selection, caption-click sorting, column
 // resizing, editing and the Tab key by kind. Called once from the window's design.
@@ -47,6 +57,12 @@ vb::Currency CellMoney(const grid::FlexGrid *grid, int row, int col);
 // on the printed order: one order unit costs the unit cost times the unit size rounded to cents, and the line costs its quantity times that, rounded to cents
 // again. So a window's total, the printed total and the sum of the saved lines always agree.
 vb::Currency OrderUnitCost(double unitSize, vb::Currency unitCost);
+// A stored number as text, a null as 0.
+QString NumberText(const vb::Variant &value);
+// The stock units in one order unit, as the grids count them: a size not above 0, or none, is 1.
+float UnitSize(const vb::Variant &reorderQty);
+// The price of one order unit: the stock unit's price times the unit size, rounded to cents.
+vb::Variant OrderUnitPrice(const vb::Variant &unitPrice, float size);
 vb::Currency POLineCost(double qty, double unitSize, vb::Currency unitCost);
 // The text a money cell shows: its plain number.
 QString MoneyCellText(vb::Currency amount);

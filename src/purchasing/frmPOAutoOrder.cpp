@@ -34,15 +34,10 @@ namespace tb {
 using namespace forms;
 
 namespace {
-const QString kMoney2 = QStringLiteral("###,###,###,##0.00");
-const QString kMoney4 = QStringLiteral("###,###,###,##0.0000");
-constexpr int32_t kWindowColour = int32_t(0x80000005);
 
-const char *const kCaptions[] = {"Product ID",   "Product Name", "On Hand Qty", "Minimum Qty",
-                                 "Prior Ordered", "Order UOM",   "Unit Size",   "Qty To Order",
-                                 "Unit Cost",    "Ext. Cost",    "Vendor ID",   "Vendor Name"};
-
-QString NumberText(const vb::Variant &value) { return vb::CStr(NullToZero(value)); }
+const char *const kProductColumnCaptions[] = {"Product ID",    "Product Name", "On Hand Qty", "Minimum Qty",
+                                              "Prior Ordered", "Order UOM",    "Unit Size",   "Qty To Order",
+                                              "Unit Cost",     "Ext. Cost",    "Vendor ID",   "Vendor Name"};
 
 // "Ext. Cost" of a row from its unit size, quantity and unit cost: the purchasing line cost.
 vb::Currency ExtCost(double size, double qty, double cost) { return POLineCost(qty, size, vb::Currency::FromDouble(cost)); }
@@ -135,11 +130,12 @@ private:
     Entry other_;
 };
 
-void DoEvents()
+} // namespace
+
+void frmPOAutoOrder::DoEvents()
 {
     IgnoreErrors([] { QCoreApplication::processEvents(); });
 }
-} // namespace
 
 frmPOAutoOrder::frmPOAutoOrder() : Form(QStringLiteral("frmPOAutoOrder"))
 {
@@ -278,7 +274,7 @@ void frmPOAutoOrder::RefreshGrid(const QString &HighlightID)
             grdData->SetRedraw(false);
             grdData->SetCols(kCols);
             for (int c = 0; c < kCols; ++c) {
-                grdData->SetTextMatrix(0, c, QString::fromLatin1(kCaptions[c]));
+                grdData->SetTextMatrix(0, c, QString::fromLatin1(kProductColumnCaptions[c]));
                 grdData->SetColAlignment(c, grid::flexAlignLeftTop);
                 grdData->SetColFormat(c, QString());
                 grdData->SetColComboList(c, QString());

@@ -61,6 +61,9 @@ private:
     bool CreatePurchaseOrders(frmPOAutoOrder2 *dialog);
     // One purchase order and its lines in one transaction; false when the run must stop.
     bool CreatePurchaseOrder(const QString &poid, const QString &vendor, bool &created, bool &taken);
+    // Lets every waiting event run, so the window repaints between the steps of a long pass; a
+    // failure in a handler is ignored.
+    static void DoEvents();
 
     VendorField vendor_;
     bool blnSaved = false;

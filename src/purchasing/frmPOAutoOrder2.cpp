@@ -29,10 +29,9 @@ namespace tb {
 using namespace forms;
 
 namespace {
-constexpr int kPOIDLength = 15;
-constexpr int32_t kWindowColour = int32_t(0x80000005);
 const QString kDuplicate = QStringLiteral("Duplicate PO ID");
-const char *const kCaptions[] = {"Order ?", "PO ID", "Vendor ID", "Vendor Name", "Line Items", "Total Quantity", "PO Cost"};
+const char *const kOrderColumnCaptions[] = {"Order ?",    "PO ID",          "Vendor ID", "Vendor Name",
+                                            "Line Items", "Total Quantity", "PO Cost"};
 } // namespace
 
 frmPOAutoOrder2::frmPOAutoOrder2() : Form(QStringLiteral("frmPOAutoOrder2")) { KeyPreview = true; }
@@ -156,7 +155,7 @@ void frmPOAutoOrder2::RefreshGrid(const QString &HighlightID)
             grdData->SetRedraw(false);
             grdData->SetCols(kCols);
             for (int c = 0; c < kCols; ++c) {
-                grdData->SetTextMatrix(0, c, QString::fromLatin1(kCaptions[c]));
+                grdData->SetTextMatrix(0, c, QString::fromLatin1(kOrderColumnCaptions[c]));
                 grdData->SetColAlignment(c, grid::flexAlignLeftTop);
                 grdData->SetColFormat(c, QString());
             }

@@ -20,36 +20,9 @@
 #include "purchasing/ModPOGrid.h"
 #include "purchasing/frmPOAutoOrder2.h"
 
-#include <QCoreApplication>
-
 namespace tb {
 
 using namespace forms;
-
-namespace {
-constexpr int32_t kWindowColour = int32_t(0x80000005);
-
-void DoEvents()
-{
-    IgnoreErrors([] { QCoreApplication::processEvents(); });
-}
-
-QString NumberText(const vb::Variant &value) { return vb::CStr(NullToZero(value)); }
-
-// The stock units in one order unit, as the purchase-order grids count them: none, or not above
-// 0, is 1.
-float UnitSize(const vb::Variant &reorderQty)
-{
-    const float size = static_cast<float>(NumberOf(NumberText(reorderQty)));
-    return size > 0 ? size : 1.0f;
-}
-
-// The price of one order unit: the stock unit's price times the unit size, rounded to cents.
-vb::Variant OrderUnitPrice(const vb::Variant &unitPrice, float size)
-{
-    return OrderUnitCost(size, vb::MoneyOfText(NumberText(unitPrice), 4));
-}
-} // namespace
 
 void frmPOAutoOrder::cmdSave_Click()
 {

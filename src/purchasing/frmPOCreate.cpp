@@ -27,11 +27,6 @@ namespace tb {
 
 using namespace forms;
 
-namespace {
-const QString kSelectRow = QStringLiteral("Select Row");
-
-} // namespace
-
 frmPOCreate::frmPOCreate() : Form(QStringLiteral("frmPOCreate"))
 {
     SetMDIChild(true);

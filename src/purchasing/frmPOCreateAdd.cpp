@@ -24,7 +24,6 @@ namespace {
 // The editor's tag with the product picker and the product editor.
 QString CallerTag(const Form *window) { return window->Name().toLower() + QStringLiteral("product"); }
 
-QString NumberText(const vb::Variant &value) { return vb::CStr(NullToZero(value)); }
 } // namespace
 
 bool frmPOCreate::HeaderFieldsOK(bool DoSound, bool DisplayMessage)

@@ -29,25 +29,10 @@ namespace tb {
 using namespace forms;
 
 namespace {
-constexpr int kPOIDLength = 15;
 constexpr int kVendorIDLength = 25;
 const QString kInvalid = QStringLiteral("Invalid Information");
 const QString kNothing = QStringLiteral("Nothing to Order");
 
-QString NumberText(const vb::Variant &value) { return vb::CStr(NullToZero(value)); }
-
-// The stock units in one order unit, as the grids count them: a size not above 0, or none, is 1.
-float UnitSize(const vb::Variant &reorderQty)
-{
-    const float size = static_cast<float>(NumberOf(NumberText(reorderQty)));
-    return size > 0 ? size : 1.0f;
-}
-
-// The price of one order unit: the stock unit's price times the unit size, rounded to cents.
-vb::Variant OrderUnitPrice(const vb::Variant &unitPrice, float size)
-{
-    return OrderUnitCost(size, vb::MoneyOfText(NumberText(unitPrice), 4));
-}
 } // namespace
 
 void frmPOCreate::InitForm(const QString &POID)

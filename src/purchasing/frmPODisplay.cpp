@@ -23,10 +23,6 @@ namespace tb {
 
 using namespace forms;
 
-namespace {
-const QString kMoney2 = QStringLiteral("###,###,###,##0.00");
-} // namespace
-
 frmPODisplay::frmPODisplay() : Form(QStringLiteral("frmPODisplay"))
 {
     SetMDIChild(true);

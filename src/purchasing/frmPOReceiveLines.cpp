@@ -27,7 +27,6 @@ namespace tb {
 using namespace forms;
 
 namespace {
-const QString kMoney2 = QStringLiteral("###,###,###,##0.00");
 
 // The product ID of the row a picked ID or a scanned code names (barcode, second barcode, then
 // product ID); nothing when no product has it.

@@ -27,10 +27,6 @@ namespace tb {
 
 using namespace forms;
 
-namespace {
-QString NumberText(const vb::Variant &value) { return vb::CStr(NullToZero(value)); }
-} // namespace
-
 void frmPOReceive::InitForm(const QString &POID)
 {
     if (!blnDBOpen) return;

@@ -29,7 +29,6 @@ namespace tb {
 
 namespace {
 
-const QString kInternalError = QStringLiteral("Internal Error");
 constexpr int kPrinterError = 482;
 
 struct GroupSettings {

@@ -31,9 +31,15 @@ enum class OutputGroup {
     BarcodeSheet,          // always printed, no files
 };
 
+// Makes the layout of a job, a fresh instance for every run.
+using LayoutFactory = std::function<std::unique_ptr<reporting::Layout>()>;
+
+// The title of the boxes that tell a failed run.
+inline const QString kInternalError = QStringLiteral("Internal Error");
+
 struct ReportJob {
     QString Name;                                             // the procedure: "PrintProfitByID"
-    std::function<std::unique_ptr<reporting::Layout>()> Create;   // a fresh layout instance
+    LayoutFactory Create;   // a fresh layout instance
     QString Query;                                            // "?" for each value; empty: unbound
     dao::Params Parameters;
     OutputGroup Group = OutputGroup::ListingReport;
@@ -67,7 +73,7 @@ struct ReportRunTimes {
 const ReportRunTimes &LastReportRunTimes();
 
 // The factory of a job's layout: a fresh L for every run.
-template <class L> std::function<std::unique_ptr<reporting::Layout>()> MakeLayout()
+template <class L> LayoutFactory MakeLayout()
 {
     return [] { return std::unique_ptr<reporting::Layout>(std::make_unique<L>()); };
 }

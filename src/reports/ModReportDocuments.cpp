@@ -15,8 +15,6 @@ namespace tb {
 
 namespace {
 
-const QString kInternalError = QStringLiteral("Internal Error");
-
 // The entry checks' report: logged, shown, nothing printed.
 bool Refuse(const QString &text)
 {

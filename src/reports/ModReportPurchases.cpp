@@ -10,8 +10,6 @@ namespace tb {
 
 namespace {
 
-using Factory = std::function<std::unique_ptr<reporting::Layout>()>;
-
 // The lines of the orders dated in the range and no longer in creation, with the product's
 // present vendor and class; a line whose product or class is gone keeps its own columns.
 const char *const kPurchaseColumns =
@@ -29,7 +27,7 @@ const char *const kLedgerTechnician = " LEFT JOIN Ze18Technician ON Ze18Adjustme
 
 QString Keys(const char *column) { return dao::ProductIDOrderKeys(QString::fromLatin1(column)); }
 
-ReportJob ListingJob(const char *name, Factory create, const QString &query, dao::Params parameters,
+ReportJob ListingJob(const char *name, LayoutFactory create, const QString &query, dao::Params parameters,
                      const char *prefix)
 {
     ReportJob job;

@@ -14,8 +14,6 @@ namespace tb {
 
 namespace {
 
-using Factory = std::function<std::unique_ptr<reporting::Layout>()>;
-
 // The lines with their bill's header; a line without its header row is never selected.
 const char *const kLinesOfBills =
     " FROM Ze18RODetail INNER JOIN Ze18ROHeader ON Ze18RODetail.ROID = Ze18ROHeader.ROID AND "
@@ -27,9 +25,9 @@ const char *const kDatedInRange = " WHERE Ze18ROHeader.RODate BETWEEN ? AND ?";
 // Lines the listed keys leave in a tie come by bill and line, so pages repeat.
 const char *const kLineOrder = "Ze18RODetail.ROID, Ze18RODetail.BillID, Ze18RODetail.RODetailID";
 
-QString ProductOrder() { return dao::ProductIDOrderKeys(QStringLiteral("Ze18RODetail.ProductID")); }
+QString DetailProductOrder() { return dao::ProductIDOrderKeys(QStringLiteral("Ze18RODetail.ProductID")); }
 
-bool RunDateRangeReport(const char *name, Factory create, const QString &query, dao::Params parameters,
+bool RunDateRangeReport(const char *name, LayoutFactory create, const QString &query, dao::Params parameters,
                         const char *prefix, const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview,
                         uint8_t printDialog)
 {
@@ -44,7 +42,7 @@ bool RunDateRangeReport(const char *name, Factory create, const QString &query, 
     return RunReport(job, preview, printDialog);
 }
 
-bool RunTechReport(const char *name, Factory create, const char *columns, bool summary, const QString &orderBy,
+bool RunTechReport(const char *name, LayoutFactory create, const char *columns, bool summary, const QString &orderBy,
                    const char *prefix, const vb::Variant &startDate, const vb::Variant &endDate, uint8_t preview,
                    uint8_t printDialog)
 {
@@ -66,12 +64,12 @@ QString UsageQuery(bool byVendor)
            QStringLiteral(" LEFT JOIN Ze18Product ON Ze18RODetail.ProductID = Ze18Product.ProductID"
                           " LEFT JOIN Ze18Class ON Ze18Product.ClassID = Ze18Class.ClassID") +
            QLatin1String(kDatedInRange) + (byVendor ? QStringLiteral(" AND Ze18Product.VendorID = ?") : QString()) +
-           QStringLiteral(" ORDER BY ") + ProductOrder() + QStringLiteral(", ") + QLatin1String(kLineOrder);
+           QStringLiteral(" ORDER BY ") + DetailProductOrder() + QStringLiteral(", ") + QLatin1String(kLineOrder);
 }
 
 // The usage percentages: the figures are computed for the range first; when that fails the table
 // holds another range's figures, so nothing prints.
-bool PrintUsagePercentage(const char *name, Factory create, const char *prefix, const vb::Variant &startDate,
+bool PrintUsagePercentage(const char *name, LayoutFactory create, const char *prefix, const vb::Variant &startDate,
                           const vb::Variant &endDate, uint8_t status, uint8_t preview, uint8_t printDialog,
                           const QString *vendorID)
 {
@@ -140,7 +138,7 @@ bool PrintTechnicianUsageDetail(const vb::Variant &startDate, const vb::Variant 
                          "Ze18Technician.TechName, Ze18RODetail.Qty, Ze18RODetail.ProductCost, "
                          "Ze18RODetail.ProductList, Ze18RODetail.Billable",
                          false,
-                         QStringLiteral("Ze18RODetail.TechID, ") + ProductOrder() + QStringLiteral(", ") +
+                         QStringLiteral("Ze18RODetail.TechID, ") + DetailProductOrder() + QStringLiteral(", ") +
                              QLatin1String(kLineOrder),
                          "Tech_Usage_Detail_", startDate, endDate, preview, printDialog);
 }
@@ -153,7 +151,7 @@ bool PrintTechnicianUsageDetailByROID(const vb::Variant &startDate, const vb::Va
                          "Ze18RODetail.TechID, Ze18Technician.TechName, Ze18RODetail.Qty, Ze18RODetail.ProductCost, "
                          "Ze18RODetail.ProductList, Ze18RODetail.Billable",
                          false,
-                         QStringLiteral("Ze18RODetail.TechID, Ze18RODetail.ROID, ") + ProductOrder() +
+                         QStringLiteral("Ze18RODetail.TechID, Ze18RODetail.ROID, ") + DetailProductOrder() +
                              QStringLiteral(", ") + QLatin1String(kLineOrder),
                          "Tech_Usage_Detail_By_ROID_", startDate, endDate, preview, printDialog);
 }

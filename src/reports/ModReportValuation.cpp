@@ -12,8 +12,6 @@ namespace tb {
 
 namespace {
 
-using Factory = std::function<std::unique_ptr<reporting::Layout>()>;
-
 const char *const kProducts = "SELECT Ze18Product.*, Ze18Class.ClassName FROM Ze18Product LEFT JOIN Ze18Class ON "
                               "Ze18Product.ClassID = Ze18Class.ClassID";
 // Included products first; one whose Included was never set counts as not included.
@@ -47,9 +45,9 @@ void ApplyVendor(const QString *vendorID, QString &where, dao::Params &parameter
     parameters.push_back(*vendorID);
 }
 
-QString ProductOrder() { return dao::ProductIDOrderKeys(QStringLiteral("Ze18Product.ProductID")); }
+QString ProductTableOrder() { return dao::ProductIDOrderKeys(QStringLiteral("Ze18Product.ProductID")); }
 
-bool PrintValuation(const char *name, Factory create, const char *prefix, bool includedFirst, uint8_t status,
+bool PrintValuation(const char *name, LayoutFactory create, const char *prefix, bool includedFirst, uint8_t status,
                     uint8_t quantity, uint8_t preview, uint8_t printDialog, const QString *vendorID)
 {
     QString where;
@@ -61,7 +59,7 @@ bool PrintValuation(const char *name, Factory create, const char *prefix, bool i
     job.Name = QString::fromLatin1(name);
     job.Create = std::move(create);
     job.Query = QLatin1String(kProducts) + where + QStringLiteral(" ORDER BY ") +
-                (includedFirst ? QLatin1String(kIncludedFirst) : QLatin1String()) + ProductOrder();
+                (includedFirst ? QLatin1String(kIncludedFirst) : QLatin1String()) + ProductTableOrder();
     job.Parameters = std::move(parameters);
     job.Group = OutputGroup::ListingReport;
     job.FilePrefix = QString::fromLatin1(prefix);
@@ -69,7 +67,7 @@ bool PrintValuation(const char *name, Factory create, const char *prefix, bool i
     return RunReport(job, preview, printDialog);
 }
 
-bool PrintMonthSummary(const char *name, Factory create, const char *prefix, const vb::Variant &monthDate,
+bool PrintMonthSummary(const char *name, LayoutFactory create, const char *prefix, const vb::Variant &monthDate,
                        uint8_t included, uint8_t status, uint8_t preview, uint8_t printDialog, const QString *vendorID)
 {
     ReportJob job;
@@ -85,7 +83,7 @@ bool PrintMonthSummary(const char *name, Factory create, const char *prefix, con
     ApplyVendor(vendorID, where, parameters);
     job.Create = std::move(create);
     job.Query = QLatin1String(kProducts) + where + QStringLiteral(" ORDER BY ") + QLatin1String(kIncludedFirst) +
-                ProductOrder();
+                ProductTableOrder();
     job.Parameters = std::move(parameters);
     job.Group = OutputGroup::ListingReport;
     job.FilePrefix = QString::fromLatin1(prefix);

@@ -1,6 +1,7 @@
 // The whole sync: in-process on the fake clock for the settings and the missing database, and as
 // built programs (the launcher starting the conduit from a temporary program folder) for the
 // refusal, the end-to-end sync and the kill-and-repeat runs.
+#include "BuiltPrograms.h"
 #include "SyncFixture.h"
 #include "conduit/modConduitMain.h"
 #include "conduit/modCDKConversions.h"
@@ -14,7 +15,7 @@ using namespace tb;
 
 namespace {
 
-const QString kLauncher = QStringLiteral(TB_BINARY_DIR "/bin/TB_HotSync");
+using test::kLauncher;
 const QString kConduit = QStringLiteral(TB_BINARY_DIR "/bin/TB_Conduit");
 const QString kKillable = QStringLiteral(TB_BINARY_DIR "/tests/tb_conduit_killable");
 

@@ -1,5 +1,6 @@
 // End to end in temporary folders: a class list built on the PC, archived and queued, reaches the
 // handheld through a run of the built launcher with a stand-in conduit, and reads back there.
+#include "BuiltPrograms.h"
 #include "conduit/HandheldRecordFormat.h"
 #include "conduit/modCDKConversions.h"
 #include "conduit/modHandheldSettings.h"
@@ -13,11 +14,10 @@
 #include <gtest/gtest.h>
 
 using namespace tb;
-using namespace tb::hotsync;
 
 namespace {
 
-const QString kLauncher = QStringLiteral(TB_BINARY_DIR "/bin/TB_HotSync");
+using test::kLauncher;
 const QString kStandIn = QStringLiteral(TB_BINARY_DIR "/tests/tb_conduit_standin");
 
 class HotSyncRunTest : public ::testing::Test {
@@ -48,14 +48,14 @@ protected:
 
     test::TempProgramFolder work;
     test::TempProgramFolder rootFolder;
-    HotSyncRoot root{rootFolder.Path()};
+    hotsync::HotSyncRoot root{rootFolder.Path()};
 };
 
 TEST_F(HotSyncRunTest, QueuedClassListIsOnTheHandheldAfterASync)
 {
     // The class list, as the download builds it, packed into the load archive.
-    DesktopDbLibrary &lib = DesktopDb();
-    const int32_t h = lib.Create(work.File(QStringLiteral("Ze18Class")), kDataType, uint32_t(CreatorIDToLong(QStringLiteral("Ze18"))));
+    hotsync::DesktopDbLibrary &lib = DesktopDb();
+    const int32_t h = lib.Create(work.File(QStringLiteral("Ze18Class")), hotsync::kDataType, uint32_t(CreatorIDToLong(QStringLiteral("Ze18"))));
     ASSERT_NE(h, 0);
     lib.Define(h, QStringLiteral("Ze18Class"), QStringLiteral("ClassID Long, ClassName String"));
     lib.EndDefine(h);
@@ -65,26 +65,26 @@ TEST_F(HotSyncRunTest, QueuedClassListIsOnTheHandheldAfterASync)
         lib.Add(h);
     }
     lib.Close(h);
-    ArchiveBuilder archive;
+    hotsync::ArchiveBuilder archive;
     archive.Create(work.File(QStringLiteral("TBLoad.prc")), QStringLiteral("Dragonball"), QStringLiteral("TBLoad"),
                    QStringLiteral("1.0.0.0"), QStringLiteral("ASFX"));
     archive.Option(QStringLiteral("autodelete"), QStringLiteral("true"));
     archive.Add(work.File(QStringLiteral("Ze18Class.pdb")), QString());
     archive.Build();
-    const int32_t userID = UserRegistry(root.RegistryFile()).Register(QStringLiteral("Shop 1"));
-    InstallQueue(root).Add(userID, work.File(QStringLiteral("TBLoad.prc")));
+    const int32_t userID = hotsync::UserRegistry(root.RegistryFile()).Register(QStringLiteral("Shop 1"));
+    hotsync::InstallQueue(root).Add(userID, work.File(QStringLiteral("TBLoad.prc")));
 
     const Result r = Run(kLauncher, Sync(QStringLiteral("Shop 1")));
     EXPECT_EQ(r.code, 7) << r.err.toStdString();                  // the conduit's own exit code
     EXPECT_EQ(ReadReport(), "user=Shop 1\nargs=0\n");             // told the user, given no arguments
     EXPECT_FALSE(QFile::exists(root.RunFile()));
-    EXPECT_TRUE(InstallQueue(root).Files(QStringLiteral("Shop 1")).isEmpty());
+    EXPECT_TRUE(hotsync::InstallQueue(root).Files(QStringLiteral("Shop 1")).isEmpty());
 
-    HotSyncDB device(HotSyncRun{QStringLiteral("Shop 1"), userID, root.Folder(), 1, QStringLiteral("t")}, QStringLiteral("Ze18"));
+    hotsync::HotSyncDB device(hotsync::HotSyncRun{QStringLiteral("Shop 1"), userID, root.Folder(), 1, QStringLiteral("t")}, QStringLiteral("Ze18"));
     auto adapter = device.Open(QStringLiteral("Ze18Class"));
     ASSERT_EQ(adapter->RecordCount(), 2);
     adapter->Position(0);
-    AdapterRecord rec;
+    hotsync::AdapterRecord rec;
     QStringList classes;
     while (adapter->ReadNext(rec)) {
         int32_t at = 0;
@@ -105,7 +105,7 @@ TEST_F(HotSyncRunTest, TheWizardsStepsLeaveAUserThatSyncs)
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(QFileInfo(root.DeviceFolder(QStringLiteral("Body Shop 2"))).isDir());
     EXPECT_TRUE(QFileInfo(root.InstallFolder(QStringLiteral("Body Shop 2"))).isDir());
-    EXPECT_EQ(UserRegistry(root.RegistryFile()).UserID(QStringLiteral("Body Shop 2")), 1);
+    EXPECT_EQ(hotsync::UserRegistry(root.RegistryFile()).UserID(QStringLiteral("Body Shop 2")), 1);
 
     r = Run(kLauncher, QStringList{QStringLiteral("--register-conduit"), kStandIn} + atRoot);
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
@@ -114,7 +114,7 @@ TEST_F(HotSyncRunTest, TheWizardsStepsLeaveAUserThatSyncs)
     work.Write(QStringLiteral("Palm/Tallybay.prc"), "the handheld program");
     r = Run(kLauncher, QStringList{QStringLiteral("--queue"), QStringLiteral("Body Shop 2"), work.File(QStringLiteral("Palm/Tallybay.prc"))} + atRoot);
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(InstallQueue(root).Files(QStringLiteral("Body Shop 2")), QStringList{QStringLiteral("Tallybay.prc")});
+    EXPECT_EQ(hotsync::InstallQueue(root).Files(QStringLiteral("Body Shop 2")), QStringList{QStringLiteral("Tallybay.prc")});
 
     r = Run(kLauncher, QStringList{QStringLiteral("Body Shop 2")} + atRoot);
     EXPECT_EQ(r.code, 7) << r.err.toStdString();                  // the registered conduit ran
@@ -166,7 +166,7 @@ TEST_F(HotSyncRunTest, NoRunFileNoUser)
     Run(kStandIn, {});
     EXPECT_EQ(ReadReport(), "user=\nargs=0\n");
     // A run file left behind, or one written for another process, names nobody.
-    HotSyncRun stale{QStringLiteral("Shop 1"), 1, root.Folder(), QCoreApplication::applicationPid() + 1, HotSyncRun::NewToken()};
+    hotsync::HotSyncRun stale{QStringLiteral("Shop 1"), 1, root.Folder(), QCoreApplication::applicationPid() + 1, hotsync::HotSyncRun::NewToken()};
     ASSERT_TRUE(stale.WriteFile(root.RunFile()));
     Run(kStandIn, {}, root.RunFile());
     EXPECT_EQ(ReadReport(), "user=\nargs=0\n");

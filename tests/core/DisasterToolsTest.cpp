@@ -23,8 +23,8 @@ using tb::test::Match;
 
 namespace {
 
-const char *const kFolderVariable = "TB_DISASTER_FOLDER";
-const char *const kOperationVariable = "TB_DISASTER_OPERATION";
+const char *const kKilledChildFolder = "TB_DISASTER_FOLDER";
+const char *const kKilledChildOperation = "TB_DISASTER_OPERATION";
 const char *const kStepVariable = "TB_DISASTER_STEP";
 const char *const kBackupVariable = "TB_DISASTER_BACKUP";
 constexpr int kShopProducts = 1 + 3000;
@@ -306,10 +306,10 @@ TEST_F(DisasterTest, ANormalOpenRemovesAnyRecoveryFileButOneKeptForInspection)
 // the operation ends before that step.
 TEST(DisasterChild, KilledAtFileStep)
 {
-    if (!test::IsChild(kFolderVariable)) GTEST_SKIP() << "runs only as the child of KilledAtEveryFileStep";
+    if (!test::IsChild(kKilledChildFolder)) GTEST_SKIP() << "runs only as the child of KilledAtEveryFileStep";
     sys::FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
     sys::SetClock(&clock);
-    test::UseProgramFolder(test::ChildValue(kFolderVariable));
+    test::UseProgramFolder(test::ChildValue(kKilledChildFolder));
     test::EchoPrompts prompts;
     test::RecordingServices services;
     const int killAt = test::ChildValue(kStepVariable).toInt();
@@ -320,7 +320,7 @@ TEST(DisasterChild, KilledAtFileStep)
             std::raise(SIGKILL);
         }
     };
-    const QString op = test::ChildValue(kOperationVariable);
+    const QString op = test::ChildValue(kKilledChildOperation);
     QString backup, why;
     if (op == QLatin1String("backup")) {
         OpenDB(true);
@@ -360,8 +360,8 @@ TEST_P(KilledAtEveryFileStep, TheNextStartOpensTheLatestWholeDatabase)
 
         QProcess child;
         ASSERT_TRUE(test::StartChild(child, QStringLiteral("DisasterChild.KilledAtFileStep"),
-                                     {{QString::fromLatin1(kFolderVariable), folder.Path()},
-                                      {QString::fromLatin1(kOperationVariable), op},
+                                     {{QString::fromLatin1(kKilledChildFolder), folder.Path()},
+                                      {QString::fromLatin1(kKilledChildOperation), op},
                                       {QString::fromLatin1(kStepVariable), QString::number(step)},
                                       {QString::fromLatin1(kBackupVariable), oldCopy}}));
         ASSERT_TRUE(child.waitForFinished(120000));

@@ -26,8 +26,8 @@ const char *const kFolderVariable = "TB_STRESS_FOLDER";
 const char *const kPrefixVariable = "TB_STRESS_PREFIX";
 const char *const kCountVariable = "TB_STRESS_COUNT";
 const char *const kKillSeedVariable = "TB_STRESS_KILL_SEED";
-const QStringList kProducts{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3"), QStringLiteral("S4"),
-                            QStringLiteral("S5")};
+const QStringList kSharedProducts{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3"),
+                                  QStringLiteral("S4"), QStringLiteral("S5")};
 constexpr float kStartStock = 1000.0f;
 
 // One repair order with a line for each of the five products, written whole or not at all, in one
@@ -40,10 +40,10 @@ bool WriteRepairOrder(const QString &roID, int lineBase)
         RetryDB(QStringLiteral("WriteRepairOrder"), [&] {
             dbMain.Execute(QStringLiteral("INSERT INTO Ze18ROHeader (ROID, BillID, Status) VALUES (?, 0, 0)"), {roID});
         });
-        for (int p = 0; p < kProducts.size(); ++p)
+        for (int p = 0; p < kSharedProducts.size(); ++p)
             RetryDB(QStringLiteral("WriteRepairOrder"), [&] {
                 dbMain.Execute(QStringLiteral("INSERT INTO Ze18RODetail (RODetailID, ROID, BillID, ProductID, Qty) VALUES (?, ?, 0, ?, ?)"),
-                               {lineBase + p, roID, kProducts[p], static_cast<float>(1 + p)});
+                               {lineBase + p, roID, kSharedProducts[p], static_cast<float>(1 + p)});
             });
         tx.Commit();
         return true;
@@ -97,7 +97,7 @@ protected:
         ASSERT_TRUE(QFile::copy(test::TestDatabase::TemplatePath(), strDBFile + QStringLiteral("_empty")));
         ASSERT_TRUE(MakeDatabase(strDBFile));
         dao::Database db = dao::OpenDatabase(strDBFile);
-        for (const QString &p : kProducts)
+        for (const QString &p : kSharedProducts)
             db.Execute(QStringLiteral("INSERT INTO Ze18Product (ProductID, OnHandQty, Status) VALUES (?, ?, 0)"), {p, kStartStock});
         db.Close();
     }
@@ -126,7 +126,7 @@ protected:
         SCOPED_TRACE(when);
         dao::Database db = dao::OpenDatabase(strDBFile);
         EXPECT_EQ(db.OpenRecordset(QStringLiteral("PRAGMA integrity_check")).Fields(0).Value().ToString(), QStringLiteral("ok"));
-        for (const QString &p : kProducts) {
+        for (const QString &p : kSharedProducts) {
             dao::Recordset rs = db.OpenRecordset(
                 QStringLiteral("SELECT (SELECT OnHandQty FROM Ze18Product WHERE ProductID = ?) AS OnHand, "
                                "COALESCE(SUM(CASE AdjType WHEN 5 THEN -AdjQty ELSE AdjQty END), 0) AS Moved "

@@ -13,6 +13,9 @@ class AutoOrderTest : public ReceiveTest {
 protected:
     using ACol = frmPOAutoOrder::Column;
     using DCol = frmPOAutoOrder2::Column;
+    // The suggestion grid's cell colours (window-system values, &HBBGGRR): a cell that needs
+    // attention, the plain window background, an editable cell.
+    static constexpr uint32_t kRed = 0x8080FF, kWindow = 0x80000005, kYellow = 0xC0FFFF;
     struct Item {
         const char *id, *name;
         double onHand, minimum;

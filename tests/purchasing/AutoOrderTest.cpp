@@ -17,8 +17,6 @@ namespace {
 
 class SuggestionTest : public test::AutoOrderTest {};
 
-constexpr uint32_t kRed = 0x8080FF, kWindow = 0x80000005, kYellow = 0xC0FFFF;
-
 TEST_F(SuggestionTest, OrderUnitsBringEachActiveProductBackToItsMinimum)
 {
     const vb::Variant null = vb::Null;

@@ -20,8 +20,6 @@ using tb::test::Match;
 
 namespace {
 
-constexpr uint32_t kRed = 0x8080FF;
-
 class OrderNowTest : public test::AutoOrderTest {
 protected:
     // Three vendors: two ACME products (one written in lower case), a BESTCO one, one of a vendor

@@ -9,7 +9,7 @@
 using namespace tb;
 using namespace tb::forms;
 using tb::test::Match;
-using Col = frmPOReceive::Column;
+using ReceiveCol = frmPOReceive::Column;
 
 namespace {
 
@@ -72,13 +72,13 @@ TEST_F(ReceiveLinesTest, ScansReceiveOneUnitOnTheUpperLine)
     Receive("PO1");
     ScanIn("B1");
     ScanIn("x1");
-    EXPECT_EQ(ReceiveColumn(Col::colProductID), (QStringList{"p1", "P1", "P2"}));
+    EXPECT_EQ(ReceiveColumn(ReceiveCol::colProductID), (QStringList{"p1", "P1", "P2"}));
     EXPECT_EQ(Quantities(1), "2/0");
     EXPECT_EQ(Quantities(2), "0/5") << "the lower line of the product is never reached";
     ScanIn("P2");
     EXPECT_EQ(Quantities(3), "1/2");
     EXPECT_EQ(rc->grdData->Row(), 3);
-    EXPECT_EQ(rc->grdData->Col(), Col::colQtyReceived);
+    EXPECT_EQ(rc->grdData->Col(), ReceiveCol::colQtyReceived);
     EXPECT_EQ(alerts, 0);
 
     prompts.ExpectMsgBox("Invalid Entry", "Invalid product ID or barcode was scanned");
@@ -117,12 +117,12 @@ TEST_F(ReceiveLinesTest, AClickOnTheOrderedQuantityReceivesTheLine)
 {
     StoreOrder("PO1", 10, {{"P3", 4, 1, 3}, {"P4", 2, 0, 2}, {"P2", 6, 0, 6}});
     Receive("PO1");
-    ASSERT_EQ(ReceiveColumn(Col::colProductID), (QStringList{"P2", "P3", "P4"}));
-    ClickCell(rc->grdData, 2, Col::colQtyOrdered);
+    ASSERT_EQ(ReceiveColumn(ReceiveCol::colProductID), (QStringList{"P2", "P3", "P4"}));
+    ClickCell(rc->grdData, 2, ReceiveCol::colQtyOrdered);
     EXPECT_EQ(Quantities(2), "4/0");
-    ClickCell(rc->grdData, 3, Col::colQtyOrdered, true);
+    ClickCell(rc->grdData, 3, ReceiveCol::colQtyOrdered, true);
     EXPECT_EQ(Quantities(3), "2/0");
-    ClickCell(rc->grdData, 1, Col::colProductName, true);
+    ClickCell(rc->grdData, 1, ReceiveCol::colProductName, true);
     EXPECT_EQ(Quantities(1), "0/6") << "only the ordered quantity's cell receives";
     EXPECT_TRUE(rc->Changed());
 }
@@ -134,7 +134,7 @@ TEST_F(ReceiveLinesTest, LeavingTheScanBoxTakesItsEntry)
     Receive("PO1");
     rc->txtBarcode->SetFocus();
     test::TypeText(rc->txtBarcode, "B3");
-    ClickCell(rc->grdData, 1, Col::colProductName);
+    ClickCell(rc->grdData, 1, ReceiveCol::colProductName);
     EXPECT_EQ(Quantities(1), "1/3");
     EXPECT_EQ(rc->txtBarcode->Text(), "");
     // The product is on the order, so the focus goes back to the scan box for the next scan.
@@ -148,21 +148,21 @@ TEST_F(ReceiveLinesTest, LeavingTheScanBoxTakesItsEntry)
 TEST_F(ReceiveLinesTest, CellEdits)
 {
     const struct {
-        Col col;
+        ReceiveCol col;
         const char *typed;
         const char *stored;
         const char *after;   // "received/back"
         const char *orderCost, *receiptCost;
     } cases[] = {
-        {Col::colQtyReceived, "-3", "0", "0/10", "30", "0"},
-        {Col::colQtyReceived, "2.347", "2.35", "2.35/7.65", "30", "7.05"},
-        {Col::colQtyReceived, "", "0", "0/10", "30", "0"},
-        {Col::colUnitCost, "", "0", "2/8", "0", "0"},
-        {Col::colUnitCost, "-1", "0", "2/8", "0", "0"},
-        {Col::colUnitCost, "1.23456", "1.2346", "2/8", "24.7", "4.94"},   // an order unit costs 2.47
-        {Col::colUnitCost, "2.675", "2.675", "2/8", "53.5", "10.7"},
-        {Col::colQtyBackordered, "3", "3", "2/3", "30", "6"},
-        {Col::colQtyBackordered, "-2", "0", "2/0", "30", "6"},
+        {ReceiveCol::colQtyReceived, "-3", "0", "0/10", "30", "0"},
+        {ReceiveCol::colQtyReceived, "2.347", "2.35", "2.35/7.65", "30", "7.05"},
+        {ReceiveCol::colQtyReceived, "", "0", "0/10", "30", "0"},
+        {ReceiveCol::colUnitCost, "", "0", "2/8", "0", "0"},
+        {ReceiveCol::colUnitCost, "-1", "0", "2/8", "0", "0"},
+        {ReceiveCol::colUnitCost, "1.23456", "1.2346", "2/8", "24.7", "4.94"},   // an order unit costs 2.47
+        {ReceiveCol::colUnitCost, "2.675", "2.675", "2/8", "53.5", "10.7"},
+        {ReceiveCol::colQtyBackordered, "3", "3", "2/3", "30", "6"},
+        {ReceiveCol::colQtyBackordered, "-2", "0", "2/0", "30", "6"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.col) + " " + c.typed);
@@ -178,8 +178,8 @@ TEST_F(ReceiveLinesTest, CellEdits)
         rc->grdData->FinishEditing();
         EXPECT_EQ(rc->grdData->TextMatrix(1, c.col), c.stored);
         EXPECT_EQ(Quantities(1), c.after);
-        EXPECT_EQ(rc->grdData->TextMatrix(1, Col::colOrderCost), c.orderCost);
-        EXPECT_EQ(rc->grdData->TextMatrix(1, Col::colReceiptCost), c.receiptCost);
+        EXPECT_EQ(rc->grdData->TextMatrix(1, ReceiveCol::colOrderCost), c.orderCost);
+        EXPECT_EQ(rc->grdData->TextMatrix(1, ReceiveCol::colReceiptCost), c.receiptCost);
         rc->Unload();
     }
 }
@@ -191,7 +191,7 @@ TEST_F(ReceiveLinesTest, AbsurdEntriesAreRefusedWhereTyped)
     StoreOrder("PO1", 10, {{"P3", 10, 2, 8, 2, 1.5}});
     database.Db().Execute("UPDATE Ze18Product SET Cost = 1.5 WHERE ProductID = 'P3'");
     Receive("PO1");
-    for (Col col : {Col::colQtyReceived, Col::colQtyBackordered, Col::colUnitCost})
+    for (ReceiveCol col : {ReceiveCol::colQtyReceived, ReceiveCol::colQtyBackordered, ReceiveCol::colUnitCost})
         for (const char *typed : {"1e20", "-1e20", "1e308", "100000000000000000000"}) {
             SCOPED_TRACE(std::to_string(col) + " " + typed);
             const QString before = rc->grdData->TextMatrix(1, col);
@@ -204,7 +204,7 @@ TEST_F(ReceiveLinesTest, AbsurdEntriesAreRefusedWhereTyped)
             prompts.Verify();
             EXPECT_EQ(rc->grdData->TextMatrix(1, col), before);
             EXPECT_EQ(Quantities(1), "2/8");
-            EXPECT_EQ(rc->grdData->TextMatrix(1, Col::colOrderCost), "30");
+            EXPECT_EQ(rc->grdData->TextMatrix(1, ReceiveCol::colOrderCost), "30");
             EXPECT_EQ(rc->lblTotalCost->Caption(), "30.00");
         }
 }
@@ -216,7 +216,7 @@ TEST_F(ReceiveLinesTest, OnlyTheThreeQuantityAndCostColumnsEdit)
     for (int col = 0; col < rc->grdData->Cols() - 1; ++col) {
         rc->grdData->Select(1, col);
         rc->grdData->EditCell();
-        const bool editable = col == Col::colUnitCost || col == Col::colQtyReceived || col == Col::colQtyBackordered;
+        const bool editable = col == ReceiveCol::colUnitCost || col == ReceiveCol::colQtyReceived || col == ReceiveCol::colQtyBackordered;
         EXPECT_EQ(rc->grdData->IsEditing(), editable) << col;
         rc->grdData->FinishEditing(true);
         if (editable) {

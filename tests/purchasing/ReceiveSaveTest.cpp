@@ -11,7 +11,7 @@
 using namespace tb;
 using namespace tb::forms;
 using tb::test::Match;
-using Col = frmPOReceive::Column;
+using ReceiveCol = frmPOReceive::Column;
 
 namespace {
 
@@ -63,13 +63,13 @@ TEST_F(ReceiveSaveTest, LoadingShowsTheLinesWithTheProductsCurrentValues)
 {
     StoreOrder("PO1", 10, {{"P1", 2, 1, 1, 12, 9}, {"10", 1, 0, 1, 0, 0.4}, {"GONE", 3, 0, 3, -1, 0.75}});
     Receive(" PO1 ");
-    EXPECT_EQ(ReceiveColumn(Col::colProductID), (QStringList{"GONE", "P1", "10"}));
-    EXPECT_EQ(ReceiveColumn(Col::colProductName), (QStringList{"", "Primer", "Sanding disc"}));
-    EXPECT_EQ(ReceiveColumn(Col::colUnitSize), (QStringList{"1", "12", "1"}));
-    EXPECT_EQ(ReceiveColumn(Col::colUnitCost), (QStringList{"0.75", "1.25", "0.5"}))
+    EXPECT_EQ(ReceiveColumn(ReceiveCol::colProductID), (QStringList{"GONE", "P1", "10"}));
+    EXPECT_EQ(ReceiveColumn(ReceiveCol::colProductName), (QStringList{"", "Primer", "Sanding disc"}));
+    EXPECT_EQ(ReceiveColumn(ReceiveCol::colUnitSize), (QStringList{"1", "12", "1"}));
+    EXPECT_EQ(ReceiveColumn(ReceiveCol::colUnitCost), (QStringList{"0.75", "1.25", "0.5"}))
         << "the product's current cost; a deleted product's line keeps the cost it was ordered at";
-    EXPECT_EQ(ReceiveColumn(Col::colOrderCost), (QStringList{"2.25", "30", "0.5"}));
-    EXPECT_EQ(ReceiveColumn(Col::colReceiptCost), (QStringList{"0", "15", "0"}));
+    EXPECT_EQ(ReceiveColumn(ReceiveCol::colOrderCost), (QStringList{"2.25", "30", "0.5"}));
+    EXPECT_EQ(ReceiveColumn(ReceiveCol::colReceiptCost), (QStringList{"0", "15", "0"}));
     EXPECT_EQ(rc->lblTotalCost->Caption(), "32.75");
     EXPECT_EQ(rc->lblTotalReceiptCost->Caption(), "15.00");
     EXPECT_EQ(rc->lblPOID->Caption(), "PO1");
@@ -77,7 +77,7 @@ TEST_F(ReceiveSaveTest, LoadingShowsTheLinesWithTheProductsCurrentValues)
     EXPECT_EQ(rc->lblVendorName->Caption(), "Acme Supply");
     EXPECT_EQ(rc->lblDate->Caption(), "3/5/2024");
     EXPECT_EQ(rc->lblTechID->Caption(), "T1 - Tom");
-    EXPECT_FALSE(rc->grdData->ColIsVisible(Col::colDetailID));
+    EXPECT_FALSE(rc->grdData->ColIsVisible(ReceiveCol::colDetailID));
     EXPECT_FALSE(rc->Changed());
 }
 
@@ -134,9 +134,9 @@ TEST_F(ReceiveSaveTest, AReceiptSetsTheCostAndBooksInStockUnits)
 {
     StoreOrder("PO1", 10, {{"P1", 2, 0, 2, 12, 1.25}, {"P2", 1, 0, 1, 1, 1.25}});
     Receive("PO1");
-    rc->grdData->SetTextMatrix(1, Col::colUnitCost, "1.5");
+    rc->grdData->SetTextMatrix(1, ReceiveCol::colUnitCost, "1.5");
     SetReceived(1, "2");
-    rc->grdData->SetTextMatrix(2, Col::colUnitCost, "3");   // no receipt: the line's cost only
+    rc->grdData->SetTextMatrix(2, ReceiveCol::colUnitCost, "3");   // no receipt: the line's cost only
     ExpectBackOrderQuestion(1, vb::vbNo);
     Save();
     EXPECT_FALSE(rc->IsLoaded());
@@ -166,7 +166,7 @@ TEST_F(ReceiveSaveTest, EachSaveBooksOnlyTheDifference)
         StoreOrder("PO1", 10, {{"P3", 5, 4, 1}});
         Receive("PO1");
         SetReceived(1, c.now);
-        if (rc->grdData->TextMatrix(1, Col::colQtyBackordered) != "0") ExpectBackOrderQuestion(1, vb::vbYes);
+        if (rc->grdData->TextMatrix(1, ReceiveCol::colQtyBackordered) != "0") ExpectBackOrderQuestion(1, vb::vbYes);
         Save();
         EXPECT_FALSE(rc->IsLoaded());
         EXPECT_EQ(Value("SELECT IFNULL(SUM(AdjQty), 0) FROM Ze18Adjustment").ToDouble(), c.booked);

@@ -2,6 +2,7 @@
 // Launcher and main window tests: a test database with technician "T1" named "Tech One" and one
 // without a name ("T2"), every log-in setting at 1, the main window shown, window doubles
 // registered under the names the launchers open, and the log lines recorded.
+#include "WindowDouble.h"
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
 #include "core/zModCmdLine.h"
@@ -21,17 +22,6 @@
 #include <vector>
 
 namespace tb::test {
-
-// A window double: counts its loads and unloads. A dialog's double is a window of its own.
-class frmDouble : public forms::Form {
-public:
-    explicit frmDouble(const QString &name, bool mdiChild = true) : Form(name) { SetMDIChild(mdiChild); }
-    int loads = 0, unloads = 0;
-protected:
-    void CreateControls() override { SetClientSize(3000, 2000); }
-    void Form_Load() override { ++loads; }
-    void Form_Unload(int &) override { ++unloads; }
-};
 
 inline QString TechTool() { return forms::Forms::Get<frmMain>()->Toolbar->Tools("TECHID")->Caption(); }
 

@@ -1,4 +1,5 @@
 #include "MenuFixture.h"
+#include "WindowDouble.h"
 
 #include "core/ModMain.h"
 #include "platform/system/zModRegistry.h"
@@ -9,15 +10,6 @@ namespace tb::test {
 
 using forms::Form;
 using forms::Forms;
-
-namespace {
-class frmDouble : public Form {
-public:
-    explicit frmDouble(const QString &name) : Form(name) { SetMDIChild(true); }
-protected:
-    void CreateControls() override { SetClientSize(3000, 2000); }
-};
-} // namespace
 
 void MenuFixture::SetUp()
 {

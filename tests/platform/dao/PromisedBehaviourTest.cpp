@@ -40,24 +40,24 @@ public:
 
 // Each case: what it does to the open recordset "rs" of every class, and the error it must raise
 // (0 for none), then what must hold afterwards.
-struct Case {
+struct PromisedCase {
     const char *name;
     std::function<void(PromisedBehaviourTest &, dao::Recordset &)> act;
     int error;
     std::function<void(PromisedBehaviourTest &, dao::Recordset &)> check;
 };
 
-class PromisedCases : public PromisedBehaviourTest, public ::testing::WithParamInterface<Case> {};
+class PromisedCases : public PromisedBehaviourTest, public ::testing::WithParamInterface<PromisedCase> {};
 
 TEST_P(PromisedCases, Hold)
 {
-    const Case &c = GetParam();
+    const PromisedCase &c = GetParam();
     dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT ClassID, ClassName, ClassName AS Shown FROM Ze18Class ORDER BY ClassID"));
     EXPECT_EQ(ErrorOf([&] { c.act(*this, rs); }), c.error);
     c.check(*this, rs);
 }
 
-const Case kCases[] = {
+const PromisedCase kCases[] = {
     {"UpdateOfARowDeletedMeanwhileRaises3167",
      [](PromisedBehaviourTest &t, dao::Recordset &rs) {
          OtherProcess other(t.path);

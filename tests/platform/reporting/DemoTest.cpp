@@ -9,7 +9,6 @@
 #include "platform/vb/Currency.h"
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -229,14 +228,6 @@ protected:
     QTemporaryDir dir_;
     QString path_;
 };
-
-QString PdfText(const QString &path)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 TEST_F(DemoReport, PrintsGroupsTotalsSubReportAndBarcodeTheSameOnEveryRun)
 {

@@ -21,17 +21,6 @@ using namespace tb::reporting::test;
 
 namespace {
 
-QString PdfText(const QString &path, int page = 0)
-{
-    QProcess p;
-    QStringList args;
-    if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
-    args << "-layout" << path << "-";
-    p.start("pdftotext", args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 int PdfPages(const QString &path)
 {
     // pdftotext ends every page with a form feed.

@@ -1,6 +1,8 @@
 #pragma once
-// Small helpers of the report engine tests: in-memory rows and page text lookups.
+// Small helpers of the report engine tests: in-memory rows, page text lookups and the text of a
+// written PDF.
 #include "platform/reporting/Layout.h"
+#include <QProcess>
 #include <QStringList>
 #include <initializer_list>
 #include <vector>
@@ -38,6 +40,19 @@ inline QStringList AllTexts(const Document &doc)
                 out << QStringLiteral("%1@%2,%3").arg(it.Str).arg(it.Box.left()).arg(it.Box.top());
     }
     return out;
+}
+
+// The text pdftotext reads from a PDF, laid out as on the page; every page ends with a form feed.
+// page > 0: that page only.
+inline QString PdfText(const QString &path, int page = 0)
+{
+    QProcess p;
+    QStringList args;
+    if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
+    args << "-layout" << path << "-";
+    p.start("pdftotext", args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace tb::reporting::test
