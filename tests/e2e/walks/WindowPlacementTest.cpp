@@ -195,22 +195,32 @@ protected:
         return WaitFor([&](const ControlMap &m) { return m.FindRow(window, grid, cell) != nullptr; },
                        window + QLatin1Char('.') + grid + QStringLiteral(" with ") + cell);
     }
-    // A short-lived window of that title, watched on the display until `done` holds: where it
-    // was last seen, once framed.
-    std::optional<QRect> Watch(const QString &title, const std::function<bool(const ControlMap &)> &done, int timeoutMs = 30000)
+    // A short-lived window of that title, watched on the display until `done` holds: its fault of
+    // placement (TopLevelFault) where it was last seen, once framed, against the work area of that
+    // moment (a scroll bar may have come into the area meanwhile); nothing when it was never seen.
+    std::optional<QString> Watch(const QString &title, const std::function<bool(const ControlMap &)> &done,
+                                 int timeoutMs = 30000)
     {
-        std::optional<QRect> seen;
+        // A frame counts once it reads the same twice running: between two readings the window
+        // may be in the middle of a change (resized while shown, or going).
+        std::optional<QString> fault;
+        std::optional<QRect> seen, last;
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < timeoutMs) {
-            if (const std::optional<XSession::Window> w = X().FindWindow(title); w && w->frame != w->client) {
-                seen = w->frame;
-                Shot(SizeText() + QStringLiteral("-status"));
+            const std::optional<XSession::Window> w = X().FindWindow(title);
+            const std::optional<QRect> now = w && w->frame != w->client ? std::optional<QRect>(w->frame) : std::nullopt;
+            const ControlMap m = Map();
+            if (now && now == last) {
+                if (now != seen) Shot(SizeText() + QStringLiteral("-status"));
+                seen = now;
+                fault = TopLevelFault(m.area, Screen(), *now);
             }
-            if (done(Map())) break;
+            last = now;
+            if (done(m)) break;
             QThread::msleep(5);
         }
-        return seen;
+        return fault;
     }
     bool Focused(const QString &window, int timeoutMs = 20000)
     {
@@ -226,7 +236,6 @@ TEST_P(TopLevelWindows, OpenCentredOverTheWorkAreaAndCloseOnEscape)
 {
     WriteSettings("[RequireLogIN]\r\nRO=0\r\nPO=0\r\nProdMain=0\r\nReport=0\r\n");
     Start(true);
-    const ControlMap start = Map();
 
     // Physical count: one line, Save; its document's preview.
     Menu(QStringLiteral("Alt+a"), {QStringLiteral("p")});
@@ -254,12 +263,11 @@ TEST_P(TopLevelWindows, OpenCentredOverTheWorkAreaAndCloseOnEscape)
     ASSERT_TRUE(Focused(QStringLiteral("frmPOAutoOrder")));
     // Order Now: the confirmation, after "Preparing Purchase Orders".
     ClickControl(QStringLiteral("frmPOAutoOrder"), QStringLiteral("cmdSave"));
-    const std::optional<QRect> status = Watch(QStringLiteral("Status"), [](const ControlMap &c) {
+    const std::optional<QString> status = Watch(QStringLiteral("Status"), [](const ControlMap &c) {
         return c.FindWindow(QStringLiteral("frmPOAutoOrder2")) && c.focusWindow == QLatin1String("frmPOAutoOrder2");
     });
     if (status) {
-        const QString fault = TopLevelFault(start.area, Screen(), *status);
-        EXPECT_TRUE(fault.isEmpty()) << "the status window: " << fault.toStdString();
+        EXPECT_TRUE(status->isEmpty()) << "the status window: " << status->toStdString();
     }
     ASSERT_TRUE(Focused(QStringLiteral("frmPOAutoOrder2")));
     Centred(QStringLiteral("frmPOAutoOrder2"), QStringLiteral("frmPOAutoOrder2"));
