@@ -142,10 +142,8 @@ TEST_F(KeyboardWalk, AMousePickLeavesTheKeyboardInTheScanBox)
     X().Click(QPoint(p3->rect.left() + 5, p3->rect.center().y()));
     ClickControl(QStringLiteral("frmSelectItem"), QStringLiteral("cmdSave"));
     ASSERT_TRUE(BoxShown(QStringLiteral("Vendor Mis-Match")));
-    ControlMap box;
-    ASSERT_TRUE(WaitFor([](const ControlMap &c) { return c.FindControl(QStringLiteral("QMessageBox"), QStringLiteral("Yes")); },
-                        QStringLiteral("the Yes button"), 20000, &box));
-    X().Click(box.FindControl(QStringLiteral("QMessageBox"), QStringLiteral("Yes"))->rect.center());
+    // Yes by the mouse, once the box lies where the window manager leaves it.
+    ClickControl(QStringLiteral("QMessageBox"), QStringLiteral("Yes"));
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmSelectItem")));
     ASSERT_TRUE(WaitForCell(QStringLiteral("frmPOCreate"), QStringLiteral("P3")));
     QThread::msleep(500);   // the window system's activations have come
