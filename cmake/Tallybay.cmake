@@ -111,6 +111,7 @@ function(tb_add_test name)
     # The suites as the sources declare them; a parameterized suite's tests are named
     # <prefix>/<suite>.<test>/<n>, hence the second pattern.
     set(entries "")
+    set(suites "")
     foreach(src ${srcs})
       file(STRINGS ${src} lines REGEX "^TEST(_F|_P)?\\([A-Za-z0-9_]+,")
       foreach(line ${lines})

@@ -97,7 +97,6 @@ void frmLog::Form_QueryUnload(int &Cancel, int UnloadMode)
     }
 }
 
-
 void frmLog::AppendHistory(const QString &line)
 {
     EnsureLoaded();

@@ -393,10 +393,10 @@ void KeyboardIntoChild(Form *child, MDIForm *mdi)
     if (QWidget *now = QApplication::focusWidget(); now && OwningForm(now) == child)
         return;
     QWidget *chosen = child->ActiveWidget();
-    if (!chosen || !chosen->isVisible() || !chosen->isEnabled() || chosen->window() != mdi) {
+    if (!Reachable(chosen) || chosen->window() != mdi) {
         chosen = nullptr;
         for (QWidget *c : child->findChildren<QWidget *>())
-            if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && OwningForm(c) == child) {
+            if (TakesFocus(c) && OwningForm(c) == child) {
                 chosen = c;
                 break;
             }

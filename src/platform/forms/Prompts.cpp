@@ -109,19 +109,23 @@ bool UncoveredWindowsAreExposed()
     xcb_connection_t *c = x11 ? x11->connection() : nullptr;
     if (!c)
         return false;
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(0);
-    xcb_intern_atom_reply_t *atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr);
-    if (!atom)
-        return true;
+    // The compositor's selection, named once per run; who owns it is asked at each box, since a
+    // compositor may start or stop while the program runs.
+    static const xcb_atom_t selection = [c] {
+        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(0);
+        xcb_intern_atom_reply_t *atom =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+        const xcb_atom_t a = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(atom);
+        return a;
+    }();
     bool composited = false;
-    if (atom->atom != XCB_ATOM_NONE) {
+    if (selection != XCB_ATOM_NONE) {
         xcb_get_selection_owner_reply_t *owner =
-            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
         composited = owner && owner->owner != XCB_NONE;
         std::free(owner);
     }
-    std::free(atom);
     return !composited;
 #else
     return false;

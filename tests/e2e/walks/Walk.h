@@ -54,9 +54,8 @@ protected:
     // The program's settings file beside it: the licence accepted, every printed copy to a PDF
     // file in the program folder (no hard copies, no pictures), plus `more` lines.
     void WriteSettings(const QByteArray &more = {});
-    // Starts the program and waits for its main menu with the keyboard in it; `maximized` fills
-    // the screen with the main window, else it keeps its own size (1024x768).
-    // Starts the program and waits until its main menu is active with the keyboard. With
+    // Starts the program and waits until its main menu is active with the keyboard; `maximized`
+    // fills the screen with the main window, else it keeps its own size (1024x768). With
     // `startUpBoxes` it returns as soon as a message box of the start-up is up instead: the walk
     // answers the boxes, then calls SettleInMainMenu.
     void Start(bool maximized = false, bool startUpBoxes = false);
