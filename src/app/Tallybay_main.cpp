@@ -18,5 +18,6 @@ int main(int argc, char *argv[])
     tb::forms::Prompts::Install();
     tb::forms::InstallControlMapIfAsked();   // a test aid; nothing without TB_CONTROL_MAP
     if (!tb::SubMain()) return 0;
+    tb::forms::MarkControlMapStarted();
     return app.exec();
 }

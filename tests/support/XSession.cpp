@@ -360,6 +360,25 @@ std::optional<XSession::Window> XSession::ActiveWindow() const
     return std::nullopt;
 }
 
+bool XSession::HasKeyboard(const Window &w) const
+{
+    if (!dpy_) return false;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    // None and PointerRoot are no windows; the walk up ends at the root.
+    for (::Window at = focus; at > PointerRoot;) {
+        if (at == w.id) return true;
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(dpy_, at, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (at == root) return false;
+        at = parent;
+    }
+    return false;
+}
+
 namespace {
 void SendRootMessage(Display *d, ::Window w, const char *type, const long (&data)[5])
 {

@@ -81,6 +81,10 @@ public:
     std::optional<Window> WaitForWindow(const QString &title, int timeoutMs = 20000, bool exact = true) const;
     bool WaitForNoWindow(const QString &title, int timeoutMs = 20000, bool exact = true) const;
     std::optional<Window> ActiveWindow() const;      // the window manager's active window
+    // True when the server sends the keys to the window (or a window inside it). The window
+    // manager's active window can be the window while the keys still go elsewhere: to the manager
+    // itself, between a window that went and the next one it focuses.
+    bool HasKeyboard(const Window &w) const;
     // Gives the window the keyboard at once, past the window manager, as the window system has it
     // before the window manager moves it on (to a box that has just opened).
     void Focus(const Window &w);

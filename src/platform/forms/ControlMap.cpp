@@ -20,6 +20,8 @@ namespace tb::forms {
 
 namespace {
 
+bool g_started = false;
+
 QString Rect(const QWidget *w)
 {
     const QPoint p = w->mapToGlobal(QPoint(0, 0));
@@ -93,6 +95,7 @@ QString MapText()
                              .arg(bar->value())
                              .arg(bar->maximum());
     }
+    if (g_started) lines << QStringLiteral("started");
     if (Form *active = Forms::ActiveForm()) lines << QStringLiteral("active\t") + active->Name();
     if (QWidget *focus = QApplication::focusWidget())
         lines << QStringLiteral("focus\t") + WindowNameOf(focus) + QLatin1Char('\t') + focus->objectName();
@@ -150,6 +153,8 @@ QString MapText()
 }
 
 } // namespace
+
+void MarkControlMapStarted() { g_started = true; }
 
 void InstallControlMapIfAsked()
 {

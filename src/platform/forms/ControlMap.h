@@ -5,6 +5,8 @@
 // what it would hold has changed, looking ten times a second; without the variable nothing is
 // installed and nothing runs. One line per item, fields separated by tabs, rectangles as
 // "x y width height" in screen pixels:
+//   started                                              the start-up is over: the program
+//                                                        waits in its event loop
 //   area     <x y w h>                                   the main window's work area
 //   active   <window>                                    the active window of the forms layer
 //   focus    <window> <control>                          the widget with the keyboard focus
@@ -18,5 +20,8 @@
 namespace tb::forms {
 
 void InstallControlMapIfAsked();
+// Called once the start-up has ended, before the program's event loop: the next map says
+// "started". Until then a window can still come and go (the monthly snapshot's status window).
+void MarkControlMapStarted();
 
 } // namespace tb::forms

@@ -53,7 +53,8 @@ bool ControlMap::HasFocus(const QString &window, const QString &control) const
 QString ControlMap::Text() const
 {
     QStringList out;
-    out << QStringLiteral("focus %1/%2, active %3").arg(focusWindow, focusControl, active);
+    out << QStringLiteral("focus %1/%2, active %3%4").arg(focusWindow, focusControl, active,
+                                                          started ? QString() : QStringLiteral(", starting"));
     for (const Window &w : windows)
         out << QStringLiteral("window %1 \"%2\" at %3,%4 %5x%6")
                    .arg(w.name, w.caption).arg(w.frame.x()).arg(w.frame.y()).arg(w.frame.width()).arg(w.frame.height());
@@ -75,7 +76,8 @@ ControlMap ParseMap(const QByteArray &bytes)
     for (const QString &line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
         const QStringList f = line.split(QLatin1Char('\t'));
         const QString kind = f.value(0);
-        if (kind == QLatin1String("area")) map.area = ParseRect(f.value(1));
+        if (kind == QLatin1String("started")) map.started = true;
+        else if (kind == QLatin1String("area")) map.area = ParseRect(f.value(1));
         else if (kind == QLatin1String("areabar")) {
             const QStringList range = f.value(3).split(QLatin1Char(' '));
             map.bars.push_back({f.value(1), ParseRect(f.value(2)), range.value(0).toInt(), range.value(1).toInt()});
@@ -161,6 +163,7 @@ void WalkTest::Start(bool maximized, bool startUpBoxes)
     ASSERT_TRUE(program->waitForStarted(10000));
     const std::optional<XSession::Window> main = session->WaitForWindow(QStringLiteral("Tallybay Pro"), 60000);
     ASSERT_TRUE(main) << "no main window; log:\n" << Log().toStdString();
+    main_ = main;
     if (maximized) {
         session->Maximize(*main);
         ASSERT_TRUE(WaitFor([&](const ControlMap &m) { return m.area.height() > session->ScreenSize().height() * 3 / 4; },
@@ -182,15 +185,23 @@ void WalkTest::Start(bool maximized, bool startUpBoxes)
 
 void WalkTest::SettleInMainMenu()
 {
-    ASSERT_TRUE(WaitFor([](const ControlMap &m) { return m.FindWindow(QStringLiteral("frmMenu")) &&
+    // Keys are sent only once the start-up is over: the monthly snapshot's status window comes
+    // after the main menu is up, and a key the server sends while the window manager moves the
+    // keyboard back from it goes to the manager.
+    ASSERT_TRUE(WaitFor([](const ControlMap &m) { return m.started && m.FindWindow(QStringLiteral("frmMenu")) &&
+                                                         !m.FindWindow(QStringLiteral("frmStatus")) &&
                                                          m.active.compare(QStringLiteral("frmMenu"), Qt::CaseInsensitive) == 0; },
-                        QStringLiteral("the main menu, active")));
-    // The keyboard in the main menu, as after a click on its empty left half.
+                        QStringLiteral("the main menu, active, the start-up over")));
+    // The keyboard in the main menu, as the program and the server have it, else as after a click
+    // on the menu's empty left half.
+    const auto inMenu = [this](const ControlMap &c) {
+        return c.focusWindow == QLatin1String("frmMenu") && main_ && session->HasKeyboard(*main_);
+    };
     ControlMap m;
-    if (!Poll([](const ControlMap &c) { return c.focusWindow == QLatin1String("frmMenu"); }, 2000, &m)) {
+    if (!Poll(inMenu, 2000, &m)) {
         const QRect menu = m.FindWindow(QStringLiteral("frmMenu"))->frame;
         session->Click(QPoint(menu.left() + menu.width() / 4, menu.top() + menu.height() / 2));
-        Poll([](const ControlMap &c) { return c.focusWindow == QLatin1String("frmMenu"); }, 2000);
+        ASSERT_TRUE(WaitFor(inMenu, QStringLiteral("the keyboard in the main menu"), 5000));
     }
 }
 

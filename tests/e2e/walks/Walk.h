@@ -23,6 +23,7 @@ struct ControlMap {
     struct Control { QString window, name; QRect rect; bool enabled = false; QString text; };
     struct Row { QString window, grid; int row = 0; QRect rect; QStringList cells; };
     struct Bar { QString kind; QRect rect; int value = 0, maximum = 0; };   // "h" or "v"
+    bool started = false;             // the program's start-up is over
     QRect area;                       // the main window's work area
     std::vector<Bar> bars;            // the work area's scroll bars, while shown
     QString active;                   // the forms layer's active window
@@ -106,6 +107,7 @@ protected:
 
 private:
     bool closed_ = false;
+    std::optional<XSession::Window> main_;   // the program's main window, once Start has seen it
 };
 
 } // namespace tb::test
