@@ -18,7 +18,6 @@
 #include "platform/system/zModNames.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
@@ -61,11 +60,6 @@ uint8_t ByteSetting(const QString &section, const QString &key, QStringList &out
 }
 
 void WriteSyncINI(const QString &key, const vb::Variant &value) { WriteINI(kPalmSync, key, value, kIni); }
-
-void Events()
-{
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 
 // Step 11: only the files of an earlier sync go, never a folder or what a link points to.
 void EmptyWorkFolder()
@@ -213,7 +207,7 @@ ConduitExit RunConduitSync()
     Step([] { PackAndInstall(); });
 
     Step([] {
-        Events();
+        LetEventsRun();
         SaveHandheldSetting(QStringLiteral("SyncEnd"), vb::DateToString(sys::Now()));
         SaveHandheldSetting(QStringLiteral("SyncErrors"), QString::number(lngErrorCount));
     });

@@ -15,7 +15,6 @@
 #include "platform/hotsync/PdbFile.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/ErrorText.h"
-#include <QCoreApplication>
 #include <optional>
 #include <vector>
 
@@ -38,11 +37,6 @@ struct DownloadMember {
 // the record: at most every 50 ms, and never taking the user's input.
 constexpr int64_t kYieldEveryMs = 50;
 
-void Yield()
-{
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 class ThrottledYield {
 public:
     void operator()()
@@ -50,7 +44,7 @@ public:
         const int64_t now = sys::CurrentClock().MonotonicMs();
         if (last_ && now - *last_ < kYieldEveryMs) return;
         last_ = now;
-        Yield();
+        LetEventsRun();
     }
 
 private:
@@ -142,7 +136,7 @@ void RunDownload(const DownloadMember &m)
                 return;
             }
             fileOpen = true;
-            Yield();
+            LetEventsRun();
             if (!FileExists(file)) {
                 HotSyncLogError(QStringLiteral("File not found: ") + file);
                 return;
@@ -193,7 +187,7 @@ void RunDownload(const DownloadMember &m)
 
             module.CloseHandheldTable();
             fileOpen = false;
-            Yield();
+            LetEventsRun();
             if (!FileExists(file)) {
                 HotSyncLogError(QStringLiteral("File not found: ") + file);
                 return;

@@ -10,7 +10,6 @@
 #include "platform/hotsync/HotSyncRoot.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/VbError.h"
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
@@ -109,7 +108,7 @@ bool QueueInstallFile(const QString &path)
     QString error;
     const bool ok = Catch(
         [&] {
-            if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            LetEventsRun();
             if (!FileExists(path)) {
                 ConduitLogError(QStringLiteral("File to queue to PDA does not exist - ") + path);
                 return;

@@ -30,12 +30,8 @@ Failure FailureOf(std::exception_ptr e)
 {
     try {
         std::rethrow_exception(e);
-    } catch (const dao::Error &err) {
-        return {err.Number, err.Description};
-    } catch (const vb::Error &err) {
-        return {err.Number, err.Description};
     } catch (const std::exception &err) {
-        return {0, QString::fromLocal8Bit(err.what())};
+        return {ErrorNumber(err), ErrorDescription(err)};
     } catch (...) {
         return {0, QStringLiteral("Unknown error")};
     }
@@ -46,6 +42,13 @@ QString ErrorDescription(const std::exception &e)
     if (auto *d = dynamic_cast<const dao::Error *>(&e)) return d->Description;
     if (auto *v = dynamic_cast<const vb::Error *>(&e)) return v->Description;
     return QString::fromUtf8(e.what());
+}
+
+int ErrorNumber(const std::exception &e)
+{
+    if (auto *d = dynamic_cast<const dao::Error *>(&e)) return d->Number;
+    if (auto *v = dynamic_cast<const vb::Error *>(&e)) return v->Number;
+    return 0;
 }
 
 void ReportError(const QString &text, const QString &title)

@@ -26,6 +26,8 @@ Failure FailureOf(std::exception_ptr e);
 // The description of a caught exception: a dao::Error's or vb::Error's own, else its what() read
 // as UTF-8.
 QString ErrorDescription(const std::exception &e);
+// The number of a caught exception: a dao::Error's or vb::Error's own, else 0.
+int ErrorNumber(const std::exception &e);
 
 // Runs body; a failure goes to onFailure, which takes the Failure or just its description. True
 // when body ran through.

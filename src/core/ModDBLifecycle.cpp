@@ -45,13 +45,6 @@ DBUseLock g_dbUse;
 // How long an open waits for another workstation's maintenance operation to let go of the file.
 constexpr int kUseLockWaitMs = 5000;
 
-int ErrorNumber(const std::exception &e)
-{
-    if (auto *d = dynamic_cast<const dao::Error *>(&e)) return d->Number;
-    if (auto *v = dynamic_cast<const vb::Error *>(&e)) return v->Number;
-    return 0;
-}
-
 // The engine cannot read the file as a database: damaged pages, a cut-off file, junk.
 bool IsDamagedError(const std::exception &e)
 {

@@ -1,6 +1,7 @@
 // The two sources of the Lite migration's rows: the Jet file and the SQLite stand-in.
 #include "db_tools/ModMigrateLiteSource.h"
 
+#include "core/ErrorTrap.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -19,10 +20,8 @@ const QString kNotReadable = QStringLiteral("it is not a database this program c
 
 QString ReadFailureDescription(const std::exception &e)
 {
-    if (auto *d = dynamic_cast<const dao::Error *>(&e)) return d->Description;
-    if (auto *v = dynamic_cast<const vb::Error *>(&e)) return v->Description;
     if (auto *j = dynamic_cast<const jet::Error *>(&e)) return j->Reason;
-    return QString::fromUtf8(e.what());
+    return ErrorDescription(e);
 }
 
 // ---- SQLite: the stand-in, read with SQL through dao.

@@ -20,8 +20,8 @@
 #include "shell/ModStartup.h"
 #include "shell/frmMain.h"
 #include "shell/frmMenu.h"
+#include "support/PdfPages.h"
 #include <QDir>
-#include <QProcess>
 #include <QStandardPaths>
 
 using namespace tb;
@@ -68,11 +68,8 @@ protected:
     }
     static QStringList PdfLines(const QString &path)
     {
-        QProcess p;
-        p.start("pdftotext", {"-layout", path, "-"});
-        p.waitForFinished(20000);
         QStringList out;
-        for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        for (const QString &l : tb::test::PdfText(path).split('\n'))
             if (!l.simplified().isEmpty()) out << l.simplified();
         return out;
     }

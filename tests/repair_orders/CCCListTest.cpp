@@ -13,8 +13,8 @@
 #include "shell/ModStartup.h"
 #include "shell/frmMain.h"
 #include "shell/frmMenu.h"
+#include "support/PdfPages.h"
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace tb::test {
@@ -26,14 +26,6 @@ using forms::Forms;
 QByteArray ListLine(const QByteArray &id, const QByteArray &model)
 {
     return "0|" + id + "|Acme Ins|a|b|c|VIN|2019|Ford|" + model + "|Pickup|d|e|f|T|S|g|1|2\r\n";
-}
-
-QString PdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // The repair-order IDs of a list's text, in the order printed.

@@ -14,9 +14,9 @@
 #include "shell/frmMain.h"
 #include "shell/frmMenu.h"
 #include "repair_orders/list/frmROMaintenance.h"
+#include "support/PdfPages.h"
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 using namespace tb;
 using namespace tb::forms;
@@ -77,10 +77,7 @@ struct PdfCopies {
 
 QString PdfText(const QString &path)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    return tb::test::PdfText(path).simplified();
 }
 
 TEST_F(ShopUserTest, QuickInvoiceFromTheMainMenu)

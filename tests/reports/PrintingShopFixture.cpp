@@ -1,4 +1,5 @@
 #include "PrintingShopFixture.h"
+#include "support/PdfPages.h"
 
 #include "core/ModSettings.h"
 #include "platform/reporting/Layout.h"
@@ -146,11 +147,8 @@ void PrintingShopFixture::AddPOLine(const QString &poID, const QString &productI
 
 QString PrintingShopFixture::PdfText(const QString &path)
 {
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    p.waitForFinished(30000);
     // The PDF draws "fi", "fl" and "ff" as one glyph each; the words are compared as typed.
-    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QString text = test::PdfText(path);
     text.replace(QChar(0xFB00), QLatin1String("ff")).replace(QChar(0xFB01), QLatin1String("fi"))
         .replace(QChar(0xFB02), QLatin1String("fl")).replace(QChar(0xFB03), QLatin1String("ffi"))
         .replace(QChar(0xFB04), QLatin1String("ffl"));

@@ -1,4 +1,5 @@
 #pragma once
+// What the PDF tools read from a written PDF: its page sizes and its text.
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -19,6 +20,19 @@ inline QStringList PdfPageSizes(const QString &path)
         sizes << QString::number(qRound(hit.captured(1).toDouble())) + "x" + QString::number(qRound(hit.captured(2).toDouble()));
     }
     return sizes;
+}
+
+// The text pdftotext reads from a PDF, laid out as on the page; every page ends with a form feed.
+// page > 0: that page only.
+inline QString PdfText(const QString &path, int page = 0)
+{
+    QProcess p;
+    QStringList args;
+    if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
+    args << "-layout" << path << "-";
+    p.start("pdftotext", args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace tb::test

@@ -159,7 +159,7 @@ void FlexGrid::ApplyColumn(int col)
     if (isColumnHidden(col) != ci.hidden)
         setColumnHidden(col, ci.hidden);
     if (!ci.hidden) {
-        const int w = ci.widthPx >= 0 ? ci.widthPx : DefaultColWidthPx();
+        const int w = ColWidthPx(col);
         if (header_->sectionSize(col) != w)
             header_->resizeSection(col, w);
     }
@@ -603,11 +603,16 @@ bool FlexGrid::ColIsVisible(int col) const
 
 // ---------------------------------------------------------------- columns and rows
 
+int FlexGrid::ColWidthPx(int col) const
+{
+    const int px = model_->column(col).widthPx;
+    return px >= 0 ? px : DefaultColWidthPx();
+}
+
 int FlexGrid::ColWidth(int col) const
 {
     CheckCol(col);
-    const int px = model_->column(col).widthPx;
-    return (px >= 0 ? px : DefaultColWidthPx()) * kTwipsPerPixel;
+    return ColWidthPx(col) * kTwipsPerPixel;
 }
 
 void FlexGrid::SetColWidth(int col, int twips)

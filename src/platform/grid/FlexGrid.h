@@ -243,6 +243,7 @@ private:
     void FitRowHeight(int r);                      // by the lines of the fitted columns
     void FitReachedHeights(int first, int last);   // bound rows just reached, once heights are fitted
     void ApplyColumn(int col);
+    int ColWidthPx(int col) const;                 // its own width, else the default one
     // The width the shown columns have inside the frame, less the scroll bar the rows need.
     int ColumnRoom() const;
     void KeepColumnsInView();                      // after a fit, see SetColKeptInView
@@ -288,13 +289,14 @@ private:
     bool editing_ = false;
     QPointer<QWidget> editor_;
     bool customHeights_ = false;
-    // Per column, from the last fit: the fitted width (px; -1 not fitted), the widths its cells and
-    // its caption ask for, whether a data cell holds text, and whether words (not numbers).
+    // Per column, from the last fit: the fitted width (px; -1 not fitted), the width its cells ask
+    // for, whether a data cell holds text, and whether words (not numbers).
     struct ColumnFit {
-        int px = -1, cellsPx = 0, captionPx = 0;
+        int px = -1, cellsPx = 0;
         bool text = false, words = false;
     };
     std::vector<ColumnFit> fits_;
+    ColumnFit FitOf(int col) const;                // a column never fitted: px -1
     int fitHeights_[2] = {-1, -1};             // columns whose lines size rows as they are reached
     bool layoutQueued_ = false;
     // Since the view last laid itself out: the first row inserted or removed (-1 none), and

@@ -293,8 +293,8 @@ void FlexGrid::AutoSize(int col1, int col2)
         ColumnFit &fit = fits_[size_t(c)];
         fit.cellsPx = w;
         // The header as its own style draws it (margins, font, several fixed rows).
-        fit.captionPx = headerShown ? header_->sectionSizeHint(c) + (headerSort_ ? 12 : 0) : 0;
-        w = std::max(w, fit.captionPx);
+        if (headerShown)
+            w = std::max(w, header_->sectionSizeHint(c) + (headerSort_ ? 12 : 0));
         model_->column(c).widthPx = w;
         fit.px = w;
         fit.text = text;
@@ -302,6 +302,11 @@ void FlexGrid::AutoSize(int col1, int col2)
         ApplyColumn(c);
     }
     KeepColumnsInView();
+}
+
+FlexGrid::ColumnFit FlexGrid::FitOf(int col) const
+{
+    return col < int(fits_.size()) ? fits_[size_t(col)] : ColumnFit();
 }
 
 int FlexGrid::ColumnRoom() const
@@ -312,7 +317,7 @@ int FlexGrid::ColumnRoom() const
     int columns = 0;
     for (int c = 0; c < Cols(); ++c)
         if (!model_->column(c).hidden)
-            columns += model_->column(c).widthPx >= 0 ? model_->column(c).widthPx : DefaultColWidthPx();
+            columns += ColWidthPx(c);
     // The rows' room, less a horizontal scroll bar when the columns need one. The rows are
     // counted from the model: the view's own count lags while the grid is filled with redraw off.
     int rowsRoom = height() - frame - (FixedRows() > 0 ? header_->height() : 0) - (columns > room ? bar : 0);
@@ -401,8 +406,8 @@ void FlexGrid::KeepColumnsInView()
     std::vector<Narrowing> arrows, words;
     int pastEdge = -1;
     for (int c : span) {
-        const int now = model_->column(c).widthPx >= 0 ? model_->column(c).widthPx : DefaultColWidthPx();
-        const ColumnFit fit = c < int(fits_.size()) ? fits_[size_t(c)] : ColumnFit();
+        const int now = ColWidthPx(c);
+        const ColumnFit fit = FitOf(c);
         const bool fitted = fit.px >= 0;
         const int caption = FixedRows() > 0 ? CaptionWidth(c) : 0;
         const bool kept = model_->column(c).keptInView;
@@ -438,19 +443,18 @@ void FlexGrid::ShareSpareWidth()
         if (ci.hidden)
             continue;
         shown.push_back(c);
-        total += ci.widthPx >= 0 ? ci.widthPx : DefaultColWidthPx();
+        total += ColWidthPx(c);
     }
     int spare = avail - total;
     if (spare <= 0 || shown.empty())
         return;
-    const auto fit = [this](int c) { return c < int(fits_.size()) ? fits_[size_t(c)].px : -1; };
     // A column a caller cut below its fit keeps its cap; the columns with text share the rest (all
     // shown ones when none has text), by their widths.
-    const auto cut = [&](int c) { return model_->column(c).widthPx >= 0 && fit(c) > model_->column(c).widthPx; };
+    const auto cut = [&](int c) { return model_->column(c).widthPx >= 0 && FitOf(c).px > model_->column(c).widthPx; };
     std::vector<int> takers;
     int base = 0;
     for (int c : shown)
-        if (!cut(c) && c < int(fits_.size()) && fits_[size_t(c)].text) {
+        if (!cut(c) && FitOf(c).text) {
             takers.push_back(c);
             base += std::max(1, model_->column(c).widthPx);
         }
@@ -459,7 +463,7 @@ void FlexGrid::ShareSpareWidth()
             if (cut(c))
                 continue;
             takers.push_back(c);
-            base += std::max(1, model_->column(c).widthPx >= 0 ? model_->column(c).widthPx : DefaultColWidthPx());
+            base += std::max(1, ColWidthPx(c));
         }
     if (base > 0) {
         int left = spare;

@@ -2,7 +2,7 @@
 // Small helpers of the report engine tests: in-memory rows, page text lookups and the text of a
 // written PDF.
 #include "platform/reporting/Layout.h"
-#include <QProcess>
+#include "support/PdfPages.h"
 #include <QStringList>
 #include <initializer_list>
 #include <vector>
@@ -42,17 +42,6 @@ inline QStringList AllTexts(const Document &doc)
     return out;
 }
 
-// The text pdftotext reads from a PDF, laid out as on the page; every page ends with a form feed.
-// page > 0: that page only.
-inline QString PdfText(const QString &path, int page = 0)
-{
-    QProcess p;
-    QStringList args;
-    if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
-    args << "-layout" << path << "-";
-    p.start("pdftotext", args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using tb::test::PdfText;
 
 } // namespace tb::reporting::test
