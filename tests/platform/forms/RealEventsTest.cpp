@@ -168,11 +168,11 @@ class frmSecond : public frmChild { public: frmSecond() : frmChild("frmSecond") 
 class frmThird : public frmChild { public: frmThird() : frmChild("frmThird") {} };
 class frmParent : public MDIForm { public: frmParent() : MDIForm("frmParent") {} };
 
-// The main window shown with one child of the work area in it.
-template <class Child> Child *ShowInMainWindow()
+// The main window shown, `size` large, with one child of the work area in it.
+template <class Child> Child *ShowInMainWindow(QSize size = {900, 700})
 {
     auto *main = Forms::Get<frmParent>();
-    main->resize(900, 700);
+    main->resize(size);
     main->Show();
     auto *child = Forms::Get<Child>();
     child->Show();
@@ -407,12 +407,8 @@ protected:
 // the area scrolls to the rest; restored, it may be made smaller again as any child.
 TEST_F(RealEventsTest, AChildMaximizedInASmallerAreaKeepsItsSizeAndTheAreaScrolls)
 {
+    auto *wide = ShowInMainWindow<frmWide>({700, 500});
     auto *main = Forms::Get<frmParent>();
-    main->resize(700, 500);
-    main->Show();
-    auto *wide = Forms::Get<frmWide>();
-    wide->Show();
-    test::ProcessEvents();
     auto *sub = qobject_cast<QMdiSubWindow *>(wide->parentWidget());
     ASSERT_NE(sub, nullptr);
     const QSize own = wide->size();
@@ -434,13 +430,10 @@ TEST_F(RealEventsTest, AChildMaximizedInASmallerAreaKeepsItsSizeAndTheAreaScroll
 // that the next key reaches a window on the screen.
 TEST_F(RealEventsTest, TheActivationOfAWindowGoneMeanwhileGoesToTheUsersWindow)
 {
-    auto *main = Forms::Get<frmParent>();
-    main->resize(900, 700);
-    main->Show();
-    auto *entry = Forms::Get<frmEntry>();
-    entry->Show();
+    auto *entry = ShowInMainWindow<frmEntry>();
     entry->txtBarcode->SetFocus();
     test::ProcessEvents();
+    auto *main = Forms::Get<frmParent>();
     ASSERT_EQ(QApplication::activeWindow(), main);
     auto *status = Forms::Get<frmList>();   // a window of its own, as the status window is
     status->Show();
