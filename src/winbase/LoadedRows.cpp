@@ -5,6 +5,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/VbStrings.h"
 
 namespace tb {
 
@@ -42,6 +43,12 @@ LoadedRows::Stand LoadedRows::Now() const
     const std::vector<QStringList> now = Read(queries_);
     if (now.front().isEmpty() && !rows_.front().isEmpty()) return Stand::Gone;
     return now == rows_ ? Stand::Same : Stand::Changed;
+}
+
+bool ListedTotalStands(const QString &cellText, const vb::Currency &stored)
+{
+    const double listed = vb::Val(QString(cellText).remove(QLatin1Char(',')));
+    return qRound64(listed * 100.0) == qRound64(stored.ToDouble() * 100.0);
 }
 
 QString ChangedElsewhereText(LoadedRows::Stand stand, const QString &action, const QString &objectWord,

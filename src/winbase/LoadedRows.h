@@ -10,6 +10,7 @@
 // DateUpdated where every save moves it), not a change stamp: no schema change, and the files a
 // single workstation writes stay as they were. A window chooses the columns so that only what its
 // write would destroy counts as a change; its own writes take the rows again (Take) after the commit.
+#include "platform/vb/Currency.h"
 #include "platform/vb/Variant.h"
 
 #include <QString>
@@ -41,6 +42,11 @@ private:
     std::vector<Query> queries_;
     std::vector<QStringList> rows_;   // per query, one text per row
 };
+
+// A list window's Delete decides from the database inside its transaction; its row as listed (the
+// status, the total of a money cell as shown, "" for none) is what the user agreed to delete, so a
+// stored total that no longer matches the cell means another workstation changed the document.
+bool ListedTotalStands(const QString &cellText, const vb::Currency &stored);
 
 // The refusal of a write ("save", "delete") to a document ("Purchase Order", "PO11") as it stands.
 QString ChangedElsewhereText(LoadedRows::Stand stand, const QString &action, const QString &objectWord,
