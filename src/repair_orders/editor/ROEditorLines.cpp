@@ -87,9 +87,9 @@ bool ROEditorBase::AddProduct(const QString &ItemIDIn, const QString &barcodeIn,
                     strROID = roBefore;
                     return;
                 }
-                if (!open) {
+                if (!open || headerChangedElsewhere_) {
                     t.Rollback();
-                    closedElsewhere = true;
+                    closedElsewhere = !open;
                     return;
                 }
                 const bool ok = Attempt(
@@ -144,6 +144,7 @@ bool ROEditorBase::AddProduct(const QString &ItemIDIn, const QString &barcodeIn,
         [&](const QString &description) { ReportError(failure + description, QStringLiteral("Error")); });
     // Told once the transaction has ended: no box waits inside it.
     if (closedElsewhere) BillClosedElsewhere();
+    else AfterHeaderWrite();
     return added;
 }
 
