@@ -20,6 +20,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QStringList>
 #include <QSet>
 #include <algorithm>
 #include <limits>
@@ -262,10 +263,14 @@ QString RecoveryCountsText(const std::vector<RecoveredTable> &counts)
 {
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
     QString text = QStringLiteral("Rows recovered per table:") + kCrLf;
-    int shown = 0;
+    QStringList emptyBoth;
     for (const RecoveredTable &t : counts) {
-        if (t.recovered == 0 && t.claimed <= 0) continue;
-        ++shown;
+        // A table empty in the damaged file and after the recovery has nothing to weigh: it is
+        // named on one line with the others like it.
+        if (t.recovered == 0 && t.claimed == 0) {
+            emptyBoth << t.table;
+            continue;
+        }
         text += QStringLiteral("    ") + t.table + QStringLiteral(": ") + locale.toString(qlonglong(t.recovered));
         if (t.claimed >= 0)
             text += QStringLiteral(" of ") + locale.toString(qlonglong(t.claimed)) + QStringLiteral(" (") + t.claimedFrom +
@@ -274,9 +279,13 @@ QString RecoveryCountsText(const std::vector<RecoveredTable> &counts)
             text += QStringLiteral(" (the damaged file cannot count its rows and no backup holds them)");
         if (t.claimed >= 0 && t.recovered < t.claimed)
             text += QStringLiteral(" - ") + locale.toString(qlonglong(t.claimed - t.recovered)) + QStringLiteral(" lost");
+        // Not one row of it could be read: Yes leaves the table empty, and the question says so.
+        if (t.recovered == 0) text += QStringLiteral(" - this table comes back EMPTY");
         text += kCrLf;
     }
-    if (shown == 0) text += QStringLiteral("    (no rows)") + kCrLf;
+    if (!emptyBoth.isEmpty())
+        text += QStringLiteral("    Empty in the damaged file too: ") + emptyBoth.join(QStringLiteral(", ")) + kCrLf;
+    if (counts.empty()) text += QStringLiteral("    (no tables)") + kCrLf;
     return text;
 }
 
@@ -351,12 +360,15 @@ int32_t RunRecovery(const QString &sourcePath, QString &recoveryPath, QString &b
                         {
                             RecoveredTable row;
                             row.table = dst.TableDefs()(name.trimmed()).Name;
-                            if (!IsLookupOrVersionTable(row.table)) claimed(row.table, row);
-                            const int64_t copied = CopyTable(src, dst, dstWs, name, log, row.claimed);
-                            if (copied >= 0) {
-                                row.recovered = copied;
+                            if (!IsLookupOrVersionTable(row.table)) {
+                                claimed(row.table, row);
+                                // Listed whatever the copy does: a table it could not read at all
+                                // comes back with 0 rows, and the question must show that.
                                 g_lastCounts.push_back(row);
                             }
+                            const int64_t copied = CopyTable(src, dst, dstWs, name, log, row.claimed);
+                            if (copied >= 0 && !g_lastCounts.empty() && g_lastCounts.back().table == row.table)
+                                g_lastCounts.back().recovered = copied;
                         }
                     } catch (const std::exception &e) {
                         log.Error(e);

@@ -25,7 +25,9 @@ struct RecoveredTable {
     QString claimedFrom;
 };
 const std::vector<RecoveredTable> &LastRecoveryCounts();
-// The lines of the recovery question: one per table that had rows on either side.
+// The lines of the recovery question: one per table of the damaged file (its rows recovered, what
+// it held, how many are lost, and plainly when it comes back empty), the tables empty on both
+// sides named together on one line.
 QString RecoveryCountsText(const std::vector<RecoveredTable> &counts);
 
 } // namespace tb

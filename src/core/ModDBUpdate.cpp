@@ -31,7 +31,8 @@ bool TakeDatabaseForRecovery(DBUseLock &lock, const QString &path)
 {
     // The recovery file is made beside the program and renamed over the database: a read-only
     // file or folder on that way is what stands in the way, not another workstation.
-    QString readOnly = ReadOnlyText(path);
+    QString readOnly = NotRegularFileText(path);
+    if (readOnly.isEmpty()) readOnly = ReadOnlyText(path);
     if (readOnly.isEmpty()) readOnly = ReadOnlyFolderText(QFileInfo(RecoveryFilePath()).absolutePath());
     if (!readOnly.isEmpty()) {
         g_readOnlyText = readOnly;
