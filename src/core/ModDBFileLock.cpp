@@ -404,9 +404,11 @@ QString CheckProblems(const QString &path, int lines, const char *pragma)
     if (rc != SQLITE_OK) return QString::fromUtf8(sqlite3_errmsg(db.db));
     QStringList found;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const QString line = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-        if (line == QLatin1String("ok")) break;
-        if (found.size() < lines) found << line;
+        const QString row = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        if (row == QLatin1String("ok")) break;
+        // A row may hold many findings, one a line, under a "*** in database main ***" heading.
+        for (const QString &line : row.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1String("***")) && found.size() < lines) found << line;
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE && found.isEmpty()) found << QString::fromUtf8(sqlite3_errmsg(db.db));
     sqlite3_finalize(stmt);
