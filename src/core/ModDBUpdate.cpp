@@ -71,7 +71,7 @@ Finish ReplaceOrRestoreBackup(const QString &recovery, const QString &dbPath, co
     lines << renaming;
     // The replace leaves the old file in place when it fails; the backup is only needed when the
     // file is gone all the same.
-    if (FileExists(dbPath) || CopyFileOK(backup, dbPath)) return Finish::NotReplaced;
+    if (FileExists(dbPath) || CopyFileDurably(backup, dbPath)) return Finish::NotReplaced;
     const QString lost = QStringLiteral("Error restoring your backup file.  The recovery caused your data to be erased.  "
                                         "You will need to manually restore the backup file ") +
                          kCrLf + kCrLf + backup;
@@ -193,7 +193,7 @@ bool UpdateDatabase(const QString &dbPath)
                                     "detected.") +
                      tail);
             step = QStringLiteral("Restoring backup file since update failed");
-            if (!backup.isEmpty()) CopyFileOK(backup, dbPath);
+            if (!backup.isEmpty()) CopyFileDurably(backup, dbPath);
             result = false;
         }
         OpenDB(true);
