@@ -3,7 +3,7 @@
 #include "core/ModDBFileLock.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModSettings.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 #include "core/zModCmdLine.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"

@@ -2,7 +2,7 @@
 
 #include "core/ErrorTrap.h"
 #include "core/ModSettings.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
 #include "platform/forms/Form.h"

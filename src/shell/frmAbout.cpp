@@ -1,7 +1,7 @@
 #include "shell/frmAbout.h"
 
 #include "core/ModSettings.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 #include "core/zModGeneral.h"
 #include "platform/forms/Prompts.h"
 #include "platform/system/FixedNames.h"

@@ -4,7 +4,7 @@
 #include "db_tools/ModDBTools.h"
 #include "db_tools/ModMigrateLite.h"
 #include "core/ModSettings.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 #include "shell/ModLaunchers.h"
 #include "shell/ModShellRoutines.h"
 #include "shell/ModStartup.h"

@@ -4,7 +4,7 @@
 #include "core/ModSettings.h"
 #include "platform/forms/EscapeKey.h"
 #include "core/zModLog.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 #include "platform/system/zModRegistry.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
