@@ -6,7 +6,7 @@
 #include "core/zModLog.h"
 #include "core/ErrorTrap.h"
 #include "platform/forms/Controls.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/DataControlWidget.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/VbError.h"

@@ -9,7 +9,7 @@
 #include "core/zModStatus.h"
 #include "platform/dao/ProductIDOrder.h"
 #include "platform/dao/ReadScope.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/DataControlWidget.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
