@@ -1,4 +1,4 @@
-#include "winbase/frmStatusBody/frmStatusBody.h"
+#include "status_window/frmStatusBody.h"
 
 #include <QCoreApplication>
 
