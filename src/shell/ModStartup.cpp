@@ -1,5 +1,6 @@
 #include "shell/ModStartup.h"
-#include "lists/frmTechLogin.h"
+#include "lists/ReferenceLists.h"
+#include "shell/frmTechLogin.h"
 
 #include "core/ModDB.h"
 #include "core/ModDBLifecycle.h"
@@ -122,6 +123,7 @@ void RegisterWindows()
 {
     Forms::Register<frmMenu>(QStringLiteral("frmMenu"));
     RegisterListWindows();
+    Forms::Register<frmTechLogin>(QStringLiteral("frmTechLogin"));
     Forms::Register<frmLog>(QStringLiteral("frmLog"));
     Forms::Register<frmStatus>(QStringLiteral("frmStatus"));
     Forms::Register<frmRestore>(QStringLiteral("frmRestore"));

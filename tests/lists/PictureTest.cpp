@@ -3,7 +3,7 @@
 // pictures (run under a real X server to see the desktop's fonts).
 #include "ListsFixture.h"
 
-#include "lists/frmTechLogin.h"
+#include "shell/frmTechLogin.h"
 #include "platform/forms/Controls.h"
 #include <QLabel>
 

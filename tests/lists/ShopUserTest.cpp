@@ -4,7 +4,7 @@
 #include "ListsFixture.h"
 
 #include "core/ModMain.h"
-#include "lists/frmTechLogin.h"
+#include "shell/frmTechLogin.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Menus.h"
 #include "platform/toolbar/SmartBar.h"

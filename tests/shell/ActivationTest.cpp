@@ -16,7 +16,7 @@
 #include "shell/ModStartup.h"
 #include "counts_returns/ScanListWindow.h"
 #include "lists/KitWindows.h"
-#include "lists/frmTechLogin.h"
+#include "shell/frmTechLogin.h"
 #include "repair_orders/quote/frmQuote.h"
 #include "shell/frmMenu.h"
 

@@ -1,4 +1,4 @@
-#include "lists/frmTechLogin.h"
+#include "shell/frmTechLogin.h"
 
 #include "platform/vb/ErrorText.h"
 #include "winbase/ModMainForms.h"
