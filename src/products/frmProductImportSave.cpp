@@ -3,6 +3,7 @@
 // all.
 #include "products/frmProductImport.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/Transaction.h"
@@ -124,7 +125,8 @@ int32_t frmProductImport::CountProductsToDeactivate()
         for (int r = 1; r < grdData->Rows(); ++r) rewritten.insert(Fold(grdData->TextMatrix(r, colProductID)));
     int32_t count = 0;
     dao::Recordset rs = Db([&] {
-        return dbMain.OpenRecordset(QStringLiteral("SELECT ProductID, Barcode FROM Ze18Product WHERE Status IS NULL OR Status <> 99"));
+        return dbMain.OpenRecordset(QStringLiteral("SELECT ProductID, Barcode FROM Ze18Product WHERE Status IS NULL OR Status <> ?"),
+                                    {kProductInactive});
     });
     for (; !rs.EOF(); rs.MoveNext()) {
         const QString barcode = Fold(vb::NzText(rs.Fields(1).Value()));

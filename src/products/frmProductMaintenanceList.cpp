@@ -2,6 +2,7 @@
 #include "products/ProductRules.h"
 #include "products/frmProductMaintenance.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModSettings.h"
@@ -80,8 +81,10 @@ QString frmProductMaintenance::ListQuery(std::vector<vb::Variant> &params) const
             Condition(where, QStringLiteral("Ze18Product.ClassID = ?"));
             params.push_back(rs("ClassID").Value());
         }
-        if (OptActive->Value()) Condition(where, QStringLiteral("Ze18Product.Status = 0"));
-        else if (OptInactive->Value()) Condition(where, QStringLiteral("Ze18Product.Status = 99"));
+        if (OptActive->Value() || OptInactive->Value()) {
+            Condition(where, QStringLiteral("Ze18Product.Status = ?"));
+            params.emplace_back(OptActive->Value() ? kProductActive : kProductInactive);
+        }
         if (optBillable->Value()) Condition(where, QStringLiteral("Ze18Product.Billable = -1"));
         else if (optNonBillable->Value()) Condition(where, QStringLiteral("Ze18Product.Billable = 0"));
         if (optIncluded->Value()) Condition(where, QStringLiteral("Ze18Product.Included = -1"));

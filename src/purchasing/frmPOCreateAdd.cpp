@@ -2,6 +2,7 @@
 // product editor's hand-back) with their questions, the scan box and the scan commands.
 #include "purchasing/frmPOCreate.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModScanCommand.h"
@@ -132,7 +133,7 @@ bool frmPOCreate::AddProduct(const QString &ItemID, const QString &barcode, bool
                 }
                 return;
             }
-            if (p.Status == 99) {
+            if (p.Status == kProductInactive) {
                 alert();
                 const QString question =
                     QStringLiteral("The product barcode ") + Quote(code) +

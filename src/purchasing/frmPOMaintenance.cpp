@@ -3,6 +3,7 @@
 #include "purchasing/frmPOMaintenance.h"
 
 #include "core/AppServices.h"
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModMain.h"
@@ -90,7 +91,7 @@ void frmPOMaintenance::Form_Load()
     RefreshGrid(QString());
 }
 
-QString frmPOMaintenance::ListQuery() const
+QString frmPOMaintenance::ListQuery(dao::Params &params) const
 {
     QString sql = QStringLiteral(
         "SELECT Ze18POHeader.POID, Ze18POHeader.PODate, Ze18Vendor.VendorName, ZE18POStatus.StatusName, "
@@ -98,26 +99,28 @@ QString frmPOMaintenance::ListQuery() const
         "FROM ((Ze18POHeader LEFT JOIN Ze18Vendor ON Ze18POHeader.VendorID = Ze18Vendor.VendorID) "
         "LEFT JOIN Ze18Technician ON Ze18POHeader.TechID = Ze18Technician.TechID) "
         "LEFT JOIN ZE18POStatus ON Ze18POHeader.Status = ZE18POStatus.StatusID");
-    if (optOpen->Value()) sql += QStringLiteral(" WHERE Ze18POHeader.Status = 10");
-    else if (optClosed->Value()) sql += QStringLiteral(" WHERE Ze18POHeader.Status = 99");
-    else if (optCreation->Value()) sql += QStringLiteral(" WHERE Ze18POHeader.Status = 0");
-    return sql;
+    if (optOpen->Value()) params.emplace_back(kPOOpen);
+    else if (optClosed->Value()) params.emplace_back(kPOClosed);
+    else if (optCreation->Value()) params.emplace_back(kPOCreation);
+    else return sql;
+    return sql + QStringLiteral(" WHERE Ze18POHeader.Status = ?");
 }
 
 void frmPOMaintenance::RefreshGrid(const QString &HighlightID)
 {
     if (!blnDBOpen || !IsLoaded()) return;
     static const Columns columns{kHeaders, kCols, colDate, colStatusID, colTotalCost};
-    const QString sql = ListQuery();
+    dao::Params params;
+    const QString sql = ListQuery(params);
     // Each order's total is made as its row is reached; the widths fit the largest and smallest.
-    auto widest = [sql] {
-        return WidestTotals(sql, {},
+    auto widest = [sql, params] {
+        return WidestTotals(sql, params,
                             QStringLiteral("SELECT SUM(ROUND(COALESCE(d.QtyOrdered, 0) * COALESCE(d.ProductCost, 0), 2)) "
                                            "FROM Ze18PODetail AS d WHERE d.POID = l.POID"),
                             [](const vb::Currency &total) { return vb::Format(total, QStringLiteral("###,###,###,##0.00")); });
     };
     // Purchase-order IDs are unique whatever their letter case, so the search ignores it.
-    ReadList(sql + QStringLiteral(" ORDER BY Ze18POHeader.POID"), {}, columns, colPOID, HighlightID, widest);
+    ReadList(sql + QStringLiteral(" ORDER BY Ze18POHeader.POID"), params, columns, colPOID, HighlightID, widest);
 }
 
 bool frmPOMaintenance::SelectedPO(const QString &verb, QString &poid, int32_t &status) const
@@ -154,8 +157,8 @@ void frmPOMaintenance::EditItem()
     bool opened = false;
     {
         Hourglass busy;
-        if (status == 0) opened = OpenOn(QStringLiteral("frmPOCreate"), poid, QStringLiteral("txtBarcode"));
-        else if (status == 10) opened = OpenOn(QStringLiteral("frmPOReceive"), poid, QStringLiteral("txtBarcode"));
+        if (status == kPOCreation) opened = OpenOn(QStringLiteral("frmPOCreate"), poid, QStringLiteral("txtBarcode"));
+        else if (status == kPOOpen) opened = OpenOn(QStringLiteral("frmPOReceive"), poid, QStringLiteral("txtBarcode"));
         else opened = OpenOn(QStringLiteral("frmPODisplay"), poid, QStringLiteral("grdData"));
     }
     if (opened) IgnoreErrors([&] { Hide(); });
