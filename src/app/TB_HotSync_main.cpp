@@ -49,10 +49,10 @@ int BadUser(const QString &user)
 int SetUpUser(const HotSyncRoot &root, const QString &user)
 {
     try {
-        if (!QDir().mkpath(root.Folder())) throw tb::vb::Error(75, QStringLiteral("cannot create the sync folder ") + root.Folder());
+        if (!QDir().mkpath(root.Folder())) throw tb::vb::Error(tb::vb::errPathFileAccess, QStringLiteral("cannot create the sync folder ") + root.Folder());
         const int32_t id = UserRegistry(root.RegistryFile()).Register(user);
         if (!root.MakeUserFolders(user))
-            throw tb::vb::Error(75, QStringLiteral("cannot create the folders of ") + user + QStringLiteral(" in ") + root.Folder());
+            throw tb::vb::Error(tb::vb::errPathFileAccess, QStringLiteral("cannot create the folders of ") + user + QStringLiteral(" in ") + root.Folder());
         Say(QStringLiteral("the handheld user ") + user + QStringLiteral(" is set up in ") + root.Folder() +
             QStringLiteral(" with the ID ") + QString::number(id));
         return 0;

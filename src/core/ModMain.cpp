@@ -36,7 +36,7 @@ float Round(float value, int16_t decimals)
 {
     return Trap(QStringLiteral("Round"), kRoundingError, [&] {
         const double p = std::pow(10.0, static_cast<double>(decimals));
-        if (p == 0.0) throw vb::Error(11, QStringLiteral("Division by zero"));
+        if (p == 0.0) throw vb::Error(vb::errDivisionByZero, QStringLiteral("Division by zero"));
         // The product and the sum in extended precision: the single-precision value as stored is
         // what decides which way a half goes.
         const long double shifted = std::floor(static_cast<long double>(value) * p + 0.5L);

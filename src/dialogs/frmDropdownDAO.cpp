@@ -26,7 +26,7 @@ void WriteValue(QWidget *target, const QString &value)
 {
     if (auto *t = dynamic_cast<TextBox *>(target)) t->SetText(value);
     else if (auto *l = dynamic_cast<Label *>(target)) l->SetCaption(value);
-    else if (target) throw vb::Error(438, QStringLiteral("Object doesn't support this property or method"));
+    else if (target) throw vb::Error(vb::errNotSupported, QStringLiteral("Object doesn't support this property or method"));
 }
 
 QString ValueOf(const QWidget *target)

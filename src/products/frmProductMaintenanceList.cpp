@@ -8,6 +8,7 @@
 #include "core/ModSettings.h"
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
+#include "platform/dao/DaoError.h"
 #include "platform/dao/ProductIDOrder.h"
 #include "platform/dao/ReadScope.h"
 #include "platform/grid/DataControlWidget.h"
@@ -77,7 +78,7 @@ QString frmProductMaintenance::ListQuery(std::vector<vb::Variant> &params) const
                     QStringLiteral("SELECT ClassID FROM Ze18Class WHERE ClassName = ? COLLATE BINARY ORDER BY rowid"),
                     {name});
             });
-            if (rs.EOF()) throw vb::Error(3021, QStringLiteral("The class ") + name + QStringLiteral(" no longer exists"));
+            if (rs.EOF()) throw vb::Error(dao::errNoCurrentRecord, QStringLiteral("The class ") + name + QStringLiteral(" no longer exists"));
             Condition(where, QStringLiteral("Ze18Product.ClassID = ?"));
             params.push_back(rs("ClassID").Value());
         }

@@ -77,7 +77,7 @@ template <class F> void Step(F &&action)
 toolbar::Pane *Pane(frmMain *main, const char *key)
 {
     toolbar::Pane *p = main->StatusBar ? main->StatusBar->Panes(QString::fromLatin1(key)) : nullptr;
-    if (!p) throw vb::Error(35601, QStringLiteral("Element not found"));
+    if (!p) throw vb::Error(vb::errElementNotFound, QStringLiteral("Element not found"));
     return p;
 }
 
@@ -200,7 +200,7 @@ bool SubMain()
     Step([] {
         if (!IsProcessRunning(BackgroundProgramName()) && FileExists(BackgroundProgramPath())) {
             if (sys::StartDetached(BackgroundProgramPath(), {}, strAppPath) == 0)
-                throw vb::Error(53, QStringLiteral("Unable to start ") + BackgroundProgramPath());
+                throw vb::Error(vb::errFileNotFound, QStringLiteral("Unable to start ") + BackgroundProgramPath());
         }
     });
     Step([] { LogHistory(QStringLiteral("Ready")); });
