@@ -6,6 +6,7 @@
 #include "core/zModLog.h"
 #include "core/ErrorTrap.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/KeyCodes.h"
 #include "platform/grid/DataControlWidget.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
@@ -72,10 +73,10 @@ void frmDropdownDAO::CreateControls()
     fg->SetEditable(grid::Editable::None);
     fg->SetDataSource(DataSelect);
     fg->KeyPress = [this](int &KeyAscii) {
-        if (KeyAscii == 13) {
+        if (KeyAscii == vbKeyReturn) {
             KeyAscii = 0;
             SelectValue();
-        } else if (KeyAscii == 27) {
+        } else if (KeyAscii == vbKeyEscape) {
             KeyAscii = 0;
             Dispose();
         }

@@ -47,7 +47,7 @@ void ListWindow::CreateControls()
     grdData->setFont(QFont(QStringLiteral("Tahoma"), 8));
     grdData->DblClick = [this] { EditItem(); };
     grdData->KeyPress = [this](int &k) {
-        if (k != 13) return;
+        if (k != vbKeyReturn) return;
         k = 0;
         EditItem();
     };

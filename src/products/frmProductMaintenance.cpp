@@ -91,7 +91,7 @@ void frmProductMaintenance::CreateFilterFrame()
     txtVendorID->SetMaxLength(25);
     txtVendorID->Change = [this] { MarkFilterChanged(true); };
     txtVendorID->KeyPress = [this](int &k) {
-        if (k != 13) return;
+        if (k != vbKeyReturn) return;
         k = 0;
         SendTab();
     };
@@ -341,7 +341,7 @@ void frmProductMaintenance::grdData_KeyDown(int &KeyCode, int Shift)
 
 void frmProductMaintenance::grdData_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii != 13) return;
+    if (KeyAscii != vbKeyReturn) return;
     KeyAscii = 0;
     EditItem();
 }

@@ -10,6 +10,7 @@
 #include "core/zModLog.h"
 #include "ledger/ModLookups.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/KeyCodes.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
@@ -192,7 +193,7 @@ bool frmPOCreate::AddProduct(const QString &ItemID, const QString &barcode, bool
 
 void frmPOCreate::txtBarcode_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii != 13) return;
+    if (KeyAscii != vbKeyReturn) return;
     KeyAscii = 0;
     TakeScanBox();
 }

@@ -8,6 +8,7 @@
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/KeyCodes.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
@@ -160,7 +161,7 @@ void frmReports::CreateControls()
     grdData->SetExtendLastCol(true);
     grdData->DblClick = [this] { PreviewReport(); };
     grdData->KeyPress = [this](int &KeyAscii) {
-        if (KeyAscii != 13) return;
+        if (KeyAscii != forms::vbKeyReturn) return;
         KeyAscii = 0;
         PreviewReport();
     };

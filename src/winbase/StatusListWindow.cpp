@@ -41,7 +41,7 @@ void StatusListWindow::CreateListDesign(std::function<void(int Row)> rowLoaded,
     grdData->BoundRowLoaded = std::move(rowLoaded);
     grdData->DblClick = [this] { EditItem(); };
     grdData->KeyPress = [this](int &KeyAscii) {
-        if (KeyAscii != 13) return;
+        if (KeyAscii != vbKeyReturn) return;
         KeyAscii = 0;
         EditItem();
     };
