@@ -7,6 +7,7 @@
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
 #include "platform/dao/ProductIDOrder.h"
+#include "platform/forms/DesignFonts.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/grid/DataControlWidget.h"
 #include "platform/grid/FlexGrid.h"
@@ -49,7 +50,7 @@ void SelectListForm::CreateControls()
     DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
     grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
     grdData->Move(120, 120, 8760, 4920);
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font(forms::DesignFontFamily());
     font.setPointSizeF(9.75);
     grdData->setFont(font);
     grdData->SetFixedRows(1);

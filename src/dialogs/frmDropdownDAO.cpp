@@ -6,6 +6,7 @@
 #include "core/zModLog.h"
 #include "core/ErrorTrap.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/DesignFonts.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/grid/DataControlWidget.h"
 #include "platform/grid/FlexGrid.h"
@@ -60,7 +61,7 @@ void frmDropdownDAO::CreateControls()
     SetClientSize(9135, 3000);
     DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
     fg = Add<grid::FlexGrid>(QStringLiteral("fg"));
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font(forms::DesignFontFamily());
     font.setPointSizeF(9.75);
     fg->setFont(font);
     fg->SetFixedRows(1);

@@ -12,6 +12,7 @@
 #include "lists/ListRecord.h"
 #include "platform/dao/Recordset.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/DesignFonts.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/grid/DataControlWidget.h"
 #include "platform/grid/FlexGrid.h"
@@ -44,7 +45,7 @@ void ListWindow::CreateControls()
 
     DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
     grdData = AddListGrid(this, DataSelect, 120, 1740, 7560, 5040);
-    grdData->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    grdData->setFont(QFont(forms::DesignFontFamily(), 8));
     grdData->DblClick = [this] { EditItem(); };
     grdData->KeyPress = [this](int &k) {
         if (k != vbKeyReturn) return;

@@ -8,6 +8,7 @@
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/DesignFonts.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Clock.h"
@@ -153,7 +154,7 @@ void frmReports::CreateControls()
     grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
     lblSelect->setBuddy(grdData);
     grdData->Move(120, 1500, 6240, 4920);
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font(forms::DesignFontFamily());
     font.setPointSizeF(9);
     grdData->setFont(font);
     grdData->SetSelectionMode(grid::SelectionMode::ByRow);

@@ -31,6 +31,7 @@
 #include "platform/system/zModNames.h"
 #include "platform/vb/VbError.h"
 #include "platform/dao/DaoError.h"
+#include "platform/forms/DesignFonts.h"
 #include "shell/ModLaunchers.h"
 #include "winbase/ModMainForms.h"
 #include "shell/ModShellRoutines.h"
@@ -277,7 +278,7 @@ void SetMenuCaption(bool showTitle)
     frmMenu *menu = Forms::Get<frmMenu>();
     if (showTitle) {
         menu->lblCaption->SetCaption(ProgramTitle() + QStringLiteral(" Main Menu"));
-        menu->lblCaption->SetFont(QStringLiteral("Tahoma"), 14.25, true);
+        menu->lblCaption->SetFont(forms::DesignFontFamily(), 14.25, true);
         menu->lblCaption->Move(menu->PicHeader->Width() - 6800 - 120, 120, 6800, 400);
         const QColor grey(0x80, 0x80, 0x80);
         menu->PicHeader->SetBackColor(grey);
@@ -293,7 +294,7 @@ void SetMenuCaption(bool showTitle)
     // bold types that keeps it whole (Tahoma 9 points at 96 dpi; less where a wider face stands in).
     menu->lblCaption->Move(600, 180, menu->PicHeader->Width() - 660, 300);
     for (double points = 9.0; points >= 6.0; points -= 0.75) {
-        menu->lblCaption->SetFont(QStringLiteral("Tahoma"), points, true);
+        menu->lblCaption->SetFont(forms::DesignFontFamily(), points, true);
         if (menu->lblCaption->fontMetrics().horizontalAdvance(menu->lblCaption->Caption()) <=
             forms::ToPixels(menu->lblCaption->Width()))
             break;

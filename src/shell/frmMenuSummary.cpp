@@ -6,6 +6,7 @@
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "platform/dao/Recordset.h"
+#include "platform/forms/DesignFonts.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/VbFormat.h"
 
@@ -49,7 +50,7 @@ void SetUpGrid(FlexGrid *g, std::initializer_list<int> widths)
     g->SetFixedCols(1);
     int col = 0;
     for (int w : widths) g->SetColWidth(col++, w);
-    g->SetFont(QStringLiteral("Tahoma"), 8.25);
+    g->SetFont(forms::DesignFontFamily(), 8.25);
     g->SetSelectionMode(grid::SelectionMode::Free);
     g->SetAllowUserResizing(false);
     // Disabled only so that nobody moves about in them: the figures keep their full colours.
@@ -76,7 +77,7 @@ void frmMenu::CreateSummaryGrids()
 
     lblTopUser = Add<Label>(QStringLiteral("lblTopUser"));
     lblTopUser->SetCaption(QStringLiteral("Top Users By Profit"));
-    lblTopUser->SetFont(QStringLiteral("Tahoma"), 9.75, true);
+    lblTopUser->SetFont(forms::DesignFontFamily(), 9.75, true);
     lblTopUser->Move(240, 3840, 2370, 345);
 
     gridTopUser = Add<FlexGrid>(QStringLiteral("gridTopUser"));

@@ -729,7 +729,7 @@ Form::Form(const QString &name, QWidget *parent) : QWidget(parent)
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
-    QFont f(QStringLiteral("Tahoma"));
+    QFont f(DesignFontFamily());
     f.setPointSizeF(8.25);
     setFont(f);
     hide();
