@@ -23,7 +23,6 @@ protected:
             "(?, ?, ?, ?, ?, ?, ?)",
             {id, "Item " + id, vendor, qty, cost, included, status});
     }
-    QString Pdf(const QString &prefix) { return PdfText(strReportPDFPath + "/" + prefix + stamp + ".pdf"); }
     // Runs a report with its preview; gives the selection line as the layout holds it.
     QString PreviewFilter(const std::function<bool()> &run)
     {
