@@ -2,6 +2,7 @@
 
 #include "core/ModDB.h"
 #include "platform/dao/Recordset.h"
+#include "support/ShopTechnician.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -320,11 +321,7 @@ void WalkTest::AddVendor(const QString &id, const QString &name, const QString &
                            {id, name, city.isEmpty() ? vb::Variant() : vb::Variant(city)});
 }
 
-void WalkTest::OnlyTechnicianTom()
-{
-    database->Db().Execute(QStringLiteral("DELETE FROM Ze18Technician"));
-    database->Db().Execute(QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')"));
-}
+void WalkTest::OnlyTechnicianTom() { test::OnlyTechnicianTom(database->Db()); }
 
 vb::Variant WalkTest::Value(const QString &sql, const std::vector<vb::Variant> &params)
 {
