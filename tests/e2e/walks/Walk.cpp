@@ -296,6 +296,45 @@ void WalkTest::Menu(const QString &menuKey, const QStringList &entryKeys)
     for (const QString &k : entryKeys) session->Key(k);
 }
 
+void WalkTest::LogIn()
+{
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmTechLogin"), QStringLiteral("txtTechIDLogin")));
+    Scan(QStringLiteral("T1"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmTechLogin")));
+}
+
+bool WalkTest::WaitForCell(const QString &window, const QString &grid, const QString &cell)
+{
+    return WaitFor([&](const ControlMap &m) { return m.FindRow(window, grid, cell) != nullptr; },
+                   window + QLatin1Char('.') + grid + QStringLiteral(" with ") + cell);
+}
+
+void WalkTest::StartInQuickInvoice(const QString &roID)
+{
+    WriteSettings("[RequireLogIN]\r\nRO=1\r\n");
+    Start();
+    X().Key(QStringLiteral("Alt+i"));
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtItemID")));
+    Scan(roID);
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtBarcode")));
+}
+
+void WalkTest::StartInPurchaseOrders()
+{
+    WriteSettings("[RequireLogIN]\r\nPO=1\r\n");
+    Start();
+    X().Key(QStringLiteral("Alt+p"));
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData")));
+}
+
+void WalkTest::OpenPhysicalCount()
+{
+    Menu(QStringLiteral("Alt+a"), {QStringLiteral("p")});
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPhysical"), QStringLiteral("txtBarcode")));
+}
+
 void WalkTest::Scan(const QString &code)
 {
     const int pause = session->PauseMs();
