@@ -182,7 +182,7 @@ void frmPOMaintenance::DeleteItem()
     QString poid;
     int32_t status = 0;
     if (!SelectedPO(QStringLiteral("delete"), poid, status)) return;
-    if (status != 0) {
+    if (status != kPOCreation) {
         vb::MsgBox(OpenedText(), vb::vbInformation, QStringLiteral("PO Opened"));
         return;
     }

@@ -29,7 +29,7 @@ bool ROEditorBase::ShownBillStillOpen()
     });
     if (rs.EOF()) return false;
     const int32_t status = WholeNumber(rs.Value(QStringLiteral("Status")));
-    return status == 0 || status == 1;
+    return status == kROOpen || status == kROQuote;
 }
 
 bool ROEditorBase::WriteToOpenBill(const QString &routine, const std::function<void()> &write)
