@@ -2,6 +2,7 @@
 // menus, and the focus book-keeping inside it.
 #include "platform/forms/Form.h"
 
+#include "platform/forms/DesignFonts.h"
 #include "platform/forms/FormsInternal.h"
 #include "platform/forms/Handlers.h"
 #include "platform/forms/MDIForm.h"
