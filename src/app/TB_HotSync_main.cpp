@@ -56,9 +56,9 @@ int SetUpUser(const HotSyncRoot &root, const QString &user)
 {
     const bool hadFolder = QFileInfo::exists(root.UserFolder(user)) || QFileInfo(root.UserFolder(user)).isSymLink();
     try {
-        if (!QDir().mkpath(root.Folder())) throw tb::vb::Error(75, QStringLiteral("cannot create the sync folder ") + root.Folder());
+        if (!QDir().mkpath(root.Folder())) throw tb::vb::Error(tb::vb::errPathFileAccess, QStringLiteral("cannot create the sync folder ") + root.Folder());
         if (!root.MakeUserFolders(user))
-            throw tb::vb::Error(75, QStringLiteral("cannot create the folders of ") + user + QStringLiteral(" in ") + root.Folder());
+            throw tb::vb::Error(tb::vb::errPathFileAccess, QStringLiteral("cannot create the folders of ") + user + QStringLiteral(" in ") + root.Folder());
         const int32_t id = UserRegistry(root.RegistryFile()).Register(user);
         Say(QStringLiteral("the handheld user ") + user + QStringLiteral(" is set up in ") + root.Folder() +
             QStringLiteral(" with the ID ") + QString::number(id));

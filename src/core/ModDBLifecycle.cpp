@@ -359,17 +359,17 @@ QString MakeDatabaseBackup(const QString &dbPath, bool raw)
     g_lastBackupWasByteCopy = false;
     const QString wanted = BackupFileName(dbPath, sys::Now());
     if (!raw) {
-        if (!FileExists(dbPath)) throw vb::Error(53, QStringLiteral("File not found: ") + dbPath);
+        if (!FileExists(dbPath)) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: ") + dbPath);
         // A workstation killed mid-commit left its journal: the engine's read-only copy could not
         // play it back and would fail as "read-only"; it is played back first, as an open would.
         SettleJournal(dbPath);
         NewFile copy;
         QString why;
-        if (!copy.Create(wanted, &why)) throw vb::Error(75, QStringLiteral("Path/File access error: ") + why);
+        if (!copy.Create(wanted, &why)) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + why);
         try {
             dao::BackupDatabaseInto(dbPath, copy.PartPath());
             const QString name = copy.Publish(&why);
-            if (name.isEmpty()) throw vb::Error(75, QStringLiteral("Path/File access error: ") + why);
+            if (name.isEmpty()) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + why);
             return name;
         } catch (const std::exception &e) {
             copy.Discard();
@@ -380,7 +380,7 @@ QString MakeDatabaseBackup(const QString &dbPath, bool raw)
     }
     QString why;
     const QString name = CopyToNewFile(dbPath, wanted, &why);
-    if (name.isEmpty()) throw vb::Error(75, QStringLiteral("Path/File access error: ") + why);
+    if (name.isEmpty()) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + why);
     g_lastBackupWasByteCopy = !raw;
     return name;
 }

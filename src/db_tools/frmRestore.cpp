@@ -4,11 +4,12 @@
 #include "core/ModDBLifecycle.h"
 #include "core/ModDBRestore.h"
 #include "core/ModSettings.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 #include "core/zModCmdLine.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "core/zModSafeFile.h"
+#include "platform/forms/KeyCodes.h"
 #include "platform/forms/Prompts.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Processes.h"
@@ -76,7 +77,7 @@ void frmRestore::CreateControls()
     grdData->SetAutoSearch(true);
     grdData->DblClick = [this] { RestoreNow(); };
     grdData->KeyPress = [this](int &KeyAscii) {
-        if (KeyAscii == 13) {
+        if (KeyAscii == vbKeyReturn) {
             KeyAscii = 0;
             RestoreNow();
         }

@@ -400,7 +400,7 @@ void frmProductEdit::lblSuggestBarcode_DblClick()
 
 void frmProductEdit::EnterMovesOn(int &KeyAscii)
 {
-    if (KeyAscii != 13) return;
+    if (KeyAscii != vbKeyReturn) return;
     KeyAscii = 0;
     SendTab();
 }
@@ -427,7 +427,7 @@ void frmProductEdit::OnHandQtyIncrement() { Step(txtOnHandQty, 1); }
 
 void frmProductEdit::Form_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii == 27 && windowMode_ == modeDisplay) {
+    if (KeyAscii == vbKeyEscape && windowMode_ == modeDisplay) {
         KeyAscii = 0;
         Unload();
     }

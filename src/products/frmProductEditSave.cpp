@@ -10,6 +10,7 @@
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "ledger/zModAdjustment.h"
+#include "platform/dao/DaoError.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/Currency.h"
 #include "platform/vb/Interaction.h"
@@ -163,7 +164,7 @@ bool frmProductEdit::SaveItem()
             const AdjustmentFailuresToCaller quiet;
             bool booked = false;
             auto book = [&](bool written) {
-                if (!written) throw vb::Error(0, LastAdjustmentFailure());
+                if (!written) throw vb::Error(vb::errOwn, LastAdjustmentFailure());
                 booked = true;
             };
             dao::Params values = {txtProductName->Text(), txtBarcode->Text(), txtBarcode2->Text(), txtManufacturer->Text(),
@@ -183,7 +184,7 @@ bool frmProductEdit::SaveItem()
                     return dbMain.OpenRecordset(
                         QStringLiteral("SELECT OnHandQty, Cost, ListCost FROM Ze18Product WHERE ProductID = ?"), {id});
                 });
-                if (rs.EOF()) throw vb::Error(3021, QStringLiteral("No current record."));
+                if (rs.EOF()) throw vb::Error(dao::errNoCurrentRecord, QStringLiteral("No current record."));
                 const float oldQty = rs("OnHandQty").Value().IsNull() ? 0.0f : rs("OnHandQty").Value().ToSingle();
                 const vb::Currency oldCost = rs("Cost").Value().IsNull() ? vb::Currency() : rs("Cost").Value().ToCurrency();
                 const vb::Currency oldList = rs("ListCost").Value().IsNull() ? vb::Currency() : rs("ListCost").Value().ToCurrency();
@@ -206,7 +207,7 @@ bool frmProductEdit::SaveItem()
             values.push_back(sys::Now());
             if (!adding) values.push_back(vb::Variant(id));
             const int written = RetryDB(QStringLiteral("SaveItem"), [&] { return dbMain.Execute(sql, values); });
-            if (written != 1) throw vb::Error(3021, QStringLiteral("No current record."));
+            if (written != 1) throw vb::Error(dao::errNoCurrentRecord, QStringLiteral("No current record."));
             // The technician on the ledger rows, checked under the same write lock.
             if (booked && !BookingTechnician::StillThere()) {
                 technicianGone = true;

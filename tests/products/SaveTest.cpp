@@ -6,7 +6,7 @@
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
 #include "core/zModCmdLine.h"
-#include "lists/frmTechLogin.h"
+#include "shell/frmTechLogin.h"
 #include "platform/forms/Controls.h"
 #include "shell/ModLaunchers.h"
 #include "support/OtherProcess.h"
