@@ -133,6 +133,13 @@ TEST_F(FieldsTest, TheQuantityDialogsCheckAndRoundTheEntry)
         {"1e20", false, nullptr, notANumber},
         {"100000", false, nullptr, "Overflow"},
         {"100000000000000000000", false, nullptr, "Overflow"},
+        // The whole text is the number, in the form the program shows one; never its leading part.
+        {"1,250", true, "1250", nullptr},
+        {"1,250.00", true, "1250", nullptr},
+        {"12.50", true, "12.5", nullptr},
+        {"12,50", false, nullptr, notANumber},
+        {"1.234,56", false, nullptr, notANumber},
+        {"abc", false, nullptr, notANumber},
     };
     for (const DialogCase &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -135,6 +135,8 @@ TEST_F(SaveTest, TypedPricesAreStoredAndShownAsTyped)
         {"999999999999", "0.01", 999999999999.0, 0.01, "999,999,999,999.0000", "0.01"},
         {"2.675", "1,234.5", 2.675, 1234.5, "2.6750", "1,234.50"},
         {"12.34565", "99999999.99", 12.3457, 99999999.99, "12.3457", "99,999,999.99"},
+        {"1,250", "1,250.00", 1250, 1250, "1,250.0000", "1,250.00"},   // as the editor shows them
+        {"12.50", "12.50", 12.5, 12.5, "12.5000", "12.50"},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -162,10 +164,13 @@ TEST_F(SaveTest, TypedPricesAreStoredAndShownAsTyped)
     }
 }
 
-// A number beyond what its column holds is refused with its box's message; nothing is stored.
+// A number beyond what its column holds, or a text that is not wholly a number (a decimal comma
+// pasted in: never cut to its leading number, nor its comma dropped), is refused with its box's
+// message; nothing is stored.
 TEST_F(SaveTest, AbsurdNumbersAreRefusedWhereTyped)
 {
-    const char *const absurd[] = {"100000000000000000000", "-100000000000000000000", "1e20", "1e308", "abc"};
+    const char *const absurd[] = {"100000000000000000000", "-100000000000000000000", "1e20", "1e308", "abc",
+                                  "12,50", "1.234,56", "1,2345"};
     const struct {
         forms::TextBox *frmProductEdit::*box;
         const char *message;
