@@ -11,6 +11,9 @@
 #include "shell/ModLaunchers.h"
 #include "support/OtherProcess.h"
 #include "winbase/CallBacks.h"
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace tb;
@@ -193,6 +196,56 @@ TEST_F(SaveTest, AbsurdNumbersAreRefusedWhereTyped)
         }
     EXPECT_TRUE(Field("N1", "ProductID").IsEmpty());
     EXPECT_TRUE(Ledger("N1").isEmpty());
+}
+
+// IDs, barcodes and the name pasted with a tab, a CR or an LF: one line in their boxes at once, and
+// saved so (an ID or barcode holding a Tab or Enter could never be scanned). A control character the
+// program itself left in one is refused by the save rule.
+TEST_F(SaveTest, PastedTabsAndLineBreaksAreSavedAsOneLine)
+{
+    const struct {
+        forms::TextBox *frmProductEdit::*box;
+        const char *field, *word;
+    } boxes[] = {
+        {&frmProductEdit::txtItemID, "ProductID", "Product ID"},
+        {&frmProductEdit::txtProductName, "ProductName", "Product Name"},
+        {&frmProductEdit::txtBarcode, "Barcode", "Barcode 1"},
+        {&frmProductEdit::txtBarcode2, "Barcode2", "Barcode 2"},
+    };
+    int n = 0;
+    for (const auto &b : boxes)
+        for (const char *pasted : {"\tX", "\rX", "\nX", "\r\nX"}) {
+            const QString id = QStringLiteral("Q%1").arg(++n);
+            SCOPED_TRACE(std::string(b.word) + " " + QString::fromLatin1(pasted).toUtf8().toHex().toStdString());
+            frmProductEdit *e = NewProduct(id);
+            e->txtBarcode->SetText("QB" + id);
+            forms::TextBox *box = e->*b.box;
+            if (box->Text().isEmpty()) box->SetText("Z" + id);
+            box->SetFocus();
+            box->setCursorPosition(int(box->Text().size()));
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
+            box->paste();
+            const QString line = box->Text();
+            EXPECT_TRUE(line.endsWith(" X")) << line.toStdString();
+            ASSERT_TRUE(e->ValidateItem());
+            ASSERT_TRUE(e->SaveItem());
+            const QString stored = Field(b.field == QLatin1String("ProductID") ? line : id, b.field).ToString();
+            EXPECT_EQ(stored, line);
+            EXPECT_FALSE(stored.contains(QRegularExpression("[\\x00-\\x1f]")));
+            e->Unload();
+        }
+    for (const auto &b : boxes)
+        for (const char *left : {"A\tB", "A\nB", "A\x01"}) {
+            SCOPED_TRACE(std::string(b.word) + " " + QByteArray(left).toHex().toStdString());
+            frmProductEdit *e = NewProduct("R1");
+            (e->*b.box)->SetText(QString::fromLatin1(left));
+            prompts.ExpectMsgBox("Invalid Information", QStringLiteral("The ") + b.word +
+                                                            " may not hold a tab, a line break or another control character.");
+            EXPECT_FALSE(e->ValidateItem());
+            prompts.Verify();
+            e->Unload();
+        }
+    EXPECT_TRUE(Field("R1", "ProductID").IsEmpty());
 }
 
 TEST_F(SaveTest, EditBooksOnlyWhatChangedOnHandFirst)
