@@ -212,11 +212,17 @@ void SelectListForm::PopulateVendor()
 
 void SelectListForm::PopulateProduct()
 {
-    const QString order = dao::ProductIDOrderBy(QStringLiteral("ProductID"));
+    QString order = dao::ProductIDOrderBy(QStringLiteral("ProductID"));
+    QStringList orderParams;
+    if (!MatchFirst.isEmpty()) {
+        order = QStringLiteral(" order by (ProductID = ? or Barcode = ? or Barcode2 = ?) desc, ") +
+                dao::ProductIDOrderKeys(QStringLiteral("ProductID"));
+        orderParams = {MatchFirst, MatchFirst, MatchFirst};
+    }
     const QString active = QStringLiteral(" where (Status <> 99 or Status is null)");
     if (!WideLists()) {
         LoadList(LookupProduct, QStringLiteral("Select Product"),
-                 QStringLiteral("Select ProductID, ProductName, Barcode from Ze18Product") + active + order, {},
+                 QStringLiteral("Select ProductID, ProductName, Barcode from Ze18Product") + active + order, orderParams,
                  {QStringLiteral("Product ID"), QStringLiteral("Product Description"), QStringLiteral("Barcode")}, -1);
         return;
     }
@@ -230,7 +236,7 @@ void SelectListForm::PopulateProduct()
     LoadList(LookupProduct, QStringLiteral("Select Product"),
              QStringLiteral("Select ProductID, ProductName, VendorID, ReorderUnit, OnHandQty, Barcode, Manufacturer "
                             "from Ze18Product") + where + order,
-             params,
+             params + orderParams,
              {QStringLiteral("Product ID"), QStringLiteral("Product Description"), QStringLiteral("Vendor ID"),
               QStringLiteral("Reorder Unit"), QStringLiteral("On Hand"), QStringLiteral("Barcode"),
               QStringLiteral("Manufacturer")},

@@ -78,6 +78,10 @@ TEST_F(FieldsTest, ACodeOfSeveralProductRowsOpensThePicker)
         auto *p = static_cast<frmSelectItemModal *>(f);
         const int row = p->grdData->FindRow("P6", 1, 0);
         ASSERT_GT(row, 0);
+        // The products the code names lead the list, the first of them highlighted.
+        EXPECT_LE(row, 2);
+        EXPECT_TRUE(QStringList({"P5", "P6"}).contains(p->grdData->TextMatrix(1, 0))) << p->grdData->TextMatrix(1, 0).toStdString();
+        EXPECT_EQ(p->grdData->Row(), 1);
         p->grdData->SetRow(row);
         p->cmdSave->ClickByUser();
     });
