@@ -58,6 +58,9 @@ public:
     QStringList TakeCodes(QString *rest)
     {
         Sort(true);
+        // In the order they were typed: a key held back at the window system while the question
+        // had not yet the keyboard reaches us after the keys typed to the question itself.
+        std::stable_sort(scan_.begin(), scan_.end(), [](const HeldKey &a, const HeldKey &b) { return a.stamp < b.stamp; });
         QStringList codes;
         QString code;
         for (const HeldKey &k : scan_) {
@@ -93,6 +96,8 @@ protected:
         }
         if (passing_ || !o->isWidgetType()) return false;
         auto *k = static_cast<QKeyEvent *>(e);
+        // A key without a stamp was made by the program itself (or a test), never by a scanner.
+        if (k->timestamp() == 0) return false;
         const qint64 at = TimeOf(k);
         if (!Holding()) {
             if (e->type() == QEvent::KeyPress) lastPress_ = at;
@@ -121,20 +126,25 @@ protected:
     }
 
 private:
-    bool Holding() const
+    // Every key while a scan is handled: one that arrives then was typed before the window was
+    // ready for it (a code scanned right behind), unless a question the scan raised is up and
+    // the key, pressed on its own, answers it (Sort).
+    bool Holding() const { return !guards_.empty(); }
+
+    // The question the scan raised: a modal window that was not up when its handling began.
+    QWidget *Question() const
     {
-        if (guards_.empty()) return false;
         QWidget *modal = QApplication::activeModalWidget();
-        return modal && modal != guards_.back();
+        return !guards_.empty() && modal && modal != guards_.back() ? modal : nullptr;
     }
 
     // A key's press time on our clock: its stamp moved by the smallest difference seen between our
-    // clock and a stamp as it arrives (the window system's own "now"), else the time it arrived.
+    // clock and a stamp as it arrives (the window system's own "now").
     qint64 TimeOf(const QKeyEvent *k)
     {
         const qint64 now = NowMs();
         const quint64 stamp = k->timestamp();
-        if (stamp == 0 || k->type() == QEvent::ShortcutOverride) return now;
+        if (k->type() == QEvent::ShortcutOverride) return offset_ == kUnknown ? now : qint64(stamp) + offset_;
         if (stamp + 60000 < lastStamp_) offset_ = kUnknown;   // the window system's clock started again
         lastStamp_ = stamp;
         offset_ = std::min(offset_, now - qint64(stamp));
@@ -149,7 +159,8 @@ private:
         if (settle_) settle_->stop();
         std::vector<HeldKey> keys;
         keys.swap(held_);
-        QWidget *modal = final ? nullptr : QApplication::activeModalWidget();
+        std::stable_sort(keys.begin(), keys.end(), [](const HeldKey &a, const HeldKey &b) { return a.stamp < b.stamp; });
+        QWidget *modal = final ? nullptr : Question();
         const bool shown = modal && modal->windowHandle() && modal->windowHandle() == shownWindow_;
         std::vector<int> presses;
         for (int i = 0; i < int(keys.size()); ++i)
@@ -180,7 +191,7 @@ private:
 
     void Deliver(const HeldKey &k)
     {
-        QWidget *modal = QApplication::activeModalWidget();
+        QWidget *modal = Question();
         if (!modal) return;
         QWidget *focus = QApplication::focusWidget();
         QWidget *to = focus && focus->window() == modal->window() ? focus : modal;

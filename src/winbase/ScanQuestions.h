@@ -5,18 +5,18 @@
 // scanner user keeps scanning: without care, the next code's Enter answers the question (Yes, the
 // default) and its characters land in whatever window that answer opens.
 //
-// So while a scan is handled (ScanQuestionGuard, set by the scan box around its handler), keys
-// that arrive for a modal window opened meanwhile are held back and sorted once no key has come for
-// a moment:
+// So while a scan is handled (ScanQuestionGuard, set by the scan box around its handler), every key
+// that arrives is held back (a key reaches the program only when the handler lets the window
+// system's events run: a repaint, an alert, a question) and sorted once no key has come for a
+// moment:
 // - a key pressed on its own (no other key within 50 ms before or after it) after the question was
 //   on the screen is the user's answer and goes to the question;
-// - every other key (typed before the question was on the screen, or one of a run typed at scanner
-//   speed) belongs to a scanned code: it is kept, and when the handler has returned the codes are
+// - every other key (typed while no question was up, typed before the question was on the screen,
+//   or one of a run typed at scanner speed) belongs to a scanned code: it is kept, and when the handler has returned the codes are
 //   handed back (TakeCodes) for the scan box to handle in their order, in the window they were
 //   scanned into. None reaches the question or another window.
 // Key times are the window system's stamps, read on our clock through the smallest difference
-// seen between the two; keys without a stamp (made by the program or a test) count by the time
-// they arrive.
+// seen between the two; keys without a stamp (made by the program or a test) are never held.
 #include <QString>
 #include <QStringList>
 

@@ -122,3 +122,19 @@ TEST_F(ScanQuestionsTest, WithoutAQuestionKeysPass)
     EXPECT_EQ(handled, QStringList{"A1"});
     EXPECT_EQ(box->Text(), "e");
 }
+
+// Keys that reach the program while a scan is still handled without a question (the handler lets
+// the window system's events run) are the next codes: handled after it, not typed into the box
+// half-way.
+TEST_F(ScanQuestionsTest, KeysArrivingWhileACodeIsHandledAreTheNextCodes)
+{
+    QStringList handled;
+    HandleScanCode(box, QStringLiteral("A1"), [&](const QString &code) {
+        handled << code;
+        if (code != QLatin1String("A1")) return;
+        const quint64 t = Wedge(box, QStringLiteral("B2"), Stamp());
+        for (QChar c : QStringLiteral("C3")) SendKey(box, c.unicode(), QString(c), t + 10);
+    });
+    EXPECT_EQ(handled, (QStringList{"A1", "B2"}));
+    EXPECT_EQ(box->Text(), "C3");
+}
