@@ -8,6 +8,7 @@
 #include "core/Transaction.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
+#include "core/zModSafeFile.h"
 #include "core/zModStatus.h"
 #include "db_tools/frmRestore.h"
 #include "platform/dao/DaoError.h"
@@ -157,7 +158,8 @@ void RecreateDatabase()
 {
     RequireTemplate();
     CloseDB();
-    KillFile(strDBFile);
+    // The file the path leads to goes: a link to the shop's database keeps pointing at the new one.
+    KillFile(ReplaceTarget(strDBFile));
     if (FileExists(strDBFile))
         throw vb::Error(70, QStringLiteral("The database file ") + strDBFile + QStringLiteral(" could not be deleted."));
     if (!OpenDB(true) || !blnDBOpen)

@@ -226,6 +226,7 @@ void frmProductEdit::PopulateClass()
 
 void frmProductEdit::ShowItem(const QString &ItemID, const QString &VendorID, const QString &vendoruom)
 {
+    technician_.Opened();
     EnsureLoaded();
     const QString id = ItemID.trimmed();
     if (id.isEmpty()) {

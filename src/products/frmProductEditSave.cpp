@@ -141,6 +141,9 @@ bool frmProductEdit::SaveItem()
                    vb::vbOKOnly | vb::vbInformation, QStringLiteral("Save Prohibited"));
         return false;
     }
+    // Every save may book (a new product, on-hand, cost or list price): never without the
+    // technician the window was opened with, when the gate has logged that one out meanwhile.
+    if (!technician_.Ready()) return false;
     const bool adding = windowMode_ == modeAdd;
     if (adding) {
         loadedID_ = txtItemID->Text();
@@ -164,12 +167,15 @@ bool frmProductEdit::SaveItem()
     // One transaction: the ledger rows and the product row are stored together or not at all. The
     // ledger only logs its failures in here; the user sees them below, after the rollback.
     QString failure;
+    bool technicianGone = false;
     const bool stored = Attempt(
         [&] {
             Transaction tx(QStringLiteral("SaveItem"));
             const AdjustmentFailuresToCaller quiet;
+            bool booked = false;
             auto book = [&](bool written) {
                 if (!written) throw vb::Error(0, LastAdjustmentFailure());
+                booked = true;
             };
             dao::Params values = {txtProductName->Text(), txtBarcode->Text(), txtBarcode2->Text(), txtManufacturer->Text(),
                                   cost, list, reorderQty, orderUnit, onHand, minimum};
@@ -212,9 +218,18 @@ bool frmProductEdit::SaveItem()
             if (!adding) values.push_back(vb::Variant(id));
             const int written = RetryDB(QStringLiteral("SaveItem"), [&] { return dbMain.Execute(sql, values); });
             if (written != 1) throw vb::Error(3021, QStringLiteral("No current record."));
+            // The technician on the ledger rows, checked under the same write lock.
+            if (booked && !BookingTechnician::StillThere()) {
+                technicianGone = true;
+                return;
+            }
             tx.Commit();
         },
         [&](const QString &description) { failure = description; });
+    if (technicianGone) {
+        vb::MsgBox(BookingTechnician::GoneText(), vb::vbOKOnly | vb::vbExclamation, QStringLiteral("No Tech ID"));
+        return false;
+    }
     if (!stored) {
         ReportError(QStringLiteral("Unable to save ") + kProductItem + QStringLiteral(" ") + id +
                         QStringLiteral(" - ") + failure,

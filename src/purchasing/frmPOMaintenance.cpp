@@ -23,6 +23,7 @@
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbStrings.h"
 #include "winbase/DocumentPrinting.h"
+#include "winbase/LoadedRows.h"
 #include "winbase/WindowLaunching.h"
 #include "winbase/WindowControls.h"
 
@@ -173,7 +174,9 @@ void frmPOMaintenance::AddItem()
 }
 
 // The status is read again inside the transaction: an order another workstation has ordered since
-// the list was read has booked nothing yet, but it is with the vendor and must stay.
+// the list was read has booked nothing yet, but it is with the vendor and must stay. So are its
+// lines: an order another workstation has saved lines to since is not the one the user agreed to
+// delete.
 void frmPOMaintenance::DeleteItem()
 {
     QString poid;
@@ -193,6 +196,8 @@ void frmPOMaintenance::DeleteItem()
     QString refusal, refusalTitle;
     int refusalStyle = vb::vbExclamation;
     bool deleted = false;
+    bool changedElsewhere = false;
+    const QString listedTotal = grdData->TextMatrix(grdData->Row(), colTotalCost);
     Attempt(
         [&] {
             Transaction tx(QStringLiteral("DeleteItem"));
@@ -212,6 +217,10 @@ void frmPOMaintenance::DeleteItem()
                 return;
             }
             header.Close();
+            if (!ListedTotalStands(listedTotal, GetPOTotalCost(poid))) {
+                changedElsewhere = true;
+                return;
+            }
             dbMain.Execute(QStringLiteral("DELETE FROM Ze18POHeader WHERE POID = ?"), {poid});
             dbMain.Execute(QStringLiteral("DELETE FROM Ze18PODetail WHERE POID = ?"), {poid});
             tx.Commit();
@@ -223,6 +232,10 @@ void frmPOMaintenance::DeleteItem()
                         QStringLiteral("Error"));
         });
     if (!refusal.isEmpty()) vb::MsgBox(refusal, refusalStyle, refusalTitle);
+    if (changedElsewhere) {
+        TellChangedElsewhere(LoadedRows::Stand::Changed, QStringLiteral("delete"), kItem, poid);
+        RefreshGrid(poid);
+    }
     if (deleted) {
         RefreshGrid(QString());
         LogHistory(QStringLiteral("User has deleted ") + kItem + QStringLiteral(" ") + poid);

@@ -112,6 +112,7 @@ void InstallShellLaunchers()
     public:
         void ShowPOCreateNoLogin() override { tb::ShowPOCreateNoLogin(); }
         void ShowPOAutoOrder() override { tb::ShowPOAutoOrder(); }
+        bool RequireTechLogin() override { return tb::RequireTechLogin(); }
     };
     static ShellLaunchers launchers;
     InstallWindowLaunchers(&launchers);

@@ -8,6 +8,7 @@
 #include "core/ModShellRoutines.h"
 #include "core/zModCmdLine.h"
 #include "core/zModGeneral.h"
+#include "core/zModINI.h"
 #include "core/zModLog.h"
 #include "core/zModProcess.h"
 #include "core/zModStatus.h"
@@ -165,6 +166,13 @@ bool SubMain()
         strAppPath = zModGeneral::EnsureTrailing(sys::ProgramFolder(), QStringLiteral("/"));
     });
     Step([] { strINIFile = strAppPath + sys::ProgramFileName().toLower() + QStringLiteral(".ini"); });
+    Step([] {
+        const QString refused = PrepareSettingsFile(strINIFile);
+        if (!refused.isEmpty())
+            vb::MsgBox(refused + QStringLiteral("  The settings cannot be read or saved until it is a regular file; ") +
+                           strProgramName + QStringLiteral(" starts with the default settings."),
+                       vb::vbOKOnly | vb::vbCritical, QStringLiteral("Settings File"));
+    });
     Step([] { LoadSettings(); });
     Step([] { strPicturePath = strDataPath + QStringLiteral("Pictures/"); });
     Step([] { strProgramTitle = ProgramTitle(); });

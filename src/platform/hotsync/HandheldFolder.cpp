@@ -190,27 +190,48 @@ QByteArray HandheldFolder::Read(const QString &name) const
     return bytes;
 }
 
-void HandheldFolder::Write(const QString &name, const QByteArray &bytes) const
+void HandheldFolder::Write(const QString &name, const QByteArray &bytes) const { WriteFiles({{name, bytes}}); }
+
+void HandheldFolder::WriteFiles(const std::vector<std::pair<QString, QByteArray>> &files) const
 {
-    const QString path = PathOf(name);
+    std::vector<QString> paths;
+    for (const auto &file : files) paths.push_back(PathOf(file.first));
     RequireFolders();
     if (!Make()) AccessError(folder_);
-    RegularOrNothing(path);
-    QString temp;
-    int raw = -1;
-    for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-        temp = folder_ + QLatin1Char('/') + kTempPrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
-        raw = OpenNoFollow(temp, O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (raw < 0 && errno != EEXIST) AccessError(path);
+    for (const QString &path : paths) RegularOrNothing(path);
+    std::vector<QString> temps;
+    auto dropTemps = [&](size_t from) {
+        for (size_t i = from; i < temps.size(); ++i) ::unlink(Native(temps[i]).constData());
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        QString temp;
+        int raw = -1;
+        for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+            temp = folder_ + QLatin1Char('/') + kTempPrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
+            raw = OpenNoFollow(temp, O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (raw < 0 && errno != EEXIST) {
+                dropTemps(0);
+                AccessError(paths[i]);
+            }
+        }
+        Fd fd(raw);
+        if (fd.get() < 0) {
+            dropTemps(0);
+            AccessError(paths[i]);
+        }
+        temps.push_back(temp);
+        if (!WriteAll(fd.get(), files[i].second) || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
+            dropTemps(0);
+            AccessError(paths[i]);
+        }
     }
-    Fd fd(raw);
-    if (fd.get() < 0) AccessError(path);
-    const bool written = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0;
-    // The rename replaces whatever entry has the name: a link put there since the look above is
+    // Each rename replaces whatever entry has the name: a link put there since the look above is
     // replaced, never written through.
-    if (!written || ::rename(Native(temp).constData(), Native(path).constData()) != 0) {
-        ::unlink(Native(temp).constData());
-        AccessError(path);
+    for (size_t i = 0; i < temps.size(); ++i) {
+        if (::rename(Native(temps[i]).constData(), Native(paths[i]).constData()) != 0) {
+            dropTemps(i);
+            AccessError(paths[i]);
+        }
     }
 }
 

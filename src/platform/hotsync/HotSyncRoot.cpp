@@ -34,11 +34,31 @@ bool WriteWhole(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
 
+// The root's own files, which a user's folder must never take the place of.
+const char *const kRootFiles[] = {"users.ini", "conduit.ini", "hotsync.lock", "hotsync.run"};
+
+bool IsRootFileName(const QString &name)
+{
+    for (const char *file : kRootFiles)
+        if (name.compare(QLatin1String(file), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 } // namespace
 
 bool IsValidUserName(const QString &name)
 {
-    return !name.isEmpty() && name.size() <= 40 && !HasBadCharacter(name) && !IsDotName(name);
+    return !name.isEmpty() && name.size() <= 40 && !HasBadCharacter(name) && !IsDotName(name) && !name.front().isSpace() &&
+           !name.back().isSpace() && !IsRootFileName(name);
+}
+
+QString UserNameRule()
+{
+    QStringList files;
+    for (const char *file : kRootFiles) files << QString::fromLatin1(file);
+    return QStringLiteral("1 to 40 characters, no \"/\", \"\\\" or control character, no blank at the start or the end, "
+                          "not \".\" or \"..\", not ") +
+           files.join(QStringLiteral(", "));
 }
 
 bool IsPlainFileName(const QString &name)
@@ -262,7 +282,9 @@ QStringList InstallQueue::InstallOntoDevice(const QString &user) const
                 // lands whole before the archive goes, so a failure can be retried.
                 for (const ArchiveEntry &e : entries)
                     if (device.Exists(e.Name) && !device.IsFile(e.Name)) device.Read(e.Name);
-                for (const ArchiveEntry &e : entries) device.Write(e.Name, e.Bytes);
+                std::vector<std::pair<QString, QByteArray>> files;
+                for (const ArchiveEntry &e : entries) files.emplace_back(e.Name, e.Bytes);
+                device.WriteFiles(files);
                 install.Remove(name);
             } else {
                 install.MoveTo(name, device, name);

@@ -79,7 +79,9 @@ void ROEditorBase::BillClosedElsewhere()
     ++billReloads_;
     strLastScan.clear();
     lastScanDetailID_.clear();
-    ShowItem(roid, printed);
+    // A deleted bill is shown as none: with its ID still in the box, the next save (Exit among
+    // them) would write it back as a new repair order.
+    ShowItem(printed > 0 ? roid : QString(), printed);
 }
 
 } // namespace tb

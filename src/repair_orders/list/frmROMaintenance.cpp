@@ -24,6 +24,7 @@
 #include "repair_orders/PrintedBillExport.h"
 #include "repair_orders/ccc/ModCCCExport.h"
 #include "winbase/DocumentPrinting.h"
+#include "winbase/LoadedRows.h"
 #include "winbase/WindowControls.h"
 
 #include <QCoreApplication>
@@ -219,23 +220,31 @@ void frmROMaintenance::DeleteItem()
         vb::vbYes)
         return;
     bool deleted = false;
+    bool changedElsewhere = false;
+    const QString listedTotal = grdData->TextMatrix(row, colTotalList);
     {
         Hourglass busy;
         const QString routine = QStringLiteral("DeleteItem");
         Attempt(
             [&] {
                 Transaction tx(routine);
-                const bool found = RetryDB(routine, [&] {
-                    return !dbMain
-                                .OpenRecordset(QStringLiteral("SELECT ROID FROM Ze18ROHeader WHERE ROID = ? AND BillID = ?"),
-                                               {roid, bill})
-                                .EOF();
+                const vb::Variant stored = RetryDB(routine, [&] {
+                    return GetDBField(QStringLiteral("Ze18ROHeader"), QStringLiteral("ROID = ? AND BillID = ?"),
+                                      QStringLiteral("Status"), {roid, bill});
                 });
+                const bool found = !stored.IsEmpty();
                 if (!found) {
                     // Shown once the transaction has rolled back.
                     ReportError(QStringLiteral("Unable to delete the requested ") + BillText(roid, bill) +
                                     QStringLiteral(" - Row not found"),
                                 QStringLiteral("Error"));
+                    return;
+                }
+                // The bill as stored decides, not the list's cells: lines another workstation
+                // added since the list was read are costs, and its status may have moved on.
+                const auto storedStatus = static_cast<int32_t>(stored.IsNull() ? 0.0 : stored.ToDouble());
+                if (storedStatus != status || !ListedTotalStands(listedTotal, GetROTotalList(bill, roid))) {
+                    changedElsewhere = true;
                     return;
                 }
                 RetryDB(routine, [&] {
@@ -252,6 +261,10 @@ void frmROMaintenance::DeleteItem()
                                 QStringLiteral(" - ") + description,
                             QStringLiteral("Error"));
             });
+    }
+    if (changedElsewhere) {
+        TellChangedElsewhere(LoadedRows::Stand::Changed, QStringLiteral("delete"), kItem, roid);
+        RefreshGrid(roid);
     }
     if (deleted) {
         RefreshGrid(QString());
