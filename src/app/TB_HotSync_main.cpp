@@ -17,6 +17,7 @@
 // line, 3 when the step failed.
 #include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/HotSyncRoot.h"
+#include "platform/vb/NumberText.h"
 #include "platform/vb/VbError.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -121,6 +122,7 @@ void HotSyncLogLine(const HotSyncRoot &root, const QString &user, const QString 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    tb::vb::FixNumericLocale();   // the toolkit has just set the locale from the environment
     const QStringList args = app.arguments().mid(1);
     enum class Mode { Sync, Setup, Register, Queue } mode = Mode::Sync;
     QString user, rootFolder, conduit;

@@ -199,7 +199,6 @@ bool frmReturnToInventory::ScanProduct(const QString &code)
 
 void frmReturnToInventory::ChooseAmong(const QString &code)
 {
-    (void)code;
     Form *f = nullptr;
     IgnoreErrors([&] { f = Forms::ByName(QStringLiteral("frmSelectItemModal")); });
     auto *picker = dynamic_cast<ModalPicker *>(f);
@@ -210,6 +209,7 @@ void frmReturnToInventory::ChooseAmong(const QString &code)
     QString itemID, vendorID, unit;
     bool chosen = false;
     IgnoreErrors([&] { picker->SetRequest(QString(), false); });
+    IgnoreErrors([&] { picker->ListMatchesFirst(code); });   // what was scanned leads the list
     IgnoreErrors([&] { picker->InitForm(3); });
     IgnoreErrors([&] {
         f->Show(vbModal);

@@ -214,11 +214,19 @@ void SelectListForm::PopulateVendor()
 
 void SelectListForm::PopulateProduct()
 {
-    const QString order = dao::ProductIDOrderBy(QStringLiteral("ProductID"));
+    QString order = dao::ProductIDOrderBy(QStringLiteral("ProductID"));
+    dao::Params orderParams;
+    if (!MatchFirst.isEmpty()) {
+        order = QStringLiteral(" order by (ProductID = ? or Barcode = ? or Barcode2 = ?) desc, ") +
+                dao::ProductIDOrderKeys(QStringLiteral("ProductID"));
+        orderParams = {MatchFirst, MatchFirst, MatchFirst};
+    }
     const QString active = QStringLiteral(" where (Status <> ? or Status is null)");
     if (!WideLists()) {
+        dao::Params listParams{kProductInactive};
+        listParams.insert(listParams.end(), orderParams.begin(), orderParams.end());
         LoadList(LookupProduct, QStringLiteral("Select Product"),
-                 QStringLiteral("Select ProductID, ProductName, Barcode from Ze18Product") + active + order, {kProductInactive},
+                 QStringLiteral("Select ProductID, ProductName, Barcode from Ze18Product") + active + order, listParams,
                  {QStringLiteral("Product ID"), QStringLiteral("Product Description"), QStringLiteral("Barcode")}, -1);
         return;
     }
@@ -229,6 +237,7 @@ void SelectListForm::PopulateProduct()
         where += QStringLiteral(" and VendorID = ?");
         params.emplace_back(vendor);
     }
+    params.insert(params.end(), orderParams.begin(), orderParams.end());
     LoadList(LookupProduct, QStringLiteral("Select Product"),
              QStringLiteral("Select ProductID, ProductName, VendorID, ReorderUnit, OnHandQty, Barcode, Manufacturer "
                             "from Ze18Product") + where + order,

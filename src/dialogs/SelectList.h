@@ -23,6 +23,9 @@ class SelectListForm : public forms::Form {
 public:
     // Kind 4: the repair order the list is narrowed to (any status option); other kinds ignore it.
     QString SelectItemID;
+    // Kind 3: a scanned code; the products whose ID, Barcode or Barcode2 it is lead the list (the
+    // first of them highlighted), so a picker opened by a scan offers what was scanned.
+    QString MatchFirst;
 
     void PopulateTechnician();
     void PopulateUseLocation();

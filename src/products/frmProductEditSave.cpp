@@ -18,6 +18,7 @@
 #include "platform/vb/VbStrings.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 namespace tb {
 
@@ -54,6 +55,16 @@ bool frmProductEdit::ValidateItem()
             t->SetText(SQLSafe(t->Text()));
             c->SetBackColor(SystemWindow());
         }
+    // A control character a paste or a program left: an ID or barcode holding one can never be
+    // scanned (the scanner's Tab or Enter ends the code), a name holding one breaks the lists.
+    const std::pair<TextBox *, const char *> oneLine[] = {{txtItemID, "Product ID"},   {txtProductName, "Product Name"},
+                                                          {txtBarcode, "Barcode 1"},   {txtBarcode2, "Barcode 2"},
+                                                          {txtVendorID, "Vendor ID"}};
+    for (const auto &[b, word] : oneLine)
+        if (HoldsControlCharacter(b->Text()))
+            return Refuse(QStringLiteral("The ") + QString::fromLatin1(word) +
+                              QStringLiteral(" may not hold a tab, a line break or another control character."),
+                          kInvalid, b);
     const QString id = txtItemID->Text();
     if (id.isEmpty() || id.size() > 25)
         return Refuse(QStringLiteral("The Product ID is missing or is too long (max 25 characters)."), kInvalid, txtItemID);

@@ -540,8 +540,8 @@ bool frmProductImport::ImportToGrid(const QString &fileName)
                     // A number must be one: "$5" or "abc" would otherwise be booked as 0.
                     QString refused;
                     for (const auto &n : kNumbers) {
-                        QString t = cells->at(n.column).toString();
-                        t.remove(QLatin1Char(','));
+                        // The whole cell: "12,50" and "1.234,56" are no numbers, not 1250 and 1.23.
+                        const QString t = cells->at(n.column).toString();
                         if (!t.isEmpty() && !IsProductNumber(t)) {
                             refused = QString::fromLatin1(kCaptions[n.column]) + QStringLiteral(" is not a number");
                             break;

@@ -17,6 +17,7 @@
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
 #include "winbase/CallBacks.h"
+#include "winbase/ScanBox.h"
 
 namespace tb {
 
@@ -209,7 +210,7 @@ void frmPOCreate::TakeScanBox()
 {
     const QString code = txtBarcode->Text().trimmed();
     txtBarcode->SetText(QString());
-    if (!code.isEmpty()) ProcessBarcode(code);
+    if (!code.isEmpty()) HandleScanCode(txtBarcode, code, [this](const QString &c) { ProcessBarcode(c); });
 }
 
 bool frmPOCreate::ProcessBarcode(const QString &barcode)

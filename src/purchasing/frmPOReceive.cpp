@@ -9,6 +9,7 @@
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbFormat.h"
+#include "winbase/ScanBox.h"
 #include "winbase/WindowControls.h"
 #include "purchasing/ModPOGrid.h"
 #include "winbase/GridFind.h"
@@ -193,7 +194,7 @@ void frmPOReceive::TakeScanBox()
 {
     const QString code = txtBarcode->Text().trimmed();
     txtBarcode->SetText(QString());
-    if (!code.isEmpty()) ProcessBarcode(code);
+    if (!code.isEmpty()) HandleScanCode(txtBarcode, code, [this](const QString &c) { ProcessBarcode(c); });
 }
 
 void frmPOReceive::grdData_Click()
