@@ -168,7 +168,7 @@ bool EntryFits(const std::function<void()> &work, const QString &caption)
         work();
         return true;
     } catch (const vb::Error &e) {
-        if (e.Number == 13) {
+        if (e.Number == vb::errTypeMismatch) {
             vb::MsgBox((caption.isEmpty() ? QStringLiteral("The entry") : caption) + QStringLiteral(" is not a number"),
                        vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Invalid Information"));
             return false;
