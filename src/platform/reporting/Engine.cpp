@@ -356,7 +356,7 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
             const ControlProps &p = c.Props();
             const QString text = DisplayText(c, nullptr);
             // The height the text takes once fitted to its box (set smaller, or wrapped past the floor).
-            const double need = FittedHeight(text, {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline}, p.Width,
+            const double need = FittedHeight(text, {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline}, p.Left, p.Width,
                                              int(HAlign(p.Align)) | (p.WordWrap ? int(Qt::TextWordWrap) : 0),
                                              [&] { return FreeSpan(c); });
             if ((p.CanGrow && need > h) || (p.CanShrink && need < h)) {

@@ -97,9 +97,19 @@ LinePlan PlanLine(const QFont &font, const QString &text, const TextStyle &style
     if (SummedWidth(font, text) <= box.width() - kTextGap + kTolerance) return plan;
     const double exact = QFontMetricsF(font).horizontalAdvance(text);
     if (exact <= box.width() - kTextGap + kTolerance) return plan;
-    // Words that wrap within the box (a grown box of a name) stay as they are.
+    // Words that wrap within the box (a grown box of a name) stay as they are; in a box that can
+    // grow they wrap at their own size, the box growing with them, where each word fits.
     if ((flags & Qt::TextWordWrap) && text.contains(QLatin1Char(' ')) && FitsWrapped(font, box, flags, text))
         return plan;
+    if (canGrow && text.contains(QLatin1Char(' '))) {
+        const int words = (flags & ~kWrapAnywhere) | int(Qt::TextWordWrap);
+        const QRectF need = QFontMetricsF(font).boundingRect(QRectF(0, 0, box.width() - kTextGap, 1e7), words, text);
+        if (need.width() <= box.width() - kTextGap + kTolerance) {
+            plan.Flags = words;
+            plan.Box.setHeight(std::max(box.height(), need.height()));
+            return plan;
+        }
+    }
 
     const double floor = FloorPoints(text, style);
     // Widths grow with the size (no hinting): at the floor it needs this much.
@@ -137,6 +147,11 @@ LinePlan PlanLine(const QFont &font, const QString &text, const TextStyle &style
         if (flags & Qt::AlignRight) inner.setLeft(box.left() + kTextGap);
         else if (flags & Qt::AlignHCenter) inner.adjust(kTextGap / 2, 0, -kTextGap / 2, 0);
         else inner.setRight(box.right() - kTextGap);
+        // At words where each word fits, else anywhere.
+        const int words = (flags & ~kWrapAnywhere) | int(Qt::TextWordWrap);
+        if (text.contains(QLatin1Char(' ')) &&
+            fm.boundingRect(QRectF(0, 0, inner.width(), 1e7), words, text).width() <= inner.width() + kTolerance)
+            plan.Flags = words;
         const double need = fm.boundingRect(QRectF(0, 0, inner.width(), 1e7), plan.Flags, text).height();
         inner.setTop(top);
         inner.setHeight(std::max(box.bottom() - top, need));
@@ -207,15 +222,31 @@ void FitTextToBox(std::vector<PageItem> &items, size_t index, const TextStyle &s
     }
     const QStringList lines = LinesOf(item.Str);
     if (AllLinesFit(font, lines, item.Box.width())) return;
-    // Each line on its own, one under the other at the design's spacing.
+    // Each line on its own, one under the other at the design's spacing, all in the size the
+    // widest line needs (a line past the floor wraps at the floor).
     const double pitch = QFontMetricsF(font).lineSpacing();
     const PageItem model = item;
+    const int flags = model.Flags & ~kWrapAnywhere;
+    std::vector<LinePlan> plans;
+    double points = style.Points;
+    for (const QString &l : lines) {
+        plans.push_back(PlanLine(font, l, style, QRectF(model.Box.left(), 0, model.Box.width(), pitch), flags, {}, canGrow));
+        if (plans.back().What != LinePlan::Keep) points = std::min(points, plans.back().Points);
+    }
+    const QFont &block = TwipsItemFont(style.Family, points, style.Bold, style.Italic, style.Underline).Get();
+    const double drop = QFontMetricsF(font).ascent() - QFontMetricsF(block).ascent();
     double top = model.Box.top();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         PageItem line(model);
         line.Str = lines[i];
-        const LinePlan plan = PlanLine(font, line.Str, style, QRectF(model.Box.left(), top, model.Box.width(), pitch),
-                                       model.Flags & ~kWrapAnywhere, {}, canGrow);
+        LinePlan plan = plans[size_t(i)];
+        plan.Box.translate(0, top);
+        if (plan.What == LinePlan::Keep || plan.What == LinePlan::Smaller) {
+            plan.What = LinePlan::Smaller;
+            plan.Points = points;
+            plan.Box = QRectF(model.Box.left(), top + drop, model.Box.width(), pitch);
+            plan.Flags = flags & ~int(Qt::TextWordWrap);
+        }
         Apply(line, plan, style);
         top += plan.What == LinePlan::Wrapped ? std::max(pitch, plan.Box.bottom() - top) : pitch;
         if (i == 0) items[index] = std::move(line);
@@ -223,23 +254,26 @@ void FitTextToBox(std::vector<PageItem> &items, size_t index, const TextStyle &s
     }
 }
 
-double FittedHeight(const QString &text, const TextStyle &style, double width, int flags, const FreeSpanFn &freeSpan)
+double FittedHeight(const QString &text, const TextStyle &style, double left, double width, int flags,
+                    const FreeSpanFn &freeSpan)
 {
     if (text.isEmpty()) return 0;
-    const QFont font = TwipsFont(style.Family, style.Points, style.Bold, style.Italic, style.Underline);
+    // The kept font: its advances are remembered by its address.
+    const QFont &font = TwipsItemFont(style.Family, style.Points, style.Bold, style.Italic, style.Underline).Get();
     const QFontMetricsF fm(font);
     const double designHeight = fm.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e7), flags, text).height();
     if (!text.contains(QLatin1Char('\n'))) {
-        const LinePlan plan = PlanLine(font, text, style, QRectF(0, 0, width, designHeight), flags, freeSpan, true);
-        return plan.What == LinePlan::Wrapped ? plan.Box.bottom() : designHeight;
+        const LinePlan plan = PlanLine(font, text, style, QRectF(left, 0, width, designHeight), flags, freeSpan, true);
+        // A text set smaller stays on its line; one that wraps needs the height of its lines.
+        return plan.What == LinePlan::Smaller || plan.What == LinePlan::PastEdge ? designHeight : plan.Box.bottom();
     }
     const QStringList lines = LinesOf(text);
     if (AllLinesFit(font, lines, width)) return designHeight;
     const double pitch = fm.lineSpacing();
     double top = 0;
     for (const QString &l : lines) {
-        const LinePlan plan = PlanLine(font, l, style, QRectF(0, top, width, pitch), flags & ~kWrapAnywhere, {}, true);
-        top += plan.What == LinePlan::Wrapped ? std::max(pitch, plan.Box.bottom() - top) : pitch;
+        const LinePlan plan = PlanLine(font, l, style, QRectF(left, top, width, pitch), flags & ~kWrapAnywhere, {}, true);
+        top += plan.What == LinePlan::Wrapped || plan.What == LinePlan::Keep ? std::max(pitch, plan.Box.bottom() - top) : pitch;
     }
     return top;
 }

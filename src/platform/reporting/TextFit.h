@@ -4,7 +4,8 @@
 // its font, so it shows whole, with its alignment and its baseline kept; nothing of it is cut.
 //
 // The rule, for each line of a text:
-// - a line that fits its box (less the gap below), or words that wrap within the box, stay;
+// - a line that fits its box (less the gap below), or words that wrap within the box, stay; in a
+//   box that can grow, words wrap at their own size where each word fits;
 // - a one-line text first widens into the free room beside its box, away from its alignment;
 // - then it is set smaller in steps of 5 %, down to a floor that stays readable: 80 % of the
 //   layout's size for figures (texts of digits and number signs only), 70 % for everything else
@@ -12,8 +13,9 @@
 // - past the floor it stays at the floor and wraps onto further lines (between any two
 //   characters where no space serves) when its box can grow, the box growing with it; a box that
 //   cannot grow draws it whole on one line past its edge, never cut.
-// A text of several lines (an address block) is fitted line by line; where a line must change,
-// each line becomes an item of its own, at the design's line spacing, so the lines never touch.
+// A text of several lines (an address block) is fitted as a block: where a line must change, each
+// line becomes an item of its own, all in the size the widest line needs, one under the other at
+// the design's line spacing, so the lines never touch.
 // Tests ask which texts of a run's pages still do not fit (UnfitTexts) and which are drawn below
 // their floor (BelowFloor).
 #include "platform/reporting/Page.h"
@@ -56,9 +58,10 @@ using FreeSpanFn = std::function<std::pair<double, double>()>;
 void FitTextToBox(std::vector<PageItem> &items, size_t index, const TextStyle &style, const FreeSpanFn &freeSpan = {},
                   bool canGrow = false);
 
-// The height a growing box of `width` needs for `text` under the rule (the design's own wrapped
-// height where the text is left as it is).
-double FittedHeight(const QString &text, const TextStyle &style, double width, int flags, const FreeSpanFn &freeSpan = {});
+// The height a growing box at `left` (in the coordinates of `freeSpan`), `width` wide, needs for
+// `text` under the rule (the design's own wrapped height where the text is left as it is).
+double FittedHeight(const QString &text, const TextStyle &style, double left, double width, int flags,
+                    const FreeSpanFn &freeSpan = {});
 
 // Where a one-line text item is drawn across: [left, right] in twips.
 std::pair<double, double> DrawnTextSpan(const PageItem &item);

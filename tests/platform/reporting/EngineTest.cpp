@@ -629,6 +629,7 @@ TEST(ReportEngine, TextsWiderThanTheirBoxesAreSetSmallerToAFloorThenWrapNeverCut
         {"IdWraps", id, idWidth * 0.5 + kTextGap, Alignment::Left, true, Wraps},
         {"IdPastEdge", id, idWidth * 0.5 + kTextGap, Alignment::Left, false, PastEdge},
         {"WordsWrap", "Two words wrap", 900, Alignment::Left, true, Same},
+        {"NameWraps", QString::fromUtf8("Грунтовка эпоксидная серая"), 1665, Alignment::Left, true, Same},
     };
     Layout l("arFit");
     l.SetPrintWidth(30000);
@@ -701,7 +702,7 @@ TEST(ReportEngine, TextsWiderThanTheirBoxesAreSetSmallerToAFloorThenWrapNeverCut
 }
 
 // An address block of several lines whose first line is too wide: each line becomes its own
-// text, one under the other at the design's line spacing, and only the wide line is set smaller.
+// text, one under the other at the design's line spacing, all in the size the wide line needs.
 TEST(ReportEngine, ABlockOfLinesIsFittedLineByLineAtItsSpacing)
 {
     Layout l("arBlock");
@@ -727,10 +728,11 @@ TEST(ReportEngine, ABlockOfLinesIsFittedLineByLineAtItsSpacing)
         ASSERT_TRUE(it) << AllTexts(l.Pages()).join(" | ").toStdString();
         const QFontMetricsF fm(it->Font);
         const double baseline = it->Box.top() + fm.ascent();
-        EXPECT_NEAR(baseline, 590 + i * QFontMetricsF(design).lineSpacing() + QFontMetricsF(design).ascent(), 0.5);
+        EXPECT_NEAR(baseline, 590 + i * QFontMetricsF(design).lineSpacing() + QFontMetricsF(design).ascent(), 0.5)
+            << "the lines keep the design's spacing";
         EXPECT_LE(fm.horizontalAdvance(lines[i]), 4680 - kTextGap + 0.5);
-        if (i == 0) EXPECT_LT(it->Font->pixelSize(), design.pixelSize());
-        else EXPECT_EQ(it->Font->pixelSize(), design.pixelSize());
+        EXPECT_LT(it->Font->pixelSize(), design.pixelSize());
+        EXPECT_EQ(it->Font->pixelSize(), FindText(page, name)->Font->pixelSize());
         EXPECT_GT(baseline, lastBaseline);
         lastBaseline = baseline;
     }
