@@ -120,6 +120,9 @@ void frmLabelSetup::PreviewLabels()
             // Without a printer the Print tool writes the sheets to a file instead.
             preview->PrintName = routine;
             preview->FilePrefix = QStringLiteral("Product_Labels_");
+            // A failed print is told as this window tells its failures.
+            preview->ErrorTitle = QStringLiteral("Preview Error");
+            preview->ErrorPrefix = QStringLiteral("Unable to preview product labels or clear the print check boxes - ");
             IgnoreErrors([&] {
                 reporting::ViewerTools &tools = preview->arv1->Tools();
                 if (reporting::ViewerTool *last = tools.Item(tools.Count() - 1))
