@@ -4,6 +4,7 @@
 #include "core/ModSettings.h"
 #include "core/ModShellRoutines.h"
 #include "core/zModLog.h"
+#include "core/zModSafeFile.h"
 #include "core/zModStatus.h"
 #include "platform/forms/Form.h"
 #include "platform/reporting/Layout.h"
@@ -20,8 +21,8 @@
 #include "winbase/ModMainForms.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
-#include <QSaveFile>
 #include <ctime>
 #include <optional>
 
@@ -149,6 +150,36 @@ PrintOutcome PrintPages(const ReportJob &job, const reporting::Document &pages, 
     return outcome;
 }
 
+// A document or picture of a run written by the program's replace rule: into its work file beside
+// `path` ("<name>.part"), then synced and renamed over the name in one step, so a name in the
+// folder always stands for a whole file, whatever stops the run (an earlier file of the same name
+// stays whole until then). The name; a failure raises, leaving no work file behind.
+QString PublishWhole(const QString &path, const std::function<void(QIODevice &)> &fill)
+{
+    const QString work = PartFileName(path);
+    struct RemoveWork {
+        const QString &work;
+        bool done = false;
+        ~RemoveWork()
+        {
+            if (!done) QFile::remove(work);
+        }
+    } cleanup{work};
+    QFile device(work);
+    if (!device.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw vb::Error(75, QStringLiteral("Path/File access error: unable to write ") + QDir::toNativeSeparators(path) +
+                                QStringLiteral(" (") + device.errorString() + QLatin1Char(')'));
+    fill(device);
+    device.close();
+    if (device.error() != QFileDevice::NoError)
+        throw vb::Error(75, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(path) +
+                                QStringLiteral(" (") + device.errorString() + QLatin1Char(')'));
+    QString why;
+    if (!ReplaceFileDurably(work, path, &why)) throw vb::Error(75, QStringLiteral("Path/File access error: ") + why);
+    cleanup.done = true;
+    return path;
+}
+
 // The PDF and JPEG copies of a run's pages as the group's settings say; answers the files
 // written (the JPEG by its first page). A folder that cannot be made or a file that cannot be
 // written raises.
@@ -159,15 +190,18 @@ QStringList WriteFiles(const ReportJob &job, const GroupSettings &out, const rep
         return SafeFileName(job.FilePrefix + (out.oneTimeStamp ? stamp : TimeStampText()) + extension);
     };
     QStringList written;
+    if (pages.Count() == 0) return written;
     if (out.pdf) {
         const QString path = ExportPath(out.pdfFolder, fileName(QStringLiteral(".pdf")));
-        reporting::ExportPdf(pages, path, caption);
-        written << path;
+        written << PublishWhole(path, [&](QIODevice &d) { reporting::ExportPdf(pages, d, path, caption); });
     }
     if (out.jpeg) {
         const QString path = ExportPath(out.jpegFolder, fileName(QStringLiteral(".jpg")));
-        reporting::ExportJpeg(pages, path);
-        written << path;
+        for (int i = 0; i < pages.Count(); ++i) {
+            const QString name = reporting::JpegPageName(path, i);
+            const QString used = PublishWhole(name, [&](QIODevice &d) { reporting::WriteJpegPage(pages, i, d, name); });
+            if (i == 0) written << used;
+        }
     }
     return written;
 }
@@ -352,11 +386,11 @@ bool ExportReportCSV(const dao::Recordset &rows, const QString &defaultName)
                 [&] {
                     const QString text = RecordsetToCSV(rows, true) + QStringLiteral("\r\n");
                     if (!path.contains(QStringLiteral(".csv"))) path += QStringLiteral(".csv");
-                    // Written whole or not at all: a failed write leaves any earlier file as it was.
-                    QSaveFile file(path);
-                    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-                        throw vb::Error(75, QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") +
-                                                file.errorString() + ')');
+                    // Written whole or not at all, by the program's replace rule: a failed write
+                    // leaves any earlier file of the chosen name as it was.
+                    QString why;
+                    if (!WriteFileDurably(path, text.toUtf8(), &why))
+                        throw vb::Error(75, QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") + why + ')');
                     return true;
                 },
                 false);
