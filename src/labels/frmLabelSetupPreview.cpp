@@ -66,6 +66,12 @@ void frmLabelSetup::PreviewLabels()
                            vb::vbOKOnly | vb::vbInformation, QStringLiteral("No Products to Print"));
                 return;
             }
+            // Sizes kept from before (or loaded) that leave no room open no preview either.
+            if (const QString problem = RoomProblem(-1); !problem.isEmpty()) {
+                ask = false;
+                vb::MsgBox(problem, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Error"));
+                return;
+            }
             if (chkColorLine->Value() == 1) {
                 const QDate today = sys::Now().date();
                 const QDate first(today.year(), today.month(), 1);
