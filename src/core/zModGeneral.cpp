@@ -282,12 +282,12 @@ QString CompactPath(const QString &path, int maxWidth, const std::function<int(c
     const QChar sep = backslash ? QLatin1Char('\\') : QLatin1Char('/');
     const QString ellipsis = QString(sep) + QStringLiteral("...") + sep;
     const qsizetype last = path.lastIndexOf(sep);
-    if (last < 0) throw vb::Error(5, QStringLiteral("Invalid procedure call or argument"));
+    if (last < 0) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument"));
     const QString name = path.mid(last + 1);
     QString folder = path.left(last);
     for (;;) {
         const qsizetype cut = folder.lastIndexOf(sep);
-        if (cut < 0) throw vb::Error(5, QStringLiteral("Invalid procedure call or argument"));
+        if (cut < 0) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument"));
         folder = folder.left(cut);
         const QString candidate = folder + ellipsis + name;
         if (textWidth(candidate) <= maxWidth) return candidate;

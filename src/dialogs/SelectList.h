@@ -3,6 +3,7 @@
 // and column sets, the repair-order and purchase-order lists with their status options, the grid
 // bound to DataSelect, the search (Ctrl+F, F3, Find) and the rule for which row counts as chosen.
 // frmSelectItemModal and frmSelectItem derive from it and add how the choice is handed back.
+#include "platform/dao/Database.h"
 #include "platform/forms/Form.h"
 #include <QScopeGuard>
 #include <QString>
@@ -85,7 +86,7 @@ protected:
     bool ownPrompt_ = false;   // a message or input box of our own is up: not a deactivation
 
 private:
-    void LoadList(int32_t kind, const QString &caption, const QString &sql, const QStringList &params,
+    void LoadList(int32_t kind, const QString &caption, const QString &sql, const dao::Params &params,
                   const QStringList &headings, int dateCol);
     void FinishList();
     QString searchText_;

@@ -66,7 +66,7 @@ void RecordWindow::CreateControls()
     if (txtItemID) {
         txtItemID->LostFocus = [this] { txtItemID_LostFocus(); };
         txtItemID->KeyPress = [this](int &k) {
-            if (k != 13) return;
+            if (k != vbKeyReturn) return;
             k = 0;
             SendTab();
         };

@@ -224,6 +224,7 @@ void frmProductEdit::PopulateClass()
 
 void frmProductEdit::ShowItem(const QString &ItemID, const QString &VendorID, const QString &vendoruom)
 {
+    technician_.Opened();
     EnsureLoaded();
     const QString id = ItemID.trimmed();
     if (id.isEmpty()) {
@@ -399,7 +400,7 @@ void frmProductEdit::lblSuggestBarcode_DblClick()
 
 void frmProductEdit::EnterMovesOn(int &KeyAscii)
 {
-    if (KeyAscii != 13) return;
+    if (KeyAscii != vbKeyReturn) return;
     KeyAscii = 0;
     SendTab();
 }
@@ -426,7 +427,7 @@ void frmProductEdit::OnHandQtyIncrement() { Step(txtOnHandQty, 1); }
 
 void frmProductEdit::Form_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii == 27 && windowMode_ == modeDisplay) {
+    if (KeyAscii == vbKeyEscape && windowMode_ == modeDisplay) {
         KeyAscii = 0;
         Unload();
     }

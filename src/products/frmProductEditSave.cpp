@@ -10,6 +10,7 @@
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "ledger/zModAdjustment.h"
+#include "platform/dao/DaoError.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/Currency.h"
 #include "platform/vb/Interaction.h"
@@ -130,6 +131,9 @@ bool frmProductEdit::SaveItem()
                    vb::vbOKOnly | vb::vbInformation, QStringLiteral("Save Prohibited"));
         return false;
     }
+    // Every save may book (a new product, on-hand, cost or list price): never without the
+    // technician the window was opened with, when the gate has logged that one out meanwhile.
+    if (!technician_.Ready()) return false;
     const bool adding = windowMode_ == modeAdd;
     if (adding) {
         loadedID_ = txtItemID->Text();
@@ -153,12 +157,15 @@ bool frmProductEdit::SaveItem()
     // One transaction: the ledger rows and the product row are stored together or not at all. The
     // ledger only logs its failures in here; the user sees them below, after the rollback.
     QString failure;
+    bool technicianGone = false;
     const bool stored = Attempt(
         [&] {
             Transaction tx(QStringLiteral("SaveItem"));
             const AdjustmentFailuresToCaller quiet;
+            bool booked = false;
             auto book = [&](bool written) {
-                if (!written) throw vb::Error(0, LastAdjustmentFailure());
+                if (!written) throw vb::Error(vb::errOwn, LastAdjustmentFailure());
+                booked = true;
             };
             dao::Params values = {txtProductName->Text(), txtBarcode->Text(), txtBarcode2->Text(), txtManufacturer->Text(),
                                   cost, list, reorderQty, orderUnit, onHand, minimum};
@@ -177,7 +184,7 @@ bool frmProductEdit::SaveItem()
                     return dbMain.OpenRecordset(
                         QStringLiteral("SELECT OnHandQty, Cost, ListCost FROM Ze18Product WHERE ProductID = ?"), {id});
                 });
-                if (rs.EOF()) throw vb::Error(3021, QStringLiteral("No current record."));
+                if (rs.EOF()) throw vb::Error(dao::errNoCurrentRecord, QStringLiteral("No current record."));
                 const float oldQty = rs("OnHandQty").Value().IsNull() ? 0.0f : rs("OnHandQty").Value().ToSingle();
                 const vb::Currency oldCost = rs("Cost").Value().IsNull() ? vb::Currency() : rs("Cost").Value().ToCurrency();
                 const vb::Currency oldList = rs("ListCost").Value().IsNull() ? vb::Currency() : rs("ListCost").Value().ToCurrency();
@@ -200,10 +207,19 @@ bool frmProductEdit::SaveItem()
             values.push_back(sys::Now());
             if (!adding) values.push_back(vb::Variant(id));
             const int written = RetryDB(QStringLiteral("SaveItem"), [&] { return dbMain.Execute(sql, values); });
-            if (written != 1) throw vb::Error(3021, QStringLiteral("No current record."));
+            if (written != 1) throw vb::Error(dao::errNoCurrentRecord, QStringLiteral("No current record."));
+            // The technician on the ledger rows, checked under the same write lock.
+            if (booked && !BookingTechnician::StillThere()) {
+                technicianGone = true;
+                return;
+            }
             tx.Commit();
         },
         [&](const QString &description) { failure = description; });
+    if (technicianGone) {
+        vb::MsgBox(BookingTechnician::GoneText(), vb::vbOKOnly | vb::vbExclamation, QStringLiteral("No Tech ID"));
+        return false;
+    }
     if (!stored) {
         ReportError(QStringLiteral("Unable to save ") + kProductItem + QStringLiteral(" ") + id +
                         QStringLiteral(" - ") + failure,

@@ -101,7 +101,7 @@ private:
         buffer_ = file_.read(1 << 16);
         pos_ = 0;
         if (buffer_.isEmpty()) {
-            if (file_.error() != QFileDevice::NoError) throw vb::Error(62, QStringLiteral("Input past end of file"));
+            if (file_.error() != QFileDevice::NoError) throw vb::Error(vb::errInputPastEnd, QStringLiteral("Input past end of file"));
             eof_ = true;
             return false;
         }

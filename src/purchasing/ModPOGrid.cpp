@@ -7,6 +7,7 @@
 #include "ledger/ModLookups.h"
 #include "platform/dao/ProductIDOrder.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/DesignFonts.h"
 #include "platform/forms/Form.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
@@ -59,7 +60,7 @@ const std::vector<Column> &ColumnsOf(POGridKind kind)
 
 void DesignPOGrid(grid::FlexGrid *grid, POGridKind kind)
 {
-    grid->SetFont(QStringLiteral("Tahoma"), 9.75);
+    grid->SetFont(forms::DesignFontFamily(), 9.75);
     grid->SetFixedRows(1);
     grid->SetFixedCols(0);
     grid->SetSelectionMode(grid::SelectionMode::ByRow);

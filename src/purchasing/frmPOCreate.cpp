@@ -78,7 +78,7 @@ void frmPOCreate::CreateHeaderFields()
     txtPOID->GotFocus = [this] { txtPOID_GotFocus(); };
     txtPOID->LostFocus = [this] { txtPOID_LostFocus(); };
     txtPOID->KeyPress = [this](int &k) {
-        if (k != 13) return;
+        if (k != vbKeyReturn) return;
         k = 0;
         SendTab();
     };

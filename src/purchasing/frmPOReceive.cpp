@@ -177,7 +177,7 @@ void frmPOReceive::cmdClose_Click()
 
 void frmPOReceive::txtBarcode_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii != 13) return;
+    if (KeyAscii != vbKeyReturn) return;
     KeyAscii = 0;
     TakeScanBox();
 }
@@ -203,7 +203,7 @@ void frmPOReceive::grdData_Click()
 
 void frmPOReceive::grdData_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii == 32 && grdData->Col() == colQtyOrdered) ReceiveAllRow(grdData->Row());
+    if (KeyAscii == vbKeySpace && grdData->Col() == colQtyOrdered) ReceiveAllRow(grdData->Row());
 }
 
 } // namespace tb

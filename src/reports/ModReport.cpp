@@ -2,7 +2,7 @@
 
 #include "core/ErrorTrap.h"
 #include "core/ModSettings.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 #include "core/zModLog.h"
 #include "core/zModSafeFile.h"
 #include "core/zModStatus.h"
@@ -60,14 +60,14 @@ GroupSettings SettingsOf(OutputGroup group)
 QString ExportPath(const QString &folder, const QString &name)
 {
     if (!QDir().mkpath(folder))
-        throw vb::Error(75, QStringLiteral("Path/File access error: unable to create the folder ") + folder);
+        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: unable to create the folder ") + folder);
     return QDir(folder).filePath(name);
 }
 
 std::unique_ptr<reporting::Layout> CreateBound(const ReportJob &job)
 {
     std::unique_ptr<reporting::Layout> layout = job.Create();
-    if (!layout) throw vb::Error(91, QStringLiteral("Object variable or With block variable not set"));
+    if (!layout) throw vb::Error(vb::errObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
     if (!job.Query.isEmpty()) {
         layout->DAODataControl1.DatabaseName = strDBFile;
         layout->DAODataControl1.SetRecordSource(job.Query, job.Parameters);
@@ -167,15 +167,15 @@ QString PublishWhole(const QString &path, const std::function<void(QIODevice &)>
     } cleanup{work};
     QFile device(work);
     if (!device.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw vb::Error(75, QStringLiteral("Path/File access error: unable to write ") + QDir::toNativeSeparators(path) +
+        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: unable to write ") + QDir::toNativeSeparators(path) +
                                 QStringLiteral(" (") + device.errorString() + QLatin1Char(')'));
     fill(device);
     device.close();
     if (device.error() != QFileDevice::NoError)
-        throw vb::Error(75, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(path) +
+        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(path) +
                                 QStringLiteral(" (") + device.errorString() + QLatin1Char(')'));
     QString why;
-    if (!ReplaceFileDurably(work, path, &why)) throw vb::Error(75, QStringLiteral("Path/File access error: ") + why);
+    if (!ReplaceFileDurably(work, path, &why)) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + why);
     cleanup.done = true;
     return path;
 }
@@ -390,7 +390,7 @@ bool ExportReportCSV(const dao::Recordset &rows, const QString &defaultName)
                     // leaves any earlier file of the chosen name as it was.
                     QString why;
                     if (!WriteFileDurably(path, text.toUtf8(), &why))
-                        throw vb::Error(75, QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") + why + ')');
+                        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") + why + ')');
                     return true;
                 },
                 false);

@@ -38,7 +38,7 @@ void WireScanBox(ScanBoxWiring &wiring)
     TextBox *box = s->box;
     box->GotFocus = [s] { ShowFocusPrompt(s->box, s->message, s->prompt); };
     box->KeyPress = [s](int &KeyAscii) {
-        if (KeyAscii != 13) return;
+        if (KeyAscii != vbKeyReturn) return;
         KeyAscii = 0;
         const QString code = s->box->Text().trimmed();
         s->box->SetText(QString());

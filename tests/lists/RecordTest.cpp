@@ -5,6 +5,7 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
+#include "support/ShopTechnician.h"
 
 using namespace tb;
 using namespace tb::forms;
@@ -20,7 +21,8 @@ protected:
         dao::Database &db = database.Db();
         db.Execute("INSERT INTO Ze18Vendor (VendorID, VendorName, City, Zip) VALUES ('ACME', 'Acme Supply', "
                    "'Springfield', '12345')");
-        db.Execute("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom'), ('T2', 'Day Shift')");
+        test::OnlyTechnicianTom(db);
+        db.Execute("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T2', 'Day Shift')");
     }
     RecordWindow *Open(const QString &list, const QString &pick, QPushButton *(*button)(ListWindow *))
     {

@@ -6,11 +6,12 @@
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
 #include "core/zModCmdLine.h"
-#include "lists/frmTechLogin.h"
+#include "shell/frmTechLogin.h"
 #include "platform/forms/Controls.h"
 #include "shell/ModLaunchers.h"
 #include "support/OtherProcess.h"
 #include "winbase/CallBacks.h"
+#include "winbase/WindowLaunching.h"
 #include <QTest>
 
 using namespace tb;
@@ -367,6 +368,39 @@ TEST_F(SaveTest, ShopUserAddsEditsAndDeletesAProduct)
     prompts.ExpectMsgBox("Delete Product?", "\"20\" - \"Body filler\"", vb::vbYes, Match::Contains);
     list->cmdDelete->ClickByUser();
     EXPECT_TRUE(Field("20", "ProductID").IsEmpty());
+}
+
+// The editor stayed open while the main menu logged the technician out: Save asks for the log-in
+// again before it books, and the ledger row carries the technician; given up, nothing is written.
+// A technician deleted at another workstation meanwhile books nothing.
+TEST_F(SaveTest, ABookingNeedsALoggedInTechnicianThatStillExists)
+{
+    InstallShellLaunchers();
+    strCurrentTechID = "T1";
+    frmProductEdit *e = OpenEditor("2");
+    ClearTechLogin();
+    e->txtOnHandQty->SetText("9");
+    modals.Expect("frmTechLogin", [](Form *f) { static_cast<frmTechLogin *>(f)->cmdCancel->ClickByUser(); });
+    EXPECT_FALSE(e->SaveItem());
+    modals.Verify();
+    EXPECT_TRUE(Ledger("2").isEmpty()) << "no log-in, no booking";
+    EXPECT_FLOAT_EQ(Field("2", "OnHandQty").ToSingle(), 4);
+
+    modals.Expect("frmTechLogin", [](Form *f) { test::Scan(static_cast<frmTechLogin *>(f)->txtTechIDLogin, "t1"); });
+    ASSERT_TRUE(e->SaveItem());
+    modals.Verify();
+    EXPECT_EQ(Ledger("2"), QStringList{"4 2.5 4 4 9 5 T1"});
+
+    test::OtherProcess other(database.Path());
+    ASSERT_EQ(other.Run("DELETE FROM Ze18Technician WHERE TechID = 'T1'"), SQLITE_OK);
+    e->txtOnHandQty->SetText("12");
+    prompts.ExpectMsgBox("No Tech ID", "The Technician ID T1 has been deleted by another workstation.  Please log in "
+                                       "again before you save.");
+    EXPECT_FALSE(e->SaveItem());
+    prompts.Verify();
+    EXPECT_EQ(Ledger("2").size(), 1);
+    EXPECT_FLOAT_EQ(Field("2", "OnHandQty").ToSingle(), 9);
+    InstallWindowLaunchers(nullptr);
 }
 
 } // namespace
