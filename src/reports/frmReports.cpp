@@ -260,6 +260,9 @@ void frmReports::ProcessReport(bool Preview)
         ReportError(QStringLiteral("Invalid report ID in frmReports - ID: ") + QString::number(id), QStringLiteral("Internal Error"));
     }
     IgnoreErrors([&] { EnableControls(true); });
+    // Back on the list, whatever the run did with the focus: Enter there previews, while on the
+    // Print button it would run the report again straight to the printer.
+    IgnoreErrors([&] { grdData->SetFocus(); });
 }
 
 void frmReports::RunEntry(const CatalogueEntry &entry, bool preview)

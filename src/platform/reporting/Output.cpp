@@ -128,16 +128,37 @@ void ExportPdf(const Document &doc, const QString &path, const QString &title)
     PaintPages(doc, writer, 1200, kPdfBarDotsPerInch, path, AllPages(doc));
 }
 
+void ExportPdf(const Document &doc, QIODevice &device, const QString &name, const QString &title)
+{
+    if (doc.Count() == 0) return;
+    QPdfWriter writer(&device);
+    writer.setResolution(1200);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Tallybay"));
+    PaintPages(doc, writer, 1200, kPdfBarDotsPerInch, name, AllPages(doc));
+}
+
+QString JpegPageName(const QString &path, int index)
+{
+    if (index == 0) return path;
+    const QFileInfo fi(path);
+    const QString suffix = fi.suffix().isEmpty() ? QStringLiteral("jpg") : fi.suffix();
+    return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QLatin1Char('_') + QString::number(index + 1) +
+           QLatin1Char('.') + suffix;
+}
+
+void WriteJpegPage(const Document &doc, int index, QIODevice &device, const QString &name, int dotsPerInch, int quality)
+{
+    if (!doc.Image(index, dotsPerInch).save(&device, "JPG", quality)) PathError(name);
+}
+
 QStringList ExportJpeg(const Document &doc, const QString &path, int dotsPerInch, int quality)
 {
     QStringList written;
     if (doc.Count() == 0) return written;
     CheckFolder(path);
-    const QFileInfo fi(path);
-    const QString suffix = fi.suffix().isEmpty() ? QStringLiteral("jpg") : fi.suffix();
-    const QString stem = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
     for (int i = 0; i < doc.Count(); ++i) {
-        const QString file = i == 0 ? path : stem + QLatin1Char('_') + QString::number(i + 1) + QLatin1Char('.') + suffix;
+        const QString file = JpegPageName(path, i);
         if (!doc.Image(i, dotsPerInch).save(file, "JPG", quality)) PathError(file);
         written << file;
     }
