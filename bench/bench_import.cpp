@@ -13,7 +13,11 @@
 #include "platform/forms/Controls.h"
 #include "platform/system/Clock.h"
 #include "products/frmProductImport.h"
+#include "winbase/frmStatus.h"
+#include "core/zModStatus.h"
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QCheckBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -28,11 +32,11 @@ constexpr int kLines = 20000;
 QTemporaryDir *g_dir = nullptr;
 QString g_empty, g_files[2];
 
-QString WriteFile(const QString &name, bool changedCosts)
+QString WriteFile(const QString &name, bool changedCosts, int lines = kLines)
 {
     QByteArray bytes = "Product ID\tName\tBarcode\tMaker\tUnit\tQty\tCost\tList\tClass\tBillable\tVendor\tOnHand\tMin\t"
                        "Included\tBarcode2\tRef\r\n";
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < lines; ++i) {
         const QByteArray n = QByteArray::number(i);
         const QByteArray cost = QByteArray::number(1 + i % 97 + (changedCosts ? 0.25 : 0), 'f', 2);
         bytes += "I" + n + "\tProduct " + n + "\tIB" + n + "\tMaker " + QByteArray::number(i % 30) + "\tEA\t1\t" + cost +
@@ -155,6 +159,54 @@ void BM_Window(benchmark::State &state)
 }
 
 BENCHMARK(BM_Window)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// Real time for the status routines (the bar and the repaints keep to it), while a wait such as the
+// import's closing pause passes at once.
+class RunningClock : public sys::Clock {
+public:
+    explicit RunningClock(QDateTime start) : start_(start) { timer_.start(); }
+    QDateTime Now() const override { return start_.addMSecs(MonotonicMs()); }
+    int64_t MonotonicMs() const override { return timer_.elapsed() + slept_; }
+    void SleepMs(int ms) override { slept_ += ms; }
+
+private:
+    QDateTime start_;
+    QElapsedTimer timer_;
+    int64_t slept_ = 0;
+};
+
+// The long save a user waits through: 50 000 known products, every column ticked and changed. No
+// floor; its time, and under a display (QT_QPA_PLATFORM=xcb) the status window counting the rows.
+void BM_EveryColumn50000(benchmark::State &state)
+{
+    // The program's own status window, as the user sees it.
+    StatusSink *before = CurrentStatusSink();
+    SetStatusSink(forms::Forms::Get<frmStatus>());
+    HideStatus();     // as the program starts it: collapsed, hidden
+    RunningClock clock(sys::Now());
+    sys::Clock *fixed = &sys::CurrentClock();
+    sys::SetClock(&clock);
+    const QString first = WriteFile(QStringLiteral("every1.txt"), false, 50000);
+    const QString second = WriteFile(QStringLiteral("every2.txt"), true, 50000);
+    for (auto _ : state) {
+        if (blnDBOpen) dbMain.Close();
+        dbMain = dao::OpenDatabase(FreshCopy(QStringLiteral("every.db")));
+        blnDBOpen = true;
+        WindowImport(first, false);
+        auto *w = forms::Forms::Get<frmProductImport>();
+        w->Show();
+        w->ImportToGrid(second);
+        for (QCheckBox *box : w->fraImportItems->findChildren<QCheckBox *>()) box->setChecked(true);
+        bool saved = false;
+        const double s = bench::Seconds([&] { saved = w->SaveGridToDB(); });
+        w->Unload();
+        if (!saved) state.SkipWithError("the save failed");
+        state.SetIterationTime(s);
+    }
+    SetStatusSink(before);
+    sys::SetClock(fixed);
+}
+BENCHMARK(BM_EveryColumn50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
