@@ -1,6 +1,7 @@
 # cmake -DGRAPH=<library_graph.txt> -DSRC=<src folder> -P CheckIncludes.cmake
 # Fails when a file of src/ includes a header of a library its own library does not link, directly
-# or through the libraries it links. The graph file has one line per library or program:
+# or through the libraries it links, or a header named <...>Internal.h of another folder. The graph
+# file has one line per library or program:
 # "<name>|<folder or file below src>|<linked libraries of ours, comma-separated>"; a file belongs to
 cmake_minimum_required(VERSION 3.25)
 # the entry with the longest folder that holds it.
@@ -80,6 +81,11 @@ foreach(f ${files})
     math(EXPR checked "${checked} + 1")
     if(NOT theirs IN_LIST reach_${mine})
       list(APPEND faults "${f} (${mine}) includes ${target} (${theirs}), which ${mine} does not link")
+    endif()
+    # A header named <...>Internal.h holds a library's own parts: only files of its folder include it.
+    get_filename_component(target_dir ${target} DIRECTORY)
+    if(target MATCHES "Internal\\.h$" AND NOT target_dir STREQUAL dir)
+      list(APPEND faults "${f} includes ${target}, which only the files of ${target_dir} include")
     endif()
   endforeach()
 endforeach()

@@ -4,9 +4,12 @@
 // TB_HotSync --queue <user> <file>... [--root <folder>]
 //
 // Plays the sync manager's part for one HotSync of one handheld user: one sync per root at a
-// time, the user registered, a run file that tells the conduit who is syncing, the conduit
-// started and waited for, then the install queue carried onto the handheld. Ends with the
-// conduit's exit code; 2 for a wrong command line, 3 when the sync cannot start.
+// time, for a user the set-up registered (any other name is refused), a run file that tells the
+// conduit who is syncing, the conduit started and waited for, then the install queue carried onto
+// the handheld. Ends with the conduit's exit code; 2 for a wrong command line or a user name that
+// is not allowed, 3 when the sync cannot start (another sync runs, the user was never set up), 4
+// when the conduit ended well but a queued file could not be installed (it stays queued and the
+// handheld keeps its old files).
 //
 // The other three forms are the set-up steps of the handheld wizard: make the sync root and a
 // handheld user's folders, register the conduit that each sync runs, and queue files (the
@@ -14,6 +17,7 @@
 // line, 3 when the step failed.
 #include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/HotSyncRoot.h"
+#include "platform/vb/NumberText.h"
 #include "platform/vb/VbError.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +30,9 @@
 using namespace tb::hotsync;
 
 namespace {
+
+// The conduit's own code for a list that did not reach the handheld.
+constexpr int kNotInstalled = 4;
 
 void Say(const QString &text) { std::fprintf(stderr, "TB_HotSync: %s\n", text.toLocal8Bit().constData()); }
 
@@ -40,23 +47,29 @@ int Usage()
 
 int BadUser(const QString &user)
 {
-    Say(QStringLiteral("the user name \"%1\" is not allowed: 1 to 40 characters, no \"/\", \"\\\" or control "
-                       "character, not \".\" or \"..\"").arg(user));
+    Say(QStringLiteral("the user name \"%1\" is not allowed: ").arg(user) + UserNameRule());
     return 2;
 }
 
-// The sync root and the user's folders, the user registered.
+// The sync root and the user's folders, then the user registered: a set-up that fails registers
+// nothing, and takes away the empty folders it made.
 int SetUpUser(const HotSyncRoot &root, const QString &user)
 {
+    const bool hadFolder = QFileInfo::exists(root.UserFolder(user)) || QFileInfo(root.UserFolder(user)).isSymLink();
     try {
-        if (!QDir().mkpath(root.Folder())) throw tb::vb::Error(75, QStringLiteral("cannot create the sync folder ") + root.Folder());
-        const int32_t id = UserRegistry(root.RegistryFile()).Register(user);
+        if (!QDir().mkpath(root.Folder())) throw tb::vb::Error(tb::vb::errPathFileAccess, QStringLiteral("cannot create the sync folder ") + root.Folder());
         if (!root.MakeUserFolders(user))
-            throw tb::vb::Error(75, QStringLiteral("cannot create the folders of ") + user + QStringLiteral(" in ") + root.Folder());
+            throw tb::vb::Error(tb::vb::errPathFileAccess, QStringLiteral("cannot create the folders of ") + user + QStringLiteral(" in ") + root.Folder());
+        const int32_t id = UserRegistry(root.RegistryFile()).Register(user);
         Say(QStringLiteral("the handheld user ") + user + QStringLiteral(" is set up in ") + root.Folder() +
             QStringLiteral(" with the ID ") + QString::number(id));
         return 0;
     } catch (const tb::vb::Error &e) {
+        if (!hadFolder) {
+            QDir().rmdir(root.DeviceFolder(user));
+            QDir().rmdir(root.InstallFolder(user));
+            QDir().rmdir(root.UserFolder(user));
+        }
         Say(e.Description);
         return 3;
     }
@@ -109,6 +122,7 @@ void HotSyncLogLine(const HotSyncRoot &root, const QString &user, const QString 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    tb::vb::FixNumericLocale();   // the toolkit has just set the locale from the environment
     const QStringList args = app.arguments().mid(1);
     enum class Mode { Sync, Setup, Register, Queue } mode = Mode::Sync;
     QString user, rootFolder, conduit;
@@ -167,11 +181,14 @@ int main(int argc, char **argv)
         return 3;
     }
 
+    // Only a user the set-up registered syncs: a name typed wrong never becomes a new, empty
+    // handheld.
     HotSyncRun run;
     try {
-        run.UserID = UserRegistry(root.RegistryFile()).Register(user);
-    } catch (const tb::vb::Error &e) {
-        Say(e.Description);
+        run.UserID = UserRegistry(root.RegistryFile()).UserID(user);
+    } catch (const tb::vb::Error &) {
+        Say(QStringLiteral("the handheld user ") + user + QStringLiteral(" is not set up in ") + root.Folder() +
+            QStringLiteral(": set it up first with TB_HotSync --setup ") + user);
         return 3;
     }
     run.User = user;
@@ -201,7 +218,8 @@ int main(int argc, char **argv)
         return 3;
     }
 
-    for (const QString &problem : InstallQueue(root).InstallOntoDevice(user)) {
+    const QStringList problems = InstallQueue(root).InstallOntoDevice(user);
+    for (const QString &problem : problems) {
         Say(problem);
         HotSyncLogLine(root, user, QStringLiteral("Error: ") + problem);
     }
@@ -209,5 +227,7 @@ int main(int argc, char **argv)
         Say(QStringLiteral("the conduit ended abnormally"));
         return 1;
     }
+    // A queued file held back means the handheld keeps what it had: the sync did not send it.
+    if (!problems.isEmpty() && process.exitCode() == 0) return kNotInstalled;
     return process.exitCode();
 }

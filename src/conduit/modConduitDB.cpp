@@ -168,40 +168,6 @@ vb::Variant get_db_field(const QString &table, const QString &condition, const Q
     return result;
 }
 
-vb::Variant get_next_counter(const QString &table, const QString &field, const vb::Variant &noRowValue)
-{
-    if (!blnDBOpen) return {};
-    if (table.isEmpty()) {
-        ConduitLogError(QStringLiteral("Blank table name passed to get_next_counter"));
-        return {};
-    }
-    if (field.isEmpty()) {
-        ConduitLogError(QStringLiteral("Blank field name name passed to get_next_counter"));
-        return {};
-    }
-    vb::Variant result = noRowValue;
-    const QString sql = QStringLiteral("SELECT Max([") + field + QStringLiteral("]) AS xCounter FROM ") + table + QStringLiteral(";");
-    QString description;
-    const bool ok = RunWithRetry([&] {
-        dao::Recordset rs = dbMain.OpenRecordset(sql);
-        if (rs.EOF()) return;
-        const vb::Variant max = NullToBlank(rs.Fields(QStringLiteral("xCounter")).Value());
-        if (max.IsEmpty()) {
-            result = int32_t(1);
-        } else if (max.Holds<double>() || max.Holds<float>()) {
-            result = max.ToDouble() + 1;
-        } else {
-            const int64_t next = max.ToLongLong() + 1;
-            if (next > std::numeric_limits<int32_t>::max()) vb::RaiseOverflow();
-            result = int32_t(next);
-        }
-    }, description);
-    if (!ok)
-        ConduitLogError(QStringLiteral("Error in get_next_counter.  Table = ") + table + QStringLiteral(", field = ") + field +
-                        QStringLiteral(".  ") + description);
-    return result;
-}
-
 bool ConduitDBErrorHandler(int32_t number, const QString &description)
 {
     // The handler's own failure (a log line, the wait) means no retry: the caller reports the error.

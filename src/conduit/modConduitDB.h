@@ -1,6 +1,6 @@
 #pragma once
 // The conduit's reach into the shop database: open and close (the core's dbMain, so the shared
-// ledger routines work on the same connection), two small queries, and the retry rule of its
+// ledger routines work on the same connection), a small query, and the retry rule of its
 // database statements.
 #include "platform/dao/Database.h"
 #include "platform/vb/Variant.h"
@@ -21,9 +21,8 @@ void ConduitCloseDB();
 // bound from `params`); Empty when there is none, the database is closed or a name is blank.
 vb::Variant get_db_field(const QString &table, const QString &condition, const QString &field,
                          const dao::Params &params = {});
-// The highest value of the field plus 1 (1 for an empty table); Empty when the database is
-// closed or a name is blank.
-vb::Variant get_next_counter(const QString &table, const QString &field, const vb::Variant &noRowValue = int32_t(1));
+// The next counter of a table is the core's GetNextCounter (core/ModDB.h), which the desktop
+// program draws its line numbers from too.
 
 // True: the caller runs the failed statement again. A database error (3000 and up) is retried
 // after a 2-second wait that keeps window events running; the same error (number and

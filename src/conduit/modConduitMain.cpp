@@ -7,6 +7,7 @@
 #include "conduit/modHandheldSettings.h"
 #include "conduit/modHotSyncLog.h"
 #include "conduit/modInstallQueue.h"
+#include "conduit/modSyncSummary.h"
 #include "conduit/modUpload.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
@@ -112,6 +113,7 @@ ConduitExit RunConduitSync()
     ResetHandheldSettingsState();
     ResetConduitHotSyncDB();
     ClearCompressionQueue();
+    ResetSyncSummary();
     lngErrorCount = 0;
 
     Step([] { dtmSyncStart = sys::Now(); });
@@ -216,18 +218,12 @@ ConduitExit RunConduitSync()
         WriteSyncINI(QStringLiteral("SyncErrors"), lngErrorCount);
     });
     Step([] { ConduitCloseDB(); });
-    Step([] {
-        if (lngErrorCount == 0)
-            HotSyncLog(strProgramName + QStringLiteral(" sync finished - no errors detected"));
-        else
-            HotSyncLogError(strProgramName + QStringLiteral(" sync finished - ") + QString::number(lngErrorCount) +
-                            QStringLiteral(" errors detected"));
-    });
+    Step([] { WriteSyncSummary(); });
     Step([] {
         LogBlankLine();
         LogBlankLine();
     });
-    return exitSynced;
+    return ListNotSent() ? exitListsNotSent : exitSynced;
 }
 
 void ConduitMain()

@@ -9,6 +9,7 @@ enum ConduitExit : int {
     exitSynced = 0,          // a sync ran (its errors are in the logs and [PalmSync] SyncErrors)
     exitRefused = 1,         // not started by a HotSync
     exitNoDatabase = 2,      // the database could not be opened: nothing was synced
+    exitListsNotSent = 4,    // a sync ran, but a master list due on the handheld was not sent
 };
 
 // Reads the conduit's settings from strINIFile into the core's settings fields and the conduit's

@@ -7,6 +7,8 @@
 #include "conduit/modHandheldTables.h"
 #include "conduit/modHotSyncLog.h"
 #include "conduit/modInstallQueue.h"
+#include "conduit/modSyncSummary.h"
+#include "conduit/modUpload.h"
 #include "conduit/HandheldRecordFormat.h"
 #include "core/ModDB.h"
 #include "core/zModGeneral.h"
@@ -78,7 +80,7 @@ vb::Variant FieldValue(int32_t type, const vb::Variant &v)
     case hhFloat: return blank ? 0.0f : v.ToSingle();
     case hhLong: return blank ? int32_t(0) : v.ToLong();
     case hhBoolean: return blank ? false : v.ToBool();
-    default: throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: field type ") + QString::number(type));
+    default: throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument: field type ") + QString::number(type));
     }
 }
 
@@ -90,12 +92,6 @@ QString QueryOf(const DownloadMember &m)
            QString::fromLatin1(m.Filter) + QString::fromLatin1(m.Order);
 }
 
-void RemoveHandheldCopy(const QString &table)
-{
-    ConduitLogExtended(QStringLiteral("Deleting ") + table + QStringLiteral(" from PDA"));
-    IgnoreErrors([&] { ConduitHotSyncDB().Delete(table); });
-}
-
 void RunDownload(const DownloadMember &m)
 {
     HandheldTableModule &module = *m.Table;
@@ -104,10 +100,13 @@ void RunDownload(const DownloadMember &m)
     int32_t count = 0;
     std::optional<dao::Recordset> rs;
     bool fileOpen = false;
+    bool queued = false;
 
     ConduitLogExtended(QStringLiteral("Staring sync: ") + table);
-    // An old file of this table on the PC goes first; the handheld's copy stays until the new one
-    // is ready, so a failed build leaves the handheld its old list.
+    ConduitKillPoint(table + QStringLiteral(":download"));
+    // An old file of this table on the PC goes first. The handheld's own copy is never touched
+    // here: the installation of the archive replaces it, so a sync cut off before then, or an
+    // archive that cannot be installed, leaves the handheld the list it had.
     IgnoreErrors([&] {
         if (FileExists(file)) KillFile(file);
     });
@@ -194,15 +193,15 @@ void RunDownload(const DownloadMember &m)
             }
             HotSyncLogStatus(QStringLiteral("Finished with ") + table + QStringLiteral(" (") + QString::number(count) +
                              QStringLiteral(" records queued)"));
-            if (count > 0) {
-                AddToCompressionQueue(file);
-                ConduitLogExtended(QStringLiteral("Queuing for compression: ") + file);
-            }
-            // The new list is ready (or the desktop has none): the handheld's old copy goes.
-            RemoveHandheldCopy(table);
+            // An empty list travels too: installed, it replaces the handheld's old one.
+            AddToCompressionQueue(file);
+            queued = true;
+            ConduitLogExtended(QStringLiteral("Queuing for compression: ") + file);
+            ConduitKillPoint(table + QStringLiteral(":queued"));
         },
         number, description);
     if (!done) HotSyncLogError(QStringLiteral("Error syncing ") + table + QStringLiteral(" - ") + description);
+    if (!queued) NoteTable(TableOutcome::NotSent, table);
     // A build that stopped early lets its handle go unwritten, so that the file keeps what was
     // last written and a later build of the table starts afresh.
     if (fileOpen) IgnoreErrors([&] { module.DiscardHandheldTable(); });

@@ -3,6 +3,8 @@
 #include "conduit/modConduitLog.h"
 #include "conduit/modConduitStatus.h"
 #include "conduit/modHotSyncLog.h"
+#include "conduit/modSyncSummary.h"
+#include "conduit/modUpload.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
 #include "core/zModStatus.h"
@@ -46,6 +48,12 @@ QString FindWithoutCase(const QString &folder, const QString &name)
     return exact;
 }
 
+// Nothing of the queue reaches the handheld: each of its lists (or program files) is not sent.
+void NoteQueuedFilesNotSent()
+{
+    for (const QString &path : g_queue) NoteTable(TableOutcome::NotSent, QFileInfo(path).completeBaseName());
+}
+
 hotsync::HotSyncRoot SyncRoot() { return hotsync::HotSyncRoot(CurrentHotSyncRun().Root); }
 
 } // namespace
@@ -56,7 +64,7 @@ bool CompressionQueueHolds(const QString &path) { return g_queue.contains(path);
 
 void AddToCompressionQueue(const QString &path)
 {
-    if (CompressionQueueHolds(path)) throw vb::Error(457, QStringLiteral("This key is already associated with an element of this collection"));
+    if (CompressionQueueHolds(path)) throw vb::Error(vb::errKeyInUse, QStringLiteral("This key is already associated with an element of this collection"));
     g_queue << path;
 }
 
@@ -174,11 +182,17 @@ void PackAndInstall()
         return;
     }
     if (BuildLoadArchive(CompressionQueue(), strLoadArchiveFile, QStringLiteral("TBLoad"))) {
+        ConduitKillPoint(QStringLiteral("TBLoad:built"));
         HotSyncLogStatus(QStringLiteral("Compression complete, installing to PDA"));
-        if (!QueueInstallFile(strLoadArchiveFile))
+        const bool queued = QueueInstallFile(strLoadArchiveFile);
+        ConduitKillPoint(QStringLiteral("TBLoad:queued"));
+        if (!queued) {
             HotSyncLogError(QStringLiteral("Install error - Unable to install compressed file - PDA not updated!"));
+            NoteQueuedFilesNotSent();
+        }
     } else {
         HotSyncLogError(QStringLiteral("Compression error - Unable to compress file - PDA not updated!"));
+        NoteQueuedFilesNotSent();
     }
 }
 

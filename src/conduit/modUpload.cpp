@@ -3,6 +3,7 @@
 #include "conduit/modConduitGlobals.h"
 #include "conduit/modConduitLog.h"
 #include "conduit/modHotSyncLog.h"
+#include "conduit/modSyncSummary.h"
 #include "core/ModDB.h"
 #include "core/zModStatus.h"
 #include "platform/dao/DaoError.h"
@@ -34,6 +35,7 @@ struct UploadRun {
     int32_t synced = 0;
     int32_t alreadyUploaded = 0;
     int32_t kept = 0;           // refused records, left on the handheld for the next sync
+    int32_t skipped = 0;        // records a check refused (each with its HotSync error line)
 };
 
 // The digest kept with a record's mark: a record of the same identity is the same record only
@@ -80,6 +82,7 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
     run.synced = 0;
     run.alreadyUploaded = 0;
     run.kept = 0;
+    run.skipped = 0;
     wsMain->BeginTrans();
     const QDateTime now = sys::Now();
     dbMain.Execute(QStringLiteral("DELETE FROM Ze18HandheldUpload WHERE DateUploaded < ?"), {now.addDays(-kKeepUploadedDays)});
@@ -150,6 +153,8 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
         if (outcome == RecordOutcome::Written) {
             ++run.synced;
             SetStatusProgress(run.synced);
+        } else if (outcome == RecordOutcome::Skipped) {
+            ++run.skipped;
         }
     }
     wsMain->CommitTrans();
@@ -186,10 +191,12 @@ void RunUpload(const QString &table, const RecordHandler &handler, const UploadP
     } catch (const hotsync::FormatError &e) {
         // A damaged table stays on the handheld as it is; nothing of it is booked.
         HotSyncLogError(QStringLiteral("PDA file ") + table + QStringLiteral(" is damaged - ") + e.Description);
+        NoteTable(TableOutcome::Refused, table);
         return;
     } catch (const hotsync::RefusedFile &) {
         // A link or folder in the table's place: the handheld reported it; nothing is booked and
         // it stays where it is.
+        NoteTable(TableOutcome::Refused, table);
         return;
     } catch (...) {
         ConduitLogExtended(QStringLiteral("PDA file ") + table + QStringLiteral(" is missing"));
@@ -214,12 +221,14 @@ void RunUpload(const QString &table, const RecordHandler &handler, const UploadP
         } catch (const UploadAbandoned &e) {
             RollbackTo(level);
             HotSyncLogError(QStringLiteral("Error syncing ") + table + QStringLiteral(" - ") + e.Description);
+            NoteTable(TableOutcome::Refused, table);
             ResetStatusProgress();
             return;
         }
         RollbackTo(level);
         if (!ConduitDBErrorHandler(number, description)) {
             HotSyncLogError(QStringLiteral("Error syncing ") + table + QStringLiteral(" - ") + description);
+            NoteTable(TableOutcome::Refused, table);
             ResetStatusProgress();
             return;
         }
@@ -227,6 +236,8 @@ void RunUpload(const QString &table, const RecordHandler &handler, const UploadP
 
     ConduitKillPoint(table + QStringLiteral(":commit"));
     if (run.synced > 0) blnDataUploaded = true;
+    if (run.kept > 0 || run.skipped > 0) NoteTable(TableOutcome::Refused, table);
+    if (run.alreadyUploaded > 0) NoteTable(TableOutcome::SkippedAsUploaded, table);
     if (run.alreadyUploaded > 0)
         ConduitLogExtended(QStringLiteral("PDA file ") + table + QStringLiteral(": ") + QString::number(run.alreadyUploaded) +
                            QStringLiteral(" records already uploaded"));

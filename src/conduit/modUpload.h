@@ -80,8 +80,10 @@ RecordOutcome HandleROHeader(const QByteArray &data);
 RecordOutcome HandlePhysical(const QByteArray &data);
 
 // Points where a test may stop the process: "<table>:<record number from 1>" before that record
-// is handled, "<table>:commit" right after the upload committed. Only a test program installs a
-// hook; the delivered program has none.
+// is handled, "<table>:commit" right after the upload committed; in the download
+// "<table>:download" before a list is built and "<table>:queued" once its file is queued, and
+// "TBLoad:built" and "TBLoad:queued" once the load archive is built and handed to the install
+// queue. Only a test program installs a hook; the delivered program has none.
 using KillPointHook = std::function<void(const QString &where)>;
 void SetKillPointHook(KillPointHook hook);
 void ConduitKillPoint(const QString &where);

@@ -8,6 +8,8 @@
 #include "core/ModDB.h"
 #include "core/ModMain.h"
 #include "core/zModGeneral.h"
+#include "ledger/LedgerCommon.h"
+#include "ledger/ModRepairOrderLines.h"
 #include "ledger/zModAdjustment.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Recordset.h"
@@ -28,8 +30,8 @@ namespace {
 
 using vb::Currency;
 
-// Texts never go to the database as Null.
-QString Text(const QString &s) { return s.isNull() ? QString(QLatin1String("")) : s; }
+using ledger::SingleOf;
+using ledger::Text;
 
 QString TrimmedText(const QByteArray &data, int32_t &at) { return Text(vb::Trim(BytesToString(data, at))); }
 
@@ -82,11 +84,6 @@ RecordOutcome Skip(const QString &line)
     return RecordOutcome::Skipped;
 }
 
-float SingleOf(const vb::Variant &v)
-{
-    const vb::Variant x = NullToBlank(v);
-    return x.IsEmpty() ? 0.0f : x.ToSingle();
-}
 
 
 // The declared types of a table's columns as the open database states them, read once per
@@ -116,6 +113,24 @@ const TableColumns &ColumnsOf(const QString &table)
     return t;
 }
 
+// The schema's name and type of a column, found by either spelling; raises for a column the
+// table does not have.
+const std::pair<QString, dao::ColumnType> &ColumnOf(const TableColumns &columns, const QString &column)
+{
+    auto it = columns.byName.constFind(column);
+    if (it == columns.byName.constEnd()) it = columns.byName.constFind(column.toLower());
+    if (it == columns.byName.constEnd())
+        throw dao::Error(dao::errItemNotFound, dao::DescriptionOf(dao::errItemNotFound) + QStringLiteral(" (") + column + QLatin1Char(')'));
+    return *it;
+}
+
+// A value converted for its column as a field assignment converts it.
+vb::Variant StoredValue(const QString &table, const QString &column, const vb::Variant &value)
+{
+    const auto &[name, type] = ColumnOf(ColumnsOf(table), column);
+    return dao::ToStored(type, value, name);
+}
+
 // One row written to one table: each value is converted as it is set (in the order the fields are
 // assigned), then the row goes in with one INSERT, or one UPDATE of the columns set.
 class RowWrite {
@@ -123,12 +138,9 @@ public:
     explicit RowWrite(const QString &table) : table_(table), columns_(ColumnsOf(table)) {}
     RowWrite &Set(const QString &column, const vb::Variant &value)
     {
-        auto it = columns_.byName.constFind(column);
-        if (it == columns_.byName.constEnd()) it = columns_.byName.constFind(column.toLower());
-        if (it == columns_.byName.constEnd())
-            throw dao::Error(dao::errItemNotFound, dao::DescriptionOf(dao::errItemNotFound) + QStringLiteral(" (") + column + QLatin1Char(')'));
-        names_ << it->first;
-        values_.push_back(dao::ToStored(it->second, value, it->first));
+        const auto &[name, type] = ColumnOf(columns_, column);
+        names_ << name;
+        values_.push_back(dao::ToStored(type, value, name));
         return *this;
     }
     void Insert()
@@ -277,7 +289,7 @@ RecordOutcome HandlePODetail(const QByteArray &data)
     RowWrite row(table);
     const bool added = rs.EOF();
     if (added) {
-        row.Set(QStringLiteral("PODetailID"), get_next_counter(table, QStringLiteral("PODetailID"), int32_t(1)));
+        row.Set(QStringLiteral("PODetailID"), GetNextCounter(table, QStringLiteral("PODetailID"), int32_t(1)));
         row.Set(QStringLiteral("POID"), poID);
         row.Set(QStringLiteral("QtyOrdered"), float(qty.ToDouble()));
         row.Set(QStringLiteral("QtyBackOrder"), float(qty.ToDouble()));
@@ -354,30 +366,24 @@ RecordOutcome HandleRODetail(const QByteArray &data)
         return Skip(QStringLiteral("ROID ") + roID + QStringLiteral(" can't order product ") + productID +
                     QStringLiteral(" - this product is not longer valid"));
 
-    dao::Recordset rs = dbMain.OpenRecordset(
-        QStringLiteral("SELECT Qty FROM Ze18RODetail WHERE BillID = 0 and ROID = ? and ProductID = ? and UseLocationID = ?"),
-        {roID, productID, useLocationID});
-    const QString table = QStringLiteral("Ze18RODetail");
-    RowWrite row(table);
-    const bool added = rs.EOF();
-    if (added) {
-        row.Set(QStringLiteral("TechID"), techID);
-        row.Set(QStringLiteral("BillID"), int32_t(0));
-        row.Set(QStringLiteral("RODetailID"), get_next_counter(table, QStringLiteral("RODetailID"), int32_t(1)));
-        row.Set(QStringLiteral("ROID"), roID);
-        row.Set(QStringLiteral("UseLocationID"), useLocationID);
-        row.Set(QStringLiteral("Qty"), float(qty.ToDouble()));
-    } else {
-        row.Set(QStringLiteral("Qty"), SingleOf(rs.Fields(0).Value()) + float(qty.ToDouble()));
-    }
-    row.Set(QStringLiteral("ProductID"), productID)
-        .Set(QStringLiteral("ProductName"), name)
-        .Set(QStringLiteral("ProductCost"), cost)
-        .Set(QStringLiteral("ProductList"), list)
-        .Set(QStringLiteral("Billable"), billable)
-        .Set(QStringLiteral("DateUpdated"), sys::Now());
-    if (added) row.Insert();
-    else row.Update(rs.RowId(0));
+    // The line joins the open bill as a line added at the desktop does, each value converted
+    // and checked for its column as the other uploads' values are.
+    RepairOrderLine line;
+    line.ROID = roID;
+    line.BillID = 0;
+    line.ProductID = productID;
+    line.UseLocationID = useLocationID;
+    line.Qty = float(qty.ToDouble());
+    line.TechID = techID;
+    line.ProductName = name;
+    line.ProductCost = cost;
+    line.ProductList = list;
+    line.Billable = billable;
+    line.RefreshProduct = true;
+    line.DateUpdated = sys::Now();
+    AddRepairOrderLine(line, [](const QString &column, const vb::Variant &value) {
+        return StoredValue(QStringLiteral("Ze18RODetail"), column, value);
+    });
     return RecordOutcome::Written;
 }
 

@@ -235,7 +235,9 @@ vb::Variant GetNextCounter(const QString &table, const QString &field, const vb:
         if (!rs.EOF()) {
             const vb::Variant max = NullToBlank(rs.Fields(QStringLiteral("xCounter")).Value());
             // No rows: the maximum is Null and the counter starts at 1.
-            result = int32_t(max.IsEmpty() ? 1 : max.ToLong() + 1);
+            const int64_t next = max.IsEmpty() ? 1 : max.ToLongLong() + 1;
+            if (next > std::numeric_limits<int32_t>::max()) vb::RaiseOverflow();
+            result = int32_t(next);
         }
     } catch (const dao::Error &e) {
         LogError(QStringLiteral("Error in GetNextCounter.  Table = ") + table + QStringLiteral(", field = ") + field +

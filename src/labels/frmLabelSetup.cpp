@@ -244,7 +244,7 @@ void frmLabelSetup::RefreshAvery()
             if (rs.EOF()) return;
             auto number = [&](const char *column) {
                 const vb::Variant v = rs(QLatin1String(column)).Value();
-                if (v.IsNull() || v.IsEmpty()) throw vb::Error(94, QStringLiteral("Invalid use of Null"));
+                if (v.IsNull() || v.IsEmpty()) throw vb::Error(vb::errInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
                 return v.ToSingle();
             };
             auto show = [&](int box, float value) { txtValue[box]->SetText(vb::SingleToString(value)); };
@@ -295,7 +295,7 @@ void frmLabelSetup::SetValues(bool recalc)
                 float total = 0;
                 while (total < page_.PrintWidth) {
                     const float next = total + step;
-                    if (next <= total || count >= 32767) throw vb::Error(6, QStringLiteral("Overflow"));
+                    if (next <= total || count >= 32767) throw vb::Error(vb::errOverflow, QStringLiteral("Overflow"));
                     total = next;
                     ++count;
                 }

@@ -114,7 +114,7 @@ void frmLabelSetup::PreviewLabels()
             layout->blnReferenceID = chkReferenceID->Value() == 1;
             AdaptLayout(*layout);
             auto *preview = dynamic_cast<reporting::ReportPreview *>(Forms::ByName(QStringLiteral("frmPreview")));
-            if (!preview) throw vb::Error(0, QStringLiteral("The preview window is not available in this version"));
+            if (!preview) throw vb::Error(vb::errOwn, QStringLiteral("The preview window is not available in this version"));
             preview->SetReportSource(std::move(layout));
             preview->SetCaption(QStringLiteral("Product Labels"));
             // Without a printer the Print tool writes the sheets to a file instead.

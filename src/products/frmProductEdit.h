@@ -4,6 +4,7 @@
 // hand-back to the window that asked, are in frmProductEditSave.cpp.
 #include "platform/dao/Recordset.h"
 #include "platform/forms/Form.h"
+#include "winbase/BookingTechnician.h"
 #include "winbase/CallBacks.h"
 #include "winbase/ModMainForms.h"
 #include "winbase/VendorField.h"
@@ -77,6 +78,7 @@ private:
     QString loadedID_;
     int windowMode_ = modeAdd;
     bool editable_ = false;
+    BookingTechnician technician_;
     bool modeSet_ = false;
     int addedCount_ = 0;
     int editedCount_ = 0;

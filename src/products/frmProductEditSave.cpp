@@ -10,6 +10,7 @@
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "ledger/zModAdjustment.h"
+#include "platform/dao/DaoError.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/Currency.h"
 #include "platform/vb/Interaction.h"
@@ -17,6 +18,7 @@
 #include "platform/vb/VbStrings.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 namespace tb {
 
@@ -53,6 +55,16 @@ bool frmProductEdit::ValidateItem()
             t->SetText(SQLSafe(t->Text()));
             c->SetBackColor(SystemWindow());
         }
+    // A control character a paste or a program left: an ID or barcode holding one can never be
+    // scanned (the scanner's Tab or Enter ends the code), a name holding one breaks the lists.
+    const std::pair<TextBox *, const char *> oneLine[] = {{txtItemID, "Product ID"},   {txtProductName, "Product Name"},
+                                                          {txtBarcode, "Barcode 1"},   {txtBarcode2, "Barcode 2"},
+                                                          {txtVendorID, "Vendor ID"}};
+    for (const auto &[b, word] : oneLine)
+        if (HoldsControlCharacter(b->Text()))
+            return Refuse(QStringLiteral("The ") + QString::fromLatin1(word) +
+                              QStringLiteral(" may not hold a tab, a line break or another control character."),
+                          kInvalid, b);
     const QString id = txtItemID->Text();
     if (id.isEmpty() || id.size() > 25)
         return Refuse(QStringLiteral("The Product ID is missing or is too long (max 25 characters)."), kInvalid, txtItemID);
@@ -130,6 +142,9 @@ bool frmProductEdit::SaveItem()
                    vb::vbOKOnly | vb::vbInformation, QStringLiteral("Save Prohibited"));
         return false;
     }
+    // Every save may book (a new product, on-hand, cost or list price): never without the
+    // technician the window was opened with, when the gate has logged that one out meanwhile.
+    if (!technician_.Ready()) return false;
     const bool adding = windowMode_ == modeAdd;
     if (adding) {
         loadedID_ = txtItemID->Text();
@@ -153,12 +168,15 @@ bool frmProductEdit::SaveItem()
     // One transaction: the ledger rows and the product row are stored together or not at all. The
     // ledger only logs its failures in here; the user sees them below, after the rollback.
     QString failure;
+    bool technicianGone = false;
     const bool stored = Attempt(
         [&] {
             Transaction tx(QStringLiteral("SaveItem"));
             const AdjustmentFailuresToCaller quiet;
+            bool booked = false;
             auto book = [&](bool written) {
-                if (!written) throw vb::Error(0, LastAdjustmentFailure());
+                if (!written) throw vb::Error(vb::errOwn, LastAdjustmentFailure());
+                booked = true;
             };
             dao::Params values = {txtProductName->Text(), txtBarcode->Text(), txtBarcode2->Text(), txtManufacturer->Text(),
                                   cost, list, reorderQty, orderUnit, onHand, minimum};
@@ -177,7 +195,7 @@ bool frmProductEdit::SaveItem()
                     return dbMain.OpenRecordset(
                         QStringLiteral("SELECT OnHandQty, Cost, ListCost FROM Ze18Product WHERE ProductID = ?"), {id});
                 });
-                if (rs.EOF()) throw vb::Error(3021, QStringLiteral("No current record."));
+                if (rs.EOF()) throw vb::Error(dao::errNoCurrentRecord, QStringLiteral("No current record."));
                 const float oldQty = rs("OnHandQty").Value().IsNull() ? 0.0f : rs("OnHandQty").Value().ToSingle();
                 const vb::Currency oldCost = rs("Cost").Value().IsNull() ? vb::Currency() : rs("Cost").Value().ToCurrency();
                 const vb::Currency oldList = rs("ListCost").Value().IsNull() ? vb::Currency() : rs("ListCost").Value().ToCurrency();
@@ -200,10 +218,19 @@ bool frmProductEdit::SaveItem()
             values.push_back(sys::Now());
             if (!adding) values.push_back(vb::Variant(id));
             const int written = RetryDB(QStringLiteral("SaveItem"), [&] { return dbMain.Execute(sql, values); });
-            if (written != 1) throw vb::Error(3021, QStringLiteral("No current record."));
+            if (written != 1) throw vb::Error(dao::errNoCurrentRecord, QStringLiteral("No current record."));
+            // The technician on the ledger rows, checked under the same write lock.
+            if (booked && !BookingTechnician::StillThere()) {
+                technicianGone = true;
+                return;
+            }
             tx.Commit();
         },
         [&](const QString &description) { failure = description; });
+    if (technicianGone) {
+        vb::MsgBox(BookingTechnician::GoneText(), vb::vbOKOnly | vb::vbExclamation, QStringLiteral("No Tech ID"));
+        return false;
+    }
     if (!stored) {
         ReportError(QStringLiteral("Unable to save ") + kProductItem + QStringLiteral(" ") + id +
                         QStringLiteral(" - ") + failure,

@@ -75,12 +75,16 @@ void frmPOAutoOrder::cmdSave_Click()
 
     // A run stopped by a failure offers no printing: the window stays for the user to see.
     if (!CreatePurchaseOrders(dialog)) return;
+    // The print step lists only what this run created: a run whose every ID another workstation
+    // took meanwhile has nothing to offer.
     dialog->RemoveUnChecked();
-    dialog->cmdSave->SetVisible(false);
-    dialog->cmdPrint->SetVisible(true);
-    Hide();
-    dialog->Show(vbModal);
-    Show();
+    if (dialog->grdData->Rows() > 1) {
+        dialog->cmdSave->SetVisible(false);
+        dialog->cmdPrint->SetVisible(true);
+        Hide();
+        dialog->Show(vbModal);
+        Show();
+    }
     IgnoreErrors([&] { dialog->Unload(); });
     Unload();
 }

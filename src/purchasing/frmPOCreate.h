@@ -10,8 +10,10 @@
 #include "purchasing/POListWindow.h"
 #include "winbase/VendorField.h"
 #include "winbase/CallBacks.h"
+#include "winbase/LoadedRows.h"
 #include "winbase/ModMainForms.h"
 #include <cstdint>
+#include <set>
 
 namespace tb {
 namespace grid { class FlexGrid; }
@@ -102,6 +104,10 @@ private:
     bool blnChanged = false;
     bool blnSaved = false;
     QString strFindText;
+    // The stored purchase order as InitForm read it: a save refuses when another workstation has
+    // saved it since, and deletes only lines that were loaded here.
+    LoadedRows loaded_;
+    std::set<int32_t> loadedLines_;
 };
 
 } // namespace tb

@@ -2,6 +2,7 @@
 // save buttons and the save itself, which writes the header and the lines in one transaction.
 #include "purchasing/frmPOCreate.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModMain.h"
@@ -32,6 +33,17 @@ namespace {
 constexpr int kVendorIDLength = 25;
 const QString kInvalid = QStringLiteral("Invalid Information");
 const QString kNothing = QStringLiteral("Nothing to Order");
+const QString kObjectWord = QStringLiteral("Purchase Order");
+
+// What a save rewrites: the header (every save of another workstation moves its DateUpdated) and
+// every line of the purchase order.
+std::vector<LoadedRows::Query> EditorRows(const QString &poid)
+{
+    return {{QStringLiteral("SELECT VendorID, Status, TechID, DateUpdated FROM Ze18POHeader WHERE POID = ?"), {poid}},
+            {QStringLiteral("SELECT PODetailID, ProductID, QtyOrdered, QtyReceived, QtyBackOrder, DateUpdated "
+                            "FROM Ze18PODetail WHERE POID = ? ORDER BY PODetailID"),
+             {poid}}};
+}
 
 } // namespace
 
@@ -44,6 +56,10 @@ void frmPOCreate::InitForm(const QString &POID)
     QString failure;
     Attempt(
         [&] {
+            // Kept before the rows are shown: a change slipping in between makes the save refuse
+            // rather than overwrite it.
+            loaded_.Take(EditorRows(id));
+            loadedLines_.clear();
             dao::Recordset header = dbMain.OpenRecordset(
                 QStringLiteral("SELECT POID, VendorID, PODate, TechID FROM Ze18POHeader WHERE POID = ?"), {id});
             if (header.EOF()) {
@@ -75,6 +91,7 @@ void frmPOCreate::InitForm(const QString &POID)
                 QStringList cells(kCols);
                 cells[colProductID] = productID;
                 cells[colDetailID] = NumberText(lines.Value(QStringLiteral("PODetailID")));
+                loadedLines_.insert(vb::CLng(lines.Value(QStringLiteral("PODetailID"))));
                 cells[colOrderUOM] = vb::NzText(lines.Value(QStringLiteral("ProductReorderUnit")));
                 cells[colUnitSize] = vb::SingleToString(size);
                 cells[colQty] = NumberText(lines.Value(QStringLiteral("QtyOrdered")));
@@ -189,7 +206,7 @@ void frmPOCreate::cmdSave_Click()
     if (vb::MsgBox(QStringLiteral("Do you want to save (but not order) all the products listed?"), vb::vbYesNo,
                    QStringLiteral("Order Products?")) != vb::vbYes)
         return;
-    if (SavePO(0)) Unload();
+    if (SavePO(kPOCreation)) Unload();
 }
 
 void frmPOCreate::cmdOpen_Click()
@@ -199,7 +216,7 @@ void frmPOCreate::cmdOpen_Click()
                                   "change order quantities or add additional items to the order."),
                    vb::vbYesNo, QStringLiteral("Order Products?")) != vb::vbYes)
         return;
-    if (!SavePO(10)) return;
+    if (!SavePO(kPOOpen)) return;
     const QString poid = txtPOID->Text();
     IgnoreErrors([&] { Documents().PrintPurchaseOrders(poid, 0, 0); });
     Unload();
@@ -216,6 +233,7 @@ bool frmPOCreate::SavePO(int32_t status)
     std::vector<int> drawnRows;
     QString refusal, refusalTitle;
     int refusalStyle = vb::vbOKOnly;
+    LoadedRows::Stand stand = LoadedRows::Stand::Same;
     bool saved = false;
     Attempt(
         [&] {
@@ -229,7 +247,7 @@ bool frmPOCreate::SavePO(int32_t status)
                 refusalTitle = QStringLiteral("Duplicate PO ID");
                 return;
             }
-            if (stored && vb::CLng(NullToZero(header.Value(QStringLiteral("Status")))) != 0) {
+            if (stored && vb::CLng(NullToZero(header.Value(QStringLiteral("Status")))) != kPOCreation) {
                 refusal = QStringLiteral("The Purchase Order ") + poid +
                           QStringLiteral(" has been ordered by another user and can no longer be changed here.");
                 refusalTitle = QStringLiteral("PO Opened");
@@ -237,8 +255,12 @@ bool frmPOCreate::SavePO(int32_t status)
                 return;
             }
             header.Close();
+            if (blnExistingPO) {
+                stand = loaded_.Now();
+                if (stand != LoadedRows::Stand::Same) return;
+            }
             const QDateTime now = sys::Now();
-            const vb::Variant printed = status == 10 ? vb::Variant(now) : vb::Variant();
+            const vb::Variant printed = status == kPOOpen ? vb::Variant(now) : vb::Variant();
             if (stored)
                 dbMain.Execute(QStringLiteral("UPDATE Ze18POHeader SET VendorID = ?, PODate = ?, TechID = ?, Status = ?, "
                                               "DateUpdated = ?, DatePrinted = COALESCE(?, DatePrinted) WHERE POID = ?"),
@@ -288,7 +310,8 @@ bool frmPOCreate::SavePO(int32_t status)
             std::vector<int32_t> gone;
             for (; !stale.EOF(); stale.MoveNext()) {
                 const int32_t id = vb::CLng(stale.Value(QStringLiteral("PODetailID")));
-                if (!kept.count(id)) gone.push_back(id);
+                // A line this window never showed is another workstation's: it stays.
+                if (!kept.count(id) && loadedLines_.count(id)) gone.push_back(id);
             }
             stale.Close();
             for (int32_t id : gone)
@@ -306,6 +329,13 @@ bool frmPOCreate::SavePO(int32_t status)
     if (!refusal.isEmpty()) {
         LogError(refusal);
         vb::MsgBox(refusal, refusalStyle, refusalTitle);
+        return false;
+    }
+    if (stand != LoadedRows::Stand::Same) {
+        TellChangedElsewhere(stand, QStringLiteral("save"), kObjectWord, poid);
+        // The purchase order as it now stands; one that is gone has nothing left to show.
+        if (stand == LoadedRows::Stand::Changed) InitForm(poid);
+        else Unload();
         return false;
     }
     if (saved) blnSaved = true;

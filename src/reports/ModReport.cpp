@@ -2,7 +2,7 @@
 
 #include "core/ErrorTrap.h"
 #include "core/ModSettings.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
 #include "platform/forms/Form.h"
@@ -59,14 +59,14 @@ GroupSettings SettingsOf(OutputGroup group)
 QString ExportPath(const QString &folder, const QString &name)
 {
     if (!QDir().mkpath(folder))
-        throw vb::Error(75, QStringLiteral("Path/File access error: unable to create the folder ") + folder);
+        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: unable to create the folder ") + folder);
     return QDir(folder).filePath(name);
 }
 
 std::unique_ptr<reporting::Layout> CreateBound(const ReportJob &job)
 {
     std::unique_ptr<reporting::Layout> layout = job.Create();
-    if (!layout) throw vb::Error(91, QStringLiteral("Object variable or With block variable not set"));
+    if (!layout) throw vb::Error(vb::errObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
     if (!job.Query.isEmpty()) {
         layout->DAODataControl1.DatabaseName = strDBFile;
         layout->DAODataControl1.SetRecordSource(job.Query, job.Parameters);
@@ -289,7 +289,7 @@ bool ExportReportCSV(const dao::Recordset &rows, const QString &defaultName)
                     // Written whole or not at all: a failed write leaves any earlier file as it was.
                     QSaveFile file(path);
                     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-                        throw vb::Error(75, QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") +
+                        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") +
                                                 file.errorString() + ')');
                     return true;
                 },

@@ -8,7 +8,7 @@
 #include "core/zModStatus.h"
 #include "ledger/ModLookups.h"
 #include "ledger/ModMonthlySnapshot.h"
-#include "lists/frmTechLogin.h"
+#include "shell/frmTechLogin.h"
 #include "platform/forms/Controls.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
@@ -112,6 +112,7 @@ void InstallShellLaunchers()
     public:
         void ShowPOCreateNoLogin() override { tb::ShowPOCreateNoLogin(); }
         void ShowPOAutoOrder() override { tb::ShowPOAutoOrder(); }
+        bool RequireTechLogin() override { return tb::RequireTechLogin(); }
     };
     static ShellLaunchers launchers;
     InstallWindowLaunchers(&launchers);

@@ -2,9 +2,11 @@
 // repair orders of the last 30 and 365 days.
 #include "shell/frmMenu.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "platform/dao/Recordset.h"
+#include "platform/forms/DesignFonts.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/VbFormat.h"
 
@@ -19,11 +21,11 @@ namespace {
 
 // The printed lines of technicians the shop knows: a line of an unknown technician ID counts in
 // neither grid. Header and line meet on both the repair order and its bill. The lines of the last
-// 365 days are read once, each marked whether it lies in the last 30 (the first parameter; the
-// second is the 365 days' cut-off), and the four figures are made from that one read: four reads
-// of the lines were most of the start-up's time on a large shop. The lines keep the order of the
-// scan of Ze18RODetail (each line meets at most one header and one technician, whichever is
+// 365 days are read once, each marked whether it lies in the last 30, and the four figures are
+// made from that one read: four reads of the lines were most of the start-up's time on a large
+// shop. The lines keep the order of the scan of Ze18RODetail (each line meets at most one header and one technician, whichever is
 // looked up first), so every sum adds the same amounts in the same order as four reads would.
+// The parameters: the 30 days' cut-off, the printed status, the 365 days' cut-off.
 //
 // Parts: 0 and 1 the invoicing of 365 and 30 days (one row each); 2 and 3 the five best
 // technicians by profit over 365 and 30 days, technicians tied with the fifth coming along as a
@@ -35,7 +37,7 @@ const QString kSummary = QStringLiteral(
     " FROM Ze18RODetail CROSS JOIN Ze18ROHeader"
     " ON Ze18RODetail.ROID = Ze18ROHeader.ROID AND Ze18RODetail.BillID = Ze18ROHeader.BillID"
     " CROSS JOIN Ze18Technician ON Ze18RODetail.TechID = Ze18Technician.TechID"
-    " WHERE Ze18ROHeader.Status = 99 AND Ze18ROHeader.DatePrinted >= ?),"
+    " WHERE Ze18ROHeader.Status = ? AND Ze18ROHeader.DatePrinted >= ?),"
     " Year AS (SELECT TechName, SUM(List) AS SumList, SUM(Cost) AS SumCost,"
     " RANK() OVER (ORDER BY SUM(List) - SUM(Cost) DESC) AS Place FROM Lines GROUP BY TechName),"
     " Month AS (SELECT TechName, SUM(List) AS SumList, SUM(Cost) AS SumCost,"
@@ -57,7 +59,7 @@ void SetUpGrid(FlexGrid *g, std::initializer_list<int> widths)
     g->SetFixedCols(1);
     int col = 0;
     for (int w : widths) g->SetColWidth(col++, w);
-    g->SetFont(QStringLiteral("Tahoma"), 8.25);
+    g->SetFont(forms::DesignFontFamily(), 8.25);
     g->SetSelectionMode(grid::SelectionMode::Free);
     g->SetAllowUserResizing(false);
     // Disabled only so that nobody moves about in them: the figures keep their full colours.
@@ -84,7 +86,7 @@ void frmMenu::CreateSummaryGrids()
 
     lblTopUser = Add<Label>(QStringLiteral("lblTopUser"));
     lblTopUser->SetCaption(QStringLiteral("Top Users By Profit"));
-    lblTopUser->SetFont(QStringLiteral("Tahoma"), 9.75, true);
+    lblTopUser->SetFont(forms::DesignFontFamily(), 9.75, true);
     lblTopUser->Move(240, 3840, 2370, 345);
 
     gridTopUser = Add<FlexGrid>(QStringLiteral("gridTopUser"));
@@ -126,7 +128,7 @@ void frmMenu::GetROSummary()
         const QDateTime year(today.addDays(-365), QTime(0, 0));
         const QDateTime month(today.addDays(-30), QTime(0, 0));
         gridTopUser->SetRows(1);
-        dao::Recordset rs = dbMain.OpenRecordset(kSummary, {month, year});
+        dao::Recordset rs = dbMain.OpenRecordset(kSummary, {month, kROPrinted, year});
         int rows[2] = {0, 0};       // the technicians filled in per column
         for (; !rs.EOF(); rs.MoveNext()) {
             const int part = rs(QStringLiteral("Part")).Value().ToLong();

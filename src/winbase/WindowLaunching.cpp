@@ -11,6 +11,11 @@ class NoLaunchers : public WindowLaunchers {
 public:
     void ShowPOCreateNoLogin() override { NotAvailable(QStringLiteral("ShowPOCreateNoLogin")); }
     void ShowPOAutoOrder() override { NotAvailable(QStringLiteral("ShowPOAutoOrder")); }
+    bool RequireTechLogin() override
+    {
+        NotAvailable(QStringLiteral("RequireTechLogin"));
+        return false;
+    }
 
 private:
     static void NotAvailable(const QString &launcher)

@@ -14,6 +14,8 @@ public:
     virtual void ShowPOCreateNoLogin() = 0;
     // Automatic ordering, beside the window that asks for it.
     virtual void ShowPOAutoOrder() = 0;
+    // The technician log-in gate: true when a technician is logged in, after asking when needed.
+    virtual bool RequireTechLogin() = 0;
 };
 
 // Installs the program's launchers (not owned); null removes them.

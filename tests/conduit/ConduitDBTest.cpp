@@ -104,9 +104,9 @@ TEST_F(ConduitDBTest, MissingAndDamagedFilesAreReportedAndNotRetried)
 TEST_F(ConduitDBTest, QueriesBindTheirValues)
 {
     ASSERT_TRUE(ConduitOpenDB());
-    EXPECT_EQ(get_next_counter(QStringLiteral("Ze18Class"), QStringLiteral("ClassID")).ToLong(), 1);
+    EXPECT_EQ(GetNextCounter(QStringLiteral("Ze18Class"), QStringLiteral("ClassID")).ToLong(), 1);
     dbMain.Execute(QStringLiteral("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (41, 'Paint')"));
-    EXPECT_EQ(get_next_counter(QStringLiteral("Ze18Class"), QStringLiteral("ClassID")).ToLong(), 42);
+    EXPECT_EQ(GetNextCounter(QStringLiteral("Ze18Class"), QStringLiteral("ClassID")).ToLong(), 42);
 
     dbMain.Execute(QStringLiteral("INSERT INTO Ze18Product (ProductID, ProductName) VALUES (?, ?)"),
                    {QStringLiteral("A\"B"), QStringLiteral("Quoted")});
@@ -122,16 +122,16 @@ TEST_F(ConduitDBTest, QueriesBindTheirValues)
     EXPECT_EQ(lngErrorCount, 0);
 
     EXPECT_TRUE(get_db_field(QString(), QStringLiteral("1"), QStringLiteral("x")).IsEmpty());
-    EXPECT_TRUE(get_next_counter(QStringLiteral("Ze18Class"), QString()).IsEmpty());
+    EXPECT_TRUE(GetNextCounter(QStringLiteral("Ze18Class"), QString()).IsEmpty());
     // A table the database lacks is retried like any other database error, then reported.
     EXPECT_TRUE(get_db_field(QStringLiteral("NoSuchTable"), QStringLiteral("1 = ?"), QStringLiteral("x"), {1}).IsEmpty());
     const QStringList log = MainLog();
     EXPECT_TRUE(log.contains(QStringLiteral("Blank table name passed to get_db_field")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Blank field name name passed to get_next_counter")));
+    EXPECT_EQ(log.filter(QStringLiteral("Blank field name passed to GetNextCounter")).size(), 1);
     EXPECT_TRUE(log.filter(QStringLiteral("Database error - unable to reterive field data.  Table = NoSuchTable, field = x.  ")).size() == 1);
 
     ConduitCloseDB();
-    EXPECT_TRUE(get_next_counter(QStringLiteral("Ze18Class"), QStringLiteral("ClassID")).IsEmpty());
+    EXPECT_TRUE(GetNextCounter(QStringLiteral("Ze18Class"), QStringLiteral("ClassID")).IsEmpty());
 }
 
 TEST_F(ConduitDBTest, SameErrorIsRetriedTenTimesTwentySecondsInAll)

@@ -6,10 +6,12 @@
 #include "conduit/modConduitMain.h"
 #include "conduit/modCDKConversions.h"
 #include "core/zModINI.h"
+#include "support/ShopTechnician.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <map>
 
 using namespace tb;
 
@@ -56,9 +58,42 @@ protected:
         blnDBOpen = true;
         return p.exitCode();
     }
+    // A shop whose six master lists all have rows.
+    void ShopLists()
+    {
+        Sql("UPDATE Ze18Product SET Status = 0, Barcode = 'B' || ProductID");
+        Sql("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')");
+        Sql("INSERT INTO Ze18UseLocation (UseLocationID, UseLocationName) VALUES ('L1', 'Booth')");
+        Sql("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('V1', 'Paints')");
+        Sql("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (2, 'Two')");
+    }
+    // Every file of the handheld's device folder, by name.
+    std::map<QString, QByteArray> DeviceFiles()
+    {
+        std::map<QString, QByteArray> files;
+        const QDir device(Root().DeviceFolder(QStringLiteral("Shop 1")));
+        for (const QString &name : device.entryList(QDir::Files | QDir::Hidden)) {
+            QFile f(device.filePath(name));
+            if (f.open(QIODevice::ReadOnly)) files[name] = f.readAll();
+        }
+        return files;
+    }
+    void PutDeviceFiles(const std::map<QString, QByteArray> &files)
+    {
+        QDir(Root().DeviceFolder(QStringLiteral("Shop 1"))).removeRecursively();
+        QDir(Root().InstallFolder(QStringLiteral("Shop 1"))).removeRecursively();
+        Root().MakeUserFolders(QStringLiteral("Shop 1"));
+        for (const auto &[name, bytes] : files) {
+            QFile f(Root().DeviceFolder(QStringLiteral("Shop 1")) + QLatin1Char('/') + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+    }
+    static inline const char *const kLists[] = {"Ze18Product", "Ze18Barcode", "Ze18Vendor", "Ze18Technician", "Ze18UseLocation", "Ze18Class"};
+
     void Shop()
     {
-        Sql("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')");
+        test::OnlyTechnicianTom();
         Sql("INSERT INTO Ze18UseLocation (UseLocationID, UseLocationName) VALUES ('L1', 'Booth')");
         Sql("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('V1', 'Paints')");
         Handheld(QStringLiteral("Ze18PODetail"), {test::PODetail(QStringLiteral("PO100"), QStringLiteral("P1"), 2),
@@ -246,7 +281,7 @@ namespace {
 TEST_F(ConduitMainTest, AnOutdatedHandheldGetsTheListsAndTheProgramInOneArchive)
 {
     Sql("UPDATE Ze18Product SET Status = 0");
-    Sql("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')");
+    test::OnlyTechnicianTom();
     Sql("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('V1', 'Paints')");
     Sql("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (2, 'Two')");
     Settings({{QStringLiteral("PRCVERSION"), QStringLiteral("4.9.9")}});
@@ -285,6 +320,167 @@ TEST_F(ConduitMainTest, AnOutdatedHandheldGetsTheListsAndTheProgramInOneArchive)
     }
     EXPECT_EQ(names, (QStringList{"PRCVERSION", "SYNCSTART", "SYNCEND", "SYNCERRORS"}));
     EXPECT_EQ(errors, QStringLiteral("0"));
+}
+
+} // namespace
+
+namespace {
+
+// The handheld's lists are replaced only as a whole. A sync cut off at any step of the download
+// leaves each list as it was, byte for byte, until the step that hands the archive to the install
+// queue; from then on the launcher installs the new ones.
+TEST_F(ConduitMainTest, ASyncCutOffDuringTheDownloadLeavesTheHandheldItsLists)
+{
+    ShopLists();
+    ASSERT_EQ(Launch(kConduit), 0);
+    const std::map<QString, QByteArray> before = DeviceFiles();
+    for (const char *list : kLists) ASSERT_TRUE(before.count(QString::fromLatin1(list) + QStringLiteral(".pdb"))) << list;
+    ASSERT_TRUE(before.count(QStringLiteral("Ze18Setting.pdb")));
+    ASSERT_EQ(before.size(), 7u);
+
+    // The desktop's lists change; a whole sync gives the records the handheld is to get.
+    Sql("UPDATE Ze18Product SET ProductName = ProductName || ' new', Barcode = Barcode || 'N'");
+    Sql("UPDATE Ze18Technician SET TechName = 'new'");
+    Sql("UPDATE Ze18UseLocation SET UseLocationName = 'new'");
+    Sql("UPDATE Ze18Vendor SET VendorName = 'new'");
+    Sql("UPDATE Ze18Class SET ClassName = 'new'");
+    ASSERT_EQ(Launch(kConduit), 0);
+    std::map<QString, std::vector<QByteArray>> fresh;
+    for (const char *list : kLists) {
+        const QString table = QString::fromLatin1(list);
+        fresh[table] = Records(DeviceFile(table));
+        ASSERT_FALSE(fresh[table].empty()) << list;
+        ASSERT_NE(DeviceFiles().at(table + QStringLiteral(".pdb")), before.at(table + QStringLiteral(".pdb"))) << list;
+    }
+
+    QStringList points;
+    for (const char *list : kLists) points << QString::fromLatin1(list) + QStringLiteral(":download") << QString::fromLatin1(list) + QStringLiteral(":queued");
+    points << QStringLiteral("TBLoad:built") << QStringLiteral("TBLoad:queued");
+    for (const QString &point : points) {
+        SCOPED_TRACE(point.toStdString());
+        PutDeviceFiles(before);
+        EXPECT_EQ(Launch(kKillable, point), 1);      // the conduit died there
+        const bool installed = point == QLatin1String("TBLoad:queued");
+        const std::map<QString, QByteArray> after = DeviceFiles();
+        for (const char *list : kLists) {
+            const QString file = QString::fromLatin1(list) + QStringLiteral(".pdb");
+            ASSERT_TRUE(after.count(file)) << list;
+            if (installed) EXPECT_EQ(Records(DeviceFile(QString::fromLatin1(list))), fresh[QString::fromLatin1(list)]) << list;
+            else EXPECT_EQ(after.at(file), before.at(file)) << list;
+        }
+        EXPECT_FALSE(Records(DeviceFile(QStringLiteral("Ze18Setting"))).empty());
+        EXPECT_EQ(after.size(), 7u);
+    }
+}
+
+// An archive held back (a link where one of its files would land) leaves the handheld every list
+// it had, says so as the HotSync log's last line and ends the sync with 4; once the link is gone
+// the next sync installs it.
+TEST_F(ConduitMainTest, AHeldBackArchiveLeavesTheHandheldItsLists)
+{
+    ShopLists();
+    ASSERT_EQ(Launch(kConduit), 0);
+    const std::map<QString, QByteArray> before = DeviceFiles();
+    ASSERT_EQ(before.size(), 7u);
+    for (const char *name : {"Tallybay.prc", "Filez.PRC", "PDB_View.prc"})
+        database.Folder().Write(QStringLiteral("Palm/") + QString::fromLatin1(name), QByteArray("program ") + name);
+    Settings({{QStringLiteral("PRCVERSION"), QStringLiteral("4.9.9")}});
+    const QString link = Root().DeviceFolder(QStringLiteral("Shop 1")) + QStringLiteral("/Filez.PRC");
+    ASSERT_TRUE(QFile::link(database.Folder().File(QStringLiteral("elsewhere")), link));
+    Sql("UPDATE Ze18Product SET ProductName = 'new'");
+
+    EXPECT_EQ(Launch(kConduit), 4);
+    const std::map<QString, QByteArray> after = DeviceFiles();
+    for (const char *list : kLists) {
+        const QString file = QString::fromLatin1(list) + QStringLiteral(".pdb");
+        ASSERT_TRUE(after.count(file)) << list;
+        EXPECT_EQ(after.at(file), before.at(file)) << list;
+    }
+    EXPECT_FALSE(after.count(QStringLiteral("Tallybay.prc")));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    const QStringList hotsync = HotSyncLines();
+    ASSERT_FALSE(hotsync.isEmpty());
+    EXPECT_TRUE(hotsync.last().startsWith(QStringLiteral("Error: TBLoad.prc not installed: "))) << hotsync.last().toStdString();
+    EXPECT_TRUE(hotsync.last().contains(QStringLiteral("is a symbolic link"))) << hotsync.last().toStdString();
+    EXPECT_EQ(hotsync::InstallQueue(Root()).Files(QStringLiteral("Shop 1")), QStringList{QStringLiteral("TBLoad.prc")});
+
+    QFile::remove(link);
+    EXPECT_EQ(Launch(kConduit), 0);
+    const std::vector<QByteArray> products = Records(DeviceFile(QStringLiteral("Ze18Product")));
+    ASSERT_FALSE(products.empty());
+    int32_t at = 0;
+    BytesToString(products[0], at);
+    BytesToString(products[0], at);
+    EXPECT_EQ(BytesToString(products[0], at), QStringLiteral("new"));
+    EXPECT_TRUE(QFile::exists(Root().DeviceFolder(QStringLiteral("Shop 1")) + QStringLiteral("/Filez.PRC")));
+}
+
+// The HotSync log's last line: "no errors detected" only when every table was handled, else the
+// count of the tables refused, skipped as already uploaded and not sent, each named above it.
+TEST_F(ConduitMainTest, TheLastLineCountsTheTablesNotWhollyHandled)
+{
+    const struct {
+        const char *what;
+        std::function<void()> arrange;
+        QStringList named;
+        QString last;
+        ConduitExit code;
+    } cases[] = {
+        {"a refused record",
+         [this] {
+             Handheld(QStringLiteral("Ze18RODetail"), {test::RODetail(QStringLiteral("R1"), QStringLiteral("GONE"), 1),
+                                                         test::RODetail(QStringLiteral("R1"), QStringLiteral("P1"), 1)});
+         },
+         {QStringLiteral("Table with refused records: Ze18RODetail")},
+         QStringLiteral("Error: Tallybay sync finished - 1 errors detected - tables: 1 refused, 0 skipped as already uploaded, 0 not sent"),
+         exitSynced},
+        {"more products than a handheld table holds",
+         [this] {
+             Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 65536) "
+                   "INSERT INTO Ze18Product (ProductID, Status) SELECT printf('X%06d', i), 0 FROM n");
+         },
+         {QStringLiteral("Table not sent to the handheld: Ze18Product"), QStringLiteral("Table not sent to the handheld: Ze18Barcode")},
+         QStringLiteral("Error: Tallybay sync finished - 2 errors detected - tables: 0 refused, 0 skipped as already uploaded, 2 not sent"),
+         exitListsNotSent},
+        {"a table offered again",
+         [this] {
+             Handheld(QStringLiteral("Ze18Physical"), {test::Count(QStringLiteral("P3"), 12)});
+             const QByteArray copy = FileBytes(QStringLiteral("Ze18Physical"));
+             ConduitCloseDB();
+             ASSERT_EQ(RunConduitSync(), exitSynced);
+             database.Reopen();
+             blnDBOpen = true;
+             QFile::remove(Root().LogFile(QStringLiteral("Shop 1")));
+             QFile f(DeviceFile(QStringLiteral("Ze18Physical")));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(copy);
+         },
+         {QStringLiteral("Table with records skipped as already uploaded: Ze18Physical")},
+         QStringLiteral("Error: Tallybay sync finished - 0 errors detected - tables: 0 refused, 1 skipped as already uploaded, 0 not sent"),
+         exitSynced},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(Root().LogFile(QStringLiteral("Shop 1")));
+        c.arrange();
+        ConduitCloseDB();
+        EXPECT_EQ(RunConduitSync(), c.code);
+        database.Reopen();
+        blnDBOpen = true;
+        const QStringList hotsync = HotSyncLines();
+        ASSERT_FALSE(hotsync.isEmpty());
+        EXPECT_EQ(hotsync.last(), c.last) << hotsync.join(QLatin1Char('\n')).toStdString();
+        const QStringList above = hotsync.mid(hotsync.size() - 1 - c.named.size(), c.named.size());
+        EXPECT_EQ(above, c.named) << hotsync.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(hotsync.contains(QStringLiteral("Tallybay sync finished - no errors detected")));
+        Sql("DELETE FROM Ze18Product WHERE ProductID LIKE 'X%'");
+    }
+    // A sync that handled everything.
+    QFile::remove(Root().LogFile(QStringLiteral("Shop 1")));
+    ConduitCloseDB();
+    EXPECT_EQ(RunConduitSync(), exitSynced);
+    database.Reopen();
+    EXPECT_EQ(HotSyncLines().last(), QStringLiteral("Tallybay sync finished - no errors detected"));
 }
 
 } // namespace

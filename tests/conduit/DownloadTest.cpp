@@ -1,8 +1,10 @@
 // The master download on a shop database and a handheld in temporary folders: what each table's
 // records hold, the order, the empty table, a file that cannot be made, a list too big for the
-// handheld, a value that does not fit, and when the handheld's old copy goes.
+// handheld, a value that does not fit, and that the handheld's own copy is never touched (the
+// installation of the archive replaces it).
 #include "SyncFixture.h"
 #include "conduit/modCDKConversions.h"
+#include "support/ShopTechnician.h"
 #include <bit>
 
 using namespace tb;
@@ -68,7 +70,7 @@ protected:
             dbMain.Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
         Sql("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, Status) VALUES ('P1', 'Primer', '111', 0)");
         Sql("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('V1', 'Paints')");
-        Sql("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')");
+        test::OnlyTechnicianTom();
         Sql("INSERT INTO Ze18UseLocation (UseLocationID, UseLocationName) VALUES ('L1', 'Booth')");
         Sql("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (10, 'Ten'), (2, 'Two')");
     }
@@ -82,6 +84,7 @@ TEST_F(DownloadTest, ActiveProductsWithTheirBarcodesAndBlanksAsZero)
         "('A1', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0), "
         "('C3', 'Gone', '999', NULL, 'EA', 1, 'V1', 'Acme', 1, 1, 1, -1, 99)");
     Handheld(QStringLiteral("Ze18Product"), {test::Rec().Str("old")});
+    const QByteArray old = FileBytes(QStringLiteral("Ze18Product"));
     DownloadProducts();
     DownloadBarcodes();
 
@@ -116,7 +119,7 @@ TEST_F(DownloadTest, ActiveProductsWithTheirBarcodesAndBlanksAsZero)
     for (const QByteArray &r : barcodes) EXPECT_FALSE(r.contains("SECOND"));
 
     EXPECT_EQ(CompressionQueue(), (QStringList{WorkFile(QStringLiteral("Ze18Product")), WorkFile(QStringLiteral("Ze18Barcode"))}));
-    EXPECT_FALSE(OnHandheld(QStringLiteral("Ze18Product")));      // the old copy went once the new one was ready
+    EXPECT_EQ(FileBytes(QStringLiteral("Ze18Product")), old);      // until the archive is installed
     const QStringList log = MainLog();
     EXPECT_TRUE(log.contains(QStringLiteral("Opening PC table with SQL: SELECT ProductID, Barcode, ProductName, ReorderUnit, "
                                             "ReorderQty, VendorID, Manufacturer, Cost, ListCost, ClassID, Billable FROM Ze18Product "
@@ -160,15 +163,19 @@ TEST_F(DownloadTest, ClassesInNumericOrderAndTheOtherListsAsTexts)
     EXPECT_EQ(CompressionQueue().last(), WorkFile(QStringLiteral("Ze18Class")));
 }
 
-TEST_F(DownloadTest, NoVendorsQueuesNothingAndRemovesTheHandheldsCopy)
+// No vendors on the desktop: the handheld gets an empty list in place of its old one, when the
+// archive is installed.
+TEST_F(DownloadTest, NoVendorsQueuesAnEmptyList)
 {
     Handheld(QStringLiteral("Ze18Vendor"), {test::Rec().Str("V9").Str("Old")});
+    const QByteArray old = FileBytes(QStringLiteral("Ze18Vendor"));
     DownloadVendors();
     EXPECT_TRUE(MainLog().contains(QStringLiteral("PC table is empty")));
     EXPECT_TRUE(HotSyncLines().contains(QStringLiteral("Finished with Ze18Vendor (0 records queued)")));
-    EXPECT_TRUE(CompressionQueue().isEmpty());
-    EXPECT_FALSE(OnHandheld(QStringLiteral("Ze18Vendor")));
-    EXPECT_TRUE(Records(WorkFile(QStringLiteral("Ze18Vendor"))).empty());   // the empty file stays on the PC
+    EXPECT_EQ(CompressionQueue(), QStringList{WorkFile(QStringLiteral("Ze18Vendor"))});
+    EXPECT_EQ(FileBytes(QStringLiteral("Ze18Vendor")), old);
+    EXPECT_TRUE(Records(WorkFile(QStringLiteral("Ze18Vendor"))).empty());
+    EXPECT_EQ(ParseAppInfo(hotsync::ReadPdbFile(WorkFile(QStringLiteral("Ze18Vendor"))).AppInfo).TableName, QStringLiteral("Ze18Vendor"));
     EXPECT_EQ(lngErrorCount, 0);
 }
 
@@ -216,7 +223,7 @@ TEST_F(DownloadTest, AValueThatDoesNotFitKeepsTheHandheldsListAndTheNextTableRun
     ClearCompressionQueue();
     DownloadProducts();
     EXPECT_EQ(Records(WorkFile(QStringLiteral("Ze18Product"))).size(), 2u);
-    EXPECT_FALSE(OnHandheld(QStringLiteral("Ze18Product")));
+    EXPECT_TRUE(OnHandheld(QStringLiteral("Ze18Product")));
 }
 
 } // namespace

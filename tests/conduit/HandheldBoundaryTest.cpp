@@ -160,8 +160,9 @@ TEST_F(HandheldBoundaryTest, SettingsAreNeitherReadNorWrittenThroughALink)
     }
 }
 
-// The download removes the handheld's old list before the new one is installed, and queues the
-// load archive into install/: a link at either place is refused and left.
+// The download never touches the handheld's lists, and queues the load archive into install/: a
+// link in a list's place is left as it is (the installation refuses it), one in the queue's place
+// is refused and left.
 TEST_F(HandheldBoundaryTest, DownloadsNeitherRemoveNorQueueThroughALink)
 {
     Sql("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('V1', 'Paints Inc')");
@@ -169,7 +170,10 @@ TEST_F(HandheldBoundaryTest, DownloadsNeitherRemoveNorQueueThroughALink)
         SCOPED_TRACE(NameOf(link));
         PlaceLink(link, DeviceFile(QStringLiteral("Ze18Vendor")));
         DownloadVendors();
-        ExpectRefusedAndLeft(link);
+        EXPECT_TRUE(QFileInfo(linkPath_).isSymLink());
+        EXPECT_EQ(QFileInfo(linkPath_).symLinkTarget(), linkTarget_);
+        EXPECT_EQ(OutsideChecksum(), before_);
+        EXPECT_EQ(CompressionQueue(), QStringList{WorkFile(QStringLiteral("Ze18Vendor"))});
         Fresh();
 
         PlaceLink(link, Root().InstallFolder(QStringLiteral("Shop 1")) + QStringLiteral("/TBLoad.prc"));

@@ -8,6 +8,7 @@
 #include "platform/hotsync/HotSyncDB.h"
 #include "support/TempProgramFolder.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
@@ -149,6 +150,65 @@ TEST_F(HotSyncRunTest, UnsafeUserNamesAreRefused)
     EXPECT_FALSE(QFile::exists(rootFolder.File(QStringLiteral("x"))));
     EXPECT_EQ(Run(kLauncher, {QStringLiteral("a"), QStringLiteral("--root")}).code, 2);
     EXPECT_FALSE(QFile::exists(Report()));
+}
+
+// A user name is one text everywhere: set up and synced, it names one folder and one line of
+// users.ini, or it is refused with its rule named and nothing registered or made.
+TEST_F(HotSyncRunTest, EachUserNameIsSetUpAndSyncedInOneFolderOrRefused)
+{
+    const struct {
+        QString name;
+        bool allowed;
+    } cases[] = {
+        {QStringLiteral(" lead"), false},
+        {QStringLiteral("trail "), false},
+        {QStringLiteral("users.ini"), false},
+        {QString(40, QLatin1Char('n')), true},
+        {QString(41, QLatin1Char('n')), false},
+        {QStringLiteral("Мастерская кузовного ремонта"), true},
+        {QStringLiteral(".."), false},
+        {QStringLiteral("a/b"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QDir(root.Folder()).removeRecursively();
+        QFile::remove(Report());
+        const QStringList atRoot{QStringLiteral("--root"), root.Folder()};
+        const Result setup = Run(kLauncher, QStringList{QStringLiteral("--setup"), c.name} + atRoot);
+        const Result sync = Run(kLauncher, Sync(c.name));
+        const QStringList folders = QDir(root.Folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        QFile registry(root.RegistryFile());
+        const QByteArray users = registry.open(QIODevice::ReadOnly) ? registry.readAll() : QByteArray();
+        if (c.allowed) {
+            EXPECT_EQ(setup.code, 0) << setup.err.toStdString();
+            EXPECT_EQ(sync.code, 7) << sync.err.toStdString();
+            EXPECT_EQ(ReadReport(), "user=" + c.name.toUtf8() + "\nargs=0\n");
+            EXPECT_EQ(folders, QStringList{c.name});
+            EXPECT_EQ(users.count('='), 1) << users.toStdString();
+            EXPECT_EQ(hotsync::UserRegistry(root.RegistryFile()).UserID(c.name), 1);
+            EXPECT_TRUE(QFileInfo(root.DeviceFolder(c.name)).isDir());
+        } else {
+            EXPECT_EQ(setup.code, 2);
+            EXPECT_EQ(sync.code, 2);
+            EXPECT_TRUE(setup.err.contains(QStringLiteral("no blank at the start or the end"))) << setup.err.toStdString();
+            EXPECT_TRUE(folders.isEmpty()) << folders.join(QLatin1Char(',')).toStdString();
+            EXPECT_FALSE(QFile::exists(root.RegistryFile()));
+            EXPECT_FALSE(QFile::exists(Report()));
+        }
+    }
+}
+
+// A name that was never set up is no new handheld: the sync is refused and points to the set-up.
+TEST_F(HotSyncRunTest, AUserNeverSetUpIsRefused)
+{
+    const int32_t id = hotsync::UserRegistry(root.RegistryFile()).Register(QStringLiteral("Shop 1"));
+    const Result r = Run(kLauncher, Sync(QStringLiteral("nobody")));
+    EXPECT_EQ(r.code, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--setup nobody"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(Report()));
+    EXPECT_FALSE(QFileInfo::exists(root.UserFolder(QStringLiteral("nobody"))));
+    EXPECT_THROW(hotsync::UserRegistry(root.RegistryFile()).UserID(QStringLiteral("nobody")), vb::Error);
+    EXPECT_EQ(hotsync::UserRegistry(root.RegistryFile()).UserID(QStringLiteral("Shop 1")), id);
 }
 
 TEST_F(HotSyncRunTest, OneSyncPerRoot)

@@ -133,6 +133,30 @@ TEST_F(SyncTest, RepairOrderLinesGoToTheOpenBill)
     EXPECT_EQ(Rows(QStringLiteral("Ze18Adjustment")), 0);        // no stock moves
 }
 
+// A handheld line joins the line the desktop made for its product and location on the open bill,
+// a desktop line without a location (stored as Null) included, as a second scan in the editor
+// would; a printed bill's line is never joined.
+TEST_F(SyncTest, AHandheldLineRaisesTheOpenBillsLineOfItsProduct)
+{
+    Sql("INSERT INTO Ze18RODetail (RODetailID, BillID, ROID, ProductID, ProductName, TechID, UseLocationID, Qty) VALUES "
+        "(5, 0, 'R1', 'P1', 'Primer', 'T9', NULL, 1), (6, 0, 'R1', 'P2', 'Tape', 'T9', 'B1', 1), "
+        "(7, 3, 'R1', 'P1', 'Primer', 'T9', NULL, 1)");
+    Handheld(QStringLiteral("Ze18RODetail"),
+             {test::RODetail(QStringLiteral("R1"), QStringLiteral("P1"), 2, QStringLiteral("T1"), QString()),
+              test::RODetail(QStringLiteral("R1"), QStringLiteral("P2"), 4, QStringLiteral("T1"), QStringLiteral("B1")),
+              test::RODetail(QStringLiteral("R1"), QStringLiteral("P2"), 1, QStringLiteral("T1"), QString())});
+    UploadRODetail();
+    const auto qty = [&](int id) { return Value(QStringLiteral("SELECT Qty FROM Ze18RODetail WHERE RODetailID = ?"), {id}).ToSingle(); };
+    EXPECT_FLOAT_EQ(qty(5), 3.0f);
+    EXPECT_FLOAT_EQ(qty(6), 5.0f);
+    EXPECT_FLOAT_EQ(qty(7), 1.0f);
+    EXPECT_EQ(Rows(QStringLiteral("Ze18RODetail WHERE BillID = 0 AND ProductID = 'P1'")), 1);
+    // P2 without a location is a line of its own, numbered after the highest line.
+    EXPECT_EQ(Value(QStringLiteral("SELECT UseLocationID FROM Ze18RODetail WHERE RODetailID = 8")).ToString(), QString());
+    EXPECT_EQ(Value(QStringLiteral("SELECT TechID FROM Ze18RODetail WHERE RODetailID = 5")).ToString(), QStringLiteral("T9"));
+    EXPECT_EQ(Rows(QStringLiteral("Ze18RODetail")), 4);
+}
+
 TEST_F(SyncTest, BillableByteTwoIsTrue)
 {
     Handheld(QStringLiteral("Ze18RODetail"), {test::RODetail(QStringLiteral("R1"), QStringLiteral("P1"), 1, QStringLiteral("T1"),

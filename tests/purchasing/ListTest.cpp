@@ -254,6 +254,28 @@ TEST_F(ListTest, DeleteRemovesOnlyAnOrderNeverOrdered)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Ze18POHeader WHERE POID = 'P10'"), 1);
 }
 
+// Lines saved to the order by another workstation after the list was read: the order is not the
+// one the user agreed to delete; nothing goes and the list shows it as it now stands.
+TEST_F(ListTest, DeleteOfAnOrderFilledElsewhereSinceTheListWasReadDeletesNothing)
+{
+    StoreShop();
+    OpenList();
+    Pick("P9");
+    OtherWorkstation("INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, QtyOrdered, ProductCost) "
+                     "VALUES (90, 'P9', 'P3', 2, 4)");
+    prompts.ExpectMsgBox("Delete Purchase Order?", "", vb::vbYes, Match::Contains);
+    prompts.ExpectMsgBox("Purchase Order Changed",
+                         "Unable to delete Purchase Order P9 - it has been changed by another workstation since you "
+                         "opened it.  It is shown again as it now stands.");
+    list->cmdDelete->ClickByUser();
+    prompts.Verify();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Ze18PODetail WHERE POID = 'P9'"), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Ze18POHeader WHERE POID = 'P9'"), 1);
+    EXPECT_EQ(Current(), "P9");
+    EXPECT_EQ(list->grdData->TextMatrix(list->grdData->Row(), LCol::colTotalCost), "38.00");
+    EXPECT_FALSE(log->History.join('\n').contains("User has deleted"));
+}
+
 TEST_F(ListTest, OrderAndPrint)
 {
     StoreShop();

@@ -329,6 +329,27 @@ TEST_F(OrderNowTest, APOIDTakenMeanwhileIsPassedOverAndNeverPrinted)
     EXPECT_TRUE(log->Errors.join('\n').contains("Auto Creation ID P2"));
 }
 
+// Another workstation ordered the same IDs a moment earlier: this run created nothing, so it
+// offers nothing to print, least of all the other workstation's orders.
+TEST_F(OrderNowTest, ARunThatCreatedNothingOffersNothingToPrint)
+{
+    ThreeVendors();
+    OrderNow([&](frmPOAutoOrder2 *d) {
+        NameAndConfirm(d, {"RC1", "RC2", "RC3"});
+        OtherWorkstation("INSERT INTO Ze18POHeader (POID, VendorID, Status) VALUES ('RC1', 'ACME', 0), "
+                         "('RC2', 'BESTCO', 0), ('RC3', 'ZZ', 0)");
+        for (const char *id : {"RC1 for Vendor ACME", "RC2 for Vendor BESTCO", "RC3 for Vendor ZZ"})
+            prompts.ExpectMsgBox("Duplicate PO ID",
+                                 QStringLiteral("Another user has created a PO that duplicates your Auto Creation ID ") +
+                                     id + QStringLiteral(".  Unable to create new PO."));
+    });
+    prompts.Verify();
+    EXPECT_TRUE(printer.calls.isEmpty());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Ze18PODetail"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Ze18POHeader WHERE Status = 0"), 3);
+    EXPECT_FALSE(ao->IsLoaded());
+}
+
 TEST_F(OrderNowTest, AFailureLeavesEarlierOrdersWholeAndNoneOfTheFailedOne)
 {
     ThreeVendors();

@@ -159,4 +159,64 @@ TEST_F(ClosedElsewhereTest, AnOpenBillChangedElsewhereStillTakesItsLines)
     EXPECT_TRUE(log->Warnings.isEmpty());
 }
 
+// Deleted elsewhere while shown here: Exit writes nothing back, says the bill is gone and closes.
+TEST_F(ClosedElsewhereTest, ExitOnABillDeletedElsewhereWritesNothingAndCloses)
+{
+    OpenR5();
+    editor->txtVIN->SetText(QStringLiteral("VIN-NEW"));
+    CloseElsewhere(false);
+    prompts.ExpectMsgBox("Repair Order Deleted", "Unable to change Repair Order R5 - another workstation has deleted it.",
+                         vb::vbOK, Match::Contains);
+    editor->cmdCancel->ClickByUser();
+    prompts.Verify();
+    EXPECT_FALSE(editor->IsLoaded());
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Ze18ROHeader WHERE ROID = 'R5'"), 0) << "not written back";
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Ze18RODetail WHERE ROID = 'R5'"), 0);
+}
+
+// Another workstation saved the header (a VIN) while it was shown here. A header write here never
+// overwrites it: with boxes the user changed too it is refused and the bill shown as it stands;
+// with the boxes as shown, a scan still takes its line and the boxes take the stored values.
+TEST_F(ClosedElsewhereTest, AHeaderSavedElsewhereIsNotOverwritten)
+{
+    const struct {
+        const char *what;
+        bool userChangedMake;
+        std::function<void()> act;
+        QStringList linesAfter;
+    } cases[] = {
+        {"Save after changing the make", true, [this] { editor->cmdSave->ClickByUser(); }, {"P1@ x 1", "P2@ x 3"}},
+        {"scan after changing the make", true, [this] { ScanCode("7777"); }, {"P1@ x 1", "P2@ x 3"}},
+        {"Exit after changing the make", true, [this] { editor->cmdCancel->ClickByUser(); }, {"P1@ x 1", "P2@ x 3"}},
+        {"scan with the boxes as shown", false, [this] { ScanCode("7777"); }, {"P1@ x 1", "P2@ x 3", "P3@ x 1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        database.Db().Execute(QStringLiteral("DELETE FROM Ze18RODetail"));
+        database.Db().Execute(QStringLiteral("DELETE FROM Ze18ROHeader"));
+        OpenR5();
+        if (c.userChangedMake) editor->txtMake->SetText(QStringLiteral("Saab"));
+        test::OtherProcess other(database.Path());
+        ASSERT_EQ(other.Run("UPDATE Ze18ROHeader SET VIN = 'OTHER' WHERE ROID = 'R5'"), 0);
+        if (c.userChangedMake)
+            prompts.ExpectMsgBox("Repair Order Changed",
+                                 "Unable to save Repair Order R5 - it has been changed by another workstation since "
+                                 "you opened it.  It is shown again as it now stands.");
+        c.act();
+        prompts.Verify();
+        EXPECT_EQ(GetDBField("Ze18ROHeader", "ROID = ?", "VIN", {"R5"}).ToString(), "OTHER");
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM Ze18ROHeader WHERE CarMake = 'Saab'"), 0);
+        EXPECT_EQ(StoredLines("R5"), c.linesAfter);
+        ASSERT_TRUE(editor->IsLoaded()) << "the window stays on the bill as it stands";
+        EXPECT_EQ(editor->WindowMode(), ROEditorBase::modeEdit);
+        EXPECT_EQ(editor->txtVIN->Text(), "OTHER");
+        EXPECT_EQ(editor->txtMake->Text(), "Ford");
+        // Shown as it stands, the header saves again.
+        editor->txtMake->SetText(QStringLiteral("Saab"));
+        editor->cmdSave->ClickByUser();
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM Ze18ROHeader WHERE CarMake = 'Saab' AND VIN = 'OTHER'"), 1);
+        if (editor->IsLoaded()) editor->Unload();
+    }
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
 #include "repair_orders/list/frmROMaintenance.h"
+#include "support/OtherProcess.h"
 #include "winbase/CallBacks.h"
 
 using namespace tb;
@@ -241,6 +242,36 @@ TEST_F(ROListTest, AFailedDeleteLeavesHeaderAndLinesAndTellsAfterTheRollback)
     list->cmdDelete->ClickByUser();
     prompts.Verify();
     EXPECT_EQ(Lines("B7"), 1);
+}
+
+// The list was read; then another workstation filled the bill. The Delete decides from the bill as
+// stored: nothing goes, the user is told, and the list shows the bill as it now stands.
+TEST_F(ROListTest, DeleteOfABillFilledElsewhereSinceTheListWasReadDeletesNothing)
+{
+    AddHeader("LD1", 0, 0);
+    OpenList();
+    SelectRow("LD1", 0);
+    ASSERT_EQ(Listed(), QStringList{"LD1 0 Open"});
+    test::OtherProcess other(database.Path());
+    ASSERT_EQ(other.Run("INSERT INTO Ze18RODetail (RODetailID, ROID, BillID, ProductID, Qty, ProductList) VALUES "
+                        "(71, 'LD1', 0, 'P1', 2, 1000), (72, 'LD1', 0, 'P2', 1, 757);"),
+              SQLITE_OK);
+    prompts.ExpectMsgBox("Delete Repair Order?", "Are you sure", vb::vbYes, Match::Contains);
+    prompts.ExpectMsgBox("Repair Order Changed",
+                         "Unable to delete Repair Order LD1 - it has been changed by another workstation since you "
+                         "opened it.  It is shown again as it now stands.");
+    list->cmdDelete->ClickByUser();
+    prompts.Verify();
+    EXPECT_EQ(Headers("LD1"), 1);
+    EXPECT_EQ(Lines("LD1"), 2);
+    EXPECT_EQ(Listed(), QStringList{"LD1 0 Open 2,757.00"});
+    EXPECT_EQ(CurrentID(), "LD1");
+    EXPECT_FALSE(log->History.join('\n').contains("User has deleted"));
+
+    // Shown as it now stands, the usual rule holds.
+    prompts.ExpectMsgBox("Costs Exist", "This Repair Order has costs associated with it and cannot be deleted.");
+    list->cmdDelete->ClickByUser();
+    prompts.Verify();
 }
 
 // What each kind of bill prints from the list and what is stored afterwards.

@@ -42,7 +42,6 @@ protected:
         Sql("INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, AdjQty, Cost) VALUES (?, ?, ?, ?, ?)",
             {type, id, date, qty, cost});
     }
-    QString Pdf(const QString &prefix) { return PdfText(strReportPDFPath + "/" + prefix + stamp + ".pdf"); }
     // The test's own sum of one column over the month: "<qty> <value>" as the report prints them.
     QString Sum(int32_t type, const QString &products, bool negate = false)
     {

@@ -247,7 +247,8 @@ public:
     explicit ComboBox(QWidget *parent = nullptr, Style style = DropdownCombo);
     Style ComboStyle() const { return style_; }
     // Design time: a drop-down list takes no typing. Its text box goes; a focus the box holds
-    // for the list stays with the list.
+    // for the list stays with the list. The one way to change the style: the toolkit's own
+    // setEditable would lose that focus, and the window its keyboard.
     void SetComboStyle(Style style);
     void AddItem(const QString &item, int index = -1);
     void RemoveItem(int index);

@@ -224,7 +224,11 @@ public:
 
     // The forms layer's bookkeeping.
     static void SetActive(Form *f);
-    static void FormGone(Form *f, bool fireDeactivate);
+    // The window f went away: it leaves the activation order, and when it was still the active
+    // window (wasActive) the window activated before it becomes active, as Windows does, without
+    // f's Form_Deactivate unless fireDeactivate. Returns the window activated before f that is
+    // loaded and shown, nullptr when none is. Moving the keyboard there is the caller's.
+    static Form *FormGone(Form *f, bool fireDeactivate, bool &wasActive);
 
 private:
     friend class Form;

@@ -1,11 +1,13 @@
 #include "platform/forms/Placement.h"
 
 #include "platform/forms/Form.h"
+#include "platform/forms/FormsInternal.h"
 #include "platform/forms/MDIForm.h"
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QPointer>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -212,5 +214,62 @@ QRect WorkAreaOnScreen()
 void CentreOverWorkArea(QWidget *window) { Apply(window, Rule::Centre); }
 void KeepOnScreen(QWidget *window) { Apply(window, Rule::OnScreen); }
 void FitIntoScreen(QWidget *window) { Apply(window, Rule::Fit); }
+
+namespace {
+
+// Per window, kept beside it: the code chose where it goes at its next show (a saved position), it
+// has been shown.
+const char *const kPlacedByCode = "_tb_placedByCode";
+const char *const kShownOnce = "_tb_shownOnce";
+const Form *g_designing = nullptr;   // inside its CreateControls: a position there is the design's
+
+} // namespace
+
+DesignScope::DesignScope(const Form *f) : outer_(g_designing) { g_designing = f; }
+DesignScope::~DesignScope() { g_designing = outer_; }
+
+void PlacedByCode(Form *f)
+{
+    if (g_designing != f)
+        f->setProperty(kPlacedByCode, true);
+}
+
+// The rules of Placement.h, at the show of a hidden top-level window.
+void PlaceOnShow(Form *f)
+{
+    const bool byCode = f->property(kPlacedByCode).toBool();
+    f->setProperty(kPlacedByCode, QVariant());
+    if (qobject_cast<MDIForm *>(f)) {
+        if (!f->property(kShownOnce).toBool())
+            FitIntoScreen(f);
+    } else if (byCode) {
+        KeepOnScreen(f);
+    } else {
+        CentreOverWorkArea(f);
+    }
+    f->setProperty(kShownOnce, true);
+}
+
+// Scrolls the work area so that a control of a child larger than the area is in view (the control
+// that takes the focus): its right or bottom edge first, its top left winning where it is larger.
+void ScrollIntoView(MDIForm *mdi, QWidget *w)
+{
+    QMdiArea *area = mdi->MdiArea();
+    QWidget *view = area ? area->viewport() : nullptr;
+    if (!view || !w || !view->isAncestorOf(w))
+        return;
+    const auto scroll = [](QScrollBar *bar, int low, int high, int extent) {
+        if (!bar || !bar->isVisible())
+            return;
+        if (high > extent)
+            bar->setValue(bar->value() + high - extent);
+        if (low < 0)
+            bar->setValue(bar->value() + low);
+    };
+    QPoint at = w->mapTo(view, QPoint(0, 0));
+    scroll(area->horizontalScrollBar(), at.x(), at.x() + w->width(), view->width());
+    at = w->mapTo(view, QPoint(0, 0));
+    scroll(area->verticalScrollBar(), at.y(), at.y() + w->height(), view->height());
+}
 
 } // namespace tb::forms

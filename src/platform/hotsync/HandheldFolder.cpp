@@ -20,7 +20,7 @@ QByteArray Native(const QString &path) { return QFile::encodeName(path); }
 
 [[noreturn]] void AccessError(const QString &path)
 {
-    throw vb::Error(75, QStringLiteral("Path/File access error: ") + path);
+    throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + path);
 }
 
 // What stands at the path, without following a link; false when nothing does.
@@ -110,7 +110,7 @@ int OpenNoFollow(const QString &path, int flags, mode_t mode = 0)
 } // namespace
 
 RefusedFile::RefusedFile(const QString &path, const QString &what)
-    : vb::Error(75, QStringLiteral("Path/File access error: ") + path + QStringLiteral(" is ") + what +
+    : vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + path + QStringLiteral(" is ") + what +
                         QStringLiteral(", not a regular file of the handheld's folder - refused and left in place")),
       Path(path)
 {
@@ -118,7 +118,7 @@ RefusedFile::RefusedFile(const QString &path, const QString &what)
 
 HandheldFolder::HandheldFolder(const HotSyncRoot &root, const QString &user, Kind kind) : userFolder_(root.UserFolder(user))
 {
-    if (!IsValidUserName(user)) throw vb::Error(5, QStringLiteral("Invalid HotSync user name: ") + user);
+    if (!IsValidUserName(user)) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid HotSync user name: ") + user);
     switch (kind) {
     case Kind::User: folder_ = userFolder_; break;
     case Kind::Device: folder_ = root.DeviceFolder(user); break;
@@ -128,7 +128,7 @@ HandheldFolder::HandheldFolder(const HotSyncRoot &root, const QString &user, Kin
 
 QString HandheldFolder::PathOf(const QString &name) const
 {
-    if (!IsPlainFileName(name)) throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: file name ") + name);
+    if (!IsPlainFileName(name)) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument: file name ") + name);
     return folder_ + QLatin1Char('/') + name;
 }
 
@@ -172,7 +172,7 @@ QByteArray HandheldFolder::Read(const QString &name) const
 {
     const QString path = PathOf(name);
     RequireFolders();
-    if (!RegularOrNothing(path)) throw vb::Error(53, QStringLiteral("File not found: ") + path);
+    if (!RegularOrNothing(path)) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: ") + path);
     const Fd fd(OpenNoFollow(path, O_RDONLY));
     if (fd.get() < 0) AccessError(path);
     RequireRegular(fd.get(), path);
@@ -190,27 +190,48 @@ QByteArray HandheldFolder::Read(const QString &name) const
     return bytes;
 }
 
-void HandheldFolder::Write(const QString &name, const QByteArray &bytes) const
+void HandheldFolder::Write(const QString &name, const QByteArray &bytes) const { WriteFiles({{name, bytes}}); }
+
+void HandheldFolder::WriteFiles(const std::vector<std::pair<QString, QByteArray>> &files) const
 {
-    const QString path = PathOf(name);
+    std::vector<QString> paths;
+    for (const auto &file : files) paths.push_back(PathOf(file.first));
     RequireFolders();
     if (!Make()) AccessError(folder_);
-    RegularOrNothing(path);
-    QString temp;
-    int raw = -1;
-    for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-        temp = folder_ + QLatin1Char('/') + kTempPrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
-        raw = OpenNoFollow(temp, O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (raw < 0 && errno != EEXIST) AccessError(path);
+    for (const QString &path : paths) RegularOrNothing(path);
+    std::vector<QString> temps;
+    auto dropTemps = [&](size_t from) {
+        for (size_t i = from; i < temps.size(); ++i) ::unlink(Native(temps[i]).constData());
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        QString temp;
+        int raw = -1;
+        for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+            temp = folder_ + QLatin1Char('/') + kTempPrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
+            raw = OpenNoFollow(temp, O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (raw < 0 && errno != EEXIST) {
+                dropTemps(0);
+                AccessError(paths[i]);
+            }
+        }
+        Fd fd(raw);
+        if (fd.get() < 0) {
+            dropTemps(0);
+            AccessError(paths[i]);
+        }
+        temps.push_back(temp);
+        if (!WriteAll(fd.get(), files[i].second) || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
+            dropTemps(0);
+            AccessError(paths[i]);
+        }
     }
-    Fd fd(raw);
-    if (fd.get() < 0) AccessError(path);
-    const bool written = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0;
-    // The rename replaces whatever entry has the name: a link put there since the look above is
+    // Each rename replaces whatever entry has the name: a link put there since the look above is
     // replaced, never written through.
-    if (!written || ::rename(Native(temp).constData(), Native(path).constData()) != 0) {
-        ::unlink(Native(temp).constData());
-        AccessError(path);
+    for (size_t i = 0; i < temps.size(); ++i) {
+        if (::rename(Native(temps[i]).constData(), Native(paths[i]).constData()) != 0) {
+            dropTemps(i);
+            AccessError(paths[i]);
+        }
     }
 }
 
@@ -230,7 +251,7 @@ void HandheldFolder::Remove(const QString &name) const
 {
     const QString path = PathOf(name);
     RequireFolders();
-    if (!RegularOrNothing(path)) throw vb::Error(53, QStringLiteral("File not found: ") + path);
+    if (!RegularOrNothing(path)) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: ") + path);
     if (::unlink(Native(path).constData()) != 0) AccessError(path);
 }
 
@@ -240,7 +261,7 @@ void HandheldFolder::MoveTo(const QString &name, const HandheldFolder &to, const
     const QString target = to.PathOf(toName);
     RequireFolders();
     if (!to.Make()) AccessError(to.folder_);
-    if (!RegularOrNothing(from)) throw vb::Error(53, QStringLiteral("File not found: ") + from);
+    if (!RegularOrNothing(from)) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: ") + from);
     RegularOrNothing(target);
     if (::rename(Native(from).constData(), Native(target).constData()) != 0) AccessError(target);
 }

@@ -15,6 +15,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace tb::hotsync {
 
@@ -47,6 +49,11 @@ public:
     // Replaces (or makes) the file; RefusedFile when something else than a regular file has the
     // name, 75 when it cannot be written. Makes the folder when it is missing.
     void Write(const QString &name, const QByteArray &bytes) const;
+    // Replaces (or makes) several files together: each is written whole beside its name first,
+    // and only when all are written are they renamed over the old ones, so a failure or a kill
+    // before that leaves every old file as it was. Refuses (RefusedFile) before writing anything
+    // when one name is held by something other than a regular file.
+    void WriteFiles(const std::vector<std::pair<QString, QByteArray>> &files) const;
     // Adds the bytes at the end of the file, making it when it is missing.
     void Append(const QString &name, const QByteArray &bytes) const;
     // Removes the file: 53 when nothing has that name, RefusedFile for anything but a regular file.

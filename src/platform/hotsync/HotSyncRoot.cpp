@@ -34,11 +34,31 @@ bool WriteWhole(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
 
+// The root's own files, which a user's folder must never take the place of.
+const char *const kRootFiles[] = {"users.ini", "conduit.ini", "hotsync.lock", "hotsync.run"};
+
+bool IsRootFileName(const QString &name)
+{
+    for (const char *file : kRootFiles)
+        if (name.compare(QLatin1String(file), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 } // namespace
 
 bool IsValidUserName(const QString &name)
 {
-    return !name.isEmpty() && name.size() <= 40 && !HasBadCharacter(name) && !IsDotName(name);
+    return !name.isEmpty() && name.size() <= 40 && !HasBadCharacter(name) && !IsDotName(name) && !name.front().isSpace() &&
+           !name.back().isSpace() && !IsRootFileName(name);
+}
+
+QString UserNameRule()
+{
+    QStringList files;
+    for (const char *file : kRootFiles) files << QString::fromLatin1(file);
+    return QStringLiteral("1 to 40 characters, no \"/\", \"\\\" or control character, no blank at the start or the end, "
+                          "not \".\" or \"..\", not ") +
+           files.join(QStringLiteral(", "));
 }
 
 bool IsPlainFileName(const QString &name)
@@ -169,12 +189,12 @@ int32_t UserRegistry::UserID(const QString &name) const
 {
     for (const auto &[user, id] : Read())
         if (user == name) return id;
-    throw vb::Error(5, QStringLiteral("Unknown HotSync user: ") + name);
+    throw vb::Error(vb::errInvalidCall, QStringLiteral("Unknown HotSync user: ") + name);
 }
 
 int32_t UserRegistry::Register(const QString &name)
 {
-    if (!IsValidUserName(name)) throw vb::Error(5, QStringLiteral("Invalid HotSync user name: ") + name);
+    if (!IsValidUserName(name)) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid HotSync user name: ") + name);
     const auto users = Read();
     int32_t last = 0;
     for (const auto &[user, id] : users) {
@@ -184,7 +204,7 @@ int32_t UserRegistry::Register(const QString &name)
     QByteArray text = "[Users]\n";
     for (const auto &[user, id] : users) text += Encode(user) + '=' + QByteArray::number(id) + '\n';
     text += Encode(name) + '=' + QByteArray::number(last + 1) + '\n';
-    if (!WriteWhole(file_, text)) throw vb::Error(75, QStringLiteral("Path/File access error: ") + file_);
+    if (!WriteWhole(file_, text)) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + file_);
     return last + 1;
 }
 
@@ -202,13 +222,13 @@ InstallQueue::InstallQueue(const HotSyncRoot &root) : root_(root) {}
 QString InstallQueue::UserOf(int32_t userID) const
 {
     const QString user = UserRegistry(root_.RegistryFile()).UserName(userID);
-    if (user.isEmpty()) throw vb::Error(5, QStringLiteral("Unknown HotSync user ID: ") + QString::number(userID));
+    if (user.isEmpty()) throw vb::Error(vb::errInvalidCall, QStringLiteral("Unknown HotSync user ID: ") + QString::number(userID));
     return user;
 }
 
 void InstallQueue::Remove(int32_t userID, const QString &fileName)
 {
-    if (!IsPlainFileName(fileName)) throw vb::Error(5, QStringLiteral("Invalid file name: ") + fileName);
+    if (!IsPlainFileName(fileName)) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid file name: ") + fileName);
     const HandheldFolder install(root_, UserOf(userID), HandheldFolder::Kind::Install);
     if (install.Exists(fileName)) install.Remove(fileName);
 }
@@ -217,10 +237,10 @@ void InstallQueue::Add(int32_t userID, const QString &fullPath)
 {
     const QString user = UserOf(userID);
     const QFileInfo source(fullPath);
-    if (!source.isFile()) throw vb::Error(53, QStringLiteral("File not found: ") + fullPath);
+    if (!source.isFile()) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: ") + fullPath);
     QFile in(fullPath);
     if (!in.open(QIODevice::ReadOnly) || !root_.MakeUserFolders(user))
-        throw vb::Error(75, QStringLiteral("Path/File access error: ") + fullPath);
+        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + fullPath);
     HandheldFolder(root_, user, HandheldFolder::Kind::Install).Write(source.fileName(), in.readAll());
 }
 
@@ -262,7 +282,9 @@ QStringList InstallQueue::InstallOntoDevice(const QString &user) const
                 // lands whole before the archive goes, so a failure can be retried.
                 for (const ArchiveEntry &e : entries)
                     if (device.Exists(e.Name) && !device.IsFile(e.Name)) device.Read(e.Name);
-                for (const ArchiveEntry &e : entries) device.Write(e.Name, e.Bytes);
+                std::vector<std::pair<QString, QByteArray>> files;
+                for (const ArchiveEntry &e : entries) files.emplace_back(e.Name, e.Bytes);
+                device.WriteFiles(files);
                 install.Remove(name);
             } else {
                 install.MoveTo(name, device, name);

@@ -18,8 +18,13 @@
 
 namespace tb::hotsync {
 
-// A HotSync user name: 1-40 characters, no "/", "\" or control character, not "." or "..".
+// A HotSync user name. The same text names the user's folder, the user's line in users.ini and
+// the user in the run file, so a name is taken only when each of them keeps it as it is: 1-40
+// characters, no "/", "\" or control character, no blank at the start or the end (a file of
+// names drops those), not "." or "..", and not the name of one of the root's own files.
 bool IsValidUserName(const QString &name);
+// The rule above in words, for the message that refuses a name.
+QString UserNameRule();
 // A plain file name: not empty, at most 255 characters, no "/", "\" or control character, not
 // "." or "..".
 bool IsPlainFileName(const QString &name);
@@ -99,8 +104,11 @@ public:
     QStringList Files(const QString &user) const;    // queued file names, in name order
 
     // The sync's last step: every queued file goes onto the user's device. A handheld archive is
-    // unpacked there and removed, a ".pdb" (checked first) replaces its namesake, any other file
-    // is moved there as it is. A file that cannot be installed stays queued; the answer lists why.
+    // unpacked there and removed: all its files are written beside their namesakes first and then
+    // renamed over them, so the device keeps its old files until the new ones are whole. A ".pdb"
+    // (checked first) replaces its namesake, any other file is moved there as it is. A file that
+    // cannot be installed stays queued, and the device's files stay as they were; the answer
+    // lists why.
     QStringList InstallOntoDevice(const QString &user) const;
 
 private:

@@ -29,9 +29,9 @@ vb::Error CurrentError()
     } catch (const dao::Error &e) {
         return vb::Error(e.Number, e.Description);
     } catch (const std::exception &e) {
-        return vb::Error(5, QString::fromLocal8Bit(e.what()));
+        return vb::Error(vb::errInvalidCall, QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        return vb::Error(5, QStringLiteral("Unknown error in the report engine."));
+        return vb::Error(vb::errInvalidCall, QStringLiteral("Unknown error in the report engine."));
     }
 }
 
@@ -226,7 +226,7 @@ void Engine::DetailOccurrences()
                              : width_;
     for (int repeat = 0;; ++repeat) {
         if (repeat > kMaxRepeats)
-            throw vb::Error(5, QStringLiteral("The detail section never moves to the next row."));
+            throw vb::Error(vb::errInvalidCall, QStringLiteral("The detail section never moves to the next row."));
         std::vector<Band> &bands = detailBands_;   // one list for every row's bands
         bands.clear();
         const Outcome o = Format(*detail_, width, bands, true);

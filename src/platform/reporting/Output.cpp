@@ -22,7 +22,7 @@ namespace {
 
 [[noreturn]] void PathError(const QString &path)
 {
-    throw vb::Error(75, QStringLiteral("Path/File access error: ") + path);
+    throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + path);
 }
 
 void CheckFolder(const QString &path)
@@ -102,9 +102,9 @@ void PaintPages(const Document &doc, Device &device, double dpi, double barDpi, 
         SetPaper(device, doc.Pages[static_cast<size_t>(i)]);
         if (i == pages.front()) {
             if (!painter.begin(&device)) {
-                if (target.isEmpty()) throw vb::Error(75, QStringLiteral("Path/File access error"));
+                if (target.isEmpty()) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error"));
                 // The usual cause is a folder the user may not write: name it, not just the file.
-                throw vb::Error(75, QStringLiteral("Path/File access error: unable to write ") + target +
+                throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: unable to write ") + target +
                                         QStringLiteral(" in the folder ") + QFileInfo(target).absolutePath());
             }
         } else {
@@ -155,7 +155,7 @@ bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool sh
     QString intoFile = settings.OutputFileName;
     if (intoFile.isEmpty() && StandIn()) {
         intoFile = StandIn()(settings);
-        if (intoFile.isEmpty()) throw vb::Error(482, QStringLiteral("Printer error: no printer is installed."));
+        if (intoFile.isEmpty()) throw vb::Error(vb::errPrinter, QStringLiteral("Printer error: no printer is installed."));
     }
     if (!intoFile.isEmpty()) {
         CheckFolder(intoFile);
@@ -163,7 +163,7 @@ bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool sh
         printer.setOutputFileName(intoFile);
     } else {
         if (QPrinterInfo::availablePrinters().isEmpty())
-            throw vb::Error(482, QStringLiteral("Printer error: no printer is installed."));
+            throw vb::Error(vb::errPrinter, QStringLiteral("Printer error: no printer is installed."));
         if (!settings.PrinterName.isEmpty()) printer.setPrinterName(settings.PrinterName);
     }
     printer.setDocName(settings.DocumentName);
@@ -171,7 +171,7 @@ bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool sh
     printer.setFullPage(true);
     printer.setPageLayout(PageLayoutOf(doc.Pages.front()));
     if (showDialog && !DialogHandler()(printer)) return false;
-    if (!printer.isValid()) throw vb::Error(482, QStringLiteral("Printer error: the printer is not available."));
+    if (!printer.isValid()) throw vb::Error(vb::errPrinter, QStringLiteral("Printer error: the printer is not available."));
     // The pages the user chose in the dialog: all, unless a range was given.
     std::vector<int> pages = AllPages(doc);
     if (printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty()) {

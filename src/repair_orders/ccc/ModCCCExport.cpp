@@ -57,7 +57,7 @@ void WriteWhole(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw vb::Error(75, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(path) +
+        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(path) +
                                 QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
 }
 
@@ -112,7 +112,7 @@ void ExportROToCCC(const QString &roID, int32_t billID, const QString &insurance
 
     const QString folder = strAppPath + QStringLiteral("CCC");
     if (!QDir().mkpath(folder))
-        throw vb::Error(76, QStringLiteral("Path not found: ") + QDir::toNativeSeparators(folder));
+        throw vb::Error(vb::errPathNotFound, QStringLiteral("Path not found: ") + QDir::toNativeSeparators(folder));
     const QString base = folder + QLatin1Char('/') + SafeFileName(shop.ShopID) + QLatin1Char('_') + bill +
                          QLatin1Char('-') + SafeFileName(roID);
     WriteWhole(base + QStringLiteral(".csv"), bytes);

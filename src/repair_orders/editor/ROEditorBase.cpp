@@ -402,6 +402,9 @@ void ROEditorBase::PopulateWindow(dao::Recordset &rs, bool reopen)
             txtBodyHrs->SetText(reopen ? QString() : vb::NzText(rs.Value(QStringLiteral("BodyHrs"))));
             txtRefinishHrs->SetText(reopen ? QString() : vb::NzText(rs.Value(QStringLiteral("RefinishHrs"))));
             ShowConvertButton(lblStatus->Caption() == QLatin1String("Quote"));
+            headerChangedElsewhere_ = false;
+            if (reopen) shownHeader_.Clear();
+            else TakeShownHeader();
             RefreshGrid(QString());
         },
         [&](const QString &description) {

@@ -11,6 +11,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/Currency.h"
 #include "winbase/CallBacks.h"
+#include "winbase/LoadedRows.h"
 #include "winbase/ModMainForms.h"
 #include "winbase/ScanBox.h"
 #include <QDateTime>
@@ -164,8 +165,20 @@ private:
     // Runs `write` in one transaction after that check. False when the bill was no longer open:
     // nothing was written, the user has been told and the window shows the bill as it now stands.
     bool WriteToOpenBill(const QString &routine, const std::function<void()> &write);
-    // The message that the bill was printed or deleted elsewhere, then the reload.
+    // The message that the bill was printed or deleted elsewhere, then the reload. A bill deleted
+    // elsewhere leaves the window blank: nothing of it can be written back.
     void BillClosedElsewhere();
+    // The header's vehicle and hours columns and status as this window last read or wrote them.
+    // When another workstation has saved other values since, a header write overwrites none of
+    // them: with the window's boxes as they were shown, the write leaves the header alone and the
+    // boxes then show the stored values; with boxes the user changed too, the whole write (a
+    // scanned line with it) is refused, told, and the bill shown again as it stands. Lines are not
+    // part of it: adding or raising a line destroys nothing of another workstation's lines.
+    void TakeShownHeader();
+    QStringList VehicleBoxes() const;
+    // After a write's transaction has ended: tells and reloads a refused header, or shows the
+    // header another workstation stored.
+    void AfterHeaderWrite();
     // The CCC export of a printed bill; a failure is told and the bill stays printed.
     void ExportPrintedBill(int32_t bill);
     // After a print or Exit: relock the cabinet, end a one-task run, close the window.
@@ -213,6 +226,12 @@ private:
     QDateTime shownAt_;
     // Grows each time a bill closed elsewhere was reloaded: a caller with a second step stops.
     int billReloads_ = 0;
+    LoadedRows shownHeader_;
+    QStringList shownVehicle_;
+    // Set by WriteHeader when it refused, or left the header to another workstation's values;
+    // acted on once the transaction has ended.
+    bool headerChangedElsewhere_ = false;
+    bool headerTakenFromElsewhere_ = false;
     ScanBoxWiring scanWiring_;
 };
 

@@ -2,6 +2,7 @@
 #include "repair_orders/editor/ROEditorBase.h"
 
 #include "core/AppServices.h"
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/zModCmdLine.h"
@@ -77,19 +78,76 @@ void ROEditorBase::WriteHeader(bool convert2openRO)
         });
         strROID = id;
         ++lngHeadersAdded;
+        TakeShownHeader();
     } else {
+        // Inside the write's transaction: what another workstation saved since is not overwritten.
+        if (shownHeader_.Now() != LoadedRows::Stand::Same) {
+            (VehicleBoxes() == shownVehicle_ ? headerTakenFromElsewhere_ : headerChangedElsewhere_) = true;
+            return;
+        }
         dao::Params p = vehicle;
         p.push_back(now);
         QString sql = QStringLiteral("UPDATE Ze18ROHeader SET VIN = ?, CarYear = ?, CarMake = ?, CarModel = ?, BodyStyle = ?,"
                                      " InsuranceName = ?, BodyHrs = ?, RefinishHrs = ?, DateUpdated = ?");
-        if (convert2openRO) sql += QStringLiteral(", Status = 0");
+        if (convert2openRO) {
+            sql += QStringLiteral(", Status = ?");
+            p.push_back(kROOpen);
+        }
         sql += QStringLiteral(" WHERE ROID = ? AND BillID = ?");
         p.push_back(strROID);
         p.push_back(ShownBill());
         const int changed = RetryDB(QStringLiteral("SaveItem"), [&] { return dbMain.Execute(sql, p); });
         if (changed == 0) throw dao::Error(3021, QStringLiteral("No current record."), QStringLiteral("SaveItem"));
         ++lngHeadersEdited;
+        TakeShownHeader();
     }
+}
+
+void ROEditorBase::TakeShownHeader()
+{
+    shownVehicle_ = VehicleBoxes();
+    shownHeader_.Take({{QStringLiteral("SELECT Status, VIN, CarYear, CarMake, CarModel, BodyStyle, InsuranceName, BodyHrs, "
+                                       "RefinishHrs FROM Ze18ROHeader WHERE ROID = ? AND BillID = ?"),
+                        {strROID, ShownBill()}}});
+}
+
+QStringList ROEditorBase::VehicleBoxes() const
+{
+    QStringList out;
+    for (const TextBox *box : {txtVIN, txtYear, txtMake, txtModel, txtBodyStyle, txtInsuranceName, txtBodyHrs,
+                               txtRefinishHrs})
+        out << box->Text().trimmed();
+    return out;
+}
+
+void ROEditorBase::AfterHeaderWrite()
+{
+    const QString roid = strROID;
+    const int32_t bill = ShownBill();
+    if (headerChangedElsewhere_) {
+        headerChangedElsewhere_ = headerTakenFromElsewhere_ = false;
+        TellChangedElsewhere(LoadedRows::Stand::Changed, QStringLiteral("save"), settings_.objectWord, roid);
+        ++billReloads_;
+        strLastScan.clear();
+        lastScanDetailID_.clear();
+        ShowItem(roid, bill);
+        return;
+    }
+    if (!headerTakenFromElsewhere_) return;
+    headerTakenFromElsewhere_ = false;
+    IgnoreErrors([&] {
+        dao::Recordset rs = RetryDB(QStringLiteral("SaveItem"), [&] {
+            return dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18ROHeader WHERE ROID = ? AND BillID = ?"),
+                                        {roid, bill});
+        });
+        if (rs.EOF()) return;
+        const std::pair<TextBox *, const char *> boxes[] = {
+            {txtVIN, "VIN"},           {txtYear, "CarYear"},   {txtMake, "CarMake"},
+            {txtModel, "CarModel"},    {txtBodyStyle, "BodyStyle"}, {txtInsuranceName, "InsuranceName"},
+            {txtBodyHrs, "BodyHrs"},   {txtRefinishHrs, "RefinishHrs"}};
+        for (const auto &[box, column] : boxes) box->SetText(vb::NzText(rs.Value(QString::fromLatin1(column))));
+        TakeShownHeader();
+    });
 }
 
 void ROEditorBase::ReportSaveFailure(const QString &description, bool DoSound)
@@ -118,6 +176,11 @@ bool ROEditorBase::SaveItem(bool DoSound, bool convert2openRO)
         },
         [&](const QString &description) { ReportSaveFailure(description, DoSound); });
     if (closedElsewhere) return false;
+    if (headerChangedElsewhere_) {
+        AfterHeaderWrite();
+        return false;
+    }
+    AfterHeaderWrite();
     if (ok) SetWindowMode(modeEdit);
     return ok;
 }

@@ -9,6 +9,7 @@
 #include "core/Transaction.h"
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
+#include "ledger/ModRepairOrderLines.h"
 #include "platform/dao/ProductIDOrder.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/ErrorText.h"
@@ -86,45 +87,29 @@ bool ROEditorBase::AddProduct(const QString &ItemIDIn, const QString &barcodeIn,
                     strROID = roBefore;
                     return;
                 }
-                if (!open) {
+                if (!open || headerChangedElsewhere_) {
                     t.Rollback();
-                    closedElsewhere = true;
+                    closedElsewhere = !open;
                     return;
                 }
                 const bool ok = Attempt(
                     [&] {
-                        const int32_t bill = ShownBill();
-                        const vb::Variant existing = RetryDB(QStringLiteral("AddProduct"), [&] {
-                            return GetDBField(QStringLiteral("Ze18RODetail"),
-                                              QStringLiteral("ROID = ? AND ProductID = ? AND BillID = ? AND"
-                                                             " (UseLocationID = ? OR (? = '' AND UseLocationID IS NULL))"),
-                                              QStringLiteral("RODetailID"),
-                                              {strROID, productID, bill, strUseLocationID, strUseLocationID});
-                        });
-                        const QDateTime now = sys::Now();
-                        if (existing.IsEmpty() || existing.IsNull()) {
-                            const vb::Variant next = GetNextCounter(QStringLiteral("Ze18RODetail"), QStringLiteral("RODetailID"));
-                            detailID = vb::NzText(next);
-                            auto value = [&](const char *field) { return product.Value(QString::fromLatin1(field)); };
-                            auto blankIfNull = [](const vb::Variant &v) { return v.IsNull() ? vb::Variant() : v; };
-                            RetryDB(QStringLiteral("AddProduct"), [&] {
-                                dbMain.Execute(
-                                    QStringLiteral("INSERT INTO Ze18RODetail (BillID, RODetailID, ROID, ProductID, ProductName,"
-                                                   " ProductCost, ProductList, Billable, TechID, UseLocationID, Qty, DateUpdated)"
-                                                   " VALUES (0, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
-                                    {next, strROID, productID, value("ProductName"), blankIfNull(value("Cost")),
-                                     blankIfNull(value("ListCost")), value("Billable"), strCurrentTechID, strUseLocationID,
-                                     now});
-                            });
-                        } else {
-                            merged = true;
-                            detailID = vb::NzText(existing);
-                            RetryDB(QStringLiteral("AddProduct"), [&] {
-                                dbMain.Execute(QStringLiteral("UPDATE Ze18RODetail SET Qty = COALESCE(Qty, 0) + 1,"
-                                                              " DateUpdated = ? WHERE RODetailID = ?"),
-                                               {now, DetailKey(detailID)});
-                            });
-                        }
+                        RepairOrderLine add;
+                        add.ROID = strROID;
+                        add.BillID = ShownBill();
+                        add.ProductID = productID;
+                        add.UseLocationID = strUseLocationID;
+                        add.Qty = 1;
+                        add.TechID = strCurrentTechID;
+                        auto blankIfNull = [](const vb::Variant &v) { return v.IsNull() ? vb::Variant() : v; };
+                        add.ProductName = product.Value(QStringLiteral("ProductName"));
+                        add.ProductCost = blankIfNull(product.Value(QStringLiteral("Cost")));
+                        add.ProductList = blankIfNull(product.Value(QStringLiteral("ListCost")));
+                        add.Billable = product.Value(QStringLiteral("Billable"));
+                        add.DateUpdated = sys::Now();
+                        const AddedRepairOrderLine line = AddRepairOrderLine(add);
+                        merged = line.Merged;
+                        detailID = vb::NzText(line.RODetailID);
                         t.Commit();
                     },
                     [&](const QString &description) { ReportError(failure + description, QStringLiteral("Error")); });
@@ -159,6 +144,7 @@ bool ROEditorBase::AddProduct(const QString &ItemIDIn, const QString &barcodeIn,
         [&](const QString &description) { ReportError(failure + description, QStringLiteral("Error")); });
     // Told once the transaction has ended: no box waits inside it.
     if (closedElsewhere) BillClosedElsewhere();
+    else AfterHeaderWrite();
     return added;
 }
 

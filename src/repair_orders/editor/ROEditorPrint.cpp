@@ -69,7 +69,10 @@ void ROEditorBase::cmdCancel_Click()
     // The header is kept; the lines were stored as they were made.
     if (lngWindowMode != modeDisplay && !txtItemID->Text().trimmed().isEmpty()) {
         if (!ValidateItem(false)) return;
-        if (!SaveItem(false, false)) return;
+        const int reloads = billReloads_;
+        // Deleted elsewhere: the user has been told it is gone, the window is blank, and it
+        // closes with nothing written back.
+        if (!SaveItem(false, false) && !(billReloads_ != reloads && txtItemID->Text().trimmed().isEmpty())) return;
     }
     CloseAfterWork();
 }

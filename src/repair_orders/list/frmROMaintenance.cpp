@@ -3,6 +3,7 @@
 #include "repair_orders/list/frmROMaintenance.h"
 
 #include "core/AppServices.h"
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModMain.h"
@@ -16,7 +17,7 @@
 #include "ledger/ModLookups.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/DataControlWidget.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
@@ -24,6 +25,7 @@
 #include "repair_orders/PrintedBillExport.h"
 #include "repair_orders/ccc/ModCCCExport.h"
 #include "winbase/DocumentPrinting.h"
+#include "winbase/LoadedRows.h"
 #include "winbase/WindowControls.h"
 
 #include <QCoreApplication>
@@ -39,9 +41,6 @@ const QString kTitle = QStringLiteral("Repair Orders");
 const QString kEditor = QStringLiteral("frmROEdit");
 
 const char *const kHeaders[] = {"Repair ID", "Bill ID", "Date", "Status", "Status ID", "Total List"};
-
-constexpr int32_t kQuote = 1;
-constexpr int32_t kPrinted = 99;
 
 QString BillText(const QString &roid, int32_t bill)
 {
@@ -100,9 +99,9 @@ void frmROMaintenance::Form_Unload(int &Cancel)
 
 int32_t frmROMaintenance::FilterStatus() const
 {
-    if (OptOpen->Value()) return 0;
-    if (OptClosed->Value()) return kPrinted;
-    if (OptQuote->Value()) return kQuote;
+    if (OptOpen->Value()) return kROOpen;
+    if (OptClosed->Value()) return kROPrinted;
+    if (OptQuote->Value()) return kROQuote;
     return -1;
 }
 
@@ -207,7 +206,7 @@ void frmROMaintenance::DeleteItem()
     const auto status = static_cast<int32_t>(vb::Val(grdData->TextMatrix(row, colStatusID)));
     // The cell shows the total with thousands separators (or nothing for 0).
     const double total = vb::Val(grdData->TextMatrix(row, colTotalList).remove(QLatin1Char(',')));
-    if (status != kPrinted && total != 0.0) {
+    if (status != kROPrinted && total != 0.0) {
         vb::MsgBox(QStringLiteral("This ") + kItem + QStringLiteral(" has costs associated with it and cannot be deleted."),
                    vb::vbInformation, QStringLiteral("Costs Exist"));
         return;
@@ -219,23 +218,31 @@ void frmROMaintenance::DeleteItem()
         vb::vbYes)
         return;
     bool deleted = false;
+    bool changedElsewhere = false;
+    const QString listedTotal = grdData->TextMatrix(row, colTotalList);
     {
         Hourglass busy;
         const QString routine = QStringLiteral("DeleteItem");
         Attempt(
             [&] {
                 Transaction tx(routine);
-                const bool found = RetryDB(routine, [&] {
-                    return !dbMain
-                                .OpenRecordset(QStringLiteral("SELECT ROID FROM Ze18ROHeader WHERE ROID = ? AND BillID = ?"),
-                                               {roid, bill})
-                                .EOF();
+                const vb::Variant stored = RetryDB(routine, [&] {
+                    return GetDBField(QStringLiteral("Ze18ROHeader"), QStringLiteral("ROID = ? AND BillID = ?"),
+                                      QStringLiteral("Status"), {roid, bill});
                 });
+                const bool found = !stored.IsEmpty();
                 if (!found) {
                     // Shown once the transaction has rolled back.
                     ReportError(QStringLiteral("Unable to delete the requested ") + BillText(roid, bill) +
                                     QStringLiteral(" - Row not found"),
                                 QStringLiteral("Error"));
+                    return;
+                }
+                // The bill as stored decides, not the list's cells: lines another workstation
+                // added since the list was read are costs, and its status may have moved on.
+                const auto storedStatus = static_cast<int32_t>(stored.IsNull() ? 0.0 : stored.ToDouble());
+                if (storedStatus != status || !ListedTotalStands(listedTotal, GetROTotalList(bill, roid))) {
+                    changedElsewhere = true;
                     return;
                 }
                 RetryDB(routine, [&] {
@@ -252,6 +259,10 @@ void frmROMaintenance::DeleteItem()
                                 QStringLiteral(" - ") + description,
                             QStringLiteral("Error"));
             });
+    }
+    if (changedElsewhere) {
+        TellChangedElsewhere(LoadedRows::Stand::Changed, QStringLiteral("delete"), kItem, roid);
+        RefreshGrid(roid);
     }
     if (deleted) {
         RefreshGrid(QString());
@@ -273,7 +284,7 @@ void frmROMaintenance::mnuPrint_Click()
         stored = GetDBField(QStringLiteral("Ze18ROHeader"), QStringLiteral("ROID = ? AND BillID = ?"),
                             QStringLiteral("Status"), {roid, bill});
     });
-    if (bill == 0 && !stored.IsEmpty() && !stored.IsNull() && vb::CLng(stored) == kQuote) {
+    if (bill == 0 && !stored.IsEmpty() && !stored.IsNull() && vb::CLng(stored) == kROQuote) {
         IgnoreErrors([&] { Documents().PrintRepairOrders(roid, 0, 0, 0, true); });
         IgnoreErrors([&] { RefreshGrid(roid); });
         return;

@@ -1,0 +1,32 @@
+#include "winbase/BookingTechnician.h"
+
+#include "core/ModDB.h"
+#include "core/ModMain.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "winbase/WindowLaunching.h"
+
+namespace tb {
+
+void BookingTechnician::Opened() { openedWithTechnician_ = !strCurrentTechID.isEmpty(); }
+
+bool BookingTechnician::Ready()
+{
+    if (!openedWithTechnician_ || !strCurrentTechID.isEmpty()) return true;
+    return Launchers().RequireTechLogin();
+}
+
+bool BookingTechnician::StillThere()
+{
+    if (strCurrentTechID.isEmpty()) return true;
+    return !dbMain.OpenRecordset(QStringLiteral("SELECT TechID FROM Ze18Technician WHERE TechID = ?"), {strCurrentTechID})
+                .EOF();
+}
+
+QString BookingTechnician::GoneText()
+{
+    return QStringLiteral("The Technician ID ") + strCurrentTechID +
+           QStringLiteral(" has been deleted by another workstation.  Please log in again before you save.");
+}
+
+} // namespace tb
