@@ -2,10 +2,12 @@
 // printed bills): half the lines name a printed repair order (its latest bill refreshed), half a
 // new one (a bill 0 inserted, then refreshed). ImportCCCROList beside plain SQLite reading the
 // same file and doing the same lookups, inserts and updates in one transaction on a copy of the
-// same shop. Prints both times and the ratio (counter "x_plain"; the aim is at most 3).
-//   BM_Plain/0, BM_Import/0   the headers only
+// same shop, the two interleaved (PairedRuns.h). Prints the median ratio (counter "x_plain"; the
+// aim is at most 3).
+//   BM_Import/0               the headers only
 //   BM_Import/1               with the scratch database "ccc.mdb" present (its Table1 filled too)
 #include "BenchProgram.h"
+#include "PairedRuns.h"
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
 #include "platform/dao/Workspace.h"
@@ -13,7 +15,6 @@
 #include "repair_orders/ccc/ModCCC.h"
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -27,7 +28,6 @@ namespace {
 constexpr int kLines = 2000;
 QTemporaryDir *g_dir = nullptr;
 QString g_shop;
-double g_plainSeconds = 0;
 
 void WriteList()
 {
@@ -44,9 +44,9 @@ void WriteList()
     f.write(bytes);
 }
 
-QString FreshCopy()
+QString FreshCopy(const QString &name = QStringLiteral("TalBay.mdb"))
 {
-    const QString path = g_dir->filePath(QStringLiteral("TalBay.mdb"));
+    const QString path = g_dir->filePath(name);
     QFile::remove(path);
     QFile::copy(g_shop, path);
     return path;
@@ -99,57 +99,33 @@ void PlainImport(sqlite3 *h)
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-void BM_Plain(benchmark::State &state)
+// The plain import on its own fresh copy of the shop, the seconds it took.
+double PlainRun()
 {
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        sqlite3 *h = nullptr;
-        sqlite3_open(FreshCopy().toUtf8().constData(), &h);
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        PlainImport(h);
-        const double s = t.nsecsElapsed() / 1e9;
-        total += s;
-        state.SetIterationTime(s);
-        sqlite3_close(h);
-    }
-    g_plainSeconds = total / double(state.iterations());
+    sqlite3 *h = nullptr;
+    sqlite3_open(FreshCopy(QStringLiteral("plain.mdb")).toUtf8().constData(), &h);
+    const double s = bench::Seconds([&] { PlainImport(h); });
+    sqlite3_close(h);
+    return s;
 }
 
 void BM_Import(benchmark::State &state)
 {
     const bool mirror = state.range(0) != 0;
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    bench::RunPaired(state, mirror ? "CCC import of 2 000 lines with ccc.mdb" : "CCC import of 2 000 lines", PlainRun, [&] {
         if (blnDBOpen) dbMain.Close();
         dbMain = dao::OpenDatabase(FreshCopy());
         blnDBOpen = true;
         QFile::remove(CCCScratchPath());
         if (mirror) CreateCCCTable();
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        ImportCCCROList();
-        const double s = t.nsecsElapsed() / 1e9;
-        total += s;
-        state.SetIterationTime(s);
-    }
-    const double mean = total / double(state.iterations());
+        return bench::Seconds([] { ImportCCCROList(); });
+    });
     const int imported = dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Ze18ROHeader WHERE InsuranceName = 'Acme Ins'"))
                              .Fields(0).Value().ToLong();
     if (imported != kLines) state.SkipWithError("not every line was imported");
-    state.counters["plain_ms"] = g_plainSeconds * 1000;
-    state.counters["x_plain"] = g_plainSeconds > 0 ? mean / g_plainSeconds : 0;
-    std::fprintf(stderr, "CCC import of %d lines%s: program %.1f ms, plain SQLite %.1f ms, ratio %.2f\n", kLines,
-                 mirror ? " with ccc.mdb" : "", mean * 1000, g_plainSeconds * 1000,
-                 g_plainSeconds > 0 ? mean / g_plainSeconds : 0);
 }
 
-BENCHMARK(BM_Plain)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Import)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Import)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace
 

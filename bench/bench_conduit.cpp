@@ -1,11 +1,12 @@
-// The handheld conduit on a generated 100 000-product shop, on the fake clock, each next to plain
-// SQLite doing the same work, run first as the floor:
+// The handheld conduit on a generated 100 000-product shop, on the fake clock, each interleaved with
+// plain SQLite doing the same work (the floor; PairedRuns.h), the median ratio printed as x_plain:
 // - the product download with 65 535 products active, next to reading the same rows and columns
-//   and writing the same record bytes to a file (aim: within 2.5x, printed as x_plain);
+//   and writing the same record bytes to a file (aim: within 2x);
 // - a whole sync of 10 000 handheld records (4 000 purchase-order lines on 400 orders with their
 //   headers, 3 000 repair-order lines on 300 orders with theirs, 2 300 counts of different
 //   products), next to the same rows written by plain prepared statements in one transaction
-//   (aim: within 3x).
+//   (aim: within 2x).
+#include "PairedRuns.h"
 #include "ShopDbGenerator.h"
 #include "conduit/ConduitServices.h"
 #include "conduit/modConduitDB.h"
@@ -26,7 +27,6 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/vb/CodePage1252.h"
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -93,8 +93,6 @@ Shop &TheShop()
     return shop;
 }
 
-double g_plainDownload = 0, g_plainSync = 0;
-
 // --- The download -----------------------------------------------------------------------------
 
 void AppendText(QByteArray &out, const unsigned char *text)
@@ -109,19 +107,18 @@ void AppendWord(QByteArray &out, uint32_t w)
     out.append(b, 4);
 }
 
-void BM_PlainSqlite_DownloadProducts(benchmark::State &state)
+// The same rows and columns read and the same record bytes written to a file, the seconds it took.
+double PlainDownload(benchmark::State &state)
 {
     Shop &shop = TheShop();
     sqlite3 *db = dbMain.Handle();
     const QString file = shop.dir.filePath(QStringLiteral("plain.pdb"));
-    QElapsedTimer t;
-    for (auto _ : state) {
-        t.start();
+    int rows = 0;
+    const double s = bench::Seconds([&] {
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, "SELECT ProductID, Barcode, ProductName, ReorderUnit, ReorderQty, VendorID, Manufacturer, Cost, "
                                "ListCost, ClassID, Billable FROM Ze18Product WHERE Status = 0 ORDER BY ProductID", -1, &st, nullptr);
         QByteArray out;
-        int rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int c : {0, 1, 2, 3}) AppendText(out, sqlite3_column_text(st, c));
             AppendWord(out, std::bit_cast<uint32_t>(float(sqlite3_column_double(st, 4))));
@@ -138,28 +135,23 @@ void BM_PlainSqlite_DownloadProducts(benchmark::State &state)
         f.open(QIODevice::WriteOnly);
         f.write(out);
         f.close();
-        if (rows != 65535) state.SkipWithError("the shop must have 65 535 active products");
-        g_plainDownload = double(t.nsecsElapsed()) / 1e9;
-    }
+    });
+    if (rows != 65535) state.SkipWithError("the shop must have 65 535 active products");
+    return s;
 }
-BENCHMARK(BM_PlainSqlite_DownloadProducts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DownloadProducts(benchmark::State &state)
 {
     Shop &shop = TheShop();
     shop.SyncValues();
-    double seconds = 0;
-    QElapsedTimer t;
-    for (auto _ : state) {
+    bench::RunPaired(state, "Conduit download of the products", [&] { return PlainDownload(state); }, [&] {
         ClearCompressionQueue();
-        t.start();
-        DownloadProducts();
-        seconds = double(t.nsecsElapsed()) / 1e9;
+        const double s = bench::Seconds([] { DownloadProducts(); });
         if (CompressionQueue().size() != 1) state.SkipWithError("the product file was not queued");
-    }
-    state.counters["x_plain"] = g_plainDownload > 0 ? seconds / g_plainDownload : 0;
+        return s;
+    });
 }
-BENCHMARK(BM_DownloadProducts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DownloadProducts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // --- The whole sync ---------------------------------------------------------------------------
 
@@ -289,50 +281,35 @@ bool PlainSync(sqlite3 *db, int round)
     return ok;
 }
 
-void BM_PlainSqlite_Sync10000(benchmark::State &state)
-{
-    TheShop();
-    static int round = 0;       // every repetition writes rows of its own
-    QElapsedTimer t;
-    for (auto _ : state) {
-        t.start();
-        if (!PlainSync(dbMain.Handle(), ++round)) {
-            state.SkipWithError(g_plainError.c_str());
-            break;
-        }
-        g_plainSync = double(t.nsecsElapsed()) / 1e9;
-    }
-}
-BENCHMARK(BM_PlainSqlite_Sync10000)->Unit(benchmark::kMillisecond)->Iterations(2);
-
 void BM_RunConduitSync10000(benchmark::State &state)
 {
     Shop &shop = TheShop();
+    static int plainRound = 0;  // every repetition writes rows of its own
     static int round = 100;     // every repetition its own orders
-    double seconds = 0;
-    QElapsedTimer t;
-    for (auto _ : state) {
-        state.PauseTiming();
-        shop.clock.Advance(60000);      // a new handheld copy of each table: a later creation time
-        HandheldTables(shop, ++round);
-        const int before = dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Ze18HandheldUpload")).Fields(0).Value().ToLong();
-        state.ResumeTiming();
-        t.start();
-        const ConduitExit code = RunConduitSync();
-        seconds = double(t.nsecsElapsed()) / 1e9;
-        state.PauseTiming();
-        ConduitOpenDB();
-        const int after = dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Ze18HandheldUpload")).Fields(0).Value().ToLong();
-        if (code != exitSynced || after - before != 10000 || lngErrorCount != 0) {
-            g_plainError = QStringLiteral("the sync took %1 of 10000 records, %2 errors").arg(after - before).arg(lngErrorCount).toStdString();
-            state.SkipWithError(g_plainError.c_str());
-            break;
-        }
-        state.ResumeTiming();
-    }
-    state.counters["x_plain"] = g_plainSync > 0 ? seconds / g_plainSync : 0;
+    bench::RunPaired(
+        state, "Conduit sync of 10 000 records",
+        [&] {
+            bool ok = true;
+            const double s = bench::Seconds([&] { ok = PlainSync(dbMain.Handle(), ++plainRound); });
+            if (!ok) state.SkipWithError(g_plainError.c_str());
+            return s;
+        },
+        [&] {
+            shop.clock.Advance(60000);      // a new handheld copy of each table: a later creation time
+            HandheldTables(shop, ++round);
+            const int before = dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Ze18HandheldUpload")).Fields(0).Value().ToLong();
+            ConduitExit code = exitSynced;
+            const double s = bench::Seconds([&] { code = RunConduitSync(); });
+            ConduitOpenDB();
+            const int after = dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Ze18HandheldUpload")).Fields(0).Value().ToLong();
+            if (code != exitSynced || after - before != 10000 || lngErrorCount != 0) {
+                g_plainError = QStringLiteral("the sync took %1 of 10000 records, %2 errors").arg(after - before).arg(lngErrorCount).toStdString();
+                state.SkipWithError(g_plainError.c_str());
+            }
+            return s;
+        });
 }
-BENCHMARK(BM_RunConduitSync10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RunConduitSync10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace
 

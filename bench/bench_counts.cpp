@@ -1,10 +1,11 @@
 // Saving a 2 000-line physical count on the generated 100 000-product shop: the window's SaveItem
 // (every line booked through the ledger, in one transaction) beside the same reads, updates and
-// inserts in plain SQLite in one transaction on the same connection (the floor). The count run
-// prints its ratio to the floor (counter "x_plain"); the aim is at most 2.
-//   BM_PlainSave     per line: the product row read, its on-hand set, one ledger row added
+// inserts in plain SQLite in one transaction on the same connection (the floor: per line the
+// product row read, its on-hand set, one ledger row added), the two interleaved (PairedRuns.h).
+// Prints the median ratio (counter "x_plain"); the aim is at most 2.
 //   BM_SaveItem      frmPhysical::SaveItem of 2 000 lines
 #include "BenchProgram.h"
+#include "PairedRuns.h"
 #include "BenchWindows.h"
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
@@ -14,7 +15,6 @@
 #include "platform/grid/FlexGrid.h"
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -25,7 +25,6 @@ using namespace tb;
 namespace {
 
 constexpr int kLines = 2000;
-double g_plainSeconds = 0;
 int g_round = 0;
 
 // Active products only (the generator makes every 20th inactive).
@@ -39,7 +38,8 @@ void Check(int rc, sqlite3 *h)
     }
 }
 
-void BM_PlainSave(benchmark::State &state)
+// The count's rows written in plain SQLite, a stamp of its own per round, the seconds it took.
+double PlainSave()
 {
     sqlite3 *h = dbMain.Handle();
     sqlite3_stmt *read = nullptr, *update = nullptr, *insert = nullptr;
@@ -53,13 +53,10 @@ void BM_PlainSave(benchmark::State &state)
           h);
     std::vector<QByteArray> ids;
     for (int i = 0; i < kLines; ++i) ids.push_back(bench::GeneratedProductID(ActiveProduct(i)).toUtf8());
-    double total = 0;
-    for (auto _ : state) {
-        // A stamp of its own per round: the ledger key (product, date, type) stays free.
-        const QDateTime stamp = QDateTime(QDate(2031, 1, 1), QTime(0, 0)).addSecs(++g_round);
-        const QByteArray date = stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-        QElapsedTimer t;
-        t.start();
+    // A stamp of its own per round: the ledger key (product, date, type) stays free.
+    const QDateTime stamp = QDateTime(QDate(2031, 1, 1), QTime(0, 0)).addSecs(++g_round);
+    const QByteArray date = stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    const double s = bench::Seconds([&] {
         Check(sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), h);
         for (const QByteArray &id : ids) {
             sqlite3_bind_text(read, 1, id.constData(), -1, SQLITE_STATIC);
@@ -83,14 +80,11 @@ void BM_PlainSave(benchmark::State &state)
             sqlite3_reset(insert);
         }
         Check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
-        const double s = t.nsecsElapsed() / 1e9;
-        total += s;
-        state.SetIterationTime(s);
-    }
+    });
     sqlite3_finalize(read);
     sqlite3_finalize(update);
     sqlite3_finalize(insert);
-    g_plainSeconds = total / double(state.iterations());
+    return s;
 }
 
 // The count window as the user leaves it before the save: 2 000 lines of quantity 3.
@@ -110,28 +104,17 @@ frmPhysical *FilledCount()
 
 void BM_SaveItem(benchmark::State &state)
 {
-    double total = 0;
     bool allSaved = true;
-    for (auto _ : state) {
+    bench::RunPaired(state, "2 000-line count saved", PlainSave, [&] {
         frmPhysical *w = FilledCount();
-        QElapsedTimer t;
-        t.start();
-        allSaved = w->SaveItem(false) && allSaved;
-        const double s = t.nsecsElapsed() / 1e9;
-        total += s;
-        state.SetIterationTime(s);
-    }
-    const double mean = total / double(state.iterations());
+        return bench::Seconds([&] { allSaved = w->SaveItem(false) && allSaved; });
+    });
     state.counters["lines"] = kLines;
     state.counters["saved"] = allSaved ? 1 : 0;
-    state.counters["plain_ms"] = g_plainSeconds * 1000;
-    state.counters["x_plain"] = g_plainSeconds > 0 ? mean / g_plainSeconds : 0;
-    std::fprintf(stderr, "2 000-line count saved: SaveItem %.1f ms, plain SQLite %.1f ms, ratio %.2f%s\n", mean * 1000,
-                 g_plainSeconds * 1000, g_plainSeconds > 0 ? mean / g_plainSeconds : 0, allSaved ? "" : " (NOT SAVED)");
+    if (!allSaved) state.SkipWithError("a count was not saved");
 }
 
-BENCHMARK(BM_PlainSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_SaveItem)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SaveItem)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 
 } // namespace
 

@@ -1,8 +1,9 @@
 // Create Test Data's rows for 50 000 products (with its 100 classes and 100 technicians, the status
 // window shown offscreen and its bar moved per row), next to plain SQLite inserting the same rows
 // with prepared statements in the same batches of 1 000 into a copy of the same empty database
-// (aim: within 3 times the plain inserts).
+// (aim: within 3 times the plain inserts), the two interleaved (PairedRuns.h), the median printed.
 #include "BenchProgram.h"
+#include "PairedRuns.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -28,7 +28,6 @@ namespace {
 constexpr int kProducts = 50000;
 constexpr int kBatch = 1000;
 QTemporaryDir *g_dir = nullptr;
-double g_plainSeconds = 0;
 
 QString Path(const QString &name) { return g_dir->path() + QLatin1Char('/') + name; }
 
@@ -97,45 +96,24 @@ void PlainInserts(const QString &path)
     sqlite3_close(db);
 }
 
-void BM_PlainSQLiteInserts(benchmark::State &state)
-{
-    const QString target = Path(QStringLiteral("plain.mdb"));
-    QElapsedTimer t;
-    double total = 0;
-    for (auto _ : state) {
-        t.start();
-        PlainInserts(target);
-        total += t.nsecsElapsed() / 1e9;
-    }
-    g_plainSeconds = total / double(state.iterations());
-}
-
 void BM_CreateTestData(benchmark::State &state)
 {
-    QElapsedTimer t;
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        CloseDB();
-        KillFile(strDBFile);
-        if (!OpenDB(true)) state.SkipWithError("the new database could not be opened");
-        state.ResumeTiming();
-        t.start();
-        ShowStatus(QStringLiteral("Creating Test Data"));
-        CreateTestRows(kProducts);
-        HideStatus();
-        total += t.nsecsElapsed() / 1e9;
-    }
-    const double seconds = total / double(state.iterations());
-    if (g_plainSeconds > 0) {
-        state.counters["x_plain"] = seconds / g_plainSeconds;
-        std::fprintf(stderr, "bench_dbtools: Create Test Data %.2f s, %.2fx plain SQLite (%.2f s; aim <= 3x)\n", seconds,
-                     seconds / g_plainSeconds, g_plainSeconds);
-    }
+    const QString target = Path(QStringLiteral("plain.mdb"));
+    bench::RunPaired(
+        state, "Create Test Data", [&] { return bench::Seconds([&] { PlainInserts(target); }); },
+        [&] {
+            CloseDB();
+            KillFile(strDBFile);
+            if (!OpenDB(true)) state.SkipWithError("the new database could not be opened");
+            return bench::Seconds([] {
+                ShowStatus(QStringLiteral("Creating Test Data"));
+                CreateTestRows(kProducts);
+                HideStatus();
+            });
+        });
 }
 
-BENCHMARK(BM_PlainSQLiteInserts)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CreateTestData)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateTestData)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

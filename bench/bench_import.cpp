@@ -2,9 +2,10 @@
 // ledger row each), then the same products again with every cost changed and Cost ticked (one
 // type-2 row each). The window's ImportToGrid and SaveGridToDB (a fake clock for the closing pause)
 // beside plain SQLite reading the same file and writing the same product and ledger rows in one
-// transaction. Prints both times and the ratio (counter "x_plain"; the aim is at most 3).
-//   BM_Plain/0, BM_Plain/1     plain SQLite: new products / changed costs
-//   BM_Window/0, BM_Window/1   the import window: preview and save
+// transaction, the two interleaved (PairedRuns.h). Prints the median ratio (counter "x_plain"; the
+// aim is at most 2).
+//   BM_Window/0, BM_Window/1   the import window, preview and save: new products / changed costs
+#include "PairedRuns.h"
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
 #include "core/ModSettings.h"
@@ -12,8 +13,11 @@
 #include "platform/forms/Controls.h"
 #include "platform/system/Clock.h"
 #include "products/frmProductImport.h"
+#include "winbase/frmStatus.h"
+#include "core/zModStatus.h"
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QCheckBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -27,13 +31,12 @@ namespace {
 constexpr int kLines = 20000;
 QTemporaryDir *g_dir = nullptr;
 QString g_empty, g_files[2];
-double g_plainSeconds[2] = {0, 0};
 
-QString WriteFile(const QString &name, bool changedCosts)
+QString WriteFile(const QString &name, bool changedCosts, int lines = kLines)
 {
     QByteArray bytes = "Product ID\tName\tBarcode\tMaker\tUnit\tQty\tCost\tList\tClass\tBillable\tVendor\tOnHand\tMin\t"
                        "Included\tBarcode2\tRef\r\n";
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < lines; ++i) {
         const QByteArray n = QByteArray::number(i);
         const QByteArray cost = QByteArray::number(1 + i % 97 + (changedCosts ? 0.25 : 0), 'f', 2);
         bytes += "I" + n + "\tProduct " + n + "\tIB" + n + "\tMaker " + QByteArray::number(i % 30) + "\tEA\t1\t" + cost +
@@ -110,25 +113,16 @@ void PlainImport(sqlite3 *h, const QString &file, bool costs)
     Exec(h, "COMMIT");
 }
 
-void BM_Plain(benchmark::State &state)
+// The plain import on a fresh copy of the empty shop (the new products first, untimed, when the
+// costs change), the seconds it took.
+double PlainRun(bool costs)
 {
-    const bool costs = state.range(0) != 0;
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        sqlite3 *h = nullptr;
-        sqlite3_open(FreshCopy(QStringLiteral("plain.db")).toUtf8().constData(), &h);
-        if (costs) PlainImport(h, g_files[0], false);
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        PlainImport(h, g_files[costs ? 1 : 0], costs);
-        const double s = t.nsecsElapsed() / 1e9;
-        total += s;
-        state.SetIterationTime(s);
-        sqlite3_close(h);
-    }
-    g_plainSeconds[costs ? 1 : 0] = total / double(state.iterations());
+    sqlite3 *h = nullptr;
+    sqlite3_open(FreshCopy(QStringLiteral("plain.db")).toUtf8().constData(), &h);
+    if (costs) PlainImport(h, g_files[0], false);
+    const double s = bench::Seconds([&] { PlainImport(h, g_files[costs ? 1 : 0], costs); });
+    sqlite3_close(h);
+    return s;
 }
 
 double g_previewSeconds = 0, g_saveSeconds = 0;
@@ -136,14 +130,10 @@ double g_previewSeconds = 0, g_saveSeconds = 0;
 bool WindowImport(const QString &file, bool costs)
 {
     auto *w = forms::Forms::Get<frmProductImport>();
-    QElapsedTimer t;
-    t.start();
-    w->ImportToGrid(file);
-    g_previewSeconds = t.nsecsElapsed() / 1e9;
+    g_previewSeconds = bench::Seconds([&] { w->ImportToGrid(file); });
     if (costs) w->chkCost->SetValue(1);
-    t.restart();
-    const bool saved = w->SaveGridToDB();
-    g_saveSeconds = t.nsecsElapsed() / 1e9;
+    bool saved = false;
+    g_saveSeconds = bench::Seconds([&] { saved = w->SaveGridToDB(); });
     w->Unload();
     return saved;
 }
@@ -151,34 +141,72 @@ bool WindowImport(const QString &file, bool costs)
 void BM_Window(benchmark::State &state)
 {
     const bool costs = state.range(0) != 0;
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (blnDBOpen) dbMain.Close();
-        dbMain = dao::OpenDatabase(FreshCopy(QStringLiteral("window.db")));
-        blnDBOpen = true;
-        if (costs) WindowImport(g_files[0], false);
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        if (!WindowImport(g_files[costs ? 1 : 0], costs)) state.SkipWithError("the save failed");
-        const double s = t.nsecsElapsed() / 1e9;
-        total += s;
-        state.SetIterationTime(s);
-    }
-    const double mean = total / double(state.iterations());
-    const double plain = g_plainSeconds[costs ? 1 : 0];
-    state.counters["plain_ms"] = plain * 1000;
-    state.counters["x_plain"] = plain > 0 ? mean / plain : 0;
+    bench::RunPaired(state, costs ? "Import of changed costs, Cost ticked" : "Import into an empty shop",
+                     [&] { return PlainRun(costs); },
+                     [&] {
+                         if (blnDBOpen) dbMain.Close();
+                         dbMain = dao::OpenDatabase(FreshCopy(QStringLiteral("window.db")));
+                         blnDBOpen = true;
+                         if (costs) WindowImport(g_files[0], false);
+                         bool saved = false;
+                         const double s = bench::Seconds([&] { saved = WindowImport(g_files[costs ? 1 : 0], costs); });
+                         if (!saved) state.SkipWithError("the save failed");
+                         return s;
+                     });
     state.counters["preview_ms"] = g_previewSeconds * 1000;
     state.counters["save_ms"] = g_saveSeconds * 1000;
-    std::fprintf(stderr, "Import %s: window %.1f ms (last run: preview %.1f, save %.1f), plain SQLite %.1f ms, ratio %.2f\n",
-                 costs ? "changed costs, Cost ticked" : "into an empty shop", mean * 1000, g_previewSeconds * 1000,
-                 g_saveSeconds * 1000, plain * 1000, plain > 0 ? mean / plain : 0);
+    std::fprintf(stderr, "  (last run: preview %.1f ms, save %.1f ms)\n", g_previewSeconds * 1000, g_saveSeconds * 1000);
 }
 
-BENCHMARK(BM_Plain)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Window)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Window)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// Real time for the status routines (the bar and the repaints keep to it), while a wait such as the
+// import's closing pause passes at once.
+class RunningClock : public sys::Clock {
+public:
+    explicit RunningClock(QDateTime start) : start_(start) { timer_.start(); }
+    QDateTime Now() const override { return start_.addMSecs(MonotonicMs()); }
+    int64_t MonotonicMs() const override { return timer_.elapsed() + slept_; }
+    void SleepMs(int ms) override { slept_ += ms; }
+
+private:
+    QDateTime start_;
+    QElapsedTimer timer_;
+    int64_t slept_ = 0;
+};
+
+// The long save a user waits through: 50 000 known products, every column ticked and changed. No
+// floor; its time, and under a display (QT_QPA_PLATFORM=xcb) the status window counting the rows.
+void BM_EveryColumn50000(benchmark::State &state)
+{
+    // The program's own status window, as the user sees it.
+    StatusSink *before = CurrentStatusSink();
+    SetStatusSink(forms::Forms::Get<frmStatus>());
+    HideStatus();     // as the program starts it: collapsed, hidden
+    RunningClock clock(sys::Now());
+    sys::Clock *fixed = &sys::CurrentClock();
+    sys::SetClock(&clock);
+    const QString first = WriteFile(QStringLiteral("every1.txt"), false, 50000);
+    const QString second = WriteFile(QStringLiteral("every2.txt"), true, 50000);
+    for (auto _ : state) {
+        if (blnDBOpen) dbMain.Close();
+        dbMain = dao::OpenDatabase(FreshCopy(QStringLiteral("every.db")));
+        blnDBOpen = true;
+        WindowImport(first, false);
+        auto *w = forms::Forms::Get<frmProductImport>();
+        w->Show();
+        w->ImportToGrid(second);
+        for (QCheckBox *box : w->fraImportItems->findChildren<QCheckBox *>()) box->setChecked(true);
+        bool saved = false;
+        const double s = bench::Seconds([&] { saved = w->SaveGridToDB(); });
+        w->Unload();
+        if (!saved) state.SkipWithError("the save failed");
+        state.SetIterationTime(s);
+    }
+    SetStatusSink(before);
+    sys::SetClock(fixed);
+}
+BENCHMARK(BM_EveryColumn50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -1,9 +1,10 @@
 // The Lite migration of a large Lite database (50 000 products, 100 technicians, 2 000 purchase
 // orders with 20 000 lines, 5 000 repair orders with 30 000 lines): the work file made from the
 // template, MigrateLiteTables and the commit, next to plain SQLite copying the same rows into a
-// copy of the template with prepared statements, the same header lookups (one per order) and one transaction
-// (aim: within 3 times the plain copy).
+// copy of the template with prepared statements, the same header lookups (one per order) and one
+// transaction, the two interleaved (PairedRuns.h; aim: a median within 2 times the plain copy).
 #include "BenchProgram.h"
+#include "PairedRuns.h"
 #include "core/ModDB.h"
 #include "core/ModMakeDatabase.h"
 #include "core/ModSettings.h"
@@ -15,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -30,7 +30,6 @@ namespace {
 
 QTemporaryDir *g_dir = nullptr;
 QString g_lite;
-double g_plainSeconds = 0;
 
 QString Path(const QString &name) { return g_dir->path() + QLatin1Char('/') + name; }
 
@@ -193,47 +192,28 @@ void PlainCopy(const QString &target)
     sqlite3_close(in);
 }
 
-void BM_PlainSQLiteCopy(benchmark::State &state)
-{
-    const QString target = Path(QStringLiteral("plain.mdb"));
-    QElapsedTimer t;
-    double total = 0;
-    for (auto _ : state) {
-        t.start();
-        PlainCopy(target);
-        total += t.nsecsElapsed() / 1e9;
-    }
-    g_plainSeconds = total / double(state.iterations());
-}
-
 void BM_MigrateLite(benchmark::State &state)
 {
+    const QString target = Path(QStringLiteral("plain.mdb"));
     const QString work = MigrateWorkFile();
-    QElapsedTimer t;
-    double total = 0;
-    for (auto _ : state) {
-        t.start();
-        if (!MakeDatabase(work)) state.SkipWithError("the work file could not be made");
-        dao::Workspace ws;
-        const std::unique_ptr<LiteReader> lite = OpenLiteReader(g_lite);
-        dao::Database fresh = ws.OpenDatabase(work);
-        ws.BeginTrans();
-        MigrateLiteTables(*lite, fresh);
-        ws.CommitTrans();
-        fresh.Close();
-        lite->Close();
-        total += t.nsecsElapsed() / 1e9;
-    }
-    const double seconds = total / double(state.iterations());
-    if (g_plainSeconds > 0) {
-        state.counters["x_plain"] = seconds / g_plainSeconds;
-        std::fprintf(stderr, "bench_migration: migration %.2f s, %.2fx plain SQLite (%.2f s; aim <= 3x)\n", seconds,
-                     seconds / g_plainSeconds, g_plainSeconds);
-    }
+    bench::RunPaired(
+        state, "Lite migration", [&] { return bench::Seconds([&] { PlainCopy(target); }); },
+        [&] {
+            return bench::Seconds([&] {
+                if (!MakeDatabase(work)) state.SkipWithError("the work file could not be made");
+                dao::Workspace ws;
+                const std::unique_ptr<LiteReader> lite = OpenLiteReader(g_lite);
+                dao::Database fresh = ws.OpenDatabase(work);
+                ws.BeginTrans();
+                MigrateLiteTables(*lite, fresh);
+                ws.CommitTrans();
+                fresh.Close();
+                lite->Close();
+            });
+        });
 }
 
-BENCHMARK(BM_PlainSQLiteCopy)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MigrateLite)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MigrateLite)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,11 +1,12 @@
 // The product list's RefreshGrid on the generated 100 000-product shop, unfiltered and with the
 // Active status and ProductName "12", beside the same SQL and values stepped in plain SQLite
-// reading every column as text (the floor). Each window run prints its ratio to the floor
-// (counter "x_plain"; the aim is at most 2).
-//   BM_Plain/0, BM_Plain/1     plain SQLite, unfiltered / filtered
-//   BM_RefreshGrid/0, /1       the window until its first page is ready: query, bound grid, on-hand
-//                              colours of the rows reached, widths fitted to every row, heights
+// reading every column as text (the floor), the two interleaved (PairedRuns.h); prints the median
+// ratio (counter "x_plain"; the aim is at most 2).
+//   BM_RefreshGrid/0, /1       unfiltered / filtered: the window until its first page is ready:
+//                              query, bound grid, on-hand colours of the rows reached, widths
+//                              fitted to every row, heights
 #include "BenchProgram.h"
+#include "PairedRuns.h"
 #include "BenchWindows.h"
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
@@ -16,7 +17,6 @@
 #include "platform/grid/FlexGrid.h"
 #include "products/frmProductMaintenance.h"
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -28,7 +28,6 @@ namespace {
 
 QTemporaryDir *g_dir = nullptr;
 QString g_path;
-double g_plainSeconds[2] = {0, 0};
 
 // The window's list query, written out: unfiltered, and with Status = 0 and the name pattern.
 QString Query(bool filtered)
@@ -44,25 +43,16 @@ QString Query(bool filtered)
     return sql + dao::ProductIDOrderBy(QStringLiteral("Ze18Product.ProductID"));
 }
 
-void BM_Plain(benchmark::State &state)
+// One plain pass over the same rows, the seconds it took.
+double PlainPass(bool filtered)
 {
-    const bool filtered = state.range(0) != 0;
     const QByteArray sql = Query(filtered).toUtf8();
     sqlite3 *h = dbMain.Handle();   // the same connection, so the functions are registered
-    int rows = 0;
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        rows = bench::ScanRows(h, sql.constData(), 14, [&](sqlite3_stmt *st) {
+    return bench::Seconds([&] {
+        bench::ScanRows(h, sql.constData(), 14, [&](sqlite3_stmt *st) {
             if (filtered) sqlite3_bind_text(st, 1, "*12*", -1, SQLITE_STATIC);
         });
-        const double s = t.nsecsElapsed() / 1e9;
-        total += s;
-        state.SetIterationTime(s);
-    }
-    g_plainSeconds[filtered ? 1 : 0] = total / double(state.iterations());
-    state.counters["rows"] = rows;
+    });
 }
 
 void BM_RefreshGrid(benchmark::State &state)
@@ -77,27 +67,13 @@ void BM_RefreshGrid(benchmark::State &state)
     } else {
         list->cmdShowAll->Press();
     }
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        list->RefreshGrid(QString());
-        const double s = t.nsecsElapsed() / 1e9;
-        total += s;
-        state.SetIterationTime(s);
-    }
-    const double mean = total / double(state.iterations());
+    bench::RunPaired(state, filtered ? "RefreshGrid filtered (Active, ProductName 12)" : "RefreshGrid unfiltered",
+                     [&] { return PlainPass(filtered); },
+                     [&] { return bench::Seconds([&] { list->RefreshGrid(QString()); }); });
     state.counters["rows"] = list->grdData->Rows() - 1;
-    const double plain = g_plainSeconds[filtered ? 1 : 0];
-    state.counters["plain_ms"] = plain * 1000;
-    state.counters["x_plain"] = plain > 0 ? mean / plain : 0;
-    std::fprintf(stderr, "RefreshGrid %s: window %.1f ms, plain SQLite %.1f ms, ratio %.2f\n",
-                 filtered ? "filtered (Active, ProductName 12)" : "unfiltered", mean * 1000, plain * 1000,
-                 plain > 0 ? mean / plain : 0);
 }
 
-BENCHMARK(BM_Plain)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RefreshGrid)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RefreshGrid)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace
 

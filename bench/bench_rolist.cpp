@@ -1,12 +1,13 @@
 // The repair-order list under All on the generated shop (20 000 printed bills of 5 lines each):
 // RefreshGrid until its first page is ready, beside one grouped plain-SQLite query of the same rows
-// and totals on the same connection (the floor). The window run prints its ratio to the floor
-// (counter "x_plain"); the aim is at most 2.
-//   BM_PlainGrouped   the headers left-joined with the status and their lines, summed per bill
+// and totals on the same connection (the floor: the headers left-joined with the status and their
+// lines, summed per bill), the two interleaved (PairedRuns.h). Prints the median ratio (counter
+// "x_plain"); the aim is at most 2.
 //   BM_RefreshGrid    the window: the list query, the bound grid, the Total List (one query per
 //                     row reached, FormatMoney2), column widths fitted to every row (the totals'
 //                     range from one aggregate query) and the highlighted row found and shown
 #include "BenchProgram.h"
+#include "PairedRuns.h"
 #include "BenchWindows.h"
 #include "ShopDbGenerator.h"
 #include "core/ModDB.h"
@@ -16,7 +17,6 @@
 #include "platform/grid/FlexGrid.h"
 #include "repair_orders/list/frmROMaintenance.h"
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -26,9 +26,7 @@ using namespace tb;
 
 namespace {
 
-double g_plainSeconds = 0;
-
-void BM_PlainGrouped(benchmark::State &state)
+double PlainGrouped()
 {
     const QByteArray sql = QByteArrayLiteral(
         "SELECT h.ROID, h.BillID, h.RODate, s.StatusName, h.Status, "
@@ -36,48 +34,24 @@ void BM_PlainGrouped(benchmark::State &state)
         "WHERE d.ROID = h.ROID AND d.BillID = h.BillID) AS TotalList "
         "FROM Ze18ROHeader AS h LEFT JOIN ZE18ROStatus AS s ON h.Status = s.StatusID ORDER BY h.ROID, h.BillID");
     sqlite3 *h = dbMain.Handle();
-    double total = 0;
-    int rows = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        rows = bench::ScanRows(h, sql.constData(), 6);
-        const double s = t.nsecsElapsed() / 1e9;
-        total += s;
-        state.SetIterationTime(s);
-    }
-    g_plainSeconds = total / double(state.iterations());
-    state.counters["rows"] = rows;
+    return bench::Seconds([&] { bench::ScanRows(h, sql.constData(), 6); });
 }
 
 void BM_RefreshGrid(benchmark::State &state)
 {
     auto *list = forms::Forms::Get<frmROMaintenance>();
     list->optAll->SetValue(true);
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        list->RefreshGrid(QStringLiteral("110000"));
-        const double s = t.nsecsElapsed() / 1e9;
-        total += s;
-        state.SetIterationTime(s);
-    }
-    const double mean = total / double(state.iterations());
+    bench::RunPaired(state, "RO list RefreshGrid under All", PlainGrouped,
+                     [&] { return bench::Seconds([&] { list->RefreshGrid(QStringLiteral("110000")); }); });
     grid::FlexGrid *g = list->grdData;
     // Every row shows its total once reached (read here, after the timing).
     int totalled = 0;
     for (int r = 1; r < g->Rows(); ++r) totalled += g->TextMatrix(r, frmROMaintenance::colTotalList).isEmpty() ? 0 : 1;
     state.counters["rows"] = g->Rows() - 1;
     state.counters["rows_with_total"] = totalled;
-    state.counters["plain_ms"] = g_plainSeconds * 1000;
-    state.counters["x_plain"] = g_plainSeconds > 0 ? mean / g_plainSeconds : 0;
-    std::fprintf(stderr, "RefreshGrid under All, %d bills: window %.1f ms, plain SQLite %.1f ms, ratio %.2f\n",
-                 g->Rows() - 1, mean * 1000, g_plainSeconds * 1000, g_plainSeconds > 0 ? mean / g_plainSeconds : 0);
 }
 
-BENCHMARK(BM_PlainGrouped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RefreshGrid)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RefreshGrid)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace
 

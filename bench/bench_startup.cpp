@@ -1,6 +1,7 @@
 // Start-up of the desktop program on a generated shop of 100 000 products: the whole sequence
 // from the single-instance check to the main menu with the monthly snapshot, against a bare
-// SQLite open and count of the same database (the floor).
+// SQLite open and count of the same database (the floor), the two interleaved (PairedRuns.h).
+#include "PairedRuns.h"
 #include "ShopDbGenerator.h"
 
 #include "core/ModDB.h"
@@ -65,19 +66,11 @@ void RunOnce()
     tb::ResetSettings();
 }
 
-void BM_StartupToReady(benchmark::State &state)
+// A bare SQLite open and count of the same database.
+double BareOpenAndCount()
 {
-    Prepare();
-    RunOnce();   // the first start makes the scheduled backup; later starts are the everyday ones
-    for (auto _ : state) RunOnce();
-}
-BENCHMARK(BM_StartupToReady)->Unit(benchmark::kMillisecond);
-
-void BM_BareOpenAndCount(benchmark::State &state)
-{
-    Prepare();
     const QByteArray path = (g_dir->path() + QStringLiteral("/TalBay.mdb")).toLocal8Bit();
-    for (auto _ : state) {
+    return tb::bench::Seconds([&] {
         sqlite3 *db = nullptr;
         sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_stmt *st = nullptr;
@@ -86,9 +79,19 @@ void BM_BareOpenAndCount(benchmark::State &state)
         benchmark::DoNotOptimize(sqlite3_column_int(st, 0));
         sqlite3_finalize(st);
         sqlite3_close(db);
-    }
+    });
 }
-BENCHMARK(BM_BareOpenAndCount)->Unit(benchmark::kMillisecond);
+
+// The aim is the start's own time (path_ms under 500); the ratio to the bare open shows how much
+// of it is the program's.
+void BM_StartupToReady(benchmark::State &state)
+{
+    Prepare();
+    // The warm round's start makes the scheduled backup; the timed starts are the everyday ones.
+    tb::bench::RunPaired(state, "Start-up to the main menu, 100 000 products", BareOpenAndCount,
+                         [] { return tb::bench::Seconds(RunOnce); }, "x_bare");
+}
+BENCHMARK(BM_StartupToReady)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "core/ModDBFileLock.h"
+#include "core/zModStatus.h"
 
 #include "core/zModSafeFile.h"
 #include "platform/dao/DaoError.h"
@@ -273,7 +274,10 @@ bool ExclusiveDatabase::CompactInto(const QString &target, double rebuildFreeSha
             int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?", -1, &stmt, nullptr);
             if (rc != SQLITE_OK) dao::RaiseSqlite(db_, rc);
             sqlite3_bind_text(stmt, 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-            rc = sqlite3_step(stmt);
+            {
+                const StatusPaintedWhileRunning painted(db_);   // a rebuild takes many seconds
+                rc = sqlite3_step(stmt);
+            }
             sqlite3_finalize(stmt);
             if (rc != SQLITE_DONE) dao::RaiseSqlite(db_, rc);
         } else if (!IsWalMode(db_)) {
@@ -403,6 +407,7 @@ QString CheckProblems(const QString &path, int lines, const char *pragma)
     rc = sqlite3_prepare_v2(db.db, pragma, -1, &stmt, nullptr);
     if (rc != SQLITE_OK) return QString::fromUtf8(sqlite3_errmsg(db.db));
     QStringList found;
+    const StatusPaintedWhileRunning painted(db.db);   // the check reads every page again
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const QString row = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
         if (row == QLatin1String("ok")) break;

@@ -5,6 +5,7 @@
 #include "platform/system/Clock.h"
 #include "platform/vb/ErrorText.h"
 
+#include <sqlite3.h>
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +30,7 @@ struct Progress {
     float min = 0, max = 100;
     int shown = 0;                                // the painted position, 0 .. BarSteps()
     int64_t paintedAt = 0;                        // monotonic ms of that repaint
+    int64_t keptAt = 0;                           // monotonic ms the windows last repainted
     bool painted = false;
 };
 Progress g_progress;
@@ -45,6 +47,12 @@ void Painted(int position)
     g_progress.shown = position;
     g_progress.paintedAt = sys::CurrentClock().MonotonicMs();
     g_progress.painted = true;
+}
+
+void KeepPainted(StatusSink *s, int64_t now)
+{
+    g_progress.keptAt = now;
+    IgnoreErrors([&] { s->KeepPainted(); });
 }
 } // namespace
 
@@ -109,14 +117,49 @@ void SetStatusProgress(double value)
     if (!s || !(v >= g_progress.min && v <= g_progress.max))
         return;
     const int position = Position(s, v);
+    const int64_t now = sys::CurrentClock().MonotonicMs();
+    const auto stillPainted = [&] {
+        if (now - g_progress.keptAt >= kStatusKeepPaintedMs) KeepPainted(s, now);
+    };
     if (g_progress.painted && position == g_progress.shown)
-        return;
+        return stillPainted();
     const bool last = v == g_progress.max;
-    if (g_progress.painted && !last && sys::CurrentClock().MonotonicMs() - g_progress.paintedAt < kStatusFrameMs)
-        return;      // a later item shows it
+    if (g_progress.painted && !last && now - g_progress.paintedAt < kStatusFrameMs)
+        return stillPainted();      // a later item shows it
     IgnoreErrors([&] { s->SetBarValue(v); });
     IgnoreErrors([&] { s->RepaintBar(); });
     Painted(position);
+    KeepPainted(s, now);
+}
+
+void KeepStatusPainted()
+{
+    StatusSink *s = g_statusSink;
+    if (!s)
+        return;
+    const int64_t now = sys::CurrentClock().MonotonicMs();
+    if (now - g_progress.keptAt >= kStatusKeepPaintedMs) KeepPainted(s, now);
+}
+
+namespace {
+// The engine's progress callback: about every 20 000 virtual machine steps (well under a
+// millisecond); 0 lets the statement go on.
+int KeepPaintedStep(void *)
+{
+    KeepStatusPainted();
+    return 0;
+}
+constexpr int kStepsPerPaintCheck = 20000;
+} // namespace
+
+StatusPaintedWhileRunning::StatusPaintedWhileRunning(sqlite3 *db) : db_(db)
+{
+    if (db_) sqlite3_progress_handler(db_, kStepsPerPaintCheck, &KeepPaintedStep, nullptr);
+}
+
+StatusPaintedWhileRunning::~StatusPaintedWhileRunning()
+{
+    if (db_) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
 }
 
 void ResetStatusProgress()

@@ -5,6 +5,8 @@
 // conduit installs its own). Without a sink every routine does nothing.
 #include <QString>
 
+struct sqlite3;
+
 namespace tb {
 
 // What the routines need of the status window. Heights and tops are in twips. A setter may
@@ -38,6 +40,9 @@ public:
     // How many positions the bar can show (its width in pixels); the bar is repainted only when
     // a new value moves it to another one. A bar that shows a percentage has 100.
     virtual int BarSteps() const { return 100; }
+    // Lets the program's windows repaint what changed or was uncovered, without taking user
+    // input: the progress routines call it while long work runs, so no window stays unpainted.
+    virtual void KeepPainted() {}
 };
 
 StatusSink *CurrentStatusSink();
@@ -52,10 +57,27 @@ void HideStatus();
 void SetStatusProgressRange(double minimum, double maximum);
 // A value outside the range is not applied. The bar moves and repaints only when the value changes
 // what it shows, and at most once a screen refresh (kStatusFrameMs on the clock of tb::sys), so a
-// job may report every item at no cost; the range's last value is always shown at once.
+// job may report every item at no cost; the range's last value is always shown at once. With each
+// repaint, and at least every kStatusKeepPaintedMs while the job reports, the windows repaint
+// (StatusSink::KeepPainted): a long job never leaves them frozen.
 void SetStatusProgress(double value);
 void ResetStatusProgress();
 inline constexpr int kStatusFrameMs = 17;   // about 60 repaints a second
+inline constexpr int kStatusKeepPaintedMs = 100;
+// For long work that counts no items (one engine statement: a rebuild, an integrity check): it may
+// call this as often as it likes; the windows repaint at most every kStatusKeepPaintedMs.
+void KeepStatusPainted();
+// While it lives, the engine calls KeepStatusPainted from every statement that `db` runs.
+class StatusPaintedWhileRunning {
+public:
+    explicit StatusPaintedWhileRunning(::sqlite3 *db);
+    ~StatusPaintedWhileRunning();
+    StatusPaintedWhileRunning(const StatusPaintedWhileRunning &) = delete;
+    StatusPaintedWhileRunning &operator=(const StatusPaintedWhileRunning &) = delete;
+
+private:
+    ::sqlite3 *db_;
+};
 
 namespace zModStatus {
 // A time-stamped line in the status log (capped at 32000 characters), and in the program log

@@ -395,6 +395,9 @@ bool frmProductImport::SaveGridToDB()
     EnableButtons(false);
     cmdAccept->SetEnabled(false);
     ShowGridMessage(QStringLiteral("Saving imported product information, please wait."), true);
+    // A save of many rows takes a while: the status window counts them, and its progress keeps the
+    // windows painted.
+    IgnoreErrors([] { ShowStatus(QStringLiteral("Saving imported product information, please wait.")); });
     SetMousePointer(vbHourglass);
     LogHistory(QStringLiteral("Importing product information from special import file"));
     RestoreUserImportSelections(-1);
@@ -428,6 +431,7 @@ bool frmProductImport::SaveGridToDB()
             tx.Commit();
         },
         [&](const QString &description) { failure = description; });
+    HideStatus();
 
     if (committed) {
         if (st.notImported > 0)

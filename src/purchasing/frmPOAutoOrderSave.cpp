@@ -99,6 +99,10 @@ bool frmPOAutoOrder::CreatePurchaseOrders(frmPOAutoOrder2 *dialog)
     bool anyCreated = false;
     bool stopped = false;
     const int rows = proposals->Rows();
+    // The status window counts the orders; its progress keeps the windows painted meanwhile.
+    int toCreate = 0, done = 0;
+    for (int r = 1; r < rows; ++r) toCreate += dialog->Checked(r) ? 1 : 0;
+    SetStatusProgressRange(0, toCreate);
     for (int r = 1; r < rows && !stopped; ++r) {
         if (!dialog->Checked(r)) continue;
         const QString poid = proposals->TextMatrix(r, frmPOAutoOrder2::colPOID);
@@ -106,6 +110,7 @@ bool frmPOAutoOrder::CreatePurchaseOrders(frmPOAutoOrder2 *dialog)
         bool created = false, taken = false;
         stopped = !CreatePurchaseOrder(poid, vendor, created, taken);
         if (created) anyCreated = true;
+        SetStatusProgress(++done);
         if (!created) IgnoreErrors([&] { dialog->SetChecked(r, false); });
         if (taken) {
             const QString text = QStringLiteral("Another user has created a PO that duplicates your Auto Creation ID ") +

@@ -51,8 +51,8 @@ private:
     void CreateSummaryGrids();
     // Fills both summary grids from the printed repair orders of the last 30 and 365 days.
     void GetROSummary();
-    void FillTopUsers(const QDateTime &cutOff, int column);
-    void FillInvoicing(const QDateTime &cutOff, int column);
+    void FillTopUser(int row, int column, const vb::Variant &name, double list, double cost);
+    void FillInvoicing(int column, double count, double cost, double list);
 };
 
 } // namespace tb

@@ -20,25 +20,34 @@ using grid::FlexGrid;
 namespace {
 
 // The printed lines of technicians the shop knows: a line of an unknown technician ID counts in
-// neither grid. Header and line meet on both the repair order and its bill.
-const QString kPrintedLines = QStringLiteral(
-    " FROM (Ze18RODetail INNER JOIN Ze18Technician ON Ze18RODetail.TechID = Ze18Technician.TechID)"
-    " INNER JOIN Ze18ROHeader ON Ze18RODetail.ROID = Ze18ROHeader.ROID AND Ze18RODetail.BillID = Ze18ROHeader.BillID"
-    " WHERE Ze18ROHeader.Status = ? AND Ze18ROHeader.DatePrinted >= ?");
-
-// The five best by profit; technicians tied with the fifth come along, as a TOP clause gives them.
-const QString kTopUsers = QStringLiteral(
-    "SELECT TechName, SumList, SumCost FROM ("
-    " SELECT Ze18Technician.TechName AS TechName,"
-    " SUM(Ze18RODetail.ProductList * Ze18RODetail.Qty) AS SumList,"
-    " SUM(Ze18RODetail.ProductCost * Ze18RODetail.Qty) AS SumCost,"
-    " RANK() OVER (ORDER BY SUM(Ze18RODetail.ProductList * Ze18RODetail.Qty)"
-    " - SUM(Ze18RODetail.ProductCost * Ze18RODetail.Qty) DESC) AS Place") + kPrintedLines +
-    QStringLiteral(" GROUP BY Ze18Technician.TechName) WHERE Place <= 5 ORDER BY Place, TechName");
-
-const QString kInvoicing = QStringLiteral(
-    "SELECT COUNT(*) AS Lines, SUM(Ze18RODetail.ProductCost * Ze18RODetail.Qty) AS SumCost,"
-    " SUM(Ze18RODetail.ProductList * Ze18RODetail.Qty) AS SumList") + kPrintedLines;
+// neither grid. Header and line meet on both the repair order and its bill. The lines of the last
+// 365 days are read once, each marked whether it lies in the last 30, and the four figures are
+// made from that one read: four reads of the lines were most of the start-up's time on a large
+// shop. The lines keep the order of the scan of Ze18RODetail (each line meets at most one header and one technician, whichever is
+// looked up first), so every sum adds the same amounts in the same order as four reads would.
+// The parameters: the 30 days' cut-off, the printed status, the 365 days' cut-off.
+//
+// Parts: 0 and 1 the invoicing of 365 and 30 days (one row each); 2 and 3 the five best
+// technicians by profit over 365 and 30 days, technicians tied with the fifth coming along as a
+// TOP clause gives them, in the order of their place and name.
+const QString kSummary = QStringLiteral(
+    "WITH Lines AS MATERIALIZED ("
+    " SELECT Ze18Technician.TechName AS TechName, Ze18RODetail.ProductList * Ze18RODetail.Qty AS List,"
+    " Ze18RODetail.ProductCost * Ze18RODetail.Qty AS Cost, Ze18ROHeader.DatePrinted >= ? AS InMonth"
+    " FROM Ze18RODetail CROSS JOIN Ze18ROHeader"
+    " ON Ze18RODetail.ROID = Ze18ROHeader.ROID AND Ze18RODetail.BillID = Ze18ROHeader.BillID"
+    " CROSS JOIN Ze18Technician ON Ze18RODetail.TechID = Ze18Technician.TechID"
+    " WHERE Ze18ROHeader.Status = ? AND Ze18ROHeader.DatePrinted >= ?),"
+    " Year AS (SELECT TechName, SUM(List) AS SumList, SUM(Cost) AS SumCost,"
+    " RANK() OVER (ORDER BY SUM(List) - SUM(Cost) DESC) AS Place FROM Lines GROUP BY TechName),"
+    " Month AS (SELECT TechName, SUM(List) AS SumList, SUM(Cost) AS SumCost,"
+    " RANK() OVER (ORDER BY SUM(List) - SUM(Cost) DESC) AS Place FROM Lines WHERE InMonth GROUP BY TechName)"
+    " SELECT 0 AS Part, NULL AS TechName, COUNT(*) AS Lines, SUM(Cost) AS SumCost, SUM(List) AS SumList, 0 AS Place"
+    " FROM Lines"
+    " UNION ALL SELECT 1, NULL, COUNT(*), SUM(Cost), SUM(List), 0 FROM Lines WHERE InMonth"
+    " UNION ALL SELECT 2, TechName, NULL, SumCost, SumList, Place FROM Year WHERE Place <= 5"
+    " UNION ALL SELECT 3, TechName, NULL, SumCost, SumList, Place FROM Month WHERE Place <= 5"
+    " ORDER BY 1, 6, 2 COLLATE NOCASE");
 
 double AmountOf(const vb::Variant &v) { return v.IsNull() || v.IsEmpty() ? 0.0 : v.ToDouble(); }
 QString Money(double amount) { return vb::Format(vb::Variant(amount), QStringLiteral("Currency")); }
@@ -88,25 +97,14 @@ void frmMenu::CreateSummaryGrids()
     gridTopUser->Move(60, 4200, 6390, 2160);
 }
 
-void frmMenu::FillTopUsers(const QDateTime &cutOff, int column)
+void frmMenu::FillTopUser(int row, int column, const vb::Variant &name, double list, double cost)
 {
-    dao::Recordset rs = dbMain.OpenRecordset(kTopUsers, {kROPrinted, cutOff});
-    for (int row = 1; !rs.EOF(); rs.MoveNext(), ++row) {
-        const vb::Variant name = rs(QStringLiteral("TechName")).Value();
-        const double list = AmountOf(rs(QStringLiteral("SumList")).Value());
-        const double cost = AmountOf(rs(QStringLiteral("SumCost")).Value());
-        if (gridTopUser->Rows() <= row) gridTopUser->SetRows(row + 1);
-        gridTopUser->SetTextMatrix(row, column,
-                                   (name.IsNull() ? QString() : name.ToString()) + QStringLiteral(": ") + Money(list - cost));
-    }
+    if (gridTopUser->Rows() <= row) gridTopUser->SetRows(row + 1);
+    gridTopUser->SetTextMatrix(row, column, (name.IsNull() ? QString() : name.ToString()) + QStringLiteral(": ") + Money(list - cost));
 }
 
-void frmMenu::FillInvoicing(const QDateTime &cutOff, int column)
+void frmMenu::FillInvoicing(int column, double count, double cost, double list)
 {
-    dao::Recordset rs = dbMain.OpenRecordset(kInvoicing, {kROPrinted, cutOff});
-    const double count = rs.EOF() ? 0.0 : AmountOf(rs(QStringLiteral("Lines")).Value());
-    const double cost = rs.EOF() ? 0.0 : AmountOf(rs(QStringLiteral("SumCost")).Value());
-    const double list = rs.EOF() ? 0.0 : AmountOf(rs(QStringLiteral("SumList")).Value());
     gridInvoice->SetRows(5);
     gridInvoice->SetTextMatrix(1, column, QString::number(static_cast<qint64>(count)));
     gridInvoice->SetCell(grid::flexcpAlignment, 1, column, vb::Variant(int32_t(grid::flexAlignCenterCenter)));
@@ -130,10 +128,17 @@ void frmMenu::GetROSummary()
         const QDateTime year(today.addDays(-365), QTime(0, 0));
         const QDateTime month(today.addDays(-30), QTime(0, 0));
         gridTopUser->SetRows(1);
-        FillTopUsers(year, 2);
-        FillTopUsers(month, 1);
-        FillInvoicing(year, 3);
-        FillInvoicing(month, 2);
+        dao::Recordset rs = dbMain.OpenRecordset(kSummary, {month, kROPrinted, year});
+        int rows[2] = {0, 0};       // the technicians filled in per column
+        for (; !rs.EOF(); rs.MoveNext()) {
+            const int part = rs(QStringLiteral("Part")).Value().ToLong();
+            const double cost = AmountOf(rs(QStringLiteral("SumCost")).Value());
+            const double list = AmountOf(rs(QStringLiteral("SumList")).Value());
+            if (part >= 2)
+                FillTopUser(++rows[part - 2], part == 2 ? 2 : 1, rs(QStringLiteral("TechName")).Value(), list, cost);
+            else
+                FillInvoicing(part == 0 ? 3 : 2, AmountOf(rs(QStringLiteral("Lines")).Value()), cost, list);
+        }
         for (FlexGrid *g : {gridInvoice, gridTopUser}) {
             g->SetRow(0);
             g->SetCol(0);

@@ -34,6 +34,7 @@ void frmStatusBody::CreateControls()
     lblStatus->SetWordWrap(true);
     Bar = Add<ProgressBar>(QStringLiteral("Bar"));
     Bar->Move(120, 1440, 7335, 375);
+    Bar->SetShowCount(true);
     Bar->SetVisible(false);
     lblStatus2 = label("lblStatus2", 1920, 255);
     lblStatus2->SetFont(forms::DesignFontFamily(), 8.25);
@@ -69,6 +70,9 @@ void frmStatusBody::ShowWindow()
 }
 void frmStatusBody::HideWindow() { Hide(); }
 void frmStatusBody::DoEvents() { QCoreApplication::processEvents(); }
+// Paints and window-system events only: a key or click waits for the end of the work, which may be
+// in the middle of a transaction.
+void frmStatusBody::KeepPainted() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 void frmStatusBody::SetHourglass(bool on) { SetScreenMousePointer(on ? vbHourglass : vbDefault); }
 void frmStatusBody::SetBarMin(float v) { EnsureLoaded(); Bar->SetMin(v); }
 void frmStatusBody::SetBarMax(float v) { EnsureLoaded(); Bar->SetMax(v); }

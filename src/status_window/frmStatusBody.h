@@ -32,6 +32,7 @@ public:
     void ShowWindow() override;
     void HideWindow() override;
     void DoEvents() override;
+    void KeepPainted() override;
     void SetHourglass(bool on) override;
     void SetBarMin(float v) override;
     void SetBarMax(float v) override;

@@ -1,8 +1,10 @@
 // The progress bar of long jobs: moved and repainted only when the shown position changes, and at
-// most once a screen refresh, whatever the number of items a job reports.
+// most once a screen refresh, whatever the number of items a job reports; the windows kept painted
+// while the job reports, whether the bar moves or not.
 #include "core/zModStatus.h"
 #include "platform/system/Clock.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <vector>
 
 using namespace tb;
@@ -15,6 +17,8 @@ public:
     int steps = 489;
     float barMin = 0, barMax = 100, barValue = 0;
     std::vector<float> repaintedAt;      // the bar's value at each repaint
+    const sys::Clock *clock = nullptr;
+    std::vector<int64_t> keptPaintedAt;  // the clock at each KeepPainted
 
     void SetMessage(const QString &) override {}
     void SetHint(const QString &) override {}
@@ -39,6 +43,7 @@ public:
     float LogTop() const override { return 0; }
     float LogHeight() const override { return 0; }
     int BarSteps() const override { return steps; }
+    void KeepPainted() override { keptPaintedAt.push_back(clock->MonotonicMs()); }
 };
 
 class StatusProgressTest : public ::testing::Test {
@@ -46,6 +51,7 @@ protected:
     void SetUp() override
     {
         sys::SetClock(&clock);
+        sink.clock = &clock;
         SetStatusSink(&sink);
     }
     void TearDown() override
@@ -93,6 +99,33 @@ TEST_F(StatusProgressTest, RepaintsAreBoundByThePositionsAndTheRefreshRate)
         EXPECT_LE(BarRepaints(), c.maxRepaints);
         EXPECT_GE(BarRepaints(), c.maxRepaints / 2);       // still moving all the way
         EXPECT_EQ(sink.barValue, float(c.items));          // and ending full
+        ResetStatusProgress();
+    }
+}
+
+TEST_F(StatusProgressTest, TheWindowsRepaintThroughoutAJobWhetherTheBarMovesOrNot)
+{
+    struct Case { const char *name; int items; double msPerItem; };
+    const Case cases[] = {
+        {"fast job", 95000, 0.03},       // the bar moves every frame
+        {"slow items", 20000, 10.0},     // the bar moves only every 41 items (410 ms)
+        {"few long items", 5, 400.0},    // each item longer than the gap
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.keptPaintedAt.clear();
+        const int64_t start = clock.MonotonicMs();
+        RunJob(c.items, c.msPerItem);
+        ASSERT_FALSE(sink.keptPaintedAt.empty());
+        // No gap between two repaints (nor before the first or after the last) is longer than
+        // the keep-painted interval plus the item that ran over it.
+        const int64_t longest = kStatusKeepPaintedMs + static_cast<int64_t>(std::ceil(c.msPerItem));
+        int64_t previous = start;
+        for (int64_t at : sink.keptPaintedAt) {
+            EXPECT_LE(at - previous, longest);
+            previous = at;
+        }
+        EXPECT_EQ(previous, clock.MonotonicMs());     // the last value shown is painted
         ResetStatusProgress();
     }
 }

@@ -5,6 +5,7 @@
 
 #include "core/ModDB.h"
 #include "core/zModCmdLine.h"
+#include "core/zModStatus.h"
 #include "platform/system/Clock.h"
 #include "products/frmProductImport.h"
 #include <QTest>
@@ -375,6 +376,60 @@ TEST_F(ImportTest, ANonNumericReorderQtyFailsTheWholeSave)
                          vb::vbOK, Match::Contains);
     EXPECT_FALSE(w->SaveGridToDB());
     EXPECT_EQ(Snapshot(), before);
+}
+
+// Records what the status window is told while a save runs, in order.
+class StatusEvents : public StatusSink {
+public:
+    QStringList events;
+    int repaints = 0;
+    void SetMessage(const QString &t) override { events << "message " + t; }
+    void SetHint(const QString &) override {}
+    void SetPaneText(const QString &) override {}
+    void ShowWindow() override { events << "show"; }
+    void HideWindow() override { events << "hide"; }
+    void DoEvents() override {}
+    void SetHourglass(bool) override {}
+    void SetBarMin(float v) override { min_ = v; }
+    void SetBarMax(float v) override { events << QString("range %1 to %2").arg(min_).arg(v); }
+    void SetBarValue(float v) override { value_ = v; }
+    void SetBarVisible(bool) override {}
+    void RepaintBar() override { if (value_ != min_) events << QString("shows %1").arg(value_); }
+    QString LogText() const override { return QString(); }
+    void SetLogText(const QString &) override {}
+    void AppendLogText(const QString &) override {}
+    void SetLogVisible(bool) override {}
+    float WindowHeight() const override { return 1000; }
+    void SetWindowHeight(float) override {}
+    float HintTop() const override { return 500; }
+    float MessageHeight() const override { return 300; }
+    float LogTop() const override { return 900; }
+    float LogHeight() const override { return 100; }
+    void KeepPainted() override { ++repaints; }
+
+private:
+    float min_ = 0, value_ = 0;
+};
+
+// A long save must not look frozen: the status window shows while it runs and counts its rows to
+// the last, the windows are repainted meanwhile, and the window goes before the closing messages.
+TEST_F(ImportTest, TheSaveCountsItsRowsInTheStatusWindow)
+{
+    frmProductImport *w = Preview({Line({{0, "N1"}, {2, "NB1"}}), Line({{0, "N2"}, {2, "NB2"}}), Line({{0, "N3"}, {2, "NB3"}})});
+    StatusEvents status;
+    StatusSink *previous = CurrentStatusSink();
+    SetStatusSink(&status);
+    const bool saved = w->SaveGridToDB();
+    SetStatusSink(previous);
+    ASSERT_TRUE(saved);
+    const QStringList &e = status.events;
+    const qsizetype shown = e.indexOf("show"), rows = e.indexOf("range 1 to 3"), last = e.indexOf("shows 3");
+    EXPECT_EQ(e.value(0), "message Saving imported product information, please wait.");
+    EXPECT_GE(shown, 0);
+    EXPECT_GT(rows, shown);
+    EXPECT_GT(last, rows);
+    EXPECT_GT(e.lastIndexOf("hide"), last);
+    EXPECT_GT(status.repaints, 0);
 }
 
 TEST_F(ImportTest, LedgerRowsFollowTheTickedChanges)

@@ -645,6 +645,16 @@ void ProgressBar::Apply()
     setRange(0, 1000);
     const float span = max_ - min_;
     setValue(span > 0 ? static_cast<int>((value_ - min_) / span * 1000.0f) : 0);
+    if (showCount_)
+        setFormat(QString::number(qint64(value_)) + QStringLiteral(" of ") + QString::number(qint64(max_)));
+}
+
+void ProgressBar::SetShowCount(bool show)
+{
+    showCount_ = show;
+    setTextVisible(show);
+    setAlignment(Qt::AlignCenter);
+    Apply();
 }
 
 void ProgressBar::SetMin(float m)

@@ -364,10 +364,14 @@ public:
     void SetMin(float m);
     void SetMax(float m);
     void SetValue(float v);
+    // The bar's text "value of maximum" (whole numbers) inside it, for the counted items of a
+    // long job; off by default.
+    void SetShowCount(bool show);
 
 private:
     void Apply();
     float min_ = 0, max_ = 100, value_ = 0;
+    bool showCount_ = false;
 };
 
 // Tabs that hold controls (the tabbed dialog of the options and log windows). Tab() is 0-based;

@@ -222,6 +222,7 @@ void FlexGrid::AutoSize(int col1, int col2)
             bool unreachedRows = false;
             for (int r = FixedRows(); r < Rows(); ++r) {
                 const bool reachedRow = model_->reached(r);
+                QStringView recordView;
                 if (!reachedRow) {
                     unreachedRows = true;
                     if (!byRecord)
@@ -235,9 +236,9 @@ void FlexGrid::AutoSize(int col1, int col2)
                             days.insert(day);
                         }
                     }
-                    recordRaw = model_->recordText(r, c);
+                    recordView = model_->recordTextView(r, c, recordRaw);
                 }
-                const QStringView raw = reachedRow ? model_->textView(r, c) : QStringView(recordRaw);
+                const QStringView raw = reachedRow ? model_->textView(r, c) : recordView;
                 if (raw.isEmpty())
                     continue;
                 text = true;

@@ -548,6 +548,15 @@ QString GridModel::recordText(int r, int c) const
     return record < 0 ? QString() : boundText(record, c);
 }
 
+QStringView GridModel::recordTextView(int r, int c, QString &scratch) const
+{
+    const vb::Variant *v = recordValue(r, c);
+    if (v && v->Holds<QString>())
+        return QStringView(v->Get<QString>());
+    scratch = recordText(r, c);
+    return QStringView(scratch);
+}
+
 const vb::Variant *GridModel::recordValue(int r, int c) const
 {
     if (!bound_ || r < fixedRows_ || r >= rows() || c >= boundFields())

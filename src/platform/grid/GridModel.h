@@ -137,6 +137,10 @@ public:
     // The text a field column of a bound data row shows before the window touches it, read from
     // its record without making or reaching the row (the records are read as far as it).
     QString recordText(int r, int c) const;
+    // The same text without a copy where the field holds a text (a view of the record's own
+    // string); other values are formatted into `scratch`, which the view then shows. A fit reads
+    // every record of every column: a copy of each text there is a reference count taken and let go.
+    QStringView recordTextView(int r, int c, QString &scratch) const;
     // The value behind recordText: the record's field, or nullptr where recordText is empty.
     const vb::Variant *recordValue(int r, int c) const;
     // A column some reached row holds a text of the window's in (a computed column).
