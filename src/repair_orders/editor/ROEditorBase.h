@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 
 namespace tb {
 
@@ -179,6 +180,16 @@ private:
     // After a write's transaction has ended: tells and reloads a refused header, or shows the
     // header another workstation stored.
     void AfterHeaderWrite();
+    // Each line as this window last read or wrote it. A quantity change, a location change or a
+    // delete of a line acts only on that line as shown: when another workstation has changed or
+    // deleted it since, nothing is written, and once the transaction has ended the user is told
+    // and the bill shown again as it stands. Other lines do not count: a line added or changed
+    // elsewhere is not destroyed by a change to this one.
+    void TakeShownLine(const QString &detailID);
+    // Inside the line write's transaction; false (nothing to write) when the line is not as shown.
+    bool LineAsShown(const QString &detailID);
+    // After the transaction: tells and reloads when LineAsShown refused; false when it did not.
+    bool AfterLineRefused();
     // The CCC export of a printed bill; a failure is told and the bill stays printed.
     void ExportPrintedBill(int32_t bill);
     // After a print or Exit: relock the cabinet, end a one-task run, close the window.
@@ -232,6 +243,8 @@ private:
     // acted on once the transaction has ended.
     bool headerChangedElsewhere_ = false;
     bool headerTakenFromElsewhere_ = false;
+    std::map<QString, LoadedRows> shownLines_;
+    bool lineChangedElsewhere_ = false;
     ScanBoxWiring scanWiring_;
 };
 
