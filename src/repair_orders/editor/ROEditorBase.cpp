@@ -244,6 +244,7 @@ void ROEditorBase::SetUpGrid()
 
 void ROEditorBase::Form_Load()
 {
+    technician_.Opened();
     CenterInMDI(this);
     SetFormHeader(this);
     IgnoreErrors([&] { SetUpGrid(); });

@@ -10,6 +10,7 @@
 #include "platform/forms/Form.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/Currency.h"
+#include "winbase/BookingTechnician.h"
 #include "winbase/CallBacks.h"
 #include "winbase/LoadedRows.h"
 #include "winbase/ModMainForms.h"
@@ -245,6 +246,8 @@ private:
     bool headerTakenFromElsewhere_ = false;
     std::map<QString, LoadedRows> shownLines_;
     bool lineChangedElsewhere_ = false;
+    // Closing a bill books its usage: never without the technician the window opened with.
+    BookingTechnician technician_;
     ScanBoxWiring scanWiring_;
 };
 
