@@ -92,8 +92,12 @@ endfunction()
 # one for the whole program, so that its suites run beside each other. For a program whose suites
 # each wait on their own resources (the walks, each suite on its own X display). The entries are
 # named <name>.<suite>.
+#
+# GERMAN: each entry runs a second time, named <entry>.de_DE, with LANG and LC_ALL set to
+# de_DE.UTF-8 (a workstation whose locale writes a decimal comma): for the programs that read or
+# write numbers, which must pass unchanged there.
 function(tb_add_test name)
-  cmake_parse_arguments(A "CORE;SUITES_APART" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "CORE;SUITES_APART;GERMAN" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
@@ -127,8 +131,24 @@ function(tb_add_test name)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
-  set_tests_properties(${entries} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=America/Chicago;TB_BINARY_DIR=${PROJECT_BINARY_DIR};TB_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    TIMEOUT 600)
+  set(test_env "QT_QPA_PLATFORM=offscreen;TZ=America/Chicago;TB_BINARY_DIR=${PROJECT_BINARY_DIR};TB_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set_tests_properties(${entries} PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;${test_env}" TIMEOUT 600)
+  if(A_GERMAN)
+    # A program that reads or writes numbers runs a second time as on a workstation set up in
+    # German (decimal comma), and must pass unchanged.
+    set(german "")
+    if(A_SUITES_APART)
+      foreach(suite ${suites})
+        add_test(NAME ${name}.${suite}.de_DE COMMAND ${name} --gtest_filter=${suite}.*:*/${suite}.*)
+        list(APPEND german ${name}.${suite}.de_DE)
+      endforeach()
+    else()
+      add_test(NAME ${name}.de_DE COMMAND ${name})
+      list(APPEND german ${name}.de_DE)
+    endif()
+    set_tests_properties(${german} PROPERTIES
+      ENVIRONMENT "LANG=de_DE.UTF-8;LC_ALL=de_DE.UTF-8;${test_env}" TIMEOUT 600)
+    list(APPEND entries ${german})
+  endif()
   set(${name}_TESTS ${entries} PARENT_SCOPE)
 endfunction()

@@ -4,6 +4,7 @@
 #include "conduit/modConduitDB.h"
 #include "conduit/modConduitLog.h"
 #include "conduit/modConduitMain.h"
+#include "platform/vb/NumberText.h"
 #include "platform/vb/VbDate.h"
 #include <QApplication>
 #include <QLocale>
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
 {
     tb::vb::PinLocalTimeZone();
     QApplication app(argc, argv);
+    tb::vb::FixNumericLocale();   // the toolkit has just set the locale from the environment
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // No prompt handler: a box of a shared routine answers its default button, so nothing waits
     // for a user in the middle of a HotSync. The shared routines log and retry as the conduit does.

@@ -17,6 +17,7 @@
 // line, 3 when the step failed.
 #include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/HotSyncRoot.h"
+#include "platform/vb/NumberText.h"
 #include "platform/vb/VbError.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -56,9 +57,9 @@ int SetUpUser(const HotSyncRoot &root, const QString &user)
 {
     const bool hadFolder = QFileInfo::exists(root.UserFolder(user)) || QFileInfo(root.UserFolder(user)).isSymLink();
     try {
-        if (!QDir().mkpath(root.Folder())) throw tb::vb::Error(75, QStringLiteral("cannot create the sync folder ") + root.Folder());
+        if (!QDir().mkpath(root.Folder())) throw tb::vb::Error(tb::vb::errPathFileAccess, QStringLiteral("cannot create the sync folder ") + root.Folder());
         if (!root.MakeUserFolders(user))
-            throw tb::vb::Error(75, QStringLiteral("cannot create the folders of ") + user + QStringLiteral(" in ") + root.Folder());
+            throw tb::vb::Error(tb::vb::errPathFileAccess, QStringLiteral("cannot create the folders of ") + user + QStringLiteral(" in ") + root.Folder());
         const int32_t id = UserRegistry(root.RegistryFile()).Register(user);
         Say(QStringLiteral("the handheld user ") + user + QStringLiteral(" is set up in ") + root.Folder() +
             QStringLiteral(" with the ID ") + QString::number(id));
@@ -121,6 +122,7 @@ void HotSyncLogLine(const HotSyncRoot &root, const QString &user, const QString 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    tb::vb::FixNumericLocale();   // the toolkit has just set the locale from the environment
     const QStringList args = app.arguments().mid(1);
     enum class Mode { Sync, Setup, Register, Queue } mode = Mode::Sync;
     QString user, rootFolder, conduit;

@@ -1,3 +1,4 @@
+#include "platform/vb/NumberText.h"
 #include "platform/vb/VbDate.h"
 #include "platform/forms/ControlMap.h"
 #include "platform/forms/Prompts.h"
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
 {
     tb::vb::PinLocalTimeZone();
     QApplication app(argc, argv);
+    tb::vb::FixNumericLocale();   // the toolkit has just set the locale from the environment
     QApplication::setApplicationName(QStringLiteral("Tallybay"));
     QApplication::setQuitOnLastWindowClosed(false);   // the program ends through Terminate only
     // The program's icon from its first window on (the agreement may come before the main menu).

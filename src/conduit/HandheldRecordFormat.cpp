@@ -9,7 +9,7 @@
 namespace tb {
 namespace {
 
-[[noreturn]] void BadSchema(const QString &why) { throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: ") + why); }
+[[noreturn]] void BadSchema(const QString &why) { throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument: ") + why); }
 
 void AppendWord(QByteArray &record, uint32_t w)
 {

@@ -7,7 +7,7 @@
 namespace tb {
 namespace {
 
-[[noreturn]] void PastTheEnd() { throw vb::Error(9, QStringLiteral("Subscript out of range")); }
+[[noreturn]] void PastTheEnd() { throw vb::Error(vb::errSubscript, QStringLiteral("Subscript out of range")); }
 
 // The index after a field of `width` bytes at `position`, checked against the record and the
 // 32-bit range.

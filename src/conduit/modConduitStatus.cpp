@@ -1,5 +1,5 @@
 #include "conduit/modConduitStatus.h"
-#include "conduit/frmStatus.h"
+#include "conduit/frmSyncStatus.h"
 #include "conduit/modConduitLog.h"
 #include "core/zModLog.h"
 #include "core/zModStatus.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The conduit's status window routines. The window ("Sync Status", conduit/frmStatus.h) is made
+// The conduit's status window routines. The window ("Sync Status", conduit/frmSyncStatus.h) is made
 // on the first call that touches it and installed as the status sink, so the core's progress
 // routines drive its bar. Without a window system (a program without QApplication) the window
 // routines do nothing and StatusLog writes only its log line.

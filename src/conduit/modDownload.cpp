@@ -80,7 +80,7 @@ vb::Variant FieldValue(int32_t type, const vb::Variant &v)
     case hhFloat: return blank ? 0.0f : v.ToSingle();
     case hhLong: return blank ? int32_t(0) : v.ToLong();
     case hhBoolean: return blank ? false : v.ToBool();
-    default: throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: field type ") + QString::number(type));
+    default: throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument: field type ") + QString::number(type));
     }
 }
 

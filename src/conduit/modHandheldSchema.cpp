@@ -9,7 +9,7 @@ constexpr int32_t kTagAt = 276;
 constexpr int32_t kMaxBlock = 32768;
 const QByteArray kTag = QByteArrayLiteral("APPFORG2");
 
-[[noreturn]] void OutOfBlock() { throw vb::Error(9, QStringLiteral("Subscript out of range")); }
+[[noreturn]] void OutOfBlock() { throw vb::Error(vb::errSubscript, QStringLiteral("Subscript out of range")); }
 
 void CheckRange(const QByteArray &block, qint64 position, qint64 width)
 {

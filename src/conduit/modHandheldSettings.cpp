@@ -67,7 +67,7 @@ int32_t WholeNumber(const QString &text)
 {
     const double v = std::nearbyint(vb::Val(text));
     if (!(v >= double(std::numeric_limits<int32_t>::min()) && v <= double(std::numeric_limits<int32_t>::max())))
-        throw vb::Error(6, QStringLiteral("Overflow"));
+        throw vb::Error(vb::errOverflow, QStringLiteral("Overflow"));
     return int32_t(v);
 }
 

@@ -64,7 +64,7 @@ bool CompressionQueueHolds(const QString &path) { return g_queue.contains(path);
 
 void AddToCompressionQueue(const QString &path)
 {
-    if (CompressionQueueHolds(path)) throw vb::Error(457, QStringLiteral("This key is already associated with an element of this collection"));
+    if (CompressionQueueHolds(path)) throw vb::Error(vb::errKeyInUse, QStringLiteral("This key is already associated with an element of this collection"));
     g_queue << path;
 }
 

@@ -99,12 +99,12 @@ bool IsPermanentDBError(int32_t number)
     case dao::errObjectInvalid:
     // The program's own conversion errors: invalid call, overflow, subscript, division by zero,
     // type mismatch, invalid use of Null.
-    case 5:
-    case 6:
-    case 9:
-    case 11:
-    case 13:
-    case 94:
+    case vb::errInvalidCall:
+    case vb::errOverflow:
+    case vb::errSubscript:
+    case vb::errDivisionByZero:
+    case vb::errTypeMismatch:
+    case vb::errInvalidUseOfNull:
         return true;
     default:
         return false;

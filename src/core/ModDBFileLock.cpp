@@ -1,5 +1,6 @@
 #include "core/ModDBFileLock.h"
 
+#include "core/zModSafeFile.h"
 #include "platform/dao/DaoError.h"
 #include "platform/system/Clock.h"
 
@@ -12,7 +13,9 @@
 #include <cstring>
 #include <vector>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -125,10 +128,10 @@ void CopyFileContents(int source, const QString &target)
 
 } // namespace
 
-bool HoldForUse(int fd)
+bool HoldForUse(int fd, bool shared)
 {
     struct flock fl {};
-    fl.l_type = F_WRLCK;
+    fl.l_type = shared ? F_RDLCK : F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = kUseLockByte;
     fl.l_len = 1;
@@ -157,14 +160,29 @@ QString ReadOnlyFolderText(const QString &folder)
     return QStringLiteral("The folder '") + dir + QStringLiteral("' is read-only.");
 }
 
-QString ReadOnlyText(const QString &path)
+QString ReadOnlyText(const QString &link)
 {
+    // A replace works on the file the path leads to and renames in that file's folder.
+    const QString path = ReplaceTarget(link);
     const QFileInfo info(path);
     struct stat st {};
     const QByteArray p = QFile::encodeName(path);
-    if (::stat(p.constData(), &st) == 0 &&
-        ((st.st_mode & 0222) == 0 || (::access(p.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS))))
-        return QStringLiteral("The file '") + info.absoluteFilePath() + QStringLiteral("' is read-only.");
+    if (::stat(p.constData(), &st) == 0) {
+        if ((st.st_mode & 0222) == 0 || (::access(p.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS)))
+            return QStringLiteral("The file '") + info.absoluteFilePath() + QStringLiteral("' is read-only.");
+        // Marked immutable or append-only (chattr): writes fail with EPERM, whoever asks, and the
+        // permission bits do not show it.
+        if (S_ISREG(st.st_mode)) {
+            const int fd = ::open(p.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            int flags = 0;
+            const bool marked = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                                (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+            if (fd >= 0) ::close(fd);
+            if (marked || (::access(p.constData(), W_OK) != 0 && errno == EPERM))
+                return QStringLiteral("The file '") + info.absoluteFilePath() +
+                       QStringLiteral("' is not writable (it is marked immutable or append-only).");
+        }
+    }
     return ReadOnlyFolderText(info.absolutePath());
 }
 
@@ -336,6 +354,17 @@ bool IsKeptWorkFile(const QString &workFile)
     }
 }
 
+void SettleJournal(const QString &databaseFile)
+{
+    RawDb db;
+    if (sqlite3_open_v2(QFile::encodeName(databaseFile).constData(), &db.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return;
+    sqlite3_busy_timeout(db.db, 2000);
+    // The first read takes the shared lock, and taking it plays a hot journal back first; a damaged
+    // file may fail the read itself after that.
+    sqlite3_exec(db.db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
 bool IsWholeProgramDatabase(const QString &path)
 {
     QFile f(path);
@@ -363,23 +392,44 @@ bool IsWholeProgramDatabase(const QString &path)
     }
 }
 
-QString IntegrityProblems(const QString &path, int lines)
+namespace {
+
+QString CheckProblems(const QString &path, int lines, const char *pragma)
 {
     RawDb db;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db.db, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK) return QString::fromUtf8(db.db ? sqlite3_errmsg(db.db) : sqlite3_errstr(rc));
     sqlite3_stmt *stmt = nullptr;
-    rc = sqlite3_prepare_v2(db.db, "PRAGMA integrity_check(100)", -1, &stmt, nullptr);
+    rc = sqlite3_prepare_v2(db.db, pragma, -1, &stmt, nullptr);
     if (rc != SQLITE_OK) return QString::fromUtf8(sqlite3_errmsg(db.db));
     QStringList found;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const QString line = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-        if (line == QLatin1String("ok")) break;
-        if (found.size() < lines) found << line;
+        const QString row = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        if (row == QLatin1String("ok")) break;
+        // A row may hold many findings, one a line, under a "*** in database main ***" heading.
+        for (const QString &line : row.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1String("***")) && found.size() < lines) found << line;
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE && found.isEmpty()) found << QString::fromUtf8(sqlite3_errmsg(db.db));
     sqlite3_finalize(stmt);
     return found.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString IntegrityProblems(const QString &path, int lines) { return CheckProblems(path, lines, "PRAGMA integrity_check(100)"); }
+
+QString PageCheckProblems(const QString &path, int lines) { return CheckProblems(path, lines, "PRAGMA quick_check(100)"); }
+
+int32_t StoredVersion(const QString &path)
+{
+    RawDb db;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 0;
+    try {
+        return int32_t(PragmaNumber(db.db, "SELECT DBVersion FROM Ze18Version"));
+    } catch (const dao::Error &) {
+        return 0;
+    }
 }
 
 bool IsCompleteWorkFile(const QString &workFile)

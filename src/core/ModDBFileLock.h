@@ -23,12 +23,15 @@ QString FileInUseText(const QString &path);
 
 // Holds the use lock exclusively through `fd` (open for writing), for as long as it stays open:
 // a file being written (a backup's work file) is left alone by a clean-up that probes the lock.
-bool HoldForUse(int fd);
+// `shared` takes it through a descriptor open for reading only; the probe fails the same way.
+bool HoldForUse(int fd, bool shared = false);
 
 // When `path` cannot be changed because the file itself is read-only (no write permission, the
 // stand-in for the read-only attribute) or its folder is (no write permission, or a read-only
 // file system): "The file '<path>' is read-only." or "The folder '<folder>' is read-only.";
-// empty when both can be written. A replace needs both.
+// a file marked immutable or append-only: "The file '<path>' is not writable (...)." Empty when
+// both can be written. A replace needs both; a link is judged by the file it leads to and that
+// file's folder.
 QString ReadOnlyText(const QString &path);
 // The same for a folder that a new file is to be made in.
 QString ReadOnlyFolderText(const QString &folder);
@@ -90,6 +93,12 @@ bool IsCompleteWorkFile(const QString &workFile);
 void MarkWorkFileKept(const QString &workFile);
 bool IsKeptWorkFile(const QString &workFile);
 
+// Plays a rollback journal that a program killed mid-commit left beside `databaseFile` back into
+// it through the engine, as the next open would, and lets a write-ahead file be checkpointed; the
+// engine removes them when done. A file the engine cannot open is left as it is (the journal then
+// stays for the caller to deal with). Never fails.
+void SettleJournal(const QString &databaseFile);
+
 // A whole database file of this program, by a quick look that does not read its tables: the
 // SQLite header, a length that holds every page the header counts, and a readable schema with the
 // version table. An empty or cut-off copy, or another program's file, is not one.
@@ -98,5 +107,10 @@ bool IsWholeProgramDatabase(const QString &path);
 // "PRAGMA integrity_check" of a file: empty when it passes, else its first findings (at most
 // `lines`), one per line. A file that cannot even be opened gives the engine's reason.
 QString IntegrityProblems(const QString &path, int lines = 5);
+// The same through "PRAGMA quick_check": every page of every table and index read and its
+// structure checked, without matching the indexes to their tables.
+QString PageCheckProblems(const QString &path, int lines = 5);
+// The version row a database file holds; 0 when it has none or it cannot be read.
+int32_t StoredVersion(const QString &path);
 
 } // namespace tb

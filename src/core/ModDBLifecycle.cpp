@@ -3,7 +3,10 @@
 #include "core/AppServices.h"
 #include "core/ModDB.h"
 #include "core/ModDBFileLock.h"
+#include "core/ModDBRecovery.h"
+#include "core/ModDBRestore.h"
 #include "core/ModDBUpdate.h"
+#include "core/ModDBVersion.h"
 #include "core/ModMakeDatabase.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
@@ -24,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -86,6 +90,20 @@ void ReportLocked(const QString &description)
                         QStringLiteral(" (") + QString::number(dao::errLocked) + QStringLiteral(")");
     LogError(msg);
     vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Database Locked"));
+}
+
+// A database that cannot be written is told once a run, with its path, as soon as it is open and
+// before anything tries to save (the monthly snapshot at start-up is the first).
+void ReportReadOnlyDatabase()
+{
+    static QString reported;
+    const QString readOnly = ReadOnlyText(strDBFile);
+    if (readOnly.isEmpty() || reported == strDBFile) return;
+    reported = strDBFile;
+    const QString msg = QStringLiteral("The database file ") + strDBFile + QStringLiteral(" cannot be written: ") + readOnly +
+                        QStringLiteral("  Nothing can be saved until it is made writable.");
+    LogError(msg);
+    vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Database Read-Only"));
 }
 
 // Closes the connection without touching the windows (used where OpenDB gives up).
@@ -201,7 +219,7 @@ void RemoveStaleWorkFiles()
                  {recovery, true},
                  {recovery + QStringLiteral(".source"), false},
                  {PartFileName(recovery), false},
-                 {PartFileName(strDBFile), false},
+                 {PartFileName(ReplaceTarget(strDBFile)), false},
                  {MigrationWorkFile(), false},
                  {PartFileName(RestoreWorkFile(strDBFile)), false}};
     for (const auto &f : files) {
@@ -341,14 +359,17 @@ QString MakeDatabaseBackup(const QString &dbPath, bool raw)
     g_lastBackupWasByteCopy = false;
     const QString wanted = BackupFileName(dbPath, sys::Now());
     if (!raw) {
-        if (!FileExists(dbPath)) throw vb::Error(53, QStringLiteral("File not found: ") + dbPath);
+        if (!FileExists(dbPath)) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: ") + dbPath);
+        // A workstation killed mid-commit left its journal: the engine's read-only copy could not
+        // play it back and would fail as "read-only"; it is played back first, as an open would.
+        SettleJournal(dbPath);
         NewFile copy;
         QString why;
-        if (!copy.Create(wanted, &why)) throw vb::Error(75, QStringLiteral("Path/File access error: ") + why);
+        if (!copy.Create(wanted, &why)) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + why);
         try {
             dao::BackupDatabaseInto(dbPath, copy.PartPath());
             const QString name = copy.Publish(&why);
-            if (name.isEmpty()) throw vb::Error(75, QStringLiteral("Path/File access error: ") + why);
+            if (name.isEmpty()) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + why);
             return name;
         } catch (const std::exception &e) {
             copy.Discard();
@@ -359,7 +380,7 @@ QString MakeDatabaseBackup(const QString &dbPath, bool raw)
     }
     QString why;
     const QString name = CopyToNewFile(dbPath, wanted, &why);
-    if (name.isEmpty()) throw vb::Error(75, QStringLiteral("Path/File access error: ") + why);
+    if (name.isEmpty()) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + why);
     g_lastBackupWasByteCopy = !raw;
     return name;
 }
@@ -374,17 +395,26 @@ QString DamagedDatabaseAdvice()
                           "recover the data that can still be read.");
 }
 
-QString RestoreWorkFile(const QString &target) { return target + QStringLiteral(".restoring"); }
-
-bool RestoreBackupFile(const QString &backup, const QString &target, QString &why)
+QString BackupFileBeforeReplace(const QString &file, QString &why)
 {
-    const QString work = RestoreWorkFile(target);
-    if (!CopyFileDurably(backup, work, &why)) return false;
-    if (!ReplaceFileDurably(work, target, &why)) {
-        if (FileExists(target)) KillFile(work);
-        return false;
+    QString step;
+    try {
+        PrepareBackupFolder(step);
+        const QString blocked = ProbeBackupFolder(step);
+        if (!blocked.isEmpty()) {
+            why = blocked;
+            return QString();
+        }
+        QFile f(file);
+        const bool database = f.open(QIODevice::ReadOnly) && f.read(16).startsWith("SQLite format 3");
+        f.close();
+        if (database) return MakeDatabaseBackup(file, false);
+        const QString copied = CopyToNewFile(file, BackupFileName(file, sys::Now()), &why);
+        return copied;
+    } catch (const std::exception &e) {
+        why = step + QStringLiteral(" - ") + ErrorDescription(e);
+        return QString();
     }
-    return true;
 }
 
 QString ProductName() { return QStringLiteral("Tallybay Pro"); }
@@ -393,7 +423,7 @@ QString EmptyTemplatePath() { return strDBFile + QStringLiteral("_empty"); }
 
 QString MigrationWorkFile()
 {
-    return QFileInfo(strDBFile).absolutePath() + QStringLiteral("/Migrate.mdb");
+    return QFileInfo(ReplaceTarget(strDBFile)).absolutePath() + QStringLiteral("/Migrate.mdb");
 }
 
 QString CompactWorkFile()
@@ -465,6 +495,15 @@ bool OpenDB(bool checkVersion)
     if (blnDBOpen) return true;
     bool result = false;
     try {
+        // A FIFO would keep the open waiting for ever, and a device or folder is no database: either
+        // is named before anything opens it (and is never replaced by a new database).
+        const QString notRegular = NotRegularFileText(strDBFile);
+        if (!notRegular.isEmpty()) {
+            ReportFailure(QStringLiteral("Unable to open the database.  ") + notRegular +
+                              QStringLiteral("  Please check the database file setting."),
+                          QStringLiteral("Database Error"));
+            return false;
+        }
         // A database made or restored by this open leaves the work files alone: the user may have
         // declined one of them.
         const bool existed = FileExists(strDBFile);
@@ -509,6 +548,7 @@ bool OpenDB(bool checkVersion)
         }
         LogHistory(QStringLiteral("Database opened successfully"));
         blnDBOpen = true;
+        ReportReadOnlyDatabase();
         if (existed) RemoveStaleWorkFiles();
         result = checkVersion ? CheckVersion() : true;
     } catch (const std::exception &e) {
@@ -598,7 +638,8 @@ bool RepairCompactDB(const QString &dbPath, QString &backupPath)
         const QString work = CompactWorkFile();
         // The compacted file is made beside the program and renamed over the database: a read-only
         // file or folder on that way is named before anything is copied.
-        QString readOnly = ReadOnlyText(dbPath);
+        QString readOnly = NotRegularFileText(dbPath);
+        if (readOnly.isEmpty()) readOnly = ReadOnlyText(dbPath);
         if (readOnly.isEmpty()) readOnly = ReadOnlyFolderText(QFileInfo(work).absolutePath());
         if (!readOnly.isEmpty()) {
             ReportFailure(QStringLiteral("Compact failed - ") + readOnly + QStringLiteral("  The database was not changed."),

@@ -38,13 +38,10 @@ bool RepairCompactDB(const QString &dbPath, QString &backupPath);
 bool LastBackupWasByteCopy();
 // The advice for a database the engine cannot read: the recovery, not the repair.
 QString DamagedDatabaseAdvice();
-// "<target>.restoring": a restore's complete copy, beside the file it is to replace. Only a whole
-// copy carries this name; a start that finds it offers it back.
-QString RestoreWorkFile(const QString &target);
-// Puts a copy of `backup` in place of `target`: the copy is made whole and synced under the
-// restore's work name beside the target, then renamed over it in one step. A kill or failure at
-// any step leaves the current target as it was, or the whole restored copy; false with the reason.
-bool RestoreBackupFile(const QString &backup, const QString &target, QString &why);
+// A copy of `file`, about to be replaced, in the backup folder under its backup name: a database
+// through the engine (its bytes when the engine cannot read it), any other file as its bytes. The
+// name used, or empty with the reason in `why`.
+QString BackupFileBeforeReplace(const QString &file, QString &why);
 // A backup when the last one started `hours` or more ago; never on a remote client.
 void ScheduledBackup(int32_t hours);
 // Deletes backup copies older than `days` from the backup folder, at most 299 a run.

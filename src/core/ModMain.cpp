@@ -1,4 +1,5 @@
 #include "core/ModMain.h"
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/zModLog.h"
 #include "platform/vb/Interaction.h"
@@ -35,7 +36,7 @@ float Round(float value, int16_t decimals)
 {
     return Trap(QStringLiteral("Round"), kRoundingError, [&] {
         const double p = std::pow(10.0, static_cast<double>(decimals));
-        if (p == 0.0) throw vb::Error(11, QStringLiteral("Division by zero"));
+        if (p == 0.0) throw vb::Error(vb::errDivisionByZero, QStringLiteral("Division by zero"));
         // The product and the sum in extended precision: the single-precision value as stored is
         // what decides which way a half goes.
         const long double shifted = std::floor(static_cast<long double>(value) * p + 0.5L);
@@ -60,8 +61,8 @@ QString FormatMoney4(const vb::Variant &value) { return FormatMoney(value, QStri
 QString ActiveStatusText(int32_t status)
 {
     switch (status) {
-    case 0: return QStringLiteral("Active");
-    case 99: return QStringLiteral("Inactive");
+    case kProductActive: return QStringLiteral("Active");
+    case kProductInactive: return QStringLiteral("Inactive");
     default: return QString();
     }
 }
@@ -69,9 +70,9 @@ QString ActiveStatusText(int32_t status)
 QString ROStatusText(int32_t status)
 {
     switch (status) {
-    case 0: return QStringLiteral("Open");
-    case 1: return QStringLiteral("Quote");
-    case 99: return QStringLiteral("Printed");
+    case kROOpen: return QStringLiteral("Open");
+    case kROQuote: return QStringLiteral("Quote");
+    case kROPrinted: return QStringLiteral("Printed");
     default: return QString();
     }
 }
@@ -110,7 +111,7 @@ int16_t ProductStatusFieldToCheck(const vb::Variant &field)
 
 bool CheckToField(int check) { return check == 1; }
 
-uint8_t ProductStatusCheckToField(int check) { return check == 1 ? 0 : 99; }
+uint8_t ProductStatusCheckToField(int check) { return check == 1 ? kProductActive : kProductInactive; }
 
 void ResetModMainState()
 {

@@ -2,9 +2,9 @@
 #include "core/ModMain.h"
 #include "core/zModGeneral.h"
 #include "platform/vb/Money.h"
+#include "platform/vb/NumberText.h"
 #include <cfloat>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace tb {
@@ -48,9 +48,8 @@ bool LeadingNumber(const QString &text, double *value)
         any = digits() || any;
     }
     if (!any) return false;
-    // strtod on digits, sign and point only; "C" locale is fixed for the whole program.
-    *value = std::strtod(clean.c_str(), nullptr);
-    return true;
+    // Digits, sign and point only, read without a locale: "/C2.5" is 2.5 on every workstation.
+    return vb::DecimalValue(clean, value);
 }
 
 ScanCommand ParseScanCommand(const QString &barcode)

@@ -1,5 +1,5 @@
 #include "core/AppServices.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
 #include "core/zModINI.h"

@@ -56,6 +56,29 @@ QString SQLSafe(const QString &text)
     return out.trimmed();
 }
 
+QString OnOneLine(const QString &text)
+{
+    auto isBreak = [](QChar c) { return c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isBreak(text[i])) {
+            out += text[i];
+            continue;
+        }
+        while (i + 1 < text.size() && isBreak(text[i + 1])) ++i;
+        out += QLatin1Char(' ');
+    }
+    return out;
+}
+
+bool HoldsControlCharacter(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 32 || (c.unicode() >= 127 && c.unicode() < 160)) return true;
+    return false;
+}
+
 void ApplyProductName(QObject *window, const QString &name)
 {
     if (!window) return;
@@ -282,12 +305,12 @@ QString CompactPath(const QString &path, int maxWidth, const std::function<int(c
     const QChar sep = backslash ? QLatin1Char('\\') : QLatin1Char('/');
     const QString ellipsis = QString(sep) + QStringLiteral("...") + sep;
     const qsizetype last = path.lastIndexOf(sep);
-    if (last < 0) throw vb::Error(5, QStringLiteral("Invalid procedure call or argument"));
+    if (last < 0) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument"));
     const QString name = path.mid(last + 1);
     QString folder = path.left(last);
     for (;;) {
         const qsizetype cut = folder.lastIndexOf(sep);
-        if (cut < 0) throw vb::Error(5, QStringLiteral("Invalid procedure call or argument"));
+        if (cut < 0) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument"));
         folder = folder.left(cut);
         const QString candidate = folder + ellipsis + name;
         if (textWidth(candidate) <= maxWidth) return candidate;

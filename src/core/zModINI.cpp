@@ -1,4 +1,5 @@
 #include "core/zModINI.h"
+#include "core/ModDBFileLock.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
@@ -7,6 +8,7 @@
 #include "platform/system/ProgramFolder.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -80,7 +82,8 @@ IniLines ReadLinesOf(const QString &path, bool report);
 IniLines ReadLines(const QString &path, bool report = false)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_size < kKeepReadingFrom) return ReadLinesOf(path, report);
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kKeepReadingFrom)
+        return ReadLinesOf(path, report);
     if (g_kept.path != path || !SameUnchangedFile(g_kept.st, st)) {
         g_kept.lines = ReadLinesOf(path, false);
         g_kept.path = path;
@@ -92,9 +95,22 @@ IniLines ReadLines(const QString &path, bool report = false)
     return g_kept.lines;
 }
 
+// The paths already reported as no regular file in this run.
+QSet<QString> g_reportedNotRegular;
+
 IniLines ReadLinesOf(const QString &path, bool report)
 {
     IniLines file;
+    // A FIFO would keep the open waiting for a writer for ever; a device or folder holds no
+    // settings. Such a path reads as an empty file and is named once.
+    const QString notRegular = NotRegularFileText(path);
+    if (!notRegular.isEmpty()) {
+        if (report && !strLogFile.isEmpty() && !g_reportedNotRegular.contains(path)) {
+            g_reportedNotRegular.insert(path);
+            LogError(QStringLiteral("Unable to read the settings file - ") + notRegular);
+        }
+        return file;
+    }
     QFile f(path);
     file.exists = f.exists();
     if (!f.open(QIODevice::ReadOnly)) return file;
@@ -241,6 +257,23 @@ bool SplitKey(const QString &line, QString &key, QString &value)
 }
 
 } // namespace
+
+QString PrepareSettingsFile(const QString &path)
+{
+    const QString refused = NotRegularFileText(path);
+    if (!refused.isEmpty()) return refused;
+    // A rewrite killed before its rename leaves "<name>.tmp<hex>" beside the file for good; one
+    // that a running program (the conduit) still writes holds its use lock and stays.
+    const QFileInfo target(ReplaceTarget(path));
+    const QString prefix = target.fileName() + QStringLiteral(".tmp");
+    for (const QFileInfo &f : QDir(target.absolutePath()).entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+        DBUseLock probe;
+        if (!f.isFile() || f.isSymLink() || !probe.AcquireExclusive(f.absoluteFilePath())) continue;
+        probe.Release();
+        QFile::remove(f.absoluteFilePath());
+    }
+    return QString();
+}
 
 QString SettingsFilePath()
 {

@@ -6,7 +6,8 @@
 // call reads the file, and a write that changes it rewrites it (writing the value a key already
 // holds leaves the file alone). A rewrite goes to a temporary file in the same folder, every
 // write and the sync checked, and replaces the original only when all of it is on disk, so a full
-// disk or a crash never leaves a truncated settings file.
+// disk or a crash never leaves a truncated settings file. A settings file reached through a link
+// stays a link: the rewrite replaces the file it leads to (zModSafeFile.h).
 //
 // The text is UTF-8, so paths with any letters survive; a byte-order mark is skipped, and a file
 // that is not valid UTF-8 (written by older versions in the single-byte code page) is read in that
@@ -18,6 +19,12 @@
 #include <optional>
 
 namespace tb {
+
+// At start-up, before the first read: a settings path that is no regular file (a FIFO, a device,
+// a folder) is named ("The file '<path>' is not a regular file (it is a FIFO).") and never opened
+// (reads find no keys, writes are refused); otherwise the temporary files of rewrites that were
+// killed before their rename are removed. Empty when the path is fine.
+QString PrepareSettingsFile(const QString &path);
 
 // The program's settings file: the program folder, the program file name in lower case, ".ini".
 QString SettingsFilePath();

@@ -2,6 +2,7 @@
 
 #include "core/ModDBFileLock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tb {
@@ -80,6 +83,42 @@ bool SyncOpen(FileLayer &fs, const QString &path, int flags, QString *error)
 } // namespace
 
 FileLayer &CurrentFileLayer() { return *g_layer; }
+
+QString ReplaceTarget(const QString &path)
+{
+    QString p = path;
+    // The kernel gives up after 40 links; so does this, at the path reached.
+    for (int depth = 0; depth < 40; ++depth) {
+        const QByteArray name = QFile::encodeName(p);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(name.constData(), buffer, sizeof buffer - 1);
+        if (n <= 0) return p;
+        const QString link = QFile::decodeName(QByteArray(buffer, int(n)));
+        p = QDir::cleanPath(QDir::isAbsolutePath(link) ? link : QFileInfo(p).absolutePath() + QLatin1Char('/') + link);
+    }
+    return p;
+}
+
+QString NotRegularFileText(const QString &path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return QString();
+    const char *kind = S_ISFIFO(st.st_mode)  ? "a FIFO"
+                       : S_ISDIR(st.st_mode) ? "a folder"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                                              : "no file";
+    return QStringLiteral("The file '") + path + QStringLiteral("' is not a regular file (it is ") + QLatin1String(kind) +
+           QStringLiteral(").");
+}
+
+QStringList DatabaseSideFiles(const QString &databaseFile)
+{
+    return {databaseFile + QStringLiteral("-journal"), databaseFile + QStringLiteral("-wal"),
+            databaseFile + QStringLiteral("-shm")};
+}
 void SetFileLayer(FileLayer *layer) { g_layer = layer ? layer : &g_realLayer; }
 
 QString PartFileName(const QString &path) { return path + QStringLiteral(".part"); }
@@ -211,9 +250,15 @@ QString CopyToNewFile(const QString &source, const QString &path, QString *error
     return out.Publish(error);
 }
 
-bool CopyFileDurably(const QString &source, const QString &target, QString *error)
+bool CopyFileDurably(const QString &source, const QString &to, QString *error)
 {
     FileLayer &fs = CurrentFileLayer();
+    const QString target = ReplaceTarget(to);
+    const QString refused = NotRegularFileText(target);
+    if (!refused.isEmpty()) {
+        SetError(error, refused);
+        return false;
+    }
     const QString temp = PartFileName(target);
     const QByteArray tempName = QFile::encodeName(temp);
     fs.Remove(tempName);
@@ -257,9 +302,15 @@ bool SyncPath(const QString &path, QString *error)
     return SyncOpen(CurrentFileLayer(), path, (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC, error);
 }
 
-bool WriteFileDurably(const QString &path, const QByteArray &bytes, QString *error)
+bool WriteFileDurably(const QString &to, const QByteArray &bytes, QString *error)
 {
     FileLayer &fs = CurrentFileLayer();
+    const QString path = ReplaceTarget(to);
+    const QString refused = NotRegularFileText(path);
+    if (!refused.isEmpty()) {
+        SetError(error, refused);
+        return false;
+    }
     const QString temp = path + QStringLiteral(".tmp") + QString::number(QRandomGenerator::global()->generate(), 16);
     const QByteArray tempName = QFile::encodeName(temp);
     // Keep the permissions of the file being replaced; a new file gets the usual ones.
@@ -275,6 +326,13 @@ bool WriteFileDurably(const QString &path, const QByteArray &bytes, QString *err
         SetError(error, Reason("Cannot create", temp, errno));
         return false;
     }
+    // The work file is in use until its rename: a shared use lock on a descriptor of its own, held
+    // past the close, keeps a start's clean-up of killed rewrites (PrepareSettingsFile) off it.
+    struct UseHold {
+        int fd;
+        ~UseHold() { if (fd >= 0) ::close(fd); }
+    } hold{::open(tempName.constData(), O_RDONLY | O_CLOEXEC)};
+    if (hold.fd >= 0) HoldForUse(hold.fd, true);
     auto fail = [&](const char *what, int err) {
         fs.Close(fd);
         fs.Remove(tempName);
@@ -314,18 +372,65 @@ bool WriteFileDurably(const QString &path, const QByteArray &bytes, QString *err
     return true;
 }
 
+namespace {
+
+// The first bytes of a rollback journal that holds pages to play back.
+bool HoldsJournalPages(const QString &journal)
+{
+    QFile f(journal);
+    if (!QFileInfo(journal).isFile() || !f.open(QIODevice::ReadOnly)) return false;
+    static const char magic[] = {char(0xd9), char(0xd5), char(0x05), char(0xf9), char(0x20), char(0xa1), char(0x63), char(0xd7)};
+    return f.read(8) == QByteArray(magic, 8);
+}
+
+// The old file's journal settled and every side file of the target gone, before the rename.
+bool ClearSideFiles(FileLayer &fs, const QString &target, QString *error)
+{
+    const QStringList sides = DatabaseSideFiles(target);
+    const bool pending = HoldsJournalPages(sides[0]) || QFileInfo(sides[1]).size() > 0;
+    if (pending && QFileInfo(target).isFile()) {
+        ReportStep("settle", target);
+        SettleJournal(target);
+    }
+    for (const QString &side : sides) {
+        if (!QFileInfo::exists(side) && !QFileInfo(side).isSymLink()) continue;
+        ReportStep("remove", side);
+        if (fs.Remove(QFile::encodeName(side)) != 0 && errno != ENOENT) {
+            SetError(error, Reason("Cannot remove", side, errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool ReplaceFileDurably(const QString &from, const QString &to, QString *error)
 {
     FileLayer &fs = CurrentFileLayer();
-    if (!SyncOpen(fs, from, O_RDONLY | O_CLOEXEC, error)) return false;
-    if (BeforeReplaceHook) BeforeReplaceHook(to);
-    ReportStep("replace", to);
-    if (fs.Rename(QFile::encodeName(from), QFile::encodeName(to)) != 0) {
-        SetError(error, Reason("Cannot replace", to, errno));
+    const QString target = ReplaceTarget(to);
+    const QString refused = NotRegularFileText(target);
+    if (!refused.isEmpty()) {
+        SetError(error, refused);
         return false;
     }
+    if (!SyncOpen(fs, from, O_RDONLY | O_CLOEXEC, error)) return false;
+    if (!ClearSideFiles(fs, target, error)) return false;
+    if (BeforeReplaceHook) BeforeReplaceHook(to);
+    ReportStep("replace", target);
+    if (fs.Rename(QFile::encodeName(from), QFile::encodeName(target)) != 0) {
+        if (errno != EXDEV) {
+            SetError(error, Reason("Cannot replace", target, errno));
+            return false;
+        }
+        // Another file system: the work file is copied beside the target, which then replaces it
+        // in one rename as above; the complete original stays until then.
+        if (!CopyFileDurably(from, target, error)) return false;
+        fs.Remove(QFile::encodeName(from));
+        return true;
+    }
     QString folderError;
-    if (!SyncOpen(fs, FolderOf(to), O_DIRECTORY | O_RDONLY | O_CLOEXEC, &folderError)) {
+    if (!SyncOpen(fs, FolderOf(target), O_DIRECTORY | O_RDONLY | O_CLOEXEC, &folderError)) {
         SetError(error, folderError);
         return false;
     }

@@ -3,10 +3,26 @@
 // the old one, and the folder is synced, so a full disk, a crash or a kill at any moment leaves
 // either the whole old file or the whole new one, never a mix or nothing.
 //
+// The replace rule works on the file the path leads to (ReplaceTarget): a symbolic link (a shop's
+// database reached through a link, another workstation opening the real file) keeps pointing where
+// it pointed, and the work file is made beside the link's target, so the rename stays on one file
+// system. A work file made elsewhere (compact.mdb and Recover.mdb in the program folder) is renamed
+// over the target where the two share a file system, else first copied beside it. A path that
+// leads to something other than a regular file (a FIFO, a device, a folder) is refused by name
+// before anything opens it (NotRegularFileText): opening a FIFO would wait for ever.
+//
+// The rename never leaves an old journal beside the new file: SQLite would roll the replaced
+// database's journal (a workstation killed mid-commit leaves one, hot) back into the new file at
+// its next open and damage it. Before the rename the target's journal is settled through the
+// engine (played back into the old file, which is what a start would do), and whatever journal,
+// write-ahead or shared-memory file of the target is still there is removed. A kill before the
+// rename leaves the old database with its own journal or settled; after it, the new file alone.
+//
 // The system calls go through a FileLayer that tests replace to make one of them fail (a full
 // disk, an I/O error) or to stop the process at the replace step.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <functional>
 #include <sys/types.h>
@@ -30,6 +46,15 @@ public:
 };
 
 FileLayer &CurrentFileLayer();
+
+// The file a replace of `path` works on: `path` with every symbolic link followed (also a link to
+// a file that does not exist yet); `path` itself when it is no link.
+QString ReplaceTarget(const QString &path);
+// Empty when `path` leads to a regular file or to nothing; else "The file '<path>' is not a
+// regular file (it is a FIFO)." (a device, a folder, a socket). Never opens the path.
+QString NotRegularFileText(const QString &path);
+// The journal, write-ahead and shared-memory files SQLite keeps beside a database.
+QStringList DatabaseSideFiles(const QString &databaseFile);
 void SetFileLayer(FileLayer *layer);        // nullptr restores the real one
 
 // Tests: called with the target path just before a file is renamed over it (the work file is
@@ -45,9 +70,11 @@ extern std::function<void(const char *step, const QString &path)> FileStepHook;
 // `path` is untouched, `error` (when given) holds the reason and the result is false.
 bool WriteFileDurably(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
-// Syncs the complete file `from`, renames it over `to` in one step and syncs the folder. The old
-// `to` stays until the rename, so there is no moment without a file at `to`. Both paths should lie
-// on one file system. False with the reason in `error` when it failed; `to` is then as it was.
+// Syncs the complete file `from`, renames it over the file `to` leads to in one step and syncs the
+// folder, the target's journal settled and removed first (see above). The old file stays until the
+// rename, so there is no moment without a file at `to`. A `from` on another file system is copied
+// beside the target first. False with the reason in `error` when it failed (also for a target that
+// is no regular file); `to` is then as it was.
 bool ReplaceFileDurably(const QString &from, const QString &to, QString *error = nullptr);
 
 // Copies the bytes of `source` over `target` the same way: into a work file beside it, synced,

@@ -10,9 +10,9 @@
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/Money.h"
+#include "platform/vb/NumberText.h"
 #include "winbase/WindowControls.h"
 
-#include <QRegularExpression>
 
 namespace tb {
 
@@ -23,13 +23,6 @@ namespace {
 constexpr double kStepLimit = 999;
 
 QString NumberText(double v) { return QString::number(v, 'g', 15); }
-
-// The whole text is one plain decimal number (a sign, digits, at most one point).
-bool IsPlainNumber(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
-    return number.match(text).hasMatch();
-}
 } // namespace
 
 LineQtyDialog::LineQtyDialog(const QString &name, const QString &caption, const QString &header,
@@ -125,9 +118,12 @@ void LineQtyDialog::cmdCancel_Click()
     Hide();
 }
 
+// The box's number as typed ("1,250" is 1250); the arrow keys step a box that holds no number
+// from its leading number.
 double LineQtyDialog::BoxNumber() const
 {
     double v = 0;
+    if (vb::ReadTypedNumber(txtQty->Text(), &v)) return v;
     return LeadingNumber(txtQty->Text(), &v) ? v : 0.0;
 }
 
@@ -148,7 +144,8 @@ bool LineQtyDialog::ValidateItem(bool DoSound)
                            vb::vbInformation, QStringLiteral("Invalid Information"));
                 return;
             }
-            if (!IsPlainNumber(text) || BoxNumber() < 0) {
+            double typed = 0;
+            if (!vb::ReadTypedNumber(text, &typed) || typed < 0) {
                 txtQty->SetFocus();
                 vb::MsgBox(QStringLiteral("The quantity must be 0 or a positive number."), vb::vbInformation,
                            QStringLiteral("Invalid Information"));

@@ -549,7 +549,7 @@ void ScanListWindow::grdData_KeyDown(int &KeyCode, int Shift)
 
 void ScanListWindow::grdData_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii != 13) return;
+    if (KeyAscii != vbKeyReturn) return;
     KeyAscii = 0;
     GetNewQty();
 }

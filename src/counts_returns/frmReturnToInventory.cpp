@@ -1,5 +1,6 @@
 #include "counts_returns/frmReturnToInventory.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/zModLog.h"
@@ -118,18 +119,18 @@ bool frmReturnToInventory::AddProduct(const QString &ItemID, const QString &Vend
     bool ok = false;
     Attempt(
         [&] {
-            const QString order = QStringLiteral(" ORDER BY (COALESCE(p.Status, 0) = 99), ") +
+            const QString order = QStringLiteral(" ORDER BY (COALESCE(p.Status, 0) = ?), ") +
                                   dao::ProductIDOrderKeys(QStringLiteral("p.ProductID"));
             dao::Recordset product = RetryDB(QStringLiteral("AddProduct"), [&] {
                 // A row without a vendor or order unit is the row of an empty one.
                 if (!id.isEmpty())
                     return dbMain.OpenRecordset(kSelect + QStringLiteral("WHERE p.ProductID = ? AND COALESCE(p.VendorID, '') "
                                                                          "= ? AND COALESCE(p.ReorderUnit, '') = ?") + order,
-                                                {id, VendorID, vendoruom});
+                                                {id, VendorID, vendoruom, kProductInactive});
                 dao::Recordset rs = dbMain.OpenRecordset(
-                    kSelect + QStringLiteral("WHERE p.Barcode = ? OR p.Barcode2 = ?") + order, {code, code});
+                    kSelect + QStringLiteral("WHERE p.Barcode = ? OR p.Barcode2 = ?") + order, {code, code, kProductInactive});
                 if (!rs.EOF()) return rs;
-                return dbMain.OpenRecordset(kSelect + QStringLiteral("WHERE p.ProductID = ?") + order, {code});
+                return dbMain.OpenRecordset(kSelect + QStringLiteral("WHERE p.ProductID = ?") + order, {code, kProductInactive});
             });
             if (product.EOF()) {
                 alert();
@@ -198,7 +199,6 @@ bool frmReturnToInventory::ScanProduct(const QString &code)
 
 void frmReturnToInventory::ChooseAmong(const QString &code)
 {
-    (void)code;
     Form *f = nullptr;
     IgnoreErrors([&] { f = Forms::ByName(QStringLiteral("frmSelectItemModal")); });
     auto *picker = dynamic_cast<ModalPicker *>(f);
@@ -209,6 +209,7 @@ void frmReturnToInventory::ChooseAmong(const QString &code)
     QString itemID, vendorID, unit;
     bool chosen = false;
     IgnoreErrors([&] { picker->SetRequest(QString(), false); });
+    IgnoreErrors([&] { picker->ListMatchesFirst(code); });   // what was scanned leads the list
     IgnoreErrors([&] { picker->InitForm(3); });
     IgnoreErrors([&] {
         f->Show(vbModal);

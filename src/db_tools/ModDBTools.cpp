@@ -8,6 +8,7 @@
 #include "core/Transaction.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
+#include "core/zModSafeFile.h"
 #include "core/zModStatus.h"
 #include "db_tools/frmRestore.h"
 #include "platform/dao/DaoError.h"
@@ -150,18 +151,19 @@ void RequireTemplate()
 {
     const QString templ = EmptyTemplatePath();
     if (!FileExists(templ))
-        throw vb::Error(53, QStringLiteral("The empty database ") + templ + QStringLiteral(" does not exist."));
+        throw vb::Error(vb::errFileNotFound, QStringLiteral("The empty database ") + templ + QStringLiteral(" does not exist."));
 }
 
 void RecreateDatabase()
 {
     RequireTemplate();
     CloseDB();
-    KillFile(strDBFile);
+    // The file the path leads to goes: a link to the shop's database keeps pointing at the new one.
+    KillFile(ReplaceTarget(strDBFile));
     if (FileExists(strDBFile))
-        throw vb::Error(70, QStringLiteral("The database file ") + strDBFile + QStringLiteral(" could not be deleted."));
+        throw vb::Error(vb::errPermissionDenied, QStringLiteral("The database file ") + strDBFile + QStringLiteral(" could not be deleted."));
     if (!OpenDB(true) || !blnDBOpen)
-        throw vb::Error(3049, QStringLiteral("The new database ") + strDBFile + QStringLiteral(" could not be opened."));
+        throw vb::Error(dao::errCorrupt, QStringLiteral("The new database ") + strDBFile + QStringLiteral(" could not be opened."));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "core/zModSafeFile.h"
 #include "core/zModStatus.h"
 #include "db_tools/ModDBTools.h"
+#include "platform/dao/DaoError.h"
 #include "platform/dao/Workspace.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
@@ -52,7 +53,7 @@ LiteMigrationResult BuildAndSwap(LiteReader &lite, QString &step)
     step = QStringLiteral("Opening/creating the Pro Database");
     Status(step);
     if (!MakeDatabase(work))
-        throw vb::Error(3044, QStringLiteral("the new database ") + work +
+        throw vb::Error(dao::errInvalidPath, QStringLiteral("the new database ") + work +
                                   QStringLiteral(" could not be made from the empty database - see the log"));
     // Held until the work file is in place: a start elsewhere takes it for an interrupted run's
     // leftover only when nobody holds it.
@@ -78,7 +79,7 @@ LiteMigrationResult BuildAndSwap(LiteReader &lite, QString &step)
     Status(step);
     CloseDB();
     QString why;
-    if (!ReplaceFileDurably(work, strDBFile, &why)) throw vb::Error(75, why);
+    if (!ReplaceFileDurably(work, strDBFile, &why)) throw vb::Error(vb::errPathFileAccess, why);
     return result;
 }
 

@@ -2,12 +2,14 @@
 
 #include "core/ModDBFileLock.h"
 #include "core/ModDBLifecycle.h"
+#include "core/ModDBRestore.h"
 #include "core/ModSettings.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 #include "core/zModCmdLine.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "core/zModSafeFile.h"
+#include "platform/forms/KeyCodes.h"
 #include "platform/forms/Prompts.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Processes.h"
@@ -75,7 +77,7 @@ void frmRestore::CreateControls()
     grdData->SetAutoSearch(true);
     grdData->DblClick = [this] { RestoreNow(); };
     grdData->KeyPress = [this](int &KeyAscii) {
-        if (KeyAscii == 13) {
+        if (KeyAscii == vbKeyReturn) {
             KeyAscii = 0;
             RestoreNow();
         }
@@ -134,7 +136,7 @@ void frmRestore::RefreshGrid()
         const QStringList pattern{chkAllFiles->Value() == 1 ? QStringLiteral("*") : QStringLiteral("*.mdb*")};
         const QFileInfoList files = dir.entryInfoList(pattern, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
         grdData->SetRedraw(false);
-        grdData->SetCols(4);
+        grdData->SetCols(5);
         grdData->SetRows(1);
         grdData->SetFixedRows(1);
         grdData->SetColDataType(1, grid::flexDTDate);
@@ -147,6 +149,7 @@ void frmRestore::RefreshGrid()
             grdData->SetTextMatrix(row, 1, f.lastModified().toString(QStringLiteral("M/d/yyyy h:mm:ss AP")));
             grdData->SetTextMatrix(row, 2, QString::number(RestoreSizeK(f.size())));
             grdData->SetTextMatrix(row, 3, strBackupFolder + f.fileName());
+            if (damaged_.contains(strBackupFolder + f.fileName())) grdData->SetTextMatrix(row, 4, QStringLiteral("DAMAGED - do not restore"));
         }
     } catch (const std::exception &e) {
         LogError(QStringLiteral("Error in frmRestore RefreshGrid - ") + QString::fromLocal8Bit(e.what()));
@@ -156,6 +159,7 @@ void frmRestore::RefreshGrid()
         grdData->SetTextMatrix(0, 1, QStringLiteral("File Date"));
         grdData->SetTextMatrix(0, 2, QStringLiteral("File Size (K)"));
         grdData->SetTextMatrix(0, 3, QStringLiteral("Backup File"));
+        grdData->SetTextMatrix(0, 4, QStringLiteral("Condition"));
         grdData->SetColFormat(2, QStringLiteral("###,###,###,##0"));
         grdData->SetColHidden(3, true);
     });
@@ -207,33 +211,19 @@ void frmRestore::RestoreNow()
                        kCrLf2 + target + kCrLf2 + QStringLiteral("Do you want to restore this file?"),
                    vbYesNo + vbQuestion, QStringLiteral("Restore File")) != vbYes)
         return;
-    // A database is replaced only by a whole database of this program, checked before the live
-    // file is touched.
-    if ((IsDatabaseCopyName(backup) || IsDatabaseCopyName(target)) && !IsWholeProgramDatabase(backup)) {
-        const QString refused = QStringLiteral("Unable to restore the file ") + backup + QStringLiteral(" to ") + target +
-                                QStringLiteral(" - it is not a whole ") + ProductName() +
-                                QStringLiteral(" database (it is empty, cut short or another program's file).  The target "
-                                               "file has been left unchanged.");
-        LogError(refused);
-        vb::MsgBox(refused, vbOKOnly + vbExclamation, QStringLiteral("Restore Failed"));
-        return;
+    // One route for every restore: the backup's checks, the in-use and writable tests, the live
+    // file's copy in the backup folder, then the replace.
+    const bool database = IsDatabaseCopyName(backup) || IsDatabaseCopyName(target);
+    QString why, saved;
+    RestoreRefusal refusal = RestoreRefusal::None;
+    const bool restored = RestoreBackupFile(backup, target, database, why, &refusal, &saved);
+    if (!restored && refusal == RestoreRefusal::Damaged) {
+        damaged_.insert(backup);
+        MarkDamaged(row);
     }
-    // A file that another workstation holds open is never replaced under it: that copy would go on
-    // with the deleted file and lose what it saves. The same in-use test as the repair's.
-    DBUseLock held;
-    if (FileExists(target) && !held.AcquireExclusive(target)) {
-        const QString refused = QStringLiteral("Unable to restore the file ") + backup + QStringLiteral(" to ") + target +
-                                QStringLiteral(" - ") + FileInUseText(target) +
-                                QStringLiteral("  The target file has been left unchanged.");
-        LogError(refused);
-        vb::MsgBox(refused, vbOKOnly + vbExclamation, QStringLiteral("Restore Failed"));
-        return;
-    }
-    QString why;
-    const bool restored = RestoreBackupFile(backup, target, why);
-    held.Release();
     if (restored) {
-        const QString done = QStringLiteral("The backup file ") + backup + QStringLiteral(" has been restored to ") + target;
+        QString done = QStringLiteral("The backup file ") + backup + QStringLiteral(" has been restored to ") + target;
+        if (!saved.isEmpty()) done += QStringLiteral(".  The replaced file was saved as ") + saved;
         LogHistory(done);
         vb::MsgBox(done, vbOKOnly + vbInformation, QStringLiteral("Restore Completed"));
         if (GetExtensionPart(target).toUpper() == QLatin1String(".MDB")) {
@@ -249,11 +239,19 @@ void frmRestore::RestoreNow()
         }
         return;
     }
-    // The copy goes through a work file and one rename, so the current target is still there.
+    // Every refusal comes before the live file is touched, and the copy goes through a work file
+    // and one rename, so the current target is still there.
     const QString failed = QStringLiteral("Unable to restore the file ") + backup + QStringLiteral(" to ") + target +
-                           QStringLiteral(" - ") + why + QStringLiteral(" - the target file has been left unchanged.");
+                           QStringLiteral(" - ") + why + QStringLiteral(".  The target file has been left unchanged.");
     LogError(failed);
     vb::MsgBox(failed, vbOKOnly + vbExclamation, QStringLiteral("Restore Failed"));
+}
+
+void frmRestore::MarkDamaged(int row)
+{
+    if (row < 1 || row >= grdData->Rows()) return;
+    grdData->SetTextMatrix(row, 4, QStringLiteral("DAMAGED - do not restore"));
+    grdData->AutoSize(4, 4);
 }
 
 void frmRestore::cmdView_Click()

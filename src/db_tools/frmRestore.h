@@ -3,6 +3,7 @@
 // user confirms. The database is closed while it is shown (the restore command sees to that).
 #include "platform/forms/Form.h"
 #include "winbase/ModMainForms.h"
+#include <QSet>
 
 namespace tb {
 namespace grid { class FlexGrid; }
@@ -27,6 +28,9 @@ protected:
 
 private:
     void RowChanged();
+    // A backup the restore refused as damaged is marked so in its row, also after a refresh.
+    void MarkDamaged(int row);
+    QSet<QString> damaged_;
 };
 
 // The name a backup copy is listed under: the part before the first "-" and the extension cut

@@ -63,7 +63,7 @@ void frmTables::CreateControls()
         }
     };
     grdData->KeyPress = [](int &KeyAscii) {
-        if (KeyAscii == 13) KeyAscii = 0;
+        if (KeyAscii == vbKeyReturn) KeyAscii = 0;
     };
     struct Button {
         CommandButton **button;

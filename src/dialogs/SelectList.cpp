@@ -1,13 +1,15 @@
 #include "dialogs/SelectList.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
 #include "platform/dao/ProductIDOrder.h"
+#include "platform/forms/DesignFonts.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/DataControlWidget.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/Interaction.h"
 #include "winbase/ModMainForms.h"
@@ -21,20 +23,20 @@ using namespace forms;
 
 namespace {
 // The data control reads from the program's database file; the query's values are bound.
-void PointDataSelect(grid::DataControl *dc, const QString &sql, const QStringList &params)
+void PointDataSelect(grid::DataControl *dc, const QString &sql, const dao::Params &params)
 {
-    dao::Params bound;
-    for (const QString &p : params) bound.emplace_back(p);
     dc->DatabaseName = strDBFile;
-    dc->SetRecordSource(sql, bound);
+    dc->SetRecordSource(sql, params);
 }
 
+// The condition of the Open or Closed choice, its status bound in params; empty for All.
 QString StatusCondition(const OptionButton *open, const OptionButton *closed, const QString &column,
-                        int openStatus)
+                        int32_t openStatus, int32_t closedStatus, dao::Params &params)
 {
-    if (open && open->Value()) return column + QStringLiteral(" = ") + QString::number(openStatus);
-    if (closed && closed->Value()) return column + QStringLiteral(" = 99");
-    return QString();
+    if (open && open->Value()) params.emplace_back(openStatus);
+    else if (closed && closed->Value()) params.emplace_back(closedStatus);
+    else return QString();
+    return column + QStringLiteral(" = ?");
 }
 } // namespace
 
@@ -48,7 +50,7 @@ void SelectListForm::CreateControls()
     DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
     grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
     grdData->Move(120, 120, 8760, 4920);
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font(forms::DesignFontFamily());
     font.setPointSizeF(9.75);
     grdData->setFont(font);
     grdData->SetFixedRows(1);
@@ -134,7 +136,7 @@ bool SelectListForm::LoadKind(int32_t kind)
     }
 }
 
-void SelectListForm::LoadList(int32_t kind, const QString &caption, const QString &sql, const QStringList &params,
+void SelectListForm::LoadList(int32_t kind, const QString &caption, const QString &sql, const dao::Params &params,
                               const QStringList &headings, int dateCol)
 {
     static const char *const what[] = {"", "technicians", "classes", "products", "repair orders",
@@ -212,21 +214,30 @@ void SelectListForm::PopulateVendor()
 
 void SelectListForm::PopulateProduct()
 {
-    const QString order = dao::ProductIDOrderBy(QStringLiteral("ProductID"));
-    const QString active = QStringLiteral(" where (Status <> 99 or Status is null)");
+    QString order = dao::ProductIDOrderBy(QStringLiteral("ProductID"));
+    dao::Params orderParams;
+    if (!MatchFirst.isEmpty()) {
+        order = QStringLiteral(" order by (ProductID = ? or Barcode = ? or Barcode2 = ?) desc, ") +
+                dao::ProductIDOrderKeys(QStringLiteral("ProductID"));
+        orderParams = {MatchFirst, MatchFirst, MatchFirst};
+    }
+    const QString active = QStringLiteral(" where (Status <> ? or Status is null)");
     if (!WideLists()) {
+        dao::Params listParams{kProductInactive};
+        listParams.insert(listParams.end(), orderParams.begin(), orderParams.end());
         LoadList(LookupProduct, QStringLiteral("Select Product"),
-                 QStringLiteral("Select ProductID, ProductName, Barcode from Ze18Product") + active + order, {},
+                 QStringLiteral("Select ProductID, ProductName, Barcode from Ze18Product") + active + order, listParams,
                  {QStringLiteral("Product ID"), QStringLiteral("Product Description"), QStringLiteral("Barcode")}, -1);
         return;
     }
     const QString vendor = SelectVendorFilter();
-    QStringList params;
+    dao::Params params{kProductInactive};
     QString where = active;
     if (!vendor.isEmpty()) {
         where += QStringLiteral(" and VendorID = ?");
-        params << vendor;
+        params.emplace_back(vendor);
     }
+    params.insert(params.end(), orderParams.begin(), orderParams.end());
     LoadList(LookupProduct, QStringLiteral("Select Product"),
              QStringLiteral("Select ProductID, ProductName, VendorID, ReorderUnit, OnHandQty, Barcode, Manufacturer "
                             "from Ze18Product") + where + order,
@@ -239,12 +250,13 @@ void SelectListForm::PopulateProduct()
 
 void SelectListForm::PopulateRO()
 {
-    QStringList conditions, params;
-    const QString status = StatusCondition(optOpen, optClosed, QStringLiteral("Ze18ROHeader.Status"), 0);
+    QStringList conditions;
+    dao::Params params;
+    const QString status = StatusCondition(optOpen, optClosed, QStringLiteral("Ze18ROHeader.Status"), kROOpen, kROPrinted, params);
     if (!status.isEmpty()) conditions << status;
     if (!SelectItemID.isEmpty()) {
         conditions << QStringLiteral("Ze18ROHeader.ROID = ?");
-        params << SelectItemID;
+        params.emplace_back(SelectItemID);
     }
     QString sql = QStringLiteral(
         "Select Ze18ROHeader.ROID, Ze18ROHeader.BillID, Ze18ROHeader.RODate, Ze18Technician.TechName, "
@@ -265,10 +277,11 @@ void SelectListForm::PopulatePO()
         "Select Ze18POHeader.POID, Ze18POHeader.PODate, Ze18Technician.TechName, ZE18POStatus.StatusName from "
         "(Ze18POHeader left join Ze18Technician on Ze18POHeader.TechID = Ze18Technician.TechID) left join "
         "ZE18POStatus on Ze18POHeader.Status = ZE18POStatus.StatusID");
-    const QString status = StatusCondition(optOpen, optClosed, QStringLiteral("Ze18POHeader.Status"), 10);
+    dao::Params params;
+    const QString status = StatusCondition(optOpen, optClosed, QStringLiteral("Ze18POHeader.Status"), kPOOpen, kPOClosed, params);
     if (!status.isEmpty()) sql += QStringLiteral(" where ") + status;
     sql += QStringLiteral(" order by Ze18POHeader.POID");
-    LoadList(LookupPurchaseOrder, QStringLiteral("Purchase Orders"), sql, {},
+    LoadList(LookupPurchaseOrder, QStringLiteral("Purchase Orders"), sql, params,
              {QStringLiteral("Purchase ID"), QStringLiteral("Date"), QStringLiteral("Technician"), QStringLiteral("Status")},
              1);
 }

@@ -3,6 +3,7 @@
 // and column sets, the repair-order and purchase-order lists with their status options, the grid
 // bound to DataSelect, the search (Ctrl+F, F3, Find) and the rule for which row counts as chosen.
 // frmSelectItemModal and frmSelectItem derive from it and add how the choice is handed back.
+#include "platform/dao/Database.h"
 #include "platform/forms/Form.h"
 #include <QScopeGuard>
 #include <QString>
@@ -22,6 +23,9 @@ class SelectListForm : public forms::Form {
 public:
     // Kind 4: the repair order the list is narrowed to (any status option); other kinds ignore it.
     QString SelectItemID;
+    // Kind 3: a scanned code; the products whose ID, Barcode or Barcode2 it is lead the list (the
+    // first of them highlighted), so a picker opened by a scan offers what was scanned.
+    QString MatchFirst;
 
     void PopulateTechnician();
     void PopulateUseLocation();
@@ -85,7 +89,7 @@ protected:
     bool ownPrompt_ = false;   // a message or input box of our own is up: not a deactivation
 
 private:
-    void LoadList(int32_t kind, const QString &caption, const QString &sql, const QStringList &params,
+    void LoadList(int32_t kind, const QString &caption, const QString &sql, const dao::Params &params,
                   const QStringList &headings, int dateCol);
     void FinishList();
     QString searchText_;

@@ -6,7 +6,9 @@
 #include "core/zModLog.h"
 #include "core/ErrorTrap.h"
 #include "platform/forms/Controls.h"
-#include "platform/grid/DataControl.h"
+#include "platform/forms/DesignFonts.h"
+#include "platform/forms/KeyCodes.h"
+#include "platform/grid/DataControlWidget.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/VbError.h"
@@ -26,7 +28,7 @@ void WriteValue(QWidget *target, const QString &value)
 {
     if (auto *t = dynamic_cast<TextBox *>(target)) t->SetText(value);
     else if (auto *l = dynamic_cast<Label *>(target)) l->SetCaption(value);
-    else if (target) throw vb::Error(438, QStringLiteral("Object doesn't support this property or method"));
+    else if (target) throw vb::Error(vb::errNotSupported, QStringLiteral("Object doesn't support this property or method"));
 }
 
 QString ValueOf(const QWidget *target)
@@ -59,7 +61,7 @@ void frmDropdownDAO::CreateControls()
     SetClientSize(9135, 3000);
     DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
     fg = Add<grid::FlexGrid>(QStringLiteral("fg"));
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font(forms::DesignFontFamily());
     font.setPointSizeF(9.75);
     fg->setFont(font);
     fg->SetFixedRows(1);
@@ -72,10 +74,10 @@ void frmDropdownDAO::CreateControls()
     fg->SetEditable(grid::Editable::None);
     fg->SetDataSource(DataSelect);
     fg->KeyPress = [this](int &KeyAscii) {
-        if (KeyAscii == 13) {
+        if (KeyAscii == vbKeyReturn) {
             KeyAscii = 0;
             SelectValue();
-        } else if (KeyAscii == 27) {
+        } else if (KeyAscii == vbKeyEscape) {
             KeyAscii = 0;
             Dispose();
         }

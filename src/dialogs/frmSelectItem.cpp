@@ -145,7 +145,7 @@ void frmSelectItem::AddOnTheFly()
                 const QString name = QString::fromLatin1(editors[kind_]);
                 Form *window = Forms::ByName(name);
                 auto *editor = dynamic_cast<RecordEditor *>(window);
-                if (!editor) throw vb::Error(91, QStringLiteral("The window ") + name + QStringLiteral(" is not available"));
+                if (!editor) throw vb::Error(vb::errObjectNotSet, QStringLiteral("The window ") + name + QStringLiteral(" is not available"));
                 editor->CallingWindow = callingWindow_;
                 editor->ShowItem(QString(), QString(), QString());
                 window->SetWindowState(vbNormal);

@@ -21,7 +21,9 @@ public:
     {
         SelectItemID = selectItemID;
         AllowAll = allowAll;
+        MatchFirst.clear();
     }
+    void ListMatchesFirst(const QString &code) override { MatchFirst = code; }
     bool Cancelled() const override { return Cancel; }
     QString ChosenID() const override { return SelectItemID; }
     // PopulateTechnician ... ShowOptions: SelectListForm.

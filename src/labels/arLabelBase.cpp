@@ -10,6 +10,7 @@
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
+#include "platform/forms/DesignFonts.h"
 
 namespace tb {
 
@@ -31,7 +32,7 @@ reporting::TextBox &arLabelBase::Text(const QString &name, const QString &field,
     b.SetGeometry(l, t, w, h);
     if (!field.isEmpty()) b.SetDataField(field);
     b.SetText(text);
-    b.SetFont(QStringLiteral("Tahoma"), points);
+    b.SetFont(forms::DesignFontFamily(), points);
     return b;
 }
 

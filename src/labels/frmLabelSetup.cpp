@@ -244,7 +244,7 @@ void frmLabelSetup::RefreshAvery()
             if (rs.EOF()) return;
             auto number = [&](const char *column) {
                 const vb::Variant v = rs(QLatin1String(column)).Value();
-                if (v.IsNull() || v.IsEmpty()) throw vb::Error(94, QStringLiteral("Invalid use of Null"));
+                if (v.IsNull() || v.IsEmpty()) throw vb::Error(vb::errInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
                 return v.ToSingle();
             };
             auto show = [&](int box, float value) { txtValue[box]->SetText(vb::SingleToString(value)); };
@@ -295,7 +295,7 @@ void frmLabelSetup::SetValues(bool recalc)
                 float total = 0;
                 while (total < page_.PrintWidth) {
                     const float next = total + step;
-                    if (next <= total || count >= 32767) throw vb::Error(6, QStringLiteral("Overflow"));
+                    if (next <= total || count >= 32767) throw vb::Error(vb::errOverflow, QStringLiteral("Overflow"));
                     total = next;
                     ++count;
                 }
@@ -323,6 +323,14 @@ bool frmLabelSetup::ValidateText(TextBox *box)
             double value = 0;
             if (vb::ParseNumber(text, &value)) {
                 box->SetText(vb::SingleToString(static_cast<float>(value)));
+                int index = -1;
+                for (int i = 0; i < 8; ++i)
+                    if (txtValue[i] == box) index = i;
+                // A size that leaves no room is refused where it is typed, before any preview.
+                if (const QString problem = RoomProblem(index); !problem.isEmpty()) {
+                    vb::MsgBox(problem, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Error"));
+                    return;
+                }
                 ok = true;
                 return;
             }
@@ -331,6 +339,32 @@ bool frmLabelSetup::ValidateText(TextBox *box)
         },
         [&](const QString &d) { Fail(QStringLiteral("Error in ") + Name() + QStringLiteral(" - ValidateText - "), d); });
     return ok;
+}
+
+QString frmLabelSetup::RoomProblem(int box) const
+{
+    const auto value = [&](int i) { return vb::Val(txtValue[i]->Text()); };
+    const auto caption = [](int i) { return QString::fromLatin1(kValueCaptions[i]).remove(QLatin1Char(':')); };
+    const bool portrait = optOrientation[0]->Value();
+    const double across = (portrait ? 8.5 : 11) - value(2) - value(3), down = (portrait ? 11 : 8.5) - value(0) - value(1);
+    // Height with the vertical spacing and the page's height; width with the horizontal ones.
+    const struct {
+        int size, spacing;
+        double room;
+    } axes[] = {{4, 6, down}, {5, 7, across}};
+    for (const auto &a : axes) {
+        if (box >= 0 && box != a.size && box != a.spacing) continue;
+        const QString size = caption(a.size) + QStringLiteral(" ") + txtValue[a.size]->Text();
+        if (value(a.size) <= 0)
+            return QStringLiteral("The %1 leaves no room for a label: it must be more than 0.").arg(size);
+        if (value(a.size) + value(a.spacing) <= 0)
+            return QStringLiteral("The %1 with the %2 %3 leaves no room for a label: together they must be more than 0.")
+                .arg(size, caption(a.spacing), txtValue[a.spacing]->Text());
+        if (value(a.size) > a.room)
+            return QStringLiteral("The %1 does not fit the page: at most %2 inches are left inside the margins.")
+                .arg(size, vb::SingleToString(static_cast<float>(a.room)));
+    }
+    return QString();
 }
 
 void frmLabelSetup::txtValue_Validate(TextBox *box, bool &Cancel)

@@ -65,6 +65,11 @@ protected:
 private:
     void SetValues(bool recalc);
     bool ValidateText(forms::TextBox *box);
+    // The room rule of the label boxes: a label's height and width are more than 0, each with the
+    // spacing beside it more than 0 (else the labels of a row or column would stand on one
+    // another), and no wider or taller than the page's print area. The message naming the value
+    // that breaks it (`box`: the box just typed, -1: any), or empty.
+    QString RoomProblem(int box) const;
     void PreviewLabels();
     void ClearPrintChecks();
     void cmbFont_Click();

@@ -66,6 +66,12 @@ void frmLabelSetup::PreviewLabels()
                            vb::vbOKOnly | vb::vbInformation, QStringLiteral("No Products to Print"));
                 return;
             }
+            // Sizes kept from before (or loaded) that leave no room open no preview either.
+            if (const QString problem = RoomProblem(-1); !problem.isEmpty()) {
+                ask = false;
+                vb::MsgBox(problem, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Error"));
+                return;
+            }
             if (chkColorLine->Value() == 1) {
                 const QDate today = sys::Now().date();
                 const QDate first(today.year(), today.month(), 1);
@@ -114,12 +120,15 @@ void frmLabelSetup::PreviewLabels()
             layout->blnReferenceID = chkReferenceID->Value() == 1;
             AdaptLayout(*layout);
             auto *preview = dynamic_cast<reporting::ReportPreview *>(Forms::ByName(QStringLiteral("frmPreview")));
-            if (!preview) throw vb::Error(0, QStringLiteral("The preview window is not available in this version"));
+            if (!preview) throw vb::Error(vb::errOwn, QStringLiteral("The preview window is not available in this version"));
             preview->SetReportSource(std::move(layout));
             preview->SetCaption(QStringLiteral("Product Labels"));
             // Without a printer the Print tool writes the sheets to a file instead.
             preview->PrintName = routine;
             preview->FilePrefix = QStringLiteral("Product_Labels_");
+            // A failed print is told as this window tells its failures.
+            preview->ErrorTitle = QStringLiteral("Preview Error");
+            preview->ErrorPrefix = QStringLiteral("Unable to preview product labels or clear the print check boxes - ");
             IgnoreErrors([&] {
                 reporting::ViewerTools &tools = preview->arv1->Tools();
                 if (reporting::ViewerTool *last = tools.Item(tools.Count() - 1))

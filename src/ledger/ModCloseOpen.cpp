@@ -2,6 +2,7 @@
 #include "ledger/LedgerCommon.h"
 #include "ledger/zModAdjustment.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ModDB.h"
 #include "core/zModLog.h"
 #include "platform/vb/Interaction.h"
@@ -63,9 +64,9 @@ int32_t CloseRepairOrder(const QString &roID, int32_t billID, bool force)
 
         const QDateTime now = ledger::StampNow();
         RetryDB(routine, [&] {
-            dbMain.Execute(QStringLiteral("UPDATE Ze18ROHeader SET BillID = ?, Status = 99, DatePrinted = ?, DateUpdated = ? "
+            dbMain.Execute(QStringLiteral("UPDATE Ze18ROHeader SET BillID = ?, Status = ?, DatePrinted = ?, DateUpdated = ? "
                                           "WHERE ROID = ? AND BillID = ?"),
-                           {newBill, now, now, Text(roID), billID});
+                           {newBill, kROPrinted, now, now, Text(roID), billID});
         });
 
         // The bill's lines as they are before the move; then each moves to the new bill by its key.
@@ -138,7 +139,7 @@ bool OpenPurchaseOrder(const QString &poID)
                  QStringLiteral("Error"));
             return;
         }
-        if (*status == 10) {
+        if (*status == kPOOpen) {
             tx->Rollback();      // nothing was written
             result = true;
             return;
@@ -146,8 +147,8 @@ bool OpenPurchaseOrder(const QString &poID)
 
         const QDateTime now = ledger::StampNow();
         RetryDB(routine, [&] {
-            dbMain.Execute(QStringLiteral("UPDATE Ze18POHeader SET Status = 10, DatePrinted = ?, DateUpdated = ? WHERE POID = ?"),
-                           {now, now, Text(poID)});
+            dbMain.Execute(QStringLiteral("UPDATE Ze18POHeader SET Status = ?, DatePrinted = ?, DateUpdated = ? WHERE POID = ?"),
+                           {kPOOpen, now, now, Text(poID)});
         });
         RetryDB(routine, [&] {
             dao::Recordset rs = dbMain.OpenRecordset(

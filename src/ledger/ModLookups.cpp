@@ -2,6 +2,7 @@
 #include "platform/vb/Money.h"
 #include "ledger/LedgerCommon.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ModDB.h"
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
@@ -148,8 +149,8 @@ float GetPOQtyOnOrder(const QString &productID)
     Attempt([&] {
         dao::Recordset rs = dbMain.OpenRecordset(
             QStringLiteral("SELECT SUM(d.QtyBackOrder) AS OnOrder FROM Ze18PODetail AS d "
-                           "INNER JOIN Ze18POHeader AS h ON h.POID = d.POID WHERE d.ProductID = ? AND h.Status = 10"),
-            {id});
+                           "INNER JOIN Ze18POHeader AS h ON h.POID = d.POID WHERE d.ProductID = ? AND h.Status = ?"),
+            {id, kPOOpen});
         if (!rs.EOF()) result = ledger::SingleOf(rs("OnOrder").Value());
     }, [&](const QString &description) {
         LogError(vb::ErrorInText(QStringLiteral("GetPOQtyOnOrder"), description));

@@ -2,6 +2,7 @@
 #include "ledger/LedgerCommon.h"
 #include "ledger/zModAdjustment.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ModDB.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
@@ -25,7 +26,7 @@ bool MonthHasSnapshot(const QString &routine, const QDateTime &start, const QDat
 bool HasActiveProducts(const QString &routine)
 {
     return RetryDB(routine, [] {
-        return !dbMain.OpenRecordset(QStringLiteral("SELECT ProductID FROM Ze18Product WHERE Status = 0 LIMIT 1")).EOF();
+        return !dbMain.OpenRecordset(QStringLiteral("SELECT ProductID FROM Ze18Product WHERE Status = ? LIMIT 1"), {kProductActive}).EOF();
     });
 }
 
@@ -60,7 +61,8 @@ void MonthlyOnHandSnapshot()
         const std::vector<Active> products = RetryDB(routine, [] {
             std::vector<Active> out;
             dao::Recordset rs = dbMain.OpenRecordset(
-                QStringLiteral("SELECT ProductID, Cost, ListCost, OnHandQty FROM Ze18Product WHERE Status = 0 ORDER BY ProductID"));
+                QStringLiteral("SELECT ProductID, Cost, ListCost, OnHandQty FROM Ze18Product WHERE Status = ? ORDER BY ProductID"),
+                {kProductActive});
             for (; !rs.EOF(); rs.MoveNext()) {
                 out.push_back({ledger::TextOf(rs("ProductID").Value()), ledger::CurrencyOf(rs("Cost").Value()),
                                ledger::CurrencyOf(rs("ListCost").Value()), ledger::SingleOf(rs("OnHandQty").Value())});

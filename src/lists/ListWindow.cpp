@@ -12,8 +12,9 @@
 #include "lists/ListRecord.h"
 #include "platform/dao/Recordset.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/DesignFonts.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/DataControlWidget.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/Interaction.h"
@@ -44,10 +45,10 @@ void ListWindow::CreateControls()
 
     DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
     grdData = AddListGrid(this, DataSelect, 120, 1740, 7560, 5040);
-    grdData->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    grdData->setFont(QFont(forms::DesignFontFamily(), 8));
     grdData->DblClick = [this] { EditItem(); };
     grdData->KeyPress = [this](int &k) {
-        if (k != 13) return;
+        if (k != vbKeyReturn) return;
         k = 0;
         EditItem();
     };

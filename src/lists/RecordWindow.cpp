@@ -60,13 +60,14 @@ void RecordWindow::CreateControls()
         label->setBuddy(box);
         box->Move(kBoxLeft, top, BoxWidth(b.limit), 315);
         box->SetMaxLength(b.limit);
+        KeepOnOneLine(box);   // IDs, names and addresses: one line each
         boxes.push_back(box);
     }
     txtItemID = settings_.countedID.isEmpty() ? boxes.front() : nullptr;
     if (txtItemID) {
         txtItemID->LostFocus = [this] { txtItemID_LostFocus(); };
         txtItemID->KeyPress = [this](int &k) {
-            if (k != 13) return;
+            if (k != vbKeyReturn) return;
             k = 0;
             SendTab();
         };
@@ -227,6 +228,15 @@ bool RecordWindow::ValidateItem()
     }
     for (size_t i = 0; i < boxes.size(); ++i) {
         const RecordBox &box = settings_.boxes[i];
+        // What a paste or a program left there: an ID holding a tab or line break cannot be
+        // scanned or typed again, a name holding one breaks the lists.
+        if (HoldsControlCharacter(boxes[i]->Text())) {
+            Refuse(boxes[i],
+                   QStringLiteral("The ") + (box.word.isEmpty() ? box.label : box.word) +
+                       QStringLiteral(" may not hold a tab, a line break or another control character."),
+                   QStringLiteral("Invalid Information"));
+            return false;
+        }
         const int length = static_cast<int>(boxes[i]->Text().size());
         if (box.required && (length == 0 || length > box.limit)) {
             Refuse(boxes[i],

@@ -3,7 +3,6 @@
 
 #include "core/zModGeneral.h"
 #include "lists/KitWindows.h"
-#include "lists/frmTechLogin.h"
 
 namespace tb {
 
@@ -146,7 +145,6 @@ RecordSettings TechRecordSettings()
 
 void RegisterListWindows()
 {
-    Forms::Register<frmTechLogin>(QStringLiteral("frmTechLogin"));
     Forms::Register<frmVendorMaintenance>(QStringLiteral("frmVendorMaintenance"));
     Forms::Register<frmVendorEdit>(QStringLiteral("frmVendorEdit"));
     Forms::Register<frmClassMaintenance>(QStringLiteral("frmClassMaintenance"));

@@ -48,4 +48,7 @@ public:
     frmTechEdit() : RecordWindow(TechRecordSettings()) {}
 };
 
+// Registers the list windows by name (called once by the shell at start-up).
+void RegisterListWindows();
+
 } // namespace tb

@@ -3,40 +3,27 @@
 #include "core/ModDB.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Money.h"
+#include "platform/vb/NumberText.h"
 #include "platform/vb/VbStrings.h"
+
+#include <optional>
+#include <utility>
 
 namespace tb {
 
-bool IsProductNumber(const QString &text)
-{
-    QStringView s(text);
-    s = s.trimmed();
-    if (!s.isEmpty() && (s.front() == QLatin1Char('-') || s.front() == QLatin1Char('+'))) s = s.mid(1);
-    bool digit = false, point = false;
-    for (const QChar c : s) {
-        if (c.isDigit() && c.unicode() < 128) digit = true;
-        else if (c == QLatin1Char(',') && !point) continue;
-        else if (c == QLatin1Char('.') && !point) point = true;
-        else return false;
-    }
-    return digit;
-}
-
-float ProductNumber(const QString &text)
-{
-    QString t = text;
-    t.remove(QLatin1Char(','));
-    return static_cast<float>(vb::Val(t));
-}
+bool IsProductNumber(const QString &text) { return vb::PlainNumberText(text).has_value(); }
 
 namespace {
+// The digits a number box or import cell holds, its separators dropped; any other text as it is,
+// so that its leading number is read (the rules refuse such a text before it is stored).
 QString WithoutSeparators(const QString &text)
 {
-    QString t = text;
-    t.remove(QLatin1Char(','));
-    return t;
+    std::optional<QString> plain = vb::PlainNumberText(text);
+    return plain ? *std::move(plain) : text;
 }
 } // namespace
+
+float ProductNumber(const QString &text) { return static_cast<float>(vb::Val(WithoutSeparators(text))); }
 
 vb::Currency ProductMoney(const QString &text, int decimals) { return vb::MoneyOfText(WithoutSeparators(text), decimals); }
 

@@ -94,6 +94,8 @@ void frmProductEdit::CreateControls()
                         txtReorderQty, txtMinimumQty,  txtOnHandQty,  txtCostPrice,  txtListPrice,
                         cboClass,      cmdSave,        cmdCancel,     txtProductName};
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    // The codes a scanner types and the name the lists show: one line each.
+    for (TextBox *b : {txtItemID, txtProductName, txtBarcode, txtBarcode2, txtVendorID}) KeepOnOneLine(b);
 }
 
 void frmProductEdit::CreateDetails(QWidget *p)
@@ -400,7 +402,7 @@ void frmProductEdit::lblSuggestBarcode_DblClick()
 
 void frmProductEdit::EnterMovesOn(int &KeyAscii)
 {
-    if (KeyAscii != 13) return;
+    if (KeyAscii != vbKeyReturn) return;
     KeyAscii = 0;
     SendTab();
 }
@@ -427,7 +429,7 @@ void frmProductEdit::OnHandQtyIncrement() { Step(txtOnHandQty, 1); }
 
 void frmProductEdit::Form_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii == 27 && windowMode_ == modeDisplay) {
+    if (KeyAscii == vbKeyEscape && windowMode_ == modeDisplay) {
         KeyAscii = 0;
         Unload();
     }

@@ -10,6 +10,7 @@
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "ledger/zModAdjustment.h"
+#include "platform/dao/DaoError.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/Currency.h"
 #include "platform/vb/Interaction.h"
@@ -17,6 +18,7 @@
 #include "platform/vb/VbStrings.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 namespace tb {
 
@@ -53,6 +55,16 @@ bool frmProductEdit::ValidateItem()
             t->SetText(SQLSafe(t->Text()));
             c->SetBackColor(SystemWindow());
         }
+    // A control character a paste or a program left: an ID or barcode holding one can never be
+    // scanned (the scanner's Tab or Enter ends the code), a name holding one breaks the lists.
+    const std::pair<TextBox *, const char *> oneLine[] = {{txtItemID, "Product ID"},   {txtProductName, "Product Name"},
+                                                          {txtBarcode, "Barcode 1"},   {txtBarcode2, "Barcode 2"},
+                                                          {txtVendorID, "Vendor ID"}};
+    for (const auto &[b, word] : oneLine)
+        if (HoldsControlCharacter(b->Text()))
+            return Refuse(QStringLiteral("The ") + QString::fromLatin1(word) +
+                              QStringLiteral(" may not hold a tab, a line break or another control character."),
+                          kInvalid, b);
     const QString id = txtItemID->Text();
     if (id.isEmpty() || id.size() > 25)
         return Refuse(QStringLiteral("The Product ID is missing or is too long (max 25 characters)."), kInvalid, txtItemID);
@@ -163,7 +175,7 @@ bool frmProductEdit::SaveItem()
             const AdjustmentFailuresToCaller quiet;
             bool booked = false;
             auto book = [&](bool written) {
-                if (!written) throw vb::Error(0, LastAdjustmentFailure());
+                if (!written) throw vb::Error(vb::errOwn, LastAdjustmentFailure());
                 booked = true;
             };
             dao::Params values = {txtProductName->Text(), txtBarcode->Text(), txtBarcode2->Text(), txtManufacturer->Text(),
@@ -183,7 +195,7 @@ bool frmProductEdit::SaveItem()
                     return dbMain.OpenRecordset(
                         QStringLiteral("SELECT OnHandQty, Cost, ListCost FROM Ze18Product WHERE ProductID = ?"), {id});
                 });
-                if (rs.EOF()) throw vb::Error(3021, QStringLiteral("No current record."));
+                if (rs.EOF()) throw vb::Error(dao::errNoCurrentRecord, QStringLiteral("No current record."));
                 const float oldQty = rs("OnHandQty").Value().IsNull() ? 0.0f : rs("OnHandQty").Value().ToSingle();
                 const vb::Currency oldCost = rs("Cost").Value().IsNull() ? vb::Currency() : rs("Cost").Value().ToCurrency();
                 const vb::Currency oldList = rs("ListCost").Value().IsNull() ? vb::Currency() : rs("ListCost").Value().ToCurrency();
@@ -206,7 +218,7 @@ bool frmProductEdit::SaveItem()
             values.push_back(sys::Now());
             if (!adding) values.push_back(vb::Variant(id));
             const int written = RetryDB(QStringLiteral("SaveItem"), [&] { return dbMain.Execute(sql, values); });
-            if (written != 1) throw vb::Error(3021, QStringLiteral("No current record."));
+            if (written != 1) throw vb::Error(dao::errNoCurrentRecord, QStringLiteral("No current record."));
             // The technician on the ledger rows, checked under the same write lock.
             if (booked && !BookingTechnician::StillThere()) {
                 technicianGone = true;

@@ -101,7 +101,7 @@ private:
         buffer_ = file_.read(1 << 16);
         pos_ = 0;
         if (buffer_.isEmpty()) {
-            if (file_.error() != QFileDevice::NoError) throw vb::Error(62, QStringLiteral("Input past end of file"));
+            if (file_.error() != QFileDevice::NoError) throw vb::Error(vb::errInputPastEnd, QStringLiteral("Input past end of file"));
             eof_ = true;
             return false;
         }
@@ -540,8 +540,8 @@ bool frmProductImport::ImportToGrid(const QString &fileName)
                     // A number must be one: "$5" or "abc" would otherwise be booked as 0.
                     QString refused;
                     for (const auto &n : kNumbers) {
-                        QString t = cells->at(n.column).toString();
-                        t.remove(QLatin1Char(','));
+                        // The whole cell: "12,50" and "1.234,56" are no numbers, not 1250 and 1.23.
+                        const QString t = cells->at(n.column).toString();
                         if (!t.isEmpty() && !IsProductNumber(t)) {
                             refused = QString::fromLatin1(kCaptions[n.column]) + QStringLiteral(" is not a number");
                             break;

@@ -3,6 +3,7 @@
 // all.
 #include "products/frmProductImport.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/Transaction.h"
@@ -124,7 +125,8 @@ int32_t frmProductImport::CountProductsToDeactivate()
         for (int r = 1; r < grdData->Rows(); ++r) rewritten.insert(Fold(grdData->TextMatrix(r, colProductID)));
     int32_t count = 0;
     dao::Recordset rs = Db([&] {
-        return dbMain.OpenRecordset(QStringLiteral("SELECT ProductID, Barcode FROM Ze18Product WHERE Status IS NULL OR Status <> 99"));
+        return dbMain.OpenRecordset(QStringLiteral("SELECT ProductID, Barcode FROM Ze18Product WHERE Status IS NULL OR Status <> ?"),
+                                    {kProductInactive});
     });
     for (; !rs.EOF(); rs.MoveNext()) {
         const QString barcode = Fold(vb::NzText(rs.Fields(1).Value()));
@@ -209,7 +211,7 @@ void frmProductImport::SaveRow(SaveState &st, int row)
     }
 
     auto book = [](bool written) {
-        if (!written) throw vb::Error(0, LastAdjustmentFailure());
+        if (!written) throw vb::Error(vb::errOwn, LastAdjustmentFailure());
     };
     if (!isNew) {
         if (CostCkd) {
@@ -244,7 +246,7 @@ void frmProductImport::SaveRow(SaveState &st, int row)
             auto it = st.vendors.constFind(key);
             vendor = it != st.vendors.constEnd() ? *it : AddGetVendorID(text);
             if (!key.isEmpty() && vendor.isEmpty())
-                throw vb::Error(0, QStringLiteral("Unable to find or add the vendor ") + text);
+                throw vb::Error(vb::errOwn, QStringLiteral("Unable to find or add the vendor ") + text);
             st.vendors.insert(key, vendor);
             value = vendor;
             break;
@@ -253,7 +255,7 @@ void frmProductImport::SaveRow(SaveState &st, int row)
             const QString key = text.trimmed().toUpper();
             auto it = st.classes.constFind(key);
             const int32_t classID = it != st.classes.constEnd() ? *it : AddGetClassName(text);
-            if (!key.isEmpty() && classID == 0) throw vb::Error(0, QStringLiteral("Unable to find or add the class ") + text);
+            if (!key.isEmpty() && classID == 0) throw vb::Error(vb::errOwn, QStringLiteral("Unable to find or add the class ") + text);
             st.classes.insert(key, classID);
             value = classID;
             break;

@@ -13,7 +13,7 @@
 #include "core/zModLog.h"
 #include "ledger/ModLookups.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/DataControlWidget.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
@@ -91,7 +91,7 @@ void frmProductMaintenance::CreateFilterFrame()
     txtVendorID->SetMaxLength(25);
     txtVendorID->Change = [this] { MarkFilterChanged(true); };
     txtVendorID->KeyPress = [this](int &k) {
-        if (k != 13) return;
+        if (k != vbKeyReturn) return;
         k = 0;
         SendTab();
     };
@@ -341,7 +341,7 @@ void frmProductMaintenance::grdData_KeyDown(int &KeyCode, int Shift)
 
 void frmProductMaintenance::grdData_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii != 13) return;
+    if (KeyAscii != vbKeyReturn) return;
     KeyAscii = 0;
     EditItem();
 }

@@ -2,14 +2,16 @@
 #include "products/ProductRules.h"
 #include "products/frmProductMaintenance.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModSettings.h"
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
+#include "platform/dao/DaoError.h"
 #include "platform/dao/ProductIDOrder.h"
 #include "platform/dao/ReadScope.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/DataControlWidget.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
@@ -76,12 +78,14 @@ QString frmProductMaintenance::ListQuery(std::vector<vb::Variant> &params) const
                     QStringLiteral("SELECT ClassID FROM Ze18Class WHERE ClassName = ? COLLATE BINARY ORDER BY rowid"),
                     {name});
             });
-            if (rs.EOF()) throw vb::Error(3021, QStringLiteral("The class ") + name + QStringLiteral(" no longer exists"));
+            if (rs.EOF()) throw vb::Error(dao::errNoCurrentRecord, QStringLiteral("The class ") + name + QStringLiteral(" no longer exists"));
             Condition(where, QStringLiteral("Ze18Product.ClassID = ?"));
             params.push_back(rs("ClassID").Value());
         }
-        if (OptActive->Value()) Condition(where, QStringLiteral("Ze18Product.Status = 0"));
-        else if (OptInactive->Value()) Condition(where, QStringLiteral("Ze18Product.Status = 99"));
+        if (OptActive->Value() || OptInactive->Value()) {
+            Condition(where, QStringLiteral("Ze18Product.Status = ?"));
+            params.emplace_back(OptActive->Value() ? kProductActive : kProductInactive);
+        }
         if (optBillable->Value()) Condition(where, QStringLiteral("Ze18Product.Billable = -1"));
         else if (optNonBillable->Value()) Condition(where, QStringLiteral("Ze18Product.Billable = 0"));
         if (optIncluded->Value()) Condition(where, QStringLiteral("Ze18Product.Included = -1"));

@@ -7,8 +7,10 @@
 #include "ledger/ModLookups.h"
 #include "platform/dao/ProductIDOrder.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/DesignFonts.h"
 #include "platform/forms/Form.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/vb/NumberText.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/Money.h"
@@ -59,7 +61,7 @@ const std::vector<Column> &ColumnsOf(POGridKind kind)
 
 void DesignPOGrid(grid::FlexGrid *grid, POGridKind kind)
 {
-    grid->SetFont(QStringLiteral("Tahoma"), 9.75);
+    grid->SetFont(forms::DesignFontFamily(), 9.75);
     grid->SetFixedRows(1);
     grid->SetFixedCols(0);
     grid->SetSelectionMode(grid::SelectionMode::ByRow);
@@ -151,18 +153,26 @@ QString MoneyCellText(vb::Currency amount) { return vb::CurrencyToString(amount)
 
 float TypedQuantity(const QString &text)
 {
-    if (text.trimmed().isEmpty()) return 0.0f;
-    const double value = vb::Val(text);
+    const QString plain = vb::TypedNumberText(text);
+    if (plain.isEmpty()) return 0.0f;
+    const double value = vb::Val(plain);
     if (!vb::QuantityFits(value)) vb::RaiseOverflow();
-    return value > 0 ? vb::QuantityOfText(text) : 0.0f;
+    return value > 0 ? vb::QuantityOfText(plain) : 0.0f;
 }
 
-bool EntryFits(const std::function<void()> &work)
+vb::Currency TypedCost(const QString &text) { return vb::MoneyOfText(vb::TypedNumberText(text), 4); }
+
+bool EntryFits(const std::function<void()> &work, const QString &caption)
 {
     try {
         work();
         return true;
     } catch (const vb::Error &e) {
+        if (e.Number == vb::errTypeMismatch) {
+            vb::MsgBox((caption.isEmpty() ? QStringLiteral("The entry") : caption) + QStringLiteral(" is not a number"),
+                       vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Invalid Information"));
+            return false;
+        }
         if (e.Number != 6) throw;
     }
     vb::MsgBox(QStringLiteral("Overflow"), vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Error"));
@@ -172,10 +182,12 @@ bool EntryFits(const std::function<void()> &work)
 void ValidateOrderQtyEdit(grid::FlexGrid *grid, int row, int unitSizeCol, int unitCostCol, bool &cancel)
 {
     float qty = 0;
-    if (!EntryFits([&] {
-            qty = TypedQuantity(grid->EditText());
-            POLineCost(qty, CellNumber(grid, row, unitSizeCol), CellMoney(grid, row, unitCostCol));
-        })) {
+    if (!EntryFits(
+            [&] {
+                qty = TypedQuantity(grid->EditText());
+                POLineCost(qty, CellNumber(grid, row, unitSizeCol), CellMoney(grid, row, unitCostCol));
+            },
+            grid->TextMatrix(0, grid->Col()).trimmed())) {
         cancel = true;
         return;
     }

@@ -66,18 +66,23 @@ vb::Variant OrderUnitPrice(const vb::Variant &unitPrice, float size);
 vb::Currency POLineCost(double qty, double unitSize, vb::Currency unitCost);
 // The text a money cell shows: its plain number.
 QString MoneyCellText(vb::Currency amount);
-// A typed quantity read as the purchasing grids take it: empty, letters and amounts not above 0
-// give 0, anything else its value rounded once to hundredths. Beyond the quantity range it raises
-// vb::Error 6 "Overflow".
+// A typed quantity read as the purchasing grids take it: empty and amounts not above 0 give 0,
+// anything else its value rounded once to hundredths. Text that is not wholly a number ("12,50",
+// "abc") raises vb::Error 13 "Type mismatch"; beyond the quantity range it raises vb::Error 6
+// "Overflow".
 float TypedQuantity(const QString &text);
-// Runs `work` on a typed number (reading it, working out the line's cost with it). A number beyond
-// what its column holds (vb::Error 6) is told with "Overflow" and false is returned: the caller
-// refuses the entry, so nothing is shown, totalled or saved with it.
-bool EntryFits(const std::function<void()> &work);
+// A typed unit cost: empty gives 0, anything else its value rounded half up to 4 decimals; the
+// same errors as TypedQuantity (Overflow beyond Currency).
+vb::Currency TypedCost(const QString &text);
+// Runs `work` on a typed number (reading it, working out the line's cost with it). A text that is
+// not a number (vb::Error 13) is told with "<caption> is not a number", a number beyond what its
+// column holds (vb::Error 6) with "Overflow", and false is returned: the caller refuses the entry,
+// so nothing is shown, totalled or saved with it.
+bool EntryFits(const std::function<void()> &work, const QString &caption = QString());
 // The order quantity a user finishes typing into a line of the editor or of automatic ordering:
-// stored as a plain number (nothing, letters and amounts not above 0 become 0, anything else is
-// rounded to hundredths); a quantity beyond what the line can hold, or whose line cost would be, is
-// refused (Cancel set) and the line keeps its quantity.
+// stored as a plain number (nothing and amounts not above 0 become 0, anything else is rounded to
+// hundredths); text that is not a number, or a quantity beyond what the line can hold, or whose
+// line cost would be, is refused (Cancel set) and the line keeps its quantity.
 void ValidateOrderQtyEdit(grid::FlexGrid *grid, int row, int unitSizeCol, int unitCostCol, bool &cancel);
 
 // "P&roduct Detail": the product editor read-only on the highlighted line's product, or "Select

@@ -2,6 +2,7 @@
 // change of a line's vendor.
 #include "purchasing/frmPOAutoOrder.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModMain.h"
@@ -291,10 +292,11 @@ void frmPOAutoOrder::RefreshGrid(const QString &HighlightID)
                                "p.ReorderQty, p.Cost, p.VendorID, v.VendorName AS VendorName, "
                                "CASE WHEN TRIM(p.ProductID, ' ') = '' THEN NULL ELSE "
                                "(SELECT SUM(d.QtyBackOrder) FROM Ze18PODetail AS d INNER JOIN Ze18POHeader AS h "
-                               "ON h.POID = d.POID WHERE d.ProductID = TRIM(p.ProductID, ' ') AND h.Status = 10) END "
+                               "ON h.POID = d.POID WHERE d.ProductID = TRIM(p.ProductID, ' ') AND h.Status = ?) END "
                                "AS OnOrder FROM Ze18Product AS p LEFT JOIN Ze18Vendor AS v ON v.VendorID = p.VendorID "
-                               "WHERE p.Status = 0") +
-                dao::ProductIDOrderBy(QStringLiteral("p.ProductID")));
+                               "WHERE p.Status = ?") +
+                    dao::ProductIDOrderBy(QStringLiteral("p.ProductID")),
+                {kPOOpen, kProductActive});
             // The columns are looked up once, not by name for every field of 100 000 rows.
             const auto field = [&rs](const char *name) { return rs.Fields(QString::fromLatin1(name)).Index(); };
             const int fID = field("ProductID"), fName = field("ProductName"), fOnHand = field("OnHandQty"),

@@ -11,6 +11,7 @@
 #include "ledger/ModCloseOpen.h"
 #include "ledger/ModLookups.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/DesignFonts.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
@@ -48,7 +49,7 @@ void frmPOAutoOrder2::CreateControls()
 
     grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
     grdData->Move(120, 1560, 11160, 4260);
-    grdData->SetFont(QStringLiteral("Tahoma"), 9.75);
+    grdData->SetFont(forms::DesignFontFamily(), 9.75);
     grdData->SetFixedRows(1);
     grdData->SetFixedCols(0);
     grdData->SetAllowUserResizing(true);

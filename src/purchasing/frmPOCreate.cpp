@@ -78,7 +78,7 @@ void frmPOCreate::CreateHeaderFields()
     txtPOID->GotFocus = [this] { txtPOID_GotFocus(); };
     txtPOID->LostFocus = [this] { txtPOID_LostFocus(); };
     txtPOID->KeyPress = [this](int &k) {
-        if (k != 13) return;
+        if (k != vbKeyReturn) return;
         k = 0;
         SendTab();
     };
@@ -242,9 +242,10 @@ void frmPOCreate::CalculateTotals()
     blnChanged = true;
 }
 
-// An edit is stored as a plain number: nothing, letters and amounts not above 0 become 0 (which
-// removes the line after the edit), anything else is rounded to hundredths. A quantity beyond what
-// the line can hold (or whose line cost would be) is refused and the line keeps its quantity.
+// An edit is stored as a plain number: nothing and amounts not above 0 become 0 (which removes the
+// line after the edit), anything else is rounded to hundredths. Text that is not a number, or a
+// quantity beyond what the line can hold (or whose line cost would be), is refused and the line
+// keeps its quantity.
 void frmPOCreate::grdData_ValidateEdit(int Row, int Col, bool &Cancel)
 {
     if (Col != colQty) return;

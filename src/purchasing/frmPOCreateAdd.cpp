@@ -2,6 +2,7 @@
 // product editor's hand-back) with their questions, the scan box and the scan commands.
 #include "purchasing/frmPOCreate.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModScanCommand.h"
@@ -9,12 +10,14 @@
 #include "core/zModLog.h"
 #include "ledger/ModLookups.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/KeyCodes.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
 #include "winbase/CallBacks.h"
+#include "winbase/ScanBox.h"
 
 namespace tb {
 
@@ -132,7 +135,7 @@ bool frmPOCreate::AddProduct(const QString &ItemID, const QString &barcode, bool
                 }
                 return;
             }
-            if (p.Status == 99) {
+            if (p.Status == kProductInactive) {
                 alert();
                 const QString question =
                     QStringLiteral("The product barcode ") + Quote(code) +
@@ -191,7 +194,7 @@ bool frmPOCreate::AddProduct(const QString &ItemID, const QString &barcode, bool
 
 void frmPOCreate::txtBarcode_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii != 13) return;
+    if (KeyAscii != vbKeyReturn) return;
     KeyAscii = 0;
     TakeScanBox();
 }
@@ -207,7 +210,7 @@ void frmPOCreate::TakeScanBox()
 {
     const QString code = txtBarcode->Text().trimmed();
     txtBarcode->SetText(QString());
-    if (!code.isEmpty()) ProcessBarcode(code);
+    if (!code.isEmpty()) HandleScanCode(txtBarcode, code, [this](const QString &c) { ProcessBarcode(c); });
 }
 
 bool frmPOCreate::ProcessBarcode(const QString &barcode)

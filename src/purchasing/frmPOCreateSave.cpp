@@ -2,6 +2,7 @@
 // save buttons and the save itself, which writes the header and the lines in one transaction.
 #include "purchasing/frmPOCreate.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModMain.h"
@@ -205,7 +206,7 @@ void frmPOCreate::cmdSave_Click()
     if (vb::MsgBox(QStringLiteral("Do you want to save (but not order) all the products listed?"), vb::vbYesNo,
                    QStringLiteral("Order Products?")) != vb::vbYes)
         return;
-    if (SavePO(0)) Unload();
+    if (SavePO(kPOCreation)) Unload();
 }
 
 void frmPOCreate::cmdOpen_Click()
@@ -215,7 +216,7 @@ void frmPOCreate::cmdOpen_Click()
                                   "change order quantities or add additional items to the order."),
                    vb::vbYesNo, QStringLiteral("Order Products?")) != vb::vbYes)
         return;
-    if (!SavePO(10)) return;
+    if (!SavePO(kPOOpen)) return;
     const QString poid = txtPOID->Text();
     IgnoreErrors([&] { Documents().PrintPurchaseOrders(poid, 0, 0); });
     Unload();
@@ -246,7 +247,7 @@ bool frmPOCreate::SavePO(int32_t status)
                 refusalTitle = QStringLiteral("Duplicate PO ID");
                 return;
             }
-            if (stored && vb::CLng(NullToZero(header.Value(QStringLiteral("Status")))) != 0) {
+            if (stored && vb::CLng(NullToZero(header.Value(QStringLiteral("Status")))) != kPOCreation) {
                 refusal = QStringLiteral("The Purchase Order ") + poid +
                           QStringLiteral(" has been ordered by another user and can no longer be changed here.");
                 refusalTitle = QStringLiteral("PO Opened");
@@ -259,7 +260,7 @@ bool frmPOCreate::SavePO(int32_t status)
                 if (stand != LoadedRows::Stand::Same) return;
             }
             const QDateTime now = sys::Now();
-            const vb::Variant printed = status == 10 ? vb::Variant(now) : vb::Variant();
+            const vb::Variant printed = status == kPOOpen ? vb::Variant(now) : vb::Variant();
             if (stored)
                 dbMain.Execute(QStringLiteral("UPDATE Ze18POHeader SET VendorID = ?, PODate = ?, TechID = ?, Status = ?, "
                                               "DateUpdated = ?, DatePrinted = COALESCE(?, DatePrinted) WHERE POID = ?"),

@@ -3,6 +3,7 @@
 #include "purchasing/frmPOMaintenance.h"
 
 #include "core/AppServices.h"
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModMain.h"
@@ -16,7 +17,7 @@
 #include "ledger/ModLookups.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/DataControlWidget.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/VbFormat.h"
@@ -91,7 +92,7 @@ void frmPOMaintenance::Form_Load()
     RefreshGrid(QString());
 }
 
-QString frmPOMaintenance::ListQuery() const
+QString frmPOMaintenance::ListQuery(dao::Params &params) const
 {
     QString sql = QStringLiteral(
         "SELECT Ze18POHeader.POID, Ze18POHeader.PODate, Ze18Vendor.VendorName, ZE18POStatus.StatusName, "
@@ -99,26 +100,28 @@ QString frmPOMaintenance::ListQuery() const
         "FROM ((Ze18POHeader LEFT JOIN Ze18Vendor ON Ze18POHeader.VendorID = Ze18Vendor.VendorID) "
         "LEFT JOIN Ze18Technician ON Ze18POHeader.TechID = Ze18Technician.TechID) "
         "LEFT JOIN ZE18POStatus ON Ze18POHeader.Status = ZE18POStatus.StatusID");
-    if (optOpen->Value()) sql += QStringLiteral(" WHERE Ze18POHeader.Status = 10");
-    else if (optClosed->Value()) sql += QStringLiteral(" WHERE Ze18POHeader.Status = 99");
-    else if (optCreation->Value()) sql += QStringLiteral(" WHERE Ze18POHeader.Status = 0");
-    return sql;
+    if (optOpen->Value()) params.emplace_back(kPOOpen);
+    else if (optClosed->Value()) params.emplace_back(kPOClosed);
+    else if (optCreation->Value()) params.emplace_back(kPOCreation);
+    else return sql;
+    return sql + QStringLiteral(" WHERE Ze18POHeader.Status = ?");
 }
 
 void frmPOMaintenance::RefreshGrid(const QString &HighlightID)
 {
     if (!blnDBOpen || !IsLoaded()) return;
     static const Columns columns{kHeaders, kCols, colDate, colStatusID, colTotalCost};
-    const QString sql = ListQuery();
+    dao::Params params;
+    const QString sql = ListQuery(params);
     // Each order's total is made as its row is reached; the widths fit the largest and smallest.
-    auto widest = [sql] {
-        return WidestTotals(sql, {},
+    auto widest = [sql, params] {
+        return WidestTotals(sql, params,
                             QStringLiteral("SELECT SUM(ROUND(COALESCE(d.QtyOrdered, 0) * COALESCE(d.ProductCost, 0), 2)) "
                                            "FROM Ze18PODetail AS d WHERE d.POID = l.POID"),
                             [](const vb::Currency &total) { return vb::Format(total, QStringLiteral("###,###,###,##0.00")); });
     };
     // Purchase-order IDs are unique whatever their letter case, so the search ignores it.
-    ReadList(sql + QStringLiteral(" ORDER BY Ze18POHeader.POID"), {}, columns, colPOID, HighlightID, widest);
+    ReadList(sql + QStringLiteral(" ORDER BY Ze18POHeader.POID"), params, columns, colPOID, HighlightID, widest);
 }
 
 bool frmPOMaintenance::SelectedPO(const QString &verb, QString &poid, int32_t &status) const
@@ -155,8 +158,8 @@ void frmPOMaintenance::EditItem()
     bool opened = false;
     {
         Hourglass busy;
-        if (status == 0) opened = OpenOn(QStringLiteral("frmPOCreate"), poid, QStringLiteral("txtBarcode"));
-        else if (status == 10) opened = OpenOn(QStringLiteral("frmPOReceive"), poid, QStringLiteral("txtBarcode"));
+        if (status == kPOCreation) opened = OpenOn(QStringLiteral("frmPOCreate"), poid, QStringLiteral("txtBarcode"));
+        else if (status == kPOOpen) opened = OpenOn(QStringLiteral("frmPOReceive"), poid, QStringLiteral("txtBarcode"));
         else opened = OpenOn(QStringLiteral("frmPODisplay"), poid, QStringLiteral("grdData"));
     }
     if (opened) IgnoreErrors([&] { Hide(); });
@@ -182,7 +185,7 @@ void frmPOMaintenance::DeleteItem()
     QString poid;
     int32_t status = 0;
     if (!SelectedPO(QStringLiteral("delete"), poid, status)) return;
-    if (status != 0) {
+    if (status != kPOCreation) {
         vb::MsgBox(OpenedText(), vb::vbInformation, QStringLiteral("PO Opened"));
         return;
     }

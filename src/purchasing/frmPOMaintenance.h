@@ -31,7 +31,8 @@ protected:
 
 private:
     void mnuPrint_Click();
-    QString ListQuery() const;   // the list for the chosen status, without its order
+    // The list for the chosen status, without its order; the status is bound in params.
+    QString ListQuery(dao::Params &params) const;
     // The current row's PO ID and listed status; "Select Row" with the verb when there is none.
     bool SelectedPO(const QString &verb, QString &poid, int32_t &status) const;
     // Opens one of the windows that show a purchase order on it; false when it is not there.

@@ -9,6 +9,7 @@
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbFormat.h"
+#include "winbase/ScanBox.h"
 #include "winbase/WindowControls.h"
 #include "purchasing/ModPOGrid.h"
 #include "winbase/GridFind.h"
@@ -178,7 +179,7 @@ void frmPOReceive::cmdClose_Click()
 
 void frmPOReceive::txtBarcode_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii != 13) return;
+    if (KeyAscii != vbKeyReturn) return;
     KeyAscii = 0;
     TakeScanBox();
 }
@@ -194,7 +195,7 @@ void frmPOReceive::TakeScanBox()
 {
     const QString code = txtBarcode->Text().trimmed();
     txtBarcode->SetText(QString());
-    if (!code.isEmpty()) ProcessBarcode(code);
+    if (!code.isEmpty()) HandleScanCode(txtBarcode, code, [this](const QString &c) { ProcessBarcode(c); });
 }
 
 void frmPOReceive::grdData_Click()
@@ -204,7 +205,7 @@ void frmPOReceive::grdData_Click()
 
 void frmPOReceive::grdData_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii == 32 && grdData->Col() == colQtyOrdered) ReceiveAllRow(grdData->Row());
+    if (KeyAscii == vbKeySpace && grdData->Col() == colQtyOrdered) ReceiveAllRow(grdData->Row());
 }
 
 } // namespace tb

@@ -156,7 +156,8 @@ void frmPOReceive::UpdateQty(vb::Currency QtyChange, vb::Currency QtyReplace)
 
 // An edited quantity or cost is stored as a plain number, nothing or anything not above 0 as "0".
 // A received quantity derives the back order; a back order typed in sets only the back order.
-// A number beyond what its column holds (or that takes the line's cost beyond Currency) is refused
+// Text that is not wholly a number ("12,50" is no twelve and a half, nor twelve), or a number
+// beyond what its column holds (or that takes the line's cost beyond Currency), is refused
 // where it is typed: the cell keeps its value and nothing is totalled or saved with it. A unit
 // cost keeps the digits typed, rounded half up to 4 decimals.
 void frmPOReceive::grdData_ValidateEdit(int Row, int Col, bool &Cancel)
@@ -165,19 +166,21 @@ void frmPOReceive::grdData_ValidateEdit(int Row, int Col, bool &Cancel)
     const QString typed = grdData->EditText();
     QString text;
     float qty = 0;
-    if (!EntryFits([&] {
-            const double size = CellNumber(grdData, Row, colUnitSize);
-            if (Col == colUnitCost) {
-                const vb::Currency read = vb::MoneyOfText(typed, 4);   // Overflow beyond Currency, either sign
-                const vb::Currency cost = read > vb::Currency() ? read : vb::Currency();
-                for (int c : {colQtyOrdered, colQtyReceived}) POLineCost(CellNumber(grdData, Row, c), size, cost);
-                text = cost == vb::Currency() ? QStringLiteral("0") : vb::CurrencyToString(cost);
-            } else {
-                qty = TypedQuantity(typed);
-                POLineCost(qty, size, CellMoney(grdData, Row, colUnitCost));
-                text = qty == 0.0f ? QStringLiteral("0") : vb::SingleToString(qty);
-            }
-        })) {
+    if (!EntryFits(
+            [&] {
+                const double size = CellNumber(grdData, Row, colUnitSize);
+                if (Col == colUnitCost) {
+                    const vb::Currency read = TypedCost(typed);   // Overflow beyond Currency, either sign
+                    const vb::Currency cost = read > vb::Currency() ? read : vb::Currency();
+                    for (int c : {colQtyOrdered, colQtyReceived}) POLineCost(CellNumber(grdData, Row, c), size, cost);
+                    text = cost == vb::Currency() ? QStringLiteral("0") : vb::CurrencyToString(cost);
+                } else {
+                    qty = TypedQuantity(typed);
+                    POLineCost(qty, size, CellMoney(grdData, Row, colUnitCost));
+                    text = qty == 0.0f ? QStringLiteral("0") : vb::SingleToString(qty);
+                }
+            },
+            grdData->TextMatrix(0, Col).trimmed())) {
         Cancel = true;
         return;
     }

@@ -3,6 +3,7 @@
 // the products' costs in one transaction.
 #include "purchasing/frmPOReceive.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModMain.h"
@@ -110,14 +111,14 @@ bool frmPOReceive::SaveReceipt()
     int backOrdered = 0;
     for (int r = 1; r < grdData->Rows(); ++r)
         if (CellNumber(grdData, r, colQtyBackordered) > 0) ++backOrdered;
-    int32_t newStatus = 99;
+    int32_t newStatus = kPOClosed;
     if (backOrdered > 0) {
         const int answer = vb::MsgBox(QStringLiteral("There are ") + QString::number(backOrdered) +
                                           QStringLiteral(" items on this PO that have backorder quantities.\r\n\r\n"
                                                          "Do you want to leave this PO open to receive more later?"),
                                       vb::vbYesNoCancel | vb::vbQuestion, ProgramTitle());
         if (answer == vb::vbCancel) return false;
-        if (answer == vb::vbYes) newStatus = 10;
+        if (answer == vb::vbYes) newStatus = kPOOpen;
         else
             for (int r = 1; r < grdData->Rows(); ++r) grdData->SetTextMatrix(r, colQtyBackordered, QStringLiteral("0"));
     }

@@ -9,7 +9,7 @@
 namespace tb {
 
 namespace {
-[[noreturn]] void Fail(const QString &text) { throw vb::Error(8002, text); }
+[[noreturn]] void Fail(const QString &text) { throw vb::Error(vb::errCommPort, text); }
 } // namespace
 
 QString ComDevice(int port)

@@ -1,6 +1,7 @@
 #include "report_layouts/arCountReturn.h"
 
 #include "core/ErrorTrap.h"
+#include "platform/dao/DaoError.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/grid/FlexGrid.h"
@@ -46,16 +47,16 @@ grid::FlexGrid &arGridDocument::Grid() const
 {
     forms::Form *f = forms::Forms::Find(window_);
     grid::FlexGrid *g = f ? f->findChild<grid::FlexGrid *>(QStringLiteral("grdData")) : nullptr;
-    if (!g) throw vb::Error(91, QStringLiteral("The window ") + window_ + QStringLiteral(" is not open."));
+    if (!g) throw vb::Error(vb::errObjectNotSet, QStringLiteral("The window ") + window_ + QStringLiteral(" is not open."));
     return *g;
 }
 
 QString arGridDocument::WindowText(const QString &control) const
 {
     forms::Form *f = forms::Forms::Find(window_);
-    if (!f) throw vb::Error(91, QStringLiteral("The window ") + window_ + QStringLiteral(" is not open."));
+    if (!f) throw vb::Error(vb::errObjectNotSet, QStringLiteral("The window ") + window_ + QStringLiteral(" is not open."));
     auto *text = dynamic_cast<forms::TextControl *>(f->findChild<QObject *>(control));
-    if (!text) throw vb::Error(3265, QStringLiteral("Item not found in this collection. (") + control + ')');
+    if (!text) throw vb::Error(dao::errItemNotFound, QStringLiteral("Item not found in this collection. (") + control + ')');
     return text->Text();
 }
 

@@ -193,7 +193,8 @@ arLockedCabinetActivity::arLockedCabinetActivity()
     d.SetHeight(810);
     AddBox(d, "Field6", "DateUpdated", 180, 0, 1890).SetOutputFormat("m/d/yy h:mm AM/PM");
     AddBox(d, "Field7", "TechID", 2070, 0, 1170, 270, Alignment::Right);
-    AddBox(d, "Field8", "TechName", 3330, 0, 1530);
+    // A long name wraps within the row.
+    AddBox(d, "Field8", "TechName", 3330, 0, 1530).SetCanGrow(true);
     AddBox(d, "Field9", "LockNumber", 4860, 0, 1620, 270, Alignment::Right);
     AddBox(d, "Field10", "Unlock", 6660, 0, 1170, 270, Alignment::Right);
     AddBox(d, "Field12", "HandleOpen", 7920, 0, 1890, 270, Alignment::Right);

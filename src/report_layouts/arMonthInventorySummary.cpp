@@ -21,16 +21,21 @@ constexpr int kLookupFailed = 5;
 constexpr double kSumTop = 150;
 
 // The five columns: the quantity box, its left and width; the value box, its left and width.
+// Each pair takes a fifth of the width between the product column and the end of the rules; a
+// value of ten integer digits with its sign and "$" fits its box at the figures' floor.
 struct MoveColumn {
     const char *name, *valueName;
     double qtyLeft, qtyWidth, valueLeft, valueWidth;
 };
+constexpr double kFirstPair = 3150, kPairWidth = 2304, kQtyWidth = 880;
+constexpr MoveColumn Pair(const char *name, const char *valueName, int i)
+{
+    return {name, valueName, kFirstPair + i * kPairWidth, kQtyWidth, kFirstPair + i * kPairWidth + kQtyWidth,
+            kPairWidth - kQtyWidth};
+}
 constexpr MoveColumn kColumns[] = {
-    {"Start", "StartCost", 3240, 900, 4230, 1170},
-    {"RO", "ROCost", 5490, 900, 6480, 1170},
-    {"PO", "POCost", 7740, 900, 8730, 1170},
-    {"Physical", "PhysicalCost", 9990, 990, 11070, 1170},
-    {"End", "EndCost", 12330, 990, 13410, 1260},
+    Pair("Start", "StartCost", 0), Pair("RO", "ROCost", 1), Pair("PO", "POCost", 2),
+    Pair("Physical", "PhysicalCost", 3), Pair("End", "EndCost", 4),
 };
 
 QString BoxName(const char *column, const char *suffix) { return QStringLiteral("txt") + column + suffix; }
@@ -48,13 +53,14 @@ arMonthInventorySummary::arMonthInventorySummary(bool byVendor)
     AddSection(r::SectionKind::ReportHeader, "ReportHeader").SetHeight(0);
     Controls("lblFilter").SetAlignment(Alignment::Right);
     r::Section &ph = PageHeader();
-    Heading(ph, "Field1", "Product ID and Name", 90, 2250, 3060);
-    Heading(ph, "Field3", "Starting Qty & Cost", 3240, 2250, 2160, Alignment::Center);
+    Heading(ph, "Field1", "Product ID and Name", 90, 2250, kFirstPair - 90);
     AddRule(ph, "Line1", 90, 14670, 2520);
-    Heading(ph, "Field12", "RO Qty & Cost", 5490, 2250, 2160, Alignment::Center);
-    Heading(ph, "Field13", "PO Qty & Cost", 7740, 2250, 2160, Alignment::Center);
-    Heading(ph, "Field14", "Physical Qty & Cost", 9990, 2250, 2250, Alignment::Center);
-    Heading(ph, "Field15", "Ending Qty & Cost", 12330, 2250, 2340, Alignment::Center);
+    const struct {
+        const char *name, *caption;
+    } headings[] = {{"Field3", "Starting Qty & Cost"}, {"Field12", "RO Qty & Cost"}, {"Field13", "PO Qty & Cost"},
+                    {"Field14", "Physical Qty & Cost"}, {"Field15", "Ending Qty & Cost"}};
+    for (int i = 0; i < 5; ++i)
+        Heading(ph, headings[i].name, headings[i].caption, kColumns[i].qtyLeft, 2250, kPairWidth, Alignment::Center);
 
     const r::Group g = AddGroup("GroupHeader1", "GroupFooter1", "Included");
     // A product whose Included was never set counts as not included.
@@ -64,7 +70,10 @@ arMonthInventorySummary::arMonthInventorySummary(bool byVendor)
 
     r::Section &d = Detail();
     d.SetHeight(270);
-    AddBox(d, "txtProductIDName", QString(), 90, 0, 3060).SetText("Product");
+    auto &name = AddBox(d, "txtProductIDName", QString(), 90, 0, kFirstPair - 90);
+    name.SetText("Product");
+    // A long ID with a long name wraps onto a second line.
+    name.SetCanGrow(true);
     for (const MoveColumn &c : kColumns) {
         AddBox(d, BoxName(c.name, ""), QString(), c.qtyLeft, 0, c.qtyWidth, 270, Alignment::Right).SetText(c.name);
         AddBox(d, BoxName(c.valueName, ""), QString(), c.valueLeft, 0, c.valueWidth, 270, Alignment::Right)
@@ -77,7 +86,7 @@ arMonthInventorySummary::arMonthInventorySummary(bool byVendor)
         AddBox(f, BoxName(c.name, "Sub"), QString(), c.qtyLeft, kSumTop, c.qtyWidth, 270, Alignment::Right);
         AddBox(f, BoxName(c.valueName, "Sub"), QString(), c.valueLeft, kSumTop, c.valueWidth, 270, Alignment::Right);
     }
-    AddRule(f, "Line3", 3240, 14670, 90);
+    AddRule(f, "Line3", kFirstPair, 14670, 90);
     Heading(f, "Field27", "Sub Total:", 0, kSumTop, 3060, Alignment::Right, true);
 
     AddLabel(PageFooter(), "Label2", "* No starting quantity found, 0 used", 10890, 90, 3780, 270, false,
@@ -89,7 +98,7 @@ arMonthInventorySummary::arMonthInventorySummary(bool byVendor)
         AddBox(rf, BoxName(c.name, "Total"), QString(), c.qtyLeft, kSumTop, c.qtyWidth, 270, Alignment::Right);
         AddBox(rf, BoxName(c.valueName, "Total"), QString(), c.valueLeft, kSumTop, c.valueWidth, 270, Alignment::Right);
     }
-    AddRule(rf, "Line2", 3240, 14670, 90);
+    AddRule(rf, "Line2", kFirstPair, 14670, 90);
     Heading(rf, "Field16", "Grand Total:", 0, kSumTop, 3060, Alignment::Right);
 }
 

@@ -152,49 +152,53 @@ arROProfitByVendorDetail::arROProfitByVendorDetail()
 
     r::Section &ph = PageHeader();
     const double top = 2250;
-    Heading(ph, "Field1", "Item", 90, top, 1530);
-    Heading(ph, "Field2", "Description", 1710, top, 2610);
-    Heading(ph, "Field4", "List", 5940, top, 1440, Alignment::Right);
-    Heading(ph, "Field5", "Cost", 7380, top, 1440, Alignment::Right);
+    // A full-length product ID fits its column, and a figure of nine integer digits with its sign
+    // fits each of the three money columns, at their floors.
+    constexpr double kList = 5040, kCost = 6570, kNet = 8100, kFigure = 1530, kProfit = 9720;
+    Heading(ph, "Field1", "Item", 90, top, 2160);
+    Heading(ph, "Field2", "Description", 2340, top, 1710);
+    Heading(ph, "Field4", "List", kList, top, kFigure, Alignment::Right);
+    Heading(ph, "Field5", "Cost", kCost, top, kFigure, Alignment::Right);
     AddRule(ph, "Line1", 90, 11070, 2520);
-    Heading(ph, "Field17", "Profit", 10170, top, 900);
-    Heading(ph, "Field18", "Net", 9000, top, 900, Alignment::Right);
-    Heading(ph, "Field22", "Billable", 4410, top, 1260, Alignment::Right);
+    Heading(ph, "Field17", "Profit", kProfit, top, 11070 - kProfit);
+    Heading(ph, "Field18", "Net", kNet, top, kFigure, Alignment::Right);
+    Heading(ph, "Field22", "Billable", 4140, top, 810, Alignment::Right);
 
     // No group field: the footer prints once, after the last row.
     const r::Group g = AddGroup("GroupHeader1", "GroupFooter1");
     g.Header->SetHeight(0);
     r::Section &d = Detail();
     d.SetHeight(435);
-    AddBox(d, "Field6", "ProductID", 0, 0, 1620);
-    AddBox(d, "Field7", "ProductName", 1710, 0, 2610);
-    AddBox(d, "Field9", "SumOfExtendedList", 5940, 0, 1440, 270, Alignment::Right).SetOutputFormat("#,##0.00");
-    AddBox(d, "Field10", "SumOfExtendedCost", 7380, 0, 1440, 270, Alignment::Right).SetOutputFormat("#,##0.00");
-    AddBox(d, "txtProfitBillable", QString(), 10170, 0, 900);
-    AddBox(d, "txtNetBillable", QString(), 9000, 0, 900, 270, Alignment::Right);
-    AddBox(d, "txtBillable", QString(), 4410, 0, 1260, 270, Alignment::Right);
+    AddBox(d, "Field6", "ProductID", 0, 0, 2250);
+    // A long name wraps onto a second line.
+    AddBox(d, "Field7", "ProductName", 2340, 0, 1710).SetCanGrow(true);
+    AddBox(d, "Field9", "SumOfExtendedList", kList, 0, kFigure, 270, Alignment::Right).SetOutputFormat("#,##0.00");
+    AddBox(d, "Field10", "SumOfExtendedCost", kCost, 0, kFigure, 270, Alignment::Right).SetOutputFormat("#,##0.00");
+    AddBox(d, "txtProfitBillable", QString(), kProfit, 0, 11070 - kProfit);
+    AddBox(d, "txtNetBillable", QString(), kNet, 0, kFigure, 270, Alignment::Right);
+    AddBox(d, "txtBillable", QString(), 4140, 0, 810, 270, Alignment::Right);
 
     r::Section &gf = *g.Footer;
     gf.SetHeight(630);
     for (const auto &[prefix, caption, y, bold] :
          {std::tuple{"Bill", "Billable Sub Totals:", 0.0, false}, std::tuple{"NonBill", "Non-Billable Sub Totals:", 360.0, true}}) {
         const QString p = QString::fromLatin1(prefix);
-        Heading(gf, "lbl" + p + "SubTotal", caption, 2430, y, 3060, Alignment::Right).SetBold(bold);
-        AddBox(gf, "txt" + p + "ListSubTotal", QString(), 5940, y, 1440, 270, Alignment::Right);
-        AddBox(gf, "txt" + p + "CostSubTotal", QString(), 7380, y, 1440, 270, Alignment::Right);
-        AddBox(gf, "txt" + p + "NetSubTotal", QString(), 9000, y, 900, 270, Alignment::Right);
-        AddBox(gf, "txt" + p + "ProfitSubTotal", QString(), 10170, y, 900);
+        Heading(gf, "lbl" + p + "SubTotal", caption, 1890, y, 3060, Alignment::Right).SetBold(bold);
+        AddBox(gf, "txt" + p + "ListSubTotal", QString(), kList, y, kFigure, 270, Alignment::Right);
+        AddBox(gf, "txt" + p + "CostSubTotal", QString(), kCost, y, kFigure, 270, Alignment::Right);
+        AddBox(gf, "txt" + p + "NetSubTotal", QString(), kNet, y, kFigure, 270, Alignment::Right);
+        AddBox(gf, "txt" + p + "ProfitSubTotal", QString(), kProfit, y, 11070 - kProfit);
     }
     PageFooter().SetHeight(690);
 
     r::Section &rf = AddSection(r::SectionKind::ReportFooter, "ReportFooter");
     rf.SetHeight(570);
-    AddBox(rf, "txtROTotalList", QString(), 5940, 180, 1440, 270, Alignment::Right);
-    AddBox(rf, "txtROTotalCost", QString(), 7380, 180, 1440, 270, Alignment::Right);
-    Heading(rf, "Field14", "Grand Totals:", 3690, 180, 1800, Alignment::Right).SetBold(true);
-    AddRule(rf, "Line2", 5670, 11070, 90);
-    AddBox(rf, "txtTotalProfit", QString(), 10170, 180, 900);
-    AddBox(rf, "txtTotalNet", QString(), 9000, 180, 900, 270, Alignment::Right);
+    AddBox(rf, "txtROTotalList", QString(), kList, 180, kFigure, 270, Alignment::Right);
+    AddBox(rf, "txtROTotalCost", QString(), kCost, 180, kFigure, 270, Alignment::Right);
+    Heading(rf, "Field14", "Grand Totals:", 3150, 180, 1800, Alignment::Right).SetBold(true);
+    AddRule(rf, "Line2", kList, 11070, 90);
+    AddBox(rf, "txtTotalProfit", QString(), kProfit, 180, 11070 - kProfit);
+    AddBox(rf, "txtTotalNet", QString(), kNet, 180, kFigure, 270, Alignment::Right);
 }
 
 void arROProfitByVendorDetail::ActiveReport_ReportStart()

@@ -11,13 +11,15 @@ using Kind = arRepairItems::Kind;
 arRepairItems::arRepairItems(const QString &name, Kind kind) : arDocumentItems(name), kind_(kind)
 {
     const bool supplement = kind == Kind::Supplement;
-    const double qtyLeft = supplement ? 1800 : 1890;
+    // A full-length product ID fits its column at its floor; the description wraps onto further
+    // lines where a name is longer than its column.
+    const double qtyLeft = 2340, descriptionWidth = 2160;
     const QString price = kind == Kind::Shop ? QStringLiteral("ProductCost") : QStringLiteral("ProductList");
 
     r::Section &h = Header();
-    AddLabel(h, "Label1", "Item", 90, 0, 1710, 270, true);
+    AddLabel(h, "Label1", "Item", 90, 0, 2250, 270, true);
     AddLabel(h, "Label4", "Qty", qtyLeft, 0, 810, 270, true, Alignment::Right);
-    AddLabel(h, "Label2", "Description", 2790, 0, supplement ? 1710 : 2610, 270, true);
+    AddLabel(h, "Label2", "Description", 3240, 0, descriptionWidth, 270, true);
     AddLabel(h, "Label7", "Tech ID", 5490, 0, 1170, 270, true);
     AddLabel(h, "Label8", "Location", 6750, 0, 1170, 270, true);
     AddLabel(h, "Label3", kind == Kind::Shop ? "Cost" : "List", 8010, 0, 1080, 270, true, Alignment::Right);
@@ -25,9 +27,9 @@ arRepairItems::arRepairItems(const QString &name, Kind kind) : arDocumentItems(n
     AddRule(h, "Line2", 0, 10530, 360);
 
     r::Section &d = Detail();
-    AddBox(d, "txtProductID", "ProductID", 90, 0, 1710);
+    AddBox(d, "txtProductID", "ProductID", 90, 0, 2250).SetCanGrow(true);
     AddBox(d, "txtQty", "Qty", qtyLeft, 0, 810, 270, Alignment::Right);
-    AddBox(d, "txtProductName", "ProductName", 2790, 0, 2610);
+    AddBox(d, "txtProductName", "ProductName", 3240, 0, descriptionWidth).SetCanGrow(true);
     AddBox(d, "Field1", "TechID", 5490, 0, 1170);
     AddBox(d, "Field2", "UseLocationID", 6750, 0, 1170);
     AddBox(d, "txtProductList", price, 8010, 0, 1080, 270, Alignment::Right).SetOutputFormat("#,##0.00");

@@ -2,8 +2,9 @@
 
 #include "core/ErrorTrap.h"
 #include "core/ModSettings.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 #include "core/zModLog.h"
+#include "core/zModSafeFile.h"
 #include "core/zModStatus.h"
 #include "platform/forms/Form.h"
 #include "platform/reporting/Layout.h"
@@ -20,8 +21,8 @@
 #include "winbase/ModMainForms.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
-#include <QSaveFile>
 #include <ctime>
 #include <optional>
 
@@ -59,14 +60,14 @@ GroupSettings SettingsOf(OutputGroup group)
 QString ExportPath(const QString &folder, const QString &name)
 {
     if (!QDir().mkpath(folder))
-        throw vb::Error(75, QStringLiteral("Path/File access error: unable to create the folder ") + folder);
+        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: unable to create the folder ") + folder);
     return QDir(folder).filePath(name);
 }
 
 std::unique_ptr<reporting::Layout> CreateBound(const ReportJob &job)
 {
     std::unique_ptr<reporting::Layout> layout = job.Create();
-    if (!layout) throw vb::Error(91, QStringLiteral("Object variable or With block variable not set"));
+    if (!layout) throw vb::Error(vb::errObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
     if (!job.Query.isEmpty()) {
         layout->DAODataControl1.DatabaseName = strDBFile;
         layout->DAODataControl1.SetRecordSource(job.Query, job.Parameters);
@@ -105,16 +106,22 @@ bool PreviewAndAsk(const ReportJob &job, std::optional<Hourglass> &busy)
 }
 
 QString ErrorNameOf(const ReportJob &job) { return job.ErrorName.isEmpty() ? job.Name : job.ErrorName; }
+QString ErrorTitleOf(const ReportJob &job) { return job.ErrorTitle.isEmpty() ? kInternalError : job.ErrorTitle; }
+QString FailureText(const ReportJob &job, const QString &description)
+{
+    return job.ErrorPrefix.isEmpty() ? vb::ErrorInText(ErrorNameOf(job), description) : job.ErrorPrefix + description;
+}
 
 struct PrintOutcome {
     bool ok = true;        // printed, cancelled in the dialog, or the failure is the caller's to tell
     bool printed = false;  // the pages reached a printer
     bool missing = false;  // there was no printer
+    QString missingText;   // its failure, to be told once the files are written (TellMissingPrinter)
 };
 
-// The printer output of a run's pages. A missing printer is told as the run's failure, only
-// logged for a job that asks so (the active repair-order lists), or kept for the caller of a
-// bill's copies while a MissingPrinterJob lives (keepForBill); any other failure is told.
+// The printer output of a run's pages. A missing printer is told after the files (its text waits
+// in the outcome), or kept for the caller of a bill's copies while a MissingPrinterJob lives
+// (keepForBill); any other failure is told at once.
 PrintOutcome PrintPages(const ReportJob &job, const reporting::Document &pages, reporting::PrinterSettings &printer,
                         bool dialog, bool keepForBill)
 {
@@ -122,21 +129,18 @@ PrintOutcome PrintPages(const ReportJob &job, const reporting::Document &pages, 
     bool cancelled = false;
     outcome.ok = Attempt([&] { cancelled = !reporting::PrintDocument(pages, printer, dialog); },
                          [&](const Failure &f) {
-                             const QString text = vb::ErrorInText(ErrorNameOf(job), f.Description);
+                             const QString text = FailureText(job, f.Description);
                              if (f.Number != kPrinterError) {
-                                 ReportError(text, kInternalError);
+                                 ReportError(text, ErrorTitleOf(job));
                                  return;
                              }
                              outcome.missing = true;
-                             if (job.LogMissingPrinter) {
-                                 LogError(text);
-                             } else if (keepForBill && MissingPrinterJob::current &&
-                                        job.Group == OutputGroup::RepairOrderDocument) {
+                             if (keepForBill && MissingPrinterJob::current && job.Group == OutputGroup::RepairOrderDocument) {
                                  // One box for all copies of the bill, after the last one.
                                  LogError(text);
                                  if (MissingPrinterJob::current->Text.isEmpty()) MissingPrinterJob::current->Text = text;
                              } else {
-                                 ReportError(text, kInternalError);
+                                 outcome.missingText = text;
                              }
                          });
     if (!outcome.ok && outcome.missing &&
@@ -144,6 +148,36 @@ PrintOutcome PrintPages(const ReportJob &job, const reporting::Document &pages, 
         outcome.ok = true;
     outcome.printed = !outcome.missing && outcome.ok && !cancelled;
     return outcome;
+}
+
+// A document or picture of a run written by the program's replace rule: into its work file beside
+// `path` ("<name>.part"), then synced and renamed over the name in one step, so a name in the
+// folder always stands for a whole file, whatever stops the run (an earlier file of the same name
+// stays whole until then). The name; a failure raises, leaving no work file behind.
+QString PublishWhole(const QString &path, const std::function<void(QIODevice &)> &fill)
+{
+    const QString work = PartFileName(path);
+    struct RemoveWork {
+        const QString &work;
+        bool done = false;
+        ~RemoveWork()
+        {
+            if (!done) QFile::remove(work);
+        }
+    } cleanup{work};
+    QFile device(work);
+    if (!device.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: unable to write ") + QDir::toNativeSeparators(path) +
+                                QStringLiteral(" (") + device.errorString() + QLatin1Char(')'));
+    fill(device);
+    device.close();
+    if (device.error() != QFileDevice::NoError)
+        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(path) +
+                                QStringLiteral(" (") + device.errorString() + QLatin1Char(')'));
+    QString why;
+    if (!ReplaceFileDurably(work, path, &why)) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + why);
+    cleanup.done = true;
+    return path;
 }
 
 // The PDF and JPEG copies of a run's pages as the group's settings say; answers the files
@@ -156,21 +190,44 @@ QStringList WriteFiles(const ReportJob &job, const GroupSettings &out, const rep
         return SafeFileName(job.FilePrefix + (out.oneTimeStamp ? stamp : TimeStampText()) + extension);
     };
     QStringList written;
+    if (pages.Count() == 0) return written;
     if (out.pdf) {
         const QString path = ExportPath(out.pdfFolder, fileName(QStringLiteral(".pdf")));
-        reporting::ExportPdf(pages, path, caption);
-        written << path;
+        written << PublishWhole(path, [&](QIODevice &d) { reporting::ExportPdf(pages, d, path, caption); });
     }
     if (out.jpeg) {
         const QString path = ExportPath(out.jpegFolder, fileName(QStringLiteral(".jpg")));
-        reporting::ExportJpeg(pages, path);
-        written << path;
+        for (int i = 0; i < pages.Count(); ++i) {
+            const QString name = reporting::JpegPageName(path, i);
+            const QString used = PublishWhole(name, [&](QIODevice &d) { reporting::WriteJpegPage(pages, i, d, name); });
+            if (i == 0) written << used;
+        }
     }
     return written;
 }
 
-// After a print that failed (no printer, or one that refused the pages): the user reads in the status bar, and the log keeps, where
-// the pages went instead (the message box of the failure says only that the print failed).
+// The status bar's last "written to" text: the next run clears it, so it never speaks of an
+// earlier run.
+QString statusTold;
+
+toolbar::Pane *StatusPane()
+{
+    toolbar::StatusBar *bar = MainStatusBar();
+    return bar ? bar->Panes(QStringLiteral("PERCENT")) : nullptr;
+}
+
+void ClearFilesTold()
+{
+    if (statusTold.isEmpty()) return;
+    IgnoreErrors([&] {
+        if (toolbar::Pane *pane = StatusPane())
+            if (pane->Text() == statusTold) pane->SetText(QString());
+    });
+    statusTold.clear();
+}
+
+// After a print that failed (no printer, or one that refused the pages): the status bar and the
+// log keep where the pages went instead.
 void TellFilesInstead(const ReportJob &job, const QStringList &files)
 {
     if (files.isEmpty()) return;
@@ -178,9 +235,21 @@ void TellFilesInstead(const ReportJob &job, const QStringList &files)
                          QDir::toNativeSeparators(files.join(QStringLiteral(" and ")));
     LogHistory(text);
     IgnoreErrors([&] {
-        if (toolbar::StatusBar *bar = MainStatusBar())
-            if (toolbar::Pane *pane = bar->Panes(QStringLiteral("PERCENT"))) pane->SetText(text);
+        if (toolbar::Pane *pane = StatusPane()) {
+            pane->SetText(text);
+            statusTold = text;
+        }
     });
+}
+
+// The box of a print that found no printer, after the files: its own text, and the files written
+// instead. A job that only logs a missing printer shows the box only when there are files to name.
+void TellMissingPrinter(const ReportJob &job, const PrintOutcome &outcome, const QStringList &files)
+{
+    if (!outcome.missing || outcome.missingText.isEmpty()) return;
+    const QString text = WithFilesInstead(outcome.missingText, files);
+    if (job.LogMissingPrinter && files.isEmpty()) LogError(text);
+    else ReportError(text, ErrorTitleOf(job));
 }
 
 ReportRunTimes lastTimes;
@@ -202,11 +271,22 @@ MissingPrinterJob::MissingPrinterJob() : outer_(current) { current = this; }
 
 MissingPrinterJob::~MissingPrinterJob() { current = outer_; }
 
+QString MissingPrinterJob::TextWithFiles() const { return WithFilesInstead(Text, Files); }
+
+QString WithFilesInstead(const QString &text, const QStringList &files)
+{
+    if (files.isEmpty()) return text;
+    QStringList names;
+    for (const QString &f : files) names << QDir::toNativeSeparators(f);
+    return text + QStringLiteral("\n\nThe pages were written to file instead:\n") + names.join(QLatin1Char('\n'));
+}
+
 bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
 {
     std::optional<Hourglass> busy;
     bool result = false;
     lastTimes = ReportRunTimes();
+    ClearFilesTold();
     Attempt(
         [&] {
             busy.emplace();
@@ -229,16 +309,28 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
             lastTimes.PagesCpuNs = CpuNs() - cpuStart;
             const reporting::Document &pages = layout->Pages();
             bool printed = true, failed = false;
+            PrintOutcome outcome;
             if (out.printer) {
                 layout->Printer.Copies = 1;
                 if (layout->Printer.DocumentName.isEmpty()) layout->Printer.DocumentName = job.Name;
-                // Without a printer the files are still wanted: the error is told and the run goes on.
-                const PrintOutcome outcome = PrintPages(job, pages, layout->Printer, printDialog != 0, true);
+                // Without a printer the files are still wanted: the run goes on, and the failure is
+                // told with the files written instead.
+                outcome = PrintPages(job, pages, layout->Printer, printDialog != 0, true);
                 printed = outcome.ok;
                 failed = outcome.missing || !outcome.ok;
             }
-            const QStringList files = WriteFiles(job, out, pages, layout->Caption, stamp);
+            QStringList files;
+            try {
+                files = WriteFiles(job, out, pages, layout->Caption, stamp);
+            } catch (...) {
+                // The missing printer is told before the failure of the files.
+                TellMissingPrinter(job, outcome, {});
+                throw;
+            }
+            TellMissingPrinter(job, outcome, files);
             if (failed) TellFilesInstead(job, files);
+            if (outcome.missing && MissingPrinterJob::current && job.Group == OutputGroup::RepairOrderDocument)
+                MissingPrinterJob::current->Files << files;
             if (out.csv) {
                 if (const dao::Recordset *rows = layout->DAODataControl1.Recordset())
                     printed = ExportReportCSV(*rows, job.FilePrefix + stamp) && printed;
@@ -250,7 +342,7 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
         },
         [&](const QString &description) {
             busy.reset();
-            ReportError(vb::ErrorInText(ErrorNameOf(job), description), kInternalError);
+            ReportError(FailureText(job, description), ErrorTitleOf(job));
         });
     return result;
 }
@@ -258,6 +350,7 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
 bool PrintPreviewedPages(const ReportJob &job, const reporting::Document &pages, reporting::PrinterSettings &printer)
 {
     bool out = false;
+    ClearFilesTold();
     Attempt(
         [&] {
             if (printer.DocumentName.isEmpty()) printer.DocumentName = job.Name;
@@ -266,11 +359,18 @@ bool PrintPreviewedPages(const ReportJob &job, const reporting::Document &pages,
             if (!printed.missing) return;
             // The pages still go where the run would write them.
             Hourglass busy;
-            const QStringList files = WriteFiles(job, SettingsOf(job.Group), pages, printer.DocumentName, TimeStampText());
+            QStringList files;
+            try {
+                files = WriteFiles(job, SettingsOf(job.Group), pages, printer.DocumentName, TimeStampText());
+            } catch (...) {
+                TellMissingPrinter(job, printed, {});
+                throw;
+            }
+            TellMissingPrinter(job, printed, files);
             TellFilesInstead(job, files);
             out = !files.isEmpty();
         },
-        [&](const QString &description) { ReportError(vb::ErrorInText(ErrorNameOf(job), description), kInternalError); });
+        [&](const QString &description) { ReportError(FailureText(job, description), ErrorTitleOf(job)); });
     return out;
 }
 
@@ -286,11 +386,11 @@ bool ExportReportCSV(const dao::Recordset &rows, const QString &defaultName)
                 [&] {
                     const QString text = RecordsetToCSV(rows, true) + QStringLiteral("\r\n");
                     if (!path.contains(QStringLiteral(".csv"))) path += QStringLiteral(".csv");
-                    // Written whole or not at all: a failed write leaves any earlier file as it was.
-                    QSaveFile file(path);
-                    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-                        throw vb::Error(75, QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") +
-                                                file.errorString() + ')');
+                    // Written whole or not at all, by the program's replace rule: a failed write
+                    // leaves any earlier file of the chosen name as it was.
+                    QString why;
+                    if (!WriteFileDurably(path, text.toUtf8(), &why))
+                        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") + why + ')');
                     return true;
                 },
                 false);

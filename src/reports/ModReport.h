@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,7 +51,11 @@ struct ReportJob {
     std::function<void(reporting::Layout &)> AfterBind;       // values the layout needs (qtyMode)
     QString PreviewCaption;                                   // empty: "Print Preview"
     QString ErrorName;                                        // the name in its error text; empty: Name
-    bool LogMissingPrinter = false;                           // a missing printer is only logged
+    QString ErrorTitle;                                       // its failures' title; empty: "Internal Error"
+    QString ErrorPrefix;                                      // the text before a description; empty: "Error in <ErrorName> - "
+    // A missing printer is only logged, unless the pages went to files instead: then the box of
+    // the failure names them.
+    bool LogMissingPrinter = false;
 };
 
 // The common run. preview and printDialog: non-zero = yes. True when it reached its end.
@@ -79,8 +84,8 @@ template <class L> LayoutFactory MakeLayout()
 }
 
 // One print job of several repair-order copies: while it lives, a missing printer does not end a
-// copy's run (its files still follow); the first such error is kept in Text for the caller to
-// tell once, and the copy answers True.
+// copy's run (its files still follow); the first such error is kept in Text and the files written
+// instead in Files, for the caller to tell once (TextWithFiles), and the copy answers True.
 class MissingPrinterJob {
 public:
     MissingPrinterJob();
@@ -88,11 +93,17 @@ public:
     MissingPrinterJob(const MissingPrinterJob &) = delete;
     MissingPrinterJob &operator=(const MissingPrinterJob &) = delete;
     QString Text;
+    QStringList Files;
+    QString TextWithFiles() const;
     static MissingPrinterJob *current;
 
 private:
     MissingPrinterJob *outer_;
 };
+
+// The text of a failed print followed, where its pages were written to files instead, by the
+// names of those files.
+QString WithFilesInstead(const QString &text, const QStringList &files);
 
 // ---- output helpers ----
 QString TimeStampText();                                    // "yyyyMMddHHmmss" of sys::Now()

@@ -96,7 +96,7 @@ bool PrintRepairOrders(const QString &roID, int32_t billID, uint8_t preview, uin
     }
     if (!missingPrinter.Text.isEmpty()) {
         // Every copy has its files; the hard copies are told once for the whole bill.
-        vb::MsgBox(missingPrinter.Text, vb::vbOKOnly | vb::vbExclamation, kInternalError);
+        vb::MsgBox(missingPrinter.TextWithFiles(), vb::vbOKOnly | vb::vbExclamation, kInternalError);
         return false;
     }
     return result;

@@ -2,6 +2,7 @@
 // bills of a period, and the list of open repair orders.
 #include "reports/ModReport.h"
 
+#include "core/DocumentStatus.h"
 #include "platform/dao/ProductIDOrder.h"
 #include "report_layouts/arROProfit.h"
 
@@ -25,9 +26,9 @@ bool PrintProfit(const char *name, const char *errorName, std::function<std::uni
     job.Query = QStringLiteral("SELECT Ze18ROHeader.BillID, Ze18ROHeader.ROID, Ze18ROHeader.RODate, Ze18ROHeader.DatePrinted, "
                                "RODetailTotal.SumofExtendedCost, RODetailTotal.SumofExtendedList") +
                 QLatin1String(kBillSums) +
-                QStringLiteral(" WHERE Ze18ROHeader.DatePrinted BETWEEN ? AND ? AND Ze18ROHeader.Status = 99 ORDER BY ") +
+                QStringLiteral(" WHERE Ze18ROHeader.DatePrinted BETWEEN ? AND ? AND Ze18ROHeader.Status = ? ORDER BY ") +
                 QLatin1String(orderBy);
-    job.Parameters = {startDate, endDate};
+    job.Parameters = {startDate, endDate, kROPrinted};
     job.Group = OutputGroup::ListingReport;
     job.FilePrefix = QString::fromLatin1(prefix);
     job.Filter = DateRangeText(startDate, endDate);
@@ -59,7 +60,8 @@ bool PrintROOpen(uint8_t preview, uint8_t printDialog)
     job.Query = QStringLiteral("SELECT Ze18ROHeader.ROID, Ze18ROHeader.RODate, RODetailTotal.SumofExtendedCost, "
                                "RODetailTotal.SumofExtendedList") +
                 QLatin1String(kBillSums) +
-                QStringLiteral(" WHERE Ze18ROHeader.Status = 0 ORDER BY Ze18ROHeader.ROID, Ze18ROHeader.BillID");
+                QStringLiteral(" WHERE Ze18ROHeader.Status = ? ORDER BY Ze18ROHeader.ROID, Ze18ROHeader.BillID");
+    job.Parameters = {kROOpen};
     job.Group = OutputGroup::ListingReport;
     job.FilePrefix = QStringLiteral("RO_Open_");
     return RunReport(job, preview, printDialog);
@@ -98,10 +100,10 @@ bool PrintProfitByVendorDetail(const vb::Variant &startDate, const vb::Variant &
         // rows still group and sort on the flag, null as false.
         QStringLiteral("d.Billable AS Billable FROM Ze18RODetail AS d INNER JOIN Ze18ROHeader AS h ON h.ROID = d.ROID AND "
                        "h.BillID = d.BillID INNER JOIN Ze18Product AS p ON p.ProductID = d.ProductID "
-                       "WHERE h.Status = 99 AND h.DatePrinted BETWEEN ? AND ? AND p.VendorID = ?") +
+                       "WHERE h.Status = ? AND h.DatePrinted BETWEEN ? AND ? AND p.VendorID = ?") +
         condition + QStringLiteral(" GROUP BY d.ProductID, p.VendorID, ") + flag +
         QStringLiteral(" ORDER BY ") + flag + QStringLiteral(", ") + dao::ProductIDOrderKeys(QStringLiteral("d.ProductID"));
-    job.Parameters = {startDate, endDate, vendorID};
+    job.Parameters = {kROPrinted, startDate, endDate, vendorID};
     job.Group = OutputGroup::ListingReport;
     job.FilePrefix = QStringLiteral("RO_Profit_By_Vendor_Detail_");
     job.Filter = choice + QStringLiteral(" ") + DateRangeText(startDate, endDate);

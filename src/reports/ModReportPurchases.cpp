@@ -2,6 +2,7 @@
 // adjustment by date, the physical counts by product) and what the locked cabinet recorded.
 #include "reports/ModReport.h"
 
+#include "core/DocumentStatus.h"
 #include "platform/dao/ProductIDOrder.h"
 #include "report_layouts/arInventoryLedger.h"
 #include "report_layouts/arPOProduct.h"
@@ -19,7 +20,7 @@ const char *const kPurchaseRows =
     " FROM Ze18PODetail INNER JOIN Ze18POHeader ON Ze18PODetail.POID = Ze18POHeader.POID"
     " LEFT JOIN Ze18Product ON Ze18PODetail.ProductID = Ze18Product.ProductID"
     " LEFT JOIN Ze18Class ON Ze18Product.ClassID = Ze18Class.ClassID"
-    " WHERE Ze18POHeader.PODate BETWEEN ? AND ? AND Ze18POHeader.Status <> 0";
+    " WHERE Ze18POHeader.PODate BETWEEN ? AND ? AND Ze18POHeader.Status <> ?";   // then kPOCreation
 // The ledger rows with the names of their product and technician; a missing one reads empty.
 const char *const kLedgerRows =
     " FROM Ze18Adjustment LEFT JOIN Ze18Product ON Ze18Adjustment.ProductID = Ze18Product.ProductID";
@@ -50,7 +51,7 @@ bool PrintInventoryPurchase(const vb::Variant &startDate, const vb::Variant &end
                                QLatin1String(kPurchaseColumns) + QLatin1String(kPurchaseRows) +
                                    QStringLiteral(" ORDER BY ") + Keys("Ze18PODetail.ProductID") +
                                    QStringLiteral(", Ze18PODetail.PODetailID"),
-                               {startDate, endDate}, "Inv_Purchases_");
+                               {startDate, endDate, kPOCreation}, "Inv_Purchases_");
     job.Filter = DateRangeText(startDate, endDate);
     return RunReport(job, preview, printDialog);
 }
@@ -62,7 +63,7 @@ bool PrintPODetail(const vb::Variant &startDate, const vb::Variant &endDate, uin
                                    QLatin1String(kPurchaseRows) +
                                    QStringLiteral(" ORDER BY Ze18POHeader.PODate, Ze18POHeader.POID, ") +
                                    Keys("Ze18PODetail.ProductID") + QStringLiteral(", Ze18PODetail.PODetailID"),
-                               {startDate, endDate}, "PO_Detail_");
+                               {startDate, endDate, kPOCreation}, "PO_Detail_");
     job.Filter = DateRangeText(startDate, endDate);
     return RunReport(job, preview, printDialog);
 }

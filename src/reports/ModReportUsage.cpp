@@ -3,6 +3,7 @@
 // usage), and the purchase orders awaiting receipt.
 #include "reports/ModReport.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/zModStatus.h"
 #include "ledger/ModUsageStats.h"
@@ -20,7 +21,8 @@ const char *const kLinesOfBills =
     "Ze18RODetail.BillID = Ze18ROHeader.BillID";
 const char *const kTechnician = " LEFT JOIN Ze18Technician ON Ze18RODetail.TechID = Ze18Technician.TechID";
 // The summaries count the printed bills by print date, the details every repair order by its date.
-const char *const kPrintedInRange = " WHERE Ze18ROHeader.Status = 99 AND Ze18ROHeader.DatePrinted BETWEEN ? AND ?";
+// The printed bills' status is bound after the two dates.
+const char *const kPrintedInRange = " WHERE Ze18ROHeader.DatePrinted BETWEEN ? AND ? AND Ze18ROHeader.Status = ?";
 const char *const kDatedInRange = " WHERE Ze18ROHeader.RODate BETWEEN ? AND ?";
 // Lines the listed keys leave in a tie come by bill and line, so pages repeat.
 const char *const kLineOrder = "Ze18RODetail.ROID, Ze18RODetail.BillID, Ze18RODetail.RODetailID";
@@ -49,7 +51,9 @@ bool RunTechReport(const char *name, LayoutFactory create, const char *columns, 
     const QString query = QStringLiteral("SELECT ") + QLatin1String(columns) + QLatin1String(kLinesOfBills) +
                           QLatin1String(kTechnician) + QLatin1String(summary ? kPrintedInRange : kDatedInRange) +
                           QStringLiteral(" ORDER BY ") + orderBy;
-    return RunDateRangeReport(name, std::move(create), query, {startDate, endDate}, prefix, startDate, endDate,
+    dao::Params parameters{startDate, endDate};
+    if (summary) parameters.emplace_back(kROPrinted);
+    return RunDateRangeReport(name, std::move(create), query, std::move(parameters), prefix, startDate, endDate,
                               preview, printDialog);
 }
 
@@ -87,11 +91,10 @@ bool PrintUsagePercentage(const char *name, LayoutFactory create, const char *pr
     if (!calculated || failed) return false;
 
     QString where;
-    QString condition = status == 1 ? QStringLiteral("Ze18Product.Status = 0")
-                        : status == 2 ? QStringLiteral("Ze18Product.Status = 99")
-                                      : QString();
-    AppendWhereCondition(where, condition);
     dao::Params parameters;
+    QString condition = status == 1 || status == 2 ? QStringLiteral("Ze18Product.Status = ?") : QString();
+    AppendWhereCondition(where, condition);
+    if (status == 1 || status == 2) parameters.emplace_back(status == 1 ? kProductActive : kProductInactive);
     // An empty vendor ID leaves the vendor condition out.
     if (vendorID && !vendorID->isEmpty()) {
         condition = QStringLiteral("Ze18Product.VendorID = ?");
@@ -197,8 +200,9 @@ bool PrintPOOpen(uint8_t preview, uint8_t printDialog)
     // Ordered and awaiting receipt; an order without lines comes with empty amounts.
     job.Query = QStringLiteral("SELECT Ze18POHeader.POID, Ze18POHeader.PODate, PODetailTotal.SumofExtendedCost, "
                                "PODetailTotal.SumofExtendedList FROM Ze18POHeader LEFT JOIN PODetailTotal ON "
-                               "Ze18POHeader.POID = PODetailTotal.POID WHERE Ze18POHeader.Status = 10 ORDER BY "
+                               "Ze18POHeader.POID = PODetailTotal.POID WHERE Ze18POHeader.Status = ? ORDER BY "
                                "Ze18POHeader.POID");
+    job.Parameters = {kPOOpen};
     job.Group = OutputGroup::ListingReport;
     job.FilePrefix = QStringLiteral("PO_Open_");
     return RunReport(job, preview, printDialog);

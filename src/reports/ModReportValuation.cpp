@@ -2,6 +2,7 @@
 // in one month (monthly summaries by included and for one vendor).
 #include "reports/ModReport.h"
 
+#include "core/DocumentStatus.h"
 #include "platform/dao/ProductIDOrder.h"
 #include "platform/reporting/ReportControls.h"
 #include "platform/vb/VbFormat.h"
@@ -22,7 +23,7 @@ struct Choice {
     const char *condition[3];
     const char *text[3];
 };
-const Choice kStatus{{"", "Status = 0", "Status = 99"}, {"", "  Active Only", "  Inactive Only"}};
+const Choice kStatus{{"", "Status = ?", "Status = ?"}, {"", "  Active Only", "  Inactive Only"}};
 const Choice kQuantity{{"OnHandQty <> 0", "OnHandQty > 0", "OnHandQty < 0"},
                        {"  All Non-Zero Qty's", "  Positive Qty's Only", "  Negative Qty's Only"}};
 const Choice kIncluded{{"", "Included <> 0", "IFNULL(Included, 0) = 0"}, {"", "Included Only", "Not-Included Only"}};
@@ -34,6 +35,14 @@ QString Apply(const Choice &choice, uint8_t value, QString &where)
     QString condition = QString::fromLatin1(choice.condition[value]);
     AppendWhereCondition(where, condition);
     return QString::fromLatin1(choice.text[value]);
+}
+
+// The status choice (1 active, 2 inactive), its status bound.
+QString ApplyStatus(uint8_t value, QString &where, dao::Params &parameters)
+{
+    const QString text = Apply(kStatus, value, where);
+    if (value == 1 || value == 2) parameters.emplace_back(value == 1 ? kProductActive : kProductInactive);
+    return text;
 }
 
 // The vendor condition, bound; an empty vendor ID leaves it out.
@@ -52,7 +61,7 @@ bool PrintValuation(const char *name, LayoutFactory create, const char *prefix, 
 {
     QString where;
     dao::Params parameters;
-    QString filter = Apply(kStatus, status, where);
+    QString filter = ApplyStatus(status, where, parameters);
     filter += Apply(kQuantity, quantity, where);
     ApplyVendor(vendorID, where, parameters);
     ReportJob job;
@@ -78,7 +87,7 @@ bool PrintMonthSummary(const char *name, LayoutFactory create, const char *prefi
     QString where;
     dao::Params parameters;
     QString filter = Apply(kIncluded, included, where);
-    filter += Apply(kStatus, status, where);
+    filter += ApplyStatus(status, where, parameters);
     filter = (filter + QStringLiteral("  Month: ") + vb::Format(vb::Variant(start), QStringLiteral("m/d/yyyy"))).trimmed();
     ApplyVendor(vendorID, where, parameters);
     job.Create = std::move(create);

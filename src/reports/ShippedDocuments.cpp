@@ -3,6 +3,7 @@
 #include "platform/reporting/Layout.h"
 #include "platform/reporting/Output.h"
 #include "platform/reporting/ReportControls.h"
+#include "platform/forms/DesignFonts.h"
 
 #include <QDir>
 #include <vector>
@@ -26,7 +27,7 @@ public:
         auto &t = ph.Add<r::Label>(QStringLiteral("lblTitle"));
         t.SetGeometry(90, 90, 10980, 450);
         t.SetCaption(title);
-        t.SetFont(QStringLiteral("Tahoma"), 16, true);
+        t.SetFont(forms::DesignFontFamily(), 16, true);
         auto &i = ph.Add<r::Label>(QStringLiteral("lblIntro"));
         i.SetGeometry(90, 630, 10980, introHeight);
         i.SetCaption(intro);

@@ -34,6 +34,8 @@ bool frmPreview::PrintShownPages()
     ReportJob job;
     job.Name = PrintName.isEmpty() ? QStringLiteral("PrintReport") : PrintName;
     job.FilePrefix = FilePrefix;
+    job.ErrorTitle = ErrorTitle;
+    job.ErrorPrefix = ErrorPrefix;
     job.Group = FilePrefix.isEmpty() ? OutputGroup::BarcodeSheet : OutputGroup::CountReturnDocument;
     return PrintPreviewedPages(job, arv1->ShownDocument(), printer);
 }

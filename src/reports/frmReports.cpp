@@ -8,6 +8,8 @@
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/DesignFonts.h"
+#include "platform/forms/KeyCodes.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
@@ -152,7 +154,7 @@ void frmReports::CreateControls()
     grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
     lblSelect->setBuddy(grdData);
     grdData->Move(120, 1500, 6240, 4920);
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font(forms::DesignFontFamily());
     font.setPointSizeF(9);
     grdData->setFont(font);
     grdData->SetSelectionMode(grid::SelectionMode::ByRow);
@@ -160,7 +162,7 @@ void frmReports::CreateControls()
     grdData->SetExtendLastCol(true);
     grdData->DblClick = [this] { PreviewReport(); };
     grdData->KeyPress = [this](int &KeyAscii) {
-        if (KeyAscii != 13) return;
+        if (KeyAscii != forms::vbKeyReturn) return;
         KeyAscii = 0;
         PreviewReport();
     };
@@ -258,6 +260,9 @@ void frmReports::ProcessReport(bool Preview)
         ReportError(QStringLiteral("Invalid report ID in frmReports - ID: ") + QString::number(id), QStringLiteral("Internal Error"));
     }
     IgnoreErrors([&] { EnableControls(true); });
+    // Back on the list, whatever the run did with the focus: Enter there previews, while on the
+    // Print button it would run the report again straight to the printer.
+    IgnoreErrors([&] { grdData->SetFocus(); });
 }
 
 void frmReports::RunEntry(const CatalogueEntry &entry, bool preview)

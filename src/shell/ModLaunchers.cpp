@@ -8,7 +8,7 @@
 #include "core/zModStatus.h"
 #include "ledger/ModLookups.h"
 #include "ledger/ModMonthlySnapshot.h"
-#include "lists/frmTechLogin.h"
+#include "shell/frmTechLogin.h"
 #include "platform/forms/Controls.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"

@@ -58,7 +58,7 @@ void LoadLogo(PictureBox *box, const QString &fileName)
         const int W = RoundHalfEven(static_cast<double>(box->Width()) / forms::TwipsPerPixel);
         const int H = RoundHalfEven(static_cast<double>(box->Height()) / forms::TwipsPerPixel);
         const QPixmap file = LoadPicture(name);
-        if (file.isNull()) throw vb::Error(481, QStringLiteral("Invalid picture"));
+        if (file.isNull()) throw vb::Error(vb::errInvalidPicture, QStringLiteral("Invalid picture"));
         cPicture24 pic;
         pic.CreateBlank(0, 0);
         pic.SetPicture(file);
@@ -77,7 +77,7 @@ bool CheckEULA()
     const QString agree = ReadINI(QStringLiteral("EULA"), QStringLiteral("Agree"), QStringLiteral("0"), QStringLiteral("-"));
     bool ok = false;
     const int value = agree.trimmed().toInt(&ok);
-    if (!ok || value < 0 || value > 255) throw vb::Error(6, QStringLiteral("Overflow"));
+    if (!ok || value < 0 || value > 255) throw vb::Error(vb::errOverflow, QStringLiteral("Overflow"));
     if (value != 0) return true;
 
     const QString file = strAppPath + QStringLiteral("EULA.rtf");

@@ -1,13 +1,15 @@
 #include "shell/ModStartup.h"
-#include "lists/frmTechLogin.h"
+#include "lists/ReferenceLists.h"
+#include "shell/frmTechLogin.h"
 
 #include "core/ModDB.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 #include "core/zModCmdLine.h"
 #include "core/zModGeneral.h"
+#include "core/zModINI.h"
 #include "core/zModLog.h"
 #include "core/zModProcess.h"
 #include "core/zModStatus.h"
@@ -30,6 +32,7 @@
 #include "platform/system/zModNames.h"
 #include "platform/vb/VbError.h"
 #include "platform/dao/DaoError.h"
+#include "platform/forms/DesignFonts.h"
 #include "shell/ModLaunchers.h"
 #include "winbase/ModMainForms.h"
 #include "shell/ModShellRoutines.h"
@@ -76,7 +79,7 @@ template <class F> void Step(F &&action)
 toolbar::Pane *Pane(frmMain *main, const char *key)
 {
     toolbar::Pane *p = main->StatusBar ? main->StatusBar->Panes(QString::fromLatin1(key)) : nullptr;
-    if (!p) throw vb::Error(35601, QStringLiteral("Element not found"));
+    if (!p) throw vb::Error(vb::errElementNotFound, QStringLiteral("Element not found"));
     return p;
 }
 
@@ -122,6 +125,7 @@ void RegisterWindows()
 {
     Forms::Register<frmMenu>(QStringLiteral("frmMenu"));
     RegisterListWindows();
+    Forms::Register<frmTechLogin>(QStringLiteral("frmTechLogin"));
     Forms::Register<frmLog>(QStringLiteral("frmLog"));
     Forms::Register<frmStatus>(QStringLiteral("frmStatus"));
     Forms::Register<frmRestore>(QStringLiteral("frmRestore"));
@@ -165,6 +169,13 @@ bool SubMain()
         strAppPath = zModGeneral::EnsureTrailing(sys::ProgramFolder(), QStringLiteral("/"));
     });
     Step([] { strINIFile = strAppPath + sys::ProgramFileName().toLower() + QStringLiteral(".ini"); });
+    Step([] {
+        const QString refused = PrepareSettingsFile(strINIFile);
+        if (!refused.isEmpty())
+            vb::MsgBox(refused + QStringLiteral("  The settings cannot be read or saved until it is a regular file; ") +
+                           strProgramName + QStringLiteral(" starts with the default settings."),
+                       vb::vbOKOnly | vb::vbCritical, QStringLiteral("Settings File"));
+    });
     Step([] { LoadSettings(); });
     Step([] { strPicturePath = strDataPath + QStringLiteral("Pictures/"); });
     Step([] { strProgramTitle = ProgramTitle(); });
@@ -198,7 +209,7 @@ bool SubMain()
     Step([] {
         if (!IsProcessRunning(BackgroundProgramName()) && FileExists(BackgroundProgramPath())) {
             if (sys::StartDetached(BackgroundProgramPath(), {}, strAppPath) == 0)
-                throw vb::Error(53, QStringLiteral("Unable to start ") + BackgroundProgramPath());
+                throw vb::Error(vb::errFileNotFound, QStringLiteral("Unable to start ") + BackgroundProgramPath());
         }
     });
     Step([] { LogHistory(QStringLiteral("Ready")); });
@@ -275,7 +286,7 @@ void SetMenuCaption(bool showTitle)
     frmMenu *menu = Forms::Get<frmMenu>();
     if (showTitle) {
         menu->lblCaption->SetCaption(ProgramTitle() + QStringLiteral(" Main Menu"));
-        menu->lblCaption->SetFont(QStringLiteral("Tahoma"), 14.25, true);
+        menu->lblCaption->SetFont(forms::DesignFontFamily(), 14.25, true);
         menu->lblCaption->Move(menu->PicHeader->Width() - 6800 - 120, 120, 6800, 400);
         const QColor grey(0x80, 0x80, 0x80);
         menu->PicHeader->SetBackColor(grey);
@@ -291,7 +302,7 @@ void SetMenuCaption(bool showTitle)
     // bold types that keeps it whole (Tahoma 9 points at 96 dpi; less where a wider face stands in).
     menu->lblCaption->Move(600, 180, menu->PicHeader->Width() - 660, 300);
     for (double points = 9.0; points >= 6.0; points -= 0.75) {
-        menu->lblCaption->SetFont(QStringLiteral("Tahoma"), points, true);
+        menu->lblCaption->SetFont(forms::DesignFontFamily(), points, true);
         if (menu->lblCaption->fontMetrics().horizontalAdvance(menu->lblCaption->Caption()) <=
             forms::ToPixels(menu->lblCaption->Width()))
             break;

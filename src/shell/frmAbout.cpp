@@ -1,7 +1,7 @@
 #include "shell/frmAbout.h"
 
 #include "core/ModSettings.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 #include "core/zModGeneral.h"
 #include "platform/forms/Prompts.h"
 #include "platform/system/FixedNames.h"
@@ -10,6 +10,7 @@
 #include "platform/vb/ErrorText.h"
 #include "shell/frmRevisions.h"
 #include "winbase/ModMainForms.h"
+#include "platform/forms/DesignFonts.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -35,7 +36,7 @@ void frmAbout::CreateControls()
                                                           : QApplication::windowIcon();
     picIcon->SetPicture(icon.pixmap(32, 32));
     lblTitle = Add<Label>(QStringLiteral("lblTitle"));
-    lblTitle->SetFont(QStringLiteral("Tahoma"), 12, true);
+    lblTitle->SetFont(forms::DesignFontFamily(), 12, true);
     lblTitle->SetCaption(QStringLiteral("Application Title"));
     lblTitle->Move(1050, 240, 5000, 360);
     lblVersion = Add<Label>(QStringLiteral("lblVersion"));

@@ -4,12 +4,13 @@
 #include "db_tools/ModDBTools.h"
 #include "db_tools/ModMigrateLite.h"
 #include "core/ModSettings.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 #include "shell/ModLaunchers.h"
 #include "shell/ModShellRoutines.h"
 #include "shell/ModStartup.h"
 #include "platform/vb/ErrorText.h"
 #include "winbase/ModMainForms.h"
+#include "platform/forms/DesignFonts.h"
 #include <QStyle>
 
 namespace tb {
@@ -33,7 +34,7 @@ void frmMain::CreateControls()
     BuildMenus();
 
     Toolbar = Add<toolbar::SmartBar>(QStringLiteral("Toolbar"));
-    Toolbar->SetFont(QStringLiteral("Tahoma"), 8.25);
+    Toolbar->SetFont(forms::DesignFontFamily(), 8.25);
     QStyle *st = style();
     Toolbar->AddTool(QStringLiteral("EXIT"), QStringLiteral("Exit"), QString(), st->standardIcon(QStyle::SP_DialogCloseButton));
     Toolbar->AddSeparator();
@@ -56,7 +57,7 @@ void frmMain::CreateControls()
 
     using toolbar::Pane;
     StatusBar = Add<toolbar::StatusBar>(QStringLiteral("StatusBar"));
-    StatusBar->SetFont(QStringLiteral("Tahoma"), 8.25);
+    StatusBar->SetFont(forms::DesignFontFamily(), 8.25);
     StatusBar->AddPane(QStringLiteral("PERCENT"), QStringLiteral("Ready"), 4500, true);
     StatusBar->AddPane(QString(), QString(), 0, false, Pane::SpacerPane);
     StatusBar->AddPane(QStringLiteral("SERVERSTATUS"), QString(), 600);

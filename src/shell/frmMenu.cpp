@@ -4,7 +4,7 @@
 #include "core/ModSettings.h"
 #include "platform/forms/EscapeKey.h"
 #include "core/zModLog.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 #include "platform/system/zModRegistry.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
@@ -14,6 +14,7 @@
 #include "shell/ModLaunchers.h"
 #include "shell/ModProgramUpdate.h"
 #include "shell/ModStartup.h"
+#include "platform/forms/DesignFonts.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -81,7 +82,7 @@ void frmMenu::CreateControls()
         c->SetToolTipText(QString::fromLatin1(b.tip));
         c->Move(b.l, b.t, b.w, b.h);
         if (b.h > 600)
-            c->SetFont(QStringLiteral("Tahoma"), 9.75, true);
+            c->SetFont(forms::DesignFontFamily(), 9.75, true);
         if (b.action)
             c->Click = b.action;
         *b.ptr = c;

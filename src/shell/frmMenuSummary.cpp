@@ -2,9 +2,11 @@
 // repair orders of the last 30 and 365 days.
 #include "shell/frmMenu.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "platform/dao/Recordset.h"
+#include "platform/forms/DesignFonts.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/VbFormat.h"
 
@@ -22,7 +24,7 @@ namespace {
 const QString kPrintedLines = QStringLiteral(
     " FROM (Ze18RODetail INNER JOIN Ze18Technician ON Ze18RODetail.TechID = Ze18Technician.TechID)"
     " INNER JOIN Ze18ROHeader ON Ze18RODetail.ROID = Ze18ROHeader.ROID AND Ze18RODetail.BillID = Ze18ROHeader.BillID"
-    " WHERE Ze18ROHeader.Status = 99 AND Ze18ROHeader.DatePrinted >= ?");
+    " WHERE Ze18ROHeader.Status = ? AND Ze18ROHeader.DatePrinted >= ?");
 
 // The five best by profit; technicians tied with the fifth come along, as a TOP clause gives them.
 const QString kTopUsers = QStringLiteral(
@@ -48,7 +50,7 @@ void SetUpGrid(FlexGrid *g, std::initializer_list<int> widths)
     g->SetFixedCols(1);
     int col = 0;
     for (int w : widths) g->SetColWidth(col++, w);
-    g->SetFont(QStringLiteral("Tahoma"), 8.25);
+    g->SetFont(forms::DesignFontFamily(), 8.25);
     g->SetSelectionMode(grid::SelectionMode::Free);
     g->SetAllowUserResizing(false);
     // Disabled only so that nobody moves about in them: the figures keep their full colours.
@@ -75,7 +77,7 @@ void frmMenu::CreateSummaryGrids()
 
     lblTopUser = Add<Label>(QStringLiteral("lblTopUser"));
     lblTopUser->SetCaption(QStringLiteral("Top Users By Profit"));
-    lblTopUser->SetFont(QStringLiteral("Tahoma"), 9.75, true);
+    lblTopUser->SetFont(forms::DesignFontFamily(), 9.75, true);
     lblTopUser->Move(240, 3840, 2370, 345);
 
     gridTopUser = Add<FlexGrid>(QStringLiteral("gridTopUser"));
@@ -88,7 +90,7 @@ void frmMenu::CreateSummaryGrids()
 
 void frmMenu::FillTopUsers(const QDateTime &cutOff, int column)
 {
-    dao::Recordset rs = dbMain.OpenRecordset(kTopUsers, {cutOff});
+    dao::Recordset rs = dbMain.OpenRecordset(kTopUsers, {kROPrinted, cutOff});
     for (int row = 1; !rs.EOF(); rs.MoveNext(), ++row) {
         const vb::Variant name = rs(QStringLiteral("TechName")).Value();
         const double list = AmountOf(rs(QStringLiteral("SumList")).Value());
@@ -101,7 +103,7 @@ void frmMenu::FillTopUsers(const QDateTime &cutOff, int column)
 
 void frmMenu::FillInvoicing(const QDateTime &cutOff, int column)
 {
-    dao::Recordset rs = dbMain.OpenRecordset(kInvoicing, {cutOff});
+    dao::Recordset rs = dbMain.OpenRecordset(kInvoicing, {kROPrinted, cutOff});
     const double count = rs.EOF() ? 0.0 : AmountOf(rs(QStringLiteral("Lines")).Value());
     const double cost = rs.EOF() ? 0.0 : AmountOf(rs(QStringLiteral("SumCost")).Value());
     const double list = rs.EOF() ? 0.0 : AmountOf(rs(QStringLiteral("SumList")).Value());

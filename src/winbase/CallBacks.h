@@ -59,6 +59,8 @@ class ModalPicker {
 public:
     virtual ~ModalPicker() = default;
     virtual void SetRequest(const QString &selectItemID, bool allowAll) = 0;
+    // A scanned code whose products lead the product list; SetRequest clears it.
+    virtual void ListMatchesFirst(const QString &code) = 0;
     virtual void InitForm(int32_t kind) = 0;
     virtual bool Cancelled() const = 0;
     virtual QString ChosenID() const = 0;

@@ -11,6 +11,7 @@
 #include "platform/toolbar/SmartBar.h"
 #include "platform/toolbar/StatusBar.h"
 #include "platform/vb/ErrorText.h"
+#include "platform/forms/DesignFonts.h"
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
@@ -49,7 +50,7 @@ void HeaderBar::AddHeaderBar(Form *window, const QString &caption, int captionWi
     imgIcon = window->Add<Image>(QStringLiteral("imgIcon"), PicHeader);
     imgIcon->Move(60, 60, 480, 480);
     lblCaption = window->Add<Label>(QStringLiteral("lblCaption"), PicHeader);
-    lblCaption->SetFont(QStringLiteral("Tahoma"), 14.25, true);
+    lblCaption->SetFont(forms::DesignFontFamily(), 14.25, true);
     lblCaption->SetAlignment(alignment);
     lblCaption->SetCaption(caption);
     lblCaption->Move(PicHeader->Width() - captionWidth - 120, 120, captionWidth, 400);

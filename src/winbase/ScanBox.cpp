@@ -3,6 +3,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/vb/ErrorText.h"
+#include "winbase/ScanQuestions.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -32,17 +33,34 @@ void FocusAfterMove(Control *c)
     });
 }
 
+void HandleScanCode(TextBox *scanBox, const QString &first, const std::function<void(const QString &)> &process)
+{
+    if (!process) return;
+    WatchScanKeys();
+    const QPointer<TextBox> box = scanBox;
+    QStringList codes{first};
+    QString rest;
+    while (!codes.isEmpty() && box) {
+        const QString code = codes.takeFirst();
+        ScanQuestionGuard guard;
+        process(code);
+        codes << guard.TakeCodes(&rest);
+    }
+    if (!rest.isEmpty() && box) box->SetText(rest + box->Text());
+}
+
 void WireScanBox(ScanBoxWiring &wiring)
 {
+    WatchScanKeys();
     ScanBoxWiring *s = &wiring;
     TextBox *box = s->box;
     box->GotFocus = [s] { ShowFocusPrompt(s->box, s->message, s->prompt); };
     box->KeyPress = [s](int &KeyAscii) {
-        if (KeyAscii != 13) return;
+        if (KeyAscii != vbKeyReturn) return;
         KeyAscii = 0;
         const QString code = s->box->Text().trimmed();
         s->box->SetText(QString());
-        if (s->process) s->process(code);
+        HandleScanCode(s->box, code, s->process);
     };
     box->KeyDown = [s](int &KeyCode, int Shift) {
         if (KeyCode == vbKeyDown && Shift == vbAltMask && s->browse) {
@@ -56,7 +74,7 @@ void WireScanBox(ScanBoxWiring &wiring)
         ClearFocusPrompt(s->box, s->message);
         const QString code = s->box->Text().trimmed();
         s->box->SetText(QString());
-        if (s->process) s->process(code);
+        HandleScanCode(s->box, code, s->process);
     };
 }
 

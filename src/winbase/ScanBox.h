@@ -3,7 +3,9 @@
 // window's message label shows its prompt; Enter or leaving the box takes its text, trimmed,
 // empties the box and hands the code to the window (so a code typed without Enter is still
 // handled before the button the user clicked does its work); Alt+Down opens the window's product
-// search. The window's own code reader (ParseScanCommand) decides what the code does.
+// search. The window's own code reader (ParseScanCommand) decides what the code does. A question
+// the code raises takes no scanner keys; the codes scanned meanwhile are handled after it, in
+// their order (winbase/ScanQuestions.h).
 #include <QString>
 #include <functional>
 
@@ -21,6 +23,12 @@ struct ScanBoxWiring {
     bool inLostFocus = false;
 };
 
+// Hands a code taken from the scan box to `process`. The codes scanned while a question it raised
+// was up follow, in their order, each after the one before has been handled (and its own
+// questions answered), as long as the box is there; the start of a code whose Enter has not come
+// yet goes back into the box ahead of what was typed there since. The scan boxes that are not
+// wired here take their codes through it too.
+void HandleScanCode(forms::TextBox *box, const QString &code, const std::function<void(const QString &)> &process);
 // Wires the box; the wiring must live as long as the box.
 void WireScanBox(ScanBoxWiring &wiring);
 // The prompt colour of a focused entry box (the scan box, a reference box).

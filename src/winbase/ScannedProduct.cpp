@@ -1,4 +1,5 @@
 #include "winbase/ScannedProduct.h"
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/zModLog.h"
@@ -16,19 +17,19 @@ dao::Recordset FindScannedProduct(const QString &productID, const QString &code)
         if (!productID.isEmpty())
             return dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Product WHERE ProductID = ?"), {productID});
         const QString order =
-            QStringLiteral(" ORDER BY (COALESCE(Status, 0) = 99), ") + dao::ProductIDOrderKeys(QStringLiteral("ProductID"));
+            QStringLiteral(" ORDER BY (COALESCE(Status, 0) = ?), ") + dao::ProductIDOrderKeys(QStringLiteral("ProductID"));
         dao::Recordset rs =
-            dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Product WHERE Barcode = ? OR Barcode2 = ?") + order, {code, code});
+            dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Product WHERE Barcode = ? OR Barcode2 = ?") + order, {code, code, kProductInactive});
         if (!rs.EOF()) return rs;
         return dbMain.OpenRecordset(QStringLiteral("SELECT * FROM Ze18Product WHERE ProductID = ? OR Barcode2 = ?") + order,
-                                    {code, code});
+                                    {code, code, kProductInactive});
     });
 }
 
 bool IsInactiveProduct(const dao::Recordset &product)
 {
     const vb::Variant status = product.Value(QStringLiteral("Status"));
-    return !status.IsNull() && !status.IsEmpty() && status.ToDouble() == 99;
+    return !status.IsNull() && !status.IsEmpty() && status.ToDouble() == static_cast<double>(kProductInactive);
 }
 
 bool OfferNewProduct(const QString &callerTag, const QString &code)

@@ -11,7 +11,7 @@
 #include "platform/dao/ReadScope.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/DataControlWidget.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "winbase/WindowControls.h"
@@ -41,7 +41,7 @@ void StatusListWindow::CreateListDesign(std::function<void(int Row)> rowLoaded,
     grdData->BoundRowLoaded = std::move(rowLoaded);
     grdData->DblClick = [this] { EditItem(); };
     grdData->KeyPress = [this](int &KeyAscii) {
-        if (KeyAscii != 13) return;
+        if (KeyAscii != vbKeyReturn) return;
         KeyAscii = 0;
         EditItem();
     };

@@ -24,7 +24,7 @@ void VendorField::Create(Form *window, QWidget *container, const QString &captio
     txtVendorID->Move(left + 960, top, 2100, 315);
     txtVendorID->SetMaxLength(25);
     txtVendorID->KeyPress = [this](int &KeyAscii) {
-        if (KeyAscii != 13) return;
+        if (KeyAscii != vbKeyReturn) return;
         KeyAscii = 0;
         window_->SendTab();
     };

@@ -2,9 +2,10 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/DataControlWidget.h"
 #include "platform/grid/FlexGrid.h"
 #include "core/ErrorTrap.h"
+#include "core/zModGeneral.h"
 #include "platform/vb/Interaction.h"
 #include "platform/forms/KeyCodes.h"
 #include <QCoreApplication>
@@ -55,6 +56,18 @@ void AddProductLine(Form *f, Label *&caption, Label *&name, int nameLeft, int na
 {
     caption = CaptionLabel(f, QStringLiteral("Label10"), QStringLiteral("Product:"), 120, 900, nameLeft - 120);
     name = ValueLabel(f, QStringLiteral("lblProductName"), nameLeft, 900, nameWidth);
+}
+
+void KeepOnOneLine(TextBox *box)
+{
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
+        const QString line = OnOneLine(text);
+        if (line == text) return;
+        // The caret stays after what was pasted: its place counted on the text as it now reads.
+        const int caret = static_cast<int>(OnOneLine(text.left(box->cursorPosition())).size());
+        box->SetText(line);
+        box->setCursorPosition(caret);
+    });
 }
 
 void StepOnArrowKeys(int &KeyCode, const std::function<void()> &up, const std::function<void()> &down)

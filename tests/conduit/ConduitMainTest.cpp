@@ -6,6 +6,7 @@
 #include "conduit/modConduitMain.h"
 #include "conduit/modCDKConversions.h"
 #include "core/zModINI.h"
+#include "support/ShopTechnician.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <QFileInfo>
@@ -92,7 +93,7 @@ protected:
 
     void Shop()
     {
-        Sql("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')");
+        test::OnlyTechnicianTom();
         Sql("INSERT INTO Ze18UseLocation (UseLocationID, UseLocationName) VALUES ('L1', 'Booth')");
         Sql("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('V1', 'Paints')");
         Handheld(QStringLiteral("Ze18PODetail"), {test::PODetail(QStringLiteral("PO100"), QStringLiteral("P1"), 2),
@@ -280,7 +281,7 @@ namespace {
 TEST_F(ConduitMainTest, AnOutdatedHandheldGetsTheListsAndTheProgramInOneArchive)
 {
     Sql("UPDATE Ze18Product SET Status = 0");
-    Sql("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')");
+    test::OnlyTechnicianTom();
     Sql("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('V1', 'Paints')");
     Sql("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (2, 'Two')");
     Settings({{QStringLiteral("PRCVERSION"), QStringLiteral("4.9.9")}});

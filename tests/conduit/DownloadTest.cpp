@@ -4,6 +4,7 @@
 // installation of the archive replaces it).
 #include "SyncFixture.h"
 #include "conduit/modCDKConversions.h"
+#include "support/ShopTechnician.h"
 #include <bit>
 
 using namespace tb;
@@ -69,7 +70,7 @@ protected:
             dbMain.Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
         Sql("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, Status) VALUES ('P1', 'Primer', '111', 0)");
         Sql("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('V1', 'Paints')");
-        Sql("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')");
+        test::OnlyTechnicianTom();
         Sql("INSERT INTO Ze18UseLocation (UseLocationID, UseLocationName) VALUES ('L1', 'Booth')");
         Sql("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (10, 'Ten'), (2, 'Two')");
     }

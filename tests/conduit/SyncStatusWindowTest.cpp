@@ -2,7 +2,7 @@
 // expansion, the log box limit, the red of an error that stays, and the bar the core's progress
 // routines drive. With TB_PICTURE_DIR set, it is saved as pictures to look at.
 #include "SyncFixture.h"
-#include "conduit/frmStatus.h"
+#include "conduit/frmSyncStatus.h"
 #include "conduit/modConduitStatus.h"
 #include "core/zModStatus.h"
 #include <QCoreApplication>

@@ -195,7 +195,10 @@ TEST_F(DBUpdateTest, RecoveryWithErrorsAsksBeforeAccepting)
         // and the rows each table got back against what the damaged file holds.
         EXPECT_EQ(asked, QStringLiteral("Recovery completed with %1 errors.\r\n\r\nRows recovered per table:\r\n"
                                         "    Ze18Product: 1 of 1 (the damaged file)\r\n"
-                                        "    Ze18Technician: 1 of 4 (the damaged file) - 3 lost\r\n\r\n"
+                                        "    Ze18Technician: 1 of 4 (the damaged file) - 3 lost\r\n"
+                                        "    Empty in the damaged file too: Ze18Adjustment, Ze18Class, Ze18HandheldUpload, "
+                                        "Ze18KitComponents, Ze18Kits, Ze18LockCab, Ze18PODetail, Ze18POHeader, Ze18RODetail, "
+                                        "Ze18ROHeader, Ze18UseLocation, Ze18Vendor\r\n\r\n"
                                         "Do you want to accept the recovered data?")
                              .arg(RecoveryErrorLines() - errorsBefore));
         EXPECT_FALSE(QFile::exists(RecoveryFilePath()));

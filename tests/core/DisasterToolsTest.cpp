@@ -4,6 +4,7 @@
 #include "fixtures/LifecycleFixture.h"
 
 #include "core/ModDBFileLock.h"
+#include "core/ModDBRestore.h"
 #include "core/zModSafeFile.h"
 #include "support/ChildProcess.h"
 #include "support/FullDisk.h"
@@ -16,6 +17,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 using namespace tb;
@@ -27,6 +29,7 @@ const char *const kKilledChildFolder = "TB_DISASTER_FOLDER";
 const char *const kKilledChildOperation = "TB_DISASTER_OPERATION";
 const char *const kStepVariable = "TB_DISASTER_STEP";
 const char *const kBackupVariable = "TB_DISASTER_BACKUP";
+const char *const kWriterChildDatabase = "TB_DISASTER_WRITER_DATABASE";
 constexpr int kShopProducts = 1 + 3000;
 constexpr int kOldProducts = 1 + 40;
 
@@ -192,6 +195,36 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedDatabase,
                                            DamageCase{"CutInHalf", Damage::CutInHalf, true}),
                          [](const auto &tc) { return std::string(tc.param.name); });
 
+// A file cut where the ledger starts: every other table is whole, but the ledger's root page points
+// only at pages past the end, so not one of its rows can be read. The question before "Accept?"
+// still names it, with its 0, and says plainly that it comes back empty.
+TEST_F(DisasterTest, RecoveryQuestionNamesATableThatComesBackEmpty)
+{
+    MakeShop(kShopProducts - 1);
+    const int pagesBeforeLedger = Value(strDBFile, QStringLiteral("PRAGMA page_count")).ToLong();
+    test::RawSql(strDBFile, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                           "INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjQty, Comment) "
+                                           "SELECT 1, 'X' || (i % 3000 + 1), i, 'booking ' || i || ' on the shop floor' FROM n;"));
+    QByteArray bytes = FileBytes(strDBFile);
+    const int pageSize = PageSize(bytes);
+    ASSERT_GT(bytes.size(), qsizetype(2) * pagesBeforeLedger * pageSize / 3) << "the ledger is a good part of the file";
+    bytes.truncate(qsizetype(pagesBeforeLedger) * pageSize);
+    WriteBytes(strDBFile, bytes);
+
+    test::ShownBoxes boxes;    // Yes to the question
+    RecoverDatabase();
+    CloseDB();
+    const QString shown = boxes.Shown.join(QStringLiteral("\n---\n"));
+    const qsizetype question = shown.indexOf(QStringLiteral("Accept Recovery?"));
+    ASSERT_GE(question, 0) << shown.toStdString();
+    const QString asked = shown.mid(question);
+    EXPECT_TRUE(asked.contains(QStringLiteral("    Ze18Adjustment: 0 (the damaged file cannot count its rows and no backup "
+                                              "holds them) - this table comes back EMPTY")))
+        << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("    Ze18Product: 3,001 of 3,001 (the damaged file)"))) << asked.toStdString();
+    EXPECT_EQ(Products(strDBFile), kShopProducts);
+}
+
 // Repair and Backup keep the damaged file's bytes first; Repair claims success only for a file that
 // passes the integrity check, and otherwise sends the user to Recover.
 TEST_F(DisasterTest, BackupAndRepairOfADamagedFileKeepItsBytesAndRepairNeverClaimsAFalseSuccess)
@@ -327,8 +360,8 @@ TEST(DisasterChild, KilledAtFileStep)
         BackupDB(strDBFile, backup);
     } else if (op == QLatin1String("scheduled")) {
         ScheduledBackup(24);
-    } else if (op == QLatin1String("restore")) {
-        EXPECT_TRUE(RestoreBackupFile(test::ChildValue(kBackupVariable), strDBFile, why)) << why.toStdString();
+    } else if (op.startsWith(QLatin1String("restore"))) {
+        EXPECT_TRUE(RestoreBackupFile(test::ChildValue(kBackupVariable), strDBFile, true, why)) << why.toStdString();
     } else if (op == QLatin1String("recover")) {
         OpenDB(true);
         RecoverDatabase();
@@ -337,12 +370,44 @@ TEST(DisasterChild, KilledAtFileStep)
     std::cout << "FINISHED after " << steps << " steps" << std::endl;
 }
 
-class KilledAtEveryFileStep : public DisasterTest, public ::testing::WithParamInterface<const char *> {};
+// Another workstation killed in the middle of a save: its journal stays beside the database, hot,
+// and the pages it had already written stay in the file.
+TEST(DisasterChild, WriterKilledMidCommit)
+{
+    if (!test::IsChild(kWriterChildDatabase)) GTEST_SKIP() << "runs only as the child of KilledAtEveryFileStep";
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(test::ChildValue(kWriterChildDatabase).toUtf8().constData(), &db), SQLITE_OK);
+    // A one-page cache spills the changed pages into the file long before the commit.
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; DELETE FROM Ze18Product WHERE rowid % 2 = 0; "
+                               "UPDATE Ze18Product SET OnHandQty = OnHandQty + 1000;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::cout << "KILLED MID-COMMIT" << std::endl;
+    std::raise(SIGKILL);
+}
+
+class KilledAtEveryFileStep : public DisasterTest, public ::testing::WithParamInterface<const char *> {
+protected:
+    // Leaves the database as a workstation killed mid-commit does: its hot journal beside it.
+    void KillAWriterMidCommit()
+    {
+        const QByteArray before = FileBytes(strDBFile);
+        QProcess writer;
+        ASSERT_TRUE(test::StartChild(writer, QStringLiteral("DisasterChild.WriterKilledMidCommit"),
+                                     {{QString::fromLatin1(kWriterChildDatabase), strDBFile}}));
+        ASSERT_TRUE(writer.waitForFinished(60000));
+        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << writer.readAll().toStdString();
+        const QByteArray journal = FileBytes(strDBFile + QStringLiteral("-journal"));
+        ASSERT_TRUE(journal.startsWith(QByteArray::fromHex("d9d505f920a163d7"))) << "the journal is hot";
+        ASSERT_NE(FileBytes(strDBFile), before) << "the killed save had written into the file";
+    }
+};
 
 TEST_P(KilledAtEveryFileStep, TheNextStartOpensTheLatestWholeDatabase)
 {
     const QString op = QString::fromLatin1(GetParam());
-    const bool restore = op == QLatin1String("restore");
+    const bool restore = op.startsWith(QLatin1String("restore"));
+    const bool killedWriter = op == QLatin1String("restoreAfterKilledWriter");
     const QString oldCopy = strAppPath + QStringLiteral("old.mdb_backup");
     bool finished = false;
     for (int step = 1; step < 80 && !finished; ++step) {
@@ -357,6 +422,7 @@ TEST_P(KilledAtEveryFileStep, TheNextStartOpensTheLatestWholeDatabase)
             ASSERT_TRUE(QFile::rename(strDBFile, oldCopy));
         }
         MakeShop(kShopProducts - 1);
+        if (killedWriter) KillAWriterMidCommit();
 
         QProcess child;
         ASSERT_TRUE(test::StartChild(child, QStringLiteral("DisasterChild.KilledAtFileStep"),
@@ -386,6 +452,13 @@ TEST_P(KilledAtEveryFileStep, TheNextStartOpensTheLatestWholeDatabase)
             EXPECT_EQ(products, kShopProducts) << output;
         }
         EXPECT_EQ(IntegrityProblems(strDBFile), QString());
+        EXPECT_FALSE(QFile::exists(strDBFile + QStringLiteral("-journal")));
+        if (restore && finished) {
+            // The replaced database was kept first, as it stood once its last save was undone.
+            const QStringList kept = QDir(strBackupFolder).entryList({QStringLiteral("TalBay-*.mdb_backup")}, QDir::Files);
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_EQ(Products(strBackupFolder + kept.first()), kShopProducts);
+        }
         ExpectOnlyWholeBackups();
         for (const QString &f : QDir(strAppPath).entryList(QDir::Files))
             EXPECT_FALSE(f.contains(QLatin1String(".part")) || f.endsWith(QLatin1String(".restoring")) ||
@@ -395,7 +468,7 @@ TEST_P(KilledAtEveryFileStep, TheNextStartOpensTheLatestWholeDatabase)
     EXPECT_TRUE(finished) << "the run has more file steps than the test tries";
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, KilledAtEveryFileStep, ::testing::Values("backup", "scheduled", "restore", "recover"),
+INSTANTIATE_TEST_SUITE_P(Operations, KilledAtEveryFileStep, ::testing::Values("backup", "scheduled", "restore", "restoreAfterKilledWriter", "recover"),
                          [](const auto &tc) { return std::string(tc.param); });
 
 } // namespace

@@ -1,6 +1,9 @@
 // The scan grammar: product codes, button codes, the quantity forms and location codes.
 #include "core/ModScanCommand.h"
+#include "support/WorkstationLocale.h"
 #include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
 
 using namespace tb;
 
@@ -97,4 +100,37 @@ TEST(ScanCommand, CommandCodeIsUpperCasedForWindowsOwnCodes)
 {
     EXPECT_EQ(ParseScanCommand(QStringLiteral(" /call ")).code, QStringLiteral("/CALL"));
     EXPECT_EQ(ParseScanCommand(QStringLiteral(" p1 ")).code, QStringLiteral("p1"));
+}
+
+// A workstation whose locale writes a decimal comma reads the quantity codes of the printed
+// barcode sheet as every other does: the reader takes no locale, so not even a locale set again
+// after start changes them.
+TEST(ScanCommand, QuantityCodesReadTheSameUnderADecimalCommaLocale)
+{
+    struct Code {
+        const char *scanned;
+        ScanKind kind;
+        float quantity;
+    };
+    const Code codes[] = {
+        {"/C2.5", ScanKind::SetQuantity, 2.5f},     {"/C/1.25", ScanKind::SetQuantity, 1.25f},
+        {"/C+0.5", ScanKind::ChangeQuantity, 0.5f}, {"/C-0.5", ScanKind::ChangeQuantity, -0.5f},
+        {"/C3.99", ScanKind::SetQuantity, 3.99f},
+    };
+    auto read = [&] {
+        std::vector<std::pair<ScanKind, float>> got;
+        for (const Code &c : codes) {
+            const ScanCommand cmd = ParseScanCommand(QString::fromLatin1(c.scanned));
+            got.emplace_back(cmd.kind, cmd.quantity);
+        }
+        return got;
+    };
+    const auto inC = read();
+    for (size_t k = 0; k < std::size(codes); ++k) {
+        EXPECT_STREQ(KindName(inC[k].first), KindName(codes[k].kind)) << codes[k].scanned;
+        EXPECT_FLOAT_EQ(inC[k].second, codes[k].quantity) << codes[k].scanned;
+    }
+    test::GermanNumericLocale german;
+    TB_REQUIRE_GERMAN_LOCALE(german);
+    EXPECT_EQ(read(), inC);
 }

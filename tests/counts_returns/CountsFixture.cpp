@@ -8,6 +8,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/forms/Controls.h"
 #include "platform/system/Sound.h"
+#include "support/ShopTechnician.h"
 
 namespace tb::test {
 
@@ -54,8 +55,7 @@ void CountsTest::SetUp()
         "('P9', 'Old hardener', '999X', NULL, 99, 1, 1, 2, 'ACME', 'EA', 1)"));
     db.Execute(QStringLiteral("INSERT INTO Ze18Vendor (VendorID, VendorName, City) VALUES ('ACME', 'Acme Paint', 'Salem'), "
                               "('PRIMARY', 'Primary Supply', 'Tigard')"));
-    db.Execute(QStringLiteral("DELETE FROM Ze18Technician"));
-    db.Execute(QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')"));
+    test::OnlyTechnicianTom(db);
     strCurrentTechID = QStringLiteral("T1");
 }
 

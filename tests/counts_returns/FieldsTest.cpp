@@ -78,6 +78,10 @@ TEST_F(FieldsTest, ACodeOfSeveralProductRowsOpensThePicker)
         auto *p = static_cast<frmSelectItemModal *>(f);
         const int row = p->grdData->FindRow("P6", 1, 0);
         ASSERT_GT(row, 0);
+        // The products the code names lead the list, the first of them highlighted.
+        EXPECT_LE(row, 2);
+        EXPECT_TRUE(QStringList({"P5", "P6"}).contains(p->grdData->TextMatrix(1, 0))) << p->grdData->TextMatrix(1, 0).toStdString();
+        EXPECT_EQ(p->grdData->Row(), 1);
         p->grdData->SetRow(row);
         p->cmdSave->ClickByUser();
     });
@@ -133,6 +137,13 @@ TEST_F(FieldsTest, TheQuantityDialogsCheckAndRoundTheEntry)
         {"1e20", false, nullptr, notANumber},
         {"100000", false, nullptr, "Overflow"},
         {"100000000000000000000", false, nullptr, "Overflow"},
+        // The whole text is the number, in the form the program shows one; never its leading part.
+        {"1,250", true, "1250", nullptr},
+        {"1,250.00", true, "1250", nullptr},
+        {"12.50", true, "12.5", nullptr},
+        {"12,50", false, nullptr, notANumber},
+        {"1.234,56", false, nullptr, notANumber},
+        {"abc", false, nullptr, notANumber},
     };
     for (const DialogCase &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -9,7 +9,7 @@
 #include "counts_returns/frmReturnToInventory.h"
 #include "counts_returns/frmReturnToVendor.h"
 #include "ledger/ModMonthlySnapshot.h"
-#include "lists/frmTechLogin.h"
+#include "shell/frmTechLogin.h"
 #include "platform/dao/Recordset.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Menus.h"

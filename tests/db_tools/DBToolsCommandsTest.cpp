@@ -3,6 +3,7 @@
 
 #include "db_tools/ModDBTools.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -177,6 +178,26 @@ TEST_F(DBToolsCommandsTest, DeleteAllDataLeavesANewDatabase)
               Value(EmptyTemplatePath(), QStringLiteral("SELECT COUNT(*) FROM Ze18Class")).ToLong());
     EXPECT_EQ(Backups(), 1);
     EXPECT_TRUE(Logged(QStringLiteral("Deleting all user data (deleting and re-creating database)")));
+}
+
+// The shop's database reached through a link: the new, empty database takes the real file's place
+// and the link keeps pointing at it.
+TEST_F(DBToolsCommandsTest, DeleteAllDataOfALinkedDatabaseKeepsTheLink)
+{
+    CloseDB();
+    QDir().mkpath(folder.File(QStringLiteral("shop")));
+    const QString real = folder.File(QStringLiteral("shop/TalBay.mdb"));
+    ASSERT_TRUE(QFile::rename(strDBFile, real));
+    ASSERT_TRUE(QFile::link(real, strDBFile));
+    ASSERT_TRUE(OpenDB(true));
+    ExpectDeleteQuestion(vb::vbYes);
+    prompts.ExpectMsgBox(QStringLiteral("Done."), QStringLiteral("All user data has been deleted from the database."));
+    mnuDeleteAllData_Click();
+    prompts.Verify();
+    CloseDB();
+    EXPECT_TRUE(QFileInfo(strDBFile).isSymLink());
+    EXPECT_EQ(QFileInfo(strDBFile).symLinkTarget(), real);
+    EXPECT_EQ(Value(real, QStringLiteral("SELECT COUNT(*) FROM Ze18Product")).ToLong(), 0);
 }
 
 TEST_F(DBToolsCommandsTest, DeleteAllDataKeepsTheDataWhenTheBackupFails)

@@ -1,6 +1,7 @@
 #include "DialogsFixture.h"
 
 #include "dialogs/DialogWindows.h"
+#include "support/ShopTechnician.h"
 
 namespace tb::test {
 
@@ -24,8 +25,8 @@ void DialogsTest::SetUp()
                    {QString(p[0]), QString(p[1]), QString(p[2]), QString(p[3]), QString(p[4]).toInt(), QString(p[5])});
     db.Execute("INSERT INTO Ze18Vendor (VendorID, VendorName, City) VALUES ('ACME', 'Acme Supply', 'Springfield'), "
                "('BESTCO', 'Best Co', 'Shelbyville')");
-    db.Execute("DELETE FROM Ze18Technician");
-    db.Execute("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom'), ('T2', 'Ann')");
+    test::OnlyTechnicianTom(db);
+    db.Execute("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T2', 'Ann')");
     db.Execute("INSERT INTO Ze18ROHeader (ROID, BillID, RODate, Status) VALUES ('R100', 3, '2024-03-05 00:00:00', 0), "
                "('R200', 1, '2024-03-06 00:00:00', 0), ('R300', 1, '2024-03-07 00:00:00', 1), "
                "('R400', 2, '2024-03-08 00:00:00', 99)");

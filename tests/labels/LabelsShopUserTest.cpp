@@ -132,7 +132,12 @@ TEST_F(LabelsShopUserTest, WithoutAPrinterTheSheetsGoToAFileAndTheMarksAreOffere
         modals.Expect("frmPreview", [&](Form *f) {
             auto *p = static_cast<reporting::ReportPreview *>(f);
             if (print) {
-                prompts.ExpectMsgBox("Internal Error", "Error in PreviewLabels - Printer error: no printer is installed.");
+                // Told as the label window tells its failures, naming the file written instead.
+                prompts.ExpectMsgBox("Preview Error",
+                                     "Unable to preview product labels or clear the print check boxes - Printer error: "
+                                     "no printer is installed.\n\nThe pages were written to file instead:\n" +
+                                         QDir::toNativeSeparators(strReportPDFPath + "/Product_Labels_"),
+                                     vb::vbOK, Match::Contains);
                 p->arv1->ClickTool(2);
                 prompts.Verify();
                 EXPECT_TRUE(p->IsShownModal()) << "the preview stays open";

@@ -196,14 +196,39 @@ TEST_F(LabelsTest, ColumnsFollowTheBoxesAndTheBoxesTakeOnlyNumbers)
         EXPECT_EQ(w->txtColumns->Text(), c.columns);
         EXPECT_EQ(w->Page().PrintWidth, 10800.0f);
     }
-    // A step that never reaches the print width is an overflow, not an endless loop.
+    // A size that leaves no room is refused where it is typed, naming the value; the focus stays
+    // and the columns are those of the last accepted sizes.
     Enter(w->txtValue[7], "0");
-    prompts.ExpectMsgBox("Preview Error", "Error in frmLabelSetup - SetValues - Overflow");
-    Enter(w->txtValue[5], "0");
-    EXPECT_EQ(w->txtColumns->Text(), "4");
-    // Leaving the next box recalculates with the same width, and tells it again.
-    prompts.ExpectMsgBox("Preview Error", "Error in frmLabelSetup - SetValues - Overflow");
-    Enter(w->txtValue[5], "2.63");
+    const struct {
+        int box;
+        const char *value, *message;
+    } refused[] = {
+        {5, "0", "The Label Width 0 leaves no room for a label: it must be more than 0."},
+        {5, "-1", "The Label Width -1 leaves no room for a label: it must be more than 0."},
+        {7, "-2.63", "The Label Width 2.430556 with the Horiz. Spacing -2.63 leaves no room for a label: together "
+                     "they must be more than 0."},
+        {5, "9", "The Label Width 9 does not fit the page: at most 7.5 inches are left inside the margins."},
+        {4, "0", "The Label Height 0 leaves no room for a label: it must be more than 0."},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.value);
+        const QString before = w->txtValue[r.box]->Text();
+        prompts.ExpectMsgBox("Error", r.message);
+        Enter(w->txtValue[r.box], r.value);
+        prompts.Verify();
+        EXPECT_EQ(w->ActiveControl(), static_cast<Control *>(w->txtValue[r.box])) << "the focus stays";
+        EXPECT_EQ(w->txtColumns->Text(), "4");
+        w->txtValue[r.box]->SetText(before);
+        QTest::keyClick(w->txtValue[r.box], Qt::Key_Tab);
+    }
+    // Sizes that never were typed (kept from before) open no preview either.
+    database.Db().Execute("UPDATE Ze18Product SET ToPrint = ?", {true});
+    w->txtValue[5]->SetText("0");
+    prompts.ExpectMsgBox("Error", "The Label Width 0 leaves no room for a label: it must be more than 0.");
+    w->cmdPreview->ClickByUser();
+    prompts.Verify();
+    EXPECT_FALSE(Forms::IsLoaded("frmPreview"));
+    w->txtValue[5]->SetText("2.63");
 
     prompts.ExpectMsgBox("Error", "You must enter a valid number.");
     Enter(w->txtValue[0], "abc");

@@ -3,7 +3,7 @@
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
 #include "core/zModLog.h"
-#include "lists/frmTechLogin.h"
+#include "lists/ReferenceLists.h"
 #include "platform/dao/Recordset.h"
 #include "platform/grid/FlexGrid.h"
 

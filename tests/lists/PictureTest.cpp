@@ -3,8 +3,9 @@
 // pictures (run under a real X server to see the desktop's fonts).
 #include "ListsFixture.h"
 
-#include "lists/frmTechLogin.h"
+#include "shell/frmTechLogin.h"
 #include "platform/forms/Controls.h"
+#include "support/ShopTechnician.h"
 #include <QLabel>
 
 using namespace tb;
@@ -23,7 +24,8 @@ protected:
                    "'541-555-0100'), ('BESTCO', 'Best Co', 'Shelbyville', 'OR', '541-555-0199')");
         db.Execute("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (1, 'Paint'), (2, 'Abrasives, sanding discs')");
         db.Execute("INSERT INTO Ze18UseLocation (UseLocationID, UseLocationName) VALUES ('BOOTH1', 'Paint booth one')");
-        db.Execute("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom'), ('T2', 'Day Shift')");
+        test::OnlyTechnicianTom(db);
+        db.Execute("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T2', 'Day Shift')");
     }
     void Look(Form *f, const QString &name)
     {

@@ -6,6 +6,10 @@
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
 #include "support/OtherProcess.h"
+#include "support/ShopTechnician.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 using namespace tb;
 using namespace tb::forms;
@@ -21,7 +25,8 @@ protected:
         dao::Database &db = database.Db();
         db.Execute("INSERT INTO Ze18Vendor (VendorID, VendorName, City, Zip) VALUES ('ACME', 'Acme Supply', "
                    "'Springfield', '12345')");
-        db.Execute("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom'), ('T2', 'Day Shift')");
+        test::OnlyTechnicianTom(db);
+        db.Execute("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T2', 'Day Shift')");
     }
     RecordWindow *Open(const QString &list, const QString &pick, QPushButton *(*button)(ListWindow *))
     {
@@ -293,6 +298,38 @@ TEST_F(RecordWindowTest, AnEditSavesNothingOverWhatAnotherWorkstationSavedMeanwh
         if (rw->IsLoaded()) rw->Unload();
         lw->Unload();
     }
+}
+
+
+// A vendor ID and name pasted with a tab and line breaks are one line in their boxes and stored
+// so; a control character the program itself left in a box is refused at the save.
+TEST_F(RecordWindowTest, PastedLineBreaksBecomeSpacesAndControlCharactersAreRefused)
+{
+    Open("frmVendorMaintenance", "", New);
+    const auto paste = [&](const QString &box, const QString &text) {
+        TextBox *b = Box(box);
+        b->SetFocus();
+        b->SetText(QString());
+        QGuiApplication::clipboard()->setText(text);
+        b->paste();
+    };
+    paste("txtItemID", "PN\tS");
+    paste("txtVendorName", "Paint\r\nand\nSupply\r");
+    EXPECT_EQ(Box("txtItemID")->Text(), "PN S");
+    EXPECT_EQ(Box("txtVendorName")->Text(), "Paint and Supply ");
+    rw->cmdSave->Click();
+    test::ProcessEvents();
+    EXPECT_EQ(Value("SELECT VendorName FROM Ze18Vendor WHERE VendorID = 'PN S'").ToString(), "Paint and Supply");
+
+    Open("frmVendorMaintenance", "", New);
+    Type("txtItemID", "BELL");
+    Type("txtVendorName", "Bell\x07Supply");
+    prompts.ExpectMsgBox("Invalid Information",
+                         "The Vendor Name may not hold a tab, a line break or another control character.");
+    rw->cmdSave->Click();
+    test::ProcessEvents();
+    prompts.Verify();
+    EXPECT_TRUE(Value("SELECT VendorID FROM Ze18Vendor WHERE VendorID = 'BELL'").IsEmpty());
 }
 
 } // namespace

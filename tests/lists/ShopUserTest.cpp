@@ -4,7 +4,7 @@
 #include "ListsFixture.h"
 
 #include "core/ModMain.h"
-#include "lists/frmTechLogin.h"
+#include "shell/frmTechLogin.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Menus.h"
 #include "platform/toolbar/SmartBar.h"
@@ -13,6 +13,7 @@
 #include "shell/ModStartup.h"
 #include "shell/frmMain.h"
 #include "shell/frmMenu.h"
+#include "support/ShopTechnician.h"
 
 using namespace tb;
 using namespace tb::forms;
@@ -28,7 +29,7 @@ protected:
         strCurrentTechID.clear();
         SetRegistryFileForTests(database.Folder().File("registry.ini"));
         RegisterWindows();
-        database.Db().Execute("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')");
+        test::OnlyTechnicianTom(database.Db());
     }
     void TearDown() override
     {

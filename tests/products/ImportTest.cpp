@@ -159,6 +159,7 @@ TEST_F(ImportTest, CellsAreTidiedAndNumbersRounded)
         {C::colCost, "999999999.9999", "999999999.9999"}, {C::colOnHandQty, "2.675", "2.68"},
         {C::colListPrice, "19.999", "20"},         {C::colCost, "1,250.00", "1250"},
         {C::colOnHandQty, " 2.5 ", "2.5"},        {C::colMinimumQty, "-1.5", "-1.5"},
+        {C::colListPrice, "1,250", "1250"},       {C::colOnHandQty, "12.50", "12.5"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cell);
@@ -171,6 +172,10 @@ TEST_F(ImportTest, CellsAreTidiedAndNumbersRounded)
     for (const auto &[col, cell, why] : {std::tuple{C::colCost, "$5", "Cost is not a number"},
                                          {C::colListPrice, "abc", "List Price is not a number"},
                                          {C::colOnHandQty, "1 250", "On Hand Qty is not a number"},
+                                         {C::colCost, "12,50", "Cost is not a number"},
+                                         {C::colListPrice, "1.234,56", "List Price is not a number"},
+                                         {C::colOnHandQty, "1e20", "On Hand Qty is not a number"},
+                                         {C::colMinimumQty, "1,2345", "Minimum Qty is not a number"},
                                          {C::colCost, "100000000000000000000", "Cost is out of range"},
                                          {C::colListPrice, "-100000000000000000000", "List Price is out of range"},
                                          {C::colOnHandQty, "100000", "On Hand Qty is out of range"},

@@ -33,14 +33,6 @@ QStringList LayoutFaults(QWidget *root)
     return faults;
 }
 
-void Shot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("TB_SHOT_DIR");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + "/" + name + ".png");
-}
-
 class LayoutTest : public test::ProductsTest {};
 
 TEST_F(LayoutTest, TheFilteredList)
@@ -53,7 +45,7 @@ TEST_F(LayoutTest, TheFilteredList)
     test::Click(list->optStatusAll);
     test::ProcessEvents();
     EXPECT_EQ(LayoutFaults(list).join("; ").toStdString(), "");
-    Shot(list, "product-list-filtered");
+    test::Shot(list, "product-list-filtered");
 }
 
 TEST_F(LayoutTest, TheEditorInEachMode)
@@ -71,7 +63,7 @@ TEST_F(LayoutTest, TheEditorInEachMode)
             EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width() + 1)
                 << l->objectName().toStdString() << " is clipped";
         }
-        Shot(e, c.name);
+        test::Shot(e, c.name);
         e->Unload();
     }
 }
@@ -96,7 +88,7 @@ TEST_F(LayoutTest, TheImportWindowPreviewed)
         if (l->wordWrap()) EXPECT_LE(l->heightForWidth(l->width()), l->height() + 1) << l->objectName().toStdString();
         else EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width() + 1) << l->objectName().toStdString();
     }
-    Shot(w, "product-import");
+    test::Shot(w, "product-import");
 }
 
 } // namespace

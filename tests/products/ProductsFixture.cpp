@@ -7,6 +7,7 @@
 #include "dialogs/DialogWindows.h"
 #include "platform/forms/Controls.h"
 #include "products/ProductWindows.h"
+#include "support/ShopTechnician.h"
 #include <QMouseEvent>
 #include <QTest>
 
@@ -48,8 +49,7 @@ void ProductsTest::SetUp()
                "('BESTCO', 'Best Co', 'Shelbyville')");
     db.Execute("DELETE FROM Ze18Class");
     db.Execute("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (1, 'Paint'), (2, 'Tools')");
-    db.Execute("DELETE FROM Ze18Technician");
-    db.Execute("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')");
+    test::OnlyTechnicianTom(db);
     strCurrentTechID = QStringLiteral("T1");
 }
 

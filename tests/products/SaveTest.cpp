@@ -6,12 +6,15 @@
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
 #include "core/zModCmdLine.h"
-#include "lists/frmTechLogin.h"
+#include "shell/frmTechLogin.h"
 #include "platform/forms/Controls.h"
 #include "shell/ModLaunchers.h"
 #include "support/OtherProcess.h"
 #include "winbase/CallBacks.h"
 #include "winbase/WindowLaunching.h"
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace tb;
@@ -136,6 +139,8 @@ TEST_F(SaveTest, TypedPricesAreStoredAndShownAsTyped)
         {"999999999999", "0.01", 999999999999.0, 0.01, "999,999,999,999.0000", "0.01"},
         {"2.675", "1,234.5", 2.675, 1234.5, "2.6750", "1,234.50"},
         {"12.34565", "99999999.99", 12.3457, 99999999.99, "12.3457", "99,999,999.99"},
+        {"1,250", "1,250.00", 1250, 1250, "1,250.0000", "1,250.00"},   // as the editor shows them
+        {"12.50", "12.50", 12.5, 12.5, "12.5000", "12.50"},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -163,10 +168,13 @@ TEST_F(SaveTest, TypedPricesAreStoredAndShownAsTyped)
     }
 }
 
-// A number beyond what its column holds is refused with its box's message; nothing is stored.
+// A number beyond what its column holds, or a text that is not wholly a number (a decimal comma
+// pasted in: never cut to its leading number, nor its comma dropped), is refused with its box's
+// message; nothing is stored.
 TEST_F(SaveTest, AbsurdNumbersAreRefusedWhereTyped)
 {
-    const char *const absurd[] = {"100000000000000000000", "-100000000000000000000", "1e20", "1e308", "abc"};
+    const char *const absurd[] = {"100000000000000000000", "-100000000000000000000", "1e20", "1e308", "abc",
+                                  "12,50", "1.234,56", "1,2345"};
     const struct {
         forms::TextBox *frmProductEdit::*box;
         const char *message;
@@ -189,6 +197,56 @@ TEST_F(SaveTest, AbsurdNumbersAreRefusedWhereTyped)
         }
     EXPECT_TRUE(Field("N1", "ProductID").IsEmpty());
     EXPECT_TRUE(Ledger("N1").isEmpty());
+}
+
+// IDs, barcodes and the name pasted with a tab, a CR or an LF: one line in their boxes at once, and
+// saved so (an ID or barcode holding a Tab or Enter could never be scanned). A control character the
+// program itself left in one is refused by the save rule.
+TEST_F(SaveTest, PastedTabsAndLineBreaksAreSavedAsOneLine)
+{
+    const struct {
+        forms::TextBox *frmProductEdit::*box;
+        const char *field, *word;
+    } boxes[] = {
+        {&frmProductEdit::txtItemID, "ProductID", "Product ID"},
+        {&frmProductEdit::txtProductName, "ProductName", "Product Name"},
+        {&frmProductEdit::txtBarcode, "Barcode", "Barcode 1"},
+        {&frmProductEdit::txtBarcode2, "Barcode2", "Barcode 2"},
+    };
+    int n = 0;
+    for (const auto &b : boxes)
+        for (const char *pasted : {"\tX", "\rX", "\nX", "\r\nX"}) {
+            const QString id = QStringLiteral("Q%1").arg(++n);
+            SCOPED_TRACE(std::string(b.word) + " " + QString::fromLatin1(pasted).toUtf8().toHex().toStdString());
+            frmProductEdit *e = NewProduct(id);
+            e->txtBarcode->SetText("QB" + id);
+            forms::TextBox *box = e->*b.box;
+            if (box->Text().isEmpty()) box->SetText("Z" + id);
+            box->SetFocus();
+            box->setCursorPosition(int(box->Text().size()));
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
+            box->paste();
+            const QString line = box->Text();
+            EXPECT_TRUE(line.endsWith(" X")) << line.toStdString();
+            ASSERT_TRUE(e->ValidateItem());
+            ASSERT_TRUE(e->SaveItem());
+            const QString stored = Field(b.field == QLatin1String("ProductID") ? line : id, b.field).ToString();
+            EXPECT_EQ(stored, line);
+            EXPECT_FALSE(stored.contains(QRegularExpression("[\\x00-\\x1f]")));
+            e->Unload();
+        }
+    for (const auto &b : boxes)
+        for (const char *left : {"A\tB", "A\nB", "A\x01"}) {
+            SCOPED_TRACE(std::string(b.word) + " " + QByteArray(left).toHex().toStdString());
+            frmProductEdit *e = NewProduct("R1");
+            (e->*b.box)->SetText(QString::fromLatin1(left));
+            prompts.ExpectMsgBox("Invalid Information", QStringLiteral("The ") + b.word +
+                                                            " may not hold a tab, a line break or another control character.");
+            EXPECT_FALSE(e->ValidateItem());
+            prompts.Verify();
+            e->Unload();
+        }
+    EXPECT_TRUE(Field("R1", "ProductID").IsEmpty());
 }
 
 TEST_F(SaveTest, EditBooksOnlyWhatChangedOnHandFirst)

@@ -158,7 +158,7 @@ TEST_F(SuggestionTest, AnEditedQuantityIsCleanedAndCosted)
     OpenAuto();
     const struct {
         const char *typed, *stored, *ext;
-    } cases[] = {{"-3", "0", "0"}, {"", "0", "0"}, {"abc", "0", "0"}, {"3.456", "3.46", "8.65"}, {"0", "0", "0"}};
+    } cases[] = {{"-3", "0", "0"}, {"", "0", "0"}, {"3.456", "3.46", "8.65"}, {"1,250", "1250", "3125"}, {"0", "0", "0"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         TypeInCell(ao->grdData, RowOf("1"), ACol::colQty, c.typed);
@@ -174,15 +174,17 @@ TEST_F(SuggestionTest, AnEditedQuantityIsCleanedAndCosted)
     EXPECT_FALSE(ao->grdData->IsEditing()) << "only the quantity and the vendor can be edited";
 }
 
-// A quantity beyond what an order line can hold is refused where it is typed: the row keeps its
-// quantity and cost, so the dialog's PO Cost and the saved lines never see it.
+// A text that is not wholly a number, or a quantity beyond what an order line can hold, is refused
+// where it is typed: the row keeps its quantity and cost, so the dialog's PO Cost and the saved
+// lines never see it.
 TEST_F(SuggestionTest, AnAbsurdQuantityIsRefusedWhereTyped)
 {
     Stock({{"1", "Primer", 0, 2, 2.0, 1.25, "ACME"}});
     OpenAuto();
-    for (const char *typed : {"1e20", "-1e20", "1e308", "100000000000000000000"}) {
+    for (const char *typed : {"abc", "12,50", "1e20", "-1e20", "1e308", "100000000000000000000"}) {
         SCOPED_TRACE(typed);
-        prompts.ExpectMsgBox("Error", "Overflow");
+        if (QByteArray(typed).startsWith("1000")) prompts.ExpectMsgBox("Error", "Overflow");
+        else prompts.ExpectMsgBox("Invalid Information", "Qty To Order is not a number");
         TypeInCell(ao->grdData, RowOf("1"), ACol::colQty, typed);
         prompts.Verify();
         EXPECT_EQ(Cell("1", ACol::colQty), "1");

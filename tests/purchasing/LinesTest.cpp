@@ -61,7 +61,8 @@ TEST_F(LinesTest, OnlyTheQuantityEditsAndNothingOrLessRemovesTheLine)
     const struct {
         const char *typed;
         const char *stored;   // nullptr: the line is gone
-    } cases[] = {{"2.555", "2.56"}, {"3", "3"}, {"", nullptr}, {"abc", nullptr}, {"-1", nullptr}, {"0", nullptr}};
+    } cases[] = {{"2.555", "2.56"}, {"3", "3"},       {"1,250", "1250"}, {"1,250.00", "1250"},
+                 {"12.50", "12.5"}, {"", nullptr},    {"-1", nullptr},   {"0", nullptr}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         if (Lines() == 0) ScanIn("B1");
@@ -95,14 +96,16 @@ TEST_F(LinesTest, LineCostAndTotal)
     EXPECT_EQ(po->lblTotalCost->Caption(), "0.00");
 }
 
-// A quantity no line can hold is refused where it is typed: "Overflow", the line keeps its
-// quantity and cost, the total is untouched.
+// A text that is not wholly a number (never cut to its leading number, nor taken as 0), or a
+// quantity no line can hold, is refused where it is typed: the line keeps its quantity and cost,
+// the total is untouched.
 TEST_F(LinesTest, AnAbsurdQuantityIsRefusedWhereTyped)
 {
     Started({"B1", "B1"});
-    for (const char *typed : {"1e20", "-1e20", "1e308", "100000000000000000000", "100000"}) {
+    for (const char *typed : {"12,50", "1.234,56", "1e20", "-1e20", "1e308", "abc", "100000000000000000000", "100000"}) {
         SCOPED_TRACE(typed);
-        prompts.ExpectMsgBox("Error", "Overflow");
+        if (QByteArray(typed).startsWith("1000")) prompts.ExpectMsgBox("Error", "Overflow");
+        else prompts.ExpectMsgBox("Invalid Information", "Qty To Order is not a number");
         EditQty(1, typed);
         prompts.Verify();
         EXPECT_EQ(Lines(), 1);

@@ -10,6 +10,7 @@
 #include "platform/system/Sound.h"
 #include "products/ProductWindows.h"
 #include "purchasing/PurchasingWindows.h"
+#include "support/ShopTechnician.h"
 #include <QTest>
 
 namespace tb::test {
@@ -47,8 +48,7 @@ void POTest::SetUp()
                     vb::Currency::FromDouble(p.cost)});
     db.Execute("INSERT INTO Ze18Vendor (VendorID, VendorName, City) VALUES ('ACME', 'Acme Supply', 'Springfield'), "
                "('BESTCO', 'Best Co', 'Shelbyville')");
-    db.Execute("DELETE FROM Ze18Technician");
-    db.Execute("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')");
+    test::OnlyTechnicianTom(db);
     strCurrentTechID = QStringLiteral("T1");
 }
 

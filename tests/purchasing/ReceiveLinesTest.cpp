@@ -6,6 +6,8 @@
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
 
+#include <map>
+
 using namespace tb;
 using namespace tb::forms;
 using tb::test::Match;
@@ -163,6 +165,13 @@ TEST_F(ReceiveLinesTest, CellEdits)
         {ReceiveCol::colUnitCost, "2.675", "2.675", "2/8", "53.5", "10.7"},
         {ReceiveCol::colQtyBackordered, "3", "3", "2/3", "30", "6"},
         {ReceiveCol::colQtyBackordered, "-2", "0", "2/0", "30", "6"},
+        // Numbers as the window shows them read whole.
+        {ReceiveCol::colQtyReceived, "1,250", "1250", "1250/0", "30", "3750"},
+        {ReceiveCol::colQtyReceived, "1,250.00", "1250", "1250/0", "30", "3750"},
+        {ReceiveCol::colQtyReceived, "12.50", "12.5", "12.5/0", "30", "37.5"},
+        {ReceiveCol::colUnitCost, "1,250.00", "1250", "2/8", "25000", "5000"},
+        {ReceiveCol::colUnitCost, "12.50", "12.5", "2/8", "250", "50"},
+        {ReceiveCol::colQtyBackordered, "1,250", "1250", "2/1250", "30", "6"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.col) + " " + c.typed);
@@ -184,18 +193,22 @@ TEST_F(ReceiveLinesTest, CellEdits)
     }
 }
 
-// A quantity or cost beyond what the line can hold is refused where it is typed: "Overflow", and
-// the line keeps its numbers and costs.
+// A text that is not wholly a number, or a quantity or cost beyond what the line can hold, is
+// refused where it is typed, never cut to its leading number: the line keeps its numbers and costs.
 TEST_F(ReceiveLinesTest, AbsurdEntriesAreRefusedWhereTyped)
 {
     StoreOrder("PO1", 10, {{"P3", 10, 2, 8, 2, 1.5}});
     database.Db().Execute("UPDATE Ze18Product SET Cost = 1.5 WHERE ProductID = 'P3'");
     Receive("PO1");
-    for (ReceiveCol col : {ReceiveCol::colQtyReceived, ReceiveCol::colQtyBackordered, ReceiveCol::colUnitCost})
-        for (const char *typed : {"1e20", "-1e20", "1e308", "100000000000000000000"}) {
+    const std::map<ReceiveCol, QString> captions{{ReceiveCol::colQtyReceived, "Qty Received"},
+                                                 {ReceiveCol::colQtyBackordered, "Qty Backordered"},
+                                                 {ReceiveCol::colUnitCost, "Unit Cost"}};
+    for (const auto &[col, caption] : captions)
+        for (const char *typed : {"12,50", "1.234,56", "1e20", "-1e20", "1e308", "abc", "12abc", "100000000000000000000"}) {
             SCOPED_TRACE(std::to_string(col) + " " + typed);
             const QString before = rc->grdData->TextMatrix(1, col);
-            prompts.ExpectMsgBox("Error", "Overflow");
+            if (QByteArray(typed).startsWith("1000")) prompts.ExpectMsgBox("Error", "Overflow");
+            else prompts.ExpectMsgBox("Invalid Information", caption + " is not a number");
             rc->grdData->Select(1, col);
             rc->grdData->EditCell();
             ASSERT_TRUE(rc->grdData->IsEditing());

@@ -71,6 +71,14 @@ TEST_F(DialogTest, QuantitiesAreCheckedAndRounded)
         {"0", nullptr, nullptr, 0.0f},
         {"-2", nullptr, nullptr, -2.0f},
         {"10000", nullptr, nullptr, 10000.0f},
+        // The whole text is the number, in the form the program shows one; never its leading part.
+        {"1,250", nullptr, nullptr, 1250.0f},
+        {"1,250.00", nullptr, nullptr, 1250.0f},
+        {"12.50", nullptr, nullptr, 12.5f},
+        {"12,50", "Invalid Information", "The quantity must be a number.", 0},
+        {"1.234,56", "Invalid Information", "The quantity must be a number.", 0},
+        {"1e20", "Invalid Information", "The quantity must be a number.", 0},
+        {"abc", "Invalid Information", "The quantity must be a number.", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);

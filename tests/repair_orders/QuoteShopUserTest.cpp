@@ -7,7 +7,7 @@
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
 #include "core/zModINI.h"
-#include "lists/frmTechLogin.h"
+#include "shell/frmTechLogin.h"
 #include "platform/system/zModRegistry.h"
 #include "repair_orders/SerialPort.h"
 #include "repair_orders/list/frmROMaintenance.h"

@@ -9,6 +9,7 @@
 #include "platform/system/Sound.h"
 #include "platform/vb/VbStrings.h"
 #include "repair_orders/RepairOrderWindows.h"
+#include "support/ShopTechnician.h"
 #include <QMouseEvent>
 #include <QTest>
 
@@ -46,8 +47,7 @@ void ROEditTest::SetUp()
                     QStringLiteral("X-") + QString::fromLatin1(p.id), p.status, p.onHand, true, p.cost, p.list});
     db.Execute(QStringLiteral("INSERT INTO Ze18UseLocation (UseLocationID, UseLocationName) VALUES ('B1', 'Bay 1'), "
                               "('B2', 'Bay 2')"));
-    db.Execute(QStringLiteral("DELETE FROM Ze18Technician"));
-    db.Execute(QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')"));
+    test::OnlyTechnicianTom(db);
     strCurrentTechID = QStringLiteral("T1");
 }
 

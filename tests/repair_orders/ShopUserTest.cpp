@@ -6,7 +6,7 @@
 #include "core/ModDB.h"
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
-#include "lists/frmTechLogin.h"
+#include "shell/frmTechLogin.h"
 #include "platform/forms/Controls.h"
 #include "platform/system/zModRegistry.h"
 #include "repair_orders/editor/frmROProductQty.h"

@@ -74,6 +74,8 @@ TEST_F(CatalogueTest, ListsTheNamesSortedWithTheFirstSelectedAndEnterOrDoubleCli
     EXPECT_EQ(calls[2].Preview, 0);
     EXPECT_EQ(calls[2].PrintDialog, 1);
     EXPECT_TRUE(f->cmdPreview->isEnabled() && f->cmdPrint->isEnabled() && f->grdData->isEnabled());
+    // After a run the focus is back on the list, so Enter previews rather than printing again.
+    EXPECT_EQ(f->ActiveControl(), static_cast<forms::Control *>(g));
 }
 
 // One entry's path through its prompts: the dialogs in the order expected, each answered.

@@ -244,9 +244,10 @@ TEST_F(CommonRunTest, ThePreviewStaysForPagingAndPrintingAndItsCloseBoxEndsIt)
     EXPECT_FALSE(Forms::IsLoaded("frmPreview"));
 }
 
-// The preview's Print tool on a machine without a printer runs the run's print step: the failure
-// is told as the run tells it (only logged for a job that asks so), the group's files are written
-// instead, the preview stays open, and Close still ends it.
+// The preview's Print tool on a machine without a printer runs the run's print step: the group's
+// files are written instead and the failure is told as the run tells it, in one box that names
+// those files (a job that only logs a missing printer shows it too, since there are files), the
+// preview stays open, and Close still ends it.
 TEST_F(CommonRunTest, ThePreviewsPrintToolWithoutAPrinterTellsItWritesTheFilesAndGoesOn)
 {
     // Each print a minute after the last (the same failure within the minute would only be counted
@@ -275,8 +276,11 @@ TEST_F(CommonRunTest, ThePreviewsPrintToolWithoutAPrinterTellsItWritesTheFilesAn
         const int errorsBefore = int(log->Errors.size());
         modals.Expect("frmPreview", [&](Form *w) {
             auto *p = static_cast<frmPreview *>(w);
-            if (!c.logOnly)
-                prompts.ExpectMsgBox("Internal Error", "Error in PrintTestListing - Printer error: no printer is installed.");
+            prompts.ExpectMsgBox("Internal Error",
+                                 "Error in PrintTestListing - Printer error: no printer is installed.\n\n"
+                                 "The pages were written to file instead:\n" +
+                                     QDir::toNativeSeparators(strReportPDFPath + "/" + c.prefix + c.stamp + ".pdf") + "\n" +
+                                     QDir::toNativeSeparators(strReportJPGPath + "/" + c.prefix + c.stamp + ".jpg"));
             p->arv1->ClickTool(2);
             prompts.Verify();
             EXPECT_TRUE(p->IsShownModal());
@@ -307,17 +311,25 @@ TEST_F(CommonRunTest, ThePreviewsPrintToolWithoutAPrinterTellsItWritesTheFilesAn
     reporting::SetPrinterStandIn({});
 }
 
-// The active repair-order lists: no printer is only logged, then the files follow.
-TEST_F(CommonRunTest, AJobThatOnlyLogsAMissingPrinterWritesItsFilesWithoutAMessage)
+// The active repair-order lists without a printer: the files follow and the box names them;
+// with no files to name the failure is only logged.
+TEST_F(CommonRunTest, AJobThatOnlyLogsAMissingPrinterShowsItOnlyWithTheFilesWrittenInstead)
 {
     reporting::SetPrinterStandIn([](const reporting::PrinterSettings &) { return QString(); });
     ReportJob job = Job(QString());
     job.Group = OutputGroup::CountReturnDocument;
     job.LogMissingPrinter = true;
+    const QString pdf = strReportPDFPath + "/Test_Listing_" + stamp + ".pdf";
+    prompts.ExpectMsgBox("Internal Error", "Error in PrintTestListing - Printer error: no printer is installed.\n\n"
+                                           "The pages were written to file instead:\n" + QDir::toNativeSeparators(pdf),
+                         vb::vbOK, test::Match::Contains);
+    EXPECT_TRUE(RunReport(job, 0, 1));
+    prompts.Verify();
+    EXPECT_TRUE(QFile::exists(pdf));
+    bytReportToPDF = bytReportToJPG = 0;
     EXPECT_TRUE(RunReport(job, 0, 1));
     reporting::SetPrinterStandIn({});
-    EXPECT_TRUE(QFile::exists(strReportPDFPath + "/Test_Listing_" + stamp + ".pdf"));
-    EXPECT_EQ(LogMessages().filter("Error in PrintTestListing - Printer error: no printer is installed.").size(), 2);
+    EXPECT_EQ(LogMessages().filter("Error in PrintTestListing - Printer error: no printer is installed.").size(), 4);
 }
 
 TEST(ReportHelpers, FileNamesTimeStampsConditionsAndRanges)

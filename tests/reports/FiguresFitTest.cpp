@@ -1,6 +1,6 @@
 // Every report of the catalogue and every document on a shop whose totals reach nine integer
 // digits, with negative subtotals: every text of every page, laid out in its font, fits its box,
-// no two texts of a line touch and none is drawn below 6 points; printed from the preview through
+// no two texts of a line touch and none is drawn below its floor (nor 6 points); printed from the preview through
 // the printer dialog every page is on the paper of its layout, whatever paper the queue has.
 // With TB_PICTURES set every previewed document is kept there as a PDF, to be looked at as pages.
 #include "PrintingShopFixture.h"
@@ -93,6 +93,8 @@ protected:
                 // No two texts of a line touch, and none is drawn below a readable size.
                 for (const reporting::TextGap &g : reporting::NeighbourGaps(doc))
                     if (g.Gap < kLeastGap) ADD_FAILURE() << what.toStdString() << ": " << g.Describe().toStdString();
+                for (const reporting::SmallText &t : reporting::BelowFloor(doc))
+                    ADD_FAILURE() << what.toStdString() << ": " << t.Describe().toStdString();
                 for (const reporting::Page &page : doc.Pages)
                     for (const reporting::PageItem &it : page.Items)
                         if (it.Kind == reporting::PageItem::Text && !it.Str.isEmpty() && it.Font->pixelSize() < 120)

@@ -49,7 +49,6 @@ protected:
         AddROHeader(ro, bill, status);
         Sql("UPDATE Ze18ROHeader SET RODate = ? WHERE ROID = ? AND BillID = ?", {roDate, ro, bill});
     }
-    QString Pdf(const QString &prefix) { return PdfText(strReportPDFPath + "/" + prefix + stamp + ".pdf"); }
     // The usage lines and totals by the test's own query, vendor condition optional.
     QStringList ExpectedUsage(const QString &vendor)
     {
@@ -156,7 +155,6 @@ protected:
         Sql("UPDATE Ze18ROHeader SET RODate = '2024-04-10 08:00:00' WHERE ROID = 'P1'");
         for (const auto &[product, qty] : usage) AddROLine("P1", 0, product, qty, 1.0, 2.0, true, "Hood");
     }
-    QString Pdf(const QString &prefix) { return PdfText(strReportPDFPath + "/" + prefix + stamp + ".pdf"); }
     const QDateTime april{QDate(2024, 4, 1), QTime(0, 0)}, aprilEnd{QDate(2024, 4, 30), QTime(23, 59, 59)};
     StatusRecorder status;
     StatusSink *previous = nullptr;

@@ -40,7 +40,6 @@ protected:
             "Comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {type, id, date, qty, cost, ro, bill, po, tech, comment});
     }
-    QString Pdf(const QString &prefix) { return PdfText(strReportPDFPath + "/" + prefix + stamp + ".pdf"); }
     // The first words of the lines that start with one of the IDs.
     static QStringList Listed(const QStringList &lines, const QStringList &ids)
     {

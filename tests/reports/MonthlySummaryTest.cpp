@@ -21,7 +21,7 @@ using namespace tb;
 
 namespace {
 
-const QDateTime kMarch{QDate(2024, 3, 17), QTime(10, 0)};
+const QDateTime kSummaryMarch{QDate(2024, 3, 17), QTime(10, 0)};
 
 class MonthlySummaryTest : public test::PrintingShopFixture {
 protected:
@@ -42,7 +42,6 @@ protected:
         Sql("INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, AdjQty, Cost) VALUES (?, ?, ?, ?, ?)",
             {type, id, date, qty, cost});
     }
-    QString Pdf(const QString &prefix) { return PdfText(strReportPDFPath + "/" + prefix + stamp + ".pdf"); }
     // The test's own sum of one column over the month: "<qty> <value>" as the report prints them.
     QString Sum(int32_t type, const QString &products, bool negate = false)
     {
@@ -121,7 +120,7 @@ TEST_F(MonthlySummaryTest, LinesGroupsAndTotalsAgreeWithTheLedger)
     Adj(7, "Q", "2024-03-01 06:00:00", 0, 2.0);      // nothing at all: hidden
 
     prompts.ExpectSaveFile("Save As", Out("march"));
-    ASSERT_TRUE(PrintMonthInventorySummaryByIncluded(kMarch, 0, 1, 0, 0));
+    ASSERT_TRUE(PrintMonthInventorySummaryByIncluded(kSummaryMarch, 0, 1, 0, 0));
     const QString text = Pdf("Monthly_Inv_Summary_By_Included_");
     const QStringList lines = TextLines(text);
     auto totals = [&](const QString &label, const QString &ids) {
@@ -158,7 +157,7 @@ TEST_F(MonthlySummaryTest, ByVendorNamesTheVendorAndPrintsLandscape)
     Adj(7, "W", "2024-03-01 06:00:00", 3, 2.0);
     Adj(7, "V", "2024-03-01 06:00:00", 8, 2.0);
     prompts.ExpectSaveFile("Save As", QString());
-    ASSERT_TRUE(PrintMonthInventorySummaryByVendor(kMarch, 0, 0, 0, 0, "ACME"));
+    ASSERT_TRUE(PrintMonthInventorySummaryByVendor(kSummaryMarch, 0, 0, 0, 0, "ACME"));
     const QString pdf = strReportPDFPath + "/Monthly_Inv_Summary_By_Vendor_" + stamp + ".pdf";
     const QString text = PdfText(pdf);
     const QStringList lines = TextLines(text);
@@ -172,7 +171,7 @@ TEST_F(MonthlySummaryTest, ByVendorNamesTheVendorAndPrintsLandscape)
     EXPECT_TRUE(QRegularExpression("/MediaBox \\[0 0 792(\\.0+)? 612(\\.0+)?\\]").match(QString::fromLatin1(f.readAll())).hasMatch());
 
     prompts.ExpectSaveFile("Save As", QString());
-    ASSERT_TRUE(PrintMonthInventorySummaryByVendor(kMarch, 0, 0, 0, 0, "BESTCO"));
+    ASSERT_TRUE(PrintMonthInventorySummaryByVendor(kSummaryMarch, 0, 0, 0, 0, "BESTCO"));
     const QStringList empty = TextLines(Pdf("Monthly_Inv_Summary_By_Vendor_"));
     EXPECT_TRUE(empty.contains("Monthly Inventory Summary by Vendor [Vendor = ]"));
     EXPECT_TRUE(empty.contains("Grand Total: 0.00 $0.00 0.00 $0.00 0.00 $0.00 0.00 $0.00 0.00 $0.00"));
@@ -192,7 +191,7 @@ TEST_F(MonthlySummaryTest, NoLockOutlivesTheRun)
         static_cast<frmPreview *>(w)->close();
     });
     prompts.ExpectMsgBox("Print Preview Option", "Would you like to print or convert this report to a csv file?", vb::vbNo);
-    EXPECT_FALSE(PrintMonthInventorySummaryByIncluded(kMarch, 0, 0, 1, 0));
+    EXPECT_FALSE(PrintMonthInventorySummaryByIncluded(kSummaryMarch, 0, 0, 1, 0));
     modals.Verify();
     EXPECT_TRUE(idle);
     EXPECT_EQ(otherCommit, SQLITE_OK);
@@ -216,7 +215,7 @@ TEST_F(MonthlySummaryTest, AFailedLookupEndsTheRunInsteadOfPrintingZeros)
                          test::Match::Contains);
     prompts.ExpectMsgBox("Internal Error", "Error in PrintMonthInventorySummaryByIncluded - ", vb::vbOK,
                          test::Match::Contains);
-    EXPECT_FALSE(PrintMonthInventorySummaryByIncluded(kMarch, 0, 0, 0, 0));
+    EXPECT_FALSE(PrintMonthInventorySummaryByIncluded(kSummaryMarch, 0, 0, 0, 0));
     prompts.Verify();
     EXPECT_TRUE(idle);
     EXPECT_EQ(otherCommit, SQLITE_OK);

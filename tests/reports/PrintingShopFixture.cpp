@@ -155,6 +155,11 @@ QString PrintingShopFixture::PdfText(const QString &path)
     return text;
 }
 
+QString PrintingShopFixture::Pdf(const QString &prefix) const
+{
+    return PdfText(strReportPDFPath + "/" + prefix + stamp + ".pdf");
+}
+
 QStringList PrintingShopFixture::TextLines(const QString &pdfText)
 {
     QStringList out;

@@ -26,6 +26,8 @@ protected:
 
     // The text of a PDF (pdftotext -layout), pages ending in a form feed.
     static QString PdfText(const QString &path);
+    // The text of the report PDF the run wrote under the prefix, at the fixture's clock.
+    QString Pdf(const QString &prefix) const;
     // The lines of a PDF's text with their spaces simplified, empty lines left out.
     static QStringList TextLines(const QString &pdfText);
     // The first of the expected lines that the text lines do not hold in that order (each after

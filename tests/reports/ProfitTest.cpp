@@ -45,7 +45,6 @@ protected:
             if (l.simplified().startsWith(firstWord)) out << l.simplified();
         return out;
     }
-    QString Pdf(const QString &prefix) { return PdfText(strReportPDFPath + "/" + prefix + stamp + ".pdf"); }
 };
 
 TEST(ProfitText, MarginOnListOrNA)

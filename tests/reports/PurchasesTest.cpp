@@ -38,7 +38,6 @@ protected:
     {
         Sql("INSERT INTO Ze18POHeader (POID, VendorID, PODate, Status) VALUES (?, 'V1', ?, ?)", {po, date, status});
     }
-    QString Pdf(const QString &prefix) { return PdfText(strReportPDFPath + "/" + prefix + stamp + ".pdf"); }
     const QString from = " FROM Ze18PODetail d JOIN Ze18POHeader h ON h.POID = d.POID LEFT JOIN Ze18Product p ON "
                          "p.ProductID = d.ProductID LEFT JOIN Ze18Class c ON c.ClassID = p.ClassID WHERE h.PODate "
                          "BETWEEN '2024-01-01 00:00:00' AND '2024-01-31 23:59:59' AND h.Status <> 0";

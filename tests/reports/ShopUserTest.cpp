@@ -28,14 +28,6 @@ using namespace tb::forms;
 
 namespace {
 
-void Shot(QWidget *w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("TB_SHOT_DIR");
-    if (dir.isEmpty()) return;
-    test::ProcessEvents();
-    w->grab().save(dir + '/' + name + ".png");
-}
-
 class ShopUserTest : public test::ReportWindowsFixture {
 protected:
     void SetUp() override
@@ -67,11 +59,11 @@ TEST_F(ShopUserTest, FromTheMainMenuThroughThePromptsAndToTheShippedInstructions
     auto *f = static_cast<frmReports *>(Forms::Find("frmReports"));
     ASSERT_NE(f, nullptr) << LogMessages().join("\n").toStdString();
     ASSERT_TRUE(f->Shown());
-    Shot(f, "catalogue");
+    test::Shot(f, "catalogue");
 
     f->grdData->SetRow(f->grdData->FindRow("Inventory Usage By Vendor", 1, 1));
     modals.Expect("frmSelectDateRange", [](Form *w) {
-        Shot(w, "date_range");
+        test::Shot(w, "date_range");
         test::Click(static_cast<DateRangeDialog *>(w)->cmdSave);
     });
     modals.Expect("frmSelectItemModal", [](Form *w) { test::ReportWindowsFixture::ClickButton(w, "cmdCancel"); });
@@ -117,7 +109,7 @@ TEST_F(ShopUserTest, APreviewOfAListingShowsItsPagesAndTools)
         auto *p = static_cast<frmPreview *>(w);
         EXPECT_GT(p->arv1->PageCount(), 0);
         p->resize(900, 700);
-        Shot(p, "preview");
+        test::Shot(p, "preview");
         p->close();
     });
     prompts.ExpectMsgBox("Print Preview Option", "Would you like to print or convert this report to a csv file?", vb::vbNo);
@@ -178,7 +170,7 @@ TEST_F(ManagementShopUserTest, ProfitByVendorForMarchPreviewedThenPrintedSavedAn
         for (const auto &page : p->arv1->ShownDocument().Pages)
             for (const auto &item : page.Items) previewTexts << item.Str;
         p->resize(1000, 800);
-        Shot(p, "preview_profit_by_vendor");
+        test::Shot(p, "preview_profit_by_vendor");
         // The last tool of the bar closes the preview.
         reporting::ViewerTools &tools = p->arv1->Tools();
         ASSERT_EQ(tools.Item(tools.Count() - 1)->Caption(), "Close");
@@ -251,7 +243,7 @@ TEST_F(ManagementShopUserTest, MonthlySummaryOfOneVendorPreviewedThenPrintedSave
         for (const auto &page : p->arv1->ShownDocument().Pages)
             for (const auto &item : page.Items) previewTexts << item.Str;
         p->resize(1200, 800);
-        Shot(p, "preview_monthly_by_vendor");
+        test::Shot(p, "preview_monthly_by_vendor");
         reporting::ViewerTools &tools = p->arv1->Tools();
         tools.Item(tools.Count() - 1)->Action()->trigger();
     });

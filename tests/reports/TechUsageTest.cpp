@@ -49,7 +49,6 @@ protected:
         Sql("UPDATE Ze18ROHeader SET RODate = ?, DatePrinted = ? WHERE ROID = ? AND BillID = ?",
             {roDate, datePrinted.isEmpty() ? vb::Variant(vb::Null) : vb::Variant(datePrinted), ro, bill});
     }
-    QString Pdf(const QString &prefix) { return PdfText(strReportPDFPath + "/" + prefix + stamp + ".pdf"); }
 };
 
 // The lines a report counts, by the test's own query, in the report's order.

@@ -23,7 +23,6 @@ protected:
             "(?, ?, ?, ?, ?, ?, ?)",
             {id, "Item " + id, vendor, qty, cost, included, status});
     }
-    QString Pdf(const QString &prefix) { return PdfText(strReportPDFPath + "/" + prefix + stamp + ".pdf"); }
     // Runs a report with its preview; gives the selection line as the layout holds it.
     QString PreviewFilter(const std::function<bool()> &run)
     {
@@ -53,7 +52,7 @@ struct SelectionCase {
     const char *label;
     uint8_t status, quantity;
     const char *filter;
-    const char *where;     // what follows the FROM clause up to ORDER BY
+    const char *where;     // what follows the FROM clause up to ORDER BY (the status bound)
     const char *expected;  // the test's own condition over the stocked products
 };
 
@@ -83,14 +82,14 @@ TEST_P(ValuationSelection, ConditionsAndTextFollowTheChoices)
 }
 
 const SelectionCase kSelections[] = {
-    {"ActivePositive", 1, 1, "  Active Only  Positive Qty's Only", " WHERE Status = 0 AND OnHandQty > 0",
+    {"ActivePositive", 1, 1, "  Active Only  Positive Qty's Only", " WHERE Status = ? AND OnHandQty > 0",
      " WHERE Status = 0 AND OnHandQty > 0"},
     {"BothNonZero", 0, 0, "  All Non-Zero Qty's", " WHERE OnHandQty <> 0", " WHERE OnHandQty <> 0"},
-    {"InactiveNegative", 2, 2, "  Inactive Only  Negative Qty's Only", " WHERE Status = 99 AND OnHandQty < 0",
+    {"InactiveNegative", 2, 2, "  Inactive Only  Negative Qty's Only", " WHERE Status = ? AND OnHandQty < 0",
      " WHERE Status = 99 AND OnHandQty < 0"},
     // Outside the three values a choice selects everything and says nothing.
     {"EveryQuantity", 0, 5, "", "", ""},
-    {"ActiveEveryQuantity", 1, 7, "  Active Only", " WHERE Status = 0", " WHERE Status = 0"},
+    {"ActiveEveryQuantity", 1, 7, "  Active Only", " WHERE Status = ?", " WHERE Status = 0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Choices, ValuationSelection, ::testing::ValuesIn(kSelections),

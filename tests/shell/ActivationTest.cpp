@@ -16,9 +16,10 @@
 #include "shell/ModStartup.h"
 #include "counts_returns/ScanListWindow.h"
 #include "lists/KitWindows.h"
-#include "lists/frmTechLogin.h"
+#include "shell/frmTechLogin.h"
 #include "repair_orders/quote/frmQuote.h"
 #include "shell/frmMenu.h"
+#include "support/ShopTechnician.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -37,7 +38,7 @@ protected:
         StartupFixture::SetUp();
         AgreeEULA();
         ASSERT_TRUE(SubMain());
-        dbMain.Execute(QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')"));
+        test::OnlyTechnicianTom();
         dbMain.Execute(QStringLiteral("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('ACME', 'Acme Supply'), "
                                       "('BESTCO', 'Best Co')"));
         dbMain.Execute(QStringLiteral(

@@ -8,7 +8,7 @@
 #include "core/zModCmdLine.h"
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
-#include "lists/frmTechLogin.h"
+#include "shell/frmTechLogin.h"
 #include "platform/forms/Controls.h"
 #include "platform/system/Clock.h"
 #include "shell/ModStartup.h"

@@ -53,13 +53,7 @@ protected:
         folder.Write(QStringLiteral("tallybay.ini"),
                      QByteArray("[EULA]\r\nAgree=1\r\n[ShowButtons]\r\nShowTechInvoice=") + showTechInvoice + "\r\n");
     }
-    void Shot(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("TB_SHOT_DIR");
-        if (dir.isEmpty()) return;
-        ProcessEvents();
-        Forms::Instance<frmMain>()->grab().save(dir + QLatin1Char('/') + name);
-    }
+    void Shot(const QString &name) { test::Shot(Forms::Instance<frmMain>(), name); }
 
     sys::FakeClock clock{QDateTime(QDate(2024, 6, 15), QTime(8, 0, 0))};
 };
@@ -92,7 +86,7 @@ TEST_F(MenuEndToEndTest, TheShopSeesItsFiguresAndTheUpdateNotice)
     EXPECT_EQ(Column(menu->gridTopUser, 2), (QStringList{"Tech Two: $83.00", "Tech One: $30.00"}));
     EXPECT_EQ(Column(menu->gridInvoice, 2), (QStringList{"2", "$58.00", "$25.00", "$33.00"}));
     EXPECT_EQ(Column(menu->gridInvoice, 3), (QStringList{"3", "$178.00", "$65.00", "$113.00"}));
-    Shot(QStringLiteral("menu-summary.png"));
+    Shot(QStringLiteral("menu-summary"));
 
     // Meanwhile a repair order is printed at the counter.
     {
@@ -137,7 +131,7 @@ TEST_F(MenuEndToEndTest, WithoutTheSummaryTheShopSeesItsLogoCentred)
     EXPECT_EQ(menu->picPhoto->size(), QSize(320, 160));
     EXPECT_NEAR(menu->picPhoto->Left(), (menu->cmdExit->Left() - 320 * 15 - 200) / 2 + 100, 15);
     EXPECT_EQ(Column(menu->gridInvoice, 3)[0], QStringLiteral("3")) << "filled though not shown";
-    Shot(QStringLiteral("menu-logo.png"));
+    Shot(QStringLiteral("menu-logo"));
 }
 
 } // namespace

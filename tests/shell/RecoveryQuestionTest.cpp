@@ -34,6 +34,37 @@ protected:
         strINIFile = folder.File(QStringLiteral("tallybay.ini"));
         strProgramName = QStringLiteral("Tallybay");
     }
+    // Runs the Recover command on the real message boxes: the question is read off the screen (and
+    // saved as `shot` in TB_SHOT_DIR when that is set) and every box answered with its first button.
+    static QString RecoverOnTheScreen(const QString &shot)
+    {
+        vb::PromptHandler *scripted = vb::CurrentPromptHandler();
+        forms::Prompts real;
+        vb::SetPromptHandler(&real);
+        QString question;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) return;
+            const QString text = box->text();
+            if (box->buttons().isEmpty()) return;
+            if (box->windowTitle() == QLatin1String("Accept Recovery?")) {
+                question = text;
+                box->adjustSize();
+                const QString dir = qEnvironmentVariable("TB_SHOT_DIR");
+                if (!dir.isEmpty()) box->grab().save(QDir(dir).filePath(shot));
+            }
+            // The first button is Yes (or the lone OK).
+            box->buttons().first()->click();
+        });
+        poll.start();
+        RecoverDatabase();
+        poll.stop();
+        vb::SetPromptHandler(scripted);
+        CloseDB();
+        return question;
+    }
     static void Sql(const QString &path, const char *sql)
     {
         sqlite3 *db = nullptr;
@@ -66,33 +97,7 @@ TEST_F(RecoveryQuestionTest, TheQuestionShowsEachTablesCountsOnTheScreen)
     f.write(QByteArray(size, char(0x5A)));
     f.close();
 
-    // The real message boxes; the question is read off the screen and answered with Yes.
-    vb::PromptHandler *scripted = vb::CurrentPromptHandler();
-    forms::Prompts real;
-    vb::SetPromptHandler(&real);
-    QString question;
-    QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) return;
-        const QString text = box->text();
-        if (box->buttons().isEmpty()) return;
-        if (box->windowTitle() == QLatin1String("Accept Recovery?")) {
-            question = text;
-            box->adjustSize();
-            const QString dir = qEnvironmentVariable("TB_SHOT_DIR");
-            if (!dir.isEmpty()) box->grab().save(QDir(dir).filePath(QStringLiteral("recovery-question.png")));
-        }
-        // The first button is Yes (or the lone OK).
-        box->buttons().first()->click();
-    });
-    poll.start();
-    RecoverDatabase();
-    poll.stop();
-    vb::SetPromptHandler(scripted);
-    CloseDB();
-
+    const QString question = RecoverOnTheScreen(QStringLiteral("recovery-question.png"));
     ASSERT_FALSE(question.isEmpty());
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(strDBFile.toUtf8().constData(), &db), SQLITE_OK);
@@ -109,6 +114,27 @@ TEST_F(RecoveryQuestionTest, TheQuestionShowsEachTablesCountsOnTheScreen)
         << question.toStdString();
     EXPECT_TRUE(question.contains(QStringLiteral("Ze18Class: 40 of 40"))) << question.toStdString();
     EXPECT_TRUE(question.endsWith(QStringLiteral("Do you want to accept the recovered data?"))) << question.toStdString();
+}
+
+// A file cut where its ledger starts: not one ledger row can be read. The question on the screen
+// still lists the ledger, with its 0, and says it comes back empty.
+TEST_F(RecoveryQuestionTest, ATableThatComesBackEmptyIsSaidSoOnTheScreen)
+{
+    ASSERT_TRUE(QFile::copy(folder.File(schema::TemplateFileName()), strDBFile));
+    QFile::setPermissions(strDBFile, QFile::ReadOwner | QFile::WriteOwner);
+    Sql(strDBFile, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                   "INSERT INTO Ze18Product (ProductID, ProductName) SELECT 'X' || i, 'Item ' || i || ' body filler' FROM n;");
+    QFile f(strDBFile);
+    const qint64 before = f.size();
+    Sql(strDBFile, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                   "INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjQty) SELECT 1, 'X' || (i % 3000 + 1), i FROM n;");
+    ASSERT_TRUE(f.resize(before));
+
+    const QString question = RecoverOnTheScreen(QStringLiteral("recovery-question-empty-table.png"));
+    EXPECT_TRUE(question.contains(QStringLiteral("Ze18Adjustment: 0 (the damaged file cannot count its rows and no backup holds "
+                                                 "them) - this table comes back EMPTY")))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("Ze18Product: 3,000 of 3,000"))) << question.toStdString();
 }
 
 } // namespace

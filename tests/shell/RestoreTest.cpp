@@ -14,8 +14,15 @@
 
 #include "schema/Schema.h"
 
+#include "platform/forms/Prompts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <sqlite3.h>
 
 namespace tb::test {
@@ -238,6 +245,101 @@ TEST_F(RestoreTest, AFileAnotherWorkstationHoldsIsNotReplaced)
         .ExpectMsgBox(QStringLiteral("Exit When Done"), QString(), vb::vbOK, Match::Contains);
     w->RestoreNow();
     EXPECT_EQ(folder.Read(QStringLiteral("TalBay.mdb")), newest);
+}
+
+// The real boxes, answered by their first button (Yes, OK); the save dialog answers `target`. The
+// refusal is kept, and saved with the window behind it in TB_SHOT_DIR when that is set.
+class RestoreOnTheScreen : public forms::Prompts {
+public:
+    explicit RestoreOnTheScreen(QString target) : target_(std::move(target)) {}
+    QString SaveFileName(const QString &, const QString &, const QString &) override { return target_; }
+    QString Refusal;
+
+    void Run(frmRestore *w)
+    {
+        vb::PromptHandler *scripted = vb::CurrentPromptHandler();
+        vb::SetPromptHandler(this);
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box->buttons().isEmpty()) return;
+            if (box->windowTitle() == QLatin1String("Restore Failed")) {
+                Refusal = box->text();
+                box->adjustSize();
+                const QString dir = qEnvironmentVariable("TB_SHOT_DIR");
+                if (!dir.isEmpty()) box->grab().save(QDir(dir).filePath(QStringLiteral("restore-refused.png")));
+            }
+            box->buttons().first()->click();
+        });
+        poll.start();
+        w->RestoreNow();
+        poll.stop();
+        vb::SetPromptHandler(scripted);
+        const QString dir = qEnvironmentVariable("TB_SHOT_DIR");
+        if (!dir.isEmpty()) w->grab().save(QDir(dir).filePath(QStringLiteral("restore-marked.png")));
+    }
+
+private:
+    QString target_;
+};
+
+// A backup of the right length with damaged pages passes the quick look that lists it, but never
+// replaces the live file: the engine's page check refuses it before the file is touched, the
+// refusal names it and its row is marked. A whole one restores, and the replaced database waits
+// in the backup folder.
+TEST_F(RestoreTest, ADamagedBackupIsRefusedAndMarkedAndAWholeOneKeepsTheReplacedFile)
+{
+    QByteArray bytes = Database("Sat", 3000);
+    const int size = (uint8_t(bytes[16]) << 8) | uint8_t(bytes[17]);
+    const int pages = int(bytes.size() / size);
+    ASSERT_GT(pages, 60);
+    for (int p = pages - 55; p < pages - 5; ++p) bytes.replace(qsizetype(p) * size, size, QByteArray(size, char(0x5A)));
+    const QString damaged = QStringLiteral("TalBay-25-03-08 09-00-00am Sat.mdb_backup");
+    Put(damaged, bytes, 0);
+    const QByteArray live = Database("Live", 10);
+    folder.Write(QStringLiteral("TalBay.mdb"), live);
+    const QString target = folder.File(QStringLiteral("TalBay.mdb"));
+
+    frmRestore *w = Forms::Get<frmRestore>();
+    ASSERT_TRUE(w->grdData->TextMatrix(w->grdData->Row(), 3).endsWith(damaged)) << "listed first and chosen";
+    RestoreOnTheScreen screen(target);
+    screen.Run(w);
+    EXPECT_TRUE(screen.Refusal.startsWith(QStringLiteral("Unable to restore the file ") + strBackupFolder + damaged))
+        << screen.Refusal.toStdString();
+    EXPECT_TRUE(screen.Refusal.contains(QStringLiteral("it is damaged: the database engine's page check found")))
+        << screen.Refusal.toStdString();
+    EXPECT_EQ(folder.Read(QStringLiteral("TalBay.mdb")), live) << "the live file was touched";
+    EXPECT_EQ(w->grdData->TextMatrix(w->grdData->Row(), 4), QStringLiteral("DAMAGED - do not restore"));
+    EXPECT_EQ(QDir(strBackupFolder).entryList(QDir::Files).size(), 5) << "nothing was copied for a refused restore";
+    w->RefreshGrid();
+    EXPECT_EQ(Column(w->grdData, 4).count(QStringLiteral("DAMAGED - do not restore")), 1) << "the mark outlives a refresh";
+    EXPECT_EQ(ends, 0);
+
+    // The whole Friday copy goes through, and the database it replaced is kept.
+    const QStringList listed = Column(w->grdData, 3);
+    w->grdData->Select(1 + int(listed.indexOf(strBackupFolder + QStringLiteral("TalBay-25-03-07 09-00-00am Fri.mdb_backup"))), 0);
+    prompts.ExpectMsgBox(QStringLiteral("Restore the selected file?"), QString(), vb::vbYes, Match::Contains)
+        .ExpectSaveFile(QStringLiteral("Save File"), target)
+        .ExpectMsgBox(QStringLiteral("Restore File"), QString(), vb::vbYes, Match::Contains)
+        .ExpectMsgBox(QStringLiteral("Restore Completed"), QStringLiteral(".  The replaced file was saved as ") + strBackupFolder,
+                      vb::vbOK, Match::Contains)
+        .ExpectMsgBox(QStringLiteral("Exit When Done"), QString(), vb::vbOK, Match::Contains);
+    w->RestoreNow();
+    prompts.Verify();
+    EXPECT_EQ(folder.Read(QStringLiteral("TalBay.mdb")), newest);
+    QStringList kept = QDir(strBackupFolder).entryList({QStringLiteral("TalBay-*.mdb_backup")}, QDir::Files);
+    for (const QString &day : {QStringLiteral("Wed"), QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat")})
+        kept.removeIf([&](const QString &name) { return name.startsWith(QStringLiteral("TalBay-25-03-0")) && name.contains(day); });
+    ASSERT_EQ(kept.size(), 1) << kept.join(QStringLiteral(", ")).toStdString();
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((strBackupFolder + kept.first()).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT ClassName FROM Ze18Class", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "Live");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
 }
 
 TEST_F(RestoreTest, QuickRestoreClosesTheDatabaseWhileTheWindowIsUp)

@@ -4,7 +4,7 @@
 #include "core/ModDBLifecycle.h"
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 #include "core/zModCmdLine.h"
 #include "core/zModGeneral.h"
 #include "core/zModINI.h"

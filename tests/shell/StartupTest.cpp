@@ -3,7 +3,7 @@
 #include "core/ModDB.h"
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 #include "core/zModCmdLine.h"
 #include "core/zModINI.h"
 #include "core/zModLog.h"

@@ -233,6 +233,7 @@ void Shot(QWidget *w, const QString &name)
     const QString dir = qEnvironmentVariable("TB_SHOT_DIR");
     if (dir.isEmpty()) return;
     QDir().mkpath(dir);
+    ProcessEvents();   // what the last steps changed is painted
     w->grab().save(dir + "/" + name + ".png");
 }
 

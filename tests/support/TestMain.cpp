@@ -3,6 +3,7 @@
 #else
 #include <QCoreApplication>
 #endif
+#include "platform/vb/NumberText.h"
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
 #else
     QCoreApplication app(argc, argv);
 #endif
+    tb::vb::FixNumericLocale();   // as every program does once its application object exists
     qInstallMessageHandler(FailOnCritical);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

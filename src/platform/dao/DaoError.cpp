@@ -117,6 +117,10 @@ Error ErrorFromSqlite(sqlite3 *db, int rc, const QString &sql)
     case SQLITE_NOTADB:
         return Error(errUnrecognizedFormat, DescriptionOf(errUnrecognizedFormat));
     case SQLITE_READONLY:
+        // The file was renamed over or removed under the open connection (a restore, compact or
+        // recovery on another workstation): its writes would go to a file nobody else sees.
+        if (rc == SQLITE_READONLY_DBMOVED)
+            return Error(errReadOnly, QStringLiteral("The database was replaced by another workstation; close and start again."));
         return Error(errReadOnly, DescriptionOf(errReadOnly));
     case SQLITE_CANTOPEN:
         return Error(errCannotOpen, DescriptionOf(errCannotOpen));

@@ -18,6 +18,7 @@ enum ErrorNumber : int {
     errReadOnly = 3027,            // also: updating a recordset over a join
     errNoTransaction = 3034,       // CommitTrans/Rollback without BeginTrans
     errDiskIO = 3043,
+    errInvalidPath = 3044,
     errCorrupt = 3049,
     errCannotOpen = 3051,
     errTooFewParameters = 3061,    // placeholders and parameters do not match; unknown column

@@ -439,7 +439,7 @@ void ComboBox::AddItem(const QString &item, int index)
 void ComboBox::RemoveItem(int index)
 {
     if (index < 0 || index >= count())
-        throw vb::Error(5, QStringLiteral("Invalid procedure call or argument"));
+        throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument"));
     removeItem(index);
 }
 
@@ -453,7 +453,7 @@ void ComboBox::Clear()
 void ComboBox::SetListIndex(int i)
 {
     if (i < -1 || i >= count())
-        throw vb::Error(380, QStringLiteral("Invalid property value"));
+        throw vb::Error(vb::errInvalidProperty, QStringLiteral("Invalid property value"));
     setCurrentIndex(i);
     if (i < 0 && isEditable())
         setEditText(QString());
@@ -470,7 +470,7 @@ void ComboBox::SetText(const QString &t)
     }
     const int i = findText(t, Qt::MatchFixedString);
     if (i < 0)
-        throw vb::Error(383, QStringLiteral("'Text' property is read-only"));
+        throw vb::Error(vb::errReadOnlyProperty, QStringLiteral("'Text' property is read-only"));
     setCurrentIndex(i);
 }
 
@@ -501,7 +501,7 @@ void ListBox::AddItem(const QString &item, int index)
 void ListBox::RemoveItem(int index)
 {
     if (index < 0 || index >= count())
-        throw vb::Error(5, QStringLiteral("Invalid procedure call or argument"));
+        throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument"));
     delete takeItem(index);
 }
 
@@ -521,7 +521,7 @@ QString ListBox::List(int index) const
 void ListBox::SetListIndex(int i)
 {
     if (i < -1 || i >= count())
-        throw vb::Error(380, QStringLiteral("Invalid property value"));
+        throw vb::Error(vb::errInvalidProperty, QStringLiteral("Invalid property value"));
     setCurrentRow(i);
 }
 
@@ -666,7 +666,7 @@ void ProgressBar::SetMax(float m)
 void ProgressBar::SetValue(float v)
 {
     if (v < min_ || v > max_)
-        throw vb::Error(380, QStringLiteral("Invalid property value"));
+        throw vb::Error(vb::errInvalidProperty, QStringLiteral("Invalid property value"));
     value_ = v;
     Apply();
 }

@@ -15,6 +15,8 @@ QString &Folder()
 
 void SetDesignFontFolder(const QString &folder) { Folder() = folder; }
 
+QString DesignFontFamily() { return QStringLiteral("Tahoma"); }
+
 bool InstallDesignFonts()
 {
     static const bool available = [] {
@@ -24,12 +26,12 @@ bool InstallDesignFonts()
             if (!QFile::exists(file))
                 continue;
             const int id = QFontDatabase::addApplicationFont(file);
-            found = found || (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Tahoma")));
+            found = found || (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(DesignFontFamily()));
         }
         // Fallbacks, used only where no Tahoma is installed.
-        QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
+        QFont::insertSubstitution(DesignFontFamily(), QStringLiteral("DejaVu Sans"));
         QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
-        return found || QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
+        return found || QFontDatabase::hasFamily(DesignFontFamily());
     }();
     return available;
 }

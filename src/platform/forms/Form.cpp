@@ -2,6 +2,7 @@
 // menus, and the focus book-keeping inside it.
 #include "platform/forms/Form.h"
 
+#include "platform/forms/DesignFonts.h"
 #include "platform/forms/FormsInternal.h"
 #include "platform/forms/Handlers.h"
 #include "platform/forms/MDIForm.h"
@@ -30,7 +31,7 @@ Form::Form(const QString &name, QWidget *parent) : QWidget(parent)
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
-    QFont f(QStringLiteral("Tahoma"));
+    QFont f(DesignFontFamily());
     f.setPointSizeF(8.25);
     setFont(f);
     hide();

@@ -68,9 +68,9 @@ int VbKeyAscii(const QKeyEvent *e)
     if (ctrl && k >= Qt::Key_A && k <= Qt::Key_Z)
         return k - Qt::Key_A + 1;   // Ctrl+C is 3, Ctrl+V 22
     switch (k) {
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Escape: return 27;
+    case Qt::Key_Return: case Qt::Key_Enter: return vbKeyReturn;
+    case Qt::Key_Backspace: return vbKeyBack;
+    case Qt::Key_Escape: return vbKeyEscape;
     default: break;
     }
     const QString t = e->text();

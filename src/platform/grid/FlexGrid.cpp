@@ -1,6 +1,6 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/dao/Recordset.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/DataControlWidget.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/grid/GridParts.h"
 #include "platform/grid/GridSortKey.h"
@@ -100,13 +100,13 @@ FlexGrid::~FlexGrid()
 void FlexGrid::CheckRow(int row) const
 {
     if (row < 0 || row >= Rows())
-        throw vb::Error(381, QStringLiteral("Invalid Row value"));
+        throw vb::Error(vb::errPropertyIndex, QStringLiteral("Invalid Row value"));
 }
 
 void FlexGrid::CheckCol(int col) const
 {
     if (col < 0 || col >= Cols())
-        throw vb::Error(381, QStringLiteral("Invalid Col value"));
+        throw vb::Error(vb::errPropertyIndex, QStringLiteral("Invalid Col value"));
 }
 
 void FlexGrid::CheckCell(int row, int col) const
@@ -259,7 +259,7 @@ void FlexGrid::SetCols(int n)
 void FlexGrid::SetFixedRows(int n)
 {
     if (n < 0 || n > Rows())
-        throw vb::Error(381, QStringLiteral("Invalid FixedRows value"));
+        throw vb::Error(vb::errPropertyIndex, QStringLiteral("Invalid FixedRows value"));
     model_->setFixedRows(n);
     ApplyLayout();
 }
@@ -267,7 +267,7 @@ void FlexGrid::SetFixedRows(int n)
 void FlexGrid::SetFixedCols(int n)
 {
     if (n < 0 || n > Cols())
-        throw vb::Error(381, QStringLiteral("Invalid FixedCols value"));
+        throw vb::Error(vb::errPropertyIndex, QStringLiteral("Invalid FixedCols value"));
     model_->setFixedCols(n);
 }
 
@@ -300,7 +300,7 @@ void FlexGrid::AddItem(const QString &item, int index)
 {
     const int at = index < 0 ? Rows() : index;
     if (at > Rows())
-        throw vb::Error(381, QStringLiteral("Invalid Row value"));
+        throw vb::Error(vb::errPropertyIndex, QStringLiteral("Invalid Row value"));
     model_->insertRow(at, item);
     if (at < FixedRows())
         ApplyLayout();
@@ -381,7 +381,7 @@ void FlexGrid::SetCell(CellProperty p, int row1, int col1, int row2, int col2, c
                 model_->setCheckValue(r, c, v.ToInteger());
         return;
     case flexcpTextDisplay:
-        throw vb::Error(383, QStringLiteral("Property is read-only"));
+        throw vb::Error(vb::errReadOnlyProperty, QStringLiteral("Property is read-only"));
     default:
         break;
     }
@@ -406,7 +406,7 @@ int FlexGrid::FindRow(const QString &text, int startRow, int col, bool caseSensi
 {
     const int start = startRow < 0 ? FixedRows() : startRow;
     if (col >= Cols())
-        throw vb::Error(381, QStringLiteral("Invalid Col value"));
+        throw vb::Error(vb::errPropertyIndex, QStringLiteral("Invalid Col value"));
     const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     // A bound row not reached yet shows its record's text in a field column the window leaves
     // alone: it is searched there, without making the rows on the way.

@@ -723,7 +723,7 @@ void GridModel::loadOrRaise(int r) const
     if (pending_ > 0)
         loadRows(r, false);
     if (r >= int(rows_.size()))
-        throw vb::Error(381, QStringLiteral("Subscript out of range"));
+        throw vb::Error(vb::errPropertyIndex, QStringLiteral("Subscript out of range"));
 }
 
 void GridModel::recordChanged(int r, int c)

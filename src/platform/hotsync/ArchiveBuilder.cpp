@@ -26,7 +26,7 @@ void ArchiveBuilder::Add(const QString &path, const QString &) { files_ << path;
 
 void ArchiveBuilder::Build()
 {
-    if (path_.isEmpty()) throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: no archive created"));
+    if (path_.isEmpty()) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument: no archive created"));
     PdbFile pdb;
     pdb.Name = vb::ToWindows1252(name_);
     pdb.Type = kArchiveType;
@@ -39,11 +39,11 @@ void ArchiveBuilder::Build()
     for (const QString &path : files_) {
         const QString name = QFileInfo(path).fileName();
         if (!IsPlainFileName(name) || names.contains(name))
-            throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: file ") + path);
+            throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument: file ") + path);
         names.insert(name);
         QFile f(path);
-        if (!f.exists()) throw vb::Error(53, QStringLiteral("File not found: ") + path);
-        if (!f.open(QIODevice::ReadOnly)) throw vb::Error(75, QStringLiteral("Path/File access error: ") + path);
+        if (!f.exists()) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: ") + path);
+        if (!f.open(QIODevice::ReadOnly)) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + path);
         PdbRecord r;
         r.UniqueID = uint32_t(pdb.Records.size() + 1);
         r.Data = vb::ToWindows1252(name) + '\0' + f.readAll();

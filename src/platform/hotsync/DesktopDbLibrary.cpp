@@ -8,7 +8,7 @@ namespace tb::hotsync {
 namespace {
 [[noreturn]] void InvalidCall(const QString &why)
 {
-    throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: ") + why);
+    throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument: ") + why);
 }
 } // namespace
 
@@ -95,8 +95,8 @@ void DesktopDbLibrary::Add(int32_t handle)
     OpenFile &f = Get(handle);
     if (!f.InRecord) InvalidCall(QStringLiteral("no new record"));
     if (f.File.Records.size() >= size_t(kPdbMaxRecords))
-        throw vb::Error(6, QStringLiteral("Overflow: a handheld database holds at most 65535 records"));
-    if (f.NextID > kPdbMaxUniqueID) throw vb::Error(6, QStringLiteral("Overflow: no unique record ID left"));
+        throw vb::Error(vb::errOverflow, QStringLiteral("Overflow: a handheld database holds at most 65535 records"));
+    if (f.NextID > kPdbMaxUniqueID) throw vb::Error(vb::errOverflow, QStringLiteral("Overflow: no unique record ID left"));
     PdbRecord r{0, f.NextID, f.Record};
     f.NextID = r.UniqueID + 1;
     f.File.UniqueIDSeed = f.NextID;

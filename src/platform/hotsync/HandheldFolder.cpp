@@ -20,7 +20,7 @@ QByteArray Native(const QString &path) { return QFile::encodeName(path); }
 
 [[noreturn]] void AccessError(const QString &path)
 {
-    throw vb::Error(75, QStringLiteral("Path/File access error: ") + path);
+    throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + path);
 }
 
 // What stands at the path, without following a link; false when nothing does.
@@ -110,7 +110,7 @@ int OpenNoFollow(const QString &path, int flags, mode_t mode = 0)
 } // namespace
 
 RefusedFile::RefusedFile(const QString &path, const QString &what)
-    : vb::Error(75, QStringLiteral("Path/File access error: ") + path + QStringLiteral(" is ") + what +
+    : vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + path + QStringLiteral(" is ") + what +
                         QStringLiteral(", not a regular file of the handheld's folder - refused and left in place")),
       Path(path)
 {
@@ -118,7 +118,7 @@ RefusedFile::RefusedFile(const QString &path, const QString &what)
 
 HandheldFolder::HandheldFolder(const HotSyncRoot &root, const QString &user, Kind kind) : userFolder_(root.UserFolder(user))
 {
-    if (!IsValidUserName(user)) throw vb::Error(5, QStringLiteral("Invalid HotSync user name: ") + user);
+    if (!IsValidUserName(user)) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid HotSync user name: ") + user);
     switch (kind) {
     case Kind::User: folder_ = userFolder_; break;
     case Kind::Device: folder_ = root.DeviceFolder(user); break;
@@ -128,7 +128,7 @@ HandheldFolder::HandheldFolder(const HotSyncRoot &root, const QString &user, Kin
 
 QString HandheldFolder::PathOf(const QString &name) const
 {
-    if (!IsPlainFileName(name)) throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: file name ") + name);
+    if (!IsPlainFileName(name)) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument: file name ") + name);
     return folder_ + QLatin1Char('/') + name;
 }
 
@@ -172,7 +172,7 @@ QByteArray HandheldFolder::Read(const QString &name) const
 {
     const QString path = PathOf(name);
     RequireFolders();
-    if (!RegularOrNothing(path)) throw vb::Error(53, QStringLiteral("File not found: ") + path);
+    if (!RegularOrNothing(path)) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: ") + path);
     const Fd fd(OpenNoFollow(path, O_RDONLY));
     if (fd.get() < 0) AccessError(path);
     RequireRegular(fd.get(), path);
@@ -251,7 +251,7 @@ void HandheldFolder::Remove(const QString &name) const
 {
     const QString path = PathOf(name);
     RequireFolders();
-    if (!RegularOrNothing(path)) throw vb::Error(53, QStringLiteral("File not found: ") + path);
+    if (!RegularOrNothing(path)) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: ") + path);
     if (::unlink(Native(path).constData()) != 0) AccessError(path);
 }
 
@@ -261,7 +261,7 @@ void HandheldFolder::MoveTo(const QString &name, const HandheldFolder &to, const
     const QString target = to.PathOf(toName);
     RequireFolders();
     if (!to.Make()) AccessError(to.folder_);
-    if (!RegularOrNothing(from)) throw vb::Error(53, QStringLiteral("File not found: ") + from);
+    if (!RegularOrNothing(from)) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: ") + from);
     RegularOrNothing(target);
     if (::rename(Native(from).constData(), Native(target).constData()) != 0) AccessError(target);
 }

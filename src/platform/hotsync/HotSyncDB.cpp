@@ -8,7 +8,7 @@ namespace tb::hotsync {
 namespace {
 [[noreturn]] void NoSuchRecord(int32_t id)
 {
-    throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: no record with ID ") + QString::number(id));
+    throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument: no record with ID ") + QString::number(id));
 }
 } // namespace
 
@@ -56,7 +56,7 @@ int32_t RecordAdapter::Write(int32_t recordID, int32_t attributes, int32_t categ
     const uint8_t attr = uint8_t((attributes & 0xF0) | (category & kRecordCategoryMask));
     if (recordID == 0) {
         if (file_.Records.size() >= size_t(kPdbMaxRecords))
-            throw vb::Error(6, QStringLiteral("Overflow: a handheld database holds at most 65535 records"));
+            throw vb::Error(vb::errOverflow, QStringLiteral("Overflow: a handheld database holds at most 65535 records"));
         PdbRecord r{attr, file_.NextUniqueID(), data};
         file_.UniqueIDSeed = r.UniqueID + 1;
         file_.Records.push_back(r);
@@ -109,7 +109,7 @@ HotSyncDB::HotSyncDB(HotSyncRun run, const QString &creatorID) : run_(std::move(
 
 void HotSyncDB::RequireRun() const
 {
-    if (!run_.IsValid()) throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: no HotSync is running"));
+    if (!run_.IsValid()) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument: no HotSync is running"));
 }
 
 HandheldFolder HotSyncDB::Device() const
@@ -122,7 +122,7 @@ QString HotSyncDB::PathOf(const QString &name) const
 {
     RequireRun();
     if (!IsPlainFileName(name) || vb::ToWindows1252(name).size() > kPdbMaxNameBytes)
-        throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: database name ") + name);
+        throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument: database name ") + name);
     return Device().PathOf(name + QStringLiteral(".pdb"));
 }
 
@@ -170,8 +170,8 @@ std::unique_ptr<RecordAdapter> HotSyncDB::Open(const QString &name)
     const QString file = QFileInfo(PathOf(name)).fileName();
     return Guarded([&] {
         const HandheldFolder device = Device();
-        if (!device.Exists(file)) throw vb::Error(53, QStringLiteral("File not found: the handheld has no database ") + name);
-        if (creator_ == 0) throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: no creator ID"));
+        if (!device.Exists(file)) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: the handheld has no database ") + name);
+        if (creator_ == 0) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument: no creator ID"));
         PdbFile pdb = ParsePdb(device.Read(file), device.PathOf(file), kDataType, creator_);
         return std::make_unique<RecordAdapter>(device, file, std::move(pdb));
     });
@@ -184,9 +184,9 @@ std::unique_ptr<RecordAdapter> HotSyncDB::Create(const QString &name)
         const HandheldFolder device = Device();
         if (device.Exists(file)) {
             if (!device.IsFile(file)) device.Read(file);     // refuses it, naming it
-            throw vb::Error(58, QStringLiteral("File already exists: ") + name);
+            throw vb::Error(vb::errFileExists, QStringLiteral("File already exists: ") + name);
         }
-        if (creator_ == 0) throw vb::Error(5, QStringLiteral("Invalid procedure call or argument: no creator ID"));
+        if (creator_ == 0) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument: no creator ID"));
         PdbFile pdb;
         pdb.Name = vb::ToWindows1252(name);
         pdb.Type = kDataType;
@@ -202,7 +202,7 @@ void HotSyncDB::Delete(const QString &name)
     const QString file = QFileInfo(PathOf(name)).fileName();
     Guarded([&] {
         const HandheldFolder device = Device();
-        if (!device.Exists(file)) throw vb::Error(53, QStringLiteral("File not found: the handheld has no database ") + name);
+        if (!device.Exists(file)) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: the handheld has no database ") + name);
         device.Remove(file);
     });
 }

@@ -189,12 +189,12 @@ int32_t UserRegistry::UserID(const QString &name) const
 {
     for (const auto &[user, id] : Read())
         if (user == name) return id;
-    throw vb::Error(5, QStringLiteral("Unknown HotSync user: ") + name);
+    throw vb::Error(vb::errInvalidCall, QStringLiteral("Unknown HotSync user: ") + name);
 }
 
 int32_t UserRegistry::Register(const QString &name)
 {
-    if (!IsValidUserName(name)) throw vb::Error(5, QStringLiteral("Invalid HotSync user name: ") + name);
+    if (!IsValidUserName(name)) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid HotSync user name: ") + name);
     const auto users = Read();
     int32_t last = 0;
     for (const auto &[user, id] : users) {
@@ -204,7 +204,7 @@ int32_t UserRegistry::Register(const QString &name)
     QByteArray text = "[Users]\n";
     for (const auto &[user, id] : users) text += Encode(user) + '=' + QByteArray::number(id) + '\n';
     text += Encode(name) + '=' + QByteArray::number(last + 1) + '\n';
-    if (!WriteWhole(file_, text)) throw vb::Error(75, QStringLiteral("Path/File access error: ") + file_);
+    if (!WriteWhole(file_, text)) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + file_);
     return last + 1;
 }
 
@@ -222,13 +222,13 @@ InstallQueue::InstallQueue(const HotSyncRoot &root) : root_(root) {}
 QString InstallQueue::UserOf(int32_t userID) const
 {
     const QString user = UserRegistry(root_.RegistryFile()).UserName(userID);
-    if (user.isEmpty()) throw vb::Error(5, QStringLiteral("Unknown HotSync user ID: ") + QString::number(userID));
+    if (user.isEmpty()) throw vb::Error(vb::errInvalidCall, QStringLiteral("Unknown HotSync user ID: ") + QString::number(userID));
     return user;
 }
 
 void InstallQueue::Remove(int32_t userID, const QString &fileName)
 {
-    if (!IsPlainFileName(fileName)) throw vb::Error(5, QStringLiteral("Invalid file name: ") + fileName);
+    if (!IsPlainFileName(fileName)) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid file name: ") + fileName);
     const HandheldFolder install(root_, UserOf(userID), HandheldFolder::Kind::Install);
     if (install.Exists(fileName)) install.Remove(fileName);
 }
@@ -237,10 +237,10 @@ void InstallQueue::Add(int32_t userID, const QString &fullPath)
 {
     const QString user = UserOf(userID);
     const QFileInfo source(fullPath);
-    if (!source.isFile()) throw vb::Error(53, QStringLiteral("File not found: ") + fullPath);
+    if (!source.isFile()) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: ") + fullPath);
     QFile in(fullPath);
     if (!in.open(QIODevice::ReadOnly) || !root_.MakeUserFolders(user))
-        throw vb::Error(75, QStringLiteral("Path/File access error: ") + fullPath);
+        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + fullPath);
     HandheldFolder(root_, user, HandheldFolder::Kind::Install).Write(source.fileName(), in.readAll());
 }
 

@@ -26,12 +26,12 @@ void Put32(QByteArray &b, uint32_t v)
 }
 void Put16(QByteArray &b, uint16_t v) { b.append(char(v >> 8)).append(char(v)); }
 
-[[noreturn]] void Overflow(const QString &what) { throw vb::Error(6, QStringLiteral("Overflow: ") + what); }
+[[noreturn]] void Overflow(const QString &what) { throw vb::Error(vb::errOverflow, QStringLiteral("Overflow: ") + what); }
 
 } // namespace
 
 FormatError::FormatError(const QString &file, const QString &fault)
-    : vb::Error(321, QStringLiteral("Invalid file format: ") + file + QStringLiteral(": ") + fault), File(file), Fault(fault)
+    : vb::Error(vb::errInvalidFileFormat, QStringLiteral("Invalid file format: ") + file + QStringLiteral(": ") + fault), File(file), Fault(fault)
 {
 }
 
@@ -146,10 +146,10 @@ PdbFile ParsePdb(const QByteArray &bytes, const QString &fileName, uint32_t expe
 PdbFile ReadPdbFile(const QString &path, uint32_t expectType, uint32_t expectCreator)
 {
     QFile file(path);
-    if (!file.exists()) throw vb::Error(53, QStringLiteral("File not found: ") + path);
-    if (!file.open(QIODevice::ReadOnly)) throw vb::Error(75, QStringLiteral("Path/File access error: ") + path);
+    if (!file.exists()) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: ") + path);
+    if (!file.open(QIODevice::ReadOnly)) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + path);
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw vb::Error(75, QStringLiteral("Path/File access error: ") + path);
+    if (file.error() != QFileDevice::NoError) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + path);
     return ParsePdb(bytes, path, expectType, expectCreator);
 }
 
@@ -204,7 +204,7 @@ void WritePdbFile(const QString &path, const PdbFile &f)
     const QByteArray bytes = SerializePdb(f);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw vb::Error(75, QStringLiteral("Path/File access error: ") + path);
+        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + path);
 }
 
 } // namespace tb::hotsync

@@ -29,9 +29,9 @@ vb::Error CurrentError()
     } catch (const dao::Error &e) {
         return vb::Error(e.Number, e.Description);
     } catch (const std::exception &e) {
-        return vb::Error(5, QString::fromLocal8Bit(e.what()));
+        return vb::Error(vb::errInvalidCall, QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        return vb::Error(5, QStringLiteral("Unknown error in the report engine."));
+        return vb::Error(vb::errInvalidCall, QStringLiteral("Unknown error in the report engine."));
     }
 }
 
@@ -226,7 +226,7 @@ void Engine::DetailOccurrences()
                              : width_;
     for (int repeat = 0;; ++repeat) {
         if (repeat > kMaxRepeats)
-            throw vb::Error(5, QStringLiteral("The detail section never moves to the next row."));
+            throw vb::Error(vb::errInvalidCall, QStringLiteral("The detail section never moves to the next row."));
         std::vector<Band> &bands = detailBands_;   // one list for every row's bands
         bands.clear();
         const Outcome o = Format(*detail_, width, bands, true);
@@ -355,14 +355,10 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
         if (IsText(c) && (c.Props().CanGrow || c.Props().CanShrink)) {
             const ControlProps &p = c.Props();
             const QString text = DisplayText(c, nullptr);
-            const QFont font = TwipsFont(p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline);
-            double need = 0;
-            if (!text.isEmpty()) {
-                const QFontMetricsF fm(font);
-                need = fm.boundingRect(QRectF(0, 0, std::max(1.0, p.Width), 1e7),
-                                       int(HAlign(p.Align)) | (p.WordWrap ? int(Qt::TextWordWrap) : 0), text)
-                           .height();
-            }
+            // The height the text takes once fitted to its box (set smaller, or wrapped past the floor).
+            const double need = FittedHeight(text, {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline}, p.Left, p.Width,
+                                             int(HAlign(p.Align)) | (p.WordWrap ? int(Qt::TextWordWrap) : 0),
+                                             [&] { return FreeSpan(c); });
             if ((p.CanGrow && need > h) || (p.CanShrink && need < h)) {
                 saved.push_back({&c, h});
                 if (need > h) growBottom = std::max(growBottom, c.Top() + need);
@@ -486,7 +482,8 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
             it.PageCount = true;
             it.Extra().PageCountFormat = p.OutputFormat;
         } else {
-            FitTextToBox(it, {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline}, [&] { return FreeSpan(c); });
+            FitTextToBox(items, items.size() - 1, {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline},
+                         [&] { return FreeSpan(c); }, p.CanGrow);
         }
         break;
     }
@@ -536,8 +533,8 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
             t.Font = font;
             t.Flags = int(Qt::AlignHCenter) | int(Qt::AlignTop);
             t.Color = p.ForeColor;
-            FitTextToBox(t, {p.FontName, p.FontSize, p.Bold, p.Italic, false});
             items.push_back(std::move(t));
+            FitTextToBox(items, items.size() - 1, {p.FontName, p.FontSize, p.Bold, p.Italic, false});
         }
         break;
     }

@@ -1,4 +1,5 @@
 #include "platform/reporting/Expression.h"
+#include "platform/dao/DaoError.h"
 #include "platform/vb/VbError.h"
 
 namespace tb::reporting {
@@ -20,7 +21,7 @@ public:
 private:
     [[noreturn]] void Fail() const
     {
-        throw vb::Error(3075, QStringLiteral("Syntax error in expression '") + s_ + QStringLiteral("'."));
+        throw vb::Error(dao::errSyntax, QStringLiteral("Syntax error in expression '") + s_ + QStringLiteral("'."));
     }
     void Skip()
     {
@@ -51,7 +52,7 @@ private:
             if (Eat(QLatin1Char('*'))) v *= Unary();
             else if (Eat(QLatin1Char('/'))) {
                 const double d = Unary();
-                if (d == 0) throw vb::Error(11, QStringLiteral("Division by zero"));
+                if (d == 0) throw vb::Error(vb::errDivisionByZero, QStringLiteral("Division by zero"));
                 v /= d;
             } else return v;
         }

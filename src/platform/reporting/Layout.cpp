@@ -173,7 +173,7 @@ void Layout::ResetToDesign()
 
 void Layout::Run()
 {
-    if (running_) throw vb::Error(5, QStringLiteral("The report is already running."));
+    if (running_) throw vb::Error(vb::errInvalidCall, QStringLiteral("The report is already running."));
     doc_ = Document();
     Engine engine(*this, nullptr);
     engine.Execute();
@@ -181,7 +181,7 @@ void Layout::Run()
 
 std::vector<Layout::Band> Layout::RunAsSubReport(double width, int pageNumber)
 {
-    if (running_) throw vb::Error(5, QStringLiteral("The report is already running."));
+    if (running_) throw vb::Error(vb::errInvalidCall, QStringLiteral("The report is already running."));
     std::vector<Band> bands;
     Engine engine(*this, &bands, width, pageNumber);
     engine.Execute();

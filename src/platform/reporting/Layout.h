@@ -70,7 +70,7 @@ public:
     template <class T> T &Ctl(const QString &name) const
     {
         if (auto *c = dynamic_cast<T *>(&Controls(name))) return *c;
-        throw vb::Error(13, QStringLiteral("Type mismatch"));
+        throw vb::Error(vb::errTypeMismatch, QStringLiteral("Type mismatch"));
     }
     const std::vector<Group> &Groups() const { return groups_; }
 

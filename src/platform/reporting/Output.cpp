@@ -22,7 +22,7 @@ namespace {
 
 [[noreturn]] void PathError(const QString &path)
 {
-    throw vb::Error(75, QStringLiteral("Path/File access error: ") + path);
+    throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + path);
 }
 
 void CheckFolder(const QString &path)
@@ -102,9 +102,9 @@ void PaintPages(const Document &doc, Device &device, double dpi, double barDpi, 
         SetPaper(device, doc.Pages[static_cast<size_t>(i)]);
         if (i == pages.front()) {
             if (!painter.begin(&device)) {
-                if (target.isEmpty()) throw vb::Error(75, QStringLiteral("Path/File access error"));
+                if (target.isEmpty()) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error"));
                 // The usual cause is a folder the user may not write: name it, not just the file.
-                throw vb::Error(75, QStringLiteral("Path/File access error: unable to write ") + target +
+                throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: unable to write ") + target +
                                         QStringLiteral(" in the folder ") + QFileInfo(target).absolutePath());
             }
         } else {
@@ -128,16 +128,37 @@ void ExportPdf(const Document &doc, const QString &path, const QString &title)
     PaintPages(doc, writer, 1200, kPdfBarDotsPerInch, path, AllPages(doc));
 }
 
+void ExportPdf(const Document &doc, QIODevice &device, const QString &name, const QString &title)
+{
+    if (doc.Count() == 0) return;
+    QPdfWriter writer(&device);
+    writer.setResolution(1200);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Tallybay"));
+    PaintPages(doc, writer, 1200, kPdfBarDotsPerInch, name, AllPages(doc));
+}
+
+QString JpegPageName(const QString &path, int index)
+{
+    if (index == 0) return path;
+    const QFileInfo fi(path);
+    const QString suffix = fi.suffix().isEmpty() ? QStringLiteral("jpg") : fi.suffix();
+    return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QLatin1Char('_') + QString::number(index + 1) +
+           QLatin1Char('.') + suffix;
+}
+
+void WriteJpegPage(const Document &doc, int index, QIODevice &device, const QString &name, int dotsPerInch, int quality)
+{
+    if (!doc.Image(index, dotsPerInch).save(&device, "JPG", quality)) PathError(name);
+}
+
 QStringList ExportJpeg(const Document &doc, const QString &path, int dotsPerInch, int quality)
 {
     QStringList written;
     if (doc.Count() == 0) return written;
     CheckFolder(path);
-    const QFileInfo fi(path);
-    const QString suffix = fi.suffix().isEmpty() ? QStringLiteral("jpg") : fi.suffix();
-    const QString stem = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
     for (int i = 0; i < doc.Count(); ++i) {
-        const QString file = i == 0 ? path : stem + QLatin1Char('_') + QString::number(i + 1) + QLatin1Char('.') + suffix;
+        const QString file = JpegPageName(path, i);
         if (!doc.Image(i, dotsPerInch).save(file, "JPG", quality)) PathError(file);
         written << file;
     }
@@ -155,7 +176,7 @@ bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool sh
     QString intoFile = settings.OutputFileName;
     if (intoFile.isEmpty() && StandIn()) {
         intoFile = StandIn()(settings);
-        if (intoFile.isEmpty()) throw vb::Error(482, QStringLiteral("Printer error: no printer is installed."));
+        if (intoFile.isEmpty()) throw vb::Error(vb::errPrinter, QStringLiteral("Printer error: no printer is installed."));
     }
     if (!intoFile.isEmpty()) {
         CheckFolder(intoFile);
@@ -163,7 +184,7 @@ bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool sh
         printer.setOutputFileName(intoFile);
     } else {
         if (QPrinterInfo::availablePrinters().isEmpty())
-            throw vb::Error(482, QStringLiteral("Printer error: no printer is installed."));
+            throw vb::Error(vb::errPrinter, QStringLiteral("Printer error: no printer is installed."));
         if (!settings.PrinterName.isEmpty()) printer.setPrinterName(settings.PrinterName);
     }
     printer.setDocName(settings.DocumentName);
@@ -171,7 +192,7 @@ bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool sh
     printer.setFullPage(true);
     printer.setPageLayout(PageLayoutOf(doc.Pages.front()));
     if (showDialog && !DialogHandler()(printer)) return false;
-    if (!printer.isValid()) throw vb::Error(482, QStringLiteral("Printer error: the printer is not available."));
+    if (!printer.isValid()) throw vb::Error(vb::errPrinter, QStringLiteral("Printer error: the printer is not available."));
     // The pages the user chose in the dialog: all, unless a range was given.
     std::vector<int> pages = AllPages(doc);
     if (printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty()) {

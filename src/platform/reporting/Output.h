@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QIODevice;
 class QPrinter;
 
 namespace tb::reporting {
@@ -15,10 +16,17 @@ struct PrinterSettings;
 
 // PDF file of all pages. A missing folder or an unwritable file raises vb::Error 75.
 void ExportPdf(const Document &doc, const QString &path, const QString &title = QString());
+// The same into an open device (a work file the caller publishes); `name` for its errors.
+void ExportPdf(const Document &doc, QIODevice &device, const QString &name, const QString &title = QString());
 
 // JPEG pages at 150 dpi: the first page gets the given name, further pages "<name>_2.jpg",
 // "<name>_3.jpg", ... beside it. Returns the files written.
 QStringList ExportJpeg(const Document &doc, const QString &path, int dotsPerInch = 150, int quality = 90);
+// The file name of page `index` (from 0) of a JPEG export to `path`, and that page's picture
+// written into an open device.
+QString JpegPageName(const QString &path, int index);
+void WriteJpegPage(const Document &doc, int index, QIODevice &device, const QString &name, int dotsPerInch = 150,
+                   int quality = 90);
 
 // The printer dialog: answers false when the user cancelled. Tests install their own.
 using PrintDialogHandler = std::function<bool(QPrinter &printer)>;

@@ -66,8 +66,8 @@ QString MappedFontFamily(const QString &designFamily)
     if (f.startsWith(QLatin1String("times")) || (f.contains(QLatin1String("serif")) && !f.contains(QLatin1String("sans"))))
         return QStringLiteral("DejaVu Serif");
     // The layouts are designed in Tahoma: its metric twin keeps their texts inside their boxes.
-    if (f == QLatin1String("tahoma") && forms::InstallDesignFonts())
-        return QStringLiteral("Tahoma");
+    if (f == forms::DesignFontFamily().toLower() && forms::InstallDesignFonts())
+        return forms::DesignFontFamily();
     return QStringLiteral("DejaVu Sans");
 }
 

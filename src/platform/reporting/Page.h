@@ -72,6 +72,8 @@ struct PageItem {
         double BarLeft = 0, BarWidth = 0, BarWantedModule = 0;
         unsigned char BarAlign = 0;
         QString PageCountFormat;
+        // A text set smaller to fit its box: the size its layout gave it (points; 0: not set smaller).
+        float DesignPoints = 0;
     };
     std::unique_ptr<Rare> More;
     Rare &Extra();                     // made on first use

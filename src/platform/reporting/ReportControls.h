@@ -5,6 +5,7 @@
 // event handlers). Each run starts from the design values, so one instance prints the same pages
 // however often it runs.
 #include "platform/vb/Variant.h"
+#include "platform/forms/DesignFonts.h"
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -35,7 +36,7 @@ struct ControlProps {
     bool TextPending = false;
     QString DataField;                                     // column name, or "=expression"
     QString OutputFormat;
-    QString FontName = QStringLiteral("Tahoma");
+    QString FontName = forms::DesignFontFamily();
     double FontSize = 10;
     bool Bold = false, Italic = false, Underline = false;
     Alignment Align = Alignment::Left;

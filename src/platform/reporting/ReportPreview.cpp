@@ -36,6 +36,8 @@ void ReportPreview::Form_Unload(int &Cancel)
     source_.reset();
     PrintName.clear();
     FilePrefix.clear();
+    ErrorTitle.clear();
+    ErrorPrefix.clear();
 }
 
 void ReportPreview::Form_Resize()

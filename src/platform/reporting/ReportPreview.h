@@ -23,6 +23,9 @@ public:
     // its error texts carry and the name before the time stamp of the files it writes when no
     // printer is there. Set before the window shows.
     QString PrintName, FilePrefix;
+    // How that step tells a failure: its box's title and the text before the description (empty:
+    // "Internal Error" and "Error in <PrintName> - ").
+    QString ErrorTitle, ErrorPrefix;
     // Whether the Print tool printed the shown pages, or wrote them to a file, since the layout
     // was set.
     bool Printed() const { return printed_; }

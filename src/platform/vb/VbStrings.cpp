@@ -2,8 +2,8 @@
 #include "platform/vb/CodePage1252.h"
 #include "platform/vb/DecimalText.h"
 #include "platform/vb/FormatPaths.h"
+#include "platform/vb/NumberText.h"
 #include "platform/vb/VbError.h"
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <cstdint>
@@ -237,10 +237,9 @@ double Val(const QString &text)
         if (!digits()) clean.resize(mark);
     }
     double v = 0;
-    // from_chars reads the C format whatever the process locale is.
-    const auto r = std::from_chars(clean.data(), clean.data() + clean.size(), v);
-    if (r.ec == std::errc::result_out_of_range) {
-        // Underflow reads as 0; overflow is VB's Overflow.
+    // The digits are well formed by now: a false is a value beyond a double. Too small reads as
+    // 0; too large is VB's Overflow.
+    if (!DecimalValue(clean, &v)) {
         if (clean.find("e-") != std::string::npos) return 0.0;
         RaiseOverflow();
     }
@@ -285,8 +284,7 @@ bool ParseNumber(const QString &text, double *out)
         }
         s = trim(s.mid(1));
     }
-    // The number's characters, ASCII only by now, for from_chars (QString::toDouble costs ten
-    // times as much and is kept for what from_chars refuses: out-of-range exponents).
+    // The number's characters, ASCII only by now, for the one locale-free decimal reader.
     // Never longer than the text itself: a stack buffer for every ordinary number.
     char small[64];
     std::string large;
@@ -318,13 +316,7 @@ bool ParseNumber(const QString &text, double *out)
         if (i == firstDigit) return false;
     }
     if (i != s.size()) return false;
-    const auto r = std::from_chars(clean, clean + length, value);
-    if (r.ec != std::errc() || r.ptr != clean + length) {
-        bool ok = false;
-        value = QString::fromLatin1(clean, static_cast<qsizetype>(length)).toDouble(&ok);
-        if (!ok) return false;
-    }
-    if (!std::isfinite(value)) return false;
+    if (!DecimalValue(std::string_view(clean, length), &value)) return false;
     if (out) *out = negative ? -value : value;
     return true;
 }

@@ -4,11 +4,11 @@
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
+#include "core/zModSafeFile.h"
 #include "platform/vb/CodePage1252.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
 #include <QDir>
-#include <QSaveFile>
 
 namespace tb {
 
@@ -51,14 +51,14 @@ QString Flag(const vb::Variant &value)
     return v.ToLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// Written under a temporary name and renamed into place, so CCC never picks up half a file and a
-// failed write leaves the earlier pair as it was.
+// Written by the program's replace rule (beside its name, synced, renamed over it), so CCC never
+// picks up half a file and a failed write leaves the earlier file as it was.
 void WriteWhole(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw vb::Error(75, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(path) +
-                                QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
+    QString why;
+    if (!WriteFileDurably(path, bytes, &why))
+        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(path) +
+                                QStringLiteral(" (") + why + QLatin1Char(')'));
 }
 
 } // namespace
@@ -112,11 +112,13 @@ void ExportROToCCC(const QString &roID, int32_t billID, const QString &insurance
 
     const QString folder = strAppPath + QStringLiteral("CCC");
     if (!QDir().mkpath(folder))
-        throw vb::Error(76, QStringLiteral("Path not found: ") + QDir::toNativeSeparators(folder));
+        throw vb::Error(vb::errPathNotFound, QStringLiteral("Path not found: ") + QDir::toNativeSeparators(folder));
     const QString base = folder + QLatin1Char('/') + SafeFileName(shop.ShopID) + QLatin1Char('_') + bill +
                          QLatin1Char('-') + SafeFileName(roID);
-    WriteWhole(base + QStringLiteral(".csv"), bytes);
+    // CCC ONE picks up the ".csv" and then reads its ".txt": the ".csv" is published last, so
+    // whenever it is there its pair is whole.
     WriteWhole(base + QStringLiteral(".txt"), bytes);
+    WriteWhole(base + QStringLiteral(".csv"), bytes);
 }
 
 } // namespace tb

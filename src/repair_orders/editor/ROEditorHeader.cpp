@@ -2,6 +2,7 @@
 #include "repair_orders/editor/ROEditorBase.h"
 
 #include "core/AppServices.h"
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/zModCmdLine.h"
@@ -88,7 +89,10 @@ void ROEditorBase::WriteHeader(bool convert2openRO)
         p.push_back(now);
         QString sql = QStringLiteral("UPDATE Ze18ROHeader SET VIN = ?, CarYear = ?, CarMake = ?, CarModel = ?, BodyStyle = ?,"
                                      " InsuranceName = ?, BodyHrs = ?, RefinishHrs = ?, DateUpdated = ?");
-        if (convert2openRO) sql += QStringLiteral(", Status = 0");
+        if (convert2openRO) {
+            sql += QStringLiteral(", Status = ?");
+            p.push_back(kROOpen);
+        }
         sql += QStringLiteral(" WHERE ROID = ? AND BillID = ?");
         p.push_back(strROID);
         p.push_back(ShownBill());

@@ -5,6 +5,7 @@
 // line behind its usage bookings.
 #include "repair_orders/editor/ROEditorBase.h"
 
+#include "core/DocumentStatus.h"
 #include "core/ModDB.h"
 #include "core/Transaction.h"
 #include "core/zModLog.h"
@@ -28,7 +29,7 @@ bool ROEditorBase::ShownBillStillOpen()
     });
     if (rs.EOF()) return false;
     const int32_t status = WholeNumber(rs.Value(QStringLiteral("Status")));
-    return status == 0 || status == 1;
+    return status == kROOpen || status == kROQuote;
 }
 
 bool ROEditorBase::WriteToOpenBill(const QString &routine, const std::function<void()> &write)
@@ -64,8 +65,8 @@ void ROEditorBase::BillClosedElsewhere()
         if (printed == 0)
             printed = WholeNumber(RetryDB(QStringLiteral("BillClosedElsewhere"), [&] {
                 return GetDBField(QStringLiteral("Ze18ROHeader"),
-                                  QStringLiteral("ROID = ? AND Status = 99 AND DatePrinted >= ? ORDER BY BillID DESC"),
-                                  QStringLiteral("BillID"), {roid, shownAt_});
+                                  QStringLiteral("ROID = ? AND Status = ? AND DatePrinted >= ? ORDER BY BillID DESC"),
+                                  QStringLiteral("BillID"), {roid, kROPrinted, shownAt_});
             }));
     });
     const QString text = QStringLiteral("Unable to change ") + settings_.objectWord + QLatin1Char(' ') + roid +

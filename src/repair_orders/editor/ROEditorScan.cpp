@@ -151,7 +151,7 @@ void ROEditorBase::ClearPrompt(TextBox *box) { ClearFocusPrompt(box, lblMessage)
 
 void ROEditorBase::txtItemID_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii != 13) return;
+    if (KeyAscii != vbKeyReturn) return;
     KeyAscii = 0;
     SendTab();
 }
@@ -298,7 +298,7 @@ void ROEditorBase::grdData_KeyDown(int &KeyCode, int Shift)
 
 void ROEditorBase::grdData_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii == 13) KeyAscii = 0;
+    if (KeyAscii == vbKeyReturn) KeyAscii = 0;
 }
 
 void ROEditorBase::Form_KeyDown(int &KeyCode, int Shift)

@@ -8,6 +8,7 @@
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/Money.h"
+#include "platform/vb/NumberText.h"
 #include "platform/vb/VbStrings.h"
 #include "winbase/ModSelection.h"
 #include "winbase/WindowControls.h"
@@ -22,6 +23,14 @@ using namespace forms;
 
 namespace {
 constexpr float kLimit = 10000;
+
+// The box's number as typed ("1,250" is 1250); a box that holds no number (which Save refuses)
+// steps from its leading number.
+double BoxValue(const QString &text)
+{
+    double v = 0;
+    return vb::ReadTypedNumber(text, &v) ? v : vb::Val(text);
+}
 
 // The shortest decimal form of a single-precision quantity: 2, 2.5, 0.1.
 QString QtyText(float q) { return QString::number(static_cast<double>(q), 'g', 7); }
@@ -141,7 +150,9 @@ void frmROProductQty::cmdCancel_Click()
     HideDialog();
 }
 
-float frmROProductQty::BoxNumber() const { return static_cast<float>(vb::Val(txtQty->Text())); }
+// The box's number as typed ("1,250" is 1250); the arrow keys step a box that holds no number
+// from its leading number.
+float frmROProductQty::BoxNumber() const { return static_cast<float>(BoxValue(txtQty->Text())); }
 
 bool frmROProductQty::ValidateItem(bool DoSound)
 {
@@ -162,7 +173,8 @@ bool frmROProductQty::ValidateItem(bool DoSound)
                 return;
             }
             double v = 0;
-            if (!vb::ParseNumber(text.trimmed(), &v) || text.trimmed().isEmpty()) {
+            // The whole text, in the form the program shows numbers: "12,50" and "1e20" are none.
+            if (!vb::ReadTypedNumber(text, &v)) {
                 txtQty->SetFocus();
                 vb::MsgBox(QStringLiteral("The quantity must be a number."), vb::vbInformation,
                            QStringLiteral("Invalid Information"));
@@ -199,7 +211,7 @@ bool frmROProductQty::ValidateItem(bool DoSound)
 bool frmROProductQty::SaveItem(bool unused)
 {
     (void)unused;
-    IgnoreErrors([&] { Qty = vb::RoundQuantity(vb::Val(txtQty->Text())); });
+    IgnoreErrors([&] { Qty = vb::RoundQuantity(BoxValue(txtQty->Text())); });
     UseLocationID = txtUseLocationID->Text().trimmed();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "repair_orders/list/frmROMaintenance.h"
 
 #include "core/AppServices.h"
+#include "core/DocumentStatus.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModMain.h"
@@ -16,7 +17,7 @@
 #include "ledger/ModLookups.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/DataControlWidget.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
@@ -40,9 +41,6 @@ const QString kTitle = QStringLiteral("Repair Orders");
 const QString kEditor = QStringLiteral("frmROEdit");
 
 const char *const kHeaders[] = {"Repair ID", "Bill ID", "Date", "Status", "Status ID", "Total List"};
-
-constexpr int32_t kQuote = 1;
-constexpr int32_t kPrinted = 99;
 
 QString BillText(const QString &roid, int32_t bill)
 {
@@ -102,9 +100,9 @@ void frmROMaintenance::Form_Unload(int &Cancel)
 
 int32_t frmROMaintenance::FilterStatus() const
 {
-    if (OptOpen->Value()) return 0;
-    if (OptClosed->Value()) return kPrinted;
-    if (OptQuote->Value()) return kQuote;
+    if (OptOpen->Value()) return kROOpen;
+    if (OptClosed->Value()) return kROPrinted;
+    if (OptQuote->Value()) return kROQuote;
     return -1;
 }
 
@@ -209,7 +207,7 @@ void frmROMaintenance::DeleteItem()
     const auto status = static_cast<int32_t>(vb::Val(grdData->TextMatrix(row, colStatusID)));
     // The cell shows the total with thousands separators (or nothing for 0).
     const double total = vb::Val(grdData->TextMatrix(row, colTotalList).remove(QLatin1Char(',')));
-    if (status != kPrinted && total != 0.0) {
+    if (status != kROPrinted && total != 0.0) {
         vb::MsgBox(QStringLiteral("This ") + kItem + QStringLiteral(" has costs associated with it and cannot be deleted."),
                    vb::vbInformation, QStringLiteral("Costs Exist"));
         return;
@@ -287,7 +285,7 @@ void frmROMaintenance::mnuPrint_Click()
         stored = GetDBField(QStringLiteral("Ze18ROHeader"), QStringLiteral("ROID = ? AND BillID = ?"),
                             QStringLiteral("Status"), {roid, bill});
     });
-    if (bill == 0 && !stored.IsEmpty() && !stored.IsNull() && vb::CLng(stored) == kQuote) {
+    if (bill == 0 && !stored.IsEmpty() && !stored.IsNull() && vb::CLng(stored) == kROQuote) {
         IgnoreErrors([&] { Documents().PrintRepairOrders(roid, 0, 0, 0, true); });
         IgnoreErrors([&] { RefreshGrid(roid); });
         return;

@@ -33,24 +33,11 @@ protected:
         OnlyTechnicianTom();
     }
 
-    void LogIn()
-    {
-        ASSERT_TRUE(WaitForFocus(QStringLiteral("frmTechLogin"), QStringLiteral("txtTechIDLogin")));
-        Scan(QStringLiteral("T1"));
-        ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmTechLogin")));
-    }
-
     static bool MenuOpen(const ControlMap &m)
     {
         for (const ControlMap::Window &w : m.windows)
             if (w.className == QLatin1String("QMenu")) return true;
         return false;
-    }
-
-    bool WaitForCell(const QString &window, const QString &cell)
-    {
-        return WaitFor([&](const ControlMap &m) { return m.FindRow(window, QStringLiteral("grdData"), cell) != nullptr; },
-                       window + QStringLiteral(" with ") + cell);
     }
 
     // A box of the window system's list by its title, within `ms`.
@@ -78,13 +65,7 @@ protected:
 // without putting a product on the repair order.
 TEST_F(KeyboardWalk, AccessKeysOfThePickerInFrontOfQuickInvoice)
 {
-    WriteSettings("[RequireLogIN]\r\nRO=1\r\n");
-    Start();
-    X().Key(QStringLiteral("Alt+i"));
-    LogIn();
-    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtItemID")));
-    Scan(QStringLiteral("A100"));
-    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtBarcode")));
+    ASSERT_NO_FATAL_FAILURE(StartInQuickInvoice(QStringLiteral("A100")));
     X().Key(QStringLiteral("Alt+Down"));
     FindInPicker(QStringLiteral("ro"));
     X().Key(QStringLiteral("Escape"));
@@ -97,8 +78,7 @@ TEST_F(KeyboardWalk, AccessKeysOfThePickerInFrontOfQuickInvoice)
 TEST_F(KeyboardWalk, AccessKeysOfPhysicalCountPressItsButtons)
 {
     Start();
-    Menu(QStringLiteral("Alt+a"), {QStringLiteral("p")});
-    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPhysical"), QStringLiteral("txtBarcode")));
+    ASSERT_NO_FATAL_FAILURE(OpenPhysicalCount());
     Scan(QStringLiteral("BC-P1"));
     ASSERT_TRUE(WaitFor([](const ControlMap &m) {
         return m.FindRow(QStringLiteral("frmPhysical"), QStringLiteral("grdData"), QStringLiteral("P1")) != nullptr;
@@ -122,11 +102,7 @@ TEST_F(KeyboardWalk, AccessKeysOfPhysicalCountPressItsButtons)
 // Yes with the mouse: the keyboard is in the scan box, where the next scan adds its line.
 TEST_F(KeyboardWalk, AMousePickLeavesTheKeyboardInTheScanBox)
 {
-    WriteSettings("[RequireLogIN]\r\nPO=1\r\n");
-    Start();
-    X().Key(QStringLiteral("Alt+p"));
-    LogIn();
-    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData")));
+    ASSERT_NO_FATAL_FAILURE(StartInPurchaseOrders());
     X().Key(QStringLiteral("Insert"));
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOCreate"), QStringLiteral("txtPOID")));
     Scan(QStringLiteral("PO1"));
@@ -145,12 +121,12 @@ TEST_F(KeyboardWalk, AMousePickLeavesTheKeyboardInTheScanBox)
     // Yes by the mouse, once the box lies where the window manager leaves it.
     ClickControl(QStringLiteral("QMessageBox"), QStringLiteral("Yes"));
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmSelectItem")));
-    ASSERT_TRUE(WaitForCell(QStringLiteral("frmPOCreate"), QStringLiteral("P3")));
+    ASSERT_TRUE(WaitForCell(QStringLiteral("frmPOCreate"), QStringLiteral("grdData"), QStringLiteral("P3")));
     QThread::msleep(500);   // the window system's activations have come
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOCreate"), QStringLiteral("txtBarcode")));
     Shot(QStringLiteral("walk-keys-mouse-pick"));
     Scan(QStringLiteral("BC-P1"));
-    EXPECT_TRUE(WaitForCell(QStringLiteral("frmPOCreate"), QStringLiteral("P1"))) << "the next scan was lost";
+    EXPECT_TRUE(WaitForCell(QStringLiteral("frmPOCreate"), QStringLiteral("grdData"), QStringLiteral("P1"))) << "the next scan was lost";
     EXPECT_FALSE(Map().FindWindow(QStringLiteral("frmSelectItem"))) << "the scan's Enter opened the picker again";
 }
 
@@ -169,11 +145,7 @@ TEST_F(KeyboardWalk, AnErrorBoxInReceivingKeepsTheTechnicianLoggedIn)
                               "ProductPOConvQty, ProductReorderQty) VALUES (1, 'PO7', 1, 'ACME', 'EA', 'P1', 'Primer gray', 2, 0, 2, "
                               "?, ?, 'EA', 1, 1)"),
                {vb::Currency::FromDouble(2.5), vb::Currency::FromDouble(5)});
-    WriteSettings("[RequireLogIN]\r\nPO=1\r\n");
-    Start();
-    X().Key(QStringLiteral("Alt+p"));
-    LogIn();
-    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData")));
+    ASSERT_NO_FATAL_FAILURE(StartInPurchaseOrders());
     ClickControl(QStringLiteral("frmPOMaintenance"), QStringLiteral("optOpen"));
     ASSERT_TRUE(WaitFor([](const ControlMap &m) {
         return m.FindRow(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"), QStringLiteral("PO7")) &&
@@ -229,8 +201,7 @@ TEST_F(KeyboardWalk, AnErrorBoxInReceivingKeepsTheTechnicianLoggedIn)
 TEST_F(KeyboardWalk, AKeyPressedBeforeTheBoxHasTheKeyboardAnswersIt)
 {
     Start();
-    Menu(QStringLiteral("Alt+a"), {QStringLiteral("p")});
-    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPhysical"), QStringLiteral("txtBarcode")));
+    ASSERT_NO_FATAL_FAILURE(OpenPhysicalCount());
     ClickControl(QStringLiteral("frmPhysical"), QStringLiteral("cmdSave"));   // nothing counted yet
     const QString title = QStringLiteral("Missing Information");
     ASSERT_TRUE(BoxShown(title));
@@ -294,7 +265,7 @@ TEST_F(KeyboardWalk, EnterPressedWhileTheCabinetClosesStartsNothing)
     Scan(QStringLiteral("A100"));
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtBarcode")));
     Scan(QStringLiteral("BC-P1"));
-    ASSERT_TRUE(WaitForCell(QStringLiteral("frmROEdit"), QStringLiteral("P1")));
+    ASSERT_TRUE(WaitForCell(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), QStringLiteral("P1")));
     cabinet.Read();
     ClickControl(QStringLiteral("frmROEdit"), QStringLiteral("cmdPrint"));
     ControlMap shown;

@@ -34,14 +34,6 @@ protected:
         OnlyTechnicianTom();
     }
 
-    // The log-in prompt of a work area, answered as a technician does: the ID scanned.
-    void LogIn()
-    {
-        ASSERT_TRUE(WaitForFocus(QStringLiteral("frmTechLogin"), QStringLiteral("txtTechIDLogin")));
-        Scan(QStringLiteral("T1"));
-        ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmTechLogin")));
-    }
-
     // A message box's Enter (its default button) or key; waits for it and for it to go.
     void AnswerMessage(const QString &key = QStringLiteral("Return"))
     {
@@ -57,12 +49,6 @@ protected:
         return out;
     }
 
-    bool WaitForCell(const QString &window, const QString &grid, const QString &cell)
-    {
-        return WaitFor([&](const ControlMap &m) { return m.FindRow(window, grid, cell) != nullptr; },
-                       window + QLatin1Char('.') + grid + QStringLiteral(" with ") + cell);
-    }
-
     QStringList Files(const QString &folder) const
     {
         return QDir(database->Folder().File(folder)).entryList({QStringLiteral("*.pdf")}, QDir::Files);
@@ -73,13 +59,7 @@ protected:
 // Enter (an unknown usage location first: Enter closes only that message), print it to its PDF.
 TEST_F(ShopWalk, RepairOrderScannedChangedAndPrinted)
 {
-    WriteSettings("[RequireLogIN]\r\nRO=1\r\n");
-    Start();
-    X().Key(QStringLiteral("Alt+i"));   // Quick Invoice
-    LogIn();
-    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtItemID")));
-    Scan(QStringLiteral("A100"));
-    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtBarcode")));
+    ASSERT_NO_FATAL_FAILURE(StartInQuickInvoice(QStringLiteral("A100")));
     for (const char *code : {"BC-P1", "BC-P2", "BC-P1"}) Scan(QString::fromLatin1(code));
     ASSERT_TRUE(WaitFor([](const ControlMap &m) {
         const ControlMap::Row *r = m.FindRow(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), QStringLiteral("P1"));
@@ -132,12 +112,7 @@ TEST_F(ShopWalk, RepairOrderScannedChangedAndPrinted)
 // unit typed into its grid cell and the rest at once.
 TEST_F(ShopWalk, PurchaseOrderWrittenOrderedAndReceived)
 {
-    WriteSettings("[RequireLogIN]\r\nPO=1\r\n");
-    Start();
-    X().Key(QStringLiteral("Alt+p"));   // Purchase Orders
-    LogIn();
-    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPOMaintenance")));
-    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData")));
+    ASSERT_NO_FATAL_FAILURE(StartInPurchaseOrders());
     X().Key(QStringLiteral("Insert"));   // new
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOCreate"), QStringLiteral("txtPOID")));
     Scan(QStringLiteral("PO1"));
@@ -213,8 +188,7 @@ TEST_F(ShopWalk, PurchaseOrderWrittenOrderedAndReceived)
 TEST_F(ShopWalk, PhysicalCountWithATypedCodeThenSaveClicked)
 {
     Start();
-    Menu(QStringLiteral("Alt+a"), {QStringLiteral("p")});   // Adjustments > Physical Inventory
-    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPhysical"), QStringLiteral("txtBarcode")));
+    ASSERT_NO_FATAL_FAILURE(OpenPhysicalCount());
     Shot(QStringLiteral("walk-physical"));
     for (const char *code : {"BC-P1", "BC-P1"}) Scan(QString::fromLatin1(code));
     ASSERT_TRUE(WaitFor([](const ControlMap &m) {

@@ -2,6 +2,7 @@
 
 #include "core/ModDB.h"
 #include "platform/dao/Recordset.h"
+#include "support/ShopTechnician.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -295,6 +296,45 @@ void WalkTest::Menu(const QString &menuKey, const QStringList &entryKeys)
     for (const QString &k : entryKeys) session->Key(k);
 }
 
+void WalkTest::LogIn()
+{
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmTechLogin"), QStringLiteral("txtTechIDLogin")));
+    Scan(QStringLiteral("T1"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmTechLogin")));
+}
+
+bool WalkTest::WaitForCell(const QString &window, const QString &grid, const QString &cell)
+{
+    return WaitFor([&](const ControlMap &m) { return m.FindRow(window, grid, cell) != nullptr; },
+                   window + QLatin1Char('.') + grid + QStringLiteral(" with ") + cell);
+}
+
+void WalkTest::StartInQuickInvoice(const QString &roID)
+{
+    WriteSettings("[RequireLogIN]\r\nRO=1\r\n");
+    Start();
+    X().Key(QStringLiteral("Alt+i"));
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtItemID")));
+    Scan(roID);
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtBarcode")));
+}
+
+void WalkTest::StartInPurchaseOrders()
+{
+    WriteSettings("[RequireLogIN]\r\nPO=1\r\n");
+    Start();
+    X().Key(QStringLiteral("Alt+p"));
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData")));
+}
+
+void WalkTest::OpenPhysicalCount()
+{
+    Menu(QStringLiteral("Alt+a"), {QStringLiteral("p")});
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPhysical"), QStringLiteral("txtBarcode")));
+}
+
 void WalkTest::Scan(const QString &code)
 {
     const int pause = session->PauseMs();
@@ -320,11 +360,7 @@ void WalkTest::AddVendor(const QString &id, const QString &name, const QString &
                            {id, name, city.isEmpty() ? vb::Variant() : vb::Variant(city)});
 }
 
-void WalkTest::OnlyTechnicianTom()
-{
-    database->Db().Execute(QStringLiteral("DELETE FROM Ze18Technician"));
-    database->Db().Execute(QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')"));
-}
+void WalkTest::OnlyTechnicianTom() { test::OnlyTechnicianTom(database->Db()); }
 
 vb::Variant WalkTest::Value(const QString &sql, const std::vector<vb::Variant> &params)
 {

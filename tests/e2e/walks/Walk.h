@@ -80,6 +80,17 @@ protected:
     void Menu(const QString &menuKey, const QStringList &entryKeys);
     // A wedge scanner's code: its characters and Enter, as fast as such a scanner types.
     void Scan(const QString &code);
+    // The log-in prompt of a work area, answered as a technician does: the ID T1 scanned.
+    void LogIn();
+    // A shown row of the window's grid holding the cell, waited for.
+    bool WaitForCell(const QString &window, const QString &grid, const QString &cell);
+    // The openings the walks share. Quick Invoice and the purchase-order list ask for the log-in
+    // (the program is started so): the first ends in the repair order's scan box, the second in
+    // the list. The physical count opens from the started program's Adjustments menu, its scan box
+    // with the keyboard.
+    void StartInQuickInvoice(const QString &roID);
+    void StartInPurchaseOrders();
+    void OpenPhysicalCount();
     // The walk's shop, written through the test's own connection before the program starts.
     // A product with what the windows read; the rest keeps the table's defaults.
     struct ShopProduct {

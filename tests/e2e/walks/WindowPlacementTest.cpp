@@ -112,8 +112,7 @@ TEST_P(WindowPlacement, MenuWindowsOpenWholeAndCentred)
             Menu(QString::fromLatin1(w.keys[0]), entry);
         }
         if (w.logIn) {
-            ASSERT_TRUE(WaitForFocus(QStringLiteral("frmTechLogin"), QStringLiteral("txtTechIDLogin")));
-            Scan(QStringLiteral("T1"));
+            ASSERT_NO_FATAL_FAILURE(LogIn());
         }
         ControlMap m;
         // Settled: shown and the keyboard in it (it is placed before it takes the focus).
@@ -190,11 +189,6 @@ protected:
         EXPECT_TRUE(fault.isEmpty()) << name.toStdString() << ": " << fault.toStdString();
     }
     QRect Screen() const { return {QPoint(0, 0), GetParam()}; }
-    bool WaitForCell(const QString &window, const QString &grid, const QString &cell)
-    {
-        return WaitFor([&](const ControlMap &m) { return m.FindRow(window, grid, cell) != nullptr; },
-                       window + QLatin1Char('.') + grid + QStringLiteral(" with ") + cell);
-    }
     // A short-lived window of that title, watched on the display until `done` holds: its fault of
     // placement (TopLevelFault) where it was last seen, once framed, against the work area of that
     // moment (a scroll bar may have come into the area meanwhile); nothing when it was never seen.
@@ -238,8 +232,7 @@ TEST_P(TopLevelWindows, OpenCentredOverTheWorkAreaAndCloseOnEscape)
     Start(true);
 
     // Physical count: one line, Save; its document's preview.
-    Menu(QStringLiteral("Alt+a"), {QStringLiteral("p")});
-    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPhysical"), QStringLiteral("txtBarcode")));
+    ASSERT_NO_FATAL_FAILURE(OpenPhysicalCount());
     Scan(QStringLiteral("BC-1"));
     ASSERT_TRUE(WaitForCell(QStringLiteral("frmPhysical"), QStringLiteral("grdData"), QStringLiteral("P001")));
     ClickControl(QStringLiteral("frmPhysical"), QStringLiteral("cmdSave"));

@@ -600,88 +600,150 @@ TEST(ReportEngine, ErrorsReachTheErrorEventAndStopTheRun)
 
 } // namespace
 
-// A one-line text wider than its box prints whole in a smaller size of its font, keeping its
-// alignment and baseline; texts that fit, and words that wrap within a grown box, stay as they
-// are. UnfitTexts finds what still does not fit.
-TEST(ReportEngine, TextsWiderThanTheirBoxesShrinkToFitAndTheCheckFindsTheRest)
+// The one fitting rule, box by box: a text wider than its box is set smaller, never below 80 % of
+// its size for a figure or 70 % for an ID or name, keeping its alignment and baseline; past the
+// floor it wraps onto further lines where its box grows (the section growing with it) and is
+// drawn whole on one line where it cannot; words that wrap within a grown box stay as they are.
+// No box has free room beside it here (each neighbour stands next to it).
+TEST(ReportEngine, TextsWiderThanTheirBoxesAreSetSmallerToAFloorThenWrapNeverCut)
 {
-    Layout l("arFit");
-    l.SetPrintWidth(11160);
-    Section &d = l.AddSection(SectionKind::Detail, "Detail");
-    d.SetHeight(300);
+    const QString figure = "-1,234,567.89", id = "ABCDEFGHIJKLMNOPQRSTUVWX9";
+    const QFont design = TwipsFont("Tahoma", 10, false, false, false);
+    const double figureWidth = QFontMetricsF(design).horizontalAdvance(figure);
+    const double idWidth = QFontMetricsF(design).horizontalAdvance(id);
+    enum Expect { Same, Smaller, Wraps, PastEdge };
     const struct {
         const char *name;
+        QString value;
         double width;
         Alignment align;
         bool canGrow;
-    } boxes[] = {
-        {"Right", 900, Alignment::Right, false},
-        {"Left", 900, Alignment::Left, false},
-        {"Centre", 900, Alignment::Center, false},
-        {"Grows", 900, Alignment::Left, true},
+        Expect expect;
+    } cases[] = {
+        {"FitsAsIs", "1.00", 900, Alignment::Right, false, Same},
+        {"FigureSmaller", figure, figureWidth * 0.9 + kTextGap, Alignment::Right, false, Smaller},
+        {"FigureCentred", figure, figureWidth * 0.85 + kTextGap, Alignment::Center, false, Smaller},
+        // 75 % would fit; a figure stops at 80 %.
+        {"FigureAtFloor", figure, figureWidth * 0.76 + kTextGap, Alignment::Right, false, PastEdge},
+        {"IdSmaller", id, idWidth * 0.72 + kTextGap, Alignment::Left, false, Smaller},
+        {"IdWraps", id, idWidth * 0.5 + kTextGap, Alignment::Left, true, Wraps},
+        {"IdPastEdge", id, idWidth * 0.5 + kTextGap, Alignment::Left, false, PastEdge},
+        {"WordsWrap", "Two words wrap", 900, Alignment::Left, true, Same},
+        {"NameWraps", QString::fromUtf8("Грунтовка эпоксидная серая"), 1665, Alignment::Left, true, Same},
     };
-    for (const auto &b : boxes) {
-        auto &t = d.Add<TextBox>(b.name);
-        t.SetGeometry(90 + (&b - boxes) * 1800.0, 0, b.width, 270);
-        t.SetDataField(b.name);
-        t.SetAlignment(b.align);
-        t.SetCanGrow(b.canGrow);
+    Layout l("arFit");
+    l.SetPrintWidth(30000);
+    Section &d = l.AddSection(SectionKind::Detail, "Detail");
+    d.SetHeight(300);
+    QStringList names;
+    std::vector<vb::Variant> values;
+    double left = 0;
+    for (const auto &c : cases) {
+        auto &t = d.Add<TextBox>(c.name);
+        t.SetGeometry(left, 0, c.width, 270);
+        t.SetDataField(c.name);
+        t.SetAlignment(c.align);
+        t.SetCanGrow(c.canGrow);
+        left += c.width;
+        names << c.name;
+        values.push_back(c.value);
     }
-    const QString big = "-1,234,567.89", small = "1.00", words = "Two words wrap";
-    l.DAODataControl1.SetRecordset(MakeRows({"Right", "Left", "Centre", "Grows"},
-                                            {{big, big, big, words}, {small, small, small, small}}));
+    l.DAODataControl1.SetRecordset(MakeRows(names, {values}));
+    l.Run();
+    const Page &page = l.Pages().Pages.at(0);
+    const double baseline = 500 + QFontMetricsF(design).ascent();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const double boxLeft = l.Controls(c.name).Left() + 500;   // the left margin
+        const PageItem *it = nullptr;
+        for (const PageItem &i : page.Items)
+            if (i.Kind == PageItem::Text && i.Str == c.value && i.Box.left() >= boxLeft - 0.5 &&
+                i.Box.left() < boxLeft + c.width)
+                it = &i;
+        ASSERT_TRUE(it) << AllTexts(l.Pages()).join(" | ").toStdString();
+        const QFontMetricsF fm(it->Font);
+        const double floorPixels = (IsFigure(c.value) ? 0.8 : 0.7) * design.pixelSize();
+        const int align = c.align == Alignment::Right ? Qt::AlignRight : c.align == Alignment::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+        EXPECT_EQ(it->Flags & Qt::AlignHorizontal_Mask, align);
+        switch (c.expect) {
+        case Same:
+            EXPECT_EQ(it->Font->pixelSize(), design.pixelSize());
+            break;
+        case Smaller:
+            EXPECT_LT(it->Font->pixelSize(), design.pixelSize());
+            EXPECT_GE(it->Font->pixelSize(), floorPixels - 0.5);
+            EXPECT_LE(fm.horizontalAdvance(c.value), c.width - kTextGap + 0.5) << "no gap kept";
+            EXPECT_NEAR(it->Box.top() + fm.ascent(), baseline, 0.5);
+            break;
+        case Wraps: {
+            EXPECT_NEAR(it->Font->pixelSize(), floorPixels, 1);
+            EXPECT_TRUE(it->Flags & Qt::TextWrapAnywhere);
+            // Every character inside the grown box: two lines at least, none cut.
+            const QRectF need = fm.boundingRect(QRectF(0, 0, it->Box.width(), 1e7), it->Flags, c.value);
+            EXPECT_LE(need.width(), it->Box.width() + 0.5);
+            EXPECT_LE(need.height(), it->Box.height() + 0.5);
+            EXPECT_GE(need.height(), 2 * fm.height() - 0.5);
+            EXPECT_LE(it->Box.right(), boxLeft + c.width + 0.5);
+            break;
+        }
+        case PastEdge:
+            EXPECT_NEAR(it->Font->pixelSize(), floorPixels, 1);
+            EXPECT_FALSE(it->Flags & Qt::TextWordWrap);
+            EXPECT_GT(fm.horizontalAdvance(c.value), c.width - kTextGap);
+            EXPECT_NEAR(it->Box.top() + fm.ascent(), baseline, 0.5);
+            break;
+        }
+    }
+    EXPECT_TRUE(BelowFloor(l.Pages()).empty());
+    // What the rule could not fit is what the check reports: the two texts drawn past their edge.
+    QStringList unfit;
+    for (const UnfitText &u : UnfitTexts(l.Pages())) unfit << u.Str;
+    EXPECT_EQ(unfit, QStringList({figure, id}));
+}
+
+// An address block of several lines whose first line is too wide: each line becomes its own
+// text, one under the other at the design's line spacing, all in the size the wide line needs.
+TEST(ReportEngine, ABlockOfLinesIsFittedLineByLineAtItsSpacing)
+{
+    Layout l("arBlock");
+    l.SetPrintWidth(11160);
+    Section &d = l.AddSection(SectionKind::ReportHeader, "ReportHeader");
+    d.SetHeight(1100);
+    const QString name = "Bayside Collision and Custom Auto Body Works of Portland0";
+    auto &block = d.Add<Label>("lblCompanyName");
+    block.SetGeometry(90, 90, 4680, 1080);
+    block.SetWordWrap(false);
+    block.SetCaption(name + "\r\n12 Harbor Road\r\nPortland  OR  97201\r\n(503) 555-0100");
+    auto &date = d.Add<Label>("lblDate");
+    date.SetGeometry(8640, 450, 2340, 270);
+    date.SetCaption("1/5/2024");
     l.Run();
     const Page &page = l.Pages().Pages.at(0);
     const QFont design = TwipsFont("Tahoma", 10, false, false, false);
-    ASSERT_GT(QFontMetricsF(design).horizontalAdvance(big), 900) << "the case needs a text wider than its box";
-    const PageItem *wrapped = FindText(page, words);
-    ASSERT_TRUE(wrapped);
-    // The words wrap inside their grown box at the design size.
-    EXPECT_EQ(wrapped->Font->pixelSize(), design.pixelSize());
-    EXPECT_GT(wrapped->Box.height(), 270);
-    const double baseline = wrapped->Box.top() + QFontMetricsF(design).ascent();
-    for (size_t i = 0; i < 3; ++i) {
-        const auto &b = boxes[i];
-        SCOPED_TRACE(b.name);
-        const double left = l.Controls(b.name).Left() + 500;   // the left margin
-        const PageItem *shrunk = nullptr, *plain = nullptr;
-        for (const PageItem &it : page.Items)
-            if (it.Kind == PageItem::Text && std::abs(it.Box.left() - left) < 0.5) (it.Str == small ? plain : shrunk) = &it;
-        ASSERT_TRUE(shrunk && plain) << AllTexts(l.Pages()).join(" | ").toStdString();
-        EXPECT_EQ(plain->Font->pixelSize(), design.pixelSize());
-        EXPECT_EQ(shrunk->Str, big);
-        EXPECT_LT(shrunk->Font->pixelSize(), design.pixelSize());
-        EXPECT_GE(shrunk->Font->pixelSize(), 6 * 20) << "below 6 points";
-        EXPECT_LE(QFontMetricsF(shrunk->Font).horizontalAdvance(big), 900 - kTextGap + 0.5) << "no gap kept";
-        EXPECT_FALSE(shrunk->Flags & Qt::TextWordWrap);
-        const int align = b.align == Alignment::Right ? Qt::AlignRight : b.align == Alignment::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-        EXPECT_EQ(shrunk->Flags & Qt::AlignHorizontal_Mask, align);
-        EXPECT_NEAR(shrunk->Box.top() + QFontMetricsF(shrunk->Font).ascent(), baseline, 0.5);
+    const QStringList lines = {name, "12 Harbor Road", "Portland  OR  97201", "(503) 555-0100"};
+    double lastBaseline = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].toStdString());
+        const PageItem *it = FindText(page, lines[i]);
+        ASSERT_TRUE(it) << AllTexts(l.Pages()).join(" | ").toStdString();
+        const QFontMetricsF fm(it->Font);
+        const double baseline = it->Box.top() + fm.ascent();
+        EXPECT_NEAR(baseline, 590 + i * QFontMetricsF(design).lineSpacing() + QFontMetricsF(design).ascent(), 0.5)
+            << "the lines keep the design's spacing";
+        EXPECT_LE(fm.horizontalAdvance(lines[i]), 4680 - kTextGap + 0.5);
+        EXPECT_LT(it->Font->pixelSize(), design.pixelSize());
+        EXPECT_EQ(it->Font->pixelSize(), FindText(page, name)->Font->pixelSize());
+        EXPECT_GT(baseline, lastBaseline);
+        lastBaseline = baseline;
     }
     EXPECT_TRUE(UnfitTexts(l.Pages()).empty());
-
-    // A text the smallest size does not hold, and lines taller than their box, are reported.
-    Document doc;
-    doc.Pages.emplace_back();
-    PageItem &tiny = doc.Pages[0].Items.emplace_back(QRectF(0, 0, 300, 270), QString(big), ItemFont(design),
-                                                     int(Qt::AlignRight), Qt::black, QColor());
-    FitTextToBox(tiny, {QStringLiteral("Tahoma"), 10, false, false, false});
-    EXPECT_EQ(tiny.Font->pixelSize(), 6 * 20) << "the smallest size is 6 points";
-    doc.Pages[0].Items.emplace_back(QRectF(0, 300, 3000, 300), QStringLiteral("one\ntwo\nthree"), ItemFont(design),
-                                    int(Qt::AlignLeft), Qt::black, QColor());
-    doc.Pages[0].Items.emplace_back(QRectF(0, 700, 3000, 100), QStringLiteral("one line, taller"), ItemFont(design),
-                                    int(Qt::AlignLeft), Qt::black, QColor());
-    const std::vector<UnfitText> unfit = UnfitTexts(doc);
-    ASSERT_EQ(unfit.size(), 2u);
-    EXPECT_EQ(unfit[0].Str, big);
-    EXPECT_EQ(unfit[1].Str, "one\ntwo\nthree");
-    EXPECT_TRUE(unfit[0].Describe().startsWith("page 1: \"" + big + "\" needs ")) << unfit[0].Describe().toStdString();
+    EXPECT_TRUE(BelowFloor(l.Pages()).empty());
 }
 
 // A line of nine-digit figures in the columns of a profit report: figures that must shrink keep a
-// gap to the figure beside them, and one that would go below 6 points takes the free room beside
+// gap to the figure beside them, and one that would go below its floor takes the free room beside
 // its box (away from its alignment) instead; the engine reports the gaps between drawn texts.
-TEST(ReportEngine, ShrunkFiguresKeepAGapAndWidenIntoFreeRoomRatherThanGoBelowSixPoints)
+TEST(ReportEngine, ShrunkFiguresKeepAGapAndWidenIntoFreeRoomRatherThanGoBelowTheirFloor)
 {
     Layout l("arFigures");
     l.SetPrintWidth(11160);
@@ -694,8 +756,8 @@ TEST(ReportEngine, ShrunkFiguresKeepAGapAndWidenIntoFreeRoomRatherThanGoBelowSix
         const char *value;
     } boxes[] = {
         {"Label", 2430, 3060, Alignment::Right, "Billable Sub Totals:"},
-        {"List", 5940, 1440, Alignment::Right, "-595,501,046.46"},
-        {"Cost", 7380, 1440, Alignment::Right, "-497,000,697.64"},
+        {"List", 5670, 1440, Alignment::Right, "-595,501,046.46"},
+        {"Cost", 7200, 1440, Alignment::Right, "-497,000,697.64"},
         {"Net", 9000, 900, Alignment::Right, "-598,500,348.82"},
         {"Profit", 10170, 900, Alignment::Left, "N/A"},
     };
@@ -720,15 +782,15 @@ TEST(ReportEngine, ShrunkFiguresKeepAGapAndWidenIntoFreeRoomRatherThanGoBelowSix
         SCOPED_TRACE(b.name);
         const PageItem *it = FindText(page, b.value);
         ASSERT_TRUE(it);
-        EXPECT_GE(it->Font->pixelSize(), 6 * 20) << "below 6 points";
         // Each keeps the edge it is aligned to.
         if (b.align == Alignment::Right) {
             EXPECT_NEAR(it->Box.right(), 500 + b.left + b.width, 0.5);
         }
     }
-    // The net figure does not fit its 900 twips at 6 points: its box grew to the left, up to the
+    EXPECT_TRUE(BelowFloor(l.Pages()).empty());
+    // The net figure does not fit its 900 twips at its floor: its box grew to the left, up to the
     // cost column's box.
     const PageItem *net = FindText(page, "-598,500,348.82");
     EXPECT_LT(net->Box.left(), 500 + 9000 - 0.5);
-    EXPECT_GE(net->Box.left(), 500 + 7380 + 1440 - 0.5);
+    EXPECT_GE(net->Box.left(), 500 + 7200 + 1440 - 0.5);
 }

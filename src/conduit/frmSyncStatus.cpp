@@ -1,4 +1,4 @@
-#include "conduit/frmStatus.h"
+#include "conduit/frmSyncStatus.h"
 
 #include <QColor>
 
@@ -18,4 +18,4 @@ void frmStatus::MarkError()
 
 } // namespace tb::TB_Conduit
 
-#include "moc_frmStatus.cpp"
+#include "moc_frmSyncStatus.cpp"

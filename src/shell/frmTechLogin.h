@@ -34,7 +34,4 @@ private:
     void cmdCancel_Click();
 };
 
-// Registers the list windows by name (called once by the shell at start-up).
-void RegisterListWindows();
-
 } // namespace tb

@@ -1,5 +1,5 @@
 #include "platform/system/FixedNames.h"
-#include "core/ModShellRoutines.h"
+#include "core/ModProgramFiles.h"
 
 #include "core/AppServices.h"
 #include "core/ModDB.h"

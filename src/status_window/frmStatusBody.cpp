@@ -1,4 +1,5 @@
-#include "winbase/frmStatusBody/frmStatusBody.h"
+#include "status_window/frmStatusBody.h"
+#include "platform/forms/DesignFonts.h"
 
 #include <QCoreApplication>
 
@@ -24,7 +25,7 @@ void frmStatusBody::CreateControls()
     SetClientSize(7575, 3015);
     auto label = [this](const char *name, int top, int height) {
         auto *l = Add<Label>(QString::fromLatin1(name));
-        l->SetFont(QStringLiteral("Tahoma"), 9.75);
+        l->SetFont(forms::DesignFontFamily(), 9.75);
         l->SetAlignment(2);
         l->Move(120, top, 7335, height);
         return l;
@@ -35,10 +36,10 @@ void frmStatusBody::CreateControls()
     Bar->Move(120, 1440, 7335, 375);
     Bar->SetVisible(false);
     lblStatus2 = label("lblStatus2", 1920, 255);
-    lblStatus2->SetFont(QStringLiteral("Tahoma"), 8.25);
+    lblStatus2->SetFont(forms::DesignFontFamily(), 8.25);
     lblStatus2->SetCaption(defaultHint_);
     txtStatus = Add<MultiLineTextBox>(QStringLiteral("txtStatus"));
-    txtStatus->SetFont(QStringLiteral("Tahoma"), 8.25);
+    txtStatus->SetFont(forms::DesignFontFamily(), 8.25);
     txtStatus->Move(120, 2280, 7335, 2535);
     txtStatus->SetLocked(true);
     txtStatus->SetVisible(false);

@@ -2,7 +2,7 @@
 // TB_Conduit's status window "Sync Status": the shared status window body with the conduit's
 // caption and default hint. One instance for the run, created on first use; an error of the sync
 // turns it red for the rest of the run.
-#include "winbase/frmStatusBody/frmStatusBody.h"
+#include "status_window/frmStatusBody.h"
 
 namespace tb::TB_Conduit {
 

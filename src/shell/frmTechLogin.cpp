@@ -1,5 +1,6 @@
-#include "lists/frmTechLogin.h"
+#include "shell/frmTechLogin.h"
 
+#include "platform/forms/KeyCodes.h"
 #include "platform/vb/ErrorText.h"
 #include "winbase/ModMainForms.h"
 
@@ -67,7 +68,7 @@ void frmTechLogin::txtTechIDLogin_Change() { cmdOK->SetEnabled(!txtTechIDLogin->
 
 void frmTechLogin::txtTechIDLogin_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii != 13)
+    if (KeyAscii != vbKeyReturn)
         return;
     KeyAscii = 0;
     AcceptInput();

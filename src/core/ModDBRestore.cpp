@@ -1,0 +1,76 @@
+#include "core/ModDBRestore.h"
+
+#include "core/ModDBFileLock.h"
+#include "core/ModDBLifecycle.h"
+#include "core/zModGeneral.h"
+#include "core/zModLog.h"
+#include "core/zModSafeFile.h"
+
+#include <QFileInfo>
+
+namespace tb {
+
+QString RestoreWorkFile(const QString &target) { return ReplaceTarget(target) + QStringLiteral(".restoring"); }
+
+QString DamagedBackupText(const QString &backup)
+{
+    if (!IsWholeProgramDatabase(backup))
+        return QStringLiteral("it is not a whole ") + ProductName() +
+               QStringLiteral(" database (it is empty, cut short or another program's file)");
+    const QString pages = PageCheckProblems(backup, 1);
+    if (!pages.isEmpty()) return QStringLiteral("it is damaged: the database engine's page check found \"") + pages + QStringLiteral("\"");
+    const int32_t version = StoredVersion(backup);
+    if (version <= 0) return QStringLiteral("it is damaged: its version row cannot be read");
+    // The template's version, read quietly: a program without its template still restores.
+    const int32_t program = FileExists(EmptyTemplatePath()) ? StoredVersion(EmptyTemplatePath()) : 0;
+    if (program > 0 && version > program)
+        return QStringLiteral("it was made by a newer version of ") + ProductName() + QStringLiteral(" (database version ") +
+               QString::number(version) + QStringLiteral(", this program's ") + QString::number(program) + QStringLiteral(")");
+    return QString();
+}
+
+bool RestoreBackupFile(const QString &backup, const QString &target, bool databaseTarget, QString &why,
+                       RestoreRefusal *refusal, QString *savedCopy)
+{
+    auto refuse = [&](RestoreRefusal kind, const QString &text) {
+        if (refusal) *refusal = kind;
+        why = text;
+        return false;
+    };
+    if (refusal) *refusal = RestoreRefusal::None;
+    if (savedCopy) savedCopy->clear();
+    if (databaseTarget) {
+        const QString damaged = DamagedBackupText(backup);
+        if (!damaged.isEmpty()) return refuse(RestoreRefusal::Damaged, damaged);
+    }
+    const QString file = ReplaceTarget(target);
+    const QString notRegular = NotRegularFileText(file);
+    if (!notRegular.isEmpty()) return refuse(RestoreRefusal::NotRegular, notRegular);
+    const QString readOnly = ReadOnlyText(target);
+    if (!readOnly.isEmpty()) return refuse(RestoreRefusal::NotWritable, readOnly);
+    // A file that another workstation holds open is never replaced under it: that copy would go on
+    // with the deleted file and lose what it saves. The same in-use test as the repair's.
+    DBUseLock held;
+    if (!held.AcquireExclusive(file)) return refuse(RestoreRefusal::InUse, FileInUseText(target));
+    if (FileExists(file)) {
+        // Settled before its copy is taken, so the copy holds what the file holds once its last
+        // commit is undone, as the next open would see it.
+        SettleJournal(file);
+        QString copyWhy;
+        const QString copy = BackupFileBeforeReplace(file, copyWhy);
+        if (copy.isEmpty())
+            return refuse(RestoreRefusal::Failed, QStringLiteral("the file could not be copied to the backup folder first - ") + copyWhy);
+        LogHistory(QStringLiteral("The file ") + target + QStringLiteral(" was copied to ") + copy +
+                   QStringLiteral(" before it is replaced by the restore"));
+        if (savedCopy) *savedCopy = copy;
+    }
+    const QString work = RestoreWorkFile(target);
+    if (!CopyFileDurably(backup, work, &why)) return refuse(RestoreRefusal::Failed, why);
+    if (!ReplaceFileDurably(work, target, &why)) {
+        if (FileExists(file)) KillFile(work);
+        return refuse(RestoreRefusal::Failed, why);
+    }
+    return true;
+}
+
+} // namespace tb

@@ -1,0 +1,92 @@
+#include "platform/vb/NumberText.h"
+#include "platform/vb/VbError.h"
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace tb::vb {
+
+void FixNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
+
+bool DecimalValue(std::string_view ascii, double *value)
+{
+    *value = 0;
+    if (ascii.empty()) return false;
+    bool negative = false;
+    if (ascii.front() == '-' || ascii.front() == '+') {
+        negative = ascii.front() == '-';
+        ascii.remove_prefix(1);
+        // from_chars takes no sign of its own; a second one is no number.
+        if (ascii.empty() || ascii.front() == '-' || ascii.front() == '+') return false;
+    }
+    // from_chars reads the C format and nothing else (no locale, no "inf", no hex here).
+    if (!((ascii.front() >= '0' && ascii.front() <= '9') || ascii.front() == '.')) return false;
+    double v = 0;
+    const auto r = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != ascii.data() + ascii.size() || !std::isfinite(v)) return false;
+    *value = negative ? -v : v;
+    return true;
+}
+
+std::optional<QString> PlainNumberText(QStringView text)
+{
+    text = text.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    QString plain;
+    plain.reserve(text.size());
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')) plain.append(text[i++]);
+    auto isDigit = [&](qsizetype k) { return k < n && text[k].unicode() >= '0' && text[k].unicode() <= '9'; };
+    // The whole part: a first group of any length when no separator follows, else of one to three
+    // digits, then groups of exactly three, each after one ",".
+    qsizetype group = 0;
+    bool grouped = false, wholeDigits = false;
+    for (; i < n; ++i) {
+        if (isDigit(i)) {
+            plain.append(text[i]);
+            ++group;
+            wholeDigits = true;
+            if (grouped && group > 3) return std::nullopt;
+        } else if (text[i] == QLatin1Char(',')) {
+            if (group == 0 || (grouped ? group != 3 : group > 3)) return std::nullopt;
+            grouped = true;
+            group = 0;
+        } else {
+            break;
+        }
+    }
+    if (grouped && group != 3) return std::nullopt;
+    bool fractionDigits = false;
+    if (i < n && text[i] == QLatin1Char('.')) {
+        plain.append(QLatin1Char('.'));
+        for (++i; isDigit(i); ++i) {
+            plain.append(text[i]);
+            fractionDigits = true;
+        }
+    }
+    if (i != n || !(wholeDigits || fractionDigits)) return std::nullopt;
+    return plain;
+}
+
+QString TypedNumberText(QStringView text)
+{
+    if (text.trimmed().isEmpty()) return QString();
+    std::optional<QString> plain = PlainNumberText(text);
+    if (!plain) RaiseTypeMismatch();
+    return *std::move(plain);
+}
+
+bool ReadTypedNumber(QStringView text, double *value)
+{
+    *value = 0;
+    const std::optional<QString> plain = PlainNumberText(text);
+    if (!plain) return false;
+    const QByteArray ascii = plain->toLatin1();
+    return DecimalValue(std::string_view(ascii.constData(), static_cast<size_t>(ascii.size())), value);
+}
+
+} // namespace tb::vb

@@ -1,0 +1,42 @@
+#pragma once
+// How numbers are read, the same on every workstation. A number is read in one form only: ASCII
+// digits and "." as the decimal point, whatever the workstation's locale writes (a German desktop
+// writes "2,5"). Two things keep it so: the programs fix the C library's numeric locale at start
+// (FixNumericLocale, after the toolkit has taken the environment's locale), and every reader turns
+// its digits into a value through DecimalValue, which never consults a locale at all, so a library
+// call that sets the locale again cannot change what a scan code, a typed box or a file means.
+//
+// Typed numbers (boxes and grid cells) are read whole: the text must be a number as the program
+// shows one ("1,250.00"): optional blanks around it, an optional sign, digits (with "," between
+// groups of three, or none), at most one "." and its digits. Anything else ("12,50", "1.234,56",
+// "1e20", "abc") is no number and is refused where it is typed, never cut to its leading part.
+#include <QString>
+#include <QStringView>
+#include <optional>
+#include <string_view>
+
+namespace tb::vb {
+
+// Sets the C library's numeric locale to "C" for the whole process. Called by every program's
+// main right after its application object exists (the toolkit sets the locale from the
+// environment when it starts).
+void FixNumericLocale();
+
+// The value of an ASCII decimal: an optional "-" or "+", digits, an optional "." and digits, an
+// optional exponent ("e", sign, digits). Never consults the locale. False when `ascii` is not
+// wholly such a number, or lies beyond a double (too large or too small to hold).
+bool DecimalValue(std::string_view ascii, double *value);
+
+// The typed text as a plain decimal ("-1250.5" for " -1,250.5 "): the separators and blanks
+// dropped, sign and point kept. Nothing when the whole text is not a number of the form above;
+// blank text is no number either (callers that take blank as 0 test for it first).
+std::optional<QString> PlainNumberText(QStringView text);
+
+// The plain form of a typed number, "" for blank text (which each box reads by its own rule);
+// any other text that is not wholly a number raises vb::Error 13 "Type mismatch".
+QString TypedNumberText(QStringView text);
+
+// PlainNumberText's value. False, and 0, when the text is not wholly a number.
+bool ReadTypedNumber(QStringView text, double *value);
+
+} // namespace tb::vb

@@ -1,0 +1,157 @@
+// A question raised by a scan on a real display, with codes scanned right behind it at a wedge's
+// speed: the question stays until the user answers it, nothing opens, and the codes scanned
+// meanwhile are added after the answer; a picker opened by a code that names several products
+// lists them first and takes nothing from the scanner's Enter.
+#include "Walk.h"
+
+#include "core/ModDB.h"
+
+#include <QThread>
+#include <array>
+
+namespace tb::test {
+namespace {
+
+class ScanQuestionWalk : public WalkTest {
+protected:
+    void SetUp() override
+    {
+        WalkTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const auto &[id, name, barcode] : {std::array{"P1", "Primer gray", "BC-P1"}, std::array{"P2", "Clear coat", "BC-P2"},
+                                                std::array{"P5", "Masking tape", "BC-P5"}, std::array{"P6", "Wax", "BC-P6"},
+                                                std::array{"P9", "Old filler", "BC-IN"}})
+            AddProduct({.id = QString::fromLatin1(id), .name = QString::fromLatin1(name),
+                        .barcode = QString::fromLatin1(barcode), .vendor = QStringLiteral("ACME")});
+        dao::Database &db = database->Db();
+        db.Execute(QStringLiteral("UPDATE Ze18Product SET Status = 99 WHERE ProductID = 'P9'"));
+        db.Execute(QStringLiteral("UPDATE Ze18Product SET Barcode2 = 'BC-P5' WHERE ProductID = 'P6'"));
+        AddVendor(QStringLiteral("ACME"), QStringLiteral("Acme Supply"));
+        OnlyTechnicianTom();
+        WriteSettings("[RequireLogIN]\r\nRO=0\r\nPO=0\r\nProdMain=0\r\nReport=0\r\n");
+    }
+
+    // The three codes as a scanner user scans them: the one that raises the question, then two
+    // more at once, each at a wedge's speed.
+    void ScanThree(const QString &first)
+    {
+        for (const QString &code : {first, QStringLiteral("BC-P1"), QStringLiteral("BC-P2")}) Scan(code);
+    }
+
+    // The question is still up a while after the scans, and no other window came.
+    void QuestionStays(const QString &title, const QString &shot)
+    {
+        ASSERT_TRUE(X().WaitForWindow(title, 20000)) << title.toStdString();
+        QThread::msleep(1500);
+        EXPECT_TRUE(X().FindWindow(title)) << "a scanner's key answered \"" << title.toStdString() << "\"";
+        const ControlMap m = Map();
+        EXPECT_FALSE(m.FindWindow(QStringLiteral("frmProductEdit"))) << "the product editor opened";
+        Shot(shot);
+    }
+
+    bool WaitForRows(const QString &window, const QStringList &ids)
+    {
+        return WaitFor([&](const ControlMap &m) {
+            for (const QString &id : ids)
+                if (!m.FindRow(window, QStringLiteral("grdData"), id)) return false;
+            return true;
+        }, window + QStringLiteral(" with ") + ids.join(QStringLiteral(", ")));
+    }
+};
+
+// Quick Invoice: the inactive product's "Activate Product?" takes neither code's Enter; No, and
+// both codes are on the bill, the inactive product is not.
+TEST_F(ScanQuestionWalk, ActivateProductInTheRepairOrderKeepsTheNextScans)
+{
+    Start();
+    X().Key(QStringLiteral("Alt+i"));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtItemID")));
+    Scan(QStringLiteral("A100"));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtBarcode")));
+    ScanThree(QStringLiteral("BC-IN"));
+    QuestionStays(QStringLiteral("Activate Product?"), QStringLiteral("walk-scan-question-ro"));
+    X().Key(QStringLiteral("n"));
+    ASSERT_TRUE(X().WaitForNoWindow(QStringLiteral("Activate Product?")));
+    ASSERT_TRUE(WaitForRows(QStringLiteral("frmROEdit"), {QStringLiteral("P1"), QStringLiteral("P2")}));
+    Shot(QStringLiteral("walk-scan-question-ro-after"));
+    EXPECT_FALSE(Map().FindWindow(QStringLiteral("frmProductEdit")));
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18RODetail WHERE ROID = 'A100' AND Qty = 1")).ToLong(), 2);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18RODetail WHERE ProductID = 'P9'")).ToLong(), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Status FROM Ze18Product WHERE ProductID = 'P9'")).ToLong(), 99);
+}
+
+// Receiving: the inactive product is not on the order; its message takes neither code's Enter,
+// the user's Enter closes it, and both codes are received.
+TEST_F(ScanQuestionWalk, AMessageInReceivingKeepsTheNextScans)
+{
+    dao::Database &db = database->Db();
+    db.Execute(QStringLiteral("INSERT INTO Ze18POHeader (POID, VendorID, PODate, Status, TechID) "
+                              "VALUES ('PO7', 'ACME', '2026-12-01 00:00:00', 10, 'T1')"));
+    for (const auto &[detail, product] : {std::pair{1, "P1"}, std::pair{2, "P2"}})
+        db.Execute(QStringLiteral("INSERT INTO Ze18PODetail (PODetailID, POID, VendorID, ProductID, QtyOrdered, "
+                                  "QtyReceived, QtyBackOrder, ProductReorderUnit, ProductReorderQty) "
+                                  "VALUES (?, 'PO7', 'ACME', ?, 4, 0, 4, 'EA', 1)"),
+                   {detail, QString::fromLatin1(product)});
+    Start();
+    X().Key(QStringLiteral("Alt+p"));
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPOMaintenance")));
+    ClickControl(QStringLiteral("frmPOMaintenance"), QStringLiteral("optOpen"));
+    ASSERT_TRUE(WaitFor([](const ControlMap &m) {
+        return m.FindRow(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"), QStringLiteral("PO7")) &&
+               m.HasFocus(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"));
+    }, QStringLiteral("PO7 among the open orders")));
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOReceive"), QStringLiteral("txtBarcode")));
+    ScanThree(QStringLiteral("BC-IN"));
+    QuestionStays(QStringLiteral("Product Not On This Order"), QStringLiteral("walk-scan-question-receiving"));
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(X().WaitForNoWindow(QStringLiteral("Product Not On This Order")));
+    constexpr int kQtyReceived = 7;
+    ASSERT_TRUE(WaitFor([](const ControlMap &m) {
+        for (const char *id : {"P1", "P2"}) {
+            const ControlMap::Row *r = m.FindRow(QStringLiteral("frmPOReceive"), QStringLiteral("grdData"), QString::fromLatin1(id));
+            if (!r || r->cells.size() <= kQtyReceived || r->cells[kQtyReceived].toDouble() != 1.0) return false;
+        }
+        return true;
+    }, QStringLiteral("P1 and P2 received 1 each")));
+    Shot(QStringLiteral("walk-scan-question-receiving-after"));
+    EXPECT_FALSE(Map().FindWindow(QStringLiteral("frmProductEdit")));
+}
+
+// Return to inventory: a code that is one product's barcode and another's second barcode opens
+// the picker with those two first; the next scan's Enter picks nothing, Escape leaves it, and the
+// next code is then added.
+TEST_F(ScanQuestionWalk, APickerOpenedByAScanTakesNothingFromTheScanner)
+{
+    Start();
+    ClickControl(QStringLiteral("frmMenu"), QStringLiteral("cmdReturnRO"));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmTechLogin"), QStringLiteral("txtTechIDLogin")));
+    Scan(QStringLiteral("T1"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmTechLogin")));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmReturnToInventory"), QStringLiteral("txtBarcode")));
+    Scan(QStringLiteral("BC-P5"));
+    Scan(QStringLiteral("BC-P1"));
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmSelectItemModal")));
+    QThread::msleep(1500);
+    ControlMap m = Map();
+    ASSERT_TRUE(m.FindWindow(QStringLiteral("frmSelectItemModal"))) << "the scanner's Enter picked a product";
+    const std::vector<const ControlMap::Row *> rows = m.Rows(QStringLiteral("frmSelectItemModal"), QStringLiteral("grdData"));
+    ASSERT_GE(rows.size(), 2u) << m.Text().toStdString();
+    QStringList firstTwo;
+    for (int i = 0; i < 2; ++i) firstTwo << (rows[size_t(i)]->cells.isEmpty() ? QString() : rows[size_t(i)]->cells.front());
+    firstTwo.sort();
+    EXPECT_EQ(firstTwo, (QStringList{"P5", "P6"})) << "the products the code names lead the list";
+    Shot(QStringLiteral("walk-scan-question-picker"));
+    for (const char *id : {"P1", "P5", "P6"})
+        EXPECT_FALSE(m.FindRow(QStringLiteral("frmReturnToInventory"), QStringLiteral("grdData"), QString::fromLatin1(id)))
+            << id << " on the list while the picker is up";
+    X().Key(QStringLiteral("Escape"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmSelectItemModal")));
+    ASSERT_TRUE(WaitForRows(QStringLiteral("frmReturnToInventory"), {QStringLiteral("P1")}));
+    m = Map();
+    EXPECT_FALSE(m.FindRow(QStringLiteral("frmReturnToInventory"), QStringLiteral("grdData"), QStringLiteral("P5")));
+    EXPECT_FALSE(m.FindRow(QStringLiteral("frmReturnToInventory"), QStringLiteral("grdData"), QStringLiteral("P6")));
+}
+
+} // namespace
+} // namespace tb::test

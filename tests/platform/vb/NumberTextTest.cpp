@@ -1,0 +1,97 @@
+// Reading numbers: a typed text is a number only as a whole, in the form the program shows, and
+// no reader follows the workstation's locale.
+#include "platform/vb/Money.h"
+#include "platform/vb/NumberText.h"
+#include "platform/vb/VbStrings.h"
+#include "support/WorkstationLocale.h"
+#include <gtest/gtest.h>
+
+using namespace tb;
+using namespace tb::vb;
+
+namespace {
+
+struct TypedCase {
+    const char *typed;
+    const char *plain;   // nullptr: no number
+};
+
+class TypedNumberTable : public ::testing::TestWithParam<TypedCase> {};
+
+} // namespace
+
+TEST_P(TypedNumberTable, ReadsTheWholeText)
+{
+    const TypedCase &c = GetParam();
+    const std::optional<QString> plain = PlainNumberText(QString::fromUtf8(c.typed));
+    if (!c.plain) {
+        EXPECT_FALSE(plain.has_value()) << c.typed << " read as " << plain.value_or(QString()).toStdString();
+        double v = 1;
+        EXPECT_FALSE(ReadTypedNumber(QString::fromUtf8(c.typed), &v)) << c.typed;
+        EXPECT_EQ(v, 0.0);
+        return;
+    }
+    ASSERT_TRUE(plain.has_value()) << c.typed;
+    EXPECT_EQ(*plain, QString::fromLatin1(c.plain)) << c.typed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, TypedNumberTable, ::testing::Values(
+    TypedCase{"1,250", "1250"},
+    TypedCase{"1,250.00", "1250.00"},
+    TypedCase{"12.50", "12.50"},
+    TypedCase{" 12.5 ", "12.5"},
+    TypedCase{"1250", "1250"},
+    TypedCase{"1234567", "1234567"},          // grouping is optional
+    TypedCase{"12,345,678.9", "12345678.9"},
+    TypedCase{"-1,250.5", "-1250.5"},
+    TypedCase{"+3", "+3"},
+    TypedCase{".5", ".5"},
+    TypedCase{"5.", "5."},
+    TypedCase{"0", "0"}));
+
+INSTANTIATE_TEST_SUITE_P(NotNumbers, TypedNumberTable, ::testing::Values(
+    TypedCase{"12,50", nullptr},              // a decimal comma
+    TypedCase{"1.234,56", nullptr},           // German grouping
+    TypedCase{"1e20", nullptr},
+    TypedCase{"abc", nullptr},
+    TypedCase{"", nullptr},
+    TypedCase{"  ", nullptr},
+    TypedCase{"12abc", nullptr},              // never cut to its leading number
+    TypedCase{"1,2345", nullptr},
+    TypedCase{"1234,567", nullptr},           // a first group of four
+    TypedCase{",250", nullptr},
+    TypedCase{"1,,250", nullptr},
+    TypedCase{"1,250,", nullptr},
+    TypedCase{"1.2.3", nullptr},
+    TypedCase{"1 250", nullptr},
+    TypedCase{"--5", nullptr},
+    TypedCase{"-", nullptr},
+    TypedCase{".", nullptr},
+    TypedCase{"$5", nullptr},
+    TypedCase{"\xd9\xa3", nullptr}));         // an Arabic-Indic three is no ASCII digit
+
+TEST(NumberText, ValuesAreExactAndTheSameUnderADecimalCommaLocale)
+{
+    auto read = [] {
+        double a = 0, b = 0, c = 0, d = 0;
+        EXPECT_TRUE(ReadTypedNumber(u"1,250.75", &a));
+        EXPECT_TRUE(DecimalValue("2.5", &b));
+        EXPECT_TRUE(ParseNumber(QStringLiteral("0.25"), &c));
+        d = Val(QStringLiteral("3.99"));
+        return std::vector<double>{a, b, c, d, MoneyOfText(QStringLiteral("12.3456"), 4).ToDouble()};
+    };
+    const std::vector<double> expected{1250.75, 2.5, 0.25, 3.99, 12.3456};
+    EXPECT_EQ(read(), expected);
+    test::GermanNumericLocale german;
+    TB_REQUIRE_GERMAN_LOCALE(german);
+    EXPECT_EQ(read(), expected);
+}
+
+TEST(NumberText, DecimalValueTakesOnlyTheCForm)
+{
+    double v = 0;
+    for (const char *bad : {"", "+", "2,5", "1e", "inf", "nan", "0x10", "1e400", "1e-400", "+-1", " 1"})
+        EXPECT_FALSE(DecimalValue(bad, &v)) << bad;
+    EXPECT_TRUE(DecimalValue("-0.5", &v));
+    EXPECT_EQ(v, -0.5);
+}

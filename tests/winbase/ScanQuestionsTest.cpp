@@ -1,0 +1,140 @@
+// A question raised by a scan is answered by the user, never by the scanner: the keys of the codes
+// scanned while it is up (typed before it was on the screen, or at a wedge's speed) are kept and
+// handled after it, in their order; a key pressed on its own once it is up answers it.
+#include "platform/forms/Controls.h"
+#include "winbase/ScanBox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <gtest/gtest.h>
+
+using namespace tb;
+
+namespace {
+
+// The window system's key clock, here our own steady clock in milliseconds.
+quint64 Stamp()
+{
+    return quint64(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                       .count());
+}
+
+void SendKey(QWidget *to, int key, const QString &text, quint64 stamp)
+{
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent e(type, key, Qt::NoModifier, text);
+        e.setTimestamp(stamp);
+        QApplication::sendEvent(to, &e);
+    }
+}
+
+// A code as a wedge types it: a key every 10 ms of the key clock, then Enter.
+quint64 Wedge(QWidget *to, const QString &code, quint64 stamp)
+{
+    for (QChar c : code) SendKey(to, c.toUpper().unicode(), QString(c), stamp += 10);
+    SendKey(to, Qt::Key_Return, QStringLiteral("\r"), stamp += 10);
+    return stamp;
+}
+
+class ScanQuestionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(300, 100);
+        box = new forms::TextBox(&window);
+        window.show();
+        box->setFocus();
+    }
+
+    // Handles `first` as the scan box does; code "Q" asks a Yes/No question (Yes the default) while
+    // `whileUp` runs from the question's loop. The codes handled and the answers given, in order.
+    QStringList HandleWithQuestion(const QString &first, const std::function<void(QMessageBox *)> &whileUp)
+    {
+        QStringList handled;
+        HandleScanCode(box, first, [&](const QString &code) {
+            handled << code;
+            if (code != QLatin1String("Q")) return;
+            QMessageBox question(QMessageBox::Question, QStringLiteral("Activate Product?"), QStringLiteral("Activate?"),
+                                 QMessageBox::NoButton, &window);
+            QPushButton *yes = question.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+            QPushButton *no = question.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+            question.setDefaultButton(yes);
+            QTimer::singleShot(0, &question, [&] { whileUp(&question); });
+            QTimer::singleShot(5000, &question, [&] { question.done(0); });   // never hang
+            question.exec();
+            handled << (question.clickedButton() == yes ? QStringLiteral("answered Yes")
+                        : question.clickedButton() == no ? QStringLiteral("answered No")
+                                                         : QStringLiteral("not answered"));
+        });
+        return handled;
+    }
+
+    QWidget window;
+    forms::TextBox *box = nullptr;
+};
+
+} // namespace
+
+// Two codes right behind the one that raised the question (the first typed before the question
+// was on the screen): neither answers it; the user's own key does, and both codes follow it.
+TEST_F(ScanQuestionsTest, CodesScannedWhileTheQuestionIsUpFollowTheAnswer)
+{
+    for (const auto &[answerKey, answerText, answer] :
+         {std::tuple{int(Qt::Key_N), "n", "answered No"}, std::tuple{int(Qt::Key_Return), "\r", "answered Yes"}}) {
+        SCOPED_TRACE(answer);
+        const QStringList handled = HandleWithQuestion(QStringLiteral("Q"), [&](QMessageBox *q) {
+            const quint64 now = Stamp();
+            quint64 t = Wedge(box, QStringLiteral("B2"), now - 200);   // typed before the question came
+            t = Wedge(box, QStringLiteral("C3"), std::max(t, now) + 5);
+            QTimer::singleShot(300, q, [=] {
+                EXPECT_TRUE(q->isVisible()) << "a scanner's key answered the question";
+                SendKey(QApplication::focusWidget(), answerKey, QString::fromLatin1(answerText), Stamp());
+            });
+        });
+        EXPECT_EQ(handled, (QStringList{"Q", answer, "B2", "C3"}));
+        EXPECT_EQ(box->Text(), "");
+    }
+}
+
+// A code whose Enter has not come when the question is answered goes back into the scan box.
+TEST_F(ScanQuestionsTest, TheStartOfACodeGoesBackIntoTheBox)
+{
+    const QStringList handled = HandleWithQuestion(QStringLiteral("Q"), [&](QMessageBox *q) {
+        quint64 t = Stamp() - 100;
+        for (QChar c : QStringLiteral("D4")) SendKey(box, c.unicode(), QString(c), t += 10);
+        QTimer::singleShot(300, q, [=] { SendKey(QApplication::focusWidget(), Qt::Key_N, QStringLiteral("n"), Stamp()); });
+    });
+    EXPECT_EQ(handled, (QStringList{"Q", "answered No"}));
+    EXPECT_EQ(box->Text(), "D4");
+}
+
+// Without a question nothing is held: a code is handled at once, and the keys after it reach the box.
+TEST_F(ScanQuestionsTest, WithoutAQuestionKeysPass)
+{
+    QStringList handled;
+    HandleScanCode(box, QStringLiteral("A1"), [&](const QString &code) { handled << code; });
+    SendKey(box, Qt::Key_E, QStringLiteral("e"), Stamp());
+    EXPECT_EQ(handled, QStringList{"A1"});
+    EXPECT_EQ(box->Text(), "e");
+}
+
+// Keys that reach the program while a scan is still handled without a question (the handler lets
+// the window system's events run) are the next codes: handled after it, not typed into the box
+// half-way.
+TEST_F(ScanQuestionsTest, KeysArrivingWhileACodeIsHandledAreTheNextCodes)
+{
+    QStringList handled;
+    HandleScanCode(box, QStringLiteral("A1"), [&](const QString &code) {
+        handled << code;
+        if (code != QLatin1String("A1")) return;
+        const quint64 t = Wedge(box, QStringLiteral("B2"), Stamp());
+        for (QChar c : QStringLiteral("C3")) SendKey(box, c.unicode(), QString(c), t + 10);
+    });
+    EXPECT_EQ(handled, (QStringList{"A1", "B2"}));
+    EXPECT_EQ(box->Text(), "C3");
+}
