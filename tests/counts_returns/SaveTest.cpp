@@ -6,11 +6,11 @@
 #include "counts_returns/frmPhysical.h"
 #include "counts_returns/frmReturnToInventory.h"
 #include "counts_returns/frmReturnToVendor.h"
-#include "lists/ReferenceLists.h"
-#include "lists/frmTechLogin.h"
 #include "platform/forms/Controls.h"
 #include "shell/ModLaunchers.h"
+#include "shell/frmTechLogin.h"
 #include "support/OtherProcess.h"
+#include "support/ShopTechnician.h"
 #include "winbase/WindowLaunching.h"
 
 #include <functional>
@@ -153,7 +153,6 @@ TEST_F(SaveTest, AnEmptyReturnListSendsTheFocusToTheHeaderBox)
 // the list stays. A technician deleted at another workstation meanwhile books nothing.
 TEST_F(SaveTest, EveryListBooksOnlyWithALoggedInTechnicianThatStillExists)
 {
-    RegisterListWindows();
     InstallShellLaunchers();
     const struct {
         const char *name;
@@ -175,7 +174,7 @@ TEST_F(SaveTest, EveryListBooksOnlyWithALoggedInTechnicianThatStillExists)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         database.Db().Execute("DELETE FROM Ze18Adjustment");
-        database.Db().Execute("INSERT OR IGNORE INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')");
+        test::OnlyTechnicianTom();
         strCurrentTechID = "T1";
         ScanListWindow *w = c.open();
         ScanCode(c.barcode);

@@ -5,13 +5,12 @@
 
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
-#include "lists/ReferenceLists.h"
-#include "lists/frmTechLogin.h"
-#include "shell/ModLaunchers.h"
-#include "winbase/WindowLaunching.h"
 #include "platform/dao/Recordset.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
+#include "shell/ModLaunchers.h"
+#include "shell/frmTechLogin.h"
+#include "winbase/WindowLaunching.h"
 
 using namespace tb;
 using namespace tb::forms;
@@ -402,7 +401,6 @@ TEST_F(ReceiveSaveTest, AnOrderReadOnlyInPartCannotBeSaved)
 // technician deleted at another workstation meanwhile books nothing.
 TEST_F(ReceiveSaveTest, AReceiptBooksOnlyWithALoggedInTechnicianThatStillExists)
 {
-    RegisterListWindows();
     InstallShellLaunchers();
     StoreOrder("PO1", 10, {{"P3", 12, 0, 12, 1}});
     const QString before = Snapshot();

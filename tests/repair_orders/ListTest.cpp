@@ -4,16 +4,16 @@
 #include "ROEditFixture.h"
 
 #include "core/ModDB.h"
-#include "core/ModSettings.h"
 #include "core/ModMain.h"
+#include "core/ModSettings.h"
 #include "core/zModCmdLine.h"
-#include "lists/ReferenceLists.h"
-#include "lists/frmTechLogin.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
 #include "repair_orders/list/frmROMaintenance.h"
-#include "support/OtherProcess.h"
 #include "shell/ModLaunchers.h"
+#include "shell/frmTechLogin.h"
+#include "support/OtherProcess.h"
+#include "support/ShopTechnician.h"
 #include "winbase/CallBacks.h"
 #include "winbase/WindowLaunching.h"
 
@@ -451,7 +451,6 @@ TEST_F(ROListTest, ExitUnloadsTheEditorWithItOrEndsAOneTaskRun)
 // closes nothing.
 TEST_F(ROListTest, ClosingABillNeedsALoggedInTechnicianThatStillExists)
 {
-    RegisterListWindows();
     InstallShellLaunchers();
     const struct {
         const char *name;
@@ -474,7 +473,7 @@ TEST_F(ROListTest, ClosingABillNeedsALoggedInTechnicianThatStillExists)
         database.Db().Execute("DELETE FROM Ze18RODetail");
         database.Db().Execute("DELETE FROM Ze18ROHeader");
         database.Db().Execute("DELETE FROM Ze18Adjustment");
-        database.Db().Execute("INSERT OR IGNORE INTO Ze18Technician (TechID, TechName) VALUES ('T1', 'Tom')");
+        test::OnlyTechnicianTom();
         strCurrentTechID = "T1";
         AddHeader("B1", 0, 0);
         AddLine(1, "B1", 0, "P1", 2);

@@ -492,7 +492,8 @@ void ROEditorBase::RefreshRow(dao::Recordset &rs, int arow, bool SetFocusNow)
         [&] {
             const QString productID = vb::NzText(rs.Value(QStringLiteral("ProductID")));
             const QString detailID = vb::NzText(rs.Value(QStringLiteral("RODetailID")));
-            TakeShownLine(detailID);
+            // Only an editable bill's lines can be changed here, so only they are kept.
+            if (blnEditable) TakeShownLine(detailID);
             grdData->SetTextMatrix(arow, colDetailID, detailID);
             grdData->SetTextMatrix(arow, colProductID, productID);
             grdData->SetTextMatrix(arow, colLocationID, vb::NzText(rs.Value(QStringLiteral("UseLocationID"))));
