@@ -13,14 +13,24 @@ namespace tb {
 // All lines or none: a line the ledger refuses (its product deleted since it was listed) or a
 // database failure rolls every booking back, so a second save after mending the list never books
 // a line twice. The message waits until after the rollback, and the failing line is made current.
+//
+// Every line books with the current technician: when the main menu has logged out the one the
+// window opened with, the log-in is asked again first; one deleted at another workstation since
+// books nothing (checked under the save's write lock).
 bool ScanListWindow::SaveItem(bool DoSound)
 {
+    if (!technician_.Ready()) return false;
     QString failure;
     int failedRow = 0;
     bool saved = false;
+    bool technicianGone = false;
     Attempt(
         [&] {
             Transaction tx(QStringLiteral("SaveItem"));
+            if (!BookingTechnician::StillThere()) {
+                technicianGone = true;
+                return;
+            }
             const AdjustmentFailuresToCaller ownMessage;
             for (int row = 1; row < grdData->Rows(); ++row) {
                 if (BookLine(row)) continue;
@@ -36,6 +46,10 @@ bool ScanListWindow::SaveItem(bool DoSound)
         },
         [&](const QString &description) { failure = description; });
     if (saved) return true;
+    if (technicianGone) {
+        BookingTechnician::TellGone();
+        return false;
+    }
     const QString text = QStringLiteral("Unable to save ") + settings_.saveWord + QStringLiteral(" information - ") + failure;
     LogError(text);
     if (DoSound) BadScanAlert(this);

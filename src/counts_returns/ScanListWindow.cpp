@@ -154,6 +154,7 @@ void ScanListWindow::CreateLineControls(int top)
 
 void ScanListWindow::Form_Load()
 {
+    technician_.Opened();
     CenterInMDI(this);
     SetFormHeader(this);
     grdData->SetRows(1);

@@ -15,6 +15,7 @@
 #include "platform/forms/Form.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/Currency.h"
+#include "winbase/BookingTechnician.h"
 #include "winbase/CallBacks.h"
 #include "winbase/ModMainForms.h"
 #include "winbase/ScanBox.h"
@@ -126,6 +127,7 @@ private:
     void grdData_KeyPress(int &KeyAscii);
     void UnloadIfLoaded(const QString &name);
     ScanBoxWiring scanBox_;
+    BookingTechnician technician_;   // the save books: never without the technician it opened with
 };
 
 } // namespace tb

@@ -59,6 +59,13 @@ const QString kLinesSQL = QStringLiteral(
     "WHERE KitID = ? ORDER BY KitComponentID");
 } // namespace
 
+// What an Edit save rewrites: the kit's name and description and every one of its lines.
+std::vector<LoadedRows::Query> frmKitEdit::KitRows(const QString &id)
+{
+    return {{QStringLiteral("SELECT KitName, KitDescription FROM Ze18Kits WHERE KitID = ?"), {KitNumber(id)}},
+            {kLinesSQL, {KitNumber(id)}}};
+}
+
 frmKitEdit::frmKitEdit() : ScanListWindow(KitEditSettings()) {}
 
 void frmKitEdit::CreateFieldControls(int top)
@@ -109,6 +116,9 @@ void frmKitEdit::ShowItem(const QString &ItemID)
             });
             // Gone since the list was read: the window keeps no mode, so a save is refused.
             if (rs.EOF()) throw dao::Error(dao::errNoCurrentRecord, QStringLiteral("Row not found"));
+            // Kept before the lines are shown: a change slipping in between makes the save refuse
+            // rather than overwrite it.
+            loaded_.Take(KitRows(id));
             CurrentItemID = id;
             SetWindowMode(1);
             PopulateWindow(rs, kLinesSQL, {KitNumber(id)});

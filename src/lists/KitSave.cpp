@@ -72,9 +72,14 @@ bool frmKitEdit::SaveItem(bool DoSound)
     const bool adding = CurrentMode == 2;
     QString failure;
     bool saved = false;
+    LoadedRows::Stand stand = LoadedRows::Stand::Same;
     Attempt(
         [&] {
             Transaction tx(QStringLiteral("SaveItem"));
+            if (!adding) {
+                stand = loaded_.Now();
+                if (stand != LoadedRows::Stand::Same) return;
+            }
             int &count = adding ? AddCount : EditCount;
             savingKit_ = adding ? GetNextKitID() : CurrentItemID.toInt();
             if (!adding)
@@ -93,6 +98,8 @@ bool frmKitEdit::SaveItem(bool DoSound)
                 // Deleted at another station since it was shown: its lines are not written back.
                 throw dao::Error(dao::errNoCurrentRecord, QStringLiteral("Row not found"));
             }
+            // What this window now holds of the kit is what it just wrote.
+            if (!adding) loaded_.Take(KitRows(CurrentItemID));
             tx.Commit();
             saved = true;
         },
@@ -100,6 +107,17 @@ bool frmKitEdit::SaveItem(bool DoSound)
     if (saved) {
         if (adding) CurrentItemID = QString::number(savingKit_);
         return true;
+    }
+    if (stand != LoadedRows::Stand::Same) {
+        const QString id = CurrentItemID;
+        TellChangedElsewhere(stand, QStringLiteral("save"), QStringLiteral("Kit"), id);
+        if (DoSound) BadScanAlert(this);
+        // The kit as it now stands; a deleted one keeps the window as it was, with nothing to save to.
+        if (stand == LoadedRows::Stand::Changed) {
+            CurrentItemID.clear();
+            ShowItem(id);
+        }
+        return false;
     }
     ReportWindowFailure(this, QStringLiteral("Unable to save Kit information - ") + failure, DoSound);
     return false;

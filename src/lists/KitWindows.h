@@ -8,11 +8,14 @@
 //
 // A save writes the kit and exactly the grid's lines in one transaction: Add draws the kit number
 // inside it; Edit replaces the kit's stored rows by one row per line. Any failure leaves nothing
-// written, and the window keeps its lines and mode.
+// written, and the window keeps its lines and mode. Edit replaces only the kit the window showed:
+// when another workstation has saved or deleted it since, nothing is written, the user is told,
+// and a changed kit is shown again as it now stands (LoadedRows).
 #include "counts_returns/ScanListWindow.h"
 #include "platform/dao/Database.h"
 #include "lists/ListRecord.h"
 #include "lists/ListWindow.h"
+#include "winbase/LoadedRows.h"
 
 #include <cstdint>
 
@@ -52,7 +55,9 @@ protected:
 private:
     // The kit's header boxes from its row, and its stored lines into the grid.
     void PopulateWindow(dao::Recordset &rs, const QString &strSQL, const dao::Params &params);
+    static std::vector<LoadedRows::Query> KitRows(const QString &id);
     int32_t savingKit_ = 0;   // the kit number BookLine writes under
+    LoadedRows loaded_;       // the kit's row and lines as ShowItem read them, or as the last save wrote them
 };
 
 void RegisterKitWindows();

@@ -162,6 +162,7 @@ void RecordWindow::ShowItem(const QString &ItemID, const QString &, const QStrin
                 return;
             }
             CurrentItemID = id;
+            TakeShownRow();
             SetWindowMode(1);
             PopulateWindow(rs);
         },
@@ -169,6 +170,16 @@ void RecordWindow::ShowItem(const QString &ItemID, const QString &, const QStrin
             ReportError(QStringLiteral("Unable to read ") + settings_.entity + QStringLiteral(" from DB to edit - ") + description,
                         QStringLiteral("Error"));
         });
+}
+
+void RecordWindow::TakeShownRow()
+{
+    QStringList columns;
+    for (size_t i = txtItemID ? 1 : 0; i < settings_.boxes.size(); ++i) columns << settings_.boxes[i].column;
+    if (columns.isEmpty()) columns << IDColumn();
+    shown_.Take({{QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                      settings_.table + QStringLiteral(" WHERE ") + IDColumn() + QStringLiteral(" = ?"),
+                  {Key(CurrentItemID)}}});
 }
 
 void RecordWindow::SetWindowMode(int winmode)
@@ -316,11 +327,16 @@ bool RecordWindow::SaveItem()
         sql = QStringLiteral("UPDATE ") + settings_.table + QStringLiteral(" SET ") +
               columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE ") + idColumn + QStringLiteral(" = ?");
     }
-    return Attempt(
+    LoadedRows::Stand stand = LoadedRows::Stand::Same;
+    const bool saved = Attempt(
         [&] {
             {
                 // A counted ID is drawn under the insert's write lock: two stations never draw one.
                 Transaction tx(QStringLiteral("SaveItem"));
+                if (!adding) {
+                    stand = shown_.Now();
+                    if (stand != LoadedRows::Stand::Same) return;
+                }
                 if (adding && counted)
                     CurrentItemID = GetNextCounter(settings_.table, idColumn, int32_t(1)).ToString();
                 values.push_back(Key(CurrentItemID));
@@ -329,6 +345,7 @@ bool RecordWindow::SaveItem()
                     // An edited row another station deleted meanwhile is not written back.
                     if (changed == 0) throw dao::Error(3021, QStringLiteral("Row not found"), QStringLiteral("SaveItem"));
                 });
+                TakeShownRow();
                 tx.Commit();
             }
             QCoreApplication::processEvents();
@@ -338,6 +355,15 @@ bool RecordWindow::SaveItem()
                             QStringLiteral(" - ") + description,
                         QStringLiteral("Error"));
         });
+    if (stand == LoadedRows::Stand::Same) return saved;
+    const QString id = CurrentItemID;
+    TellChangedElsewhere(stand, QStringLiteral("save"), settings_.entity, id);
+    // The row as it now stands; a deleted one keeps the window as it was, with nothing to save to.
+    if (stand == LoadedRows::Stand::Changed) {
+        CurrentItemID.clear();
+        ShowItem(id);
+    }
+    return false;
 }
 
 void RecordWindow::cmdSave_Click()

@@ -5,10 +5,15 @@
 // whose ID is a counted number has no ID box: the number is drawn when the row is first saved.
 // Closing shows the list again, refreshed once anything was saved in the run. Each member is this
 // one window set by a RecordSettings.
+//
+// An Edit save writes over only the row the window showed: when another workstation has saved
+// other values into the row's boxes' columns since, or deleted it, nothing is written, the user
+// is told, and a changed row is shown again as it now stands (LoadedRows).
 #include "lists/ListRecord.h"
 #include "platform/forms/Form.h"
 #include "platform/vb/Variant.h"
 #include "winbase/CallBacks.h"
+#include "winbase/LoadedRows.h"
 #include "winbase/ModMainForms.h"
 
 #include <vector>
@@ -89,7 +94,10 @@ private:
     vb::Variant Key(const QString &id) const;   // the ID as bound: a number when counted
     bool NameTaken();
     void Refuse(forms::TextBox *box, const QString &text, const QString &title);
+    // The stored values of the row's boxes, as the window showed or last saved them.
+    void TakeShownRow();
     RecordSettings settings_;
+    LoadedRows shown_;
 };
 
 } // namespace tb

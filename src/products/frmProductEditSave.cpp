@@ -228,7 +228,7 @@ bool frmProductEdit::SaveItem()
         },
         [&](const QString &description) { failure = description; });
     if (technicianGone) {
-        vb::MsgBox(BookingTechnician::GoneText(), vb::vbOKOnly | vb::vbExclamation, QStringLiteral("No Tech ID"));
+        BookingTechnician::TellGone();
         return false;
     }
     if (!stored) {

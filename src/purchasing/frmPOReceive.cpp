@@ -124,6 +124,7 @@ void frmPOReceive::CreateButtons()
 
 void frmPOReceive::Form_Load()
 {
+    technician_.Opened();
     strFindText.clear();
     blnChanged = false;
     blnSaved = false;

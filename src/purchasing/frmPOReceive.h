@@ -8,6 +8,7 @@
 #include <QHash>
 #include "platform/vb/Currency.h"
 #include "purchasing/POListWindow.h"
+#include "winbase/BookingTechnician.h"
 #include "winbase/CallBacks.h"
 #include "winbase/ModMainForms.h"
 
@@ -90,6 +91,8 @@ private:
     // Each line's received quantity as loaded (by PODetailID): the save books what this window
     // received since, and refuses when another workstation changed it meanwhile.
     QHash<int32_t, float> loadedReceived_;
+    // A receipt books: never without the technician the window opened with.
+    BookingTechnician technician_;
 };
 
 } // namespace tb

@@ -102,9 +102,12 @@ void frmPOReceive::cmdReceiveAll_Click()
 
 // One transaction: the header's status, every line, the receipt bookings and the products' costs
 // are stored together or not at all, against the purchase order as it stands under the write lock.
-// No box waits inside it; what went wrong is shown after the rollback.
+// No box waits inside it; what went wrong is shown after the rollback. The bookings carry the
+// current technician: logged out by the main menu since the window opened, the log-in is asked
+// again first; deleted at another workstation meanwhile, nothing is booked.
 bool frmPOReceive::SaveReceipt()
 {
+    if (!technician_.Ready()) return false;
     int backOrdered = 0;
     for (int r = 1; r < grdData->Rows(); ++r)
         if (CellNumber(grdData, r, colQtyBackordered) > 0) ++backOrdered;
@@ -127,9 +130,14 @@ bool frmPOReceive::SaveReceipt()
     const QString changed = QStringLiteral("The PO you are attempting to save has been changed by another user.") + tail;
     QString refusal, refusalTitle, failure;
     bool saved = false;
+    bool technicianGone = false;
     Attempt(
         [&] {
             Transaction tx(QStringLiteral("SaveReceipt"));
+            if (!BookingTechnician::StillThere()) {
+                technicianGone = true;
+                return;
+            }
             AdjustmentFailuresToCaller ownMessage;
             dao::Recordset header =
                 dbMain.OpenRecordset(QStringLiteral("SELECT Status FROM Ze18POHeader WHERE POID = ?"), {poid});
@@ -210,6 +218,10 @@ bool frmPOReceive::SaveReceipt()
         },
         [&](const QString &description) { failure = description; });
     IgnoreErrors([] { HideStatus(); });
+    if (technicianGone) {
+        BookingTechnician::TellGone();
+        return false;
+    }
     if (!refusal.isEmpty()) {
         LogError(refusal);
         vb::MsgBox(refusal, vb::vbOKOnly, refusalTitle);

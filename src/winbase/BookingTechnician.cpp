@@ -1,9 +1,12 @@
 #include "winbase/BookingTechnician.h"
 
+#include "core/ErrorTrap.h"
 #include "core/ModDB.h"
+#include "core/Transaction.h"
 #include "core/ModMain.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/vb/Interaction.h"
 #include "winbase/WindowLaunching.h"
 
 namespace tb {
@@ -27,6 +30,28 @@ QString BookingTechnician::GoneText()
 {
     return QStringLiteral("The Technician ID ") + strCurrentTechID +
            QStringLiteral(" has been deleted by another workstation.  Please log in again before you save.");
+}
+
+void BookingTechnician::TellGone()
+{
+    vb::MsgBox(GoneText(), vb::vbOKOnly | vb::vbExclamation, QStringLiteral("No Tech ID"));
+}
+
+bool BookingTechnician::Within(const QString &routine, const std::function<bool()> &book)
+{
+    bool gone = false, done = false;
+    Trap(routine, QStringLiteral("Internal Error"), [&] {
+        Transaction tx(routine);
+        if (!StillThere()) {
+            gone = true;
+            return;
+        }
+        if (!book()) return;
+        tx.Commit();
+        done = true;
+    });
+    if (gone) TellGone();
+    return done;
 }
 
 } // namespace tb

@@ -7,6 +7,7 @@
 // booking's transaction, StillThere checks that the technician has not been deleted at another
 // workstation meanwhile. A window opened with nobody logged in (no log-in required) books as it did.
 #include <QString>
+#include <functional>
 
 namespace tb {
 
@@ -19,6 +20,13 @@ public:
     static bool StillThere();
     // The refusal of a booking whose technician is gone.
     static QString GoneText();
+    // Shows it; call after the rollback, never inside the transaction.
+    static void TellGone();
+    // For a booking routine with a transaction of its own (closing a bill): runs `book` inside an
+    // outer transaction that first checks the technician, and commits when `book` returns true.
+    // A technician gone is told and `book` never runs; a failure of the outer transaction itself
+    // is reported under `routine`. True when `book` ran and was committed.
+    static bool Within(const QString &routine, const std::function<bool()> &book);
 
 private:
     bool openedWithTechnician_ = false;

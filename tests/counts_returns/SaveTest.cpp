@@ -7,6 +7,13 @@
 #include "counts_returns/frmReturnToInventory.h"
 #include "counts_returns/frmReturnToVendor.h"
 #include "platform/forms/Controls.h"
+#include "shell/ModLaunchers.h"
+#include "shell/frmTechLogin.h"
+#include "support/OtherProcess.h"
+#include "support/ShopTechnician.h"
+#include "winbase/WindowLaunching.h"
+
+#include <functional>
 
 using namespace tb;
 using namespace tb::forms;
@@ -139,6 +146,65 @@ TEST_F(SaveTest, AnEmptyReturnListSendsTheFocusToTheHeaderBox)
     prompts.ExpectMsgBox("Missing Information", "There are no products in the list to process.");
     rti->cmdSave->ClickByUser();
     EXPECT_EQ(rti->ActiveControl(), static_cast<Control *>(rti->txtROID));
+}
+
+// The list stayed open while the main menu logged the technician out: Save asks for the log-in
+// again before it books, and the ledger rows carry the technician; given up, nothing is booked and
+// the list stays. A technician deleted at another workstation meanwhile books nothing.
+TEST_F(SaveTest, EveryListBooksOnlyWithALoggedInTechnicianThatStillExists)
+{
+    InstallShellLaunchers();
+    const struct {
+        const char *name;
+        const char *product, *barcode;
+        std::function<ScanListWindow *()> open;
+    } cases[] = {
+        {"physical count", "P1", "111", [this] { return Open<frmPhysical>(); }},
+        {"return to inventory", "P2", "222", [this] { return Open<frmReturnToInventory>(); }},
+        {"return to vendor", "P3", "333",
+         [this] {
+             auto *w = Open<frmReturnToVendor>();
+             w->txtVendorID->SetFocus();
+             test::TypeText(w->txtVendorID, "acme");
+             test::PressKey(w->txtVendorID, Qt::Key_Return);
+             test::ProcessEvents();
+             return w;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        database.Db().Execute("DELETE FROM Ze18Adjustment");
+        test::OnlyTechnicianTom();
+        strCurrentTechID = "T1";
+        ScanListWindow *w = c.open();
+        ScanCode(c.barcode);
+        ClearTechLogin();
+        modals.Expect("frmTechLogin", [](Form *f) { static_cast<frmTechLogin *>(f)->cmdCancel->ClickByUser(); });
+        w->cmdSave->ClickByUser();
+        modals.Verify();
+        EXPECT_TRUE(Ledger(c.product).isEmpty()) << "no log-in, no booking";
+        ASSERT_TRUE(w->IsLoaded());
+
+        modals.Expect("frmTechLogin", [](Form *f) { test::Scan(static_cast<frmTechLogin *>(f)->txtTechIDLogin, "t1"); });
+        w->cmdSave->ClickByUser();
+        modals.Verify();
+        ASSERT_EQ(Ledger(c.product).size(), 1);
+        EXPECT_TRUE(Ledger(c.product).front().contains(" T1 ")) << Ledger(c.product).front().toStdString();
+        EXPECT_FALSE(w->IsLoaded());
+
+        w = c.open();
+        ScanCode(c.barcode);
+        test::OtherProcess other(database.Path());
+        ASSERT_EQ(other.Run("DELETE FROM Ze18Technician WHERE TechID = 'T1'"), SQLITE_OK);
+        prompts.ExpectMsgBox("No Tech ID", "The Technician ID T1 has been deleted by another workstation.  Please log "
+                                           "in again before you save.");
+        w->cmdSave->ClickByUser();
+        prompts.Verify();
+        EXPECT_EQ(Ledger(c.product).size(), 1);
+        EXPECT_TRUE(w->IsLoaded());
+        w->Unload();
+    }
+    InstallWindowLaunchers(nullptr);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/system/Clock.h"
 #include "products/ProductWindows.h"
 #include "products/frmProductEdit.h"
+#include "support/OtherProcess.h"
 #include <QLabel>
 
 // Texts shown as texts when a comparison fails.
@@ -258,6 +259,58 @@ TEST_F(KitTest, AnEditSavesExactlyTheGridsLines)
     EXPECT_EQ(list->grdData->TextMatrix(list->grdData->Row(), 0), "5");
 }
 
+// Two workstations edit kit 5. Whatever the other one saved in between (a line added, a quantity,
+// a line removed, the name) this window's save writes nothing over it: it is told and shows the kit
+// as it now stands, and a save from there writes its change.
+TEST_F(KitTest, AnEditSavesNothingOverWhatAnotherWorkstationSavedMeanwhile)
+{
+    const struct {
+        const char *what;
+        const char *other;
+        QStringList linesAfter;   // as stored by the other workstation, and then shown here
+    } cases[] = {
+        {"a line added", "INSERT INTO Ze18KitComponents (KitComponentID, KitID, ProductID, Qty, DateUpdated) "
+                         "VALUES (30, 5, 'P3', 4, '2024-03-04 09:00:00')",
+         {"10:P1 1", "11:P2 2", "30:P3 4"}},
+        {"a quantity", "UPDATE Ze18KitComponents SET Qty = 6, DateUpdated = '2024-03-04 09:00:00' WHERE KitComponentID = 11",
+         {"10:P1 1", "11:P2 6"}},
+        {"a line removed", "DELETE FROM Ze18KitComponents WHERE KitComponentID = 10", {"11:P2 2"}},
+        {"the name", "UPDATE Ze18Kits SET KitName = 'Tint B' WHERE KitID = 5", {"10:P1 1", "11:P2 2"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreKit(5, "Tint", {"P1 1", "P2 2"}, 10);
+        Open(&ListWindow::cmdEdit, "5");
+        ASSERT_TRUE(kit);
+        ScanCode("444");
+        test::OtherProcess other(database.Path());
+        ASSERT_EQ(other.Run(c.other), SQLITE_OK);
+        const QStringList stored = StoredLines();
+        const QStringList kits = Kits();
+        prompts.ExpectMsgBox("Kit Changed", "Unable to save Kit 5 - it has been changed by another workstation since "
+                                            "you opened it.  It is shown again as it now stands.");
+        test::Click(kit->cmdSave);
+        test::ProcessEvents();
+        prompts.Verify();
+        EXPECT_EQ(StoredLines(), stored);
+        EXPECT_EQ(Kits(), kits);
+        ASSERT_TRUE(kit->IsLoaded());
+        EXPECT_EQ(Lines(true), c.linesAfter);
+        EXPECT_EQ(kit->txtItemID->Text(), kits.front().mid(2));
+
+        // Shown as it stands, the save writes this window's change over it.
+        ScanCode("444");
+        test::Click(kit->cmdSave);
+        test::ProcessEvents();
+        EXPECT_FALSE(kit->IsLoaded());
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM Ze18KitComponents WHERE KitID = 5").ToLong(), c.linesAfter.size() + 1);
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM Ze18KitComponents WHERE KitID = 5 AND ProductID = 'P4'").ToLong(), 1);
+        list->Unload();
+        database.Db().Execute("DELETE FROM Ze18Kits");
+        database.Db().Execute("DELETE FROM Ze18KitComponents");
+    }
+}
+
 TEST_F(KitTest, DuplicateSavesACopyUnderTheNextNumber)
 {
     StoreKit(4, "Tint", {"P1 1", "P2 2"}, 1);
@@ -287,7 +340,7 @@ TEST_F(KitTest, AFailedSaveWritesNothingAndKeepsTheLines)
          "CREATE TRIGGER refuse_kit BEFORE INSERT ON Ze18Kits BEGIN SELECT RAISE(ABORT, 'refused'); END", nullptr,
          "Unable to save Kit information - "},
         {"the kit deleted at another station", "DELETE FROM Ze18Kits WHERE KitID = 5", "5",
-         "Unable to save Kit information - Row not found"},
+         "Unable to save Kit 5 - another workstation has deleted it."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,7 +352,7 @@ TEST_F(KitTest, AFailedSaveWritesNothingAndKeepsTheLines)
         const QStringList before = StoredLines();
         ScanCode("222");
         const QStringList lines = Lines();
-        prompts.ExpectMsgBox("Error", c.message, vb::vbOK, Match::Contains);
+        prompts.ExpectMsgBox(c.pick ? "Kit Deleted" : "Error", c.message, vb::vbOK, Match::Contains);
         test::Click(kit->cmdSave);
         test::ProcessEvents();
         prompts.Verify();

@@ -5,6 +5,7 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
+#include "support/OtherProcess.h"
 #include "support/ShopTechnician.h"
 
 #include <QClipboard>
@@ -238,7 +239,67 @@ TEST_F(RecordWindowTest, ATechnicianDeleteTouchesOnlyItsRow)
     EXPECT_TRUE(Messages().contains("User has deleted Technician T1"));
 }
 
-} // namespace
+// Two workstations edit the same record. What the other one saved in between is never written over:
+// the save is refused and told, and the window shows the row as it now stands (a row deleted
+// elsewhere stays deleted); a save from there writes this window's change.
+TEST_F(RecordWindowTest, AnEditSavesNothingOverWhatAnotherWorkstationSavedMeanwhile)
+{
+    database.Db().Execute("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (7, 'Paint')");
+    const struct {
+        const char *list, *pick, *entity;
+        const char *other;          // the other workstation's save
+        const char *otherColumn;    // what it saved, read back
+        const char *otherValue;     // as it saved it; "": the row deleted
+        const char *box, *typed;    // this window's change
+        const char *mine;           // the column this window's box writes, read back
+    } cases[] = {
+        {"frmVendorMaintenance", "ACME", "Vendor", "UPDATE Ze18Vendor SET City = 'Ogden' WHERE VendorID = 'ACME'",
+         "SELECT City FROM Ze18Vendor WHERE VendorID = 'ACME'", "Ogden", "txtPhone", "555-0100",
+         "SELECT IFNULL(WorkPhone, '') FROM Ze18Vendor WHERE VendorID = 'ACME'"},
+        {"frmClassMaintenance", "7", "Class", "UPDATE Ze18Class SET ClassName = 'Paints' WHERE ClassID = 7",
+         "SELECT ClassName FROM Ze18Class WHERE ClassID = 7", "Paints", "txtDescription", "Refinish",
+         "SELECT ClassName FROM Ze18Class WHERE ClassID = 7"},
+        {"frmTechMaintenance", "T1", "Technician", "UPDATE Ze18Technician SET TechName = 'Thomas' WHERE TechID = 'T1'",
+         "SELECT TechName FROM Ze18Technician WHERE TechID = 'T1'", "Thomas", "txtDescription", "Tommy",
+         "SELECT TechName FROM Ze18Technician WHERE TechID = 'T1'"},
+        {"frmTechMaintenance", "T2", "Technician", "DELETE FROM Ze18Technician WHERE TechID = 'T2'",
+         "SELECT COUNT(*) FROM Ze18Technician WHERE TechID = 'T2'", "", "txtDescription", "Night Shift", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.list);
+        Open(c.list, c.pick, Edit);
+        ASSERT_TRUE(rw);
+        Box(c.box)->SetText(c.typed);
+        test::OtherProcess other(database.Path());
+        ASSERT_EQ(other.Run(c.other), SQLITE_OK);
+        const bool gone = *c.otherValue == 0;
+        const QString head = QStringLiteral("Unable to save ") + c.entity + " " + c.pick;
+        prompts.ExpectMsgBox(QString(c.entity) + (gone ? " Deleted" : " Changed"),
+                             head + (gone ? " - another workstation has deleted it."
+                                          : " - it has been changed by another workstation since you opened it.  It "
+                                            "is shown again as it now stands."));
+        rw->cmdSave->Click();
+        prompts.Verify();
+        ASSERT_TRUE(rw->IsLoaded());
+        if (gone) {
+            EXPECT_EQ(Value(c.otherColumn).ToLong(), 0) << "not written back";
+        } else {
+            EXPECT_EQ(Value(c.otherColumn).ToString(), c.otherValue);
+            EXPECT_EQ(Box(c.box)->Text(), Value(c.mine).ToString()) << "shown as it now stands";
+            EXPECT_EQ(rw->lblWindowMode->Caption(), "Edit");
+            Box(c.box)->SetText(c.typed);
+            rw->cmdSave->Click();
+            EXPECT_FALSE(rw->IsLoaded());
+            EXPECT_EQ(Value(c.mine).ToString(), c.typed);
+            if (QLatin1String(c.mine) != QLatin1String(c.otherColumn)) {
+                EXPECT_EQ(Value(c.otherColumn).ToString(), c.otherValue) << "the other's change kept";
+            }
+        }
+        if (rw->IsLoaded()) rw->Unload();
+        lw->Unload();
+    }
+}
+
 
 // A vendor ID and name pasted with a tab and line breaks are one line in their boxes and stored
 // so; a control character the program itself left in a box is refused at the save.
@@ -270,3 +331,5 @@ TEST_F(RecordWindowTest, PastedLineBreaksBecomeSpacesAndControlCharactersAreRefu
     prompts.Verify();
     EXPECT_TRUE(Value("SELECT VendorID FROM Ze18Vendor WHERE VendorID = 'BELL'").IsEmpty());
 }
+
+} // namespace

@@ -3,10 +3,14 @@
 #include "ReceiveFixture.h"
 #include "support/FullDisk.h"
 
+#include "core/ModMain.h"
 #include "core/ModSettings.h"
 #include "platform/dao/Recordset.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
+#include "shell/ModLaunchers.h"
+#include "shell/frmTechLogin.h"
+#include "winbase/WindowLaunching.h"
 
 using namespace tb;
 using namespace tb::forms;
@@ -390,6 +394,43 @@ TEST_F(ReceiveSaveTest, AnOrderReadOnlyInPartCannotBeSaved)
     test::Scan(rc->txtBarcode, "/BAL");
     EXPECT_EQ(Value("SELECT Status FROM Ze18POHeader").ToLong(), 10);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Ze18Adjustment"), 0);
+}
+
+// The window stayed open while the main menu logged the technician out: Save asks for the log-in
+// again before it books, and the receipts carry the technician; given up, nothing is stored. A
+// technician deleted at another workstation meanwhile books nothing.
+TEST_F(ReceiveSaveTest, AReceiptBooksOnlyWithALoggedInTechnicianThatStillExists)
+{
+    InstallShellLaunchers();
+    StoreOrder("PO1", 10, {{"P3", 12, 0, 12, 1}});
+    const QString before = Snapshot();
+    Receive("PO1");
+    ClearTechLogin();
+    modals.Expect("frmTechLogin", [](Form *f) { static_cast<frmTechLogin *>(f)->cmdCancel->ClickByUser(); });
+    ReceiveAllAndSave();
+    modals.Verify();
+    EXPECT_EQ(Snapshot(), before) << "no log-in, nothing stored";
+    ASSERT_TRUE(rc->IsLoaded());
+
+    modals.Expect("frmTechLogin", [](Form *f) { test::Scan(static_cast<frmTechLogin *>(f)->txtTechIDLogin, "t1"); });
+    Save();
+    modals.Verify();
+    EXPECT_EQ(Receipts(), QStringList{"P3 12 PO1 ACME T1"});
+    EXPECT_FALSE(rc->IsLoaded());
+
+    StoreOrder("PO2", 10, {{"P4", 5, 0, 5, 1}}, 10);
+    Receive("PO2");
+    OtherWorkstation("DELETE FROM Ze18Technician WHERE TechID = 'T1'");
+    const QString second = Snapshot();
+    prompts.ExpectMsgBox("Receive All?", "Do you want to receive all items", vb::vbYes, Match::Contains);
+    prompts.ExpectMsgBox("No Tech ID", "The Technician ID T1 has been deleted by another workstation.  Please log in "
+                                       "again before you save.");
+    rc->cmdReceiveAll->ClickByUser();
+    test::ProcessEvents();
+    prompts.Verify();
+    EXPECT_EQ(Snapshot(), second);
+    EXPECT_TRUE(rc->IsLoaded());
+    InstallWindowLaunchers(nullptr);
 }
 
 } // namespace

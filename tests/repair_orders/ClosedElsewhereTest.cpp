@@ -159,6 +159,62 @@ TEST_F(ClosedElsewhereTest, AnOpenBillChangedElsewhereStillTakesItsLines)
     EXPECT_TRUE(log->Warnings.isEmpty());
 }
 
+// The other workstation changed or deleted the chosen line 1132 after it was shown here. A line
+// command here writes nothing over it, says so and shows the bill as it stands; a change to the
+// other line 1131 does not stop a command on 1132.
+TEST_F(ClosedElsewhereTest, ALineChangedElsewhereIsNotWrittenOver)
+{
+    const struct {
+        const char *name;
+        bool asksFirst;
+        std::function<void()> act;
+        QStringList through;   // stored when it goes through, with line 1131 raised to 4 elsewhere
+    } commands[] = {
+        {"Delete button", true, [this] { editor->cmdDelete->ClickByUser(); }, {"P1@ x 4"}},
+        {"Plus 1", false, [this] { editor->cmdQtyPlus->ClickByUser(); }, {"P1@ x 4", "P2@ x 4"}},
+        {"quantity 5", false, [this] { editor->UpdateQty(0, 5); }, {"P1@ x 4", "P2@ x 5"}},
+        {"quantity 0", false, [this] { editor->UpdateQty(0, 0); }, {"P1@ x 4"}},
+        {"usage location", false, [this] { editor->UpdateUseLocation(QStringLiteral("B1")); }, {"P1@ x 4", "P2@B1 x 3"}},
+    };
+    const struct {
+        const char *name;
+        const char *sql;
+        QStringList stored;   // after the other workstation's write; empty: the command here goes through
+    } others[] = {
+        {"its quantity", "UPDATE Ze18RODetail SET Qty = 7, DateUpdated = '2024-03-04 09:00:00' WHERE RODetailID = 1132",
+         {"P1@ x 1", "P2@ x 7"}},
+        {"it deleted", "DELETE FROM Ze18RODetail WHERE RODetailID = 1132", {"P1@ x 1"}},
+        {"the other line", "UPDATE Ze18RODetail SET Qty = 4 WHERE RODetailID = 1131", {}},
+    };
+    for (const auto &o : others) {
+        for (const auto &c : commands) {
+            SCOPED_TRACE(testing::Message() << c.name << " after " << o.name);
+            database.Db().Execute(QStringLiteral("DELETE FROM Ze18RODetail"));
+            database.Db().Execute(QStringLiteral("DELETE FROM Ze18ROHeader"));
+            OpenR5();
+            test::OtherProcess other(database.Path());
+            ASSERT_EQ(other.Run(o.sql), SQLITE_OK);
+            if (c.asksFirst) prompts.ExpectMsgBox("Delete Repair Order?", "Do you want to delete", vb::vbYes, Match::Contains);
+            if (!o.stored.isEmpty())
+                prompts.ExpectMsgBox("Repair Order Changed",
+                                     "Unable to change Repair Order R5 - it has been changed by another workstation "
+                                     "since you opened it.  It is shown again as it now stands.");
+            c.act();
+            prompts.Verify();
+            ASSERT_TRUE(editor->IsLoaded());
+            EXPECT_EQ(editor->WindowMode(), ROEditorBase::modeEdit);
+            if (o.stored.isEmpty()) {
+                EXPECT_EQ(StoredLines("R5"), c.through);
+            } else {
+                EXPECT_EQ(StoredLines("R5"), o.stored) << "nothing written";
+                EXPECT_EQ(GridLines(), o.stored) << "shown as it now stands";
+                EXPECT_EQ(Rows("SELECT COUNT(*) FROM Ze18RODetail WHERE UseLocationID = 'B1'"), 0);
+            }
+            editor->Unload();
+        }
+    }
+}
+
 // Deleted elsewhere while shown here: Exit writes nothing back, says the bill is gone and closes.
 TEST_F(ClosedElsewhereTest, ExitOnABillDeletedElsewhereWritesNothingAndCloses)
 {

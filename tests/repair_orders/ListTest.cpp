@@ -4,13 +4,20 @@
 #include "ROEditFixture.h"
 
 #include "core/ModDB.h"
+#include "core/ModMain.h"
 #include "core/ModSettings.h"
 #include "core/zModCmdLine.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
 #include "repair_orders/list/frmROMaintenance.h"
+#include "shell/ModLaunchers.h"
+#include "shell/frmTechLogin.h"
 #include "support/OtherProcess.h"
+#include "support/ShopTechnician.h"
 #include "winbase/CallBacks.h"
+#include "winbase/WindowLaunching.h"
+
+#include <functional>
 
 using namespace tb;
 using namespace tb::forms;
@@ -436,6 +443,71 @@ TEST_F(ROListTest, ExitUnloadsTheEditorWithItOrEndsAOneTaskRun)
     const int before = database.Services().terminated;
     list->cmdClose->ClickByUser();
     EXPECT_EQ(database.Services().terminated, before + 1);
+}
+
+// An open bill printed from the editor or from the list after the main menu logged the technician
+// out: the log-in is asked again before the bill closes, and its usage booking carries the
+// technician; given up, the bill stays open. A technician deleted at another workstation meanwhile
+// closes nothing.
+TEST_F(ROListTest, ClosingABillNeedsALoggedInTechnicianThatStillExists)
+{
+    InstallShellLaunchers();
+    const struct {
+        const char *name;
+        std::function<void(const QString &)> open;
+        std::function<void()> print;
+    } paths[] = {
+        {"editor", [this](const QString &roid) { Open(roid); }, [this] { editor->cmdPrint->ClickByUser(); }},
+        {"list",
+         [this](const QString &roid) {
+             OpenList();
+             SelectRow(roid, 0);
+         },
+         [this] { list->mnuPrint->ClickByUser(); }},
+    };
+    auto status = [](const char *roid) {
+        return GetDBField("Ze18ROHeader", "ROID = ? AND BillID = 0", "Status", {QString(roid)});
+    };
+    for (const auto &p : paths) {
+        SCOPED_TRACE(p.name);
+        database.Db().Execute("DELETE FROM Ze18RODetail");
+        database.Db().Execute("DELETE FROM Ze18ROHeader");
+        database.Db().Execute("DELETE FROM Ze18Adjustment");
+        test::OnlyTechnicianTom();
+        strCurrentTechID = "T1";
+        AddHeader("B1", 0, 0);
+        AddLine(1, "B1", 0, "P1", 2);
+        AddHeader("B2", 0, 0);
+        AddLine(2, "B2", 0, "P1", 1);
+
+        p.open("B1");
+        ClearTechLogin();
+        modals.Expect("frmTechLogin", [](Form *f) { static_cast<frmTechLogin *>(f)->cmdCancel->ClickByUser(); });
+        p.print();
+        modals.Verify();
+        EXPECT_EQ(status("B1").ToLong(), 0) << "no log-in: still open";
+        EXPECT_EQ(LedgerRows(), 0);
+        modals.Expect("frmTechLogin", [](Form *f) { test::Scan(static_cast<frmTechLogin *>(f)->txtTechIDLogin, "t1"); });
+        p.print();
+        modals.Verify();
+        EXPECT_TRUE(status("B1").IsEmpty()) << "closed under a bill number";
+        EXPECT_EQ(GetDBField("Ze18Adjustment", "AdjType = 5 AND ROID = 'B1'", "TechID", {}).ToString(), "T1");
+        for (const char *name : {"frmROEdit", "frmROMaintenance"})
+            if (Form *f = Forms::Find(name)) f->Unload();
+
+        p.open("B2");
+        test::OtherProcess other(database.Path());
+        ASSERT_EQ(other.Run("DELETE FROM Ze18Technician WHERE TechID = 'T1'"), SQLITE_OK);
+        prompts.ExpectMsgBox("No Tech ID", "The Technician ID T1 has been deleted by another workstation.  Please log "
+                                           "in again before you save.");
+        p.print();
+        prompts.Verify();
+        EXPECT_EQ(status("B2").ToLong(), 0) << "still open";
+        EXPECT_EQ(LedgerRows(), 1);
+        for (const char *name : {"frmROEdit", "frmROMaintenance"})
+            if (Form *f = Forms::Find(name)) f->Unload();
+    }
+    InstallWindowLaunchers(nullptr);
 }
 
 } // namespace

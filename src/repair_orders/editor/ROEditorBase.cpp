@@ -244,6 +244,7 @@ void ROEditorBase::SetUpGrid()
 
 void ROEditorBase::Form_Load()
 {
+    technician_.Opened();
     CenterInMDI(this);
     SetFormHeader(this);
     IgnoreErrors([&] { SetUpGrid(); });
@@ -434,6 +435,7 @@ void ROEditorBase::RefreshGrid(const QString &HighlightID)
         leftCol = grdData->LeftCol();
     });
     grdData->SetRows(1);
+    shownLines_.clear();
     grdData->SetRedraw(false);
     Attempt(
         [&] {
@@ -489,7 +491,10 @@ void ROEditorBase::RefreshRow(dao::Recordset &rs, int arow, bool SetFocusNow)
     Attempt(
         [&] {
             const QString productID = vb::NzText(rs.Value(QStringLiteral("ProductID")));
-            grdData->SetTextMatrix(arow, colDetailID, vb::NzText(rs.Value(QStringLiteral("RODetailID"))));
+            const QString detailID = vb::NzText(rs.Value(QStringLiteral("RODetailID")));
+            // Only an editable bill's lines can be changed here, so only they are kept.
+            if (blnEditable) TakeShownLine(detailID);
+            grdData->SetTextMatrix(arow, colDetailID, detailID);
             grdData->SetTextMatrix(arow, colProductID, productID);
             grdData->SetTextMatrix(arow, colLocationID, vb::NzText(rs.Value(QStringLiteral("UseLocationID"))));
             grdData->SetTextMatrix(arow, colQty, vb::NzText(rs.Value(QStringLiteral("Qty"))));

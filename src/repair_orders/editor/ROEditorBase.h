@@ -10,6 +10,7 @@
 #include "platform/forms/Form.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/Currency.h"
+#include "winbase/BookingTechnician.h"
 #include "winbase/CallBacks.h"
 #include "winbase/LoadedRows.h"
 #include "winbase/ModMainForms.h"
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 
 namespace tb {
 
@@ -179,6 +181,16 @@ private:
     // After a write's transaction has ended: tells and reloads a refused header, or shows the
     // header another workstation stored.
     void AfterHeaderWrite();
+    // Each line as this window last read or wrote it. A quantity change, a location change or a
+    // delete of a line acts only on that line as shown: when another workstation has changed or
+    // deleted it since, nothing is written, and once the transaction has ended the user is told
+    // and the bill shown again as it stands. Other lines do not count: a line added or changed
+    // elsewhere is not destroyed by a change to this one.
+    void TakeShownLine(const QString &detailID);
+    // Inside the line write's transaction; false (nothing to write) when the line is not as shown.
+    bool LineAsShown(const QString &detailID);
+    // After the transaction: tells and reloads when LineAsShown refused; false when it did not.
+    bool AfterLineRefused();
     // The CCC export of a printed bill; a failure is told and the bill stays printed.
     void ExportPrintedBill(int32_t bill);
     // After a print or Exit: relock the cabinet, end a one-task run, close the window.
@@ -232,6 +244,10 @@ private:
     // acted on once the transaction has ended.
     bool headerChangedElsewhere_ = false;
     bool headerTakenFromElsewhere_ = false;
+    std::map<QString, LoadedRows> shownLines_;
+    bool lineChangedElsewhere_ = false;
+    // Closing a bill books its usage: never without the technician the window opened with.
+    BookingTechnician technician_;
     ScanBoxWiring scanWiring_;
 };
 

@@ -221,11 +221,14 @@ void ROEditorBase::DeleteProduct()
         [&] {
             int removed = 0;
             if (!WriteToOpenBill(QStringLiteral("DeleteProduct"), [&] {
+                    if (!LineAsShown(id)) return;
                     removed = RetryDB(QStringLiteral("DeleteProduct"), [&] {
                         return dbMain.Execute(QStringLiteral("DELETE FROM Ze18RODetail WHERE RODetailID = ?"), {DetailKey(id)});
                     });
                 }))
                 return;
+            if (AfterLineRefused()) return;
+            shownLines_.erase(id);
             if (removed == 0) {
                 ReportError(QStringLiteral("Unable to delete the requested product from ") + settings_.objectWord +
                                 QStringLiteral(" Detail ID: ") + id + QStringLiteral(" - Row not found"),
@@ -242,6 +245,37 @@ void ROEditorBase::DeleteProduct()
                         QStringLiteral("Error"));
         });
     IgnoreErrors([&] { grdData->SetFocus(); });
+}
+
+void ROEditorBase::TakeShownLine(const QString &detailID)
+{
+    if (detailID.isEmpty()) return;
+    shownLines_[detailID].Take(
+        {{QStringLiteral("SELECT ProductID, UseLocationID, Qty, DateUpdated FROM Ze18RODetail WHERE RODetailID = ? AND "
+                         "ROID = ? AND BillID = ?"),
+          {DetailKey(detailID), strROID, ShownBill()}}});
+}
+
+bool ROEditorBase::LineAsShown(const QString &detailID)
+{
+    const auto shown = shownLines_.find(detailID);
+    if (shown == shownLines_.end() || shown->second.Now() == LoadedRows::Stand::Same) return true;
+    lineChangedElsewhere_ = true;
+    return false;
+}
+
+bool ROEditorBase::AfterLineRefused()
+{
+    if (!lineChangedElsewhere_) return false;
+    lineChangedElsewhere_ = false;
+    const QString roid = strROID;
+    // A line changed or deleted elsewhere: the bill itself is still there, so it is a change.
+    TellChangedElsewhere(LoadedRows::Stand::Changed, QStringLiteral("change"), settings_.objectWord, roid);
+    ++billReloads_;
+    strLastScan.clear();
+    lastScanDetailID_.clear();
+    ShowItem(roid, ShownBill());
+    return true;
 }
 
 QString ROEditorBase::QuantityRefusal(const vb::Variant &qty) const
@@ -269,6 +303,7 @@ void ROEditorBase::ApplyQty(const std::function<vb::Variant(const vb::Variant &s
             bool reload = false;
             // The grid reloads after the commit: it lets events run, which no transaction may.
             if (WriteToOpenBill(QStringLiteral("UpdateQty"), [&] {
+            if (!LineAsShown(id)) return;
             const vb::Variant stored = RetryDB(QStringLiteral("UpdateQty"), [&] {
                 return GetDBField(QStringLiteral("Ze18RODetail"), QStringLiteral("RODetailID = ?"), QStringLiteral("RODetailID"),
                                   {DetailKey(id)});
@@ -289,6 +324,7 @@ void ROEditorBase::ApplyQty(const std::function<vb::Variant(const vb::Variant &s
                 RetryDB(QStringLiteral("UpdateQty"), [&] {
                     dbMain.Execute(QStringLiteral("DELETE FROM Ze18RODetail WHERE RODetailID = ?"), {DetailKey(id)});
                 });
+                shownLines_.erase(id);
                 strLastScan.clear();
                 RemoveGridRow(GridRowOf(id));
                 return;
@@ -301,6 +337,7 @@ void ROEditorBase::ApplyQty(const std::function<vb::Variant(const vb::Variant &s
                 dbMain.Execute(QStringLiteral("UPDATE Ze18RODetail SET Qty = ?, DateUpdated = ? WHERE RODetailID = ?"),
                                {qty, sys::Now(), DetailKey(id)});
             });
+            TakeShownLine(id);
             const int row = GridRowOf(id);
             if (row > 0) {
                 grdData->SetTextMatrix(row, colQty, vb::NzText(qty));
@@ -311,6 +348,7 @@ void ROEditorBase::ApplyQty(const std::function<vb::Variant(const vb::Variant &s
             reload = ReloadsGridAfterQtyChange();
         }) && reload)
                 RefreshGrid(QString());
+            AfterLineRefused();
         },
         [&](const QString &description) {
             ReportError(QStringLiteral("Error updating the quantity of the requested product on ") + settings_.objectWord +
@@ -339,13 +377,16 @@ void ROEditorBase::UpdateUseLocation(const QString &NewUseLocationID)
         [&] {
             int changed = 0;
             if (!WriteToOpenBill(QStringLiteral("UpdateUseLocation"), [&] {
+                    if (!LineAsShown(id)) return;
                     changed = RetryDB(QStringLiteral("UpdateUseLocation"), [&] {
                         return dbMain.Execute(
                             QStringLiteral("UPDATE Ze18RODetail SET UseLocationID = ?, DateUpdated = ? WHERE RODetailID = ?"),
                             {NewUseLocationID, sys::Now(), DetailKey(id)});
                     });
+                    TakeShownLine(id);
                 }))
                 return;
+            if (AfterLineRefused()) return;
             if (changed == 0) {
                 ReportError(QStringLiteral("Unable to update useage location for requested product on ") + settings_.objectWord +
                                 QStringLiteral(" Detail ID: ") + id + QStringLiteral(" - Row not found"),

@@ -35,13 +35,21 @@ void ROEditorBase::CloseAfterWork()
 
 void ROEditorBase::cmdPrint_Click()
 {
+    // Closing the open bill books its usage with the current technician: logged out by the main
+    // menu meanwhile, the log-in is asked again before anything is written.
+    const bool closes = PrintClosesBill() && (ShownBill() == 0 || blnConverting);
+    if (closes && !technician_.Ready()) return;
     if (lngWindowMode != modeDisplay) {
         if (!ValidateItem(false)) return;
         if (!SaveItem(false, false)) return;
     }
     const QString roid = txtItemID->Text();
     if (PrintClosesBill()) {
-        const int32_t bill = CloseRepairOrder(roid, ShownBill(), blnConverting);
+        int32_t bill = 0;
+        BookingTechnician::Within(QStringLiteral("cmdPrint_Click"), [&] {
+            bill = CloseRepairOrder(roid, ShownBill(), blnConverting);
+            return bill > 0;
+        });
         // The close has told its failure; the window stays as it was.
         if (bill < 1) return;
         Documents().PrintRepairOrders(roid, bill, 0, 0, true);

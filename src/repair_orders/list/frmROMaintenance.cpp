@@ -82,6 +82,7 @@ void frmROMaintenance::CreateControls()
 
 void frmROMaintenance::Form_Load()
 {
+    technician_.Opened();
     LoadList(OptOpen);
     // The repair orders the CCC file names exist before the list is read.
     if (bytUseCCC == 1) IgnoreErrors([] { ImportCCCROList(); });
@@ -289,8 +290,15 @@ void frmROMaintenance::mnuPrint_Click()
         IgnoreErrors([&] { RefreshGrid(roid); });
         return;
     }
-    int32_t printed = 0;
-    IgnoreErrors([&] { printed = CloseRepairOrder(roid, bill, false); });
+    int32_t printed = bill;
+    // An open bill is closed and books its usage, with the technician the list opened with.
+    if (bill == 0) {
+        if (!technician_.Ready()) return;
+        BookingTechnician::Within(QStringLiteral("mnuPrint_Click"), [&] {
+            printed = CloseRepairOrder(roid, bill, false);
+            return printed > 0;
+        });
+    }
     if (printed < 1) return;
     IgnoreErrors([&] { Documents().PrintRepairOrders(roid, printed, 0, 0, false); });
     // The insurer of the bill just printed, not of another bill of the same repair order.

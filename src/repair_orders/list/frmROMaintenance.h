@@ -3,6 +3,7 @@
 // and the door to the editor (a new repair order, a bill to edit or look at), deleting a bill and
 // closing and printing it. The editor it opens hides it; the editor's unload brings it back
 // (ROListWindow). While CallingWindow is "Quote" the list serves the quote editor as its picker.
+#include "winbase/BookingTechnician.h"
 #include "winbase/CallBacks.h"
 #include "winbase/StatusListWindow.h"
 
@@ -35,6 +36,8 @@ private:
     int32_t FilterStatus() const;
     // The current row's repair-order ID and bill; "Select Row" with the verb when there is none.
     bool SelectedBill(const QString &verb, QString &roid, int32_t &bill) const;
+    // Printing an open bill books its usage: never without the technician the list opened with.
+    BookingTechnician technician_;
 };
 
 } // namespace tb
