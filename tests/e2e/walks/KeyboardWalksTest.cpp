@@ -146,13 +146,7 @@ TEST_F(KeyboardWalk, AnErrorBoxInReceivingKeepsTheTechnicianLoggedIn)
                               "?, ?, 'EA', 1, 1)"),
                {vb::Currency::FromDouble(2.5), vb::Currency::FromDouble(5)});
     ASSERT_NO_FATAL_FAILURE(StartInPurchaseOrders());
-    ClickControl(QStringLiteral("frmPOMaintenance"), QStringLiteral("optOpen"));
-    ASSERT_TRUE(WaitFor([](const ControlMap &m) {
-        return m.FindRow(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"), QStringLiteral("PO7")) &&
-               m.HasFocus(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"));
-    }, QStringLiteral("PO7 among the open orders")));
-    X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOReceive"), QStringLiteral("txtBarcode")));
+    ASSERT_NO_FATAL_FAILURE(OpenReceiving(QStringLiteral("PO7")));
     const ControlMap before = Map();
     const ControlMap::Row *line = before.FindRow(QStringLiteral("frmPOReceive"), QStringLiteral("grdData"), QStringLiteral("P1"));
     ASSERT_NE(line, nullptr) << before.Text().toStdString();

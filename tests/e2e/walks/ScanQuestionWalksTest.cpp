@@ -95,13 +95,7 @@ TEST_F(ScanQuestionWalk, AMessageInReceivingKeepsTheNextScans)
     Start();
     X().Key(QStringLiteral("Alt+p"));
     ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPOMaintenance")));
-    ClickControl(QStringLiteral("frmPOMaintenance"), QStringLiteral("optOpen"));
-    ASSERT_TRUE(WaitFor([](const ControlMap &m) {
-        return m.FindRow(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"), QStringLiteral("PO7")) &&
-               m.HasFocus(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"));
-    }, QStringLiteral("PO7 among the open orders")));
-    X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOReceive"), QStringLiteral("txtBarcode")));
+    ASSERT_NO_FATAL_FAILURE(OpenReceiving(QStringLiteral("PO7")));
     ScanThree(QStringLiteral("BC-IN"));
     QuestionStays(QStringLiteral("Product Not On This Order"), QStringLiteral("walk-scan-question-receiving"));
     X().Key(QStringLiteral("Return"));

@@ -147,13 +147,7 @@ TEST_F(ShopWalk, PurchaseOrderWrittenOrderedAndReceived)
 
     // Received from the list: the open orders, Enter on the order, one unit by hand, the rest at once.
     ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPOMaintenance")));
-    ClickControl(QStringLiteral("frmPOMaintenance"), QStringLiteral("optOpen"));
-    ASSERT_TRUE(WaitFor([](const ControlMap &m) {
-        return m.FindRow(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"), QStringLiteral("PO1")) &&
-               m.HasFocus(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"));
-    }, QStringLiteral("PO1 among the open orders")));
-    X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOReceive"), QStringLiteral("txtBarcode")));
+    ASSERT_NO_FATAL_FAILURE(OpenReceiving(QStringLiteral("PO1")));
     Shot(QStringLiteral("walk-po-receive"));
     // One unit of P1 received by hand first: a click on its line, the cursor to its "Qty Received"
     // cell, the quantity typed and Enter. The cell's editor keeps the keys until Enter stores them.

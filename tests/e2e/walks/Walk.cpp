@@ -329,6 +329,17 @@ void WalkTest::StartInPurchaseOrders()
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData")));
 }
 
+void WalkTest::OpenReceiving(const QString &poID)
+{
+    ClickControl(QStringLiteral("frmPOMaintenance"), QStringLiteral("optOpen"));
+    ASSERT_TRUE(WaitFor([poID](const ControlMap &m) {
+        return m.FindRow(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"), poID) &&
+               m.HasFocus(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"));
+    }, poID + QStringLiteral(" among the open orders")));
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOReceive"), QStringLiteral("txtBarcode")));
+}
+
 void WalkTest::OpenPhysicalCount()
 {
     Menu(QStringLiteral("Alt+a"), {QStringLiteral("p")});

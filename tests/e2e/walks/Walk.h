@@ -91,6 +91,9 @@ protected:
     void StartInQuickInvoice(const QString &roID);
     void StartInPurchaseOrders();
     void OpenPhysicalCount();
+    // From the purchase-order list: the open orders, then Enter on `poID` opens its receiving, the
+    // keyboard in the barcode box.
+    void OpenReceiving(const QString &poID);
     // The walk's shop, written through the test's own connection before the program starts.
     // A product with what the windows read; the rest keeps the table's defaults.
     struct ShopProduct {

@@ -348,13 +348,7 @@ TEST_P(TopLevelWindows, EveryButtonOfReceivingCanBeClicked)
     Start(true);
     X().Key(QStringLiteral("Alt+p"));
     ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPOMaintenance")));
-    ClickControl(QStringLiteral("frmPOMaintenance"), QStringLiteral("optOpen"));
-    ASSERT_TRUE(WaitFor([](const ControlMap &m) {
-        return m.FindRow(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"), QStringLiteral("PO7")) &&
-               m.HasFocus(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"));
-    }, QStringLiteral("PO7 among the open orders")));
-    X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOReceive"), QStringLiteral("txtBarcode")));
+    ASSERT_NO_FATAL_FAILURE(OpenReceiving(QStringLiteral("PO7")));
     const QString receiving = QStringLiteral("frmPOReceive");
     const auto reachEveryButton = [&](const QString &state) {
         SCOPED_TRACE(state.toStdString());
