@@ -14,6 +14,7 @@
 #include "platform/system/Processes.h"
 #include "platform/vb/VbFormat.h"
 #include "reports/ShippedDocuments.h"
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFile>
 #include <QProcess>
@@ -77,6 +78,27 @@ TEST_F(CatalogueTest, ListsTheNamesSortedWithTheFirstSelectedAndEnterOrDoubleCli
     EXPECT_TRUE(f->cmdPreview->isEnabled() && f->cmdPrint->isEnabled() && f->grdData->isEnabled());
     // After a run the focus is back on the list, so Enter previews rather than printing again.
     EXPECT_EQ(f->ActiveControl(), static_cast<forms::Control *>(g));
+}
+
+// A real preview answered No: the preview window took the focus, and once it is gone the list
+// has it again (Enter previews there), not no control at all.
+TEST_F(CatalogueTest, AfterAPreviewAndNoTheFocusIsBackOnTheList)
+{
+    frmReports *f = OpenCatalogue("Purchase Orders - Open");
+    f->grdData->setFocus();
+    bool previewShown = false;
+    modals.Expect("frmPreview", [&](Form *w) {
+        previewShown = true;
+        w->Unload();
+    });
+    prompts.ExpectMsgBox("Print Preview Option", "Would you like to print", vb::vbNo, test::Match::Contains);
+    test::Click(f->cmdPreview);
+    modals.Verify();
+    prompts.Verify();
+    EXPECT_TRUE(previewShown);
+    test::ProcessEvents();
+    EXPECT_EQ(f->ActiveControl(), static_cast<forms::Control *>(f->grdData));
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(f->grdData));
 }
 
 // One entry's path through its prompts: the dialogs in the order expected, each answered.
