@@ -9,6 +9,7 @@
 #include "core/zModLog.h"
 #include "core/zModShellExecute.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Processes.h"
 #include "platform/system/zModRegistry.h"
 #include "platform/vb/Interaction.h"
 
@@ -40,6 +41,21 @@ QString WebPagePath()
 
 constexpr int kMaximised = 3;
 constexpr int kNormal = 1;
+
+// A PDF sheet is shown by the desktop's PDF program. A computer without one has no chooser to
+// fall back on, so the user is told so and where the file is, and the log holds the failure
+// instead of a line saying the sheet was viewed.
+void OpenPDFSheet(const QString &path)
+{
+    if (sys::OpenPDFFile(path)) {
+        LogHistory(QStringLiteral("User viewing PDF file: ") + path);
+        return;
+    }
+    LogError(QStringLiteral("Unable to show PDF file - no program is set up to show PDF files: ") + path);
+    vb::MsgBox(QStringLiteral("No program is set up to show PDF files on this computer, so this information cannot be "
+                              "displayed.\r\n\r\nThe PDF file is:\r\n") + path,
+               vb::vbOKOnly + vb::vbExclamation, QStringLiteral("Internal Error"));
+}
 
 } // namespace
 
@@ -149,8 +165,7 @@ void ShowPDF(const QString &name)
         ReportMissing(QStringLiteral("Unable to find PDF file.  Can't display this information.  ") + path);
         return;
     }
-    LogHistory(QStringLiteral("User viewing PDF file: ") + path);
-    OpenWithAssociation(path, kMaximised);
+    OpenPDFSheet(path);
 }
 
 void ShowShippedPDF(const QString &name)
@@ -165,8 +180,7 @@ void ShowShippedPDF(const QString &name)
         vb::MsgBox(text, vb::vbOKOnly + vb::vbExclamation, QStringLiteral("Internal Error"));
         return;
     }
-    LogHistory(QStringLiteral("User viewing PDF file: ") + path);
-    OpenWithAssociation(path, kMaximised);
+    OpenPDFSheet(path);
 }
 
 void PlayVideo(const QString &name)

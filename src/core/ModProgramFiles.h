@@ -22,6 +22,8 @@ void AutoImportNewProducts();
 
 bool OnTheWebAvailable();
 void ShowOnTheWeb();
+// A sheet is shown in the desktop's PDF program; without one the user is told so, naming the
+// file, and the log holds that failure rather than a line saying the sheet was viewed.
 void ShowPDF(const QString &name);
 // The report catalogue's shipped documents: as ShowPDF, but a missing one is logged as viewed too
 // (after its error line, before its message), so the log shows which document was asked for.

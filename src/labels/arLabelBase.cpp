@@ -71,13 +71,15 @@ void arLabelBase::ActiveReport_FetchData(bool &eof)
             Fields(QStringLiteral("Name")) = blnDesc ? text("ProductName") : QString();
             Fields(QStringLiteral("ItemID")) = blnItemID ? id : QString();
             Fields(QStringLiteral("RefID")) = blnReferenceID ? text("ReferenceID") : QString();
-            // A code the encoder refuses prints empty; the run goes on with the next label.
+            // A code the encoder refuses prints empty and is named after the run; the run goes on
+            // with the next label.
             auto code = [&](const QString &value) {
                 const QString upper = value.toUpper();
                 const reporting::BarcodeModules m = reporting::EncodeBarcode(reporting::BarcodeStyle::Code128, upper);
                 if (m.Error.isEmpty()) return upper;
                 LogError(QStringLiteral("Error in ") + Name() + QStringLiteral(" - FetchData - ") + m.Error +
                          QStringLiteral(" (") + id + QLatin1Char(')'));
+                NoteUnencodableBarcode(upper);
                 return QString();
             };
             Fields(QStringLiteral("Code")) = code(blnBarcode ? text("Barcode") : id);

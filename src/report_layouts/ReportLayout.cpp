@@ -40,15 +40,30 @@ void arBase::ActiveReport_ReportEnd()
     TellRefusedBarcodes(QStringLiteral("The IDs stand beside them as text."));
 }
 
+namespace {
+// A sheet of many bad codes names the first few.
+QString FirstBarcodes(const QStringList &values)
+{
+    QStringList named = values.mid(0, 5);
+    if (values.size() > named.size()) named << QStringLiteral("...");
+    return named.join(QStringLiteral(", "));
+}
+} // namespace
+
 void arBase::TellRefusedBarcodes(const QString &advice)
 {
+    const QStringList &unencodable = UnencodableBarcodes();
+    if (!unencodable.isEmpty()) {
+        const QString text = QStringLiteral("There is at least one barcode that cannot be encoded, so it was left out: ") +
+                             FirstBarcodes(unencodable) +
+                             QStringLiteral("\n\nA barcode holds letters without accents, digits and a few signs only.");
+        LogError(Name() + QStringLiteral(" - ") + QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(" ")));
+        IgnoreErrors([&] { vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Barcode Error")); });
+    }
     const QStringList &refused = RefusedBarcodes();
     if (refused.isEmpty()) return;
-    // A sheet of many long codes names the first few.
-    QStringList named = refused.mid(0, 5);
-    if (refused.size() > named.size()) named << QStringLiteral("...");
     const QString text = QStringLiteral("There is at least one barcode too long for its space, so it was left out: ") +
-                         named.join(QStringLiteral(", ")) + QStringLiteral("\n\n") + advice;
+                         FirstBarcodes(refused) + QStringLiteral("\n\n") + advice;
     LogWarning(Name() + QStringLiteral(" - ") + QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(" ")));
     IgnoreErrors([&] { vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Barcode too large")); });
 }

@@ -51,7 +51,9 @@ protected:
                             const QString &HelpFile, int HelpContext, bool &CancelDisplay) override;
     // After the run: a barcode that its space cannot hold at the narrowest module a printer prints
     // whole was left out (RefusedBarcodes); the user is told once per run, titled "Barcode too
-    // large", with the advice given (the layouts' own ReportEnd call it with theirs).
+    // large", with the advice given (the layouts' own ReportEnd call it with theirs). A barcode the
+    // encoder could not encode (UnencodableBarcodes) was left out too: it is named in the log and a
+    // box titled "Barcode Error" first.
     void ActiveReport_ReportEnd() override;
     void TellRefusedBarcodes(const QString &advice);
     // True while the data control has a current row.

@@ -89,6 +89,33 @@ TEST_F(BarcodeSheetTest, CataloguePrintGoesStraightToThePrinterDialog)
     EXPECT_EQ(prompts.History().size(), 0u);
 }
 
+// A technician ID the code has no bars for (Cyrillic letters) is left out of the bars and named
+// in a box and the log after the run; the other codes of the sheet still print.
+TEST_F(BarcodeSheetTest, AnIdTheCodeCannotHoldIsNamedNotPrintedEmpty)
+{
+    const QString cyrillic = QString::fromUtf8("\u0418\u0412\u0410\u041d");
+    Sql("INSERT INTO Ze18Technician (TechID, TechName) VALUES (?, ?)", {cyrillic, QString("Ivan Petrov")});
+    prompts.ExpectMsgBox("Barcode Error",
+                         "There is at least one barcode that cannot be encoded, so it was left out: " + cyrillic,
+                         vb::vbOK, test::Match::Contains);
+    EXPECT_TRUE(PrintTechBarcode(0, 0));
+    prompts.Verify();
+    ASSERT_EQ(printed.size(), 1);
+    const QString text = PdfText(printed[0]);
+    EXPECT_TRUE(text.contains("Ivan Petrov"));
+    EXPECT_TRUE(text.contains("Tom Alvarez"));
+    EXPECT_FALSE(LogMessages().filter("cannot be encoded, so it was left out: " + cyrillic).isEmpty());
+
+    arTechBarcode techs;
+    techs.DAODataControl1.DatabaseName = strDBFile;
+    techs.DAODataControl1.SetRecordSource("SELECT * from Ze18Technician ORDER BY TechID;");
+    prompts.ExpectMsgBox("Barcode Error", cyrillic, vb::vbOK, test::Match::Contains);
+    techs.Run();
+    prompts.Verify();
+    EXPECT_EQ(techs.UnencodableBarcodes(), QStringList{cyrillic});
+    EXPECT_TRUE(Encoded(techs.Pages().Pages.front(), {"T01"}).contains("T01"));
+}
+
 TEST_F(BarcodeSheetTest, NoTechniciansGiveTheHeadingsOnly)
 {
     Sql("DELETE FROM Ze18Technician");

@@ -11,8 +11,10 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/reporting/Layout.h"
 #include "platform/reporting/ReportControls.h"
+#include "platform/system/Processes.h"
 #include "platform/vb/VbFormat.h"
 #include "reports/ShippedDocuments.h"
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFile>
 #include <QProcess>
@@ -76,6 +78,27 @@ TEST_F(CatalogueTest, ListsTheNamesSortedWithTheFirstSelectedAndEnterOrDoubleCli
     EXPECT_TRUE(f->cmdPreview->isEnabled() && f->cmdPrint->isEnabled() && f->grdData->isEnabled());
     // After a run the focus is back on the list, so Enter previews rather than printing again.
     EXPECT_EQ(f->ActiveControl(), static_cast<forms::Control *>(g));
+}
+
+// A real preview answered No: the preview window took the focus, and once it is gone the list
+// has it again (Enter previews there), not no control at all.
+TEST_F(CatalogueTest, AfterAPreviewAndNoTheFocusIsBackOnTheList)
+{
+    frmReports *f = OpenCatalogue("Purchase Orders - Open");
+    f->grdData->setFocus();
+    bool previewShown = false;
+    modals.Expect("frmPreview", [&](Form *w) {
+        previewShown = true;
+        w->Unload();
+    });
+    prompts.ExpectMsgBox("Print Preview Option", "Would you like to print", vb::vbNo, test::Match::Contains);
+    test::Click(f->cmdPreview);
+    modals.Verify();
+    prompts.Verify();
+    EXPECT_TRUE(previewShown);
+    test::ProcessEvents();
+    EXPECT_EQ(f->ActiveControl(), static_cast<forms::Control *>(f->grdData));
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(f->grdData));
 }
 
 // One entry's path through its prompts: the dialogs in the order expected, each answered.
@@ -235,6 +258,27 @@ TEST_F(CatalogueTest, AMissingShippedDocumentIsReportedWithItsPath)
     // Both lines are in the log while the message is up.
     EXPECT_TRUE(loggedBeforeTheBox.contains("Unable to find PDF file.  Can't display this information.  " + path));
     EXPECT_TRUE(loggedBeforeTheBox.contains("User viewing PDF file: " + path));
+}
+
+// A shipped document on a computer with no PDF program: the box names the file, and the log
+// holds the failure, not a line saying it was viewed.
+TEST_F(CatalogueTest, AShippedDocumentNoProgramCanShowIsReportedWithItsPath)
+{
+    frmReports *f = OpenCatalogue("Product Instructions (how to)");
+    database.Folder().Write("Instructions.pdf", "%PDF-1.4\n");
+    const QString path = strAppPath + "Instructions.pdf";
+    QStringList opened;
+    sys::SetPDFFileOpener([&](const QString &p) { opened << p; return false; });
+    prompts.ExpectMsgBox("Internal Error",
+                         "No program is set up to show PDF files on this computer, so this information cannot be "
+                         "displayed.\r\n\r\nThe PDF file is:\r\n" + path);
+    test::Click(f->cmdPrint);
+    prompts.Verify();
+    sys::SetPDFFileOpener(nullptr);
+    EXPECT_EQ(opened, QStringList{path});
+    EXPECT_TRUE(LogMessages().contains("Unable to show PDF file - no program is set up to show PDF files: " + path));
+    EXPECT_TRUE(LogMessages().filter("User viewing PDF file").isEmpty());
+    EXPECT_TRUE(f->cmdPrint->isEnabled());
 }
 
 TEST_F(CatalogueTest, ClosingTheCatalogueEndsAProgramStartedForShutdown)

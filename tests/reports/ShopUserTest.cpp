@@ -12,6 +12,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/reporting/Layout.h"
 #include "platform/reporting/ReportControls.h"
+#include "platform/system/Processes.h"
 #include "reports/ModReport.h"
 #include "reports/frmPreview.h"
 #include "shell/ModStartup.h"
@@ -74,7 +75,11 @@ TEST_F(ShopUserTest, FromTheMainMenuThroughThePromptsAndToTheShippedInstructions
     const QString path = strAppPath + "Instructions.pdf";
     database.Folder().Write("Instructions.pdf", "%PDF-1.4\n");
     f->grdData->SetRow(f->grdData->FindRow("Product Instructions (how to)", 1, 1));
+    QStringList opened;
+    sys::SetPDFFileOpener([&](const QString &p) { opened << p; return true; });
     test::Click(f->cmdPrint);
+    sys::SetPDFFileOpener(nullptr);
+    EXPECT_EQ(opened, QStringList{path});
     EXPECT_TRUE(LogMessages().contains("User viewing PDF file: " + path));
     EXPECT_TRUE(f->cmdPrint->isEnabled());
 }

@@ -3,6 +3,7 @@
 // the options window's effect on the main menu.
 #include "LauncherFixture.h"
 
+#include "platform/system/Processes.h"
 #include "shell/frmLog.h"
 #include "shell/frmMenu.h"
 #include "winbase/frmStatus.h"
@@ -177,18 +178,18 @@ TEST_F(MainWindowTest, DialogsTheProgramDoesNotHaveAreLogged)
 }
 
 // The instruction sheets are looked up in the program folder whatever the letter case of their
-// file names; a missing one is reported.
-TEST_F(MainWindowTest, ScannerEntriesOpenTheirSheetsOrSayWhichIsMissing)
+// file names; a missing one is reported, and so is one that no program on the computer can show.
+TEST_F(MainWindowTest, ScannerEntriesOpenTheirSheetsOrSayWhyNot)
 {
-    // The desktop's opener is a stand-in that opens nothing.
-    db.Folder().Write("bin/xdg-open", "#!/bin/sh\nexit 0\n");
-    QFile::setPermissions(db.Folder().File("bin/xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", db.Folder().File("bin").toLocal8Bit() + ":" + path);
+    QStringList opened;
+    bool viewerSetUp = true;
+    sys::SetPDFFileOpener([&](const QString &path) { opened << path; return viewerSetUp; });
     db.Folder().Write("program scanner 5385.PDF", "%PDF-1.4\n");
+    const QString sheet = db.Folder().File("program scanner 5385.PDF");
 
     main->Menu("mnuProgram5385")->Trigger();
-    EXPECT_EQ(Logged("User viewing PDF file: " + db.Folder().File("program scanner 5385.PDF")), 1);
+    EXPECT_EQ(opened, QStringList{sheet});
+    EXPECT_EQ(Logged("User viewing PDF file: " + sheet), 1);
 
     const QString missing = db.Folder().File("Program Scanner 6000.pdf");
     prompts.ExpectMsgBox("Internal Error", "Unable to find PDF file.  Can't display this information.  " + missing);
@@ -196,7 +197,18 @@ TEST_F(MainWindowTest, ScannerEntriesOpenTheirSheetsOrSayWhichIsMissing)
     prompts.Verify();
     EXPECT_EQ(log->Errors.filter("Unable to find PDF file.").size(), 1);
     EXPECT_EQ(Logged("User viewing PDF file"), 1);
-    qputenv("PATH", path);
+
+    // No PDF program: the box names the sheet, the log holds the failure and no viewing line.
+    viewerSetUp = false;
+    prompts.ExpectMsgBox("Internal Error",
+                         "No program is set up to show PDF files on this computer, so this information cannot be "
+                         "displayed.\r\n\r\nThe PDF file is:\r\n" + sheet);
+    main->Menu("mnuProgram5385")->Trigger();
+    prompts.Verify();
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(log->Errors.filter("no program is set up to show PDF files: " + sheet).size(), 1);
+    EXPECT_EQ(Logged("User viewing PDF file"), 1);
+    sys::SetPDFFileOpener(nullptr);
 }
 
 TEST_F(MainWindowTest, CloseAllLeavesTheFourFrameWindows)

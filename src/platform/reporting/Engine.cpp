@@ -81,6 +81,7 @@ void Engine::Execute()
     if (sub_) L.pageNumber_ = std::max(1, L.pageNumber_);
     if (!sub_) L.doc_ = Document();
     L.refusedBarcodes_.clear();
+    L.unencodableBarcodes_.clear();
     L.running_ = true;
     try {
         for (const auto &s : L.sections_) {
@@ -489,6 +490,12 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
     }
     case ControlKind::Barcode: {
         const BarcodeModules m = EncodeBarcode(p.Style, p.Text);
+        // A value the code has no bars for is left out and named after the run, never an empty
+        // cell that looks printed.
+        if (!m.Error.isEmpty()) {
+            L.unencodableBarcodes_ << p.Text;
+            break;
+        }
         if (m.Count() == 0) break;
         // A code that its box cannot hold at the narrowest module is left out, not squeezed into
         // bars no scanner reads; the layout says so after the run.

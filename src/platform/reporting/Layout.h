@@ -94,6 +94,11 @@ public:
     // The barcodes of the last run left out because their box cannot hold their code at the
     // narrowest module a printer prints whole: their values, in the order they were met.
     const QStringList &RefusedBarcodes() const { return refusedBarcodes_; }
+    // The barcodes of the last run the encoder could not encode (a character the code has no bars
+    // for), left out: their values, in the order they were met.
+    const QStringList &UnencodableBarcodes() const { return unencodableBarcodes_; }
+    // A layout that encodes its own codes adds the values its encoder refused.
+    void NoteUnencodableBarcode(const QString &value) { unencodableBarcodes_ << value; }
     bool IsRunning() const { return running_; }
     int PageNumber() const { return pageNumber_; }           // the page being laid out, from 1
 
@@ -152,6 +157,7 @@ private:
     int pageNumber_ = 0;
     Document doc_;
     QStringList refusedBarcodes_;
+    QStringList unencodableBarcodes_;
 };
 
 } // namespace tb::reporting

@@ -22,6 +22,8 @@ namespace {
 
 constexpr double kScreenDpi = 96;
 const double kZoomSteps[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
+// The zoom box's "Whole Page" entry: its data is no zoom of its own but this mark.
+constexpr double kWholePageChoice = -1;
 
 enum StandardTool {
     tFitPage, tSep1, tPrint, tSep2, tFirst, tLast, tFitWidth, tSep3, tZoomOut, tZoomIn, tZoom, tSep4, tPrev,
@@ -190,10 +192,14 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
         if (i == tZoom) {
             zoomBox_ = new QComboBox(bar_);
             for (double z : kZoomSteps) zoomBox_->addItem(QString::number(z * 100) + QLatin1Char('%'), z);
+            zoomBox_->addItem(QStringLiteral("Whole Page"), kWholePageChoice);
             zoomBox_->setCurrentIndex(3);
             connect(zoomBox_, &QComboBox::activated, this, [this](int idx) {
-                forms::SafeCall(objectName() + QStringLiteral("_ToolClick"),
-                                [&] { SetZoom(zoomBox_->itemData(idx).toDouble()); });
+                forms::SafeCall(objectName() + QStringLiteral("_ToolClick"), [&] {
+                    const double zoom = zoomBox_->itemData(idx).toDouble();
+                    if (zoom == kWholePageChoice) FitPage();
+                    else SetZoom(zoom);
+                });
             });
             auto *wa = new QWidgetAction(bar_);
             wa->setDefaultWidget(zoomBox_);
@@ -236,7 +242,31 @@ void ReportViewer::SetDocument(const Document &doc)
 {
     doc_ = doc;
     page_ = doc_.Count() > 0 ? 0 : -1;
+    openingFitDue_ = true;
     Refresh();
+    FitOpeningPage();
+}
+
+void ReportViewer::FitOpeningPage()
+{
+    if (!openingFitDue_ || !isVisible() || page_ < 0) return;
+    const QSize view = scroll_->maximumViewportSize();
+    if (view.width() < 50 || view.height() < 50) return;   // not laid out yet
+    openingFitDue_ = false;
+    const Page &p = doc_.Pages[static_cast<size_t>(page_)];
+    if (p.Width * kScreenDpi / 1440.0 > view.width()) FitPage();
+}
+
+void ReportViewer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FitOpeningPage();
+}
+
+void ReportViewer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FitOpeningPage();
 }
 
 void ReportViewer::GoToPage(int number)
@@ -267,6 +297,19 @@ void ReportViewer::ZoomOut()
         if (*it < zoom_ - 1e-9) return SetZoom(*it);
 }
 
+void ReportViewer::FitPage(bool widthOnly)
+{
+    if (page_ < 0 || page_ >= doc_.Count()) return;
+    // The whole page leaves no scroll bars, so it is fitted to the view without them.
+    const QSize view = widthOnly ? scroll_->viewport()->size() : scroll_->maximumViewportSize();
+    const Page &p = doc_.Pages[static_cast<size_t>(page_)];
+    // One pixel spare: the sheet's size is rounded up to whole pixels, and one over shows a bar.
+    const double margin = 2.0 * PageCanvas::kMargin + 1;
+    const double zw = (view.width() - margin) / (p.Width * kScreenDpi / 1440.0);
+    const double zh = (view.height() - margin) / (p.Height * kScreenDpi / 1440.0);
+    SetZoom(widthOnly ? zw : std::min(zw, zh));
+}
+
 bool ReportViewer::PrintReport(bool showDialog)
 {
     PrinterSettings settings;
@@ -284,24 +327,15 @@ void ReportViewer::ClickTool(int index)
 
 void ReportViewer::HandleTool(ViewerTool &tool)
 {
-    const QSize view = scroll_->viewport()->size();
-    auto fit = [&](bool width) {
-        if (doc_.Count() == 0) return;
-        const Page &p = doc_.Pages[static_cast<size_t>(page_)];
-        const double margin = 2.0 * PageCanvas::kMargin;
-        const double zw = (view.width() - margin) / (p.Width * kScreenDpi / 1440.0);
-        const double zh = (view.height() - margin) / (p.Height * kScreenDpi / 1440.0);
-        SetZoom(width ? zw : std::min(zw, zh));
-    };
     switch (tool.Id()) {
-    case tFitPage: fit(false); break;
+    case tFitPage: FitPage(false); break;
     case tPrint:
         if (PrintClick) PrintClick();
         else PrintReport(true);
         break;
     case tFirst: GoToPage(1); break;
     case tLast: GoToPage(PageCount()); break;
-    case tFitWidth: fit(true); break;
+    case tFitWidth: FitPage(true); break;
     case tZoomOut: ZoomOut(); break;
     case tZoomIn: ZoomIn(); break;
     case tPrev: PreviousPage(); break;

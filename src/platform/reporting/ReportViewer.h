@@ -7,7 +7,7 @@
 //
 // Standard tools: 0 "Fit Page", 1 separator, 2 "Print", 3 separator, 4 "First Page",
 // 5 "Last Page", 6 "Fit Width", 7 separator, 8 "Zoom Out", 9 "Zoom In", 10 "Zoom" (a list of
-// percentages), 11 separator, 12 "Previous Page", 13 "Next Page", 14 "Page" (shows "n of N").
+// percentages and "Whole Page"), 11 separator, 12 "Previous Page", 13 "Next Page", 14 "Page" (shows "n of N").
 #include "platform/reporting/Page.h"
 #include <QString>
 #include <QWidget>
@@ -84,6 +84,8 @@ public:
     void SetZoom(double zoom);
     void ZoomIn();
     void ZoomOut();
+    // The zoom at which the whole current page shows in the view (width: its width only).
+    void FitPage(bool widthOnly = false);
     // Prints the shown pages with the layout's printer settings; false when the dialog was cancelled.
     bool PrintReport(bool showDialog = true);
     // Acts as a click on the tool at that position.
@@ -98,9 +100,17 @@ public:
     QToolBar *ToolBar() const { return bar_; }
     QWidget *PageWidget() const { return pageWidget_; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void HandleTool(ViewerTool &tool);
     void Refresh();
+    // New pages open at 100 %, or whole when the page is wider than the view at 100 % (a
+    // landscape page would open cut at its side); decided once the view has its size.
+    void FitOpeningPage();
+    bool openingFitDue_ = false;
 
     Layout *source_ = nullptr;
     Document doc_;

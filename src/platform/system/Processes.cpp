@@ -88,21 +88,29 @@ bool OpenDocument(const QString &path)
 }
 
 namespace {
-std::function<bool(const QString &)> &TextFileOpener()
+using Opener = std::function<bool(const QString &)>;
+
+Opener &TextFileOpener()
 {
-    static std::function<bool(const QString &)> opener;
+    static Opener opener;
     return opener;
 }
 
-// Whether the desktop has a program for plain text, as its own query tells; nothing when it
-// cannot be asked.
-std::optional<bool> HasTextFileProgram()
+Opener &PDFFileOpener()
+{
+    static Opener opener;
+    return opener;
+}
+
+// Whether the desktop has a program for a type, as its own query tells; nothing when it cannot
+// be asked.
+std::optional<bool> HasProgramFor(const QString &mimeType)
 {
     const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (query.isEmpty())
         return std::nullopt;
     QProcess p;
-    p.start(query, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")});
+    p.start(query, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
     if (!p.waitForFinished(5000)) {
         p.kill();
         p.waitForFinished(1000);
@@ -112,19 +120,33 @@ std::optional<bool> HasTextFileProgram()
         return std::nullopt;
     return p.exitCode() == 0 && !p.readAllStandardOutput().trimmed().isEmpty();
 }
+
+// The desktop opener starts detached and reports success even when it then finds nothing for
+// the type, so ask first whether anything is set up for it.
+bool OpenAs(const QString &path, const QString &mimeType)
+{
+    if (HasProgramFor(mimeType) == false)
+        return false;
+    return OpenDocument(path);
+}
 } // namespace
 
 bool OpenTextFile(const QString &path)
 {
     if (TextFileOpener())
         return TextFileOpener()(path);
-    // The desktop opener starts detached and reports success even when it then finds nothing
-    // for the type, so ask first whether anything is set up for text.
-    if (HasTextFileProgram() == false)
-        return false;
-    return OpenDocument(path);
+    return OpenAs(path, QStringLiteral("text/plain"));
 }
 
 void SetTextFileOpener(std::function<bool(const QString &path)> opener) { TextFileOpener() = std::move(opener); }
+
+bool OpenPDFFile(const QString &path)
+{
+    if (PDFFileOpener())
+        return PDFFileOpener()(path);
+    return OpenAs(path, QStringLiteral("application/pdf"));
+}
+
+void SetPDFFileOpener(std::function<bool(const QString &path)> opener) { PDFFileOpener() = std::move(opener); }
 
 } // namespace tb::sys

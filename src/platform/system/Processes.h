@@ -42,4 +42,10 @@ bool OpenTextFile(const QString &path);
 // Tests: what OpenTextFile does instead of asking the desktop; an empty function restores it.
 void SetTextFileOpener(std::function<bool(const QString &path)> opener);
 
+// Opens a PDF file in the desktop's program for PDF files; the caller does not wait for it. False
+// when no program is set up to show PDF files, or it could not start.
+bool OpenPDFFile(const QString &path);
+// Tests: what OpenPDFFile does instead of asking the desktop; an empty function restores it.
+void SetPDFFileOpener(std::function<bool(const QString &path)> opener);
+
 } // namespace tb::sys

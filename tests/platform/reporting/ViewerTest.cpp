@@ -4,6 +4,10 @@
 #include "platform/reporting/ReportPreview.h"
 #include "support/ScriptedPrompts.h"
 #include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <QToolBar>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -73,6 +77,43 @@ TEST(ReportViewer, PagesZoomsAndPrintsFromItsTools)
     p.waitForFinished(30000);
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).count(QChar('\f')), 3);
     preview.Unload();
+}
+
+// A page wider than the preview at 100 % opens whole (a landscape page would be cut at its side);
+// a portrait page opens at 100 %. The zoom box offers the whole page as well.
+TEST(ReportViewer, ALandscapePageOpensWholeAndTheZoomBoxFitsThePage)
+{
+    struct Case { Orientation orient; bool opensAtFull; };
+    for (const Case c : {Case{Orientation::Landscape, false}, Case{Orientation::Portrait, true}}) {
+        auto layout = ThreePageLayout();
+        layout->SetOrientation(c.orient);
+        ReportPreview preview;
+        preview.SetReportSource(std::move(layout));
+        preview.Show();
+        QCoreApplication::processEvents();
+        ReportViewer &v = *preview.arv1;
+        const char *what = c.orient == Orientation::Landscape ? "landscape" : "portrait";
+        QScrollArea *scroll = v.findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        const QSize view = scroll->maximumViewportSize();
+        if (c.opensAtFull) {
+            EXPECT_DOUBLE_EQ(v.Zoom(), 1.0) << what;
+        } else {
+            EXPECT_LT(v.Zoom(), 1.0) << what;
+            EXPECT_LE(v.PageWidget()->width(), view.width()) << what;
+            EXPECT_LE(v.PageWidget()->height(), view.height()) << what;
+        }
+        auto *box = v.ToolBar()->findChild<QComboBox *>();
+        ASSERT_NE(box, nullptr);
+        const int whole = box->findText("Whole Page");
+        ASSERT_GE(whole, 0) << what;
+        v.SetZoom(2.0);
+        Q_EMIT box->activated(whole);
+        EXPECT_LT(v.Zoom(), 1.0) << what;
+        EXPECT_LE(v.PageWidget()->width(), view.width()) << what;
+        EXPECT_LE(v.PageWidget()->height(), view.height()) << what;
+        preview.Unload();
+    }
 }
 
 TEST(ReportViewer, AddedToolsAreReportedAndHiddenToolsStayAddressable)
