@@ -131,11 +131,11 @@ TEST_F(LinkedFilesTest, ALinkedSettingsFileStaysALink)
 
 // ---- paths that are no regular file ----
 
-class SpecialFilesTest : public test::LifecycleFixture {};
+class NonRegularFilesTest : public test::LifecycleFixture {};
 
 // A FIFO in place of the settings file or the database is named at once; nothing waits for a
 // writer that never comes (a wait would hang this test until its time-out).
-TEST_F(SpecialFilesTest, AFifoInPlaceOfTheSettingsOrTheDatabaseIsRefusedAtOnce)
+TEST_F(NonRegularFilesTest, AFifoInPlaceOfTheSettingsOrTheDatabaseIsRefusedAtOnce)
 {
     QFile::remove(strINIFile);
     ASSERT_EQ(::mkfifo(QFile::encodeName(strINIFile).constData(), 0644), 0);
@@ -164,7 +164,7 @@ TEST_F(SpecialFilesTest, AFifoInPlaceOfTheSettingsOrTheDatabaseIsRefusedAtOnce)
 
 // A rewrite killed before its rename leaves its work file; the next start removes it, but never
 // the work file of a rewrite that is running now.
-TEST_F(SpecialFilesTest, TheStartRemovesWorkFilesOfKilledSettingsWrites)
+TEST_F(NonRegularFilesTest, TheStartRemovesWorkFilesOfKilledSettingsWrites)
 {
     folder.Write(QStringLiteral("tallybay.ini.tmp1f2e3d"), "[Program]\r\nName=Half");
     folder.Write(QStringLiteral("tallybay.ini.tmpabc"), "[Program]\r\nName=Running");
@@ -181,7 +181,7 @@ TEST_F(SpecialFilesTest, TheStartRemovesWorkFilesOfKilledSettingsWrites)
 
 // Marked immutable, a file refuses writes whoever asks, though its permission bits allow them: it
 // is named as not writable, never as a file another workstation has in use.
-TEST_F(SpecialFilesTest, AnImmutableDatabaseIsNamedNotWritable)
+TEST_F(NonRegularFilesTest, AnImmutableDatabaseIsNamedNotWritable)
 {
     MakeCurrentDatabase();
     auto setImmutable = [&](bool on) {
@@ -205,7 +205,7 @@ TEST_F(SpecialFilesTest, AnImmutableDatabaseIsNamedNotWritable)
 }
 
 // A database that cannot be written is told once a run with its path, when it opens.
-TEST_F(SpecialFilesTest, AReadOnlyDatabaseIsToldOnceWhenItOpens)
+TEST_F(NonRegularFilesTest, AReadOnlyDatabaseIsToldOnceWhenItOpens)
 {
     MakeCurrentDatabase();
     ASSERT_EQ(::chmod(QFile::encodeName(strDBFile).constData(), 0444), 0);
@@ -223,7 +223,7 @@ TEST_F(SpecialFilesTest, AReadOnlyDatabaseIsToldOnceWhenItOpens)
 
 // Another workstation renamed a restored copy over the file this program has open: a save says
 // what happened instead of "read-only".
-TEST_F(SpecialFilesTest, ASaveToADatabaseReplacedUnderItSaysSo)
+TEST_F(NonRegularFilesTest, ASaveToADatabaseReplacedUnderItSaysSo)
 {
     MakeCurrentDatabase();
     ASSERT_TRUE(OpenDB(true));
