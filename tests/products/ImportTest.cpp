@@ -8,6 +8,7 @@
 #include "core/zModStatus.h"
 #include "platform/system/Clock.h"
 #include "products/frmProductImport.h"
+#include "support/QuietStatusSink.h"
 #include <QTest>
 
 using namespace tb;
@@ -379,32 +380,17 @@ TEST_F(ImportTest, ANonNumericReorderQtyFailsTheWholeSave)
 }
 
 // Records what the status window is told while a save runs, in order.
-class StatusEvents : public StatusSink {
+class StatusEvents : public test::QuietStatusSink {
 public:
     QStringList events;
     int repaints = 0;
     void SetMessage(const QString &t) override { events << "message " + t; }
-    void SetHint(const QString &) override {}
-    void SetPaneText(const QString &) override {}
     void ShowWindow() override { events << "show"; }
     void HideWindow() override { events << "hide"; }
-    void DoEvents() override {}
-    void SetHourglass(bool) override {}
     void SetBarMin(float v) override { min_ = v; }
     void SetBarMax(float v) override { events << QString("range %1 to %2").arg(min_).arg(v); }
     void SetBarValue(float v) override { value_ = v; }
-    void SetBarVisible(bool) override {}
     void RepaintBar() override { if (value_ != min_) events << QString("shows %1").arg(value_); }
-    QString LogText() const override { return QString(); }
-    void SetLogText(const QString &) override {}
-    void AppendLogText(const QString &) override {}
-    void SetLogVisible(bool) override {}
-    float WindowHeight() const override { return 1000; }
-    void SetWindowHeight(float) override {}
-    float HintTop() const override { return 500; }
-    float MessageHeight() const override { return 300; }
-    float LogTop() const override { return 900; }
-    float LogHeight() const override { return 100; }
     void KeepPainted() override { ++repaints; }
 
 private:

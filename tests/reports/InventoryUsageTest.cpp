@@ -7,6 +7,7 @@
 
 #include "core/zModStatus.h"
 #include "reports/ModReport.h"
+#include "support/QuietStatusSink.h"
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -108,31 +109,12 @@ TEST_F(InventoryUsageTest, ByVendorSelectsByThePresentVendorAndNamesItInTheTitle
 }
 
 // Records what the status window is told.
-class StatusRecorder : public StatusSink {
+class StatusRecorder : public test::QuietStatusSink {
 public:
     QStringList events;
     void SetMessage(const QString &t) override { events << "message " + t; }
-    void SetHint(const QString &) override {}
-    void SetPaneText(const QString &) override {}
     void ShowWindow() override { events << "show"; }
     void HideWindow() override { events << "hide"; }
-    void DoEvents() override {}
-    void SetHourglass(bool) override {}
-    void SetBarMin(float) override {}
-    void SetBarMax(float) override {}
-    void SetBarValue(float) override {}
-    void SetBarVisible(bool) override {}
-    void RepaintBar() override {}
-    QString LogText() const override { return QString(); }
-    void SetLogText(const QString &) override {}
-    void AppendLogText(const QString &) override {}
-    void SetLogVisible(bool) override {}
-    float WindowHeight() const override { return 1000; }
-    void SetWindowHeight(float) override {}
-    float HintTop() const override { return 500; }
-    float MessageHeight() const override { return 300; }
-    float LogTop() const override { return 900; }
-    float LogHeight() const override { return 100; }
 };
 
 class UsagePercentageTest : public test::PrintingShopFixture {
