@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QApplication>
+#include <QScreen>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -140,7 +141,12 @@ struct Watcher {
         if (!text.contains(stage) || !status->lblStatus->Caption().contains(message)) return;
         if (counts.isEmpty() || counts.back() != text) counts << text;
         if (counts.size() < 3) return;
-        if (!shot.isEmpty()) status->grab().save(shot);
+        if (!shot.isEmpty()) {
+            status->grab().save(shot);
+            // On a real display, the screen as the user sees it too.
+            if (QGuiApplication::platformName() != "offscreen")
+                QGuiApplication::primaryScreen()->grabWindow(0).save(QString(shot).replace(".png", "-screen.png"));
+        }
         stopped = true;
         test::Click(elsewhere);
         if (byEscape) {
