@@ -667,7 +667,8 @@ void GridModel::loadRows(int r, bool forView) const
         // is read in one go instead of chunk after chunk.
         const int target = forView ? std::min(raw - 1, nextRecord_ + (r - first)) : raw - 1;
         bound_->FetchThrough(target);
-        const int upto = std::min(bound_->RawRecordCount(), forView ? std::max(target + 1, bound_->FetchedCount()) : raw);
+        const int upto = std::min(bound_->RawRecordCount(),
+                                  forView ? std::max(target + 1, std::min(bound_->FetchedCount(), nextRecord_ + kViewRows)) : raw);
         const int available = std::min(upto - nextRecord_, pending_);
         rows_.reserve(rows_.size() + size_t(std::max(available, 0)));
         for (int i = 0; i < available; ++i) {

@@ -220,6 +220,44 @@ TEST_F(BoundWriteBackTest, ALargeTableIsReadAsTheViewReachesIt)
     EXPECT_EQ(Stored(4321, "ClassName"), "Late");
 }
 
+// A list its window reads whole (it fits every row at once anyway): the grid still makes its rows,
+// and runs the window's work on them, as the view reaches them, a chunk at a time, and fits and
+// shows the same as over a read in chunks; after a fit read the rest, painting further down makes
+// no more than the rows in view either.
+TEST_F(BoundWriteBackTest, AListReadWholeIsMadeAsTheViewReachesIt)
+{
+    db.Execute(QStringLiteral("DELETE FROM Ze18Class"));
+    db.ExecuteScript(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+        "INSERT INTO Ze18Class SELECT i, 'Class ' || i, i / 4.0 FROM n;"
+        "UPDATE Ze18Class SET ClassName = 'A much wider class name' WHERE ClassID = 4000;"));
+    tester.reset();
+    QList<int> loaded;
+    grid.BoundRowLoaded = [&](int row) { loaded << row; };
+    grid.resize(400, 300);
+    std::vector<int> widths[2];
+    for (const int chunk : {DataControl::kChunkRows, 0}) {
+        SCOPED_TRACE(chunk);
+        loaded.clear();
+        DB1->ChunkRows = chunk;
+        Show(QStringLiteral("SELECT ClassID, ClassName, Markup FROM Ze18Class ORDER BY ClassID"));
+        EXPECT_EQ(grid.Rows(), 5001);
+        EXPECT_EQ(loaded.size(), DataControl::kChunkRows) << "BoundRowLoaded runs as rows are made";
+        grid.SetAutoSizeMode(AutoSizeMode::ColWidth);
+        grid.AutoSize(0, grid.Cols() - 1);
+        for (int c = 0; c < grid.Cols(); ++c) widths[chunk == 0].push_back(grid.ColWidth(c));
+        EXPECT_EQ(DB1->Recordset()->FetchedCount(), 5000);
+        grid.SetTopRow(2000);
+        (void)grid.grab();
+        EXPECT_GT(loaded.size(), DataControl::kChunkRows);
+        EXPECT_LT(loaded.size(), 2500) << "the rows before the view are made, not every row read";
+        EXPECT_EQ(grid.TextMatrix(4000, 1), "A much wider class name");
+        EXPECT_EQ(grid.TextMatrix(5000, 2), "1250");
+    }
+    DB1->ChunkRows = DataControl::kChunkRows;
+    EXPECT_EQ(widths[1], widths[0]);
+}
+
 // A long list: the window's work per row (a colour, a computed text) runs for the rows reached
 // only, while the widths, a search and the current row far down cover every row.
 TEST_F(BoundWriteBackTest, RowsFarDownAreFittedAndFoundWithoutTheWindowsWorkOnTheRowsBefore)
