@@ -258,6 +258,38 @@ TEST_F(BoundWriteBackTest, AListReadWholeIsMadeAsTheViewReachesIt)
     EXPECT_EQ(widths[1], widths[0]);
 }
 
+// Values a column holds again are measured once when the rows are fitted by their records; a
+// value that differs only in kind (a whole number and a real number of the same bits), a shared
+// text and a copy of it, or a wider text met late still count as themselves: the widths are those
+// of the fit once every row is reached.
+TEST_F(BoundWriteBackTest, RepeatedValuesFarDownFitAsEveryRowReached)
+{
+    const struct {
+        const char *name, *early, *late;
+    } cases[] = {
+        {"a whole number, then a real number of the same bits", "1", "4.9406564584124654e-324"},
+        {"a repeated maker, then a longer one", "'Maker'", "'Maker of the widest paint'"},
+        {"a repeated text, then the same text with a wide tail", "'WWW'", "'WWW' || 'WWWWWWWW'"},
+    };
+    tester.reset();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.ExecuteScript(QStringLiteral("DROP TABLE IF EXISTS Ze18Mixed; CREATE TABLE Ze18Mixed (ID LONG PRIMARY KEY, V);"
+                                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
+                                        "INSERT INTO Ze18Mixed SELECT i, ") +
+                         QLatin1String(c.early) + QStringLiteral(" FROM n;UPDATE Ze18Mixed SET V = ") +
+                         QLatin1String(c.late) + QStringLiteral(" WHERE ID = 800;"));
+        Show(QStringLiteral("SELECT ID, V FROM Ze18Mixed ORDER BY ID"));
+        grid.SetAutoSizeMode(AutoSizeMode::ColWidth);
+        grid.AutoSize(0, 1);
+        const int early = grid.ColWidth(1);
+        ASSERT_LT(grid.Model()->loadedRows(), 800) << "the late record was not made for the fit";
+        for (int r = 1; r < grid.Rows(); ++r) (void)grid.TextMatrix(r, 1);
+        grid.AutoSize(0, 1);
+        EXPECT_EQ(early, grid.ColWidth(1));
+    }
+}
+
 // A long list: the window's work per row (a colour, a computed text) runs for the rows reached
 // only, while the widths, a search and the current row far down cover every row.
 TEST_F(BoundWriteBackTest, RowsFarDownAreFittedAndFoundWithoutTheWindowsWorkOnTheRowsBefore)
