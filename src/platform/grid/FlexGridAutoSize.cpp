@@ -100,17 +100,20 @@ bool IsGrowingNumberFormat(const QString &format)
 }
 
 // A plain decimal text ("-12.5", "3"): digits, at most one point after a digit, a leading minus.
-bool IsPlainDecimal(QStringView text)
+// `wholeDigits` gets the count of digits before the point, leading zeros left out.
+bool IsPlainDecimal(QStringView text, int *wholeDigits = nullptr)
 {
     const qsizetype n = text.size();
     if (n == 0 || n >= 64)
         return false;
-    qsizetype digits = 0;
+    qsizetype digits = 0, whole = 0;
     bool point = false;
     for (qsizetype k = text[0] == u'-' ? 1 : 0; k < n; ++k) {
         const char16_t ch = text[k].unicode();
         if (ch >= u'0' && ch <= u'9') {
             ++digits;
+            if (!point && (whole > 0 || ch != u'0'))
+                ++whole;
         } else if (ch == u'.' && !point && digits > 0) {
             point = true;
             digits = 0;
@@ -118,6 +121,8 @@ bool IsPlainDecimal(QStringView text)
             return false;
         }
     }
+    if (wholeDigits)
+        *wholeDigits = int(whole);
     return digits > 0;
 }
 
@@ -283,6 +288,7 @@ void FlexGrid::AutoSize(int col1, int col2)
             struct Candidate {
                 double size = -1;
                 QString raw;
+                int wholeDigits = 0;   // of its whole part, leading zeros left out
             } largest[2][2][2] = {};
             const bool growing = IsGrowingNumberFormat(ci.format) && plain.EvenDigits() && bold.EvenDigits();
             // A bound grid's rows not reached yet count by their records' texts, unstyled; a
@@ -343,11 +349,21 @@ void FlexGrid::AutoSize(int col1, int col2)
                 const AdvanceTable &t = st && st->bold > 0 ? bold : plain;
                 const int extra = st && st->checked ? indicator + 4 : 0;
                 double value = 0;
+                // A number with fewer whole digits than the largest of its kind so far is smaller:
+                // it is not read.
+                int wholeDigits = 0;
+                if (growing && IsPlainDecimal(raw, &wholeDigits)) {
+                    const bool minus = raw[0] == u'-';
+                    const Candidate &seen = largest[&t == &bold][st && st->checked ? 1 : 0][minus];
+                    if (wholeDigits < seen.wholeDigits)
+                        continue;
+                }
                 if (growing && PlainDecimal(raw, &value)) {
                     Candidate &k = largest[&t == &bold][st && st->checked ? 1 : 0][std::signbit(value)];
                     if (std::fabs(value) > k.size) {
                         k.size = std::fabs(value);
                         k.raw = raw.toString();
+                        k.wholeDigits = wholeDigits;
                     }
                     continue;
                 }
@@ -579,7 +595,9 @@ void FlexGrid::ShareSpareWidth()
 void FlexGrid::FitRowHeight(int r)
 {
     int lines = 1;
-    for (int c = fitHeights_[0]; c <= fitHeights_[1] && c < Cols(); ++c)
+    // A row of the grid's own texts with no line break in any of them is one line high.
+    const bool oneLine = model_->reached(r) && model_->row(r).record < 0 && !model_->row(r).buf.contains(QLatin1Char('\n'));
+    for (int c = fitHeights_[0]; !oneLine && c <= fitHeights_[1] && c < Cols(); ++c)
         lines = std::max(lines, int(model_->textView(r, c).count(QLatin1Char('\n'))) + 1);
     model_->row(r).heightPx = int16_t(lines == 1 ? -1 : lines * fontMetrics().lineSpacing() + 4);
     customHeights_ = customHeights_ || lines > 1;
