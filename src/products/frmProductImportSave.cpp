@@ -23,6 +23,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace tb {
@@ -86,11 +87,18 @@ QString WriteStatement(uint32_t written, bool isNew)
 }
 
 // A text as the database's NOCASE collation compares it: ASCII letters folded, nothing else.
+// Most IDs and barcodes hold no capital: those are shared, not copied.
 QString NoCaseKey(const QString &text)
 {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const QChar *in = text.constData();
+    while (i < n && !(in[i].unicode() >= 'A' && in[i].unicode() <= 'Z')) ++i;
+    if (i == n) return text;
     QString key = text;
-    for (QChar &c : key)
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + ('a' - 'A'));
+    QChar *out = key.data();
+    for (; i < n; ++i)
+        if (out[i].unicode() >= 'A' && out[i].unicode() <= 'Z') out[i] = QChar(out[i].unicode() + ('a' - 'A'));
     return key;
 }
 
@@ -161,16 +169,17 @@ struct ImportSnapshot {
     }
 };
 
-// Reading every product once pays where the file names a fair share of the shop's products; a
-// few rows into a large shop are looked up one by one.
-constexpr int kSnapshotProductsPerRow = 4;
+// Reading every product once pays where the file mostly adds products (four rows or more per
+// product the shop holds: a new shop's first import above all); where it names the shop's own
+// products, a look-up per row costs less than building the lists.
+constexpr int kSnapshotRowsPerProduct = 4;
 
 void TakeSnapshot(ImportSnapshot &snap, int rows)
 {
     const int64_t count = Db([] {
         return int64_t(dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Ze18Product")).Fields(0).Value().ToDouble());
     });
-    if (count > int64_t(rows) * kSnapshotProductsPerRow) return;
+    if (count * kSnapshotRowsPerProduct > int64_t(rows)) return;
     snap = Db([&] {
         ImportSnapshot s;
         s.products.reserve(qsizetype(count));
@@ -190,6 +199,8 @@ void TakeSnapshot(ImportSnapshot &snap, int rows)
             }
             s.products.insert(NoCaseKey(p.id), std::move(p));
         }
+        s.writtenIDs.reserve(rows);
+        s.writtenBarcodes.reserve(qsizetype(rows) * 2);
         s.taken = true;
         return s;
     });
@@ -320,19 +331,17 @@ void frmProductImport::SaveRow(SaveState &st, int row)
     auto book = [](bool written) {
         if (!written) throw vb::Error(vb::errOwn, LastAdjustmentFailure());
     };
+    // The row's prices and on-hand, each read from its cell once: the ledger and the row share them.
+    std::optional<vb::Currency> costValue, listValue;
+    std::optional<float> onHandValue;
+    auto cost = [&] { return costValue ? *costValue : *(costValue = ProductMoney(cell[colCost], 4)); };
+    auto list = [&] { return listValue ? *listValue : *(listValue = ProductMoney(cell[colListPrice], 2)); };
+    auto onHand = [&] { return onHandValue ? *onHandValue : *(onHandValue = ProductQuantity(cell[colOnHandQty])); };
     if (!isNew) {
-        if (CostCkd) {
-            const vb::Currency cost = ProductMoney(cell[colCost], 4);
-            if (cost != stored.cost) book(CreateCostAdjustment(id, cost, QString(), false));
-        }
-        if (ListPriceCkd) {
-            const vb::Currency list = ProductMoney(cell[colListPrice], 2);
-            if (list != stored.list) book(CreateListAdjustment(id, list, QString(), false));
-        }
-        if (OnHandQtyCkd) {
-            const float qty = ProductQuantity(cell[colOnHandQty]);
-            if (qty != stored.onHand) book(CreateOnHandQtyAdjustment(id, stored.onHand, qty, QString(), false));
-        }
+        if (CostCkd && cost() != stored.cost) book(CreateCostAdjustment(id, cost(), QString(), false));
+        if (ListPriceCkd && list() != stored.list) book(CreateListAdjustment(id, list(), QString(), false));
+        if (OnHandQtyCkd && onHand() != stored.onHand)
+            book(CreateOnHandQtyAdjustment(id, stored.onHand, onHand(), QString(), false));
     }
 
     dao::Params values;
@@ -371,14 +380,16 @@ void frmProductImport::SaveRow(SaveState &st, int row)
             value = vb::Val(text) <= 0 ? vb::Variant(int32_t(1)) : vb::Variant(text);
             break;
         case colOnHandQty:
+            value = onHand();
+            break;
         case colMinimumQty:
             value = ProductQuantity(text);
             break;
         case colCost:
-            value = ProductMoney(text, 4);
+            value = cost();
             break;
         case colListPrice:
-            value = ProductMoney(text, 2);
+            value = list();
             break;
         case colBillable:
         case colIncluded:
@@ -428,8 +439,7 @@ void frmProductImport::SaveRow(SaveState &st, int row)
     st.snapshot.Written(id, barcodes);
     if (isNew) st.addedActive.insert(id);
     if (isNew)
-        book(CreateNewProductAdjustment(id, ProductMoney(cell[colCost], 4), ProductMoney(cell[colListPrice], 2),
-                                        ProductQuantity(cell[colOnHandQty]), vendor, QString()));
+        book(CreateNewProductAdjustment(id, cost(), list(), onHand(), vendor, QString()));
 }
 
 void frmProductImport::MarkActiveInactive(SaveState &st)

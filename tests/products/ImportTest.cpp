@@ -623,14 +623,18 @@ TEST_F(ImportTest, AKnownProductIsCheckedOnlyForTheBarcodesItWrites)
     }
 }
 
-// A row sees what the rows before it in the same file wrote, also when the file names enough of
-// the shop's products for the save to read them all once at its start: a barcode a known product
-// gave up is free for a later row, a product named twice is weighed against its first row, and a
-// barcode two other products share still keeps a row out.
+// A row sees what the rows before it in the same file wrote, also when the file adds so many
+// products to a small shop that the save reads the shop's products once at its start: a barcode a
+// known product gave up is free for a later row, a product named twice is weighed against its
+// first row, and a barcode two other products share still keeps a row out.
 TEST_F(ImportTest, ARowSeesTheEarlierRowsOfItsFile)
 {
-    const QList<QByteArray> fillers = {Line({{0, "F1"}, {2, "FB1"}}), Line({{0, "F2"}, {2, "FB2"}}),
-                                       Line({{0, "F3"}, {2, "FB3"}}), Line({{0, "F4"}, {2, "FB4"}})};
+    database.Db().Execute("DELETE FROM Ze18Product WHERE ProductID NOT IN ('1', '2', '3')");
+    QList<QByteArray> fillers;
+    for (int i = 1; i <= 20; ++i) {
+        const QByteArray id = "F" + QByteArray::number(i), barcode = "FB" + QByteArray::number(i);
+        fillers << Line({{0, id.constData()}, {2, barcode.constData()}});
+    }
     const struct {
         const char *what;
         QList<QByteArray> lines;
