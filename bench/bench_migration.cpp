@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 using namespace tb;
 
@@ -192,13 +193,21 @@ void PlainCopy(const QString &target)
     sqlite3_close(in);
 }
 
+// Each side starts with the other side's writes on the disk (sync, untimed): a side that began
+// while the kernel still wrote the other's 40 MB back waited for it in its own commit, and the
+// ratios of the repetitions spread from 0.9 to 8.5.
 void BM_MigrateLite(benchmark::State &state)
 {
     const QString target = Path(QStringLiteral("plain.mdb"));
     const QString work = MigrateWorkFile();
     bench::RunPaired(
-        state, "Lite migration", [&] { return bench::Seconds([&] { PlainCopy(target); }); },
+        state, "Lite migration",
         [&] {
+            ::sync();
+            return bench::Seconds([&] { PlainCopy(target); });
+        },
+        [&] {
+            ::sync();
             return bench::Seconds([&] {
                 if (!MakeDatabase(work)) state.SkipWithError("the work file could not be made");
                 dao::Workspace ws;
@@ -213,7 +222,7 @@ void BM_MigrateLite(benchmark::State &state)
         });
 }
 
-BENCHMARK(BM_MigrateLite)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MigrateLite)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

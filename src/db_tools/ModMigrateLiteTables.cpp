@@ -10,12 +10,14 @@
 #include "core/zModStatus.h"
 #include "ledger/ModPackIdentifiers.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/FieldType.h"
 #include "platform/dao/Recordset.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/VbError.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <filesystem>
 
 namespace tb {
@@ -94,6 +96,14 @@ const char *OldColumnOf(const FieldRule &f)
 
 QString Text(const char *s) { return QString::fromLatin1(s); }
 
+// A table or column name in SQL text, in double quotes.
+QString QuotedColumn(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
 // Null stays Null; an empty text stays empty in a text column and is Null in any other, where an
 // empty text is no value.
 vb::Variant ByValueRule(const vb::Variant &v, bool textColumn)
@@ -157,7 +167,6 @@ int CopyTable(const LiteTable &t, LiteReader &oldDb, dao::Database &newDb, const
     int row = 0;
     int added = 0;
     std::unique_ptr<LiteRows> in;
-    dao::Recordset out;
     try {
         const QString orderBy = Text(t.orderBy);
         in = oldDb.Rows(name, orderBy.isEmpty() ? QStringList() : orderBy.split(QStringLiteral(", ")));
@@ -166,17 +175,36 @@ int CopyTable(const LiteTable &t, LiteReader &oldDb, dao::Database &newDb, const
             in.reset();
             return 0;
         }
-        out = newDb.OpenRecordset(QStringLiteral("SELECT * from ") + name + QStringLiteral(" where true = false"));
-        // Column positions once per table; every row then goes by index.
+        // Column positions and types once per table; every row then goes by index. The rows are
+        // written by one INSERT made here, each value in the stored form of its column, as a
+        // recordset's AddNew would write them, without reading each new row back.
+        dao::Recordset shape = newDb.OpenRecordset(QStringLiteral("SELECT * from ") + name + QStringLiteral(" where true = false"));
         std::vector<int> source(t.fields.size(), -1), target(t.fields.size(), -1);
         std::vector<bool> text(t.fields.size(), false);
+        std::vector<dao::ColumnType> types(t.fields.size());
+        std::vector<QString> columns(t.fields.size());
         for (size_t i = 0; i < t.fields.size(); ++i) {
             const FieldRule &f = t.fields[i];
             if (const char *old = OldColumnOf(f)) source[i] = SourceIndex(*in, Text(old));
-            dao::Field field = out.Fields(Text(f.column));
+            dao::Field field = shape.Fields(Text(f.column));
             target[i] = field.Index();
-            text[i] = field.Type().Type == dao::FieldType::Text;
+            types[i] = field.Type();
+            columns[i] = field.Name();
+            text[i] = types[i].Type == dao::FieldType::Text;
         }
+        shape.Close();
+        // The values in the table's column order, as the recordset binds them.
+        std::vector<size_t> columnOrder(t.fields.size());
+        for (size_t i = 0; i < columnOrder.size(); ++i) columnOrder[i] = i;
+        std::sort(columnOrder.begin(), columnOrder.end(), [&](size_t a, size_t b) { return target[a] < target[b]; });
+        QStringList names;
+        for (const size_t i : columnOrder) names << QuotedColumn(columns[i]);
+        const QString insert = QStringLiteral("INSERT INTO ") + QuotedColumn(name) + QStringLiteral(" (") +
+                               names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                               QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+        std::vector<vb::Variant> stored(t.fields.size());
+        dao::Params values;
+        values.reserve(t.fields.size());
         const bool isPO = t.lines == Lines::PurchaseOrder;
         const int orderCol = t.lines == Lines::None ? -1 : SourceIndex(*in, isPO ? QStringLiteral("POID") : QStringLiteral("ROID"));
         const int billCol = t.lines == Lines::RepairOrder ? SourceIndex(*in, QStringLiteral("BillID")) : -1;
@@ -212,8 +240,7 @@ int CopyTable(const LiteTable &t, LiteReader &oldDb, dao::Database &newDb, const
                 previousOrder = key;
                 ++lineCounter;
             }
-            out.AddNew();
-            try {
+            {
                 for (size_t i = 0; i < t.fields.size(); ++i) {
                     const FieldRule &f = t.fields[i];
                     vb::Variant v;
@@ -228,17 +255,15 @@ int CopyTable(const LiteTable &t, LiteReader &oldDb, dao::Database &newDb, const
                     case From::HeaderVendor: v = header.vendor; break;
                     case From::LineNumber: v = lineCounter; break;
                     }
-                    out.Fields(target[i]) = v;
+                    stored[i] = dao::ToStored(types[i], v, columns[i]);
                 }
-                out.Update();
-            } catch (...) {
-                out.CancelUpdate();
-                throw;
+                values.clear();
+                for (const size_t i : columnOrder) values.push_back(stored[i]);
+                newDb.Execute(insert, values);
             }
             ++added;
         }
         in.reset();
-        out.Close();
     } catch (const LiteMigrationFailure &) {
         throw;
     } catch (const std::exception &e) {

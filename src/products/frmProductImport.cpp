@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -519,6 +520,8 @@ bool frmProductImport::ImportToGrid(const QString &fileName)
             if (GetImportCell(first, 0).toUpper().contains(QLatin1String("PROD"))) in.ReadLine(line);
             grdData->SetRows(1);
             grdData->SetRedraw(false);
+            // Room for about as many rows as the file has lines of the header's length.
+            grdData->ReserveRows(int(std::min<qint64>(in.Size() / (first.size() + 2) + 1, 1 << 20)));
             auto skip = [&](const QString &why, const QString &text) {
                 LogHistory(QStringLiteral("Product Import file line ") + QString::number(lineNumber) +
                            QStringLiteral(" was skipped (") + why + QStringLiteral("): ") + LogExcerpt(text));

@@ -23,6 +23,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace tb {
@@ -85,6 +86,126 @@ QString WriteStatement(uint32_t written, bool isNew)
            QString::number(n + 1);
 }
 
+// A text as the database's NOCASE collation compares it: ASCII letters folded, nothing else.
+// Most IDs and barcodes hold no capital: those are shared, not copied.
+QString NoCaseKey(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const QChar *in = text.constData();
+    while (i < n && !(in[i].unicode() >= 'A' && in[i].unicode() <= 'Z')) ++i;
+    if (i == n) return text;
+    QString key = text;
+    QChar *out = key.data();
+    for (; i < n; ++i)
+        if (out[i].unicode() >= 'A' && out[i].unicode() <= 'Z') out[i] = QChar(out[i].unicode() + ('a' - 'A'));
+    return key;
+}
+
+// The row's stored product and the other products owning the row's two barcodes.
+struct ImportStoredRow {
+    bool found = false;
+    QString id;
+    vb::Currency cost, list;
+    float onHand = 0;
+    QString owner[2];          // of the Barcode and the Barcode2 cell
+};
+
+// The shop's products as the save found them, read once at its start instead of once per row.
+// Only what this save has not written yet is answered from them: a row whose ID or barcodes were
+// written by an earlier row (or whose barcode several other products share) is looked up in the
+// database, which holds the earlier rows already.
+struct ImportSnapshot {
+    struct Product {
+        QString id;
+        vb::Currency cost, list;
+        float onHand = 0;
+        QString barcodes[2];   // keys (NoCaseKey) of Barcode and Barcode2
+    };
+    bool taken = false;
+    QHash<QString, Product> products;          // by NoCaseKey(ProductID)
+    QHash<QString, QStringList> owners;        // barcode key -> stored IDs having it as Barcode or Barcode2
+    QSet<QString> writtenIDs, writtenBarcodes; // keys this save wrote
+
+    // The row's answer, or false when the database must give it.
+    bool Answer(const QString &productID, const QString barcodes[2], const bool asked[2], ImportStoredRow &out) const
+    {
+        if (!taken || productID.contains(QChar(0))) return false;
+        const QString idKey = NoCaseKey(productID);
+        if (writtenIDs.contains(idKey)) return false;
+        for (int k = 0; k < 2; ++k) {
+            out.owner[k].clear();
+            if (!asked[k] || barcodes[k].trimmed().isEmpty()) continue;
+            if (barcodes[k].contains(QChar(0))) return false;
+            const QString key = NoCaseKey(barcodes[k]);
+            if (writtenBarcodes.contains(key)) return false;
+            QString other;
+            for (const QString &owner : owners.value(key)) {
+                if (NoCaseKey(owner) == idKey || owner == other) continue;
+                if (!other.isEmpty()) return false;   // which of several the database names is its own choice
+                other = owner;
+            }
+            out.owner[k] = other;
+        }
+        const auto it = products.constFind(idKey);
+        out.found = it != products.constEnd();
+        if (out.found) {
+            out.id = it->id;
+            out.cost = it->cost;
+            out.list = it->list;
+            out.onHand = it->onHand;
+        }
+        return true;
+    }
+    // A row was written: its product's old and new barcodes and its ID are the database's now.
+    void Written(const QString &productID, const QString barcodes[2])
+    {
+        if (!taken) return;
+        const QString idKey = NoCaseKey(productID);
+        writtenIDs.insert(idKey);
+        if (const auto it = products.constFind(idKey); it != products.constEnd())
+            for (const QString &b : it->barcodes) writtenBarcodes.insert(b);
+        for (int k = 0; k < 2; ++k) writtenBarcodes.insert(NoCaseKey(barcodes[k]));
+    }
+};
+
+// Reading every product once pays where the file mostly adds products (four rows or more per
+// product the shop holds: a new shop's first import above all); where it names the shop's own
+// products, a look-up per row costs less than building the lists.
+constexpr int kSnapshotRowsPerProduct = 4;
+
+void TakeSnapshot(ImportSnapshot &snap, int rows)
+{
+    const int64_t count = Db([] {
+        return int64_t(dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Ze18Product")).Fields(0).Value().ToDouble());
+    });
+    if (count * kSnapshotRowsPerProduct > int64_t(rows)) return;
+    snap = Db([&] {
+        ImportSnapshot s;
+        s.products.reserve(qsizetype(count));
+        dao::Recordset rs = dbMain.OpenRecordset(
+            QStringLiteral("SELECT ProductID, Cost, ListCost, OnHandQty, Barcode, Barcode2 FROM Ze18Product"));
+        for (; !rs.EOF(); rs.MoveNext()) {
+            ImportSnapshot::Product p;
+            p.id = rs.Fields(0).Value().ToString();
+            p.cost = rs.Fields(1).Value().IsNull() ? vb::Currency() : rs.Fields(1).Value().ToCurrency();
+            p.list = rs.Fields(2).Value().IsNull() ? vb::Currency() : rs.Fields(2).Value().ToCurrency();
+            p.onHand = rs.Fields(3).Value().IsNull() ? 0.0f : rs.Fields(3).Value().ToSingle();
+            for (int k = 0; k < 2; ++k) {
+                const vb::Variant b = rs.Fields(4 + k).Value();
+                if (b.IsNull()) continue;
+                p.barcodes[k] = NoCaseKey(b.ToString());
+                s.owners[p.barcodes[k]].append(p.id);
+            }
+            s.products.insert(NoCaseKey(p.id), std::move(p));
+        }
+        s.writtenIDs.reserve(rows);
+        s.writtenBarcodes.reserve(qsizetype(rows) * 2);
+        s.taken = true;
+        return s;
+    });
+}
+
 } // namespace
 
 struct frmProductImport::SaveState {
@@ -105,6 +226,7 @@ struct frmProductImport::SaveState {
     QSet<QString> addedActive;
     bool lastRowNew = true;              // the row before was a new product
     QHash<uint32_t, QString> statements;  // the row statements' texts by the columns they write
+    ImportSnapshot snapshot;
 };
 
 QSet<QString> frmProductImport::GridBarcodes(const QSet<int> &leftOut) const
@@ -144,13 +266,6 @@ void frmProductImport::SaveRow(SaveState &st, int row)
 
     // The stored product of the row's ID and the products (other than it) that own the row's two
     // barcodes, in one statement; only the owners of the barcodes the row writes count below.
-    struct Stored {
-        bool found = false;
-        QString id;
-        vb::Currency cost, list;
-        float onHand = 0;
-        QString owner[2];          // of the Barcode and the Barcode2 cell
-    };
     static const QString lookup = QStringLiteral(
         "SELECT p.ProductID, p.Cost, p.ListCost, p.OnHandQty, "
         "CASE WHEN ?2 IS NOT NULL THEN "
@@ -163,24 +278,27 @@ void frmProductImport::SaveRow(SaveState &st, int row)
     // file tend to be all new or all known: the row before decides), and a barcode it did not take
     // is looked up on its own below when the row writes it after all.
     const bool asked[2] = {st.lastRowNew || BarcodeCkd == 1, st.lastRowNew || Barcode2Ckd == 1};
+    const QString barcodes[2] = {cell[colBarcode], cell[colBarcode2]};
     auto barcodeParam = [&](int column, bool ask) {
         const QString &b = cell[column];
         return !ask || b.trimmed().isEmpty() ? vb::Variant(vb::Null) : vb::Variant(b);
     };
-    const Stored stored = Db([&] {
-        Stored s;
-        dao::Recordset rs =
-            dbMain.OpenRecordset(lookup, {st.productID, barcodeParam(colBarcode, asked[0]), barcodeParam(colBarcode2, asked[1])});
-        s.owner[0] = vb::NzText(rs.Fields(4).Value());
-        s.owner[1] = vb::NzText(rs.Fields(5).Value());
-        if (rs.Fields(0).Value().IsNull()) return s;
-        s.found = true;
-        s.id = rs.Fields(0).Value().ToString();
-        s.cost = rs.Fields(1).Value().IsNull() ? vb::Currency() : rs.Fields(1).Value().ToCurrency();
-        s.list = rs.Fields(2).Value().IsNull() ? vb::Currency() : rs.Fields(2).Value().ToCurrency();
-        s.onHand = rs.Fields(3).Value().IsNull() ? 0.0f : rs.Fields(3).Value().ToSingle();
-        return s;
-    });
+    ImportStoredRow stored;
+    if (!st.snapshot.Answer(st.productID, barcodes, asked, stored))
+        stored = Db([&] {
+            ImportStoredRow s;
+            dao::Recordset rs = dbMain.OpenRecordset(
+                lookup, {st.productID, barcodeParam(colBarcode, asked[0]), barcodeParam(colBarcode2, asked[1])});
+            s.owner[0] = vb::NzText(rs.Fields(4).Value());
+            s.owner[1] = vb::NzText(rs.Fields(5).Value());
+            if (rs.Fields(0).Value().IsNull()) return s;
+            s.found = true;
+            s.id = rs.Fields(0).Value().ToString();
+            s.cost = rs.Fields(1).Value().IsNull() ? vb::Currency() : rs.Fields(1).Value().ToCurrency();
+            s.list = rs.Fields(2).Value().IsNull() ? vb::Currency() : rs.Fields(2).Value().ToCurrency();
+            s.onHand = rs.Fields(3).Value().IsNull() ? 0.0f : rs.Fields(3).Value().ToSingle();
+            return s;
+        });
     const bool isNew = !stored.found;
     st.lastRowNew = isNew;
     const QString id = isNew ? st.productID : stored.id;
@@ -213,19 +331,17 @@ void frmProductImport::SaveRow(SaveState &st, int row)
     auto book = [](bool written) {
         if (!written) throw vb::Error(vb::errOwn, LastAdjustmentFailure());
     };
+    // The row's prices and on-hand, each read from its cell once: the ledger and the row share them.
+    std::optional<vb::Currency> costValue, listValue;
+    std::optional<float> onHandValue;
+    auto cost = [&] { return costValue ? *costValue : *(costValue = ProductMoney(cell[colCost], 4)); };
+    auto list = [&] { return listValue ? *listValue : *(listValue = ProductMoney(cell[colListPrice], 2)); };
+    auto onHand = [&] { return onHandValue ? *onHandValue : *(onHandValue = ProductQuantity(cell[colOnHandQty])); };
     if (!isNew) {
-        if (CostCkd) {
-            const vb::Currency cost = ProductMoney(cell[colCost], 4);
-            if (cost != stored.cost) book(CreateCostAdjustment(id, cost, QString(), false));
-        }
-        if (ListPriceCkd) {
-            const vb::Currency list = ProductMoney(cell[colListPrice], 2);
-            if (list != stored.list) book(CreateListAdjustment(id, list, QString(), false));
-        }
-        if (OnHandQtyCkd) {
-            const float qty = ProductQuantity(cell[colOnHandQty]);
-            if (qty != stored.onHand) book(CreateOnHandQtyAdjustment(id, stored.onHand, qty, QString(), false));
-        }
+        if (CostCkd && cost() != stored.cost) book(CreateCostAdjustment(id, cost(), QString(), false));
+        if (ListPriceCkd && list() != stored.list) book(CreateListAdjustment(id, list(), QString(), false));
+        if (OnHandQtyCkd && onHand() != stored.onHand)
+            book(CreateOnHandQtyAdjustment(id, stored.onHand, onHand(), QString(), false));
     }
 
     dao::Params values;
@@ -264,14 +380,16 @@ void frmProductImport::SaveRow(SaveState &st, int row)
             value = vb::Val(text) <= 0 ? vb::Variant(int32_t(1)) : vb::Variant(text);
             break;
         case colOnHandQty:
+            value = onHand();
+            break;
         case colMinimumQty:
             value = ProductQuantity(text);
             break;
         case colCost:
-            value = ProductMoney(text, 4);
+            value = cost();
             break;
         case colListPrice:
-            value = ProductMoney(text, 2);
+            value = list();
             break;
         case colBillable:
         case colIncluded:
@@ -318,10 +436,10 @@ void frmProductImport::SaveRow(SaveState &st, int row)
             }
         throw;
     }
+    st.snapshot.Written(id, barcodes);
     if (isNew) st.addedActive.insert(id);
     if (isNew)
-        book(CreateNewProductAdjustment(id, ProductMoney(cell[colCost], 4), ProductMoney(cell[colListPrice], 2),
-                                        ProductQuantity(cell[colOnHandQty]), vendor, QString()));
+        book(CreateNewProductAdjustment(id, cost(), list(), onHand(), vendor, QString()));
 }
 
 void frmProductImport::MarkActiveInactive(SaveState &st)
@@ -335,6 +453,7 @@ void frmProductImport::MarkActiveInactive(SaveState &st)
     const std::vector<Product> products = Db([&] {
         std::vector<Product> all;
         dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT ProductID, Barcode, Status FROM Ze18Product"));
+        all.reserve(size_t(std::max(0, rs.RecordCount())));
         for (; !rs.EOF(); rs.MoveNext())
             all.push_back({rs.Fields(0).Value().ToString(), vb::NzText(rs.Fields(1).Value()), rs.Fields(2).Value()});
         return all;
@@ -343,7 +462,7 @@ void frmProductImport::MarkActiveInactive(SaveState &st)
     int inactive = 0, active = 0, handled = 0;
     // The grid names the shop's current products: one found there is active, one missing inactive.
     for (const Product &p : products) {
-        if (st.keepStatus.contains(Fold(p.id))) {
+        if (!st.keepStatus.isEmpty() && st.keepStatus.contains(Fold(p.id))) {
             SetStatusProgress(++handled);
             continue;
         }
@@ -420,6 +539,7 @@ bool frmProductImport::SaveGridToDB()
                 return used;
             });
             const int last = grdData->Rows() - 1;
+            TakeSnapshot(st.snapshot, last);
             SetStatusProgressRange(1, std::max(1, last));
             for (int r = 1; r <= last; ++r) {
                 SaveRow(st, r);

@@ -1,7 +1,9 @@
 #include "status_window/frmStatusBody.h"
 #include "platform/forms/DesignFonts.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWindow>
@@ -147,8 +149,20 @@ void frmStatusBody::SetHint(const QString &text) { EnsureLoaded(); lblStatus2->S
 void frmStatusBody::SetPaneText(const QString &) {}
 // The frame is known only once the window shows: the height set while hidden is applied again,
 // so that the outer height is the one set.
+// Work started from a modal window (the product import's save) shows the status window while that
+// window is up. The window manager keeps a modal window above every other window of the program,
+// so the status window would count unseen beneath it: it is shown as the modal window's own
+// (transient) window, which the window manager keeps above it. Without a modal window it stands
+// on its own again.
 void frmStatusBody::ShowWindow()
 {
+    if (!isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal == this) modal = nullptr;
+        if (modal) modal->winId();
+        winId();
+        if (QWindow *own = windowHandle()) own->setTransientParent(modal ? modal->windowHandle() : nullptr);
+    }
     Show();
     if (heightTwips_ > 0) SetHeight(heightTwips_);
     // Escape stops the work straight away: the window has the keyboard, on its Cancel button.

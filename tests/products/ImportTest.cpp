@@ -623,6 +623,54 @@ TEST_F(ImportTest, AKnownProductIsCheckedOnlyForTheBarcodesItWrites)
     }
 }
 
+// A row sees what the rows before it in the same file wrote, also when the file adds so many
+// products to a small shop that the save reads the shop's products once at its start: a barcode a
+// known product gave up is free for a later row, a product named twice is weighed against its
+// first row, and a barcode two other products share still keeps a row out.
+TEST_F(ImportTest, ARowSeesTheEarlierRowsOfItsFile)
+{
+    database.Db().Execute("DELETE FROM Ze18Product WHERE ProductID NOT IN ('1', '2', '3')");
+    QList<QByteArray> fillers;
+    for (int i = 1; i <= 20; ++i) {
+        const QByteArray id = "F" + QByteArray::number(i), barcode = "FB" + QByteArray::number(i);
+        fillers << Line({{0, id.constData()}, {2, barcode.constData()}});
+    }
+    const struct {
+        const char *what;
+        QList<QByteArray> lines;
+        QStringList ticks;
+        const char *id, *field, *stored;   // a product's column afterwards ("" for no product)
+        int costRows;                      // product 1's cost changes booked
+        QString warning;
+    } cases[] = {
+        {"a barcode given up by an earlier row", {Line({{0, "1"}, {2, "NB1"}}), Line({{0, "N1"}, {2, "B1"}})},
+         {"chkBarcode"}, "N1", "Barcode", "B1", 0, ""},
+        {"a product named twice, its cost changed once", {Line({{0, "1"}, {6, "3.5"}}), Line({{0, "1"}, {6, "3.5"}})},
+         {"chkCost"}, "1", "Cost", "3.5", 1, ""},
+        {"a barcode of two other products", {Line({{0, "N2"}, {2, "b3"}})}, {}, "N2", "ProductID", "", 0,
+         "Product N2 was not imported - its Barcode b3 is used by product "},
+    };
+    database.Db().Execute("UPDATE Ze18Product SET Barcode2 = 'B3' WHERE ProductID = '2'");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        log->Warnings.clear();
+        database.Db().Execute("DELETE FROM Ze18Adjustment");
+        frmProductImport *w = Preview(c.lines + fillers);
+        Tick(w, c.ticks);
+        if (!c.warning.isEmpty())
+            prompts.ExpectMsgBox("Products Not Imported", "Note: 1 product(s) were not imported", vb::vbOK, Match::Contains);
+        ASSERT_TRUE(w->SaveGridToDB());
+        prompts.Verify();
+        EXPECT_EQ(vb::NzText(Field(c.id, c.field)), c.stored);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Ze18Adjustment WHERE ProductID = '1' AND AdjType = 2"), c.costRows);
+        const QStringList warnings = test::LogRecorder::Messages(log->Warnings);
+        if (c.warning.isEmpty()) EXPECT_EQ(warnings, QStringList());
+        else EXPECT_TRUE(warnings.size() == 1 && warnings[0].startsWith(c.warning)) << warnings.join('\n').toStdString();
+        w->Unload();
+        database.Db().Execute("DELETE FROM Ze18Product WHERE ProductID LIKE 'F%'");
+    }
+}
+
 // The shop user's path: Products, Import, browse, Preview, Cost ticked, Accept, Yes.
 TEST_F(ImportTest, ShopUserImportsAFileFromTheProductList)
 {
