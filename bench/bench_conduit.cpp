@@ -230,7 +230,9 @@ struct Stmt {
 
 bool PlainSync(sqlite3 *db, int round)
 {
-    const QString now = QDateTime(QDate(2031, 6, 15), QTime(10, 0)).addSecs(60 * round).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // A day after the sync's own times: its count bookings (one per product, type and time) never
+    // meet these.
+    const QString now = QDateTime(QDate(2031, 6, 16), QTime(10, 0)).addSecs(60 * round).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     {
         Stmt mark(db, "INSERT INTO Ze18HandheldUpload (HotSyncUser, TableName, DBCreated, RecordUID, DateUploaded) VALUES (?, ?, ?, ?, ?)");

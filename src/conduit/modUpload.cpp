@@ -102,6 +102,10 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
         }
     }
     if (prepare) prepare();
+    std::vector<QByteArray> data;
+    data.reserve(run.records.size());
+    for (const hotsync::AdapterRecord &record : run.records) data.push_back(record.Data);
+    const UploadLookups lookups(run.table, data);
     int32_t number = 0;
     const UserLogBatch batch;
     for (const hotsync::AdapterRecord &record : run.records) {

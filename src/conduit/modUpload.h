@@ -65,6 +65,21 @@ QString POIDOfLine(const QByteArray &data);
 // PO ID PO7", "PO ID PO7"; empty when its fields cannot be read.
 QString RecordSubject(const QString &table, const QByteArray &data);
 
+// While one lives (inside an upload's transaction, before its first record), the look-ups that no
+// record of the upload can change are made once for the whole table instead of once per record:
+// the names of the products its records name (read in a few queries; no upload changes a
+// product), and the purchase-order headers already found stored with their status (nothing in the
+// lines' upload changes a status, and a header once found was stored before the record that found
+// it, so no record's rollback takes it away). A handler called outside an upload, or for a product
+// not read ahead, looks it up in the database as before.
+class UploadLookups {
+public:
+    UploadLookups(const QString &table, const std::vector<QByteArray> &records);
+    ~UploadLookups();
+    UploadLookups(const UploadLookups &) = delete;
+    UploadLookups &operator=(const UploadLookups &) = delete;
+};
+
 // A handler's failure that must roll the whole upload back without asking the retry rule again
 // (it has already given up).
 struct UploadAbandoned {

@@ -71,8 +71,47 @@ Currency ToCurrency2(float value)
     return Currency::FromDouble(cents / 100.0);
 }
 
+// The key a ProductID column compares by: SQLite's NOCASE folds the 26 ASCII letters alone.
+QString NoCaseKey(const QString &id)
+{
+    QString key = id;
+    for (QChar &c : key)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
+}
+
+// While an UploadLookups lives: the names of the products read ahead (by NoCaseKey; an ID read
+// ahead and not found, or a product without a name, has an empty name), and the purchase-order
+// headers found stored, with their status.
+bool g_lookupsActive = false;
+QHash<QString, QString> g_productNames;
+QHash<QString, int32_t> g_storedPOStatus;
+
+// The IDs read ahead per query; the last query repeats an ID to fill its list, so every query
+// has the same text and the same cached statement.
+constexpr int kNamesPerQuery = 200;
+
+void ReadProductNamesAhead(const QSet<QString> &keys, const std::vector<QString> &ids)
+{
+    QString sql = QStringLiteral("SELECT ProductID, ProductName FROM Ze18Product WHERE ProductID IN (");
+    for (int i = 0; i < kNamesPerQuery; ++i) sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    sql += QLatin1Char(')');
+    QHash<QString, QString> names;
+    for (const QString &key : keys) names.insert(key, QString());
+    for (size_t from = 0; from < ids.size(); from += kNamesPerQuery) {
+        dao::Params params;
+        params.reserve(kNamesPerQuery);
+        for (size_t i = 0; i < size_t(kNamesPerQuery); ++i) params.emplace_back(ids[from + i < ids.size() ? from + i : from]);
+        for (dao::Recordset rs = dbMain.OpenRecordset(sql, params); !rs.EOF(); rs.MoveNext())
+            names[NoCaseKey(rs.Fields(0).Value().ToString())] = NullToBlank(rs.Fields(1).Value()).ToString();
+    }
+    g_productNames = std::move(names);
+}
+
 QString ProductName(const QString &productID)
 {
+    if (g_lookupsActive)
+        if (const auto known = g_productNames.constFind(NoCaseKey(productID)); known != g_productNames.constEnd()) return *known;
     return NullToBlank(get_db_field(QStringLiteral("Ze18Product"), QStringLiteral("ProductID = ?"), QStringLiteral("ProductName"),
                                     {productID}))
         .ToString();
@@ -192,6 +231,47 @@ bool HeaderStored(const QString &poID)
 
 } // namespace
 
+UploadLookups::UploadLookups(const QString &table, const std::vector<QByteArray> &records)
+{
+    g_productNames.clear();
+    g_storedPOStatus.clear();
+    g_lookupsActive = true;
+    const bool lines = table.compare(QLatin1String("Ze18PODetail"), Qt::CaseInsensitive) == 0 ||
+                       table.compare(QLatin1String("Ze18RODetail"), Qt::CaseInsensitive) == 0;
+    const bool counts = table.compare(QLatin1String("Ze18Physical"), Qt::CaseInsensitive) == 0;
+    if (!blnDBOpen || (!lines && !counts)) return;
+    QSet<QString> keys;
+    std::vector<QString> ids;
+    for (const QByteArray &data : records) {
+        // A record whose fields end early names nothing here; its handler refuses it.
+        IgnoreErrors([&] {
+            int32_t at = 0;
+            if (lines) {
+                BytesToLong(data, at);
+                TrimmedText(data, at);
+            }
+            const QString id = TrimmedText(data, at);
+            if (id.isEmpty()) return;
+            const QString key = NoCaseKey(id);
+            if (keys.contains(key)) return;
+            keys.insert(key);
+            ids.push_back(id);
+        });
+    }
+    if (ids.empty()) return;
+    // A failed read leaves the names to each record's own look-up, which reports it as before.
+    QString description;
+    int32_t number = 0;
+    if (!CatchDBError([&] { ReadProductNamesAhead(keys, ids); }, number, description)) g_productNames.clear();
+}
+
+UploadLookups::~UploadLookups()
+{
+    g_lookupsActive = false;
+    g_productNames.clear();
+    g_storedPOStatus.clear();
+}
+
 void SetHandheldPOHeaders(const std::vector<QByteArray> &headers)
 {
     g_handheldPOHeaders.clear();
@@ -265,15 +345,23 @@ RecordOutcome HandlePODetail(const QByteArray &data)
         return Skip(QStringLiteral("PO ID ") + poID + QStringLiteral(" can't order product ") + productID +
                     QStringLiteral(" - this product is not longer valid"));
     bool headerStored = false;
-    {
+    int32_t status = 0;
+    if (const auto known = g_storedPOStatus.constFind(poID); g_lookupsActive && known != g_storedPOStatus.constEnd()) {
+        headerStored = true;
+        status = *known;
+    } else {
         dao::Recordset header = dbMain.OpenRecordset(QStringLiteral("SELECT Status FROM Ze18POHeader WHERE POID = ?"), {poID});
         headerStored = !header.EOF();
-        // The desktop has ordered it meanwhile: the line stays on the handheld, where the user
-        // can still see it, instead of being dropped.
-        if (headerStored && NullToZero(header.Fields(0).Value()).ToLong() != 0)
-            throw RecordKept{QString(), QStringLiteral("PO ID ") + poID +
-                                            QStringLiteral(" already exists and can't be changed - Palm duplicate PO ID lost")};
+        if (headerStored) {
+            status = NullToZero(header.Fields(0).Value()).ToLong();
+            if (g_lookupsActive) g_storedPOStatus.insert(poID, status);
+        }
     }
+    // The desktop has ordered it meanwhile: the line stays on the handheld, where the user can
+    // still see it, instead of being dropped.
+    if (headerStored && status != 0)
+        throw RecordKept{QString(), QStringLiteral("PO ID ") + poID +
+                                        QStringLiteral(" already exists and can't be changed - Palm duplicate PO ID lost")};
     // A line never goes in without its header: an order new to the desktop is stored with its
     // first line, in the line's own savepoint, so both or neither are there.
     const auto handheldHeader = g_handheldPOHeaders.constFind(poID);
