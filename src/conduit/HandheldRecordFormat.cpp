@@ -13,7 +13,8 @@ namespace {
 
 void AppendWord(QByteArray &record, uint32_t w)
 {
-    record.append(char(w >> 24)).append(char(w >> 16)).append(char(w >> 8)).append(char(w));
+    const char bytes[4] = {char(w >> 24), char(w >> 16), char(w >> 8), char(w)};
+    record.append(bytes, 4);
 }
 
 QString TypeWord(int32_t code)

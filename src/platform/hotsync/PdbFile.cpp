@@ -22,7 +22,8 @@ uint16_t Get16(const QByteArray &b, qsizetype at)
 }
 void Put32(QByteArray &b, uint32_t v)
 {
-    b.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    b.append(bytes, 4);
 }
 void Put16(QByteArray &b, uint16_t v) { b.append(char(v >> 8)).append(char(v)); }
 
@@ -158,11 +159,24 @@ QByteArray SerializePdb(const PdbFile &f)
     if (f.Records.size() > size_t(kPdbMaxRecords)) Overflow(QStringLiteral("a handheld database holds at most 65535 records"));
     if (f.Name.size() > kPdbMaxNameBytes || f.Name.contains('\0'))
         Overflow(QStringLiteral("a handheld database name has at most 31 characters"));
-    QSet<uint32_t> ids;
+    // IDs that rise from record to record (as a built list's do) are valid and distinct without a
+    // set; any other list is checked record by record, the first bad one named.
+    bool rising = true;
+    uint32_t last = 0;
     for (const PdbRecord &r : f.Records) {
-        if (r.UniqueID == 0 || r.UniqueID > kPdbMaxUniqueID || ids.contains(r.UniqueID))
-            Overflow(QStringLiteral("record unique ID %1").arg(r.UniqueID));
-        ids.insert(r.UniqueID);
+        if (r.UniqueID == 0 || r.UniqueID > kPdbMaxUniqueID || r.UniqueID <= last) {
+            rising = false;
+            break;
+        }
+        last = r.UniqueID;
+    }
+    if (!rising) {
+        QSet<uint32_t> ids;
+        for (const PdbRecord &r : f.Records) {
+            if (r.UniqueID == 0 || r.UniqueID > kPdbMaxUniqueID || ids.contains(r.UniqueID))
+                Overflow(QStringLiteral("record unique ID %1").arg(r.UniqueID));
+            ids.insert(r.UniqueID);
+        }
     }
     const qsizetype count = qsizetype(f.Records.size());
     qsizetype at = kPdbHeaderSize + count * kPdbEntrySize + kGapBytes;
