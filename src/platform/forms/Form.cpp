@@ -264,8 +264,8 @@ static int Remembered(int remembered, int pixels) { return remembered >= -100000
 
 int Form::Left() const { return Remembered(tw_[0], Outer()->x()); }
 int Form::Top() const { return Remembered(tw_[1], Outer()->y()); }
-int Form::Width() const { return Remembered(tw_[2], Outer()->frameGeometry().width()); }
-int Form::Height() const { return Remembered(tw_[3], Outer()->frameGeometry().height()); }
+int Form::Width() const { return Remembered(tw_[2], Outer()->width() + FrameAround(Outer()).width()); }
+int Form::Height() const { return Remembered(tw_[3], Outer()->height() + FrameAround(Outer()).height()); }
 void Form::SetLeft(int t)
 {
     PlacedByCode(this);
@@ -282,16 +282,14 @@ void Form::SetTop(int t)
 void Form::SetWidth(int t)
 {
     QWidget *o = Outer();
-    const int extra = o->frameGeometry().width() - o->width();
-    o->resize(std::max(1, ToPixels(t) - extra), o->height());
+    o->resize(std::max(1, ToPixels(t) - FrameAround(o).width()), o->height());
     tw_[2] = t;
 }
 
 void Form::SetHeight(int t)
 {
     QWidget *o = Outer();
-    const int extra = o->frameGeometry().height() - o->height();
-    o->resize(o->width(), std::max(1, ToPixels(t) - extra));
+    o->resize(o->width(), std::max(1, ToPixels(t) - FrameAround(o).height()));
     tw_[3] = t;
 }
 
@@ -307,8 +305,20 @@ void Form::Move(int left, int top, int width, int height)
         SetHeight(height);
 }
 
+void KeepOuterSizeSetInCode(Form *f)
+{
+    if (f->subWindow_)
+        return;
+    if (f->tw_[2] != INT_MIN)
+        f->SetWidth(f->tw_[2]);
+    if (f->tw_[3] != INT_MIN)
+        f->SetHeight(f->tw_[3]);
+}
+
+// The inside's size: an outer size set before no longer holds.
 void Form::SetClientSize(int width, int height)
 {
+    tw_[2] = tw_[3] = INT_MIN;
     const int menu = menuBar_ && menuBar_->isVisibleTo(this) ? menuBar_->sizeHint().height() : 0;
     resize(ToPixels(width), ToPixels(height) + menu);
     if (subWindow_)

@@ -154,6 +154,7 @@ protected:
 private:
     friend class Forms;
     friend class MDIForm;
+    friend void KeepOuterSizeSetInCode(Form *f);
     void AfterAdd(QWidget *w);
     void AssignLabelBuddies();
     void DestroyDesign();

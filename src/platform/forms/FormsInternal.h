@@ -145,6 +145,9 @@ void HandOverFrom(Form *gone, bool fireDeactivate);
 // window's design is being built.
 void PlacedByCode(Form *f);
 void PlaceOnShow(Form *f);
+// The window manager has framed a top-level window: a width or height its code set is the outer
+// size, which only the frame tells exactly, so it is set again (Form.cpp).
+void KeepOuterSizeSetInCode(Form *f);
 // While it lives, f's design is being built: positions set then are the design's own.
 class DesignScope {
 public:

@@ -38,21 +38,35 @@ bool WindowManagerFrames()
     return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
 }
 
+// A window the manager frames as it frames the others: not a drop-down list or a pop-up.
+bool AsksForFrame(const QWidget *w)
+{
+    const Qt::WindowType type = w->windowType();
+    return !w->windowFlags().testFlag(Qt::FramelessWindowHint) && type != Qt::Popup && type != Qt::ToolTip &&
+           type != Qt::SplashScreen;
+}
+
 // The window whose frame tells what the manager adds around `w`: `w` once framed, else the main
-// window (the same manager decorates both alike); none without a frame.
+// window (the same manager decorates both alike); none without a frame, nor for a window that asks
+// for none.
 const QWidget *FrameModel(const QWidget *w)
 {
     if (Framed(w))
         return w;
+    if (!AsksForFrame(w))
+        return nullptr;
     const MDIForm *main = Forms::MDIParent();
     return main && main != w && main->isVisible() && Framed(main) ? main : nullptr;
 }
 
-// What the window manager adds around the window.
+// What the window manager adds around the window: by its model, else by the last frame the
+// manager gave a window of the program (the first window before any is framed: nothing).
 QSize FrameExtra(const QWidget *w)
 {
-    const QWidget *m = FrameModel(w);
-    return m ? FrameOnScreen(m).size() - m->size() : QSize(0, 0);
+    static QSize lastSeen;
+    if (const QWidget *m = FrameModel(w))
+        return lastSeen = FrameOnScreen(m).size() - m->size();
+    return AsksForFrame(w) && WindowManagerFrames() ? lastSeen : QSize(0, 0);
 }
 
 // Where the window's inside lies within its frame (the left border, the title bar).
@@ -131,6 +145,8 @@ private:
         QWidget *window = window_;
         const Rule rule = rule_;
         Finish();
+        if (auto *form = qobject_cast<Form *>(window))
+            KeepOuterSizeSetInCode(form);
         if (unmoved)
             Apply(window, rule);
     }
@@ -210,6 +226,8 @@ QRect WorkAreaOnScreen()
     const QWidget *view = main->MdiArea()->viewport();
     return {view->mapToGlobal(QPoint(0, 0)), view->size()};
 }
+
+QSize FrameAround(const QWidget *window) { return window->isWindow() ? FrameExtra(window) : QSize(0, 0); }
 
 void CentreOverWorkArea(QWidget *window) { Apply(window, Rule::Centre); }
 void KeepOnScreen(QWidget *window) { Apply(window, Rule::OnScreen); }

@@ -16,6 +16,12 @@ namespace tb::forms {
 // the window itself moves or is resized; a window that keeps its place while the manager frames it
 // would keep the frame of that moment.
 QRect FrameOnScreen(const QWidget *window);
+// What the window manager adds around a top-level window (borders, title bar): its own frame once
+// it has one, else the main window's, which the same manager decorates alike; nothing where no
+// manager frames windows. A window shown again after a hide is framed anew, and for a moment the
+// window system reports no frame at all: a size set in code then must still be the outer size, or
+// the window would change size (and leave its centre) once the frame is back.
+QSize FrameAround(const QWidget *window);
 // The free area of the screen the main window is on (without panels), in screen pixels.
 QRect ScreenArea();
 // The main window's work area on the screen; the screen's free area while the program has no

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QFileInfo>
 #include <QThread>
 #include <array>
 
@@ -266,6 +267,15 @@ TEST_F(KeyboardWalk, EnterPressedWhileTheCabinetClosesStartsNothing)
     ASSERT_TRUE(WaitFor([](const ControlMap &m) { return m.FindWindow(QStringLiteral("QMessageBox")) != nullptr; },
                         QStringLiteral("the box of the hard copy not printed"), 60000, &shown));
     const QString caption = shown.FindWindow(QStringLiteral("QMessageBox"))->caption;
+    // The box names the file the pages went to instead, and that file is there.
+    QString written;
+    for (const ControlMap::Control &c : shown.controls) {
+        const int at = c.text.indexOf(QLatin1String("The pages were written to file instead: "));
+        if (c.window == QLatin1String("QMessageBox") && at >= 0)
+            written = c.text.mid(at + 40).trimmed();
+    }
+    EXPECT_TRUE(written.endsWith(QLatin1String(".pdf")) && QFileInfo(written).isFile())
+        << "the box names no written file: " << shown.Text().toStdString();
     std::optional<XSession::Window> box;
     ASSERT_TRUE(Poll([&](const ControlMap &) {
         box = X().FindWindow(caption);
