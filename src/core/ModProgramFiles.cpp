@@ -7,7 +7,6 @@
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
-#include "core/zModShellExecute.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Processes.h"
 #include "platform/system/zModRegistry.h"
@@ -39,23 +38,44 @@ QString WebPagePath()
     return QString();
 }
 
-constexpr int kMaximised = 3;
-constexpr int kNormal = 1;
+// What the user and the log are told of a file no program on this computer can show: per kind,
+// the thing shown, the files of its type, and what showing means for it.
+struct ShownKind {
+    sys::DesktopFile kind;
+    const char *viewing;   // the log's line once it opened, before the path; null: none here
+    const char *thing;     // "PDF file"
+    const char *things;    // "PDF files"
+    const char *verb;      // "show"
+    const char *what;      // what cannot be done: "this information cannot be displayed"
+};
 
-// A PDF sheet is shown by the desktop's PDF program. A computer without one has no chooser to
-// fall back on, so the user is told so and where the file is, and the log holds the failure
-// instead of a line saying the sheet was viewed.
-void OpenPDFSheet(const QString &path)
+constexpr ShownKind kPdfSheet{sys::DesktopFile::PDF, "User viewing PDF file: ", "PDF file", "PDF files", "show",
+                              "this information cannot be displayed"};
+constexpr ShownKind kWebPage{sys::DesktopFile::WebPage, nullptr, "web page", "web pages", "show",
+                             "this information cannot be displayed"};
+constexpr ShownKind kVideo{sys::DesktopFile::Video, "User viewing video file: ", "video file", "video files", "play",
+                           "this video cannot be played"};
+
+// A help file is shown by the desktop's program for its type. A computer without one has no
+// chooser to fall back on, so the user is told so and which file it is, and the log holds the
+// failure instead of a line saying the file was viewed.
+void OpenChecked(const ShownKind &k, const QString &path)
 {
-    if (sys::OpenPDFFile(path)) {
-        LogHistory(QStringLiteral("User viewing PDF file: ") + path);
+    if (sys::OpenDesktopFile(k.kind, path)) {
+        if (k.viewing) LogHistory(QString::fromLatin1(k.viewing) + path);
         return;
     }
-    LogError(QStringLiteral("Unable to show PDF file - no program is set up to show PDF files: ") + path);
-    vb::MsgBox(QStringLiteral("No program is set up to show PDF files on this computer, so this information cannot be "
-                              "displayed.\r\n\r\nThe PDF file is:\r\n") + path,
+    const QString thing = QString::fromLatin1(k.thing), things = QString::fromLatin1(k.things),
+                  verb = QString::fromLatin1(k.verb);
+    LogError(QStringLiteral("Unable to ") + verb + QLatin1Char(' ') + thing + QStringLiteral(" - no program is set up to ") +
+             verb + QLatin1Char(' ') + things + QStringLiteral(": ") + path);
+    vb::MsgBox(QStringLiteral("No program is set up to ") + verb + QLatin1Char(' ') + things +
+                   QStringLiteral(" on this computer, so ") + QString::fromLatin1(k.what) +
+                   QStringLiteral(".\r\n\r\nThe ") + thing + QStringLiteral(" is:\r\n") + path,
                vb::vbOKOnly + vb::vbExclamation, QStringLiteral("Internal Error"));
 }
+
+void OpenPDFSheet(const QString &path) { OpenChecked(kPdfSheet, path); }
 
 } // namespace
 
@@ -136,7 +156,7 @@ void ShowOnTheWeb()
         ReportMissing(QStringLiteral("Unable to find web file.  Can't display this information."));
         return;
     }
-    OpenWithAssociation(page, kMaximised);
+    OpenChecked(kWebPage, page);
 }
 
 QString PDFPath(const QString &name)
@@ -190,8 +210,7 @@ void PlayVideo(const QString &name)
         ReportMissing(QStringLiteral("Unable to find Video file.  Can't play video.  ") + path);
         return;
     }
-    LogHistory(QStringLiteral("User viewing video file: ") + path);
-    OpenWithAssociation(path, kNormal);
+    OpenChecked(kVideo, path);
 }
 
 } // namespace tb

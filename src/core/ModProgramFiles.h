@@ -21,6 +21,8 @@ void WriteRegistryValues(const QString &programName);
 void AutoImportNewProducts();
 
 bool OnTheWebAvailable();
+// The on-the-web page and the training videos are opened as the PDF sheets are (below): in the
+// desktop's program for their type, or the user is told that none is set up, naming the file.
 void ShowOnTheWeb();
 // A sheet is shown in the desktop's PDF program; without one the user is told so, naming the
 // file, and the log holds that failure rather than a line saying the sheet was viewed.

@@ -32,8 +32,12 @@ struct Progress {
     int64_t paintedAt = 0;                        // monotonic ms of that repaint
     int64_t keptAt = 0;                           // monotonic ms the windows last repainted
     bool painted = false;
+    QString text;                                 // the bar's own text as painted (empty: its count)
 };
 Progress g_progress;
+bool g_shown = false;
+int g_cancellable = 0;                            // StatusCancellable scopes alive
+bool g_cancelRequested = false;
 
 int Position(StatusSink *s, float value)
 {
@@ -76,12 +80,14 @@ void ShowStatus(const QString &message, const QString &hint, const QString &pane
     s->DoEvents();
     s->ShowWindow();
     s->SetHourglass(true);
+    g_shown = true;
     s->DoEvents();
 }
 
 void HideStatus()
 {
     StatusSink *s = g_statusSink;
+    g_shown = false;
     if (!s)
         return;
     IgnoreErrors([&] { s->HideWindow(); });
@@ -110,27 +116,39 @@ void SetStatusProgressRange(double minimum, double maximum)
     IgnoreErrors([&] { s->SetBarVisible(true); });
 }
 
-void SetStatusProgress(double value)
+namespace {
+// Moves the bar to `value` (and its text to `text`, unless null) when that changes what it shows.
+void MoveBar(double value, const QString *text)
 {
     StatusSink *s = g_statusSink;
     const float v = static_cast<float>(value);
     if (!s || !(v >= g_progress.min && v <= g_progress.max))
         return;
     const int position = Position(s, v);
+    const bool newText = text && *text != g_progress.text;
     const int64_t now = sys::CurrentClock().MonotonicMs();
     const auto stillPainted = [&] {
         if (now - g_progress.keptAt >= kStatusKeepPaintedMs) KeepPainted(s, now);
     };
-    if (g_progress.painted && position == g_progress.shown)
+    if (g_progress.painted && position == g_progress.shown && !newText)
         return stillPainted();
     const bool last = v == g_progress.max;
     if (g_progress.painted && !last && now - g_progress.paintedAt < kStatusFrameMs)
         return stillPainted();      // a later item shows it
+    if (newText) {
+        g_progress.text = *text;
+        IgnoreErrors([&] { s->SetBarText(*text); });
+    }
     IgnoreErrors([&] { s->SetBarValue(v); });
     IgnoreErrors([&] { s->RepaintBar(); });
     Painted(position);
     KeepPainted(s, now);
 }
+} // namespace
+
+void SetStatusProgress(double value) { MoveBar(value, nullptr); }
+
+void SetStatusProgress(double value, const QString &text) { MoveBar(value, &text); }
 
 void KeepStatusPainted()
 {
@@ -168,6 +186,7 @@ void ResetStatusProgress()
     if (!s)
         return;
     g_progress = Progress();
+    IgnoreErrors([&] { s->SetBarText(QString()); });
     IgnoreErrors([&] { s->SetBarMin(0); });
     IgnoreErrors([&] { s->SetBarMax(100); });
     IgnoreErrors([&] { s->SetBarValue(0); });
@@ -208,6 +227,32 @@ void StatusLogExtended(const QString &message, bool alsoLog)
 {
     if (bytExtendedLog != 0)
         zModStatus::StatusLog(message, alsoLog);
+}
+
+bool StatusShown() { return g_shown && g_statusSink; }
+
+StatusCancellable::StatusCancellable()
+{
+    if (g_cancellable++ == 0) g_cancelRequested = false;
+    IgnoreErrors([] {
+        if (g_statusSink) g_statusSink->SetCancelVisible(true);
+    });
+}
+
+StatusCancellable::~StatusCancellable()
+{
+    if (--g_cancellable > 0) return;
+    g_cancelRequested = false;
+    IgnoreErrors([] {
+        if (g_statusSink) g_statusSink->SetCancelVisible(false);
+    });
+}
+
+bool StatusCancelRequested() { return g_cancellable > 0 && g_cancelRequested; }
+
+void RequestStatusCancel()
+{
+    if (g_cancellable > 0) g_cancelRequested = true;
 }
 
 Hourglass::Hourglass() { SetHourglass(true); }

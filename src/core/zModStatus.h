@@ -42,7 +42,15 @@ public:
     virtual int BarSteps() const { return 100; }
     // Lets the program's windows repaint what changed or was uncovered, without taking user
     // input: the progress routines call it while long work runs, so no window stays unpainted.
+    // While the Cancel button shows, its click and Escape on the window get through (they only
+    // ask the work to stop, which it does where it is safe to); no other input does.
     virtual void KeepPainted() {}
+    // The bar's own text in place of its count (empty: the count again), for a count the bar's
+    // range does not hold, as the pages a report has built so far.
+    virtual void SetBarText(const QString &text) { (void)text; }
+    // The Cancel button of work the user may stop (StatusCancellable): its click, and Escape on
+    // the window, call RequestStatusCancel.
+    virtual void SetCancelVisible(bool visible) { (void)visible; }
 };
 
 StatusSink *CurrentStatusSink();
@@ -61,6 +69,9 @@ void SetStatusProgressRange(double minimum, double maximum);
 // repaint, and at least every kStatusKeepPaintedMs while the job reports, the windows repaint
 // (StatusSink::KeepPainted): a long job never leaves them frozen.
 void SetStatusProgress(double value);
+// The same with the bar's own text in place of its count ("1200 pages built"); a new text repaints
+// the bar as a new position does, at most once a screen refresh. ResetStatusProgress clears it.
+void SetStatusProgress(double value, const QString &text);
 void ResetStatusProgress();
 inline constexpr int kStatusFrameMs = 17;   // about 60 repaints a second
 inline constexpr int kStatusKeepPaintedMs = 100;
@@ -78,6 +89,25 @@ public:
 private:
     ::sqlite3 *db_;
 };
+
+// Whether ShowStatus has shown the window and HideStatus not hidden it since.
+bool StatusShown();
+
+// Work the user may stop, between two of its steps where stopping is safe (a report between two
+// pages; never work inside a transaction that writes). While one lives, the status window shows
+// its Cancel button and lets only that click and Escape through while the windows repaint; the
+// work asks StatusCancelRequested at each step and stops when it answers true. The request is
+// cleared when the outermost one begins and ends.
+class StatusCancellable {
+public:
+    StatusCancellable();
+    ~StatusCancellable();
+    StatusCancellable(const StatusCancellable &) = delete;
+    StatusCancellable &operator=(const StatusCancellable &) = delete;
+};
+bool StatusCancelRequested();
+// The Cancel button's click: ignored unless cancellable work runs.
+void RequestStatusCancel();
 
 namespace zModStatus {
 // A time-stamped line in the status log (capped at 32000 characters), and in the program log

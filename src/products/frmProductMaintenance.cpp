@@ -57,6 +57,10 @@ void frmProductMaintenance::CreateControls()
     lblHelp->Move(120, 2820, 13200, 420);
 
     DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
+    // The refresh fits the widths to every row at once: the rows are read in one go, which spares
+    // the count a read in chunks makes first (a second run of the query). The grid still makes its
+    // rows, and colours them, as they are reached.
+    DataSelect->ChunkRows = 0;
     grdData = AddListGrid(this, DataSelect, 120, 3300, 13200, 5100);
     grdData->Click = [this] { grdData_Click(); };
     grdData->DblClick = [this] { grdData_DblClick(); };

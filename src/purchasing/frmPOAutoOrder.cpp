@@ -40,6 +40,9 @@ const char *const kProductColumnCaptions[] = {"Product ID",    "Product Name", "
                                               "Prior Ordered", "Order UOM",    "Unit Size",   "Qty To Order",
                                               "Unit Cost",     "Ext. Cost",    "Vendor ID",   "Vendor Name"};
 
+// A line without a vendor stands out: it cannot be ordered until it has one.
+int32_t VendorColour(const QString &vendorID) { return vendorID.isEmpty() ? int32_t(kFieldHighlight) : kWindowColour; }
+
 // "Ext. Cost" of a row from its unit size, quantity and unit cost: the purchasing line cost.
 vb::Currency ExtCost(double size, double qty, double cost) { return POLineCost(qty, size, vb::Currency::FromDouble(cost)); }
 
@@ -312,9 +315,27 @@ void frmPOAutoOrder::RefreshGrid(const QString &HighlightID)
             NumberTexts &onHands = texts[0], &minimums = texts[1], &sizes = texts[2], &costs = texts[3],
                         &onOrders = texts[4], &priors = texts[5], &qtys = texts[6], &exts = texts[7];
             std::vector<QString> cells(kCols);
+            // The colours go on per run of rows of one colour (the editable quantity on every row),
+            // not a cell at a time.
+            struct Run {
+                int column, first = -1;
+                int32_t colour = 0;
+            } onHandRun{colOnHand}, vendorRun{colVendorID};
+            const auto colour = [this](Run &run, int row, int32_t c) {
+                if (run.first >= 0 && (row < 0 || c != run.colour))
+                    grdData->SetCell(grid::flexcpBackColor, run.first, run.column, row < 0 ? grdData->Rows() - 1 : row - 1,
+                                     run.column, run.colour);
+                if (row >= 0 && (run.first < 0 || c != run.colour)) {
+                    run.first = row;
+                    run.colour = c;
+                }
+            };
+            // The read values by reference, not a copy of each.
+            const int records = rs.RawRecordCount();
             int done = 0;
-            for (; !rs.EOF(); rs.MoveNext()) {
-                const auto value = [&rs](int f) { return rs.Fields(f).Value(); };
+            for (int b = 0; b < records; ++b) {
+                if (rs.IsDeleted(b)) continue;
+                const auto value = [&rs, b](int f) -> const vb::Variant & { return rs.CellAt(b, f); };
                 cells[colProductID] = vb::NzText(value(fID));
                 cells[colProductName] = vb::NzText(value(fName));
                 const NumberTexts::Entry &onHand = onHands.Stored(value(fOnHand));
@@ -338,12 +359,14 @@ void frmPOAutoOrder::RefreshGrid(const QString &HighlightID)
                 cells[colVendorName] = vb::NzText(value(fVendorName));
                 grdData->AddRow(cells);
                 const int r = grdData->Rows() - 1;
-                grdData->SetCell(grid::flexcpBackColor, r, colQty, int32_t(kEditableCell));
-                grdData->SetCell(grid::flexcpBackColor, r, colOnHand,
-                                 qty.value > 0 ? int32_t(kFieldHighlight) : kWindowColour);
-                ColourVendor(r);
+                colour(onHandRun, r, qty.value > 0 ? int32_t(kFieldHighlight) : kWindowColour);
+                colour(vendorRun, r, VendorColour(cells[colVendorID]));
                 SetStatusProgress(++done);
             }
+            colour(onHandRun, -1, 0);
+            colour(vendorRun, -1, 0);
+            if (grdData->Rows() > 1)
+                grdData->SetCell(grid::flexcpBackColor, 1, colQty, grdData->Rows() - 1, colQty, int32_t(kEditableCell));
             rs.Close();
         },
         [&](const QString &description) { LogError(QStringLiteral("Error in Auto Order RefreshGrid - ") + description); });
@@ -382,8 +405,7 @@ void frmPOAutoOrder::RefreshRow(int Row)
 
 void frmPOAutoOrder::ColourVendor(int Row)
 {
-    grdData->SetCell(grid::flexcpBackColor, Row, colVendorID,
-                     grdData->TextMatrix(Row, colVendorID).isEmpty() ? int32_t(kFieldHighlight) : kWindowColour);
+    grdData->SetCell(grid::flexcpBackColor, Row, colVendorID, VendorColour(grdData->TextMatrix(Row, colVendorID)));
 }
 
 void frmPOAutoOrder::ApplyFilter()

@@ -10,6 +10,7 @@
 #include "platform/reporting/Layout.h"
 #include "platform/reporting/Output.h"
 #include "platform/reporting/ReportControls.h"
+#include "platform/reporting/RunProgress.h"
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/toolbar/StatusBar.h"
@@ -18,6 +19,7 @@
 #include "platform/vb/VbFormat.h"
 #include "reports/frmPreview.h"
 #include "reports/frmReports.h"
+#include "reports/ReportProgress.h"
 #include "winbase/ModMainForms.h"
 
 #include <QDir>
@@ -92,13 +94,20 @@ bool PreviewAndAsk(const ReportJob &job, std::optional<Hourglass> &busy)
             if (p->IsLoaded()) IgnoreErrors([&] { p->Unload(); });
         }
     } unloadAfter{preview};
-    preview->SetReportSource(CreateBound(job));
+    {
+        // The pages of a long preview are counted in the status window, which shows no more once
+        // the preview opens; a stop there ends the run as No does.
+        ReportProgress progress;
+        preview->SetReportSource(CreateBound(job));
+    }
     preview->SetPrintJob(&job);
     if (!job.PreviewCaption.isEmpty()) preview->SetCaption(job.PreviewCaption);
     reporting::ViewerTools &tools = preview->arv1->Tools();
     if (reporting::ViewerTool *last = tools.Item(tools.Count() - 1)) last->SetToolTipText(QStringLiteral("Close Report"));
     busy.reset();
     preview->Show(forms::vbModal);
+    // The preview's pages are freed as it closes: their memory goes back before the question.
+    reporting::GiveBackFreedMemory();
     const QString question = job.Group == OutputGroup::ListingReport
                                  ? QStringLiteral("Would you like to print or convert this report to a csv file?")
                                  : QStringLiteral("Would you like to print this report?");
@@ -126,8 +135,15 @@ PrintOutcome PrintPages(const ReportJob &job, const reporting::Document &pages, 
                         bool dialog, bool keepForBill)
 {
     PrintOutcome outcome;
-    bool cancelled = false;
-    outcome.ok = Attempt([&] { cancelled = !reporting::PrintDocument(pages, printer, dialog); },
+    bool cancelled = false, stopped = false;
+    outcome.ok = Attempt(
+        [&] {
+            try {
+                cancelled = !reporting::PrintDocument(pages, printer, dialog);
+            } catch (const reporting::RunStopped &) {
+                stopped = true;   // the user's, not a failure: on to the run
+            }
+        },
                          [&](const Failure &f) {
                              const QString text = FailureText(job, f.Description);
                              if (f.Number != kPrinterError) {
@@ -143,6 +159,7 @@ PrintOutcome PrintPages(const ReportJob &job, const reporting::Document &pages, 
                                  outcome.missingText = text;
                              }
                          });
+    if (stopped) throw reporting::RunStopped{};
     if (!outcome.ok && outcome.missing &&
         (job.LogMissingPrinter || (keepForBill && MissingPrinterJob::current && job.Group == OutputGroup::RepairOrderDocument)))
         outcome.ok = true;
@@ -150,59 +167,98 @@ PrintOutcome PrintPages(const ReportJob &job, const reporting::Document &pages, 
     return outcome;
 }
 
-// A document or picture of a run written by the program's replace rule: into its work file beside
-// `path` ("<name>.part"), then synced and renamed over the name in one step, so a name in the
-// folder always stands for a whole file, whatever stops the run (an earlier file of the same name
-// stays whole until then). The name; a failure raises, leaving no work file behind.
-QString PublishWhole(const QString &path, const std::function<void(QIODevice &)> &fill)
-{
-    const QString work = PartFileName(path);
-    struct RemoveWork {
-        const QString &work;
-        bool done = false;
-        ~RemoveWork()
-        {
-            if (!done) QFile::remove(work);
+// The documents and pictures of a run written by the program's replace rule: each into its work
+// file beside its name ("<name>.part"), and once all are whole, each synced and renamed over its
+// name in one step, so a name in the folder always stands for a whole file, whatever stops the
+// run (an earlier file of the same name stays whole until then). A run the user stops before
+// Publish leaves none of its files and no work file; one that fails on the way publishes the files
+// that were whole before the failure (as a run that writes one after the other would have left
+// them). A failure raises.
+class StagedFiles {
+public:
+    StagedFiles() = default;
+    StagedFiles(const StagedFiles &) = delete;
+    StagedFiles &operator=(const StagedFiles &) = delete;
+    ~StagedFiles()
+    {
+        for (size_t i = published_; i < files_.size(); ++i) QFile::remove(files_[i].work);
+    }
+
+    void Write(const QString &path, const std::function<void(QIODevice &)> &fill)
+    {
+        files_.push_back({PartFileName(path), path});
+        QFile device(files_.back().work);
+        if (!device.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: unable to write ") +
+                                                       QDir::toNativeSeparators(path) + QStringLiteral(" (") +
+                                                       device.errorString() + QLatin1Char(')'));
+        fill(device);
+        device.close();
+        if (device.error() != QFileDevice::NoError)
+            throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(path) +
+                                                       QStringLiteral(" (") + device.errorString() + QLatin1Char(')'));
+        files_.back().whole = true;
+    }
+
+    // Renames the whole files into place, in the order they were written.
+    void Publish()
+    {
+        for (; published_ < files_.size() && files_[published_].whole; ++published_) {
+            QString why;
+            if (!ReplaceFileDurably(files_[published_].work, files_[published_].path, &why))
+                throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + why);
         }
-    } cleanup{work};
-    QFile device(work);
-    if (!device.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: unable to write ") + QDir::toNativeSeparators(path) +
-                                QStringLiteral(" (") + device.errorString() + QLatin1Char(')'));
-    fill(device);
-    device.close();
-    if (device.error() != QFileDevice::NoError)
-        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(path) +
-                                QStringLiteral(" (") + device.errorString() + QLatin1Char(')'));
-    QString why;
-    if (!ReplaceFileDurably(work, path, &why)) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + why);
-    cleanup.done = true;
-    return path;
-}
+    }
+
+private:
+    struct File {
+        QString work, path;
+        bool whole = false;
+    };
+    std::vector<File> files_;
+    size_t published_ = 0;
+};
 
 // The PDF and JPEG copies of a run's pages as the group's settings say; answers the files
 // written (the JPEG by its first page). A folder that cannot be made or a file that cannot be
-// written raises.
+// written raises; a run stopped on the way (reporting::RunStopped) leaves none of them.
 QStringList WriteFiles(const ReportJob &job, const GroupSettings &out, const reporting::Document &pages,
-                       const QString &caption, const QString &stamp)
+                       const QString &caption, const QString &stamp, ReportProgress *progress = nullptr)
 {
     auto fileName = [&](const QString &extension) {
         return SafeFileName(job.FilePrefix + (out.oneTimeStamp ? stamp : TimeStampText()) + extension);
     };
     QStringList written;
     if (pages.Count() == 0) return written;
-    if (out.pdf) {
-        const QString path = ExportPath(out.pdfFolder, fileName(QStringLiteral(".pdf")));
-        written << PublishWhole(path, [&](QIODevice &d) { reporting::ExportPdf(pages, d, path, caption); });
-    }
-    if (out.jpeg) {
-        const QString path = ExportPath(out.jpegFolder, fileName(QStringLiteral(".jpg")));
-        for (int i = 0; i < pages.Count(); ++i) {
-            const QString name = reporting::JpegPageName(path, i);
-            const QString used = PublishWhole(name, [&](QIODevice &d) { reporting::WriteJpegPage(pages, i, d, name); });
-            if (i == 0) written << used;
+    StagedFiles staged;
+    const auto writeAll = [&] {
+        if (out.pdf) {
+            if (progress) progress->Writing(ReportProgress::Output::Pdf);
+            const QString path = ExportPath(out.pdfFolder, fileName(QStringLiteral(".pdf")));
+            staged.Write(path, [&](QIODevice &d) { reporting::ExportPdf(pages, d, path, caption); });
+            written << path;
         }
+        if (out.jpeg) {
+            if (progress) progress->Writing(ReportProgress::Output::Jpeg);
+            const QString path = ExportPath(out.jpegFolder, fileName(QStringLiteral(".jpg")));
+            for (int i = 0; i < pages.Count(); ++i) {
+                const QString name = reporting::JpegPageName(path, i);
+                staged.Write(name, [&](QIODevice &d) { reporting::WriteJpegPage(pages, i, d, name); });
+                reporting::TellPageWritten(i + 1, pages.Count());
+            }
+            written << path;
+        }
+        if (progress) progress->StopIfAsked();
+    };
+    try {
+        writeAll();
+    } catch (const reporting::RunStopped &) {
+        throw;
+    } catch (...) {
+        IgnoreErrors([&] { staged.Publish(); });
+        throw;
     }
+    staged.Publish();
     return written;
 }
 
@@ -281,6 +337,79 @@ QString WithFilesInstead(const QString &text, const QStringList &files)
     return text + QStringLiteral("\n\nThe pages were written to file instead:\n") + names.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+// The body of RunReport: the preview and its question, one run of the layout and its outputs.
+// A stop by the user passes on as reporting::RunStopped.
+void RunAndOutput(const ReportJob &job, uint8_t preview, uint8_t printDialog, std::optional<Hourglass> &busy,
+                  bool &result)
+{
+    busy.emplace();
+    LogExtended(job.Query.isEmpty() ? QStringLiteral("Running ") + job.Name
+                                    : QStringLiteral("Running ") + job.Name + QStringLiteral(" with SQL: ") + job.Query);
+    if (preview != 0 && !PreviewAndAsk(job, busy)) {
+        busy.reset();
+        return;
+    }
+    if (!busy) busy.emplace();
+    // The pages built and written are counted in the status window when the run is long, and
+    // its Cancel stops the run between two pages.
+    ReportProgress progress;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 cpuStart = CpuNs();
+    const std::unique_ptr<reporting::Layout> layout = CreateBound(job);
+    const GroupSettings out = SettingsOf(job.Group);
+    const QString stamp = TimeStampText();
+    // One run of the new instance: the printer and both files get the same pages.
+    layout->Run();
+    lastTimes.PagesNs = clock.nsecsElapsed();
+    lastTimes.PagesCpuNs = CpuNs() - cpuStart;
+    const reporting::Document &pages = layout->Pages();
+    bool printed = true, failed = false;
+    PrintOutcome outcome;
+    if (out.printer) {
+        layout->Printer.Copies = 1;
+        if (layout->Printer.DocumentName.isEmpty()) layout->Printer.DocumentName = job.Name;
+        // Without a printer the files are still wanted: the run goes on, and the failure is
+        // told with the files written instead.
+        progress.Writing(ReportProgress::Output::Printer);
+        outcome = PrintPages(job, pages, layout->Printer, printDialog != 0, true);
+        printed = outcome.ok;
+        failed = outcome.missing || !outcome.ok;
+    }
+    QStringList files;
+    try {
+        files = WriteFiles(job, out, pages, layout->Caption, stamp, &progress);
+    } catch (const reporting::RunStopped &) {
+        throw;
+    } catch (...) {
+        // The missing printer is told before the failure of the files.
+        TellMissingPrinter(job, outcome, {});
+        throw;
+    }
+    TellMissingPrinter(job, outcome, files);
+    if (failed) TellFilesInstead(job, files);
+    if (outcome.missing && MissingPrinterJob::current && job.Group == OutputGroup::RepairOrderDocument)
+        MissingPrinterJob::current->Files << files;
+    if (out.csv) {
+        if (const dao::Recordset *rows = layout->DAODataControl1.Recordset())
+            printed = ExportReportCSV(*rows, job.FilePrefix + stamp) && printed;
+    }
+    lastTimes.OutputsNs = clock.nsecsElapsed() - lastTimes.PagesNs;
+    lastTimes.OutputsCpuNs = CpuNs() - cpuStart - lastTimes.PagesCpuNs;
+    busy.reset();
+    result = printed;
+}
+
+// A run the user stopped: no box, one line in the log.
+void TellCancelled(const ReportJob &job)
+{
+    LogHistory(ErrorNameOf(job) + QStringLiteral(" - cancelled by the user: nothing more was printed and no file was written"));
+}
+
+} // namespace
+
 bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
 {
     std::optional<Hourglass> busy;
@@ -289,61 +418,19 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
     ClearFilesTold();
     Attempt(
         [&] {
-            busy.emplace();
-            LogExtended(job.Query.isEmpty() ? QStringLiteral("Running ") + job.Name
-                                            : QStringLiteral("Running ") + job.Name + QStringLiteral(" with SQL: ") + job.Query);
-            if (preview != 0 && !PreviewAndAsk(job, busy)) {
-                busy.reset();
-                return;
-            }
-            if (!busy) busy.emplace();
-            QElapsedTimer clock;
-            clock.start();
-            const qint64 cpuStart = CpuNs();
-            const std::unique_ptr<reporting::Layout> layout = CreateBound(job);
-            const GroupSettings out = SettingsOf(job.Group);
-            const QString stamp = TimeStampText();
-            // One run of the new instance: the printer and both files get the same pages.
-            layout->Run();
-            lastTimes.PagesNs = clock.nsecsElapsed();
-            lastTimes.PagesCpuNs = CpuNs() - cpuStart;
-            const reporting::Document &pages = layout->Pages();
-            bool printed = true, failed = false;
-            PrintOutcome outcome;
-            if (out.printer) {
-                layout->Printer.Copies = 1;
-                if (layout->Printer.DocumentName.isEmpty()) layout->Printer.DocumentName = job.Name;
-                // Without a printer the files are still wanted: the run goes on, and the failure is
-                // told with the files written instead.
-                outcome = PrintPages(job, pages, layout->Printer, printDialog != 0, true);
-                printed = outcome.ok;
-                failed = outcome.missing || !outcome.ok;
-            }
-            QStringList files;
             try {
-                files = WriteFiles(job, out, pages, layout->Caption, stamp);
-            } catch (...) {
-                // The missing printer is told before the failure of the files.
-                TellMissingPrinter(job, outcome, {});
-                throw;
+                RunAndOutput(job, preview, printDialog, busy, result);
+            } catch (const reporting::RunStopped &) {
+                busy.reset();
+                TellCancelled(job);
             }
-            TellMissingPrinter(job, outcome, files);
-            if (failed) TellFilesInstead(job, files);
-            if (outcome.missing && MissingPrinterJob::current && job.Group == OutputGroup::RepairOrderDocument)
-                MissingPrinterJob::current->Files << files;
-            if (out.csv) {
-                if (const dao::Recordset *rows = layout->DAODataControl1.Recordset())
-                    printed = ExportReportCSV(*rows, job.FilePrefix + stamp) && printed;
-            }
-            lastTimes.OutputsNs = clock.nsecsElapsed() - lastTimes.PagesNs;
-            lastTimes.OutputsCpuNs = CpuNs() - cpuStart - lastTimes.PagesCpuNs;
-            busy.reset();
-            result = printed;
         },
         [&](const QString &description) {
             busy.reset();
             ReportError(FailureText(job, description), ErrorTitleOf(job));
         });
+    // The run's pages are gone with its layout; their memory goes back to the system.
+    reporting::GiveBackFreedMemory();
     return result;
 }
 

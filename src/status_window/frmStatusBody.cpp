@@ -2,10 +2,88 @@
 #include "platform/forms/DesignFonts.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWindow>
 
 namespace tb {
 
 using namespace forms;
+
+namespace {
+
+constexpr int kBarLeft = 120, kBarTop = 1440, kBarWidth = 7335, kBarHeight = 375;
+constexpr int kCancelWidth = 1215, kCancelGap = 120;
+
+bool IsUserInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::NativeGesture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// While it lives, user input reaches only the status window's Cancel button (a click) and the
+// window itself (Escape, which the window's keys turn into that click); everything else is
+// dropped, not kept for later: it was meant for windows that are busy, and could otherwise act
+// long after, on what the work left. Paints, timers and window-system events pass as before.
+class CancelClickOnly : public QObject {
+public:
+    CancelClickOnly(QWidget *window, QWidget *button) : window_(window), button_(button)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~CancelClickOnly() override { QCoreApplication::instance()->removeEventFilter(this); }
+    CancelClickOnly(const CancelClickOnly &) = delete;
+    CancelClickOnly &operator=(const CancelClickOnly &) = delete;
+
+protected:
+    bool eventFilter(QObject *to, QEvent *e) override
+    {
+        if (!IsUserInput(e->type())) return false;
+        if (!window_ || !button_) return true;
+        if (to == button_) return e->type() == QEvent::Shortcut;
+        const bool ownWindow = to == window_->windowHandle() ||
+                               (to->isWidgetType() && static_cast<QWidget *>(to)->window() == window_);
+        if (!ownWindow) return true;
+        // The window's own QWindow hands mouse events on to the widget under the mouse (which
+        // comes back here); keys go on only when they are Escape.
+        const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease ||
+                         e->type() == QEvent::ShortcutOverride;
+        if (key) return static_cast<QKeyEvent *>(e)->key() != Qt::Key_Escape;
+        const bool mouse = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
+                           e->type() == QEvent::MouseMove;
+        return !(mouse && to == window_->windowHandle());
+    }
+
+private:
+    QPointer<QWidget> window_, button_;
+};
+
+} // namespace
 
 frmStatusBody::frmStatusBody(QString caption, QString defaultHint)
     : Form(QStringLiteral("frmStatus")), caption_(std::move(caption)), defaultHint_(std::move(defaultHint))
@@ -33,7 +111,7 @@ void frmStatusBody::CreateControls()
     lblStatus = label("lblStatus", 120, 1095);
     lblStatus->SetWordWrap(true);
     Bar = Add<ProgressBar>(QStringLiteral("Bar"));
-    Bar->Move(120, 1440, 7335, 375);
+    Bar->Move(kBarLeft, kBarTop, kBarWidth, kBarHeight);
     Bar->SetShowCount(true);
     Bar->SetVisible(false);
     lblStatus2 = label("lblStatus2", 1920, 255);
@@ -44,6 +122,12 @@ void frmStatusBody::CreateControls()
     txtStatus->Move(120, 2280, 7335, 2535);
     txtStatus->SetLocked(true);
     txtStatus->SetVisible(false);
+    cmdCancel = Add<CommandButton>(QStringLiteral("cmdCancel"));
+    cmdCancel->SetCaption(QStringLiteral("Cancel"));
+    cmdCancel->SetCancel(true);
+    cmdCancel->Move(kBarLeft + kBarWidth - kCancelWidth, kBarTop, kCancelWidth, kBarHeight);
+    cmdCancel->SetVisible(false);
+    cmdCancel->Click = [] { RequestStatusCancel(); };
     // The log box is hidden: the window starts collapsed.
     heightTwips_ = static_cast<int>(CollapsedHeight());
     SetHeight(heightTwips_);
@@ -67,12 +151,39 @@ void frmStatusBody::ShowWindow()
 {
     Show();
     if (heightTwips_ > 0) SetHeight(heightTwips_);
+    // Escape stops the work straight away: the window has the keyboard, on its Cancel button.
+    if (cmdCancel && cmdCancel->isVisibleTo(this)) cmdCancel->setFocus();
 }
 void frmStatusBody::HideWindow() { Hide(); }
-void frmStatusBody::DoEvents() { QCoreApplication::processEvents(); }
+// Work that can stop takes no other input here either: its window shows while the work runs.
+void frmStatusBody::DoEvents()
+{
+    if (cmdCancel && cmdCancel->isVisibleTo(this)) return KeepPainted();
+    QCoreApplication::processEvents();
+}
 // Paints and window-system events only: a key or click waits for the end of the work, which may be
-// in the middle of a transaction.
-void frmStatusBody::KeepPainted() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+// in the middle of a transaction. Work that can stop lets its Cancel click through, and nothing
+// else.
+void frmStatusBody::KeepPainted()
+{
+    if (!cmdCancel || !cmdCancel->isVisibleTo(this)) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
+    const CancelClickOnly only(this, cmdCancel);
+    QCoreApplication::processEvents();
+}
+
+void frmStatusBody::SetBarText(const QString &text) { EnsureLoaded(); Bar->SetCountText(text); }
+
+// The bar gives the button room at its right end, and takes it back after.
+void frmStatusBody::SetCancelVisible(bool visible)
+{
+    EnsureLoaded();
+    Bar->Move(kBarLeft, kBarTop, visible ? kBarWidth - kCancelWidth - kCancelGap : kBarWidth, kBarHeight);
+    cmdCancel->SetVisible(visible);
+    if (visible && Shown()) cmdCancel->setFocus();
+}
 void frmStatusBody::SetHourglass(bool on) { SetScreenMousePointer(on ? vbHourglass : vbDefault); }
 void frmStatusBody::SetBarMin(float v) { EnsureLoaded(); Bar->SetMin(v); }
 void frmStatusBody::SetBarMax(float v) { EnsureLoaded(); Bar->SetMax(v); }

@@ -3,6 +3,9 @@
 // that shows below them when the window is expanded. Both programs show it (the desktop's
 // frmStatus and TB_Conduit's "Sync Status"), differing in caption and default hint; the status
 // routines drive it through StatusSink. Its close box only hides it, and it starts collapsed.
+// Work the user may stop shows a Cancel button beside the bar (the bar gives it room); while it
+// shows, the repaints of long work let through only that button's click and Escape on this window
+// (CancelClickOnly), so nothing else reacts while the work runs.
 // Its own small library, so that TB_Conduit links it without the desktop windows.
 #include "core/zModStatus.h"
 #include "platform/forms/Controls.h"
@@ -19,6 +22,7 @@ public:
     forms::ProgressBar *Bar = nullptr;
     forms::Label *lblStatus2 = nullptr;
     forms::MultiLineTextBox *txtStatus = nullptr;
+    forms::CommandButton *cmdCancel = nullptr;
 
     const QString &DefaultHint() const { return defaultHint_; }
     // Collapsed: only the two lines show (height = top of lblStatus2 + height of lblStatus).
@@ -50,6 +54,8 @@ public:
     float LogTop() const override;
     float LogHeight() const override;
     int BarSteps() const override;
+    void SetBarText(const QString &text) override;
+    void SetCancelVisible(bool visible) override;
 
 protected:
     void CreateControls() override;

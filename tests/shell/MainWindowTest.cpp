@@ -3,6 +3,7 @@
 // the options window's effect on the main menu.
 #include "LauncherFixture.h"
 
+#include "core/ModProgramFiles.h"
 #include "platform/system/Processes.h"
 #include "shell/frmLog.h"
 #include "shell/frmMenu.h"
@@ -209,6 +210,58 @@ TEST_F(MainWindowTest, ScannerEntriesOpenTheirSheetsOrSayWhyNot)
     EXPECT_EQ(log->Errors.filter("no program is set up to show PDF files: " + sheet).size(), 1);
     EXPECT_EQ(Logged("User viewing PDF file"), 1);
     sys::SetPDFFileOpener(nullptr);
+}
+
+// The on-the-web page and the training videos go the sheets' way: to the desktop's program for
+// their type, or, when none is set up, a box that names the file and a log line of the failure
+// instead of one saying it was viewed.
+TEST_F(MainWindowTest, WebPageAndVideosOpenInTheirProgramOrSayWhyNot)
+{
+    const struct {
+        const char *what;
+        sys::DesktopFile kind;
+        const char *file;           // written in the program folder
+        std::function<void()> open;
+        const char *viewed;         // the log's line once it opened (after "User viewing ...")
+        const char *box, *failure;  // without a program: the box's text and the log's, before the path
+    } cases[] = {
+        {"on-the-web page", sys::DesktopFile::WebPage, "OnTheWeb.htm", [this] { main->Menu("mnuOnTheWeb")->Trigger(); },
+         "User viewing OnTheWeb",
+         "No program is set up to show web pages on this computer, so this information cannot be displayed.\r\n\r\n"
+         "The web page is:\r\n",
+         "Unable to show web page - no program is set up to show web pages: "},
+        {"training video", sys::DesktopFile::Video, "Videos/RepairOrder.avi", [] { PlayVideo("RepairOrder"); },
+         "User viewing video file: ",
+         "No program is set up to play video files on this computer, so this video cannot be played.\r\n\r\n"
+         "The video file is:\r\n",
+         "Unable to play video file - no program is set up to play video files: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList opened;
+        bool programSetUp = true;
+        sys::SetDesktopFileOpener(c.kind, [&](const QString &path) { opened << path; return programSetUp; });
+        db.Folder().Write(c.file, "x");
+        const QString path = db.Folder().File(c.file);
+        const int viewedBefore = Logged(c.viewed);
+
+        c.open();
+        EXPECT_EQ(opened, QStringList{path});
+        EXPECT_EQ(Logged(c.viewed), viewedBefore + 1);
+        EXPECT_EQ(log->Errors.size(), 0);
+
+        programSetUp = false;
+        prompts.ExpectMsgBox("Internal Error", c.box + path);
+        c.open();
+        prompts.Verify();
+        EXPECT_EQ(opened.size(), 2);
+        EXPECT_EQ(log->Errors.filter(c.failure + path).size(), 1);
+        if (c.kind == sys::DesktopFile::Video) {
+            EXPECT_EQ(Logged(c.viewed), viewedBefore + 1) << "not logged as viewed";
+        }
+        sys::SetDesktopFileOpener(c.kind, nullptr);
+        log->Errors.clear();
+    }
 }
 
 TEST_F(MainWindowTest, CloseAllLeavesTheFourFrameWindows)

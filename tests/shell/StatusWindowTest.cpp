@@ -6,6 +6,9 @@
 #include "winbase/frmStatus.h"
 #include "support/FormTestHelpers.h"
 #include <QEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -146,6 +149,76 @@ TEST_F(StatusWindowTest, CloseBoxHidesAndKeepsState)
     EXPECT_TRUE(status->Shown());
     EXPECT_EQ(status->lblStatus->Caption(), "Working");
     EXPECT_TRUE(status->txtStatus->Text().contains("kept"));
+}
+
+} // namespace
+
+namespace {
+
+// Work that can stop shows a Cancel button beside a shorter bar; while the windows repaint for it,
+// that button's click and Escape on the window ask the work to stop, and nothing else gets
+// through: a click on another window's button, or a key typed there, is dropped. Work that cannot
+// stop shows no button, and its repaints keep the input for later as before.
+TEST_F(StatusWindowTest, CancelButtonShowsForStoppableWorkAndOnlyItsClickGetsThrough)
+{
+    const int fullBar = status->Bar->width();
+    ShowStatus("Working", "", "");
+    EXPECT_FALSE(status->cmdCancel->isVisible());
+    QPushButton other("Other");
+    int otherClicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+    other.show();
+    const struct {
+        const char *how;
+        std::function<void()> stop;
+    } cases[] = {
+        {"the button", [&] { test::Click(status->cmdCancel); }},
+        {"Escape on the window", [&] { test::PressKey(status->cmdCancel, Qt::Key_Escape); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        {
+            StatusCancellable work;
+            EXPECT_TRUE(status->cmdCancel->isVisible());
+            EXPECT_LT(status->Bar->width(), fullBar);
+            EXPECT_LE(status->Bar->geometry().right(), status->cmdCancel->geometry().left());
+            EXPECT_EQ(status->cmdCancel->Caption(), "Cancel");
+            // What the user does while the work repaints, delivered in those repaints.
+            QTimer::singleShot(0, [&] {
+                test::Click(&other);
+                EXPECT_FALSE(StatusCancelRequested());
+                c.stop();
+            });
+            status->KeepPainted();
+            EXPECT_TRUE(StatusCancelRequested());
+            EXPECT_EQ(otherClicks, 0);
+        }
+        EXPECT_FALSE(StatusCancelRequested()) << "the request ends with the work";
+        EXPECT_FALSE(status->cmdCancel->isVisible());
+        EXPECT_EQ(status->Bar->width(), fullBar);
+    }
+    RequestStatusCancel();
+    EXPECT_FALSE(StatusCancelRequested()) << "nothing to stop";
+    HideStatus();
+}
+
+// The bar's own text stands for its count while it is set, and goes with the progress.
+TEST_F(StatusWindowTest, BarTextReplacesTheCountUntilReset)
+{
+    ShowStatus("Working", "", "");
+    SetStatusProgressRange(0, 1000);
+    clock.Advance(kStatusFrameMs);
+    SetStatusProgress(10, "3 pages built");
+    EXPECT_EQ(status->Bar->format().toStdString(), "3 pages built");
+    clock.Advance(kStatusFrameMs);
+    SetStatusProgress(10, "4 pages built");
+    EXPECT_EQ(status->Bar->format().toStdString(), "4 pages built") << "a new text repaints at the same position";
+    ResetStatusProgress();
+    SetStatusProgressRange(0, 50);
+    clock.Advance(kStatusFrameMs);
+    SetStatusProgress(5);
+    EXPECT_EQ(status->Bar->format().toStdString(), "5 of 50");
+    HideStatus();
 }
 
 } // namespace

@@ -646,7 +646,14 @@ void ProgressBar::Apply()
     const float span = max_ - min_;
     setValue(span > 0 ? static_cast<int>((value_ - min_) / span * 1000.0f) : 0);
     if (showCount_)
-        setFormat(QString::number(qint64(value_)) + QStringLiteral(" of ") + QString::number(qint64(max_)));
+        setFormat(!countText_.isEmpty() ? countText_
+                                        : QString::number(qint64(value_)) + QStringLiteral(" of ") + QString::number(qint64(max_)));
+}
+
+void ProgressBar::SetCountText(const QString &text)
+{
+    countText_ = text;
+    Apply();
 }
 
 void ProgressBar::SetShowCount(bool show)

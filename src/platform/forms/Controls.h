@@ -367,11 +367,15 @@ public:
     // The bar's text "value of maximum" (whole numbers) inside it, for the counted items of a
     // long job; off by default.
     void SetShowCount(bool show);
+    // A text in place of that count while the count is shown ("1200 pages built"); empty: the
+    // count again.
+    void SetCountText(const QString &text);
 
 private:
     void Apply();
     float min_ = 0, max_ = 100, value_ = 0;
     bool showCount_ = false;
+    QString countText_;
 };
 
 // Tabs that hold controls (the tabbed dialog of the options and log windows). Tab() is 0-based;

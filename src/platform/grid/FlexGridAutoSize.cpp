@@ -9,6 +9,8 @@
 #include <QStyleOption>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <memory>
 #include <cmath>
 
 namespace tb::grid {
@@ -97,6 +99,33 @@ bool IsGrowingNumberFormat(const QString &format)
     return digit;
 }
 
+// A plain decimal text ("-12.5", "3"): digits, at most one point after a digit, a leading minus.
+// `wholeDigits` gets the count of digits before the point, leading zeros left out.
+bool IsPlainDecimal(QStringView text, int *wholeDigits = nullptr)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n >= 64)
+        return false;
+    qsizetype digits = 0, whole = 0;
+    bool point = false;
+    for (qsizetype k = text[0] == u'-' ? 1 : 0; k < n; ++k) {
+        const char16_t ch = text[k].unicode();
+        if (ch >= u'0' && ch <= u'9') {
+            ++digits;
+            if (!point && (whole > 0 || ch != u'0'))
+                ++whole;
+        } else if (ch == u'.' && !point && digits > 0) {
+            point = true;
+            digits = 0;
+        } else {
+            return false;
+        }
+    }
+    if (wholeDigits)
+        *wholeDigits = int(whole);
+    return digits > 0;
+}
+
 // A plain decimal text ("-12.5", "3"), read exactly as the runtime reads it (the nearest double);
 // anything else (spaces, "$", exponents, grouping) is left to the full format.
 bool PlainDecimal(QStringView text, double *out)
@@ -126,6 +155,62 @@ bool PlainDecimal(QStringView text, double *out)
     const auto r = std::from_chars(buf, buf + n, *out);
     return r.ec == std::errc() && r.ptr == buf + n && std::isfinite(*out);
 }
+
+// What a record's value shows, told apart without making its text: a number by its type and bits,
+// a text by its characters' address and length (the reader shares repeated short texts, so a
+// column of makers or vendors holds few). Other values have none.
+struct ShownKey {
+    uint64_t key = 0;
+    int64_t size = -1;
+    int type = -1;
+    bool operator==(const ShownKey &) const = default;
+};
+bool KeyOfShown(const vb::Variant &v, ShownKey &out)
+{
+    out.type = int(v.Type());
+    out.size = -1;
+    if (v.Holds<QString>()) {
+        const QString &text = v.Get<QString>();
+        out.key = quintptr(text.constData());
+        out.size = text.size();
+        return !text.isEmpty();
+    }
+    if (v.Holds<float>()) {
+        const float f = v.Get<float>();
+        std::memcpy(&out.key, &f, sizeof f);
+    } else if (v.Holds<double>()) {
+        const double d = v.Get<double>();
+        std::memcpy(&out.key, &d, sizeof d);
+    } else if (v.Holds<int32_t>()) {
+        out.key = uint64_t(uint32_t(v.Get<int32_t>()));
+    } else if (v.Holds<int16_t>()) {
+        out.key = uint64_t(uint16_t(v.Get<int16_t>()));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The width and kind of the texts met last in a column, by their ShownKey: a value the column
+// holds again (a quantity, a status, a maker) is measured once.
+class ShownWidths {
+public:
+    struct Entry {
+        ShownKey key;
+        int width = 0;
+        bool words = false;
+        bool filled = false;
+    };
+    Entry &Slot(const ShownKey &k)
+    {
+        const uint64_t h = (k.key ^ (uint64_t(uint32_t(k.type)) << 48) ^ uint64_t(k.size)) * 0x9E3779B97F4A7C15ull;
+        return slots_[h >> (64 - kBits)];
+    }
+
+private:
+    static constexpr int kBits = 8;
+    Entry slots_[1 << kBits];
+};
 
 // A format that shows a date without its time (the same text for every moment of one day), tried
 // on the texts a date field's cells hold: a time token of any kind (hours, minutes, seconds, AM/PM,
@@ -178,10 +263,7 @@ void FlexGrid::AutoSize(int col1, int col2)
         // Words among the cells (not numbers, no display format): such a column may be narrowed
         // below its texts to keep another column in view.
         bool words = false;
-        const auto wordsIn = [&](QStringView raw) {
-            double number = 0;
-            words = words || (ci.format.isEmpty() && !PlainDecimal(raw, &number));
-        };
+        const auto wordsIn = [&](QStringView raw) { words = words || (ci.format.isEmpty() && !IsPlainDecimal(raw)); };
         // The widest text found, measured again in full at the end.
         QString widest;
         const AdvanceTable *widestFont = nullptr;
@@ -206,6 +288,7 @@ void FlexGrid::AutoSize(int col1, int col2)
             struct Candidate {
                 double size = -1;
                 QString raw;
+                int wholeDigits = 0;   // of its whole part, leading zeros left out
             } largest[2][2][2] = {};
             const bool growing = IsGrowingNumberFormat(ci.format) && plain.EvenDigits() && bold.EvenDigits();
             // A bound grid's rows not reached yet count by their records' texts, unstyled; a
@@ -218,6 +301,9 @@ void FlexGrid::AutoSize(int col1, int col2)
             // others of that day show the same text.
             const bool byDay = byRecord && !ci.format.isEmpty() && ShowsDayOnly(ci.format);
             QSet<qint64> days;
+            // Records shown as they are (no format to apply, unstyled) by the texts met before.
+            const bool byShown = byRecord && ci.format.isEmpty();
+            std::unique_ptr<ShownWidths> seenShown(byShown ? new ShownWidths : nullptr);
             QString recordRaw;
             bool unreachedRows = false;
             for (int r = FixedRows(); r < Rows(); ++r) {
@@ -236,6 +322,21 @@ void FlexGrid::AutoSize(int col1, int col2)
                             days.insert(day);
                         }
                     }
+                    if (byShown) {
+                        const vb::Variant *v = model_->recordValue(r, c);
+                        ShownKey key;
+                        if (v && KeyOfShown(*v, key)) {
+                            ShownWidths::Entry &e = seenShown->Slot(key);
+                            if (!e.filled || !(e.key == key)) {
+                                const QStringView view = model_->recordTextView(r, c, recordRaw);
+                                e = {key, plain.Width(view), ci.format.isEmpty() && !IsPlainDecimal(view), true};
+                            }
+                            text = true;
+                            words = words || e.words;
+                            consider(e.width, 0, plain, [&] { return model_->recordText(r, c); });
+                            continue;
+                        }
+                    }
                     recordView = model_->recordTextView(r, c, recordRaw);
                 }
                 const QStringView raw = reachedRow ? model_->textView(r, c) : recordView;
@@ -248,11 +349,21 @@ void FlexGrid::AutoSize(int col1, int col2)
                 const AdvanceTable &t = st && st->bold > 0 ? bold : plain;
                 const int extra = st && st->checked ? indicator + 4 : 0;
                 double value = 0;
+                // A number with fewer whole digits than the largest of its kind so far is smaller:
+                // it is not read.
+                int wholeDigits = 0;
+                if (growing && IsPlainDecimal(raw, &wholeDigits)) {
+                    const bool minus = raw[0] == u'-';
+                    const Candidate &seen = largest[&t == &bold][st && st->checked ? 1 : 0][minus];
+                    if (wholeDigits < seen.wholeDigits)
+                        continue;
+                }
                 if (growing && PlainDecimal(raw, &value)) {
                     Candidate &k = largest[&t == &bold][st && st->checked ? 1 : 0][std::signbit(value)];
                     if (std::fabs(value) > k.size) {
                         k.size = std::fabs(value);
                         k.raw = raw.toString();
+                        k.wholeDigits = wholeDigits;
                     }
                     continue;
                 }
@@ -484,7 +595,9 @@ void FlexGrid::ShareSpareWidth()
 void FlexGrid::FitRowHeight(int r)
 {
     int lines = 1;
-    for (int c = fitHeights_[0]; c <= fitHeights_[1] && c < Cols(); ++c)
+    // A row of the grid's own texts with no line break in any of them is one line high.
+    const bool oneLine = model_->reached(r) && model_->row(r).record < 0 && !model_->row(r).buf.contains(QLatin1Char('\n'));
+    for (int c = fitHeights_[0]; !oneLine && c <= fitHeights_[1] && c < Cols(); ++c)
         lines = std::max(lines, int(model_->textView(r, c).count(QLatin1Char('\n'))) + 1);
     model_->row(r).heightPx = int16_t(lines == 1 ? -1 : lines * fontMetrics().lineSpacing() + 4);
     customHeights_ = customHeights_ || lines > 1;

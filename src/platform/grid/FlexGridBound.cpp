@@ -48,10 +48,11 @@ void FlexGrid::LoadFromData(dao::Recordset &rs)
     for (int c = 0; c < n; ++c)
         model_->setText(0, c, rs.FieldName(c));
     model_->bind(&rs);
-    // The rows the recordset has read (its first chunk) are made now, so BoundRowLoaded has run
-    // for them before the window goes on; later ones follow as they are reached.
+    // The rows the recordset has read (its first chunk; of a recordset read whole, as many) are
+    // made now, so BoundRowLoaded has run for them before the window goes on; later ones follow as
+    // they are reached.
     if (rs.FetchedCount() > 0)
-        model_->loadForView(std::min(Rows() - 1, rs.FetchedCount()));
+        model_->loadForView(std::min({Rows() - 1, rs.FetchedCount(), GridModel::kViewRows}));
     row_ = rowSel_ = Rows() > 1 ? 1 : 0;
     col_ = colSel_ = n > 0 ? 0 : -1;
     SetRedraw(wasDrawing);

@@ -314,11 +314,16 @@ void GridModel::appendRow(const std::vector<QString> &cells)
     qsizetype len = 0;
     for (int c = 0; c < cols_ && c < int(cells.size()); ++c)
         len += cells[c].size();
-    row.buf.reserve(len);
+    // One buffer of the row's length, the cells copied in: no growth, no copy of a shared text.
+    row.buf = QString(len, Qt::Uninitialized);
+    QChar *to = row.buf.data();
+    qsizetype filled = 0;
     for (int c = 0; c < cols_; ++c) {
-        if (c < int(cells.size()))
-            row.buf += cells[c];
-        row.ends[c] = uint32_t(row.buf.size());
+        if (c < int(cells.size())) {
+            std::copy_n(cells[c].constData(), cells[c].size(), to + filled);
+            filled += cells[c].size();
+        }
+        row.ends[c] = uint32_t(filled);
     }
     const int at = rows();
     if (!quiet())
@@ -667,7 +672,8 @@ void GridModel::loadRows(int r, bool forView) const
         // is read in one go instead of chunk after chunk.
         const int target = forView ? std::min(raw - 1, nextRecord_ + (r - first)) : raw - 1;
         bound_->FetchThrough(target);
-        const int upto = std::min(bound_->RawRecordCount(), forView ? std::max(target + 1, bound_->FetchedCount()) : raw);
+        const int upto = std::min(bound_->RawRecordCount(),
+                                  forView ? std::max(target + 1, std::min(bound_->FetchedCount(), nextRecord_ + kViewRows)) : raw);
         const int available = std::min(upto - nextRecord_, pending_);
         rows_.reserve(rows_.size() + size_t(std::max(available, 0)));
         for (int i = 0; i < available; ++i) {

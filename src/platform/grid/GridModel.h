@@ -131,6 +131,9 @@ public:
     int loadedRows() const { return int(rows_.size()); }   // rows made so far
     void loadAll() const { if (pending_) load(rows() - 1); }
     void loadForView(int r) const { if (r >= int(rows_.size())) loadRows(r, true); }   // a chunk
+    // The rows made at a time for the view: of a recordset read whole (a list its window fits to
+    // every row at once) too, so the window's work per row still runs only for the rows reached.
+    static constexpr int kViewRows = 256;
     // Reached: made, and the window's onRowsLoaded has run for it. A bound row not reached shows
     // its record's texts and no style of the window's.
     bool reached(int r) const { return r < int(rows_.size()) && !rows_[r].unreached; }

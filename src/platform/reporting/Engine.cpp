@@ -3,6 +3,7 @@
 #include "platform/reporting/Barcode.h"
 #include "platform/reporting/Expression.h"
 #include "platform/reporting/OutputFormat.h"
+#include "platform/reporting/RunProgress.h"
 #include "platform/reporting/TextFit.h"
 #include "platform/dao/DaoError.h"
 #include "platform/vb/ErrorText.h"
@@ -116,6 +117,11 @@ void Engine::Execute()
         L.running_ = false;
     } catch (const ReportedError &) {
         L.running_ = false;
+        throw;
+    } catch (const RunStopped &) {
+        // The user stopped the run: no error, and none of its pages are kept.
+        L.running_ = false;
+        if (!sub_) L.doc_ = Document();
         throw;
     } catch (...) {
         L.running_ = false;
@@ -691,6 +697,8 @@ void Engine::Settle(size_t first, double x, double y)
 
 void Engine::StartPage(bool withHeader)
 {
+    // The page before is done: the watcher of a long run hears of it (and may stop the run here).
+    if (!L.doc_.Pages.empty()) TellPageBuilt(L.doc_.Count(), RowsShare());
     Page page;
     page.Width = L.PaperWidth();
     page.Height = L.PaperHeight();
@@ -737,10 +745,19 @@ void Engine::EndPage()
     L.OnAfterPrint(*pageFooter_);
 }
 
+double Engine::RowsShare() const
+{
+    if (!rows_ || unbound_) return -1;
+    const int count = rows_->RecordCount();
+    if (count <= 0 || rows_->EOF()) return 1;
+    return std::clamp(double(rows_->AbsolutePosition()) / count, 0.0, 1.0);
+}
+
 void Engine::Finish()
 {
     if (sub_) return;
     const int count = L.doc_.Count();
+    TellPageBuilt(count, 1);
     for (const auto &[page, item] : pageCounts_) {
         PageItem &it = L.doc_.Pages[page].Items[item];
         it.Str = FormatOutput(vb::Variant(int32_t(count)), it.More ? it.More->PageCountFormat : QString());

@@ -46,6 +46,8 @@ private:
     void PageHeader();
     void EndPage();
     void Finish();
+    // The part of the bound rows laid out so far; < 0 for unbound rows.
+    double RowsShare() const;
 
     Layout &L;
     std::vector<Band> *sub_;

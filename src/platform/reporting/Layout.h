@@ -6,7 +6,8 @@
 // FetchData, the group headers that open, the detail (its Format runs even when it is hidden), the
 // group footers that close (they see the last row of their group); page headers and footers at
 // page breaks; after the last row the report footer, then ReportEnd. An error stops the run: the
-// Error event is called and the error is thrown on to the caller as a vb::Error.
+// Error event is called and the error is thrown on to the caller as a vb::Error. A run that the
+// watcher of a long run stops (RunProgress.h) throws RunStopped and keeps no pages.
 #include "platform/dao/DataControl.h"
 #include "platform/reporting/Page.h"
 #include "platform/reporting/Section.h"

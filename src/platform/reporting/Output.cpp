@@ -1,8 +1,10 @@
 #include "platform/reporting/Output.h"
 #include "platform/reporting/Barcode.h"
 #include "platform/reporting/Layout.h"
+#include "platform/reporting/RunProgress.h"
 #include "platform/vb/VbError.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageRanges>
@@ -89,6 +91,11 @@ std::vector<int> AllPages(const Document &doc)
     return pages;
 }
 
+// A print the user stopped is taken back from the printer; a PDF writer has nothing to take back
+// (its caller throws the file away).
+void Abort(QPrinter &printer) { printer.abort(); }
+void Abort(QPdfWriter &) {}
+
 // Every page gets its own paper before it is begun, the first one too: a printer dialog leaves
 // the paper of the queue the user chose (its default, often A4), whatever the layout asked for.
 // `pages` (from 0) are the pages to print.
@@ -98,6 +105,8 @@ void PaintPages(const Document &doc, Device &device, double dpi, double barDpi, 
 {
     KeepLargeBuffers();
     QPainter painter;
+    const int total = static_cast<int>(pages.size());
+    int written = 0;
     for (const int i : pages) {
         SetPaper(device, doc.Pages[static_cast<size_t>(i)]);
         if (i == pages.front()) {
@@ -111,6 +120,12 @@ void PaintPages(const Document &doc, Device &device, double dpi, double barDpi, 
             device.newPage();
         }
         doc.Render(painter, i, dpi, barDpi);
+        try {
+            TellPageWritten(++written, total);
+        } catch (const RunStopped &) {
+            Abort(device);
+            throw;
+        }
     }
     painter.end();
 }
@@ -161,6 +176,12 @@ QStringList ExportJpeg(const Document &doc, const QString &path, int dotsPerInch
         const QString file = JpegPageName(path, i);
         if (!doc.Image(i, dotsPerInch).save(file, "JPG", quality)) PathError(file);
         written << file;
+        try {
+            TellPageWritten(i + 1, doc.Count());
+        } catch (const RunStopped &) {
+            for (const QString &f : written) QFile::remove(f);
+            throw;
+        }
     }
     return written;
 }
@@ -202,7 +223,13 @@ bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool sh
     }
     // A printer's bars stand on its own dots; a PDF's on those of the printer it will go to.
     const double barDpi = printer.outputFormat() == QPrinter::PdfFormat ? kPdfBarDotsPerInch : printer.resolution();
-    PaintPages(doc, printer, printer.resolution(), barDpi, intoFile, pages);
+    try {
+        PaintPages(doc, printer, printer.resolution(), barDpi, intoFile, pages);
+    } catch (const RunStopped &) {
+        // A print into a file that was stopped leaves no file, as a stopped print leaves no job.
+        if (!intoFile.isEmpty()) QFile::remove(intoFile);
+        throw;
+    }
     return true;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The outputs of a run: printer, PDF, JPEG pages and the CSV copy of the rows. Each takes the
-// pages of a finished run (Layout::Run), so every output shows the same pages.
+// pages of a finished run (Layout::Run), so every output shows the same pages. Each page written
+// is told to the run's watcher (RunProgress.h), which may stop the output between two pages: a
+// stopped print is aborted (into a file: the file is removed), stopped JPEG pages are removed, a
+// stopped PDF into a device is ended for its caller to throw away.
 #include "platform/dao/Recordset.h"
 #include "platform/reporting/Page.h"
 #include <QString>

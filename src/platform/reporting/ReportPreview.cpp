@@ -25,6 +25,8 @@ void ReportPreview::SetReportSource(std::unique_ptr<Layout> layout)
 {
     if (!IsLoaded()) Load();
     printed_ = false;
+    // The viewer lets go of the pages it shows before their layout goes.
+    arv1->SetReportSource(nullptr);
     source_ = std::move(layout);
     arv1->SetReportSource(source_.get());
 }

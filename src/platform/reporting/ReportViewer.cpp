@@ -234,14 +234,25 @@ void ReportViewer::SetReportSource(Layout *layout)
         SetDocument(Document());
         return;
     }
+    // The pages of a run that fails or is stopped are not shown, nor any earlier ones.
+    own_ = Document();
+    ShowPages(&own_);
     layout->Run();
-    SetDocument(layout->Pages());
+    // The layout's own pages are shown, not a copy: a run of many pages is held once.
+    ShowPages(&layout->Pages());
 }
 
 void ReportViewer::SetDocument(const Document &doc)
 {
+    own_ = doc;
+    ShowPages(&own_);
+}
+
+void ReportViewer::ShowPages(const Document *doc)
+{
+    if (doc != &own_) own_ = Document();
     doc_ = doc;
-    page_ = doc_.Count() > 0 ? 0 : -1;
+    page_ = doc_->Count() > 0 ? 0 : -1;
     openingFitDue_ = true;
     Refresh();
     FitOpeningPage();
@@ -253,7 +264,7 @@ void ReportViewer::FitOpeningPage()
     const QSize view = scroll_->maximumViewportSize();
     if (view.width() < 50 || view.height() < 50) return;   // not laid out yet
     openingFitDue_ = false;
-    const Page &p = doc_.Pages[static_cast<size_t>(page_)];
+    const Page &p = doc_->Pages[static_cast<size_t>(page_)];
     if (p.Width * kScreenDpi / 1440.0 > view.width()) FitPage();
 }
 
@@ -271,8 +282,8 @@ void ReportViewer::resizeEvent(QResizeEvent *event)
 
 void ReportViewer::GoToPage(int number)
 {
-    if (doc_.Count() == 0) return;
-    const int page = std::clamp(number, 1, doc_.Count()) - 1;
+    if (doc_->Count() == 0) return;
+    const int page = std::clamp(number, 1, doc_->Count()) - 1;
     // Another page is shown from its top.
     if (page != page_) scroll_->verticalScrollBar()->setValue(0);
     page_ = page;
@@ -299,10 +310,10 @@ void ReportViewer::ZoomOut()
 
 void ReportViewer::FitPage(bool widthOnly)
 {
-    if (page_ < 0 || page_ >= doc_.Count()) return;
+    if (page_ < 0 || page_ >= doc_->Count()) return;
     // The whole page leaves no scroll bars, so it is fitted to the view without them.
     const QSize view = widthOnly ? scroll_->viewport()->size() : scroll_->maximumViewportSize();
-    const Page &p = doc_.Pages[static_cast<size_t>(page_)];
+    const Page &p = doc_->Pages[static_cast<size_t>(page_)];
     // One pixel spare: the sheet's size is rounded up to whole pixels, and one over shows a bar.
     const double margin = 2.0 * PageCanvas::kMargin + 1;
     const double zw = (view.width() - margin) / (p.Width * kScreenDpi / 1440.0);
@@ -314,7 +325,7 @@ bool ReportViewer::PrintReport(bool showDialog)
 {
     PrinterSettings settings;
     if (source_) settings = source_->Printer;
-    return PrintDocument(doc_, settings, showDialog);
+    return PrintDocument(*doc_, settings, showDialog);
 }
 
 void ReportViewer::ClickTool(int index)
@@ -348,8 +359,8 @@ void ReportViewer::HandleTool(ViewerTool &tool)
 void ReportViewer::Refresh()
 {
     QSize size(200, 200);
-    if (page_ >= 0 && page_ < doc_.Count()) {
-        const Page &p = doc_.Pages[static_cast<size_t>(page_)];
+    if (page_ >= 0 && page_ < doc_->Count()) {
+        const Page &p = doc_->Pages[static_cast<size_t>(page_)];
         const double dpi = kScreenDpi * zoom_;
         size = QSize(static_cast<int>(std::ceil(p.Width * dpi / 1440.0)) + 2 * PageCanvas::kMargin,
                      static_cast<int>(std::ceil(p.Height * dpi / 1440.0)) + 2 * PageCanvas::kMargin);
@@ -357,7 +368,7 @@ void ReportViewer::Refresh()
     pageWidget_->resize(size);
     pageWidget_->update();
     if (pageLabel_)
-        pageLabel_->setText(QStringLiteral(" %1 of %2 ").arg(doc_.Count() ? page_ + 1 : 0).arg(doc_.Count()));
+        pageLabel_->setText(QStringLiteral(" %1 of %2 ").arg(doc_->Count() ? page_ + 1 : 0).arg(doc_->Count()));
     if (zoomBox_) {
         const int idx = zoomBox_->findData(zoom_);
         if (idx >= 0) zoomBox_->setCurrentIndex(idx);

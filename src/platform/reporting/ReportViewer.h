@@ -67,15 +67,16 @@ public:
     explicit ReportViewer(QWidget *parent = nullptr);
     ~ReportViewer() override;
 
-    // Runs the layout and shows its pages (the caller keeps ownership). Run errors pass on.
+    // Runs the layout and shows its pages (the caller keeps ownership, and the layout's pages are
+    // shown where they are: set null before the layout goes). Run errors pass on.
     void SetReportSource(Layout *layout);
     Layout *ReportSource() const { return source_; }
-    // Shows pages that were run already.
+    // Shows a copy of pages that were run already.
     void SetDocument(const Document &doc);
-    const Document &ShownDocument() const { return doc_; }
+    const Document &ShownDocument() const { return *doc_; }
 
     ViewerTools &Tools() { return tools_; }
-    int PageCount() const { return doc_.Count(); }
+    int PageCount() const { return doc_->Count(); }
     int CurrentPage() const { return page_ + 1; }          // from 1; 0 without pages
     void GoToPage(int number);
     void NextPage() { GoToPage(CurrentPage() + 1); }
@@ -106,6 +107,7 @@ protected:
 
 private:
     void HandleTool(ViewerTool &tool);
+    void ShowPages(const Document *doc);   // the layout's pages, or own_
     void Refresh();
     // New pages open at 100 %, or whole when the page is wider than the view at 100 % (a
     // landscape page would open cut at its side); decided once the view has its size.
@@ -113,7 +115,8 @@ private:
     bool openingFitDue_ = false;
 
     Layout *source_ = nullptr;
-    Document doc_;
+    Document own_;                     // pages handed over by SetDocument
+    const Document *doc_ = &own_;      // the pages shown: own_ or the source layout's
     int page_ = -1;
     double zoom_ = 1.0;
     ViewerTools tools_;

@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <algorithm>
 #include <optional>
@@ -90,16 +91,10 @@ bool OpenDocument(const QString &path)
 namespace {
 using Opener = std::function<bool(const QString &)>;
 
-Opener &TextFileOpener()
+Opener &OpenerFor(DesktopFile kind)
 {
-    static Opener opener;
-    return opener;
-}
-
-Opener &PDFFileOpener()
-{
-    static Opener opener;
-    return opener;
+    static Opener openers[4];
+    return openers[static_cast<int>(kind)];
 }
 
 // Whether the desktop has a program for a type, as its own query tells; nothing when it cannot
@@ -120,33 +115,41 @@ std::optional<bool> HasProgramFor(const QString &mimeType)
         return std::nullopt;
     return p.exitCode() == 0 && !p.readAllStandardOutput().trimmed().isEmpty();
 }
+} // namespace
 
-// The desktop opener starts detached and reports success even when it then finds nothing for
-// the type, so ask first whether anything is set up for it.
-bool OpenAs(const QString &path, const QString &mimeType)
+QString DesktopFileType(DesktopFile kind, const QString &path)
 {
-    if (HasProgramFor(mimeType) == false)
+    switch (kind) {
+    case DesktopFile::Text: return QStringLiteral("text/plain");
+    case DesktopFile::PDF: return QStringLiteral("application/pdf");
+    case DesktopFile::WebPage:
+    case DesktopFile::Video: break;
+    }
+    // By the name alone: the desktop's programs are chosen by type, and the type of a web page
+    // or a video is that of its extension (".htm" text/html, ".mht" a web archive, ".avi" video).
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    if (type.isValid() && !type.isDefault())
+        return type.name();
+    return kind == DesktopFile::WebPage ? QStringLiteral("text/html") : QStringLiteral("video/x-msvideo");
+}
+
+bool OpenDesktopFile(DesktopFile kind, const QString &path)
+{
+    if (const Opener &opener = OpenerFor(kind))
+        return opener(path);
+    if (HasProgramFor(DesktopFileType(kind, path)) == false)
         return false;
     return OpenDocument(path);
 }
-} // namespace
 
-bool OpenTextFile(const QString &path)
+void SetDesktopFileOpener(DesktopFile kind, std::function<bool(const QString &path)> opener)
 {
-    if (TextFileOpener())
-        return TextFileOpener()(path);
-    return OpenAs(path, QStringLiteral("text/plain"));
+    OpenerFor(kind) = std::move(opener);
 }
 
-void SetTextFileOpener(std::function<bool(const QString &path)> opener) { TextFileOpener() = std::move(opener); }
-
-bool OpenPDFFile(const QString &path)
-{
-    if (PDFFileOpener())
-        return PDFFileOpener()(path);
-    return OpenAs(path, QStringLiteral("application/pdf"));
-}
-
-void SetPDFFileOpener(std::function<bool(const QString &path)> opener) { PDFFileOpener() = std::move(opener); }
+bool OpenTextFile(const QString &path) { return OpenDesktopFile(DesktopFile::Text, path); }
+void SetTextFileOpener(std::function<bool(const QString &path)> opener) { SetDesktopFileOpener(DesktopFile::Text, std::move(opener)); }
+bool OpenPDFFile(const QString &path) { return OpenDesktopFile(DesktopFile::PDF, path); }
+void SetPDFFileOpener(std::function<bool(const QString &path)> opener) { SetDesktopFileOpener(DesktopFile::PDF, std::move(opener)); }
 
 } // namespace tb::sys

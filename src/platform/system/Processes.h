@@ -36,16 +36,25 @@ qint64 StartAndWait(const QString &program, const QStringList &arguments, int *e
 // opener could not be started.
 bool OpenDocument(const QString &path);
 
-// Opens a text file in the desktop's program for text files (Notepad's stand-in); the caller does
-// not wait for it. False when no program is set up to show text files, or it could not start.
-bool OpenTextFile(const QString &path);
-// Tests: what OpenTextFile does instead of asking the desktop; an empty function restores it.
-void SetTextFileOpener(std::function<bool(const QString &path)> opener);
+// The kinds of file the program hands to the desktop's programs: the log (text), the shipped PDF
+// sheets, the on-the-web page (".htm", or ".mht" web archive) and the training videos (".avi").
+enum class DesktopFile { Text, PDF, WebPage, Video };
 
-// Opens a PDF file in the desktop's program for PDF files; the caller does not wait for it. False
-// when no program is set up to show PDF files, or it could not start.
+// Opens a file in the desktop's program for its type; the caller does not wait for it. The desktop
+// is asked first whether any program is set up for the type (text/plain, application/pdf, and for
+// a web page or a video the type its name gives), since its opener starts detached and reports
+// success even when it then finds nothing. False when none is set up, or it could not start.
+bool OpenDesktopFile(DesktopFile kind, const QString &path);
+// Tests: what OpenDesktopFile does for that kind instead of asking the desktop; an empty function
+// restores it.
+void SetDesktopFileOpener(DesktopFile kind, std::function<bool(const QString &path)> opener);
+// The type the desktop is asked about for a file of that kind.
+QString DesktopFileType(DesktopFile kind, const QString &path);
+
+// The text and PDF files by their own names (Notepad's and the PDF reader's stand-ins).
+bool OpenTextFile(const QString &path);
+void SetTextFileOpener(std::function<bool(const QString &path)> opener);
 bool OpenPDFFile(const QString &path);
-// Tests: what OpenPDFFile does instead of asking the desktop; an empty function restores it.
 void SetPDFFileOpener(std::function<bool(const QString &path)> opener);
 
 } // namespace tb::sys

@@ -220,6 +220,76 @@ TEST_F(BoundWriteBackTest, ALargeTableIsReadAsTheViewReachesIt)
     EXPECT_EQ(Stored(4321, "ClassName"), "Late");
 }
 
+// A list its window reads whole (it fits every row at once anyway): the grid still makes its rows,
+// and runs the window's work on them, as the view reaches them, a chunk at a time, and fits and
+// shows the same as over a read in chunks; after a fit read the rest, painting further down makes
+// no more than the rows in view either.
+TEST_F(BoundWriteBackTest, AListReadWholeIsMadeAsTheViewReachesIt)
+{
+    db.Execute(QStringLiteral("DELETE FROM Ze18Class"));
+    db.ExecuteScript(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+        "INSERT INTO Ze18Class SELECT i, 'Class ' || i, i / 4.0 FROM n;"
+        "UPDATE Ze18Class SET ClassName = 'A much wider class name' WHERE ClassID = 4000;"));
+    tester.reset();
+    QList<int> loaded;
+    grid.BoundRowLoaded = [&](int row) { loaded << row; };
+    grid.resize(400, 300);
+    std::vector<int> widths[2];
+    for (const int chunk : {DataControl::kChunkRows, 0}) {
+        SCOPED_TRACE(chunk);
+        loaded.clear();
+        DB1->ChunkRows = chunk;
+        Show(QStringLiteral("SELECT ClassID, ClassName, Markup FROM Ze18Class ORDER BY ClassID"));
+        EXPECT_EQ(grid.Rows(), 5001);
+        EXPECT_EQ(loaded.size(), DataControl::kChunkRows) << "BoundRowLoaded runs as rows are made";
+        grid.SetAutoSizeMode(AutoSizeMode::ColWidth);
+        grid.AutoSize(0, grid.Cols() - 1);
+        for (int c = 0; c < grid.Cols(); ++c) widths[chunk == 0].push_back(grid.ColWidth(c));
+        EXPECT_EQ(DB1->Recordset()->FetchedCount(), 5000);
+        grid.SetTopRow(2000);
+        (void)grid.grab();
+        EXPECT_GT(loaded.size(), DataControl::kChunkRows);
+        EXPECT_LT(loaded.size(), 2500) << "the rows before the view are made, not every row read";
+        EXPECT_EQ(grid.TextMatrix(4000, 1), "A much wider class name");
+        EXPECT_EQ(grid.TextMatrix(5000, 2), "1250");
+    }
+    DB1->ChunkRows = DataControl::kChunkRows;
+    EXPECT_EQ(widths[1], widths[0]);
+}
+
+// Values a column holds again are measured once when the rows are fitted by their records; a
+// value that differs only in kind (a whole number and a real number of the same bits), a shared
+// text and a copy of it, or a wider text met late still count as themselves: the widths are those
+// of the fit once every row is reached.
+TEST_F(BoundWriteBackTest, RepeatedValuesFarDownFitAsEveryRowReached)
+{
+    const struct {
+        const char *name, *early, *late;
+    } cases[] = {
+        {"a whole number, then a real number of the same bits", "1", "4.9406564584124654e-324"},
+        {"a repeated maker, then a longer one", "'Maker'", "'Maker of the widest paint'"},
+        {"a repeated text, then the same text with a wide tail", "'WWW'", "'WWW' || 'WWWWWWWW'"},
+    };
+    tester.reset();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.ExecuteScript(QStringLiteral("DROP TABLE IF EXISTS Ze18Mixed; CREATE TABLE Ze18Mixed (ID LONG PRIMARY KEY, V);"
+                                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
+                                        "INSERT INTO Ze18Mixed SELECT i, ") +
+                         QLatin1String(c.early) + QStringLiteral(" FROM n;UPDATE Ze18Mixed SET V = ") +
+                         QLatin1String(c.late) + QStringLiteral(" WHERE ID = 800;"));
+        Show(QStringLiteral("SELECT ID, V FROM Ze18Mixed ORDER BY ID"));
+        grid.SetAutoSizeMode(AutoSizeMode::ColWidth);
+        grid.AutoSize(0, 1);
+        const int early = grid.ColWidth(1);
+        ASSERT_LT(grid.Model()->loadedRows(), 800) << "the late record was not made for the fit";
+        for (int r = 1; r < grid.Rows(); ++r) (void)grid.TextMatrix(r, 1);
+        grid.AutoSize(0, 1);
+        EXPECT_EQ(early, grid.ColWidth(1));
+    }
+}
+
 // A long list: the window's work per row (a colour, a computed text) runs for the rows reached
 // only, while the widths, a search and the current row far down cover every row.
 TEST_F(BoundWriteBackTest, RowsFarDownAreFittedAndFoundWithoutTheWindowsWorkOnTheRowsBefore)
