@@ -119,10 +119,18 @@ TEST_P(WindowPlacement, MenuWindowsOpenWholeAndCentred)
         if (!WaitFor([&](const ControlMap &c) { return c.FindWindow(name) && c.focusWindow.compare(name, Qt::CaseInsensitive) == 0; },
                      name + QStringLiteral(" with the keyboard"), 20000, &m))
             continue;
+        // A window of its own is placed once more by its real frame as soon as the window
+        // manager has framed it, which may come a moment after the keyboard does.
+        const auto faultOf = [&](const ControlMap &c) {
+            const ControlMap::Window *shown = c.FindWindow(name);
+            if (!shown) return QStringLiteral("gone");
+            return w.ownWindow ? TopLevelFault(c.area, QRect(QPoint(0, 0), GetParam()), shown->frame)
+                               : PlacementFault(c.area, shown->frame);
+        };
+        QString fault = faultOf(m);
+        if (!fault.isEmpty() && w.ownWindow && Poll([&](const ControlMap &c) { return faultOf(c).isEmpty(); }, 2000))
+            fault.clear();
         Shot(SizeText() + QLatin1Char('-') + name);
-        const QRect frame = m.FindWindow(name)->frame;
-        const QString fault = w.ownWindow ? TopLevelFault(m.area, QRect(QPoint(0, 0), GetParam()), frame)
-                                          : PlacementFault(m.area, frame);
         EXPECT_TRUE(fault.isEmpty()) << name.toStdString() << ": " << fault.toStdString();
         // Escape closes it as its Exit button does; should it not, a click on that button goes on
         // with the walk (a list window's own menus stand in for the main window's while it is active).
