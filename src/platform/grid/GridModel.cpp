@@ -17,6 +17,10 @@ void GridRow::setCell(int c, const QString &text)
 {
     const uint32_t b = c == 0 ? uint32_t(2 * cells) : end(c - 1);
     const uint32_t e = end(c);
+    if (inBlock) {
+        buf = QString(buf.constData(), buf.size());   // the row's own copy: the block is the model's
+        inBlock = false;
+    }
     buf.replace(qsizetype(b), qsizetype(e - b), text.constData(), text.size());
     const int64_t delta = int64_t(text.size()) - int64_t(e - b);
     if (delta != 0) {
@@ -233,6 +237,8 @@ void GridModel::setRows(int n)
         for (int r = n; r < old; ++r)
             releaseStyles(rows_[size_t(r)]);
         rows_.resize(size_t(n));
+        if (std::none_of(rows_.begin(), rows_.end(), [](const GridRow &row) { return row.inBlock; }))
+            reuseTexts();
         fixedRows_ = std::min(fixedRows_, n);
         if (!quiet())
             endRemoveRows();
@@ -304,7 +310,12 @@ void GridModel::appendRow(const std::vector<QString> &cells)
     // One buffer of the row's length, the cells copied in: no growth, no copy of a shared text.
     GridRow row;
     const int given = int(cells.size());
-    row.fill(cols_, [&](int c) { return c < given ? QStringView(cells[size_t(c)]) : QStringView(); });
+    const auto textOf = [&](int c) { return c < given ? QStringView(cells[size_t(c)]) : QStringView(); };
+    const qsizetype length = GridRow::Length(cols_, textOf);
+    if (QChar *to = quiet() && cols_ > 0 ? takeText(length) : nullptr)
+        row.fillShown(to, length, cols_, textOf);
+    else
+        row.fill(cols_, textOf);
     const int at = rows();
     if (!quiet())
         beginInsertRows({}, at, at);
@@ -335,6 +346,7 @@ void GridModel::clearAll()
         releaseStyles(row);
         row.own.reset();
     }
+    reuseTexts();
     if (!quiet() && rows() > 0 && cols_ > 0) {
         Q_EMIT dataChanged(index(0, 0), index(rows() - 1, cols_ - 1));
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
@@ -430,6 +442,27 @@ CellStyle &GridModel::mutableStyle(int r, int c)
     return s[c];
 }
 
+QChar *GridModel::takeText(qsizetype length)
+{
+    if (length > kTextBlock / 8)
+        return nullptr;            // a long row has a buffer of its own
+    if (textBlock_ < textBlocks_.size() && textUsed_ + length > kTextBlock) {
+        ++textBlock_;
+        textUsed_ = 0;
+    }
+    if (textBlock_ == textBlocks_.size())
+        textBlocks_.emplace_back(new QChar[size_t(kTextBlock)]);
+    QChar *to = textBlocks_[textBlock_].get() + textUsed_;
+    textUsed_ += length;
+    return to;
+}
+
+void GridModel::reuseTexts()
+{
+    textBlock_ = 0;
+    textUsed_ = 0;
+}
+
 CellStyle *GridModel::takeStyles()
 {
     CellStyle *slot;
@@ -437,11 +470,13 @@ CellStyle *GridModel::takeStyles()
         slot = freeStyles_.back();
         freeStyles_.pop_back();
     } else {
-        if (styleBlocks_.empty() || styleSlotsUsed_ == kStyleRows) {
-            styleBlocks_.emplace_back(new CellStyle[kStyleRows * size_t(styleCols_)]);
+        if (styleBlock_ < styleBlocks_.size() && styleSlotsUsed_ == kStyleRows) {
+            ++styleBlock_;
             styleSlotsUsed_ = 0;
         }
-        slot = styleBlocks_.back().get() + styleSlotsUsed_++ * size_t(styleCols_);
+        if (styleBlock_ == styleBlocks_.size())
+            styleBlocks_.emplace_back(new CellStyle[kStyleRows * size_t(styleCols_)]);
+        slot = styleBlocks_[styleBlock_].get() + styleSlotsUsed_++ * size_t(styleCols_);
     }
     std::fill_n(slot, styleCols_, CellStyle());
     ++styledRows_;
@@ -455,8 +490,9 @@ void GridModel::releaseStyles(GridRow &row)
     CellStyle *slot = row.styles;
     row.styles = nullptr;
     if (--styledRows_ == 0) {
-        styleBlocks_.clear();
+        // No row holds a slot: the blocks are filled again from the start.
         freeStyles_.clear();
+        styleBlock_ = 0;
         styleSlotsUsed_ = 0;
     } else {
         freeStyles_.push_back(slot);
@@ -469,6 +505,7 @@ void GridModel::restyleColumns(int newCols)
     auto oldBlocks = std::move(styleBlocks_);
     styleBlocks_.clear();
     freeStyles_.clear();
+    styleBlock_ = 0;
     styleSlotsUsed_ = 0;
     styledRows_ = 0;
     const int oldCols = styleCols_;

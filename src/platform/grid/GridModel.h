@@ -4,10 +4,10 @@
 //
 // Cells are stored compactly: one text buffer per row that holds the end offset of each cell ahead
 // of the texts, styles only for rows that have any, no object per cell. 100 000 rows of a dozen
-// columns stay small, and a refresh of such a list makes one heap block per row, not three: the
-// rows' styles live in the model's blocks of many rows each, let go of all at once when the last
-// styled row goes (a list refilled with every row coloured frees and makes a few blocks, not a
-// block per row).
+// columns stay small, and a refresh of a long list makes no heap block per row: the texts of rows
+// appended in bulk and the rows' styles live in the model's blocks of many rows each, reused by
+// the next fill once the list is emptied (a list refilled with every row coloured neither frees
+// nor makes a block per row; the blocks go with the grid).
 //
 // Bound to a recordset, row 0 holds the field names and each data row keeps its record's bookmark
 // (its identity in the recordset, and through it the table's rowid): its cells read the record's
@@ -71,6 +71,7 @@ struct GridRow {
     int16_t heightPx = -1;         // -1: the default height
     bool hidden = false;
     bool unreached = false;        // bound: made, but the window's onRowsLoaded has not run for it
+    bool inBlock = false;          // buf shows texts in the model's text blocks (not its own copy)
     std::unique_ptr<std::vector<std::pair<int, QString>>> own;   // bound: texts set by the window
 
     QStringView cell(int c) const {
@@ -82,8 +83,13 @@ struct GridRow {
     void resize(int newCols);
     // Makes the row's `n` cells from textOf(c) (a QStringView), in one buffer of their length.
     template <class TextOf> void fill(int n, TextOf &&textOf);
+    // The same in `to`, `length` QChars kept by the model, which buf then shows: a change of a cell
+    // copies them into a buffer of the row's own first.
+    template <class TextOf> void fillShown(QChar *to, qsizetype length, int n, TextOf &&textOf);
+    template <class TextOf> static qsizetype Length(int n, TextOf &&textOf);
 
 private:
+    template <class TextOf> static void Write(QChar *to, int n, TextOf &&textOf);
     uint32_t end(int c) const {
         uint32_t e;
         std::memcpy(&e, static_cast<const void *>(buf.constData() + 2 * c), sizeof e);
@@ -92,15 +98,16 @@ private:
     static void setEnd(QChar *to, int c, uint32_t e) { std::memcpy(static_cast<void *>(to + 2 * c), &e, sizeof e); }
 };
 
-template <class TextOf> void GridRow::fill(int n, TextOf &&textOf)
+template <class TextOf> qsizetype GridRow::Length(int n, TextOf &&textOf)
 {
-    n = std::max(n, 0);
     qsizetype len = 2 * qsizetype(n);
     for (int c = 0; c < n; ++c)
         len += QStringView(textOf(c)).size();
-    // Made beside the old buffer, which textOf may be reading.
-    QString made = n ? QString(len, Qt::Uninitialized) : QString();
-    QChar *to = made.data();
+    return len;
+}
+
+template <class TextOf> void GridRow::Write(QChar *to, int n, TextOf &&textOf)
+{
     uint32_t at = uint32_t(2 * n);
     for (int c = 0; c < n; ++c) {
         const auto &text = textOf(c);
@@ -109,8 +116,26 @@ template <class TextOf> void GridRow::fill(int n, TextOf &&textOf)
         at += uint32_t(t.size());
         setEnd(to, c, at);
     }
+}
+
+template <class TextOf> void GridRow::fill(int n, TextOf &&textOf)
+{
+    n = std::max(n, 0);
+    // Made beside the old buffer, which textOf may be reading.
+    QString made = n ? QString(Length(n, textOf), Qt::Uninitialized) : QString();
+    if (n)
+        Write(made.data(), n, textOf);
     buf = std::move(made);
     cells = n;
+    inBlock = false;
+}
+
+template <class TextOf> void GridRow::fillShown(QChar *to, qsizetype length, int n, TextOf &&textOf)
+{
+    Write(to, n, textOf);
+    buf = QString::fromRawData(to, length);
+    cells = n;
+    inBlock = true;
 }
 
 class GridModel : public QAbstractTableModel {
@@ -244,14 +269,25 @@ private:
     };
     mutable std::unique_ptr<NumberText[]> numbers_;
     // The rows' styles: slots of styleCols_ styles, kStyleRows slots to a block; a slot let go is
-    // reused, and the blocks go when no row holds a slot.
+    // reused, and when no row holds a slot the blocks are filled again from the start.
     static constexpr size_t kStyleRows = 512;
     CellStyle *takeStyles();
     void releaseStyles(GridRow &row);
     void restyleColumns(int newCols);
     std::vector<std::unique_ptr<CellStyle[]>> styleBlocks_;
+    // The texts of rows appended while batching (a window's fill of a long list), in blocks of
+    // kTextBlock QChars instead of a buffer per row; rows keep views of them until a cell changes.
+    // When no row shows them any more (the list emptied for its next fill) the blocks are
+    // written over from the start: the next fill reuses the memory of the last.
+    static constexpr qsizetype kTextBlock = qsizetype(1) << 17;
+    QChar *takeText(qsizetype length);
+    void reuseTexts();
+    std::vector<std::unique_ptr<QChar[]>> textBlocks_;
+    size_t textBlock_ = 0;                         // the block being filled
+    qsizetype textUsed_ = 0;                       // of it
     std::vector<CellStyle *> freeStyles_;
-    size_t styleSlotsUsed_ = 0;                    // of the last block
+    size_t styleBlock_ = 0;                        // the block being filled
+    size_t styleSlotsUsed_ = 0;                    // of it
     size_t styledRows_ = 0;
     int styleCols_ = 1;
     std::vector<ColumnInfo> columns_;
