@@ -4,8 +4,8 @@
 //   and writing the same record bytes to a file (aim: within 2x);
 // - a whole sync of 10 000 handheld records (4 000 purchase-order lines on 400 orders with their
 //   headers, 3 000 repair-order lines on 300 orders with theirs, 2 300 counts of different
-//   products), next to the same rows written by plain prepared statements in one transaction
-//   (aim: within 2x).
+//   products), next to the same rows written, and the reads the sync cannot do without made
+//   (PlainSync says which), by plain prepared statements in one transaction (aim: within 2x).
 #include "PairedRuns.h"
 #include "ShopDbGenerator.h"
 #include "conduit/ConduitServices.h"
@@ -26,6 +26,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/vb/CodePage1252.h"
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -228,12 +229,47 @@ struct Stmt {
     }
 };
 
+// A step of a read that must give a row or none; true when it gave one, its text column `c` read.
+bool Found(Stmt &q, int c = 0)
+{
+    const int rc = sqlite3_step(q.st);
+    if (rc == SQLITE_ROW) sqlite3_column_text(q.st, c);
+    else if (rc != SQLITE_DONE) g_plainError = sqlite3_errmsg(sqlite3_db_handle(q.st));
+    sqlite3_reset(q.st);
+    q.at = 0;
+    return rc == SQLITE_ROW;
+}
+
+// The digest a mark keeps of its record's bytes (here of the row's own values).
+QString Digest(const QString &of)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(of.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// The rows of a sync written, and the reads the sync cannot do without made, by plain prepared
+// statements in one transaction: per table the marks of earlier syncs and the highest line
+// counter; per line its product (the line stores the name, an unknown product is refused) and an
+// existing line of that product on the order (a repeated line adds to it); per order its header
+// (once: a header the desktop has ordered refuses its lines; a header already stored is passed
+// over); per count its product's on-hand and name. Each mark keeps its record's digest.
 bool PlainSync(sqlite3 *db, int round)
 {
-    const QString now = QDateTime(QDate(2031, 6, 15), QTime(10, 0)).addSecs(60 * round).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // A day after the sync's own times: its count bookings (one per product, type and time) never
+    // meet these.
+    const QString now = QDateTime(QDate(2031, 6, 16), QTime(10, 0)).addSecs(60 * round).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     {
-        Stmt mark(db, "INSERT INTO Ze18HandheldUpload (HotSyncUser, TableName, DBCreated, RecordUID, DateUploaded) VALUES (?, ?, ?, ?, ?)");
+        Stmt marks(db, "SELECT RecordUID, RecordDigest, DateUploaded FROM Ze18HandheldUpload WHERE HotSyncUser = ? AND "
+                       "TableName = ? AND DBCreated = ?");
+        Stmt mark(db, "INSERT INTO Ze18HandheldUpload (HotSyncUser, TableName, DBCreated, RecordUID, DateUploaded, RecordDigest) "
+                      "VALUES (?, ?, ?, ?, ?, ?)");
+        Stmt name(db, "SELECT ProductName FROM Ze18Product WHERE ProductID = ?");
+        Stmt poStatus(db, "SELECT Status FROM Ze18POHeader WHERE POID = ?");
+        Stmt poLine(db, "SELECT QtyOrdered, QtyBackOrder FROM Ze18PODetail WHERE POID = ? AND ProductID = ?");
+        Stmt roHeader(db, "SELECT ROID FROM Ze18ROHeader WHERE ROID = ? AND BillID = 0");
+        Stmt roLine(db, "SELECT RODetailID, Qty FROM Ze18RODetail WHERE BillID = 0 AND ROID = ? AND ProductID = ? AND UseLocationID = ?");
+        Stmt poMax(db, "SELECT Max(PODetailID) FROM Ze18PODetail");
+        Stmt roMax(db, "SELECT Max(RODetailID) FROM Ze18RODetail");
         Stmt poh(db, "INSERT INTO Ze18POHeader (POID, VendorID, PODate, Status, DateUploaded, TechID) VALUES (?, 'V1', ?, 0, ?, 'T1')");
         Stmt pod(db, "INSERT INTO Ze18PODetail (PODetailID, POID, LineNumber, VendorID, ProductID, ProductName, QtyOrdered, "
                      "ProductUnitCost, ProductCost, ProductUnitList, ProductList, ProductReorderUnit, ProductReorderQty, DateUploaded) "
@@ -241,40 +277,72 @@ bool PlainSync(sqlite3 *db, int round)
         Stmt roh(db, "INSERT INTO Ze18ROHeader (BillID, ROID, RODate, Status, DateUpdated) VALUES (0, ?, ?, 0, ?)");
         Stmt rod(db, "INSERT INTO Ze18RODetail (RODetailID, BillID, ROID, LineNumber, ProductID, ProductName, UseLocationID, TechID, "
                      "Qty, ProductCost, ProductList, Billable, DateUpdated) VALUES (?, 0, ?, ?, ?, 'Product', ?, 'T1', 1, 1.5, 3, -1, ?)");
-        Stmt onHand(db, "SELECT OnHandQty FROM Ze18Product WHERE ProductID = ?");
+        Stmt onHand(db, "SELECT OnHandQty, ProductName FROM Ze18Product WHERE ProductID = ?");
         Stmt setOnHand(db, "UPDATE Ze18Product SET OnHandQty = ?, DateUpdated = ? WHERE ProductID = ?");
         Stmt adj(db, "INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, AdjQty, OldQty, NewQty, TechID, Comment) "
                      "VALUES (4, ?, ?, ?, ?, ?, 'T1', 'shelf')");
-        const int64_t base = int64_t(round) * 100000 + 10000000;
+        auto earlierMarks = [&](const char *table) {
+            marks.T(QStringLiteral("Plain")).T(QString::fromLatin1(table)).R(round);
+            while (Found(marks)) {}
+        };
+        auto highest = [&](Stmt &q) {
+            const int rc = sqlite3_step(q.st);
+            const int64_t max = rc == SQLITE_ROW ? sqlite3_column_int64(q.st, 0) : 0;
+            sqlite3_reset(q.st);
+            return max;
+        };
+        auto marked = [&](const char *table, int uid, const QString &of) {
+            return mark.T(QStringLiteral("Plain")).T(QString::fromLatin1(table)).R(round).I(uid).T(now).T(Digest(of)).Run();
+        };
         int uid = 0;
-        for (int o = 0; o < kPOs; ++o)
-            for (int l = 0; l < kPOLines; ++l) {
-                ok &= pod.I(base + o * kPOLines + l).T(PO(round, o) + QStringLiteral("x")).I(l + 1).T(Product(o * kPOLines + l)).T(now).Run();
-                ok &= mark.T(QStringLiteral("Plain")).T(QStringLiteral("Ze18PODetail")).R(round).I(++uid).T(now).Run();
-            }
+        earlierMarks("Ze18PODetail");
+        const int64_t poBase = highest(poMax);
         for (int o = 0; o < kPOs; ++o) {
-            ok &= poh.T(PO(round, o) + QStringLiteral("x")).T(now).T(now).Run();
-            ok &= mark.T(QStringLiteral("Plain")).T(QStringLiteral("Ze18POHeader")).R(round).I(++uid).T(now).Run();
+            const QString po = PO(round, o) + QStringLiteral("x");
+            Found(poStatus.T(po));
+            for (int l = 0; l < kPOLines; ++l) {
+                const QString product = Product(o * kPOLines + l);
+                ok &= Found(name.T(product));
+                Found(poLine.T(po).T(product));
+                ok &= pod.I(poBase + o * kPOLines + l + 1).T(po).I(l + 1).T(product).T(now).Run();
+                ok &= marked("Ze18PODetail", ++uid, po + product);
+            }
         }
+        earlierMarks("Ze18POHeader");
+        for (int o = 0; o < kPOs; ++o) {
+            const QString po = PO(round, o) + QStringLiteral("x");
+            if (!Found(poStatus.T(po))) ok &= poh.T(po).T(now).T(now).Run();
+            ok &= marked("Ze18POHeader", ++uid, po);
+        }
+        earlierMarks("Ze18RODetail");
+        const int64_t roBase = highest(roMax);
         for (int o = 0; o < kROs; ++o)
             for (int l = 0; l < kROLines; ++l) {
-                ok &= rod.I(base + o * kROLines + l).T(RO(round, o) + QStringLiteral("x")).I(l + 1).T(Product(10000 + o * kROLines + l))
-                          .T(TheShop().location).T(now).Run();
-                ok &= mark.T(QStringLiteral("Plain")).T(QStringLiteral("Ze18RODetail")).R(round).I(++uid).T(now).Run();
+                const QString ro = RO(round, o) + QStringLiteral("x");
+                const QString product = Product(10000 + o * kROLines + l);
+                ok &= Found(name.T(product));
+                Found(roLine.T(ro).T(product).T(TheShop().location));
+                ok &= rod.I(roBase + o * kROLines + l + 1).T(ro).I(l + 1).T(product).T(TheShop().location).T(now).Run();
+                ok &= marked("Ze18RODetail", ++uid, ro + product);
             }
+        earlierMarks("Ze18ROHeader");
         for (int o = 0; o < kROs; ++o) {
-            ok &= roh.T(RO(round, o) + QStringLiteral("x")).T(now).T(now).Run();
-            ok &= mark.T(QStringLiteral("Plain")).T(QStringLiteral("Ze18ROHeader")).R(round).I(++uid).T(now).Run();
+            const QString ro = RO(round, o) + QStringLiteral("x");
+            if (!Found(roHeader.T(ro))) ok &= roh.T(ro).T(now).T(now).Run();
+            ok &= marked("Ze18ROHeader", ++uid, ro);
         }
+        earlierMarks("Ze18Physical");
         for (int c = 0; c < kCounts; ++c) {
             onHand.T(Product(20000 + c));
             const int rc = sqlite3_step(onHand.st);
             const double old = rc == SQLITE_ROW ? sqlite3_column_double(onHand.st, 0) : 0;
+            if (rc == SQLITE_ROW) sqlite3_column_text(onHand.st, 1);
             sqlite3_reset(onHand.st);
             onHand.at = 0;
+            ok &= rc == SQLITE_ROW;
             ok &= setOnHand.R(10 + round).T(now).T(Product(20000 + c)).Run();
             ok &= adj.T(Product(20000 + c)).T(now).R(10 + round - old).R(old).R(10 + round).Run();
-            ok &= mark.T(QStringLiteral("Plain")).T(QStringLiteral("Ze18Physical")).R(round).I(++uid).T(now).Run();
+            ok &= marked("Ze18Physical", ++uid, Product(20000 + c));
         }
     }
     ok &= sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;

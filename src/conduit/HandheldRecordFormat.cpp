@@ -4,6 +4,7 @@
 #include "platform/vb/CodePage1252.h"
 #include "platform/vb/VbError.h"
 #include <bit>
+#include <string>
 #include <limits>
 
 namespace tb {
@@ -11,9 +12,10 @@ namespace {
 
 [[noreturn]] void BadSchema(const QString &why) { throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid procedure call or argument: ") + why); }
 
-void AppendWord(QByteArray &record, uint32_t w)
+void AppendWord(std::string &record, uint32_t w)
 {
-    record.append(char(w >> 24)).append(char(w >> 16)).append(char(w >> 8)).append(char(w));
+    const char bytes[4] = {char(w >> 24), char(w >> 16), char(w >> 8), char(w)};
+    record.append(bytes, 4);
 }
 
 QString TypeWord(int32_t code)
@@ -53,31 +55,32 @@ QByteArray HandheldRecordFormat::Encode(const std::vector<Field> &fields, const 
 {
     if (values.size() != fields.size())
         BadSchema(QStringLiteral("%1 values for %2 fields").arg(values.size()).arg(fields.size()));
-    // A download encodes every record of a table: the record is built in one buffer, each text
-    // encoded straight into it.
-    QByteArray record;
-    record.reserve(64);
+    // A download encodes every record of a table: the record is built in one buffer (growing in
+    // place, without QByteArray's general insert), each text encoded straight into it, and copied
+    // once into the record's bytes.
+    thread_local std::string record;
+    record.clear();
     for (size_t i = 0; i < fields.size(); ++i) {
         const vb::Variant &v = values[i];
         const bool blank = v.IsNull() || v.IsEmpty();
         switch (HandheldTypeCode(fields[i].Type)) {
         case hhString: {
             const QString text = blank ? QString() : v.Holds<QString>() ? v.Get<QString>() : v.ToString();
-            const qsizetype at = record.size();
+            const size_t at = record.size();
             if (qint64(at) + text.size() + 1 > std::numeric_limits<int32_t>::max()) vb::RaiseOverflow();
-            record.resize(at + text.size() + 1);
+            record.resize(at + size_t(text.size()) + 1);
             const qsizetype written = vb::ToWindows1252(QStringView(text), record.data() + at);
-            record.resize(at + written + 1);
-            record[at + written] = '\0';
+            record.resize(at + size_t(written) + 1);
+            record[at + size_t(written)] = '\0';
             break;
         }
         case hhLong: AppendWord(record, std::bit_cast<uint32_t>(blank ? int32_t(0) : v.ToLong())); break;
         case hhFloat: AppendWord(record, std::bit_cast<uint32_t>(blank ? 0.0f : v.ToSingle())); break;
-        case hhBoolean: record.append(char(!blank && v.ToBool() ? 1 : 0)); break;
+        case hhBoolean: record.push_back(char(!blank && v.ToBool() ? 1 : 0)); break;
         default: BadSchema(QStringLiteral("field type ") + fields[i].Type);
         }
     }
-    return record;
+    return QByteArray(record.data(), qsizetype(record.size()));
 }
 
 hotsync::DesktopDbLibrary &DesktopDb()

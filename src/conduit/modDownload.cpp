@@ -116,10 +116,20 @@ void RunDownload(const DownloadMember &m)
     const bool done = CatchDBError(
         [&] {
             const QString query = QueryOf(m);
+            // The list's rows are read first and counted for the limit below: one pass over the
+            // table instead of a count and then the read. A read that fails here is left to the
+            // count and the read in their own places, with the retry rule and its lines, as if it
+            // had not been tried.
+            std::optional<dao::Recordset> early;
+            {
+                int32_t earlyNumber = 0;
+                QString earlyDescription;
+                if (!CatchDBError([&] { early.emplace(dbMain.OpenRecordset(query)); }, earlyNumber, earlyDescription)) early.reset();
+            }
             // A handheld database holds at most 65535 records: a bigger list is refused before
             // anything is built.
             const QString countQuery = QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(m.Source) + QString::fromLatin1(m.Filter);
-            const int64_t rows = Retried([&] {
+            const int64_t rows = early ? int64_t(early->RawRecordCount()) : Retried([&] {
                 dao::Recordset c = dbMain.OpenRecordset(countQuery);
                 return c.Fields(0).Value().ToLongLong();
             });
@@ -143,7 +153,9 @@ void RunDownload(const DownloadMember &m)
             ConduitLogExtended(table + QStringLiteral(" created on PC"));
 
             ConduitLogExtended(QStringLiteral("Opening PC table with SQL: ") + query);
-            rs.emplace(Retried([&] { return dbMain.OpenRecordset(query); }));
+            if (early) rs.emplace(std::move(*early));
+            else rs.emplace(Retried([&] { return dbMain.OpenRecordset(query); }));
+            early.reset();
             TB_Conduit::StatusLog(QStringLiteral("Syncing all data to ") + table, true);
             if (rs->EOF()) {
                 ConduitLogExtended(QStringLiteral("PC table is empty"));

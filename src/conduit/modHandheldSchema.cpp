@@ -93,16 +93,19 @@ int32_t RecordFixedSize(const HandheldTableInfo &info)
 
 int32_t HandheldTypeCode(const QString &typeWord)
 {
-    // Every field of every record asks: the words as the schema texts spell them answer first.
-    if (typeWord == QLatin1String("String")) return hhString;
-    if (typeWord == QLatin1String("Float")) return hhFloat;
-    if (typeWord == QLatin1String("Long")) return hhLong;
-    if (typeWord == QLatin1String("Boolean")) return hhBoolean;
-    if (typeWord.compare(QLatin1String("String"), Qt::CaseInsensitive) == 0) return hhString;
-    if (typeWord.compare(QLatin1String("Float"), Qt::CaseInsensitive) == 0) return hhFloat;
-    if (typeWord.compare(QLatin1String("Long"), Qt::CaseInsensitive) == 0) return hhLong;
-    if (typeWord.compare(QLatin1String("Boolean"), Qt::CaseInsensitive) == 0) return hhBoolean;
-    return 0;
+    // Every field of every record asks: the length picks the one word it can be (a case-blind
+    // comparison keeps the length), the word as the schema texts spell it answers first, and the
+    // slower case-blind comparison only for another spelling.
+    const auto is = [&](QLatin1String word) {
+        return typeWord == word || typeWord.compare(word, Qt::CaseInsensitive) == 0;
+    };
+    switch (typeWord.size()) {
+    case 6: return is(QLatin1String("String")) ? hhString : 0;
+    case 5: return is(QLatin1String("Float")) ? hhFloat : 0;
+    case 4: return is(QLatin1String("Long")) ? hhLong : 0;
+    case 7: return is(QLatin1String("Boolean")) ? hhBoolean : 0;
+    default: return 0;
+    }
 }
 
 QByteArray BuildAppInfo(const HandheldTableInfo &info)

@@ -102,6 +102,10 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
         }
     }
     if (prepare) prepare();
+    std::vector<QByteArray> data;
+    data.reserve(run.records.size());
+    for (const hotsync::AdapterRecord &record : run.records) data.push_back(record.Data);
+    UploadLookups lookups(run.table, data);
     int32_t number = 0;
     const UserLogBatch batch;
     for (const hotsync::AdapterRecord &record : run.records) {
@@ -128,6 +132,7 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
             wsMain->CommitTrans();
         } catch (const RecordKept &e) {
             Refused(run, e.Description, number, record.Data, e.Line);
+            lookups.RecordUndone();
             continue;
         } catch (const dao::Error &e) {
             // An error that ended the transaction is the upload's, whatever its number.
@@ -136,6 +141,7 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
                 throw;
             }
             Refused(run, e.Description, number, record.Data);
+            lookups.RecordUndone();
             continue;
         } catch (const vb::Error &e) {
             if (!IsRecordRefusal(e.Number) || dao::TransactionEnded()) {
@@ -143,6 +149,7 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
                 throw;
             }
             Refused(run, e.Description, number, record.Data);
+            lookups.RecordUndone();
             continue;
         } catch (...) {
             wsMain->Rollback();

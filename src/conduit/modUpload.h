@@ -65,6 +65,30 @@ QString POIDOfLine(const QByteArray &data);
 // PO ID PO7", "PO ID PO7"; empty when its fields cannot be read.
 QString RecordSubject(const QString &table, const QByteArray &data);
 
+// While one lives (inside an upload's transaction, before its first record), the look-ups that no
+// record of the upload can change are made once for the whole table instead of once per record:
+// - the names of the products its records name (read in a few queries; no upload changes a
+//   product);
+// - the purchase-order headers already found stored, with their status (nothing in the lines'
+//   upload changes a status, and a header once found was stored before the record that found
+//   it, so no record's rollback takes it away);
+// - the lines already stored on the orders its purchase-order lines name (read in a few
+//   queries); a line this upload writes, or one of the same order and product, is read from the
+//   database again, which holds it whether its record was kept or rolled back;
+// - the next purchase-order line counter after a line this upload stored, until a record is
+//   rolled back (RecordUndone): then the counter is read again.
+// A handler called outside an upload, or for what was not read ahead, looks it up in the database
+// as before; so does every record after a read ahead failed.
+class UploadLookups {
+public:
+    UploadLookups(const QString &table, const std::vector<QByteArray> &records);
+    ~UploadLookups();
+    // The record just handled was rolled back on its own.
+    void RecordUndone();
+    UploadLookups(const UploadLookups &) = delete;
+    UploadLookups &operator=(const UploadLookups &) = delete;
+};
+
 // A handler's failure that must roll the whole upload back without asking the retry rule again
 // (it has already given up).
 struct UploadAbandoned {

@@ -22,8 +22,10 @@
 #include <cmath>
 #include <QHash>
 #include <QSet>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace tb {
 namespace {
@@ -71,8 +73,116 @@ Currency ToCurrency2(float value)
     return Currency::FromDouble(cents / 100.0);
 }
 
+// The key a ProductID column compares by: SQLite's NOCASE folds the 26 ASCII letters alone.
+QString NoCaseKey(const QString &id)
+{
+    QString key = id;
+    for (QChar &c : key)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
+}
+
+// While an UploadLookups lives: the names of the products read ahead (by NoCaseKey; an ID read
+// ahead and not found, or a product without a name, has an empty name), and the purchase-order
+// headers found stored, with their status.
+bool g_lookupsActive = false;
+QHash<QString, QString> g_productNames;
+QHash<QString, int32_t> g_storedPOStatus;
+
+// A stored purchase-order line as the line upload reads it.
+struct StoredPOLine {
+    int64_t rowid = -1;
+    vb::Variant qtyOrdered, qtyBackOrder;
+};
+// While an UploadLookups lives: the orders whose stored lines were read ahead (by NoCaseKey), and
+// those lines by LineKey, the first of each order and product (its lowest rowid, the row a look-up
+// by order and product meets first). A key this upload has written is looked up again.
+QSet<QString> g_linesReadFor;
+QHash<QString, StoredPOLine> g_storedPOLines;
+QSet<QString> g_linesWritten;
+// The next line counter, once a line of this upload took the one before it; 0: read it.
+int64_t g_nextPODetailID = 0;
+
+QString LineKey(const QString &poID, const QString &productID) { return NoCaseKey(poID) + QChar(0) + NoCaseKey(productID); }
+
+// The IDs read ahead per query; the last query repeats an ID to fill its list, so every query
+// has the same text and the same cached statement.
+constexpr int kNamesPerQuery = 200;
+
+// The IN list of a read ahead, `count` parameters.
+QString Placeholders(int count)
+{
+    QString list;
+    for (int i = 0; i < count; ++i) list += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return list;
+}
+
+// The parameters of the read ahead's query for ids[from...]: kNamesPerQuery of them, ids[from]
+// repeated where the list runs out.
+dao::Params ChunkParams(const std::vector<QString> &ids, size_t from)
+{
+    dao::Params params;
+    params.reserve(kNamesPerQuery);
+    for (size_t i = 0; i < size_t(kNamesPerQuery); ++i) params.emplace_back(ids[from + i < ids.size() ? from + i : from]);
+    return params;
+}
+
+void ReadProductNamesAhead(const QSet<QString> &keys, const std::vector<QString> &ids)
+{
+    const QString sql = QStringLiteral("SELECT ProductID, ProductName FROM Ze18Product WHERE ProductID IN (") +
+                        Placeholders(kNamesPerQuery) + QLatin1Char(')');
+    QHash<QString, QString> names;
+    for (const QString &key : keys) names.insert(key, QString());
+    for (size_t from = 0; from < ids.size(); from += kNamesPerQuery) {
+        for (dao::Recordset rs = dbMain.OpenRecordset(sql, ChunkParams(ids, from)); !rs.EOF(); rs.MoveNext())
+            names[NoCaseKey(rs.Fields(0).Value().ToString())] = NullToBlank(rs.Fields(1).Value()).ToString();
+    }
+    g_productNames = std::move(names);
+}
+
+void ReadPOLinesAhead(const QSet<QString> &orderKeys, const std::vector<QString> &orders)
+{
+    const QString sql = QStringLiteral("SELECT POID, ProductID, QtyOrdered, QtyBackOrder FROM Ze18PODetail WHERE POID IN (") +
+                        Placeholders(kNamesPerQuery) + QLatin1Char(')');
+    QHash<QString, StoredPOLine> lines;
+    for (size_t from = 0; from < orders.size(); from += kNamesPerQuery) {
+        dao::Recordset rs = dbMain.OpenRecordset(sql, ChunkParams(orders, from));
+        for (int row = 0; !rs.EOF(); rs.MoveNext(), ++row) {
+            const vb::Variant product = rs.Fields(1).Value();
+            if (product.IsNull() || product.IsEmpty()) continue;     // no product ID meets a look-up
+            StoredPOLine line{rs.RowId(row), rs.Fields(2).Value(), rs.Fields(3).Value()};
+            if (line.rowid < 0) throw dao::Error(dao::errObjectInvalid, dao::DescriptionOf(dao::errObjectInvalid));
+            const QString key = LineKey(rs.Fields(0).Value().ToString(), product.ToString());
+            const auto known = lines.find(key);
+            if (known == lines.end()) lines.insert(key, std::move(line));
+            else if (line.rowid < known->rowid) *known = std::move(line);
+        }
+    }
+    g_storedPOLines = std::move(lines);
+    g_linesReadFor = orderKeys;
+}
+
+// The stored line of that order and product, as the database gives it now; nullopt for none.
+std::optional<StoredPOLine> FindPOLine(const QString &poID, const QString &productID)
+{
+    if (g_lookupsActive && g_linesReadFor.contains(NoCaseKey(poID))) {
+        const QString key = LineKey(poID, productID);
+        if (!g_linesWritten.contains(key)) {
+            const auto known = g_storedPOLines.constFind(key);
+            if (known == g_storedPOLines.constEnd()) return std::nullopt;
+            return *known;
+        }
+    }
+    dao::Recordset rs = dbMain.OpenRecordset(
+        QStringLiteral("SELECT QtyOrdered, QtyBackOrder FROM Ze18PODetail WHERE POID = ? and ProductID = ?"), {poID, productID});
+    if (rs.EOF()) return std::nullopt;
+    return StoredPOLine{rs.RowId(0), rs.Fields(0).Value(), rs.Fields(1).Value()};
+}
+
 QString ProductName(const QString &productID)
 {
+    if (g_lookupsActive)
+        if (const auto known = g_productNames.constFind(NoCaseKey(productID)); known != g_productNames.constEnd()) return *known;
     return NullToBlank(get_db_field(QStringLiteral("Ze18Product"), QStringLiteral("ProductID = ?"), QStringLiteral("ProductName"),
                                     {productID}))
         .ToString();
@@ -192,6 +302,64 @@ bool HeaderStored(const QString &poID)
 
 } // namespace
 
+void ForgetLookups()
+{
+    g_productNames.clear();
+    g_storedPOStatus.clear();
+    g_linesReadFor.clear();
+    g_storedPOLines.clear();
+    g_linesWritten.clear();
+    g_nextPODetailID = 0;
+}
+
+UploadLookups::UploadLookups(const QString &table, const std::vector<QByteArray> &records)
+{
+    ForgetLookups();
+    g_lookupsActive = true;
+    const bool lines = table.compare(QLatin1String("Ze18PODetail"), Qt::CaseInsensitive) == 0 ||
+                       table.compare(QLatin1String("Ze18RODetail"), Qt::CaseInsensitive) == 0;
+    const bool counts = table.compare(QLatin1String("Ze18Physical"), Qt::CaseInsensitive) == 0;
+    if (!blnDBOpen || (!lines && !counts)) return;
+    const bool poLines = table.compare(QLatin1String("Ze18PODetail"), Qt::CaseInsensitive) == 0;
+    QSet<QString> keys, orderKeys;
+    std::vector<QString> ids, orders;
+    auto note = [](const QString &id, QSet<QString> &seen, std::vector<QString> &list) {
+        if (id.isEmpty()) return;
+        const QString key = NoCaseKey(id);
+        if (seen.contains(key)) return;
+        seen.insert(key);
+        list.push_back(id);
+    };
+    for (const QByteArray &data : records) {
+        // A record whose fields end early names nothing here; its handler refuses it.
+        IgnoreErrors([&] {
+            int32_t at = 0;
+            if (lines) {
+                BytesToLong(data, at);
+                const QString order = TrimmedText(data, at);
+                if (poLines) note(order, orderKeys, orders);
+            }
+            note(TrimmedText(data, at), keys, ids);
+        });
+    }
+    // A failed read leaves the look-ups to each record, which reports a failure as before.
+    QString description;
+    int32_t number = 0;
+    if (!ids.empty() && !CatchDBError([&] { ReadProductNamesAhead(keys, ids); }, number, description)) g_productNames.clear();
+    if (!orders.empty() && !CatchDBError([&] { ReadPOLinesAhead(orderKeys, orders); }, number, description)) {
+        g_storedPOLines.clear();
+        g_linesReadFor.clear();
+    }
+}
+
+UploadLookups::~UploadLookups()
+{
+    g_lookupsActive = false;
+    ForgetLookups();
+}
+
+void UploadLookups::RecordUndone() { g_nextPODetailID = 0; }
+
 void SetHandheldPOHeaders(const std::vector<QByteArray> &headers)
 {
     g_handheldPOHeaders.clear();
@@ -265,15 +433,23 @@ RecordOutcome HandlePODetail(const QByteArray &data)
         return Skip(QStringLiteral("PO ID ") + poID + QStringLiteral(" can't order product ") + productID +
                     QStringLiteral(" - this product is not longer valid"));
     bool headerStored = false;
-    {
+    int32_t status = 0;
+    if (const auto known = g_storedPOStatus.constFind(poID); g_lookupsActive && known != g_storedPOStatus.constEnd()) {
+        headerStored = true;
+        status = *known;
+    } else {
         dao::Recordset header = dbMain.OpenRecordset(QStringLiteral("SELECT Status FROM Ze18POHeader WHERE POID = ?"), {poID});
         headerStored = !header.EOF();
-        // The desktop has ordered it meanwhile: the line stays on the handheld, where the user
-        // can still see it, instead of being dropped.
-        if (headerStored && NullToZero(header.Fields(0).Value()).ToLong() != 0)
-            throw RecordKept{QString(), QStringLiteral("PO ID ") + poID +
-                                            QStringLiteral(" already exists and can't be changed - Palm duplicate PO ID lost")};
+        if (headerStored) {
+            status = NullToZero(header.Fields(0).Value()).ToLong();
+            if (g_lookupsActive) g_storedPOStatus.insert(poID, status);
+        }
     }
+    // The desktop has ordered it meanwhile: the line stays on the handheld, where the user can
+    // still see it, instead of being dropped.
+    if (headerStored && status != 0)
+        throw RecordKept{QString(), QStringLiteral("PO ID ") + poID +
+                                        QStringLiteral(" already exists and can't be changed - Palm duplicate PO ID lost")};
     // A line never goes in without its header: an order new to the desktop is stored with its
     // first line, in the line's own savepoint, so both or neither are there.
     const auto handheldHeader = g_handheldPOHeaders.constFind(poID);
@@ -283,19 +459,21 @@ RecordOutcome HandlePODetail(const QByteArray &data)
                          QStringLiteral(" waits on the handheld for it"),
                          QString()};
 
-    dao::Recordset rs = dbMain.OpenRecordset(
-        QStringLiteral("SELECT QtyOrdered, QtyBackOrder FROM Ze18PODetail WHERE POID = ? and ProductID = ?"), {poID, productID});
+    const std::optional<StoredPOLine> stored = FindPOLine(poID, productID);
     const QString table = QStringLiteral("Ze18PODetail");
     RowWrite row(table);
-    const bool added = rs.EOF();
+    const bool added = !stored;
+    vb::Variant detailID;
     if (added) {
-        row.Set(QStringLiteral("PODetailID"), GetNextCounter(table, QStringLiteral("PODetailID"), int32_t(1)));
+        detailID = g_lookupsActive && g_nextPODetailID > 0 ? vb::Variant(int32_t(g_nextPODetailID))
+                                                           : GetNextCounter(table, QStringLiteral("PODetailID"), int32_t(1));
+        row.Set(QStringLiteral("PODetailID"), detailID);
         row.Set(QStringLiteral("POID"), poID);
         row.Set(QStringLiteral("QtyOrdered"), float(qty.ToDouble()));
         row.Set(QStringLiteral("QtyBackOrder"), float(qty.ToDouble()));
     } else {
-        row.Set(QStringLiteral("QtyOrdered"), SingleOf(rs.Fields(0).Value()) + float(qty.ToDouble()));
-        row.Set(QStringLiteral("QtyBackOrder"), SingleOf(rs.Fields(1).Value()) + float(qty.ToDouble()));
+        row.Set(QStringLiteral("QtyOrdered"), SingleOf(stored->qtyOrdered) + float(qty.ToDouble()));
+        row.Set(QStringLiteral("QtyBackOrder"), SingleOf(stored->qtyBackOrder) + float(qty.ToDouble()));
     }
     row.Set(QStringLiteral("ProductCost"), lineCost)
         .Set(QStringLiteral("ProductList"), lineList)
@@ -306,8 +484,18 @@ RecordOutcome HandlePODetail(const QByteArray &data)
         .Set(QStringLiteral("ProductID"), productID)
         .Set(QStringLiteral("ProductName"), name)
         .Set(QStringLiteral("DateUpdated"), sys::Now());
-    if (added) row.Insert();
-    else row.Update(rs.RowId(0));
+    if (g_lookupsActive) g_linesWritten.insert(LineKey(poID, productID));
+    if (added) {
+        row.Insert();
+        // The counter came from the highest stored one (1 may be a failed read's first value):
+        // the next line takes the one after it, unless this record is rolled back.
+        if (g_lookupsActive) {
+            const int64_t taken = detailID.Holds<int32_t>() ? detailID.Get<int32_t>() : 0;
+            g_nextPODetailID = taken >= 2 && taken < std::numeric_limits<int32_t>::max() ? taken + 1 : 0;
+        }
+    } else {
+        row.Update(stored->rowid);
+    }
     if (!headerStored) {
         int32_t headerAt = 0;
         TrimmedText(*handheldHeader, headerAt);

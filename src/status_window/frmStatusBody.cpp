@@ -52,6 +52,9 @@ bool IsUserInput(QEvent::Type t)
 // window itself (Escape, which the window's keys turn into that click); everything else is
 // dropped, not kept for later: it was meant for windows that are busy, and could otherwise act
 // long after, on what the work left. Paints, timers and window-system events pass as before.
+// A click on another window of the program, or the window manager activating one (its title bar
+// clicked), would leave the status window beneath it, its Cancel out of reach: the status window
+// is brought back to the front with the keyboard instead, so that Escape reaches it again.
 class CancelClickOnly : public QObject {
 public:
     CancelClickOnly(QWidget *window, QWidget *button) : window_(window), button_(button)
@@ -65,12 +68,19 @@ public:
 protected:
     bool eventFilter(QObject *to, QEvent *e) override
     {
+        if (e->type() == QEvent::WindowActivate) {
+            if (window_ && to->isWidgetType() && static_cast<QWidget *>(to)->isWindow() && to != window_) BringBack();
+            return false;
+        }
         if (!IsUserInput(e->type())) return false;
         if (!window_ || !button_) return true;
         if (to == button_) return e->type() == QEvent::Shortcut;
         const bool ownWindow = to == window_->windowHandle() ||
                                (to->isWidgetType() && static_cast<QWidget *>(to)->window() == window_);
-        if (!ownWindow) return true;
+        if (!ownWindow) {
+            if (e->type() == QEvent::MouseButtonPress) BringBack();
+            return true;
+        }
         // The window's own QWindow hands mouse events on to the widget under the mouse (which
         // comes back here); keys go on only when they are Escape.
         const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease ||
@@ -82,6 +92,14 @@ protected:
     }
 
 private:
+    void BringBack()
+    {
+        if (!window_->isVisible()) return;
+        window_->raise();
+        window_->activateWindow();
+        if (button_) button_->setFocus();
+    }
+
     QPointer<QWidget> window_, button_;
 };
 

@@ -5,7 +5,8 @@
 // routines drive it through StatusSink. Its close box only hides it, and it starts collapsed.
 // Work the user may stop shows a Cancel button beside the bar (the bar gives it room); while it
 // shows, the repaints of long work let through only that button's click and Escape on this window
-// (CancelClickOnly), so nothing else reacts while the work runs.
+// (CancelClickOnly), so nothing else reacts while the work runs; a click on another of the
+// program's windows brings the status window back to the front instead of leaving it beneath.
 // Its own small library, so that TB_Conduit links it without the desktop windows.
 #include "core/zModStatus.h"
 #include "platform/forms/Controls.h"

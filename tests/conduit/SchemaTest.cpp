@@ -117,6 +117,21 @@ TEST(SchemaBlock, NumbersOutside16BitsOverflow)
     EXPECT_THROW(BuildSortInfo({-1}), vb::Error);
 }
 
+// A schema text's type words are read in any case; a word that is none of the four (a near miss
+// in length or letters) has no code.
+TEST(SchemaBlock, TypeWordsInAnyCaseAndNothingElse)
+{
+    const struct {
+        const char *word;
+        int32_t code;
+    } cases[] = {
+        {"String", hhString}, {"string", hhString}, {"STRING", hhString}, {"Float", hhFloat},   {"fLoAt", hhFloat},
+        {"Long", hhLong},     {"LONG", hhLong},     {"Boolean", hhBoolean}, {"boolean", hhBoolean}, {"Strin", 0},
+        {"Strings", 0},       {"Integer", 0},       {"Lung", 0},          {"", 0},               {"String ", 0},
+    };
+    for (const auto &c : cases) EXPECT_EQ(HandheldTypeCode(QString::fromLatin1(c.word)), c.code) << c.word;
+}
+
 TEST(SortBlock, OneValueAndNone)
 {
     EXPECT_EQ(BuildSortInfo({258}), QByteArray("SORT\0\0\0\0\0\0\0\0\0\0\0\0\x00\x01\x01\x02\0\0\0\0", 24));

@@ -88,20 +88,19 @@ QPoint Inside(QPoint at, QSize outer, const QRect &screen)
 enum class Rule { Centre, OnScreen, Fit };
 void Apply(QWidget *w, Rule rule);
 
-// Until the window manager frames the window its outer size is a guess: once the frame is there
-// the rule runs again by the real size, unless something (the user) moved the window meanwhile.
-// The manager keeps either the frame's place or the inside's, as the window asked; neither is a
-// move. Framing sends the window no event of its own, so the frame is looked for a moment after
-// each of its events and at short intervals while it is shown, for a few seconds at most.
+// Until the window manager has framed a window it is about to show, its outer size is a guess and
+// its place the manager's to choose: a window shown again after a hide is framed anew, and the
+// manager may put it where its own placement rule says. So at every show the rule runs again once
+// the window is on the screen (exposed) in its frame, after the size its code set is applied by
+// the real frame. The user cannot have moved it before it was on the screen; code that places the
+// window meanwhile ends the watch (PlacedByCode). Framing sends the window no event of its own, so
+// the frame is looked for a moment after each of its events and at short intervals while it is
+// shown, for a few seconds at most.
 class WhenFramed : public QObject {
 public:
-    WhenFramed(QWidget *window, Rule rule)
-        : QObject(window), window_(window), rule_(rule), frame_(FrameOnScreen(window).topLeft()),
-          inside_(window->geometry().topLeft())
+    WhenFramed(QWidget *window, Rule rule) : QObject(window), window_(window), rule_(rule)
     {
-        for (QObject *c : window->children())
-            if (auto *waiting = dynamic_cast<WhenFramed *>(c); waiting && waiting != this)
-                waiting->Finish();
+        FinishWatching(window, this);
         window->installEventFilter(this);
         connect(&poll_, &QTimer::timeout, this, &WhenFramed::Look);
         poll_.start(kPollMs);
@@ -113,7 +112,7 @@ public:
         const QEvent::Type t = e->type();
         if (t == QEvent::Hide)
             Finish();
-        else if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show)
+        else if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::UpdateRequest)
             QTimer::singleShot(0, this, &WhenFramed::Look);
         return false;
     }
@@ -126,6 +125,13 @@ public:
         window_->removeEventFilter(this);
         deleteLater();
     }
+    // Ends the watch of `window` by any watcher but `keep`.
+    static void FinishWatching(QWidget *window, const WhenFramed *keep = nullptr)
+    {
+        for (QObject *c : window->children())
+            if (auto *waiting = dynamic_cast<WhenFramed *>(c); waiting && waiting != keep)
+                waiting->Finish();
+    }
 
 private:
     static constexpr int kPollMs = 20;
@@ -135,25 +141,22 @@ private:
     {
         if (done_ || !window_->isVisible())
             return;
-        if (!Framed(window_)) {
+        const QWindow *handle = window_->windowHandle();
+        if (!handle || !handle->isExposed() || !Framed(window_)) {
             if ((shownMs_ += kPollMs) > kGiveUpMs)
                 Finish();
             return;
         }
-        const bool unmoved = FrameOnScreen(window_).topLeft() == frame_ || window_->geometry().topLeft() == inside_ ||
-                             rule_ == Rule::Fit;
         QWidget *window = window_;
         const Rule rule = rule_;
         Finish();
         if (auto *form = qobject_cast<Form *>(window))
             KeepOuterSizeSetInCode(form);
-        if (unmoved)
-            Apply(window, rule);
+        Apply(window, rule);
     }
 
     QWidget *window_;
     Rule rule_;
-    QPoint frame_, inside_;
     QTimer poll_;
     int shownMs_ = 0;
     bool done_ = false;
@@ -193,7 +196,7 @@ void Apply(QWidget *w, Rule rule)
         if (inside != w->geometry().topLeft())
             w->setGeometry(QRect(inside, w->size()));
     }
-    if (!Framed(w) && WindowManagerFrames())
+    if ((!Framed(w) || !w->isVisible()) && WindowManagerFrames())
         new WhenFramed(w, rule);
 }
 
@@ -248,8 +251,10 @@ DesignScope::~DesignScope() { g_designing = outer_; }
 
 void PlacedByCode(Form *f)
 {
-    if (g_designing != f)
+    if (g_designing != f) {
         f->setProperty(kPlacedByCode, true);
+        WhenFramed::FinishWatching(f);
+    }
 }
 
 // The rules of Placement.h, at the show of a hidden top-level window.

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
+#include <cstring>
 
 namespace tb::hotsync {
 namespace {
@@ -20,11 +21,6 @@ uint16_t Get16(const QByteArray &b, qsizetype at)
     const auto *p = reinterpret_cast<const uint8_t *>(b.constData()) + at;
     return uint16_t(p[0] << 8 | p[1]);
 }
-void Put32(QByteArray &b, uint32_t v)
-{
-    b.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
-}
-void Put16(QByteArray &b, uint16_t v) { b.append(char(v >> 8)).append(char(v)); }
 
 [[noreturn]] void Overflow(const QString &what) { throw vb::Error(vb::errOverflow, QStringLiteral("Overflow: ") + what); }
 
@@ -158,11 +154,24 @@ QByteArray SerializePdb(const PdbFile &f)
     if (f.Records.size() > size_t(kPdbMaxRecords)) Overflow(QStringLiteral("a handheld database holds at most 65535 records"));
     if (f.Name.size() > kPdbMaxNameBytes || f.Name.contains('\0'))
         Overflow(QStringLiteral("a handheld database name has at most 31 characters"));
-    QSet<uint32_t> ids;
+    // IDs that rise from record to record (as a built list's do) are valid and distinct without a
+    // set; any other list is checked record by record, the first bad one named.
+    bool rising = true;
+    uint32_t last = 0;
     for (const PdbRecord &r : f.Records) {
-        if (r.UniqueID == 0 || r.UniqueID > kPdbMaxUniqueID || ids.contains(r.UniqueID))
-            Overflow(QStringLiteral("record unique ID %1").arg(r.UniqueID));
-        ids.insert(r.UniqueID);
+        if (r.UniqueID == 0 || r.UniqueID > kPdbMaxUniqueID || r.UniqueID <= last) {
+            rising = false;
+            break;
+        }
+        last = r.UniqueID;
+    }
+    if (!rising) {
+        QSet<uint32_t> ids;
+        for (const PdbRecord &r : f.Records) {
+            if (r.UniqueID == 0 || r.UniqueID > kPdbMaxUniqueID || ids.contains(r.UniqueID))
+                Overflow(QStringLiteral("record unique ID %1").arg(r.UniqueID));
+            ids.insert(r.UniqueID);
+        }
     }
     const qsizetype count = qsizetype(f.Records.size());
     qsizetype at = kPdbHeaderSize + count * kPdbEntrySize + kGapBytes;
@@ -170,32 +179,53 @@ QByteArray SerializePdb(const PdbFile &f)
     for (const PdbRecord &r : f.Records) total += r.Data.size();
     if (total > qsizetype(UINT32_MAX)) Overflow(QStringLiteral("the file would exceed 4 GB"));
 
-    QByteArray out;
-    out.reserve(total);
-    out.append(f.Name).append(QByteArray(kNameField - f.Name.size(), '\0'));
-    Put16(out, f.Attributes);
-    Put16(out, f.Version);
-    Put32(out, f.CreationDate);
-    Put32(out, f.ModificationDate);
-    Put32(out, f.BackupDate);
-    Put32(out, f.ModificationNumber);
-    Put32(out, f.AppInfo.isEmpty() ? 0 : uint32_t(at));
+    // Written into a buffer of the file's size through a cursor: one allocation, and the records
+    // copied in without QByteArray's general insert per record.
+    QByteArray out(total, Qt::Uninitialized);
+    char *p = out.data();
+    const auto bytes = [&](const char *data, qsizetype size) {
+        if (size > 0) std::memcpy(p, data, size_t(size));
+        p += size;
+    };
+    const auto put32 = [&](uint32_t v) {
+        *p++ = char(v >> 24);
+        *p++ = char(v >> 16);
+        *p++ = char(v >> 8);
+        *p++ = char(v);
+    };
+    const auto put16 = [&](uint16_t v) {
+        *p++ = char(v >> 8);
+        *p++ = char(v);
+    };
+    bytes(f.Name.constData(), f.Name.size());
+    std::memset(p, 0, size_t(kNameField - f.Name.size()));
+    p += kNameField - f.Name.size();
+    put16(f.Attributes);
+    put16(f.Version);
+    put32(f.CreationDate);
+    put32(f.ModificationDate);
+    put32(f.BackupDate);
+    put32(f.ModificationNumber);
+    put32(f.AppInfo.isEmpty() ? 0 : uint32_t(at));
     at += f.AppInfo.size();
-    Put32(out, f.SortInfo.isEmpty() ? 0 : uint32_t(at));
+    put32(f.SortInfo.isEmpty() ? 0 : uint32_t(at));
     at += f.SortInfo.size();
-    Put32(out, f.Type);
-    Put32(out, f.Creator);
-    Put32(out, f.UniqueIDSeed);
-    Put32(out, 0);
-    Put16(out, uint16_t(count));
+    put32(f.Type);
+    put32(f.Creator);
+    put32(f.UniqueIDSeed);
+    put32(0);
+    put16(uint16_t(count));
     for (const PdbRecord &r : f.Records) {
-        Put32(out, uint32_t(at));
-        Put32(out, uint32_t(r.Attributes) << 24 | r.UniqueID);
+        put32(uint32_t(at));
+        put32(uint32_t(r.Attributes) << 24 | r.UniqueID);
         at += r.Data.size();
     }
-    out.append(QByteArray(kGapBytes, '\0'));
-    out.append(f.AppInfo).append(f.SortInfo);
-    for (const PdbRecord &r : f.Records) out.append(r.Data);
+    std::memset(p, 0, size_t(kGapBytes));
+    p += kGapBytes;
+    bytes(f.AppInfo.constData(), f.AppInfo.size());
+    bytes(f.SortInfo.constData(), f.SortInfo.size());
+    for (const PdbRecord &r : f.Records) bytes(r.Data.constData(), r.Data.size());
+    Q_ASSERT(p == out.data() + out.size());
     return out;
 }
 

@@ -1,10 +1,12 @@
 // The handheld database container: a round trip, the writer's limits, and each way a damaged
 // file is refused with its own fault.
 #include "platform/hotsync/PdbFile.h"
+#include "platform/vb/VbError.h"
 #include "support/TempProgramFolder.h"
 #include <QFile>
 #include <gtest/gtest.h>
 #include <functional>
+#include <vector>
 
 using namespace tb::hotsync;
 
@@ -64,6 +66,40 @@ TEST(PdbFile, WriterRefusesWhatTheFormatCannotHold)
     PdbFile longName = Sample();
     longName.Name = QByteArray(32, 'n');
     EXPECT_THROW(SerializePdb(longName), tb::vb::Error);
+}
+
+// Record IDs in any order are written when they are distinct and within 24 bits; otherwise the
+// first record that breaks the rule, in record order, is the one named.
+TEST(PdbFile, WriterNamesTheFirstRecordWhoseUniqueIDCannotBeWritten)
+{
+    const struct {
+        std::vector<uint32_t> ids;
+        const char *refusal;      // nullptr: written
+    } cases[] = {
+        {{1, 2, 3}, nullptr},
+        {{9, 4, 7}, nullptr},
+        {{0xFFFFFF, 1}, nullptr},
+        {{4, 4}, "Overflow: record unique ID 4"},
+        {{1, 5, 3, 5, 0}, "Overflow: record unique ID 5"},
+        {{2, 0, 2}, "Overflow: record unique ID 0"},
+        {{1, 0x1000000}, "Overflow: record unique ID 16777216"},
+    };
+    for (const auto &c : cases) {
+        PdbFile f = Sample();
+        f.Records.clear();
+        for (uint32_t id : c.ids) f.Records.push_back({0, id, QByteArray("r")});
+        SCOPED_TRACE(testing::PrintToString(c.ids));
+        if (!c.refusal) {
+            EXPECT_EQ(ParsePdb(SerializePdb(f), QStringLiteral("x")).Records.size(), c.ids.size());
+            continue;
+        }
+        try {
+            SerializePdb(f);
+            ADD_FAILURE() << "written";
+        } catch (const tb::vb::Error &e) {
+            EXPECT_EQ(e.Description.toStdString(), c.refusal);
+        }
+    }
 }
 
 TEST(PdbFile, DatesAreCalendarSecondsSince1904)
