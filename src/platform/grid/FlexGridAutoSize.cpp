@@ -596,7 +596,7 @@ void FlexGrid::FitRowHeight(int r)
 {
     int lines = 1;
     // A row of the grid's own texts with no line break in any of them is one line high.
-    const bool oneLine = model_->reached(r) && model_->row(r).record < 0 && !model_->row(r).buf.contains(QLatin1Char('\n'));
+    const bool oneLine = model_->reached(r) && model_->row(r).record < 0 && !model_->row(r).texts().contains(QLatin1Char('\n'));
     for (int c = fitHeights_[0]; !oneLine && c <= fitHeights_[1] && c < Cols(); ++c)
         lines = std::max(lines, int(model_->textView(r, c).count(QLatin1Char('\n'))) + 1);
     model_->row(r).heightPx = int16_t(lines == 1 ? -1 : lines * fontMetrics().lineSpacing() + 4);

@@ -15,35 +15,31 @@ namespace tb::grid {
 
 void GridRow::setCell(int c, const QString &text)
 {
-    const uint32_t b = c == 0 ? 0 : ends[c - 1];
-    const uint32_t e = ends[c];
+    const uint32_t b = c == 0 ? uint32_t(2 * cells) : end(c - 1);
+    const uint32_t e = end(c);
+    if (inBlock) {
+        buf = QString(buf.constData(), buf.size());   // the row's own copy: the block is the model's
+        inBlock = false;
+    }
     buf.replace(qsizetype(b), qsizetype(e - b), text.constData(), text.size());
     const int64_t delta = int64_t(text.size()) - int64_t(e - b);
-    if (delta != 0)
-        for (size_t k = size_t(c); k < ends.size(); ++k)
-            ends[k] = uint32_t(int64_t(ends[k]) + delta);
+    if (delta != 0) {
+        QChar *to = buf.data();
+        for (int k = c; k < cells; ++k)
+            setEnd(to, k, uint32_t(int64_t(end(k)) + delta));
+    }
 }
 
-void GridRow::resize(int oldCols, int newCols)
+void GridRow::resize(int newCols)
 {
     if (record >= 0) {
         // A bound row reads its texts from its record; only what the window set is its own.
         if (own)
             std::erase_if(*own, [&](const auto &p) { return p.first >= newCols; });
-    } else if (newCols < oldCols) {
-        const uint32_t keep = newCols == 0 ? 0 : ends[newCols - 1];
-        buf.truncate(keep);
+        return;
     }
-    if (record < 0) {
-        const uint32_t last = ends.empty() ? 0 : (newCols < oldCols ? (newCols == 0 ? 0 : ends[newCols - 1])
-                                                                      : ends.back());
-        ends.resize(size_t(newCols), last);
-    }
-    if (styles) {
-        std::unique_ptr<CellStyle[]> s(new CellStyle[size_t(std::max(newCols, 1))]);
-        std::copy_n(styles.get(), std::min(oldCols, newCols), s.get());
-        styles = std::move(s);
-    }
+    const int keep = std::min(cells, newCols);
+    fill(newCols, [&](int c) { return c < keep ? cell(c) : QStringView(); });
 }
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -232,13 +228,17 @@ void GridModel::setRows(int n)
             beginInsertRows({}, old, n - 1);
         rows_.resize(size_t(n));
         for (int r = old; r < n; ++r)
-            rows_[r].ends.assign(size_t(cols_), 0);
+            rows_[r].fill(cols_, [](int) { return QStringView(); });
         if (!quiet())
             endInsertRows();
     } else {
         if (!quiet())
             beginRemoveRows({}, n, old - 1);
+        for (int r = n; r < old; ++r)
+            releaseStyles(rows_[size_t(r)]);
         rows_.resize(size_t(n));
+        if (std::none_of(rows_.begin(), rows_.end(), [](const GridRow &row) { return row.inBlock; }))
+            reuseTexts();
         fixedRows_ = std::min(fixedRows_, n);
         if (!quiet())
             endRemoveRows();
@@ -256,7 +256,8 @@ void GridModel::setCols(int n)
         if (!quiet())
             beginInsertColumns({}, old, n - 1);
         for (auto &row : rows_)
-            row.resize(old, n);
+            row.resize(n);
+        restyleColumns(n);
         columns_.resize(size_t(n));
         cols_ = n;
         if (!quiet())
@@ -265,7 +266,8 @@ void GridModel::setCols(int n)
         if (!quiet())
             beginRemoveColumns({}, n, old - 1);
         for (auto &row : rows_)
-            row.resize(old, n);
+            row.resize(n);
+        restyleColumns(n);
         columns_.resize(size_t(n));
         cols_ = n;
         fixedCols_ = std::min(fixedCols_, n);
@@ -281,21 +283,17 @@ void GridModel::insertRow(int at, QStringView tabbedText)
     if (at > int(rows_.size()))
         loadAll();
     touch();
-    GridRow row;
-    row.ends.assign(size_t(cols_), 0);
+    std::vector<QStringView> pieces(static_cast<size_t>(cols_));
     qsizetype pos = 0;
-    int c = 0;
-    while (c < cols_) {
+    for (int c = 0; c < cols_; ++c) {
         const qsizetype tab = tabbedText.indexOf(QLatin1Char('\t'), pos);
-        const QStringView piece = tab < 0 ? tabbedText.mid(pos) : tabbedText.mid(pos, tab - pos);
-        row.buf += piece;
-        row.ends[c++] = uint32_t(row.buf.size());
+        pieces[size_t(c)] = tab < 0 ? tabbedText.mid(pos) : tabbedText.mid(pos, tab - pos);
         if (tab < 0)
             break;
         pos = tab + 1;
     }
-    for (; c < cols_; ++c)
-        row.ends[c] = uint32_t(row.buf.size());
+    GridRow row;
+    row.fill(cols_, [&](int c) { return pieces[size_t(c)]; });
     if (!quiet())
         beginInsertRows({}, at, at);
     rows_.insert(rows_.begin() + at, std::move(row));
@@ -309,22 +307,15 @@ void GridModel::appendRow(const std::vector<QString> &cells)
 {
     loadAll();
     touch();
-    GridRow row;
-    row.ends.assign(size_t(cols_), 0);
-    qsizetype len = 0;
-    for (int c = 0; c < cols_ && c < int(cells.size()); ++c)
-        len += cells[c].size();
     // One buffer of the row's length, the cells copied in: no growth, no copy of a shared text.
-    row.buf = QString(len, Qt::Uninitialized);
-    QChar *to = row.buf.data();
-    qsizetype filled = 0;
-    for (int c = 0; c < cols_; ++c) {
-        if (c < int(cells.size())) {
-            std::copy_n(cells[c].constData(), cells[c].size(), to + filled);
-            filled += cells[c].size();
-        }
-        row.ends[c] = uint32_t(filled);
-    }
+    GridRow row;
+    const int given = int(cells.size());
+    const auto textOf = [&](int c) { return c < given ? QStringView(cells[size_t(c)]) : QStringView(); };
+    const qsizetype length = GridRow::Length(cols_, textOf);
+    if (QChar *to = quiet() && cols_ > 0 ? takeText(length) : nullptr)
+        row.fillShown(to, length, cols_, textOf);
+    else
+        row.fill(cols_, textOf);
     const int at = rows();
     if (!quiet())
         beginInsertRows({}, at, at);
@@ -339,6 +330,7 @@ void GridModel::removeRow(int at)
     touch();
     if (!quiet())
         beginRemoveRows({}, at, at);
+    releaseStyles(rows_[size_t(at)]);
     rows_.erase(rows_.begin() + at);
     if (at < fixedRows_)
         --fixedRows_;
@@ -350,11 +342,11 @@ void GridModel::clearAll()
 {
     touch();
     for (auto &row : rows_) {
-        row.buf.clear();
-        std::fill(row.ends.begin(), row.ends.end(), 0u);
-        row.styles.reset();
+        row.fill(row.cells, [](int) { return QStringView(); });
+        releaseStyles(row);
         row.own.reset();
     }
+    reuseTexts();
     if (!quiet() && rows() > 0 && cols_ > 0) {
         Q_EMIT dataChanged(index(0, 0), index(rows() - 1, cols_ - 1));
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
@@ -437,17 +429,94 @@ void GridModel::setCheckValue(int r, int c, int value)
 const CellStyle *GridModel::style(int r, int c) const
 {
     reach(r);
-    const auto &s = rows_[r].styles;
+    const CellStyle *s = rows_[r].styles;
     return s ? &s[c] : nullptr;
 }
 
 CellStyle &GridModel::mutableStyle(int r, int c)
 {
     reach(r);
-    auto &s = rows_[r].styles;
+    CellStyle *&s = rows_[r].styles;
     if (!s)
-        s.reset(new CellStyle[size_t(std::max(cols_, 1))]);
+        s = takeStyles();
     return s[c];
+}
+
+QChar *GridModel::takeText(qsizetype length)
+{
+    if (length > kTextBlock / 8)
+        return nullptr;            // a long row has a buffer of its own
+    if (textBlock_ < textBlocks_.size() && textUsed_ + length > kTextBlock) {
+        ++textBlock_;
+        textUsed_ = 0;
+    }
+    if (textBlock_ == textBlocks_.size())
+        textBlocks_.emplace_back(new QChar[size_t(kTextBlock)]);
+    QChar *to = textBlocks_[textBlock_].get() + textUsed_;
+    textUsed_ += length;
+    return to;
+}
+
+void GridModel::reuseTexts()
+{
+    textBlock_ = 0;
+    textUsed_ = 0;
+}
+
+CellStyle *GridModel::takeStyles()
+{
+    CellStyle *slot;
+    if (!freeStyles_.empty()) {
+        slot = freeStyles_.back();
+        freeStyles_.pop_back();
+    } else {
+        if (styleBlock_ < styleBlocks_.size() && styleSlotsUsed_ == kStyleRows) {
+            ++styleBlock_;
+            styleSlotsUsed_ = 0;
+        }
+        if (styleBlock_ == styleBlocks_.size())
+            styleBlocks_.emplace_back(new CellStyle[kStyleRows * size_t(styleCols_)]);
+        slot = styleBlocks_[styleBlock_].get() + styleSlotsUsed_++ * size_t(styleCols_);
+    }
+    std::fill_n(slot, styleCols_, CellStyle());
+    ++styledRows_;
+    return slot;
+}
+
+void GridModel::releaseStyles(GridRow &row)
+{
+    if (!row.styles)
+        return;
+    CellStyle *slot = row.styles;
+    row.styles = nullptr;
+    if (--styledRows_ == 0) {
+        // No row holds a slot: the blocks are filled again from the start.
+        freeStyles_.clear();
+        styleBlock_ = 0;
+        styleSlotsUsed_ = 0;
+    } else {
+        freeStyles_.push_back(slot);
+    }
+}
+
+void GridModel::restyleColumns(int newCols)
+{
+    // Slots hold a style per column: the styled rows move to slots of the new width.
+    auto oldBlocks = std::move(styleBlocks_);
+    styleBlocks_.clear();
+    freeStyles_.clear();
+    styleBlock_ = 0;
+    styleSlotsUsed_ = 0;
+    styledRows_ = 0;
+    const int oldCols = styleCols_;
+    styleCols_ = std::max(newCols, 1);
+    for (GridRow &row : rows_) {
+        if (!row.styles)
+            continue;
+        const CellStyle *from = row.styles;
+        row.styles = takeStyles();
+        std::copy_n(from, std::min(oldCols, styleCols_), row.styles);
+    }
 }
 
 void GridModel::cellChanged(int r1, int c1, int r2, int c2)
@@ -640,12 +709,7 @@ void GridModel::unbind(bool keepText)
             cells[size_t(c)] = reachedRow ? textView(int(&row - rows_.data()), c).toString() : boundText(row, c);
         row.record = -1;
         row.own.reset();
-        row.buf.clear();
-        row.ends.assign(size_t(cols_), 0);
-        for (int c = 0; c < cols_; ++c) {
-            row.buf += cells[size_t(c)];
-            row.ends[size_t(c)] = uint32_t(row.buf.size());
-        }
+        row.fill(cols_, [&](int c) { return QStringView(cells[size_t(c)]); });
     }
     if (pending_ > 0) {
         touch();

@@ -2,8 +2,12 @@
 // The cell store behind FlexGrid. Row 0..FixedRows-1 are the heading rows and count in rows(),
 // as in the grid the windows were written for, so model row == grid row.
 //
-// Cells are stored compactly: one text buffer per row with the end offset of each cell, styles only
-// for rows that have any, no object per cell. 100 000 rows of a dozen columns stay small.
+// Cells are stored compactly: one text buffer per row that holds the end offset of each cell ahead
+// of the texts, styles only for rows that have any, no object per cell. 100 000 rows of a dozen
+// columns stay small, and a refresh of a long list makes no heap block per row: the texts of rows
+// appended in bulk and the rows' styles live in the model's blocks of many rows each, reused by
+// the next fill once the list is emptied (a list refilled with every row coloured neither frees
+// nor makes a block per row; the blocks go with the grid).
 //
 // Bound to a recordset, row 0 holds the field names and each data row keeps its record's bookmark
 // (its identity in the recordset, and through it the table's rowid): its cells read the record's
@@ -23,6 +27,7 @@
 #include <QStringView>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -56,23 +61,82 @@ struct ColumnInfo {
 };
 
 struct GridRow {
-    QString buf;                   // the cells' texts, concatenated
-    std::vector<uint32_t> ends;    // end offset of each cell in buf
-    std::unique_ptr<CellStyle[]> styles;   // one per column, or none
+    // The end offset in buf of each of the row's `cells` cells (two QChars each), then their
+    // texts, concatenated: the first text starts at 2 * cells.
+    QString buf;
+    CellStyle *styles = nullptr;   // one per column in the model's style blocks, or none
     vb::Variant data;              // RowData
+    int32_t cells = 0;             // the cells in buf (none in a bound row)
+    int32_t record = -1;           // bound: the bookmark of the row's record; -1 for rows of its own
     int16_t heightPx = -1;         // -1: the default height
     bool hidden = false;
-    int32_t record = -1;           // bound: the bookmark of the row's record; -1 for rows of its own
     bool unreached = false;        // bound: made, but the window's onRowsLoaded has not run for it
+    bool inBlock = false;          // buf shows texts in the model's text blocks (not its own copy)
     std::unique_ptr<std::vector<std::pair<int, QString>>> own;   // bound: texts set by the window
 
     QStringView cell(int c) const {
-        const uint32_t b = c == 0 ? 0 : ends[c - 1];
-        return QStringView(buf).mid(b, ends[c] - b);
+        const uint32_t b = c == 0 ? uint32_t(2 * cells) : end(c - 1);
+        return QStringView(buf).mid(b, end(c) - b);
     }
+    QStringView texts() const { return QStringView(buf).mid(2 * qsizetype(cells)); }   // all cells' texts
     void setCell(int c, const QString &text);
-    void resize(int oldCols, int newCols);
+    void resize(int newCols);
+    // Makes the row's `n` cells from textOf(c) (a QStringView), in one buffer of their length.
+    template <class TextOf> void fill(int n, TextOf &&textOf);
+    // The same in `to`, `length` QChars kept by the model, which buf then shows: a change of a cell
+    // copies them into a buffer of the row's own first.
+    template <class TextOf> void fillShown(QChar *to, qsizetype length, int n, TextOf &&textOf);
+    template <class TextOf> static qsizetype Length(int n, TextOf &&textOf);
+
+private:
+    template <class TextOf> static void Write(QChar *to, int n, TextOf &&textOf);
+    uint32_t end(int c) const {
+        uint32_t e;
+        std::memcpy(&e, static_cast<const void *>(buf.constData() + 2 * c), sizeof e);
+        return e;
+    }
+    static void setEnd(QChar *to, int c, uint32_t e) { std::memcpy(static_cast<void *>(to + 2 * c), &e, sizeof e); }
 };
+
+template <class TextOf> qsizetype GridRow::Length(int n, TextOf &&textOf)
+{
+    qsizetype len = 2 * qsizetype(n);
+    for (int c = 0; c < n; ++c)
+        len += QStringView(textOf(c)).size();
+    return len;
+}
+
+template <class TextOf> void GridRow::Write(QChar *to, int n, TextOf &&textOf)
+{
+    uint32_t at = uint32_t(2 * n);
+    for (int c = 0; c < n; ++c) {
+        const auto &text = textOf(c);
+        const QStringView t(text);
+        std::copy_n(t.data(), t.size(), to + at);
+        at += uint32_t(t.size());
+        setEnd(to, c, at);
+    }
+}
+
+template <class TextOf> void GridRow::fill(int n, TextOf &&textOf)
+{
+    n = std::max(n, 0);
+    // Made beside the old buffer, which textOf may be reading.
+    QString made = n ? QString(Length(n, textOf), Qt::Uninitialized) : QString();
+    if (n)
+        Write(made.data(), n, textOf);
+    buf = std::move(made);
+    cells = n;
+    inBlock = false;
+}
+
+template <class TextOf> void GridRow::fillShown(QChar *to, qsizetype length, int n, TextOf &&textOf)
+{
+    Write(to, n, textOf);
+    buf = QString::fromRawData(to, length);
+    cells = n;
+    inBlock = true;
+}
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -204,6 +268,28 @@ private:
         QString text;
     };
     mutable std::unique_ptr<NumberText[]> numbers_;
+    // The rows' styles: slots of styleCols_ styles, kStyleRows slots to a block; a slot let go is
+    // reused, and when no row holds a slot the blocks are filled again from the start.
+    static constexpr size_t kStyleRows = 512;
+    CellStyle *takeStyles();
+    void releaseStyles(GridRow &row);
+    void restyleColumns(int newCols);
+    std::vector<std::unique_ptr<CellStyle[]>> styleBlocks_;
+    // The texts of rows appended while batching (a window's fill of a long list), in blocks of
+    // kTextBlock QChars instead of a buffer per row; rows keep views of them until a cell changes.
+    // When no row shows them any more (the list emptied for its next fill) the blocks are
+    // written over from the start: the next fill reuses the memory of the last.
+    static constexpr qsizetype kTextBlock = qsizetype(1) << 17;
+    QChar *takeText(qsizetype length);
+    void reuseTexts();
+    std::vector<std::unique_ptr<QChar[]>> textBlocks_;
+    size_t textBlock_ = 0;                         // the block being filled
+    qsizetype textUsed_ = 0;                       // of it
+    std::vector<CellStyle *> freeStyles_;
+    size_t styleBlock_ = 0;                        // the block being filled
+    size_t styleSlotsUsed_ = 0;                    // of it
+    size_t styledRows_ = 0;
+    int styleCols_ = 1;
     std::vector<ColumnInfo> columns_;
     int cols_ = 0;
     int fixedRows_ = 0;
