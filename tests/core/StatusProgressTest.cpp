@@ -3,6 +3,7 @@
 // while the job reports, whether the bar moves or not.
 #include "core/zModStatus.h"
 #include "platform/system/Clock.h"
+#include "support/QuietStatusSink.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
@@ -11,8 +12,8 @@ using namespace tb;
 
 namespace {
 
-// A status window that records the bar calls and nothing else.
-class BarSink : public StatusSink {
+// A status window that records the bar and the repaints; every other call does nothing.
+class BarSink : public test::QuietStatusSink {
 public:
     int steps = 489;
     float barMin = 0, barMax = 100, barValue = 0;
@@ -20,28 +21,10 @@ public:
     const sys::Clock *clock = nullptr;
     std::vector<int64_t> keptPaintedAt;  // the clock at each KeepPainted
 
-    void SetMessage(const QString &) override {}
-    void SetHint(const QString &) override {}
-    void SetPaneText(const QString &) override {}
-    void ShowWindow() override {}
-    void HideWindow() override {}
-    void DoEvents() override {}
-    void SetHourglass(bool) override {}
     void SetBarMin(float v) override { barMin = v; }
     void SetBarMax(float v) override { barMax = v; }
     void SetBarValue(float v) override { barValue = v; }
-    void SetBarVisible(bool) override {}
     void RepaintBar() override { repaintedAt.push_back(barValue); }
-    QString LogText() const override { return QString(); }
-    void SetLogText(const QString &) override {}
-    void AppendLogText(const QString &) override {}
-    void SetLogVisible(bool) override {}
-    float WindowHeight() const override { return 0; }
-    void SetWindowHeight(float) override {}
-    float HintTop() const override { return 0; }
-    float MessageHeight() const override { return 0; }
-    float LogTop() const override { return 0; }
-    float LogHeight() const override { return 0; }
     int BarSteps() const override { return steps; }
     void KeepPainted() override { keptPaintedAt.push_back(clock->MonotonicMs()); }
 };

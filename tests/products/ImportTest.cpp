@@ -70,6 +70,15 @@ protected:
     {
         for (const QString &b : boxes) w->Find<CheckBox>(b)->SetValue(1);
     }
+    // The previewed file with `boxes` ticked, saved; a row kept out is told in its box.
+    void SaveTicked(frmProductImport *w, const QStringList &boxes, bool oneKeptOut)
+    {
+        Tick(w, boxes);
+        if (oneKeptOut)
+            prompts.ExpectMsgBox("Products Not Imported", "Note: 1 product(s) were not imported", vb::vbOK, Match::Contains);
+        ASSERT_TRUE(w->SaveGridToDB());
+        prompts.Verify();
+    }
     QStringList GridRow(int row)
     {
         QStringList out;
@@ -611,11 +620,7 @@ TEST_F(ImportTest, AKnownProductIsCheckedOnlyForTheBarcodesItWrites)
         SCOPED_TRACE(c.what);
         log->Warnings.clear();
         frmProductImport *w = Preview(c.lines);
-        Tick(w, c.ticks);
-        if (!c.warning.isEmpty())
-            prompts.ExpectMsgBox("Products Not Imported", "Note: 1 product(s) were not imported", vb::vbOK, Match::Contains);
-        ASSERT_TRUE(w->SaveGridToDB());
-        prompts.Verify();
+        ASSERT_NO_FATAL_FAILURE(SaveTicked(w, c.ticks, !c.warning.isEmpty()));
         EXPECT_EQ(vb::NzText(Field(c.id, c.field)), c.stored);
         EXPECT_EQ(test::LogRecorder::Messages(log->Warnings),
                   c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
@@ -656,11 +661,7 @@ TEST_F(ImportTest, ARowSeesTheEarlierRowsOfItsFile)
         log->Warnings.clear();
         database.Db().Execute("DELETE FROM Ze18Adjustment");
         frmProductImport *w = Preview(c.lines + fillers);
-        Tick(w, c.ticks);
-        if (!c.warning.isEmpty())
-            prompts.ExpectMsgBox("Products Not Imported", "Note: 1 product(s) were not imported", vb::vbOK, Match::Contains);
-        ASSERT_TRUE(w->SaveGridToDB());
-        prompts.Verify();
+        ASSERT_NO_FATAL_FAILURE(SaveTicked(w, c.ticks, !c.warning.isEmpty()));
         EXPECT_EQ(vb::NzText(Field(c.id, c.field)), c.stored);
         EXPECT_EQ(Count("SELECT COUNT(*) FROM Ze18Adjustment WHERE ProductID = '1' AND AdjType = 2"), c.costRows);
         const QStringList warnings = test::LogRecorder::Messages(log->Warnings);
