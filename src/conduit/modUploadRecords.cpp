@@ -22,12 +22,15 @@
 #include <cmath>
 #include <QHash>
 #include <QSet>
+#include "platform/dao/NoCaseKey.h"
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 
 namespace tb {
+
+using dao::NoCaseKey;
 namespace {
 
 using vb::Currency;
@@ -71,15 +74,6 @@ Currency ToCurrency2(float value)
     const double cents = std::nearbyint(double(value) * 100.0);
     std::fesetround(old);
     return Currency::FromDouble(cents / 100.0);
-}
-
-// The key a ProductID column compares by: SQLite's NOCASE folds the 26 ASCII letters alone.
-QString NoCaseKey(const QString &id)
-{
-    QString key = id;
-    for (QChar &c : key)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
-    return key;
 }
 
 // While an UploadLookups lives: the names of the products read ahead (by NoCaseKey; an ID read

@@ -20,6 +20,7 @@
 #include "platform/vb/VbStrings.h"
 #include "products/ProductRules.h"
 
+#include "platform/dao/NoCaseKey.h"
 #include <QHash>
 #include <algorithm>
 #include <array>
@@ -27,6 +28,8 @@
 #include <vector>
 
 namespace tb {
+
+using dao::NoCaseKey;
 
 using namespace forms;
 
@@ -84,22 +87,6 @@ QString WriteStatement(uint32_t written, bool isNew)
     for (int i = 0; i < fields.size(); ++i) set << fields[i] + QStringLiteral(" = ") + params[i];
     return QStringLiteral("UPDATE Ze18Product SET ") + set.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ProductID = ?") +
            QString::number(n + 1);
-}
-
-// A text as the database's NOCASE collation compares it: ASCII letters folded, nothing else.
-// Most IDs and barcodes hold no capital: those are shared, not copied.
-QString NoCaseKey(const QString &text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    const QChar *in = text.constData();
-    while (i < n && !(in[i].unicode() >= 'A' && in[i].unicode() <= 'Z')) ++i;
-    if (i == n) return text;
-    QString key = text;
-    QChar *out = key.data();
-    for (; i < n; ++i)
-        if (out[i].unicode() >= 'A' && out[i].unicode() <= 'Z') out[i] = QChar(out[i].unicode() + ('a' - 'A'));
-    return key;
 }
 
 // The row's stored product and the other products owning the row's two barcodes.
