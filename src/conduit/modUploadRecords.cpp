@@ -310,11 +310,9 @@ UploadLookups::UploadLookups(const QString &table, const std::vector<QByteArray>
 {
     ForgetLookups();
     g_lookupsActive = true;
-    const bool lines = table.compare(QLatin1String("Ze18PODetail"), Qt::CaseInsensitive) == 0 ||
-                       table.compare(QLatin1String("Ze18RODetail"), Qt::CaseInsensitive) == 0;
-    const bool counts = table.compare(QLatin1String("Ze18Physical"), Qt::CaseInsensitive) == 0;
+    const auto is = [&](const char *name) { return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    const bool poLines = is("Ze18PODetail"), lines = poLines || is("Ze18RODetail"), counts = is("Ze18Physical");
     if (!blnDBOpen || (!lines && !counts)) return;
-    const bool poLines = table.compare(QLatin1String("Ze18PODetail"), Qt::CaseInsensitive) == 0;
     QSet<QString> keys, orderKeys;
     std::vector<QString> ids, orders;
     auto note = [](const QString &id, QSet<QString> &seen, std::vector<QString> &list) {
