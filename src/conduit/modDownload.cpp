@@ -84,6 +84,41 @@ vb::Variant FieldValue(int32_t type, const vb::Variant &v)
     }
 }
 
+// The text the user log gives a record's key.
+QString KeyText(const vb::Variant &v) { return v.Holds<QString>() ? v.Get<QString>() : NullToBlank(v).ToString(); }
+
+// A list read ahead of its file: every record as the file will hold it and the key of each for
+// the user log, made in one pass over the rows with no recordset kept (a product list is 65 535
+// rows of eleven values). `rows` counts every row, also those past the limit, which are not made.
+struct ListAhead {
+    int64_t rows = 0;
+    std::vector<QString> keys;
+    std::vector<QByteArray> records;
+};
+
+// Empty when anything fails: a database error, or a value that does not fit its field. The list
+// is then read the usual way, which meets the same failure where it always has, with its retries,
+// log lines and messages.
+std::optional<ListAhead> ReadListAhead(const QString &query, const std::vector<hotsync::RecordFormat::Field> &fields,
+                                       const std::vector<int32_t> &types, size_t key)
+{
+    ListAhead list;
+    std::vector<vb::Variant> values(types.size());
+    const hotsync::DesktopDbLibrary &library = DesktopDb();
+    try {
+        dbMain.ReadEachRow(query, {}, [&](const std::vector<vb::Variant> &row) {
+            if (++list.rows > hotsync::kPdbMaxRecords) return;
+            if (types.size() > row.size() || key >= row.size()) throw dao::Error(dao::errItemNotFound, dao::DescriptionOf(dao::errItemNotFound));
+            list.keys.push_back(KeyText(row[key]));
+            for (size_t i = 0; i < types.size(); ++i) values[i] = FieldValue(types[i], row[i]);
+            list.records.push_back(library.Encode(fields, values));
+        });
+    } catch (...) {
+        return std::nullopt;
+    }
+    return list;
+}
+
 QString QueryOf(const DownloadMember &m)
 {
     QStringList columns;
@@ -116,20 +151,21 @@ void RunDownload(const DownloadMember &m)
     const bool done = CatchDBError(
         [&] {
             const QString query = QueryOf(m);
-            // The list's rows are read first and counted for the limit below: one pass over the
-            // table instead of a count and then the read. A read that fails here is left to the
-            // count and the read in their own places, with the retry rule and its lines, as if it
-            // had not been tried.
-            std::optional<dao::Recordset> early;
-            {
-                int32_t earlyNumber = 0;
-                QString earlyDescription;
-                if (!CatchDBError([&] { early.emplace(dbMain.OpenRecordset(query)); }, earlyNumber, earlyDescription)) early.reset();
-            }
+            const std::vector<hotsync::RecordFormat::Field> fields = hotsync::DesktopDbLibrary::ParseSchemaText(module.SchemaText());
+            std::vector<int32_t> types;
+            for (const auto &f : fields) types.push_back(HandheldTypeCode(f.Type));
+            const size_t key = size_t(std::find_if(m.Columns.begin(), m.Columns.end(),
+                                                   [&](const char *c) { return qstrcmp(c, m.KeyColumn) == 0; }) -
+                                      m.Columns.begin());
+            // The list's records are made first, and its rows counted for the limit below: one
+            // pass over the table instead of a count and then the read. A read that fails here is
+            // left to the count and the read in their own places, with the retry rule and its
+            // lines, as if it had not been tried.
+            std::optional<ListAhead> early = ReadListAhead(query, fields, types, key);
             // A handheld database holds at most 65535 records: a bigger list is refused before
             // anything is built.
             const QString countQuery = QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(m.Source) + QString::fromLatin1(m.Filter);
-            const int64_t rows = early ? int64_t(early->RawRecordCount()) : Retried([&] {
+            const int64_t rows = early ? early->rows : Retried([&] {
                 dao::Recordset c = dbMain.OpenRecordset(countQuery);
                 return c.Fields(0).Value().ToLongLong();
             });
@@ -153,48 +189,51 @@ void RunDownload(const DownloadMember &m)
             ConduitLogExtended(table + QStringLiteral(" created on PC"));
 
             ConduitLogExtended(QStringLiteral("Opening PC table with SQL: ") + query);
-            if (early) rs.emplace(std::move(*early));
-            else rs.emplace(Retried([&] { return dbMain.OpenRecordset(query); }));
-            early.reset();
+            if (!early) rs.emplace(Retried([&] { return dbMain.OpenRecordset(query); }));
             TB_Conduit::StatusLog(QStringLiteral("Syncing all data to ") + table, true);
-            if (rs->EOF()) {
+            const int records = early ? int(early->records.size()) : rs->RawRecordCount();
+            if (records == 0) {
                 ConduitLogExtended(QStringLiteral("PC table is empty"));
             } else {
-                Retried([&] {
+                if (rs) Retried([&] {
                     rs->MoveLast();
                     rs->MoveFirst();
                 });
-                ConduitLogExtended(QString::number(rs->RecordCount()) + QStringLiteral(" records"));
-                SetStatusProgressRange(0, rs->RecordCount());
+                ConduitLogExtended(QString::number(records) + QStringLiteral(" records"));
+                SetStatusProgressRange(0, records);
             }
 
-            std::vector<int32_t> types;
-            for (const auto &f : hotsync::DesktopDbLibrary::ParseSchemaText(module.SchemaText())) types.push_back(HandheldTypeCode(f.Type));
-            const int key = int(std::find_if(m.Columns.begin(), m.Columns.end(),
-                                             [&](const char *c) { return qstrcmp(c, m.KeyColumn) == 0; }) -
-                                m.Columns.begin());
             const QString label = QString::fromLatin1(m.Label);
-            std::vector<vb::Variant> values(types.size());
             ThrottledYield yield;
             hotsync::DesktopDbLibrary &library = DesktopDb();
             const UserLogBatch batch;
-            // The rows are all read: each record is written from the recordset's values where
-            // they are kept, with no move of the current record and no copy of a field per record.
-            const int records = rs->RawRecordCount();
-            if (int(types.size()) > rs->FieldCount() || key >= rs->FieldCount())
-                throw dao::Error(dao::errItemNotFound, dao::DescriptionOf(dao::errItemNotFound));
-            for (int row = 0; row < records; ++row) {
-                const vb::Variant &keyValue = rs->CellAt(row, key);
-                if (keyValue.Holds<QString>()) AppendUserLog(label, keyValue.Get<QString>());
-                else AppendUserLog(label, NullToBlank(keyValue).ToString());
-                for (size_t i = 0; i < types.size(); ++i) values[i] = FieldValue(types[i], rs->CellAt(row, int(i)));
-                library.NewRecord(module.Handle());
-                library.Fill(module.Handle(), values);
-                library.Add(module.Handle());
+            const auto added = [&] {
                 ++count;
                 SetStatusProgress(count);
                 yield();
+            };
+            if (early) {
+                for (int row = 0; row < records; ++row) {
+                    AppendUserLog(label, early->keys[size_t(row)]);
+                    library.AddEncoded(module.Handle(), std::move(early->records[size_t(row)]));
+                    added();
+                }
+            } else {
+                // Each record is written from the recordset's values where they are kept, with no
+                // move of the current record and no copy of a field per record.
+                std::vector<vb::Variant> values(types.size());
+                if (types.size() > size_t(rs->FieldCount()) || key >= size_t(rs->FieldCount()))
+                    throw dao::Error(dao::errItemNotFound, dao::DescriptionOf(dao::errItemNotFound));
+                for (int row = 0; row < records; ++row) {
+                    AppendUserLog(label, KeyText(rs->CellAt(row, int(key))));
+                    for (size_t i = 0; i < types.size(); ++i) values[i] = FieldValue(types[i], rs->CellAt(row, int(i)));
+                    library.NewRecord(module.Handle());
+                    library.Fill(module.Handle(), values);
+                    library.Add(module.Handle());
+                    added();
+                }
             }
+            early.reset();
 
             module.CloseHandheldTable();
             fileOpen = false;

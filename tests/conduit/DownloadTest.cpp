@@ -216,6 +216,9 @@ TEST_F(DownloadTest, AValueThatDoesNotFitKeepsTheHandheldsListAndTheNextTableRun
     DownloadBarcodes();
     const QStringList hotsync = HotSyncLines();
     EXPECT_EQ(hotsync.filter(QStringLiteral("Error: Error syncing Ze18Product - ")).size(), 1) << hotsync.join('\n').toStdString();
+    // The records before the one that does not fit were built and logged, as a record loop meets it.
+    EXPECT_TRUE(UserLog().contains(QStringLiteral("Product ID = A1")));
+    EXPECT_TRUE(UserLog().contains(QStringLiteral("Product ID = B2")));
     EXPECT_TRUE(OnHandheld(QStringLiteral("Ze18Product")));
     EXPECT_EQ(CompressionQueue(), QStringList{WorkFile(QStringLiteral("Ze18Barcode"))});
     // A later build of the table starts afresh.

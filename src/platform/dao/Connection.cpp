@@ -617,6 +617,32 @@ bool Connection::ReadRow(const QString &sql, const Params &params, const std::ve
     return true;
 }
 
+int Connection::ReadEach(const QString &sql, const Params &params, const std::function<void(const std::vector<vb::Variant> &)> &row)
+{
+    RefuseIfEnded();
+    sqlite3_stmt *stmt = Prepare(sql);
+    Lease lease{this, stmt, sql, &Connection::Done};
+    if (!sqlite3_stmt_readonly(stmt) || sqlite3_column_count(stmt) == 0) throw Error(errInvalidOperation, DescriptionOf(errInvalidOperation));
+    Bind(stmt, params);
+    // As in Query: the columns are described after the first step, which prepares a cached
+    // statement again when its table has changed since.
+    int rc = sqlite3_step(stmt);
+    const int cols = sqlite3_column_count(stmt);
+    std::vector<ColumnType> types;
+    types.reserve(static_cast<size_t>(cols));
+    for (int i = 0; i < cols; ++i) types.push_back(ParseDeclaredType(QString::fromUtf8(sqlite3_column_decltype(stmt, i))));
+    CellReader reader(types);
+    std::vector<vb::Variant> values(static_cast<size_t>(cols));
+    int read = 0;
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+        for (int i = 0; i < cols; ++i) values[static_cast<size_t>(i)] = reader.Read(stmt, i);
+        row(values);
+        ++read;
+    }
+    if (rc != SQLITE_DONE) Fail(rc, sql);
+    return read;
+}
+
 void Connection::FetchChunks(Recordset &rs, int upto)
 {
     if (rs.pager_ && rs.fetched_ <= upto && rs.fetched_ < rs.rows_) RefuseIfEnded();

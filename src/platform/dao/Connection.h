@@ -76,6 +76,8 @@ public:
     Recordset QueryInChunks(const QString &sql, const Params &params, int chunkRows);
     // Reads chunks of `rs` until row `upto` (0-based, deleted rows counted) is in.
     void FetchChunks(Recordset &rs, int upto);
+    // Database::ReadEachRow.
+    int ReadEach(const QString &sql, const Params &params, const std::function<void(const std::vector<vb::Variant> &)> &row);
     // Lets go of every statement a chunked recordset keeps open (before a write, a transaction
     // step, at the event loop's next turn).
     void ReleaseOpenReads();

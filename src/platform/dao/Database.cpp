@@ -71,6 +71,11 @@ Recordset Database::OpenRecordsetInChunks(const QString &sql, const Params &para
     return Live(conn_).QueryInChunks(sql, params, std::max(1, chunkRows));
 }
 
+int Database::ReadEachRow(const QString &sql, const Params &params, const std::function<void(const std::vector<vb::Variant> &)> &row)
+{
+    return Live(conn_).ReadEach(sql, params, row);
+}
+
 namespace {
 
 // The size of a field as the schema states it: the limit of TEXT(n), the bytes of a number type.

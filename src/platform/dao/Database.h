@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,11 @@ public:
     // The same recordset with its rows read `chunkRows` at a time as they are reached (a grid over a
     // large table); the record count is known at once. A query with a LIMIT of its own is read whole.
     Recordset OpenRecordsetInChunks(const QString &sql, const Params &params = {}, int chunkRows = 256);
+    // The rows of a query handed one at a time to `row`, each value as a recordset would hold it,
+    // without keeping them: for a pass that turns every row into something else (a handheld list)
+    // and needs no row twice. `row`'s vector is reused for the next row. The same refusals as
+    // OpenRecordset; returns the number of rows read.
+    int ReadEachRow(const QString &sql, const Params &params, const std::function<void(const std::vector<vb::Variant> &)> &row);
 
     // ---- Statements a user typed (the table browser's console and editor), read by TypedSql.
     // Refused with 3219 before they run, described as kEngineControlRefusal: transaction control,

@@ -94,15 +94,28 @@ void DesktopDbLibrary::Add(int32_t handle)
 {
     OpenFile &f = Get(handle);
     if (!f.InRecord) InvalidCall(QStringLiteral("no new record"));
+    Append(f, std::move(f.Record));
+    f.InRecord = false;
+    f.Record.clear();
+}
+
+void DesktopDbLibrary::AddEncoded(int32_t handle, QByteArray record)
+{
+    OpenFile &f = Get(handle);
+    if (!f.Defined) InvalidCall(QStringLiteral("no table defined"));
+    if (f.InRecord) InvalidCall(QStringLiteral("a new record is being filled"));
+    Append(f, std::move(record));
+}
+
+void DesktopDbLibrary::Append(OpenFile &f, QByteArray &&record)
+{
     if (f.File.Records.size() >= size_t(kPdbMaxRecords))
         throw vb::Error(vb::errOverflow, QStringLiteral("Overflow: a handheld database holds at most 65535 records"));
     if (f.NextID > kPdbMaxUniqueID) throw vb::Error(vb::errOverflow, QStringLiteral("Overflow: no unique record ID left"));
-    PdbRecord r{0, f.NextID, f.Record};
+    PdbRecord r{0, f.NextID, std::move(record)};
     f.NextID = r.UniqueID + 1;
     f.File.UniqueIDSeed = f.NextID;
     f.File.Records.push_back(std::move(r));
-    f.InRecord = false;
-    f.Record.clear();
 }
 
 void DesktopDbLibrary::Close(int32_t handle)

@@ -46,6 +46,13 @@ public:
     void NewRecord(int32_t handle);
     void Fill(int32_t handle, const std::vector<vb::Variant> &values);
     void Add(int32_t handle);
+    // A record's bytes made before its file is open (a list read ahead of the file), in the fields
+    // of a schema text as Define reads it; AddEncoded adds such bytes as Add adds a filled record.
+    QByteArray Encode(const std::vector<RecordFormat::Field> &fields, const std::vector<vb::Variant> &values) const
+    {
+        return format_.Encode(fields, values);
+    }
+    void AddEncoded(int32_t handle, QByteArray record);
     // Writes the file (through a temporary file) and lets the handle go.
     void Close(int32_t handle);
     // Lets the handle go without writing: the file stays as it was last written.
@@ -65,6 +72,7 @@ private:
         uint32_t NextID = 1;       // the next free unique ID, kept so that adding stays constant time
     };
     OpenFile &Get(int32_t handle);
+    void Append(OpenFile &f, QByteArray &&record);   // moves the bytes only once they are added
     const RecordFormat &format_;
     std::map<int32_t, OpenFile> files_;
     int32_t nextHandle_ = 1;

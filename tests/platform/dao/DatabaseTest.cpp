@@ -30,6 +30,23 @@ TEST_F(DaoTest, ValuesComeBackByDeclaredType)
     EXPECT_EQ(raw("b").Value(), Variant(int32_t(-1)));
     EXPECT_EQ(raw("t").Value(), Variant(QStringLiteral("text")));
     EXPECT_EQ(raw("c").Value(), Variant(1.2345));
+
+    // A pass over the rows without a recordset hands each row's values as the recordset holds them.
+    db.Execute(QStringLiteral("INSERT INTO Ze18Product (ProductID, ProductName) VALUES ('P2', 'Primer'), ('P3', NULL)"));
+    for (const char *sql : {"SELECT * FROM Ze18Product ORDER BY ProductID", "SELECT Billable + 0 AS b, DateUpdated || '' AS d FROM Ze18Product"}) {
+        std::vector<std::vector<Variant>> rows;
+        const int read = db.ReadEachRow(QString::fromLatin1(sql), {}, [&](const std::vector<Variant> &row) { rows.push_back(row); });
+        dao::Recordset all = db.OpenRecordset(QString::fromLatin1(sql));
+        ASSERT_EQ(read, all.RawRecordCount()) << sql;
+        ASSERT_EQ(rows.size(), size_t(read)) << sql;
+        for (int r = 0; r < read; ++r) {
+            ASSERT_EQ(rows[size_t(r)].size(), size_t(all.FieldCount())) << sql;
+            for (int c = 0; c < all.FieldCount(); ++c) {
+                EXPECT_EQ(rows[size_t(r)][size_t(c)], all.CellAt(r, c)) << sql << " row " << r << " column " << c;
+                EXPECT_EQ(rows[size_t(r)][size_t(c)].IsNull(), all.CellAt(r, c).IsNull()) << sql << " row " << r << " column " << c;
+            }
+        }
+    }
 }
 
 TEST_F(DaoTest, ExpressionsKeepTheirStorageType)

@@ -81,6 +81,9 @@ TEST_F(TypedStatementTest, ARecordSetNeverRunsAStatementThatWritesOrGivesNoRows)
                             "BEGIN", "PRAGMA journal_mode=OFF", "CREATE TABLE Never (a)"}) {
         EXPECT_EQ(ErrorOf([&] { db.OpenRecordset(QString::fromLatin1(sql)); }), dao::errInvalidOperation) << sql;
         EXPECT_EQ(ErrorOf([&] { db.OpenRecordsetInChunks(QString::fromLatin1(sql)); }), dao::errInvalidOperation) << sql;
+        EXPECT_EQ(ErrorOf([&] { db.ReadEachRow(QString::fromLatin1(sql), {}, [](const std::vector<vb::Variant> &) {}); }),
+                  dao::errInvalidOperation)
+            << sql;
     }
     EXPECT_EQ(Classes(), before);
     EXPECT_FALSE(db.InTransaction());
