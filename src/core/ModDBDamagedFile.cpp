@@ -7,6 +7,7 @@
 #include "core/ModDBRecovery.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
+#include "core/zModStatus.h"
 #include "platform/dao/DaoError.h"
 #include "platform/vb/ErrorText.h"
 
@@ -103,6 +104,7 @@ bool RowidReader::FindReadable(int64_t bad, int64_t &resume)
 int64_t CountRows(dao::Database &db, const QString &table)
 {
     try {
+        const StatusPaintedWhileRunning painted(db.Handle());   // the ledger holds millions of rows
         dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + QuotedName(table));
         return rs.Fields(0).Value().ToLongLong();
     } catch (const std::exception &) {
@@ -122,23 +124,32 @@ QString SalvageCopy(const QString &from)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) return {};
-    QByteArray bytes = in.readAll();
-    if (bytes.size() < 100 || !bytes.startsWith("SQLite format 3")) return {};
-    const auto *h = reinterpret_cast<const uint8_t *>(bytes.constData());
+    QByteArray head = in.read(100);
+    if (head.size() < 100 || !head.startsWith("SQLite format 3")) return {};
+    const auto *h = reinterpret_cast<const uint8_t *>(head.constData());
     const int pageSize = (h[16] << 8 | h[17]) == 1 ? 65536 : (h[16] << 8 | h[17]);
     if (pageSize < 512) return {};
-    const qsizetype pages = bytes.size() / pageSize;
-    bytes.truncate(pages * pageSize);
+    const qint64 pages = in.size() / pageSize;
+    if (pages == 0) return {};     // not one whole page: nothing to read
     auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = char(v >> (24 - 8 * i));
+        for (int i = 0; i < 4; ++i) head[at + i] = char(v >> (24 - 8 * i));
     };
     put32(28, uint32_t(pages));
     // The page count counts only while the "valid for" number equals the change counter.
-    for (int i = 0; i < 4; ++i) bytes[92 + i] = bytes[24 + i];
+    for (int i = 0; i < 4; ++i) head[92 + i] = head[24 + i];
     const QString copy = SalvageCopyPath();
     QFile::remove(copy);
     QFile out(copy);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return {};
+    if (!out.open(QIODevice::WriteOnly) || out.write(head) != head.size()) return {};
+    // The rest a megabyte at a time, up to the last whole page: a damaged shop file can be larger
+    // than the memory to spare, and the windows stay painted meanwhile.
+    qint64 left = pages * pageSize - head.size();
+    while (left > 0) {
+        const QByteArray chunk = in.read(std::min<qint64>(left, 1 << 20));
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) return {};
+        left -= chunk.size();
+        KeepStatusPainted();
+    }
     return copy;
 }
 

@@ -367,7 +367,7 @@ QString MakeDatabaseBackup(const QString &dbPath, bool raw)
         QString why;
         if (!copy.Create(wanted, &why)) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + why);
         try {
-            dao::BackupDatabaseInto(dbPath, copy.PartPath());
+            dao::BackupDatabaseInto(dbPath, copy.PartPath(), [] { KeepStatusPainted(); });
             const QString name = copy.Publish(&why);
             if (name.isEmpty()) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + why);
             return name;

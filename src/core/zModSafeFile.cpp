@@ -1,6 +1,7 @@
 #include "core/zModSafeFile.h"
 
 #include "core/ModDBFileLock.h"
+#include "core/zModStatus.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,6 +230,7 @@ template <class Sink> bool CopyBytes(const QString &source, Sink &&sink, QString
             return false;
         }
         if (!sink(chunk)) return false;
+        KeepStatusPainted();     // a database copy is a gigabyte or more: seconds without a repaint
     }
     return true;
 }

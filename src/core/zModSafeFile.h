@@ -78,7 +78,9 @@ bool WriteFileDurably(const QString &path, const QByteArray &bytes, QString *err
 bool ReplaceFileDurably(const QString &from, const QString &to, QString *error = nullptr);
 
 // Copies the bytes of `source` over `target` the same way: into a work file beside it, synced,
-// then renamed over it. A failure leaves `target` as it was and no work file.
+// then renamed over it. A failure leaves `target` as it was and no work file. Both copies here
+// keep the windows painted after each megabyte (KeepStatusPainted): a shop's database takes
+// seconds to copy.
 bool CopyFileDurably(const QString &source, const QString &target, QString *error = nullptr);
 
 // A copy that must never replace an existing file (a backup, a purged log) is written as

@@ -8,6 +8,7 @@
 #include "core/zModSafeFile.h"
 #include "support/ChildProcess.h"
 #include "support/FullDisk.h"
+#include "support/QuietStatusSink.h"
 #include "support/TestServices.h"
 
 #include <QDir>
@@ -262,6 +263,77 @@ TEST_F(DisasterTest, BackupAndRepairOfADamagedFileKeepItsBytesAndRepairNeverClai
             EXPECT_TRUE(copy == damaged || IsWholeProgramDatabase(strBackupFolder + copies.first()));
         }
     }
+}
+
+// A clock whose every reading is a repaint interval after the last: each chance a long job gives
+// the windows to repaint is taken, so the test sees every one.
+class TickingClock : public sys::Clock {
+public:
+    explicit TickingClock(QDateTime start) : start_(std::move(start)) {}
+    QDateTime Now() const override { return start_.addSecs(ms_ / 1000); }
+    int64_t MonotonicMs() const override { return ms_ += kStatusKeepPaintedMs; }
+    void SleepMs(int ms) override { ms_ += ms; }
+
+private:
+    QDateTime start_;
+    mutable int64_t ms_ = 0;
+};
+
+// The status window's log, and at each repaint the line last written: what the work was doing.
+class PaintedSink : public test::QuietStatusSink {
+public:
+    QStringList lines;
+    QStringList paintedAfter;
+    void AppendLogText(const QString &text) override { lines << text.trimmed(); }
+    void KeepPainted() override { paintedAfter << (lines.isEmpty() ? QString() : lines.last()); }
+    // Lines carry their time first.
+    qsizetype PaintedAfter(const QString &line) const
+    {
+        return std::count_if(paintedAfter.begin(), paintedAfter.end(), [&](const QString &l) { return l.contains(line); });
+    }
+};
+
+// The copies, the salvage of a file cut short and the counts of its tables run for seconds on a
+// shop's database; each lets the windows repaint as it goes, not only the row copy after them.
+TEST_F(DisasterTest, RepairAndRecoveryKeepTheWindowsPaintedThroughTheirCopies)
+{
+    MakeShop(kShopProducts - 1);
+    test::RawSql(strDBFile, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                                           "INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjQty, Comment) "
+                                           "SELECT 1, 'X' || (i % 3000 + 1), i, 'booking ' || i || ' on the shop floor' FROM n;"));
+    ASSERT_GT(QFileInfo(strDBFile).size(), 8 << 20);
+    TickingClock ticking(clock.Now());
+    sys::SetClock(&ticking);
+    PaintedSink sink;
+    StatusSink *const before = CurrentStatusSink();
+    SetStatusSink(&sink);
+    struct Restore {
+        StatusSink *sink;
+        sys::Clock *clock;
+        ~Restore()
+        {
+            SetStatusSink(sink);
+            sys::SetClock(clock);
+        }
+    } restore{before, &clock};
+
+    QString backup;
+    test::ShownBoxes boxes;
+    ASSERT_TRUE(RepairCompactDB(strDBFile, backup)) << boxes.Shown.join(QStringLiteral("\n")).toStdString();
+    CloseDB();
+    // The engine's copy into the backup folder, a few megabytes a step, before the rebuild.
+    EXPECT_GE(sink.PaintedAfter(QStringLiteral("Starting Database Repair/Compact")), 2) << sink.lines.join('\n').toStdString();
+
+    DamageFile(strDBFile, Damage::CutInHalf);
+    sink.lines.clear();
+    sink.paintedAfter.clear();
+    RecoverDatabase();
+    CloseDB();
+    ASSERT_TRUE(boxes.Shown.join(QStringLiteral("\n")).contains(QStringLiteral("Your database has been recovered")));
+    // The damaged file's bytes into the backup folder, then its salvage copy and its counts, all
+    // before the first table's rows.
+    EXPECT_GE(sink.PaintedAfter(QStringLiteral("Starting Database Backup of ")), 2) << sink.lines.join('\n').toStdString();
+    EXPECT_GE(sink.PaintedAfter(QStringLiteral("Completed File Backup")), 2) << sink.lines.join('\n').toStdString();
 }
 
 // ---- read-only files and folders ----

@@ -221,7 +221,10 @@ void CompactDatabase(const QString &source, const QString &target)
 // A copy waits out other workstations' commits this long in all before it gives up.
 constexpr int64_t kBackupLockWaitMs = 50000;
 
-void BackupDatabaseInto(const QString &source, const QString &target)
+// Pages a backup step copies: 4 MB of the usual 4 KB pages, a few milliseconds.
+constexpr int kBackupPagesPerStep = 1024;
+
+void BackupDatabaseInto(const QString &source, const QString &target, const std::function<void()> &betweenSteps)
 {
     Handle src{Connection::OpenPrivate(source, true)};
     Handle dst;
@@ -231,24 +234,39 @@ void BackupDatabaseInto(const QString &source, const QString &target)
     // leave one more file behind.
     sqlite3_exec(dst.db, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
     sqlite3_exec(dst.db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-    sqlite3_backup *b = sqlite3_backup_init(dst.db, "main", src.db, "main");
-    if (!b) RaiseSqlite(dst.db, sqlite3_errcode(dst.db));
     sys::Clock &clock = sys::CurrentClock();
     const int64_t start = clock.MonotonicMs();
-    for (;;) {
-        rc = sqlite3_backup_step(b, -1);
-        if (rc == SQLITE_DONE) break;
-        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && clock.MonotonicMs() - start < kBackupLockWaitMs) {
-            clock.SleepMs(25);
-            continue;
-        }
-        sqlite3_backup_finish(b);
-        Error e = ErrorFromSqlite(nullptr, rc);
+    auto fail = [&](int code) {
+        Error e = ErrorFromSqlite(nullptr, code);
         sqlite3_close_v2(dst.db);
         dst.db = nullptr;
         throw e;
+    };
+    auto waitMore = [&](int code) {
+        if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) || clock.MonotonicMs() - start >= kBackupLockWaitMs) return false;
+        clock.SleepMs(25);
+        return true;
+    };
+    // The source's read lock is taken once and kept to the end: between steps the engine would
+    // otherwise let it go, and a commit elsewhere would start the copy again from its first page.
+    sqlite3_exec(src.db, "BEGIN", nullptr, nullptr, nullptr);
+    while ((rc = sqlite3_exec(src.db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        if (!waitMore(rc)) fail(rc);
+    sqlite3_backup *b = sqlite3_backup_init(dst.db, "main", src.db, "main");
+    if (!b) RaiseSqlite(dst.db, sqlite3_errcode(dst.db));
+    for (;;) {
+        rc = sqlite3_backup_step(b, kBackupPagesPerStep);
+        if (rc == SQLITE_DONE) break;
+        if (rc == SQLITE_OK) {
+            if (betweenSteps) betweenSteps();
+            continue;
+        }
+        if (waitMore(rc)) continue;
+        sqlite3_backup_finish(b);
+        fail(rc);
     }
     sqlite3_backup_finish(b);
+    sqlite3_exec(src.db, "COMMIT", nullptr, nullptr, nullptr);
     rc = sqlite3_close_v2(dst.db);
     dst.db = nullptr;
     if (rc != SQLITE_OK) throw Error(errDiskIO, QStringLiteral("The backup copy could not be written to '") + target + QStringLiteral("'."));

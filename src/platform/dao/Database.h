@@ -143,8 +143,10 @@ void CompactDatabase(const QString &source, const QString &target);
 void BackupDatabase(const QString &source, const QString &target);
 // The same copy written into `target` itself, an empty or missing file that the caller makes
 // durable and names (nothing is renamed, no journal is made beside it). Raises on failure; the
-// target then holds a partial copy for the caller to discard.
-void BackupDatabaseInto(const QString &source, const QString &target);
+// target then holds a partial copy for the caller to discard. The copy goes a few megabytes at a
+// time, all in one read of the source (one state of the file; a commit elsewhere waits for the
+// end, as for a copy made at once); `betweenSteps` runs after each (a window kept painted).
+void BackupDatabaseInto(const QString &source, const QString &target, const std::function<void()> &betweenSteps = {});
 
 // The busy wait before a lock conflict surfaces as 3260 (default 1000 ms; the retry rule counts
 // it into its own two seconds, so a try waits once).

@@ -257,5 +257,27 @@ TEST_F(DaoTest, CreateCompactAndBackUp)
     EXPECT_TRUE(dao::OpenDatabase(fresh).TableDefs().Contains(QStringLiteral("t")));
 }
 
+TEST_F(DaoTest, ABackupInStepsCopiesOneStateOfTheFile)
+{
+    db.ExecuteScript(QStringLiteral("CREATE TABLE Big (T TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                    "WHERE i < 3000) INSERT INTO Big SELECT printf('%04d', i) || zeroblob(4000) FROM n;"));
+    const QString copy = dir.filePath(QStringLiteral("steps.mdb"));
+    int steps = 0, refused = 0;
+    dao::BackupDatabaseInto(path, copy, [&] {
+        // Another workstation's commit between two steps waits for the copy's end: a copy that let
+        // the file go between steps would take it in half-way, or start again from page one.
+        if (++steps > 3) return;
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        if (sqlite3_exec(other, "INSERT INTO Big VALUES ('late')", nullptr, nullptr, nullptr) == SQLITE_BUSY) ++refused;
+        sqlite3_close(other);
+    });
+    EXPECT_GT(steps, 1) << "a 12 MB file is copied in several steps";
+    EXPECT_EQ(refused, std::min(steps, 3));
+    dao::Database c = dao::OpenDatabase(copy);
+    EXPECT_EQ(c.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Big")).Fields(0).Value().ToLong(), 3000);
+    EXPECT_EQ(c.OpenRecordset(QStringLiteral("PRAGMA integrity_check")).Fields(0).Value(), Variant(QStringLiteral("ok")));
+}
+
 } // namespace
 } // namespace tb::test
