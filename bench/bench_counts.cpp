@@ -13,6 +13,7 @@
 #include "counts_returns/frmPhysical.h"
 #include "platform/dao/Workspace.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/system/Clock.h"
 #include <QApplication>
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -102,13 +103,36 @@ frmPhysical *FilledCount()
     return w;
 }
 
+// The time of day a round books at, a second of its own per round as the floor's; the program's
+// own waits and repaint timing keep to the real clock. On the real clock several rounds fall in one
+// second, and the ledger's key rule (one row per product, type and second) sent each round's rows
+// past the rows of the round before: a cost no shop meets, counting the same 2 000 products twice
+// in one second.
+class RoundClock : public sys::Clock {
+public:
+    explicit RoundClock(sys::Clock &real) : real_(real) {}
+    QDateTime Now() const override { return stamp_; }
+    int64_t MonotonicMs() const override { return real_.MonotonicMs(); }
+    void SleepMs(int ms) override { real_.SleepMs(ms); }
+    void NextRound() { stamp_ = QDateTime(QDate(2032, 1, 1), QTime(0, 0)).addSecs(++round_); }
+
+private:
+    sys::Clock &real_;
+    QDateTime stamp_;
+    int round_ = 0;
+};
+
 void BM_SaveItem(benchmark::State &state)
 {
     bool allSaved = true;
+    RoundClock clock(sys::CurrentClock());
+    sys::SetClock(&clock);
     bench::RunPaired(state, "2 000-line count saved", PlainSave, [&] {
         frmPhysical *w = FilledCount();
+        clock.NextRound();
         return bench::Seconds([&] { allSaved = w->SaveItem(false) && allSaved; });
     });
+    sys::SetClock(nullptr);
     state.counters["lines"] = kLines;
     state.counters["saved"] = allSaved ? 1 : 0;
     if (!allSaved) state.SkipWithError("a count was not saved");
