@@ -181,6 +181,7 @@ TEST_F(KeyboardWalk, AnErrorBoxInReceivingKeepsTheTechnicianLoggedIn)
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOReceive"), QStringLiteral("txtBarcode")));
     Scan(QStringLiteral("/BAL"));
     ASSERT_TRUE(WaitForWindow(QStringLiteral("QMessageBox")));
+    QThread::msleep(150);                // a person's answer: a key within 50 ms of the scan's is the scan's
     X().Key(QStringLiteral("Return"));   // Receive All? Yes
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPOReceive"), 60000));
     EXPECT_EQ(Value(QStringLiteral("SELECT QtyReceived FROM Ze18PODetail WHERE POID = 'PO7'")).ToDouble(), 2.0);

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 namespace tb::test {
 namespace {
@@ -34,10 +35,13 @@ protected:
         OnlyTechnicianTom();
     }
 
-    // A message box's Enter (its default button) or key; waits for it and for it to go.
+    // A message box's Enter (its default button) or key; waits for it and for it to go. The key
+    // comes as a person's would, a moment after the box: a key within 50 ms of a scan's Enter
+    // belongs to the scan (ScanQuestions.h), and a box a scan raised can be up sooner than that.
     void AnswerMessage(const QString &key = QStringLiteral("Return"))
     {
         ASSERT_TRUE(WaitForWindow(QStringLiteral("QMessageBox")));
+        QThread::msleep(150);
         X().Key(key);
         ASSERT_TRUE(WaitForNoWindow(QStringLiteral("QMessageBox")));
     }
