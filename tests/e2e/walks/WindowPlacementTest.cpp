@@ -198,8 +198,10 @@ protected:
     }
     QRect Screen() const { return {QPoint(0, 0), GetParam()}; }
     // A short-lived window of that title, watched on the display until `done` holds: its fault of
-    // placement (TopLevelFault) where it was last seen, once framed, against the work area of that
-    // moment (a scroll bar may have come into the area meanwhile); nothing when it was never seen.
+    // placement (TopLevelFault) where it was last seen, once framed, against the work area of the
+    // moment it took that frame (the main window's area may change while it stays, a scroll bar
+    // coming or going, and a window already on the screen does not follow it); nothing when it
+    // was never seen.
     std::optional<QString> Watch(const QString &title, const std::function<bool(const ControlMap &)> &done,
                                  int timeoutMs = 30000)
     {
@@ -213,8 +215,8 @@ protected:
             const std::optional<XSession::Window> w = X().FindWindow(title);
             const std::optional<QRect> now = w && w->frame != w->client ? std::optional<QRect>(w->frame) : std::nullopt;
             const ControlMap m = Map();
-            if (now && now == last) {
-                if (now != seen) Shot(SizeText() + QStringLiteral("-status"));
+            if (now && now == last && now != seen) {
+                Shot(SizeText() + QStringLiteral("-status"));
                 seen = now;
                 fault = TopLevelFault(m.area, Screen(), *now);
             }
