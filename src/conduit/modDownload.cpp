@@ -87,6 +87,35 @@ vb::Variant FieldValue(int32_t type, const vb::Variant &v)
 // The text the user log gives a record's key.
 QString KeyText(const vb::Variant &v) { return v.Holds<QString>() ? v.Get<QString>() : NullToBlank(v).ToString(); }
 
+// A row's values made into a record's bytes, each value as its field's type takes it: the same
+// for a list read ahead and for one read into a recordset.
+class RecordMaker {
+public:
+    RecordMaker(std::vector<hotsync::RecordFormat::Field> fields, size_t key)
+        : fields_(std::move(fields)), values_(fields_.size()), key_(key)
+    {
+        for (const auto &f : fields_) types_.push_back(HandheldTypeCode(f.Type));
+    }
+    size_t Key() const { return key_; }
+    // A row of fewer columns than the record's fields, or without its key, raises 3265.
+    void CheckColumns(size_t columns) const
+    {
+        if (types_.size() > columns || key_ >= columns) throw dao::Error(dao::errItemNotFound, dao::DescriptionOf(dao::errItemNotFound));
+    }
+    // `cell(i)`: the row's value of column i.
+    template <class Cell> QByteArray Make(Cell &&cell)
+    {
+        for (size_t i = 0; i < types_.size(); ++i) values_[i] = FieldValue(types_[i], cell(i));
+        return DesktopDb().Encode(fields_, values_);
+    }
+
+private:
+    std::vector<hotsync::RecordFormat::Field> fields_;
+    std::vector<int32_t> types_;
+    std::vector<vb::Variant> values_;
+    size_t key_;
+};
+
 // A list read ahead of its file: every record as the file will hold it and the key of each for
 // the user log, made in one pass over the rows with no recordset kept (a product list is 65 535
 // rows of eleven values). `rows` counts every row, also those past the limit, which are not made.
@@ -99,19 +128,15 @@ struct ListAhead {
 // Empty when anything fails: a database error, or a value that does not fit its field. The list
 // is then read the usual way, which meets the same failure where it always has, with its retries,
 // log lines and messages.
-std::optional<ListAhead> ReadListAhead(const QString &query, const std::vector<hotsync::RecordFormat::Field> &fields,
-                                       const std::vector<int32_t> &types, size_t key)
+std::optional<ListAhead> ReadListAhead(const QString &query, RecordMaker &maker)
 {
     ListAhead list;
-    std::vector<vb::Variant> values(types.size());
-    const hotsync::DesktopDbLibrary &library = DesktopDb();
     try {
         dbMain.ReadEachRow(query, {}, [&](const std::vector<vb::Variant> &row) {
             if (++list.rows > hotsync::kPdbMaxRecords) return;
-            if (types.size() > row.size() || key >= row.size()) throw dao::Error(dao::errItemNotFound, dao::DescriptionOf(dao::errItemNotFound));
-            list.keys.push_back(KeyText(row[key]));
-            for (size_t i = 0; i < types.size(); ++i) values[i] = FieldValue(types[i], row[i]);
-            list.records.push_back(library.Encode(fields, values));
+            maker.CheckColumns(row.size());
+            list.keys.push_back(KeyText(row[maker.Key()]));
+            list.records.push_back(maker.Make([&](size_t i) -> const vb::Variant & { return row[i]; }));
         });
     } catch (...) {
         return std::nullopt;
@@ -151,17 +176,15 @@ void RunDownload(const DownloadMember &m)
     const bool done = CatchDBError(
         [&] {
             const QString query = QueryOf(m);
-            const std::vector<hotsync::RecordFormat::Field> fields = hotsync::DesktopDbLibrary::ParseSchemaText(module.SchemaText());
-            std::vector<int32_t> types;
-            for (const auto &f : fields) types.push_back(HandheldTypeCode(f.Type));
-            const size_t key = size_t(std::find_if(m.Columns.begin(), m.Columns.end(),
-                                                   [&](const char *c) { return qstrcmp(c, m.KeyColumn) == 0; }) -
-                                      m.Columns.begin());
+            RecordMaker maker(hotsync::DesktopDbLibrary::ParseSchemaText(module.SchemaText()),
+                              size_t(std::find_if(m.Columns.begin(), m.Columns.end(),
+                                                  [&](const char *c) { return qstrcmp(c, m.KeyColumn) == 0; }) -
+                                     m.Columns.begin()));
             // The list's records are made first, and its rows counted for the limit below: one
             // pass over the table instead of a count and then the read. A read that fails here is
             // left to the count and the read in their own places, with the retry rule and its
             // lines, as if it had not been tried.
-            std::optional<ListAhead> early = ReadListAhead(query, fields, types, key);
+            std::optional<ListAhead> early = ReadListAhead(query, maker);
             // A handheld database holds at most 65535 records: a bigger list is refused before
             // anything is built.
             const QString countQuery = QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(m.Source) + QString::fromLatin1(m.Filter);
@@ -219,17 +242,13 @@ void RunDownload(const DownloadMember &m)
                     added();
                 }
             } else {
-                // Each record is written from the recordset's values where they are kept, with no
+                // Each record is made from the recordset's values where they are kept, with no
                 // move of the current record and no copy of a field per record.
-                std::vector<vb::Variant> values(types.size());
-                if (types.size() > size_t(rs->FieldCount()) || key >= size_t(rs->FieldCount()))
-                    throw dao::Error(dao::errItemNotFound, dao::DescriptionOf(dao::errItemNotFound));
+                maker.CheckColumns(size_t(rs->FieldCount()));
                 for (int row = 0; row < records; ++row) {
-                    AppendUserLog(label, KeyText(rs->CellAt(row, int(key))));
-                    for (size_t i = 0; i < types.size(); ++i) values[i] = FieldValue(types[i], rs->CellAt(row, int(i)));
-                    library.NewRecord(module.Handle());
-                    library.Fill(module.Handle(), values);
-                    library.Add(module.Handle());
+                    AppendUserLog(label, KeyText(rs->CellAt(row, int(maker.Key()))));
+                    library.AddEncoded(module.Handle(),
+                                       maker.Make([&](size_t i) -> const vb::Variant & { return rs->CellAt(row, int(i)); }));
                     added();
                 }
             }

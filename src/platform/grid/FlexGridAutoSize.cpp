@@ -126,32 +126,14 @@ bool IsPlainDecimal(QStringView text, int *wholeDigits = nullptr)
     return digits > 0;
 }
 
-// A plain decimal text ("-12.5", "3"), read exactly as the runtime reads it (the nearest double);
-// anything else (spaces, "$", exponents, grouping) is left to the full format.
-bool PlainDecimal(QStringView text, double *out)
+// The value of a text IsPlainDecimal accepts, read exactly as the runtime reads it (the nearest
+// double).
+bool PlainDecimalValue(QStringView text, double *out)
 {
-    char buf[64];
+    char buf[64];     // IsPlainDecimal takes fewer characters, all of them ASCII
     const qsizetype n = text.size();
-    if (n == 0 || n >= qsizetype(sizeof buf))
-        return false;
-    qsizetype i = text[0] == u'-' ? 1 : 0, digits = 0;
-    bool point = false;
-    for (qsizetype k = 0; k < n; ++k) {
-        const char16_t ch = text[k].unicode();
-        if (k >= i) {
-            if (ch >= u'0' && ch <= u'9') {
-                ++digits;
-            } else if (ch == u'.' && !point && digits > 0) {
-                point = true;
-                digits = 0;
-            } else {
-                return false;
-            }
-        }
-        buf[k] = char(ch);
-    }
-    if (digits == 0)
-        return false;
+    for (qsizetype k = 0; k < n; ++k)
+        buf[k] = char(text[k].unicode());
     const auto r = std::from_chars(buf, buf + n, *out);
     return r.ec == std::errc() && r.ptr == buf + n && std::isfinite(*out);
 }
@@ -352,13 +334,14 @@ void FlexGrid::AutoSize(int col1, int col2)
                 // A number with fewer whole digits than the largest of its kind so far is smaller:
                 // it is not read.
                 int wholeDigits = 0;
-                if (growing && IsPlainDecimal(raw, &wholeDigits)) {
+                const bool plainNumber = growing && IsPlainDecimal(raw, &wholeDigits);
+                if (plainNumber) {
                     const bool minus = raw[0] == u'-';
                     const Candidate &seen = largest[&t == &bold][st && st->checked ? 1 : 0][minus];
                     if (wholeDigits < seen.wholeDigits)
                         continue;
                 }
-                if (growing && PlainDecimal(raw, &value)) {
+                if (plainNumber && PlainDecimalValue(raw, &value)) {
                     Candidate &k = largest[&t == &bold][st && st->checked ? 1 : 0][std::signbit(value)];
                     if (std::fabs(value) > k.size) {
                         k.size = std::fabs(value);
