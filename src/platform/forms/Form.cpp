@@ -284,6 +284,7 @@ void Form::SetWidth(int t)
     QWidget *o = Outer();
     o->resize(std::max(1, ToPixels(t) - FrameAround(o).width()), o->height());
     tw_[2] = t;
+    madeSize_[0] = o->width();
 }
 
 void Form::SetHeight(int t)
@@ -291,6 +292,7 @@ void Form::SetHeight(int t)
     QWidget *o = Outer();
     o->resize(o->width(), std::max(1, ToPixels(t) - FrameAround(o).height()));
     tw_[3] = t;
+    madeSize_[1] = o->height();
 }
 
 void Form::Move(int left, int top, int width, int height)
@@ -305,13 +307,15 @@ void Form::Move(int left, int top, int width, int height)
         SetHeight(height);
 }
 
+// Only while the inside is still the size the code made: a size the user has given the window
+// since (its frame dragged) is the user's, and a later show keeps it.
 void KeepOuterSizeSetInCode(Form *f)
 {
     if (f->subWindow_)
         return;
-    if (f->tw_[2] != INT_MIN)
+    if (f->tw_[2] != INT_MIN && f->width() == f->madeSize_[0])
         f->SetWidth(f->tw_[2]);
-    if (f->tw_[3] != INT_MIN)
+    if (f->tw_[3] != INT_MIN && f->height() == f->madeSize_[1])
         f->SetHeight(f->tw_[3]);
 }
 

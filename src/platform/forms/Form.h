@@ -168,6 +168,7 @@ private:
     bool mdiChild_ = false;
     int mousePointer_ = vbDefault;
     int tw_[4] = {INT_MIN, INT_MIN, INT_MIN, INT_MIN};   // last twips set: left, top, width, height
+    int madeSize_[2] = {-1, -1};   // the inside's width and height those last SetWidth/SetHeight made
     QEventLoop *modalLoop_ = nullptr;
     QPointer<QMdiSubWindow> subWindow_;
     QPointer<QWidget> current_;

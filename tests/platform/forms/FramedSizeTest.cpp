@@ -95,6 +95,17 @@ TEST(FramedSizeChild, SizeSetInCodeIsTheOuterSize)
         f.SetHeight(height);   // and again at once, as the window is framed anew
         ExpectOuterAndCentred(f, height, round % 2 ? "shown again, smaller" : "shown again, taller");
     }
+    // A size the user gives the window (its frame dragged, which the manager tells as a resize)
+    // is kept when the window is shown again; only the size the code set is set again.
+    const QSize dragged = f.size() + QSize(40, 60);
+    f.resize(dragged);
+    Settle(200);
+    ASSERT_EQ(f.size(), dragged);
+    f.Hide();
+    Settle(50);
+    f.Show();
+    SettledFrame(&f);
+    EXPECT_EQ(f.size(), dragged) << "the user's size went back to the one set in code";
 }
 
 TEST(FramedSize, SizeSetInCodeIsTheOuterSizeUnderAWindowManager)
