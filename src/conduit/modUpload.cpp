@@ -61,10 +61,12 @@ QString RecordNamed(const UploadRun &run, int32_t number, const QByteArray &data
 }
 
 // A record's refusal: rolled back on its own, logged with the record it was, and left unmarked
-// on the handheld.
-void Refused(UploadRun &run, const QString &description, int32_t number, const QByteArray &data, const QString &line = {})
+// on the handheld. What the look-ups counted on from its writes is read again.
+void Refused(UploadRun &run, UploadLookups &lookups, const QString &description, int32_t number, const QByteArray &data,
+             const QString &line = {})
 {
     wsMain->Rollback();
+    lookups.RecordUndone();
     HotSyncLogError(line.isEmpty() ? QStringLiteral("Error syncing ") + run.table + QStringLiteral(" - ") + description +
                                          RecordNamed(run, number, data)
                                    : line);
@@ -131,8 +133,7 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
             outcome = handler(record.Data);
             wsMain->CommitTrans();
         } catch (const RecordKept &e) {
-            Refused(run, e.Description, number, record.Data, e.Line);
-            lookups.RecordUndone();
+            Refused(run, lookups, e.Description, number, record.Data, e.Line);
             continue;
         } catch (const dao::Error &e) {
             // An error that ended the transaction is the upload's, whatever its number.
@@ -140,16 +141,14 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
                 wsMain->Rollback();
                 throw;
             }
-            Refused(run, e.Description, number, record.Data);
-            lookups.RecordUndone();
+            Refused(run, lookups, e.Description, number, record.Data);
             continue;
         } catch (const vb::Error &e) {
             if (!IsRecordRefusal(e.Number) || dao::TransactionEnded()) {
                 wsMain->Rollback();
                 throw;
             }
-            Refused(run, e.Description, number, record.Data);
-            lookups.RecordUndone();
+            Refused(run, lookups, e.Description, number, record.Data);
             continue;
         } catch (...) {
             wsMain->Rollback();

@@ -1,6 +1,7 @@
 // The window-free half of the Lite migration: what a Lite database must hold, the copy of its six
 // tables and the clearing of the sync program's data folder.
 #include "db_tools/ModMigrateLite.h"
+#include "db_tools/ModTables.h"
 
 #include "core/ErrorTrap.h"
 #include "core/ModDBLifecycle.h"
@@ -96,14 +97,6 @@ const char *OldColumnOf(const FieldRule &f)
 
 QString Text(const char *s) { return QString::fromLatin1(s); }
 
-// A table or column name in SQL text, in double quotes.
-QString QuotedColumn(const QString &name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 // Null stays Null; an empty text stays empty in a text column and is Null in any other, where an
 // empty text is no value.
 vb::Variant ByValueRule(const vb::Variant &v, bool textColumn)
@@ -198,8 +191,8 @@ int CopyTable(const LiteTable &t, LiteReader &oldDb, dao::Database &newDb, const
         for (size_t i = 0; i < columnOrder.size(); ++i) columnOrder[i] = i;
         std::sort(columnOrder.begin(), columnOrder.end(), [&](size_t a, size_t b) { return target[a] < target[b]; });
         QStringList names;
-        for (const size_t i : columnOrder) names << QuotedColumn(columns[i]);
-        const QString insert = QStringLiteral("INSERT INTO ") + QuotedColumn(name) + QStringLiteral(" (") +
+        for (const size_t i : columnOrder) names << QuoteIdentifier(columns[i]);
+        const QString insert = QStringLiteral("INSERT INTO ") + QuoteIdentifier(name) + QStringLiteral(" (") +
                                names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                                QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
         std::vector<vb::Variant> stored(t.fields.size());

@@ -248,7 +248,6 @@ QStringList WriteFiles(const ReportJob &job, const GroupSettings &out, const rep
             }
             written << path;
         }
-        if (progress) progress->StopIfAsked();
     };
     try {
         writeAll();

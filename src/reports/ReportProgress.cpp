@@ -58,14 +58,8 @@ void ReportProgress::Writing(Output output)
     writing_ = false;   // the next page written shows the message and its range
 }
 
-void ReportProgress::StopIfAsked()
-{
-    if (StatusCancelRequested()) throw reporting::RunStopped{};
-}
-
 bool ReportProgress::PageBuilt(int pages, double share)
 {
-    built_ = pages;
     if (!Showing(BuildingMessage())) return true;
     if (range_ != kBuiltSteps) {
         SetStatusProgressRange(0, kBuiltSteps);

@@ -7,7 +7,7 @@
 // bar at the part of the rows laid out), then the pages written ("300 of 1200 pages written", to
 // the printer, the PDF file or the JPEG pictures), with a Cancel button; a shorter run shows no
 // window at all. Cancel (or Escape on the window) stops the run at the next page: the engine or the
-// output throws reporting::RunStopped, which the run's caller catches and logs (LogCancelled). Only
+// output throws reporting::RunStopped, which the run's caller catches and logs (TellCancelled). Only
 // reports stop this way: they read the database, never write it, so stopping between two pages
 // leaves nothing half done. A status window that other work has already shown is left to that
 // work (no progress, no Cancel).
@@ -31,14 +31,9 @@ public:
     // The output the next pages written go to, for the window's message.
     enum class Output { Printer, Pdf, Jpeg };
     void Writing(Output output);
-    // Throws reporting::RunStopped when the user has asked to stop (between two outputs).
-    void StopIfAsked();
 
     bool PageBuilt(int pages, double share) override;
     bool PageWritten(int written, int total) override;
-
-    int PagesBuilt() const { return built_; }
-    bool WindowShown() const { return shown_; }
 
 private:
     // Shows the window (with `message`) once the run has gone on long enough; true while it shows.
@@ -48,7 +43,6 @@ private:
     int64_t startMs_;
     bool shown_ = false, ownWindow_ = true;
     std::optional<StatusCancellable> cancellable_;
-    int built_ = 0;
     bool writing_ = false;
     QString writingMessage_ = QStringLiteral("Writing the report's pages...");
     int range_ = 0;          // the bar's maximum as set

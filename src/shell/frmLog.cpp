@@ -136,7 +136,7 @@ void frmLog::mnuClearScreenLog_Click()
 void frmLog::mnuViewLog_Click()
 {
     IgnoreErrors([&] {
-        if (!sys::OpenTextFile(strLogFile))
+        if (!sys::OpenDesktopFile(sys::DesktopFile::Text, strLogFile))
             vb::MsgBox(QStringLiteral("No program is set up to show text files on this computer, so the log file cannot be "
                                       "opened.\r\n\r\nThe log file is:\r\n") + strLogFile,
                        vb::vbOKOnly + vb::vbInformation, QStringLiteral("View Log File"));

@@ -268,13 +268,13 @@ TEST_F(CatalogueTest, AShippedDocumentNoProgramCanShowIsReportedWithItsPath)
     database.Folder().Write("Instructions.pdf", "%PDF-1.4\n");
     const QString path = strAppPath + "Instructions.pdf";
     QStringList opened;
-    sys::SetPDFFileOpener([&](const QString &p) { opened << p; return false; });
+    sys::SetDesktopFileOpener(sys::DesktopFile::PDF, [&](const QString &p) { opened << p; return false; });
     prompts.ExpectMsgBox("Internal Error",
                          "No program is set up to show PDF files on this computer, so this information cannot be "
                          "displayed.\r\n\r\nThe PDF file is:\r\n" + path);
     test::Click(f->cmdPrint);
     prompts.Verify();
-    sys::SetPDFFileOpener(nullptr);
+    sys::SetDesktopFileOpener(sys::DesktopFile::PDF, nullptr);
     EXPECT_EQ(opened, QStringList{path});
     EXPECT_TRUE(LogMessages().contains("Unable to show PDF file - no program is set up to show PDF files: " + path));
     EXPECT_TRUE(LogMessages().filter("User viewing PDF file").isEmpty());

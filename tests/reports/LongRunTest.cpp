@@ -11,7 +11,6 @@
 #include "platform/reporting/Layout.h"
 #include "platform/reporting/ReportControls.h"
 #include "reports/ModReport.h"
-#include "reports/ReportProgress.h"
 #include "reports/frmPreview.h"
 #include "winbase/frmStatus.h"
 #include <QDir>

@@ -76,9 +76,9 @@ TEST_F(ShopUserTest, FromTheMainMenuThroughThePromptsAndToTheShippedInstructions
     database.Folder().Write("Instructions.pdf", "%PDF-1.4\n");
     f->grdData->SetRow(f->grdData->FindRow("Product Instructions (how to)", 1, 1));
     QStringList opened;
-    sys::SetPDFFileOpener([&](const QString &p) { opened << p; return true; });
+    sys::SetDesktopFileOpener(sys::DesktopFile::PDF, [&](const QString &p) { opened << p; return true; });
     test::Click(f->cmdPrint);
-    sys::SetPDFFileOpener(nullptr);
+    sys::SetDesktopFileOpener(sys::DesktopFile::PDF, nullptr);
     EXPECT_EQ(opened, QStringList{path});
     EXPECT_TRUE(LogMessages().contains("User viewing PDF file: " + path));
     EXPECT_TRUE(f->cmdPrint->isEnabled());

@@ -114,7 +114,7 @@ TEST_F(LogWindowTest, ViewLogFileOpensTheFileOrSaysNoProgramShowsTextFiles)
 {
     QStringList opened;
     bool viewerSetUp = true;
-    sys::SetTextFileOpener([&](const QString &path) { opened << path; return viewerSetUp; });
+    sys::SetDesktopFileOpener(sys::DesktopFile::Text, [&](const QString &path) { opened << path; return viewerSetUp; });
     log->Menu("mnuViewLog")->Trigger();
     EXPECT_EQ(opened, QStringList{strLogFile});
 
@@ -125,7 +125,7 @@ TEST_F(LogWindowTest, ViewLogFileOpensTheFileOrSaysNoProgramShowsTextFiles)
     ASSERT_FALSE(prompts.History().empty());
     EXPECT_TRUE(prompts.History().back().text.endsWith("\r\n" + strLogFile)) << "the message names the log file";
     EXPECT_EQ(prompts.History().back().style, vb::vbOKOnly + vb::vbInformation);
-    sys::SetTextFileOpener(nullptr);
+    sys::SetDesktopFileOpener(sys::DesktopFile::Text, nullptr);
 }
 
 TEST_F(LogWindowTest, TypingIntoAViewChangesNothing)

@@ -184,7 +184,7 @@ TEST_F(MainWindowTest, ScannerEntriesOpenTheirSheetsOrSayWhyNot)
 {
     QStringList opened;
     bool viewerSetUp = true;
-    sys::SetPDFFileOpener([&](const QString &path) { opened << path; return viewerSetUp; });
+    sys::SetDesktopFileOpener(sys::DesktopFile::PDF, [&](const QString &path) { opened << path; return viewerSetUp; });
     db.Folder().Write("program scanner 5385.PDF", "%PDF-1.4\n");
     const QString sheet = db.Folder().File("program scanner 5385.PDF");
 
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, ScannerEntriesOpenTheirSheetsOrSayWhyNot)
     EXPECT_EQ(opened.size(), 2);
     EXPECT_EQ(log->Errors.filter("no program is set up to show PDF files: " + sheet).size(), 1);
     EXPECT_EQ(Logged("User viewing PDF file"), 1);
-    sys::SetPDFFileOpener(nullptr);
+    sys::SetDesktopFileOpener(sys::DesktopFile::PDF, nullptr);
 }
 
 // The on-the-web page and the training videos go the sheets' way: to the desktop's program for

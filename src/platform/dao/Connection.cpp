@@ -6,7 +6,6 @@
 #include "platform/system/Clock.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>

@@ -157,20 +157,7 @@ bool KeyOfShown(const vb::Variant &v, ShownKey &out)
         out.size = text.size();
         return !text.isEmpty();
     }
-    if (v.Holds<float>()) {
-        const float f = v.Get<float>();
-        std::memcpy(&out.key, &f, sizeof f);
-    } else if (v.Holds<double>()) {
-        const double d = v.Get<double>();
-        std::memcpy(&out.key, &d, sizeof d);
-    } else if (v.Holds<int32_t>()) {
-        out.key = uint64_t(uint32_t(v.Get<int32_t>()));
-    } else if (v.Holds<int16_t>()) {
-        out.key = uint64_t(uint16_t(v.Get<int16_t>()));
-    } else {
-        return false;
-    }
-    return true;
+    return NumberBits(v, out.key);
 }
 
 // The width and kind of the texts met last in a column, by their ShownKey: a value the column

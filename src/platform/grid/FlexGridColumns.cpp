@@ -2,7 +2,6 @@
 // set at design time: selection, editing, sorting by a column.
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridParts.h"
-#include "platform/vb/VbError.h"
 #include <algorithm>
 #include <cmath>
 

@@ -1,14 +1,11 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridSortKey.h"
 #include "platform/grid/GridColors.h"
-#include "platform/dao/Recordset.h"
-#include "platform/vb/VbError.h"
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
 #include <QApplication>
 #include <QPalette>
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 
 namespace tb::grid {

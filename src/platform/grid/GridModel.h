@@ -41,6 +41,27 @@ namespace tb::grid {
 
 inline constexpr uint32_t kNoColor = 0xFFFFFFFFu;
 
+// A record's number told apart by its bits, without making its text (the caches of the texts and
+// widths of repeated values key on them with the value's type); false for a value of another kind.
+inline bool NumberBits(const vb::Variant &v, uint64_t &bits)
+{
+    if (v.Holds<float>()) {
+        const float f = v.Get<float>();
+        bits = 0;
+        std::memcpy(&bits, &f, sizeof f);
+    } else if (v.Holds<double>()) {
+        const double d = v.Get<double>();
+        std::memcpy(&bits, &d, sizeof d);
+    } else if (v.Holds<int32_t>()) {
+        bits = uint64_t(uint32_t(v.Get<int32_t>()));
+    } else if (v.Holds<int16_t>()) {
+        bits = uint64_t(uint16_t(v.Get<int16_t>()));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 struct CellStyle {
     uint32_t back = kNoColor;      // OLE colour
     uint32_t fore = kNoColor;

@@ -1,12 +1,8 @@
 // The grid's rows bound to a recordset: texts read from the record in place, rows made as the
 // view reaches them, and the record's changes shown again.
 #include "platform/grid/GridModel.h"
-#include "platform/grid/GridSortKey.h"
-#include "platform/grid/GridColors.h"
 #include "platform/dao/Recordset.h"
 #include "platform/vb/VbError.h"
-#include "platform/vb/VbFormat.h"
-#include "platform/vb/VbStrings.h"
 #include <algorithm>
 #include <cstring>
 
@@ -70,17 +66,8 @@ QString GridModel::boundText(int record, int c) const
         return {};
     const vb::Variant &v = bound_->CellAt(record, c);
     uint64_t key = 0;
-    if (v.Holds<float>()) {
-        const float f = v.Get<float>();
-        std::memcpy(&key, &f, sizeof f);
-    } else if (v.Holds<double>()) {
-        const double d = v.Get<double>();
-        std::memcpy(&key, &d, sizeof d);
-    } else if (v.Holds<int32_t>()) {
-        key = uint64_t(uint32_t(v.Get<int32_t>()));
-    } else {
+    if (!NumberBits(v, key))
         return vb::NzText(v);
-    }
     constexpr uint64_t kSlots = 256;
     if (!numbers_)
         numbers_.reset(new NumberText[kSlots]);

@@ -176,14 +176,15 @@ QStringList ExportJpeg(const Document &doc, const QString &path, int dotsPerInch
         const QString file = JpegPageName(path, i);
         if (!doc.Image(i, dotsPerInch).save(file, "JPG", quality)) PathError(file);
         written << file;
-        try {
-            TellPageWritten(i + 1, doc.Count());
-        } catch (const RunStopped &) {
-            for (const QString &f : written) QFile::remove(f);
-            throw;
-        }
     }
     return written;
+}
+
+void GiveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void SetPrintDialogHandler(PrintDialogHandler handler) { DialogHandler() = std::move(handler); }

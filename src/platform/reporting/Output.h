@@ -1,9 +1,10 @@
 #pragma once
 // The outputs of a run: printer, PDF, JPEG pages and the CSV copy of the rows. Each takes the
 // pages of a finished run (Layout::Run), so every output shows the same pages. Each page written
-// is told to the run's watcher (RunProgress.h), which may stop the output between two pages: a
-// stopped print is aborted (into a file: the file is removed), stopped JPEG pages are removed, a
-// stopped PDF into a device is ended for its caller to throw away.
+// to the printer or a PDF, or by the caller page by page (WriteJpegPage), is told to the run's
+// watcher (RunProgress.h), which may stop the output between two pages: a stopped print is aborted
+// (into a file: the file is removed), a stopped PDF into a device is ended for its caller to throw
+// away.
 #include "platform/dao/Recordset.h"
 #include "platform/reporting/Page.h"
 #include <QString>
@@ -50,5 +51,10 @@ bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool sh
 // or a line break is quoted, with its quotes doubled, so every value reads back as written.
 QString RowsToCsv(const dao::Recordset &rows, bool withHeader);
 QString CsvValue(const vb::Variant &value);
+
+// Gives the memory freed by a run's pages back to the system. The heap is set to keep freed
+// blocks for the PDF writer's reuse (KeepLargeBuffers, Output.cpp), so after a run of many pages
+// most of them would stay with the process: called once the pages of a run are gone.
+void GiveBackFreedMemory();
 
 } // namespace tb::reporting

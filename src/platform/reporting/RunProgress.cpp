@@ -1,7 +1,4 @@
 #include "platform/reporting/RunProgress.h"
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace tb::reporting {
 
@@ -12,8 +9,6 @@ RunWatcher *g_runWatcher = nullptr;
 WatchedRun::WatchedRun(RunWatcher &watcher) : outer_(g_runWatcher) { g_runWatcher = &watcher; }
 WatchedRun::~WatchedRun() { g_runWatcher = outer_; }
 
-RunWatcher *CurrentRunWatcher() { return g_runWatcher; }
-
 void TellPageBuilt(int pages, double share)
 {
     if (g_runWatcher && !g_runWatcher->PageBuilt(pages, share)) throw RunStopped{};
@@ -22,13 +17,6 @@ void TellPageBuilt(int pages, double share)
 void TellPageWritten(int written, int total)
 {
     if (g_runWatcher && !g_runWatcher->PageWritten(written, total)) throw RunStopped{};
-}
-
-void GiveBackFreedMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 } // namespace tb::reporting

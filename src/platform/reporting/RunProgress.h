@@ -10,8 +10,6 @@
 //
 // No thread: the watcher runs on the run's own thread, between pages, and may let the windows
 // repaint there (the status window's Cancel button is how the user says stop).
-#include <cstddef>
-
 namespace tb::reporting {
 
 class RunWatcher {
@@ -38,16 +36,10 @@ public:
 private:
     RunWatcher *outer_;
 };
-RunWatcher *CurrentRunWatcher();
 
 // Called by the engine and the outputs: tell the watcher in force, throw RunStopped when it says
 // stop. Nothing without a watcher.
 void TellPageBuilt(int pages, double share);
 void TellPageWritten(int written, int total);
-
-// Gives the memory freed by a run's pages back to the system. The heap is set to keep freed
-// blocks for the PDF writer's reuse (Output.cpp), so after a run of many pages most of them would
-// stay with the process: called once the pages of a run are gone.
-void GiveBackFreedMemory();
 
 } // namespace tb::reporting

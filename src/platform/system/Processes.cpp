@@ -115,8 +115,8 @@ std::optional<bool> HasProgramFor(const QString &mimeType)
         return std::nullopt;
     return p.exitCode() == 0 && !p.readAllStandardOutput().trimmed().isEmpty();
 }
-} // namespace
 
+// The type the desktop is asked about for a file of that kind.
 QString DesktopFileType(DesktopFile kind, const QString &path)
 {
     switch (kind) {
@@ -132,6 +132,7 @@ QString DesktopFileType(DesktopFile kind, const QString &path)
         return type.name();
     return kind == DesktopFile::WebPage ? QStringLiteral("text/html") : QStringLiteral("video/x-msvideo");
 }
+} // namespace
 
 bool OpenDesktopFile(DesktopFile kind, const QString &path)
 {
@@ -146,10 +147,5 @@ void SetDesktopFileOpener(DesktopFile kind, std::function<bool(const QString &pa
 {
     OpenerFor(kind) = std::move(opener);
 }
-
-bool OpenTextFile(const QString &path) { return OpenDesktopFile(DesktopFile::Text, path); }
-void SetTextFileOpener(std::function<bool(const QString &path)> opener) { SetDesktopFileOpener(DesktopFile::Text, std::move(opener)); }
-bool OpenPDFFile(const QString &path) { return OpenDesktopFile(DesktopFile::PDF, path); }
-void SetPDFFileOpener(std::function<bool(const QString &path)> opener) { SetDesktopFileOpener(DesktopFile::PDF, std::move(opener)); }
 
 } // namespace tb::sys

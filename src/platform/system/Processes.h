@@ -48,13 +48,5 @@ bool OpenDesktopFile(DesktopFile kind, const QString &path);
 // Tests: what OpenDesktopFile does for that kind instead of asking the desktop; an empty function
 // restores it.
 void SetDesktopFileOpener(DesktopFile kind, std::function<bool(const QString &path)> opener);
-// The type the desktop is asked about for a file of that kind.
-QString DesktopFileType(DesktopFile kind, const QString &path);
-
-// The text and PDF files by their own names (Notepad's and the PDF reader's stand-ins).
-bool OpenTextFile(const QString &path);
-void SetTextFileOpener(std::function<bool(const QString &path)> opener);
-bool OpenPDFFile(const QString &path);
-void SetPDFFileOpener(std::function<bool(const QString &path)> opener);
 
 } // namespace tb::sys
