@@ -98,6 +98,16 @@ struct ImportStoredRow {
     QString owner[2];          // of the Barcode and the Barcode2 cell
 };
 
+// Columns 0-3 of a product read (ProductID, Cost, ListCost, OnHandQty) into a stored row or a
+// snapshot's product; a Null cost or quantity is 0.
+template <class Stored> void ReadStoredColumns(dao::Recordset &rs, Stored &into)
+{
+    into.id = rs.Fields(0).Value().ToString();
+    into.cost = rs.Fields(1).Value().IsNull() ? vb::Currency() : rs.Fields(1).Value().ToCurrency();
+    into.list = rs.Fields(2).Value().IsNull() ? vb::Currency() : rs.Fields(2).Value().ToCurrency();
+    into.onHand = rs.Fields(3).Value().IsNull() ? 0.0f : rs.Fields(3).Value().ToSingle();
+}
+
 // The shop's products as the save found them, read once at its start instead of once per row.
 // Only what this save has not written yet is answered from them: a row whose ID or barcodes were
 // written by an earlier row (or whose barcode several other products share) is looked up in the
@@ -164,7 +174,7 @@ constexpr int kSnapshotRowsPerProduct = 4;
 void TakeSnapshot(ImportSnapshot &snap, int rows)
 {
     const int64_t count = Db([] {
-        return int64_t(dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Ze18Product")).Fields(0).Value().ToDouble());
+        return dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Ze18Product")).Fields(0).Value().ToLongLong();
     });
     if (count * kSnapshotRowsPerProduct > int64_t(rows)) return;
     snap = Db([&] {
@@ -174,10 +184,7 @@ void TakeSnapshot(ImportSnapshot &snap, int rows)
             QStringLiteral("SELECT ProductID, Cost, ListCost, OnHandQty, Barcode, Barcode2 FROM Ze18Product"));
         for (; !rs.EOF(); rs.MoveNext()) {
             ImportSnapshot::Product p;
-            p.id = rs.Fields(0).Value().ToString();
-            p.cost = rs.Fields(1).Value().IsNull() ? vb::Currency() : rs.Fields(1).Value().ToCurrency();
-            p.list = rs.Fields(2).Value().IsNull() ? vb::Currency() : rs.Fields(2).Value().ToCurrency();
-            p.onHand = rs.Fields(3).Value().IsNull() ? 0.0f : rs.Fields(3).Value().ToSingle();
+            ReadStoredColumns(rs, p);
             for (int k = 0; k < 2; ++k) {
                 const vb::Variant b = rs.Fields(4 + k).Value();
                 if (b.IsNull()) continue;
@@ -280,10 +287,7 @@ void frmProductImport::SaveRow(SaveState &st, int row)
             s.owner[1] = vb::NzText(rs.Fields(5).Value());
             if (rs.Fields(0).Value().IsNull()) return s;
             s.found = true;
-            s.id = rs.Fields(0).Value().ToString();
-            s.cost = rs.Fields(1).Value().IsNull() ? vb::Currency() : rs.Fields(1).Value().ToCurrency();
-            s.list = rs.Fields(2).Value().IsNull() ? vb::Currency() : rs.Fields(2).Value().ToCurrency();
-            s.onHand = rs.Fields(3).Value().IsNull() ? 0.0f : rs.Fields(3).Value().ToSingle();
+            ReadStoredColumns(rs, s);
             return s;
         });
     const bool isNew = !stored.found;
