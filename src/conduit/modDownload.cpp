@@ -152,131 +152,181 @@ QString QueryOf(const DownloadMember &m)
            QString::fromLatin1(m.Filter) + QString::fromLatin1(m.Order);
 }
 
+size_t KeyIndexOf(const DownloadMember &m)
+{
+    return size_t(std::find_if(m.Columns.begin(), m.Columns.end(), [&](const char *c) { return qstrcmp(c, m.KeyColumn) == 0; }) -
+                  m.Columns.begin());
+}
+
+// One build of a member's file, in its steps: the records read ahead (or a recordset), the
+// limit, the file made, the records written, the file closed and queued. A step that answers
+// false has written its line and ends the build; an error of any step takes the builder's
+// failure path, and what the build got to (a file left open, a file queued) stays here for it.
+class ListBuild {
+public:
+    explicit ListBuild(const DownloadMember &m)
+        : m_(m), module_(*m.Table), table_(module_.TableName()), file_(strPalmInstallFolder + table_ + QStringLiteral(".pdb"))
+    {
+    }
+    const QString &Table() const { return table_; }
+    const QString &File() const { return file_; }
+
+    void Build()
+    {
+        query_ = QueryOf(m_);
+        maker_.emplace(hotsync::DesktopDbLibrary::ParseSchemaText(module_.SchemaText()), KeyIndexOf(m_));
+        // The list's records are made first, and its rows counted for the limit below: one pass
+        // over the table instead of a count and then the read. A read that fails here is left to
+        // the count and the read in their own places, with the retry rule and its lines, as if it
+        // had not been tried.
+        early_ = ReadListAhead(query_, *maker_);
+        if (!WithinLimit() || !CreateFile()) return;
+        WriteRecords(OpenRecords());
+        FinishFile();
+    }
+
+    // After the build, whether it failed or not.
+    void CleanUp()
+    {
+        if (!queued_) NoteTable(TableOutcome::NotSent, table_);
+        // A build that stopped early lets its handle go unwritten, so that the file keeps what was
+        // last written and a later build of the table starts afresh.
+        if (fileOpen_) IgnoreErrors([&] { module_.DiscardHandheldTable(); });
+        IgnoreErrors([&] { rs_.reset(); });
+        ResetStatusProgress();
+    }
+
+private:
+    // A handheld database holds at most 65535 records: a bigger list is refused before anything
+    // is built.
+    bool WithinLimit()
+    {
+        const QString countQuery = QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(m_.Source) + QString::fromLatin1(m_.Filter);
+        const int64_t rows = early_ ? early_->rows : Retried([&] {
+            dao::Recordset c = dbMain.OpenRecordset(countQuery);
+            return c.Fields(0).Value().ToLongLong();
+        });
+        if (rows <= hotsync::kPdbMaxRecords) return true;
+        HotSyncLogError(QStringLiteral("Error syncing ") + table_ + QStringLiteral(" - ") + QString::number(rows) +
+                        QStringLiteral(" records are more than a handheld table holds (65535)"));
+        return false;
+    }
+
+    bool CreateFile()
+    {
+        ConduitLogExtended(QStringLiteral("Creating ") + file_ + QStringLiteral(" on PC"));
+        if (!module_.OpenHandheldTable()) {
+            HotSyncLogError(QStringLiteral("Unable to create ") + file_ + QStringLiteral(" on the PC"));
+            return false;
+        }
+        fileOpen_ = true;
+        LetEventsRun();
+        if (!FileExists(file_)) {
+            HotSyncLogError(QStringLiteral("File not found: ") + file_);
+            return false;
+        }
+        ConduitLogExtended(table_ + QStringLiteral(" created on PC"));
+        return true;
+    }
+
+    // The records to write, counted whole before the first is written.
+    int OpenRecords()
+    {
+        ConduitLogExtended(QStringLiteral("Opening PC table with SQL: ") + query_);
+        if (!early_) rs_.emplace(Retried([&] { return dbMain.OpenRecordset(query_); }));
+        TB_Conduit::StatusLog(QStringLiteral("Syncing all data to ") + table_, true);
+        const int records = early_ ? int(early_->records.size()) : rs_->RawRecordCount();
+        if (records == 0) {
+            ConduitLogExtended(QStringLiteral("PC table is empty"));
+            return 0;
+        }
+        if (rs_) Retried([&] {
+            rs_->MoveLast();
+            rs_->MoveFirst();
+        });
+        ConduitLogExtended(QString::number(records) + QStringLiteral(" records"));
+        SetStatusProgressRange(0, records);
+        return records;
+    }
+
+    void WriteRecords(int records)
+    {
+        const QString label = QString::fromLatin1(m_.Label);
+        ThrottledYield yield;
+        hotsync::DesktopDbLibrary &library = DesktopDb();
+        const UserLogBatch batch;
+        const auto added = [&] {
+            ++count_;
+            SetStatusProgress(count_);
+            yield();
+        };
+        if (early_) {
+            for (int row = 0; row < records; ++row) {
+                AppendUserLog(label, early_->keys[size_t(row)]);
+                library.AddEncoded(module_.Handle(), std::move(early_->records[size_t(row)]));
+                added();
+            }
+        } else {
+            // Each record is made from the recordset's values where they are kept, with no move
+            // of the current record and no copy of a field per record.
+            maker_->CheckColumns(size_t(rs_->FieldCount()));
+            for (int row = 0; row < records; ++row) {
+                AppendUserLog(label, KeyText(rs_->CellAt(row, int(maker_->Key()))));
+                library.AddEncoded(module_.Handle(),
+                                   maker_->Make([&](size_t i) -> const vb::Variant & { return rs_->CellAt(row, int(i)); }));
+                added();
+            }
+        }
+        early_.reset();
+    }
+
+    void FinishFile()
+    {
+        module_.CloseHandheldTable();
+        fileOpen_ = false;
+        LetEventsRun();
+        if (!FileExists(file_)) {
+            HotSyncLogError(QStringLiteral("File not found: ") + file_);
+            return;
+        }
+        HotSyncLogStatus(QStringLiteral("Finished with ") + table_ + QStringLiteral(" (") + QString::number(count_) +
+                         QStringLiteral(" records queued)"));
+        // An empty list travels too: installed, it replaces the handheld's old one.
+        AddToCompressionQueue(file_);
+        queued_ = true;
+        ConduitLogExtended(QStringLiteral("Queuing for compression: ") + file_);
+        ConduitKillPoint(table_ + QStringLiteral(":queued"));
+    }
+
+    const DownloadMember &m_;
+    HandheldTableModule &module_;
+    QString table_;
+    QString file_;
+    QString query_;
+    std::optional<RecordMaker> maker_;
+    std::optional<ListAhead> early_;
+    std::optional<dao::Recordset> rs_;
+    int32_t count_ = 0;
+    bool fileOpen_ = false;
+    bool queued_ = false;
+};
+
 void RunDownload(const DownloadMember &m)
 {
-    HandheldTableModule &module = *m.Table;
-    const QString table = module.TableName();
-    const QString file = strPalmInstallFolder + table + QStringLiteral(".pdb");
-    int32_t count = 0;
-    std::optional<dao::Recordset> rs;
-    bool fileOpen = false;
-    bool queued = false;
-
-    ConduitLogExtended(QStringLiteral("Staring sync: ") + table);
-    ConduitKillPoint(table + QStringLiteral(":download"));
+    ListBuild build(m);
+    ConduitLogExtended(QStringLiteral("Staring sync: ") + build.Table());
+    ConduitKillPoint(build.Table() + QStringLiteral(":download"));
     // An old file of this table on the PC goes first. The handheld's own copy is never touched
     // here: the installation of the archive replaces it, so a sync cut off before then, or an
     // archive that cannot be installed, leaves the handheld the list it had.
     IgnoreErrors([&] {
-        if (FileExists(file)) KillFile(file);
+        if (FileExists(build.File())) KillFile(build.File());
     });
-
     int32_t number = 0;
     QString description;
-    const bool done = CatchDBError(
-        [&] {
-            const QString query = QueryOf(m);
-            RecordMaker maker(hotsync::DesktopDbLibrary::ParseSchemaText(module.SchemaText()),
-                              size_t(std::find_if(m.Columns.begin(), m.Columns.end(),
-                                                  [&](const char *c) { return qstrcmp(c, m.KeyColumn) == 0; }) -
-                                     m.Columns.begin()));
-            // The list's records are made first, and its rows counted for the limit below: one
-            // pass over the table instead of a count and then the read. A read that fails here is
-            // left to the count and the read in their own places, with the retry rule and its
-            // lines, as if it had not been tried.
-            std::optional<ListAhead> early = ReadListAhead(query, maker);
-            // A handheld database holds at most 65535 records: a bigger list is refused before
-            // anything is built.
-            const QString countQuery = QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(m.Source) + QString::fromLatin1(m.Filter);
-            const int64_t rows = early ? early->rows : Retried([&] {
-                dao::Recordset c = dbMain.OpenRecordset(countQuery);
-                return c.Fields(0).Value().ToLongLong();
-            });
-            if (rows > hotsync::kPdbMaxRecords) {
-                HotSyncLogError(QStringLiteral("Error syncing ") + table + QStringLiteral(" - ") + QString::number(rows) +
-                                QStringLiteral(" records are more than a handheld table holds (65535)"));
-                return;
-            }
-
-            ConduitLogExtended(QStringLiteral("Creating ") + file + QStringLiteral(" on PC"));
-            if (!module.OpenHandheldTable()) {
-                HotSyncLogError(QStringLiteral("Unable to create ") + file + QStringLiteral(" on the PC"));
-                return;
-            }
-            fileOpen = true;
-            LetEventsRun();
-            if (!FileExists(file)) {
-                HotSyncLogError(QStringLiteral("File not found: ") + file);
-                return;
-            }
-            ConduitLogExtended(table + QStringLiteral(" created on PC"));
-
-            ConduitLogExtended(QStringLiteral("Opening PC table with SQL: ") + query);
-            if (!early) rs.emplace(Retried([&] { return dbMain.OpenRecordset(query); }));
-            TB_Conduit::StatusLog(QStringLiteral("Syncing all data to ") + table, true);
-            const int records = early ? int(early->records.size()) : rs->RawRecordCount();
-            if (records == 0) {
-                ConduitLogExtended(QStringLiteral("PC table is empty"));
-            } else {
-                if (rs) Retried([&] {
-                    rs->MoveLast();
-                    rs->MoveFirst();
-                });
-                ConduitLogExtended(QString::number(records) + QStringLiteral(" records"));
-                SetStatusProgressRange(0, records);
-            }
-
-            const QString label = QString::fromLatin1(m.Label);
-            ThrottledYield yield;
-            hotsync::DesktopDbLibrary &library = DesktopDb();
-            const UserLogBatch batch;
-            const auto added = [&] {
-                ++count;
-                SetStatusProgress(count);
-                yield();
-            };
-            if (early) {
-                for (int row = 0; row < records; ++row) {
-                    AppendUserLog(label, early->keys[size_t(row)]);
-                    library.AddEncoded(module.Handle(), std::move(early->records[size_t(row)]));
-                    added();
-                }
-            } else {
-                // Each record is made from the recordset's values where they are kept, with no
-                // move of the current record and no copy of a field per record.
-                maker.CheckColumns(size_t(rs->FieldCount()));
-                for (int row = 0; row < records; ++row) {
-                    AppendUserLog(label, KeyText(rs->CellAt(row, int(maker.Key()))));
-                    library.AddEncoded(module.Handle(),
-                                       maker.Make([&](size_t i) -> const vb::Variant & { return rs->CellAt(row, int(i)); }));
-                    added();
-                }
-            }
-            early.reset();
-
-            module.CloseHandheldTable();
-            fileOpen = false;
-            LetEventsRun();
-            if (!FileExists(file)) {
-                HotSyncLogError(QStringLiteral("File not found: ") + file);
-                return;
-            }
-            HotSyncLogStatus(QStringLiteral("Finished with ") + table + QStringLiteral(" (") + QString::number(count) +
-                             QStringLiteral(" records queued)"));
-            // An empty list travels too: installed, it replaces the handheld's old one.
-            AddToCompressionQueue(file);
-            queued = true;
-            ConduitLogExtended(QStringLiteral("Queuing for compression: ") + file);
-            ConduitKillPoint(table + QStringLiteral(":queued"));
-        },
-        number, description);
-    if (!done) HotSyncLogError(QStringLiteral("Error syncing ") + table + QStringLiteral(" - ") + description);
-    if (!queued) NoteTable(TableOutcome::NotSent, table);
-    // A build that stopped early lets its handle go unwritten, so that the file keeps what was
-    // last written and a later build of the table starts afresh.
-    if (fileOpen) IgnoreErrors([&] { module.DiscardHandheldTable(); });
-    IgnoreErrors([&] { rs.reset(); });
-    ResetStatusProgress();
+    if (!CatchDBError([&] { build.Build(); }, number, description))
+        HotSyncLogError(QStringLiteral("Error syncing ") + build.Table() + QStringLiteral(" - ") + description);
+    build.CleanUp();
 }
 
 const DownloadMember kProducts{&modZe18Product, "Ze18Product", " WHERE Status = 0", " ORDER BY ProductID", "Product ID = ", "ProductID",
