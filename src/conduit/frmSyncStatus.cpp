@@ -4,12 +4,12 @@
 
 namespace tb::TB_Conduit {
 
-frmStatus::frmStatus()
+frmSyncStatus::frmSyncStatus()
     : frmStatusBody(QStringLiteral("Sync Status"), QStringLiteral("Please wait for this window to disapear before continuing your work."))
 {
 }
 
-void frmStatus::MarkError()
+void frmSyncStatus::MarkError()
 {
     EnsureLoaded();
     SetBackColor(QColor(255, 0, 0));

@@ -6,10 +6,10 @@
 
 namespace tb::TB_Conduit {
 
-class frmStatus : public frmStatusBody {
+class frmSyncStatus : public frmStatusBody {
     Q_OBJECT
 public:
-    frmStatus();
+    frmSyncStatus();
     // Pure red (colour value 255); nothing sets it back.
     void MarkError();
     bool Marked() const { return marked_; }

@@ -9,10 +9,10 @@
 namespace tb {
 
 namespace TB_Conduit {
-frmStatus *StatusWindow()
+frmSyncStatus *StatusWindow()
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return nullptr;
-    auto *window = forms::Forms::Instance<frmStatus>();
+    auto *window = forms::Forms::Instance<frmSyncStatus>();
     window->EnsureLoaded();
     if (CurrentStatusSink() != window) SetStatusSink(window);
     return window;
@@ -21,7 +21,7 @@ frmStatus *StatusWindow()
 
 void ShowWorking(const QString &first, const QString &second)
 {
-    TB_Conduit::frmStatus *w = TB_Conduit::StatusWindow();
+    TB_Conduit::frmSyncStatus *w = TB_Conduit::StatusWindow();
     if (!w) return;
     if (first != QLatin1String("-")) w->SetMessage(first.isEmpty() ? QStringLiteral("Working... Please Wait.") : first);
     if (second != QLatin1String("-")) w->SetHint(second.isEmpty() ? w->DefaultHint() : second);
@@ -32,7 +32,7 @@ void ShowWorking(const QString &first, const QString &second)
 
 void ResetStatusWindow()
 {
-    TB_Conduit::frmStatus *w = nullptr;
+    TB_Conduit::frmSyncStatus *w = nullptr;
     IgnoreErrors([&] { w = TB_Conduit::StatusWindow(); });
     if (!w) return;
     IgnoreErrors([&] { w->HideWindow(); });
@@ -47,7 +47,7 @@ void ResetStatusWindow()
 void MarkStatusWindowError()
 {
     IgnoreErrors([] {
-        if (TB_Conduit::frmStatus *w = TB_Conduit::StatusWindow()) w->MarkError();
+        if (TB_Conduit::frmSyncStatus *w = TB_Conduit::StatusWindow()) w->MarkError();
     });
 }
 
@@ -60,7 +60,7 @@ void StatusLog(const QString &message, bool alsoLog)
             else ConduitLog(message);
         });
     }
-    frmStatus *w = nullptr;
+    frmSyncStatus *w = nullptr;
     IgnoreErrors([&] { w = StatusWindow(); });
     if (!w) return;
     IgnoreErrors([&] {

@@ -8,9 +8,9 @@
 namespace tb {
 
 namespace TB_Conduit {
-class frmStatus;
+class frmSyncStatus;
 // The run's window, made and installed on first use; nullptr without a window system.
-frmStatus *StatusWindow();
+frmSyncStatus *StatusWindow();
 } // namespace TB_Conduit
 
 // Sets the two status lines ("-" keeps a line, empty shows its default) and shows the window.

@@ -33,7 +33,7 @@ protected:
         window->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
     }
     bool Red() const { return window->BackColor() == QColor(255, 0, 0); }
-    TB_Conduit::frmStatus *window = nullptr;
+    TB_Conduit::frmSyncStatus *window = nullptr;
 };
 
 TEST_F(SyncStatusWindowTest, LinesDefaultsAndTheDashThatKeepsALine)
