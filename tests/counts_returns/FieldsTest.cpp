@@ -101,6 +101,37 @@ TEST_F(FieldsTest, ACodeOfSeveralProductRowsOpensThePicker)
     (void)w;
 }
 
+// A shop with more products than the picker reads at once: its list comes in chunks, and the
+// count of a list whose order binds the scanned code must be given the query's parameters.
+TEST_F(FieldsTest, ThePickerOfALargeShopListsTheScannedCodesProductsFirst)
+{
+    dao::Database &db = database.Db();
+    db.Execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 600; ++i)
+        db.Execute(QStringLiteral("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, Status, VendorID) "
+                                  "VALUES (?, 'Bulk', ?, 0, 'ACME')"),
+                   {QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("9%1").arg(i)});
+    db.Execute(QStringLiteral("UPDATE Ze18Product SET Barcode2 = 'B0302' WHERE ProductID = 'B0303'"));
+    db.Execute(QStringLiteral("COMMIT"));
+    Open<frmReturnToInventory>();
+    bool listed = false;
+    modals.Expect("frmSelectItemModal", [&](Form *f) {
+        auto *p = static_cast<frmSelectItemModal *>(f);
+        ASSERT_GT(p->grdData->Rows(), 600);
+        EXPECT_EQ(QStringList({p->grdData->TextMatrix(1, 0), p->grdData->TextMatrix(2, 0)}),
+                  QStringList({"B0302", "B0303"}));
+        EXPECT_TRUE(p->cmdSave->Enabled());
+        listed = true;
+        p->grdData->SetRow(2);
+        p->cmdSave->ClickByUser();
+    });
+    ScanCode("B0302");   // B0302's ID and B0303's second barcode
+    modals.Verify();
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(log->Errors.isEmpty()) << log->Errors.join("\n").toStdString();
+    EXPECT_EQ(Lines(), QStringList{"B0303 x 1"});
+}
+
 TEST_F(FieldsTest, TheReferenceBoxShowsItsPrompt)
 {
     auto *w = Open<frmReturnToInventory>();

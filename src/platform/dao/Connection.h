@@ -26,7 +26,7 @@ UpdatableQuery AnalyseSelect(const QString &sql);
 bool IsVacuum(const QString &sql);
 
 // The two texts a recordset read in chunks runs: the row count (the query without its ORDER BY,
-// which cannot change a count) and the query with " LIMIT ? OFFSET ?" appended. Empty texts for a
+// which cannot change a count, unless the ORDER BY binds parameters of its own) and the query with " LIMIT ? OFFSET ?" appended. Empty texts for a
 // query that cannot be paged that way (not a SELECT, or one with a LIMIT of its own).
 struct PagedQuery {
     QString count;

@@ -183,7 +183,9 @@ PagedQuery PageSelect(const QString &sql)
     const std::vector<Token> t = Tokenize(sql);
     if (t.empty() || !Is(t[0], "SELECT")) return {};
     qsizetype end = sql.size(), order = -1;
+    bool orderBinds = false;
     for (size_t i = 1; i < t.size(); ++i) {
+        if (order >= 0 && t[i].kind == Token::Punct && t[i].text == QLatin1String("?")) orderBinds = true;
         if (t[i].depth != 0) continue;
         if (t[i].kind == Token::Punct && t[i].text == QLatin1String(";")) {
             end = t[i].pos;
@@ -192,6 +194,9 @@ PagedQuery PageSelect(const QString &sql)
         if (Is(t[i], "LIMIT")) return {};
         if (Is(t[i], "ORDER") && i + 1 < t.size() && Is(t[i + 1], "BY")) order = t[i].pos;
     }
+    // An order that binds values of its own ("matches first") stays: the count runs with the
+    // query's parameters, and without them the statement would hold fewer than it is given.
+    if (orderBinds) order = -1;
     const QString body = sql.left(end);
     // New lines before the additions, so a trailing "--" comment cannot swallow them.
     return {QStringLiteral("SELECT COUNT(*) FROM (") + (order < 0 ? body : sql.left(order)) + QStringLiteral("\n)"),

@@ -218,6 +218,9 @@ TEST(SqlShape, TableChecksAndPagedForms)
     const dao::PagedQuery p = dao::PageSelect(QStringLiteral("SELECT a FROM t WHERE b = ? ORDER BY (SELECT 1 LIMIT 1) -- x;"));
     EXPECT_EQ(p.count, "SELECT COUNT(*) FROM (SELECT a FROM t WHERE b = ? \n)");
     EXPECT_EQ(p.page, "SELECT a FROM t WHERE b = ? ORDER BY (SELECT 1 LIMIT 1) -- x;\nLIMIT ? OFFSET ?");
+    // An order that binds a value of its own is counted with it: the count is given every parameter.
+    EXPECT_EQ(dao::PageSelect(QStringLiteral("SELECT a FROM t WHERE b = ? ORDER BY (a = ?) DESC, a")).count,
+              "SELECT COUNT(*) FROM (SELECT a FROM t WHERE b = ? ORDER BY (a = ?) DESC, a\n)");
     EXPECT_TRUE(dao::PageSelect(QStringLiteral("SELECT a FROM t LIMIT 3")).page.isEmpty());
     EXPECT_TRUE(dao::PageSelect(QStringLiteral("PRAGMA table_info(t)")).page.isEmpty());
 }
