@@ -1,5 +1,7 @@
 #include "winbase/ScanQuestions.h"
 
+#include "platform/forms/KeyClock.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -7,7 +9,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <vector>
 
@@ -19,12 +20,6 @@ namespace {
 constexpr qint64 kWedgeGapMs = 50;
 // Held keys are sorted once none has come for this long.
 constexpr int kSettleMs = 60;
-
-qint64 NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 struct HeldKey {
     QEvent::Type type = QEvent::KeyPress;
@@ -85,7 +80,7 @@ protected:
                 auto *w = static_cast<QWindow *>(o);
                 if (w->modality() != Qt::NonModal && w->isExposed() && shownWindow_ != w) {
                     shownWindow_ = w;
-                    shownAt_ = NowMs();
+                    shownAt_ = forms::KeyClock::Now();
                 }
             }
             return false;
@@ -138,17 +133,12 @@ private:
         return !guards_.empty() && modal && modal != guards_.back() ? modal : nullptr;
     }
 
-    // A key's press time on our clock: its stamp moved by the smallest difference seen between our
-    // clock and a stamp as it arrives (the window system's own "now").
+    // A key's press time on our clock (KeyClock.h); the shortcut check that comes before a press
+    // teaches the clock nothing.
     qint64 TimeOf(const QKeyEvent *k)
     {
-        const qint64 now = NowMs();
-        const quint64 stamp = k->timestamp();
-        if (k->type() == QEvent::ShortcutOverride) return offset_ == kUnknown ? now : qint64(stamp) + offset_;
-        if (stamp + 60000 < lastStamp_) offset_ = kUnknown;   // the window system's clock started again
-        lastStamp_ = stamp;
-        offset_ = std::min(offset_, now - qint64(stamp));
-        return qint64(stamp) + offset_;
+        if (k->type() == QEvent::ShortcutOverride) return clock_.PressTime(k->timestamp());
+        return clock_.Arrived(k->timestamp());
     }
 
     // The keys held so far, in runs of presses closer than a wedge's gap: a run of one press made
@@ -203,15 +193,13 @@ private:
         passing_ = false;
     }
 
-    static constexpr qint64 kUnknown = std::numeric_limits<qint64>::max() / 2;
     std::vector<QPointer<QWidget>> guards_;
     std::vector<HeldKey> held_, scan_;
     QList<int> delivered_;
     QTimer *settle_ = nullptr;
     QPointer<QWindow> shownWindow_;
     qint64 shownAt_ = 0;
-    qint64 offset_ = kUnknown;
-    quint64 lastStamp_ = 0;
+    forms::KeyClock clock_;
     qint64 lastPress_ = std::numeric_limits<qint64>::min() / 2;
     bool passing_ = false;
 };

@@ -19,6 +19,7 @@
 // The arrows point downwards only: the filter calls the pipeline, access keys and the hand-back;
 // the pipeline owns the guard the filter asks about (KeyReposting) instead of setting a flag of the
 // filter; the registry keeps the activation order and never moves the keyboard itself.
+#include "platform/forms/KeyClock.h"
 #include <QChar>
 #include <QEvent>
 #include <QPointer>
@@ -87,10 +88,7 @@ public:
     bool Stale(const QKeyEvent *e) const;
 
 private:
-    static constexpr qint64 kUnknown = std::numeric_limits<qint64>::max();
-    static qint64 Now();
-    qint64 offset_ = kUnknown;
-    quint64 last_ = 0;
+    KeyClock clock_;
     quint64 cutoff_ = 0;
 };
 StaleKeys &Stale();
