@@ -1,11 +1,9 @@
 #include "core/ModScanCommand.h"
 #include "core/ModMain.h"
-#include "core/zModGeneral.h"
 #include "platform/vb/Money.h"
 #include "platform/vb/NumberText.h"
 #include <cfloat>
 #include <cmath>
-#include <string>
 
 namespace tb {
 
@@ -22,35 +20,6 @@ float RoundedQuantity(double value)
 }
 
 } // namespace
-
-bool LeadingNumber(const QString &text, double *value)
-{
-    *value = 0;
-    std::string clean;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto skip = [&] { while (i < n && IsSpaceOrTab(text[i])) ++i; };
-    auto digits = [&] {
-        bool any = false;
-        for (skip(); i < n && text[i].isDigit() && text[i].unicode() < 128; skip()) {
-            clean.push_back(static_cast<char>(text[i++].unicode()));
-            any = true;
-        }
-        return any;
-    };
-    skip();
-    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        clean.push_back(static_cast<char>(text[i++].unicode()));
-    bool any = digits();
-    if (i < n && text[i] == QLatin1Char('.')) {
-        clean.push_back('.');
-        ++i;
-        any = digits() || any;
-    }
-    if (!any) return false;
-    // Digits, sign and point only, read without a locale: "/C2.5" is 2.5 on every workstation.
-    return vb::DecimalValue(clean, value);
-}
 
 ScanCommand ParseScanCommand(const QString &barcode)
 {
@@ -74,7 +43,7 @@ ScanCommand ParseScanCommand(const QString &barcode)
         const bool isChange = form == QLatin1Char('+') || form == QLatin1Char('-');
         const bool prefixed = isChange || form == QLatin1Char('/');
         double n = 0;
-        if (!LeadingNumber(upper.mid(prefixed ? 3 : 2), &n)) {
+        if (!vb::LeadingNumber(upper.mid(prefixed ? 3 : 2), &n)) {
             cmd.kind = ScanKind::BadQuantity;
             return cmd;
         }

@@ -33,8 +33,4 @@ struct ScanCommand {
 // Reads one scanned code. Never fails and never shows anything.
 ScanCommand ParseScanCommand(const QString &barcode);
 
-// The leading decimal number of a text: blanks skipped, one sign and one decimal point allowed,
-// no exponent. False (and 0) when the text does not start with a number.
-bool LeadingNumber(const QString &text, double *value);
-
 } // namespace tb

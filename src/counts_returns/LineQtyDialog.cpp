@@ -44,7 +44,7 @@ void LineQtyDialog::CreateControls()
     AddQtyStepper(this, txtQty, cmdQtyMinus, cmdQtyPlus, 1560, 1320, 2880, 4320, 1320, [this] { QtyIncrement(); },
                   [this] { QtyDecrement(); });
     lblQty->setBuddy(txtQty);
-    txtQty->KeyPress = [](int &k) { RealOnlyMask(k); };
+    MaskNumberBox(this, txtQty, NumberKeys::Real);
 
     int top = 1800;
     if (hasComment_) {
@@ -124,7 +124,7 @@ double LineQtyDialog::BoxNumber() const
 {
     double v = 0;
     if (vb::ReadTypedNumber(txtQty->Text(), &v)) return v;
-    return LeadingNumber(txtQty->Text(), &v) ? v : 0.0;
+    return vb::LeadingNumber(txtQty->Text(), &v) ? v : 0.0;
 }
 
 bool LineQtyDialog::ValidateItem(bool DoSound)

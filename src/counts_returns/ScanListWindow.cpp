@@ -9,6 +9,7 @@
 #include "core/zModStatus.h"
 #include "counts_returns/LineQtyDialog.h"
 #include "platform/dao/ProductIDOrder.h"
+#include "platform/vb/NumberText.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/vb/ErrorText.h"
@@ -39,7 +40,7 @@ QString ScanListWindow::QtyText(vb::Currency q) { return QString::number(q.ToDou
 vb::Currency ScanListWindow::CellQty(const QString &text)
 {
     double v = 0;
-    if (!LeadingNumber(text, &v)) return vb::Currency();
+    if (!vb::LeadingNumber(text, &v)) return vb::Currency();
     return vb::Currency::FromDouble(v);
 }
 

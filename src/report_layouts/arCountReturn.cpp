@@ -6,6 +6,7 @@
 #include "platform/forms/Form.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/VbError.h"
+#include "platform/vb/NumberText.h"
 #include "platform/vb/VbFormat.h"
 
 namespace tb {
@@ -18,24 +19,15 @@ const QString kQtyFormat = QStringLiteral("###,###,###,##0.00");
 const QString kCostFormat = QStringLiteral("###,###,###,##0.0000");
 
 QString Formatted(double value, const QString &format) { return vb::Format(vb::Variant(value), format); }
-} // namespace
 
-double LeadingNumber(const QString &text)
+// A cell's leading number; a cell that holds none reads as 0.
+double CellNumber(const QString &text)
 {
-    int i = 0;
-    const int n = static_cast<int>(text.size());
-    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
-    const int start = i;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
-    bool digits = false, point = false;
-    for (; i < n; ++i) {
-        if (text[i].isDigit() && text[i].unicode() < 128) digits = true;
-        else if (text[i] == QLatin1Char('.') && !point) point = true;
-        else break;
-    }
-    if (!digits) return 0;
-    return text.mid(start, i - start).toDouble();
+    double v = 0;
+    vb::LeadingNumber(text, &v);
+    return v;
 }
+} // namespace
 
 arGridDocument::arGridDocument(const QString &name, const QString &window, const QStringList &fields)
     : arBase(name), window_(window), fields_(fields)
@@ -160,8 +152,8 @@ void arPhysical::ActiveReport_ReportStart()
 void arPhysical::FillRow(const grid::FlexGrid &grid, int row)
 {
     const QString productID = grid.TextMatrix(row, 0);
-    const double qty = LeadingNumber(grid.TextMatrix(row, 1));
-    const double cost = LeadingNumber(grid.TextMatrix(row, 2));
+    const double qty = CellNumber(grid.TextMatrix(row, 1));
+    const double cost = CellNumber(grid.TextMatrix(row, 2));
     const QString name = grid.TextMatrix(row, 4);
     const QString comment = grid.TextMatrix(row, 5);
     const vb::Currency extended = vb::Currency::FromDouble(cost * qty);
@@ -223,7 +215,7 @@ void arReturnDocument::ActiveReport_ReportStart()
 void arReturnDocument::FillRow(const grid::FlexGrid &grid, int row)
 {
     const QString productID = grid.TextMatrix(row, 0);
-    const double qty = LeadingNumber(grid.TextMatrix(row, 1));
+    const double qty = CellNumber(grid.TextMatrix(row, 1));
     const QString name = grid.TextMatrix(row, 2);
     Fields("ProductID") = productID;
     Fields("ProductName") = name;

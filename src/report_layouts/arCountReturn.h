@@ -31,10 +31,6 @@ private:
     int32_t rowPosition_ = 1;
 };
 
-// The number at the start of a cell: blanks skipped, an optional sign, digits with a point;
-// anything else ends it; no number reads as 0.
-double LeadingNumber(const QString &text);
-
 class arPhysical : public arGridDocument {
 public:
     arPhysical();

@@ -89,4 +89,33 @@ bool ReadTypedNumber(QStringView text, double *value)
     return DecimalValue(std::string_view(ascii.constData(), static_cast<size_t>(ascii.size())), value);
 }
 
+bool LeadingNumber(QStringView text, double *value)
+{
+    *value = 0;
+    std::string clean;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skip = [&] {
+        while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
+    };
+    auto digits = [&] {
+        bool any = false;
+        for (skip(); i < n && text[i].unicode() >= '0' && text[i].unicode() <= '9'; skip()) {
+            clean.push_back(static_cast<char>(text[i++].unicode()));
+            any = true;
+        }
+        return any;
+    };
+    skip();
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        clean.push_back(static_cast<char>(text[i++].unicode()));
+    bool any = digits();
+    if (i < n && text[i] == QLatin1Char('.')) {
+        clean.push_back('.');
+        ++i;
+        any = digits() || any;
+    }
+    return any && DecimalValue(clean, value);
+}
+
 } // namespace tb::vb

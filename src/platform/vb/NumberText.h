@@ -39,4 +39,10 @@ QString TypedNumberText(QStringView text);
 // PlainNumberText's value. False, and 0, when the text is not wholly a number.
 bool ReadTypedNumber(QStringView text, double *value);
 
+// The number a text starts with, for the codes and cells that are read by their leading number
+// (a scanned "/C2.5", a count line's "3 ea"): blanks and tabs skipped, also between the digits,
+// one sign, digits and one decimal point; no exponent, no separators, nothing after it looked at.
+// False, and 0, when the text does not start with a number.
+bool LeadingNumber(QStringView text, double *value);
+
 } // namespace tb::vb

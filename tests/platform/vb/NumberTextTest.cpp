@@ -95,3 +95,22 @@ TEST(NumberText, DecimalValueTakesOnlyTheCForm)
     EXPECT_TRUE(DecimalValue("-0.5", &v));
     EXPECT_EQ(v, -0.5);
 }
+
+TEST(NumberText, LeadingNumberReadsTheNumberATextStartsWith)
+{
+    const struct {
+        const char *text;
+        bool found;
+        double value;
+    } cases[] = {
+        {"2.5", true, 2.5},     {" -3 ea", true, -3},  {"1 2", true, 12},   {"+.5x", true, 0.5},
+        {"1,250", true, 1},     {"1e3", true, 1},      {"5.", true, 5},     {"12.5.0", true, 12.5},
+        {"", false, 0},         {"x5", false, 0},      {"-", false, 0},     {".", false, 0},
+        {"--5", false, 0},      {"\xd9\xa3", false, 0},
+    };
+    for (const auto &c : cases) {
+        double v = 7;
+        EXPECT_EQ(LeadingNumber(QString::fromUtf8(c.text), &v), c.found) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+}
