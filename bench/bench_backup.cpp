@@ -6,6 +6,7 @@
 #include "BenchProgram.h"
 #include "core/ModDB.h"
 #include "core/ModDBFileLock.h"
+#include "core/ModDBBackup.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModSettings.h"
 #include "platform/dao/Database.h"

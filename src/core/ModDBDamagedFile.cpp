@@ -2,7 +2,7 @@
 
 #include "core/ErrorTrap.h"
 #include "core/ModDBFileLock.h"
-#include "core/ModDBLifecycle.h"
+#include "core/ModDBBackup.h"
 #include "core/ModSettings.h"
 #include "core/ModDBRecovery.h"
 #include "core/zModGeneral.h"

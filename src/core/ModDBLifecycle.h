@@ -1,6 +1,7 @@
 #pragma once
-// Opening and closing the program database, time-stamped backups (on demand and every few days),
-// the purge of old backup copies and the compact-and-repair of the database file in place.
+// Opening and closing the program database (with the version check and the tidying of what
+// interrupted runs left) and the compact-and-repair of the database file in place; the backups
+// are in ModDBBackup.h.
 // Maintenance runs with the database closed: CloseDB first, the operation, then OpenDB again,
 // which checks the database's version against the empty template once more.
 #include <QDateTime>
@@ -21,43 +22,17 @@ namespace tb {
 bool OpenDB(bool checkVersion);
 // Unloads the working windows, then closes the connection. Never fails.
 void CloseDB();
-// Closes the database and makes a consistent copy of it in the backup folder (plus copies of the
-// settings file and the log). A copy appears under its name only when it is complete and synced.
-// A database the engine cannot read (damaged) is copied as its bytes and the log says so
-// (LastBackupWasByteCopy). The database stays closed. True when the copy exists.
-bool BackupDB(const QString &dbPath, QString &backupPath);
-// The same backup as a copy of the file's bytes, without opening it as a database: the recovery's
-// backup, which must keep a file the database engine calls damaged.
-bool BackupDBForRecovery(const QString &dbPath, QString &backupPath);
 // Backs up (a file the engine cannot read as its bytes), rebuilds into the program folder's
 // "compact.mdb", checks the rebuilt file's integrity, puts it in place and reopens the database.
 // True when the database was compacted, passed the check and was replaced; a read-only database
 // file or folder is named and nothing is done.
 bool RepairCompactDB(const QString &dbPath, QString &backupPath);
-// The last BackupDB found the database damaged and kept its bytes.
-bool LastBackupWasByteCopy();
 // The advice for a database the engine cannot read: the recovery, not the repair.
 QString DamagedDatabaseAdvice();
-// A copy of `file`, about to be replaced, in the backup folder under its backup name: a database
-// through the engine (its bytes when the engine cannot read it), any other file as its bytes. The
-// name used, or empty with the reason in `why`.
-QString BackupFileBeforeReplace(const QString &file, QString &why);
-// A backup when the last one started `hours` or more ago; never on a remote client.
-void ScheduledBackup(int32_t hours);
-// Deletes backup copies older than `days` from the backup folder, at most 299 a run.
-void DeleteOldBackups(int16_t days);
 // The open-file picker for database files; the initial file and cancelled = true when cancelled.
 QString SelectDatabaseFile(const QString &initialFile, bool &cancelled);
 
 // ---- names ----
-// "Yy-Mm-Dd Hh-Nn-Ssam/pm ddd": "24-03-05 02-07-09pm Tue".
-QString BackupTimeStamp(const QDateTime &when);
-// strBackupFolder + base name + "-" + stamp + the file's extension + "_backup".
-QString BackupFileName(const QString &file, const QDateTime &when);
-// True for a file name made by BackupFileName (any extension, or none).
-bool IsBackupCopyName(const QString &fileName);
-// Copies one file into the backup folder under its backup name.
-bool BackupOneFile(const QString &file, QString &backupPath);
 QString EmptyTemplatePath();       // strDBFile + "_empty"
 QString CompactWorkFile();         // strAppPath + "compact.mdb"
 // "Migrate.mdb" in the folder of the program database: the Lite migration's work file. Its run

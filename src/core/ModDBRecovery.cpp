@@ -3,6 +3,7 @@
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModDBDamagedFile.h"
+#include "core/ModDBBackup.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModDBVersion.h"
 #include "core/ModMakeDatabase.h"

@@ -1,6 +1,7 @@
 #include "core/ModDBRestore.h"
 
 #include "core/ModDBFileLock.h"
+#include "core/ModDBBackup.h"
 #include "core/ModDBLifecycle.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"

@@ -3,7 +3,7 @@
 
 #include "core/AppServices.h"
 #include "core/ModDB.h"
-#include "core/ModDBLifecycle.h"
+#include "core/ModDBBackup.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"

@@ -2,6 +2,7 @@
 
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
+#include "core/ModDBBackup.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModDBUpdate.h"
 #include "core/ModSettings.h"

@@ -6,6 +6,7 @@
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModDBFileLock.h"
+#include "core/ModDBBackup.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModMakeDatabase.h"
 #include "core/ModSettings.h"

@@ -3,6 +3,7 @@
 #include "shell/frmTechLogin.h"
 
 #include "core/ModDB.h"
+#include "core/ModDBBackup.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModMain.h"
 #include "core/ModSettings.h"

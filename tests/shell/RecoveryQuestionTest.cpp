@@ -4,6 +4,7 @@
 #include "StartupFixture.h"
 
 #include "core/ModDB.h"
+#include "core/ModDBBackup.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModDBUpdate.h"
 #include "core/ModSettings.h"
