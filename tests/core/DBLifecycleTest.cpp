@@ -1,5 +1,5 @@
 // Opening, closing, backing up, purging and compacting the program database.
-#include "fixtures/LifecycleFixture.h"
+#include "support/LifecycleFixture.h"
 
 #include "core/zModINI.h"
 #include "platform/vb/VbDate.h"

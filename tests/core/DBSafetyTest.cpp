@@ -1,7 +1,7 @@
 // The database file under faults: a program killed while it replaces the file, another
 // workstation that has the file open during a compact, a file of another program, a database that
 // is missing while a finished work file lies beside the program.
-#include "fixtures/LifecycleFixture.h"
+#include "support/LifecycleFixture.h"
 
 #include "core/ModDBFileLock.h"
 #include "core/zModSafeFile.h"

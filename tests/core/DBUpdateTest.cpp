@@ -1,5 +1,5 @@
 // The version check, the update of older databases by recovery, and the user's Recover command.
-#include "fixtures/LifecycleFixture.h"
+#include "support/LifecycleFixture.h"
 #include "core/zModLog.h"
 
 #include <QFile>

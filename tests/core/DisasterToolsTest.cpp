@@ -1,7 +1,7 @@
 // The tools for a bad week: a backup, scheduled backup, restore or recovery killed at any file
 // step; a database with damaged pages or cut in half; read-only files and folders. After each the
 // shop keeps its latest whole database, and the backup folder only whole copies.
-#include "fixtures/LifecycleFixture.h"
+#include "support/LifecycleFixture.h"
 
 #include "core/ModDBFileLock.h"
 #include "core/ModDBRestore.h"

@@ -3,7 +3,7 @@
 // that file directly); a path that leads to a FIFO is refused at once by name; a file that cannot
 // be written is named as such, never as "in use"; a database replaced under an open connection
 // says so.
-#include "fixtures/LifecycleFixture.h"
+#include "support/LifecycleFixture.h"
 
 #include "core/ModDBFileLock.h"
 #include "core/ModDBRestore.h"

@@ -1,7 +1,7 @@
 // The number columns' type checks: no write to any table builds a temporary b-tree for them, and a
 // database made with the older checks (a three-value IN list, which does) gets the template's
 // checks through the update with every row kept.
-#include "fixtures/LifecycleFixture.h"
+#include "support/LifecycleFixture.h"
 #include "schema/Schema.h"
 
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 // The Tools menu's database commands: questions, refusals, the order of the work and its messages.
-#include "fixtures/LifecycleFixture.h"
+#include "support/LifecycleFixture.h"
 
 #include "db_tools/ModDBTools.h"
 

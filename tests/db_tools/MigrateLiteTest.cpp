@@ -1,6 +1,6 @@
 // The Lite migration: the checked source, the copy of the six tables with their value rules, line
 // numbering and header links, and the all-or-nothing replacement of the program database.
-#include "fixtures/LifecycleFixture.h"
+#include "support/LifecycleFixture.h"
 
 #include "core/ModDBFileLock.h"
 #include "core/zModStatus.h"
