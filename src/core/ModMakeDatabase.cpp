@@ -7,6 +7,7 @@
 #include "core/zModLog.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/vb/VbError.h"
 #include "schema/Schema.h"
 
 namespace tb {
@@ -74,7 +75,7 @@ bool MakeDatabase(const QString &targetPath)
         step = QStringLiteral("Deleting existing database ") + targetPath;
         if (FileExists(targetPath)) {
             KillFile(targetPath);
-            if (FileExists(targetPath)) throw dao::Error(75, QStringLiteral("Path/File access error"));
+            if (FileExists(targetPath)) throw dao::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error"));
         }
         step = QStringLiteral("Copying empty database to new database ") + targetPath;
         // Always the template of the program database, also when making the recovery work file.
