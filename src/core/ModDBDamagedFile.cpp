@@ -5,6 +5,7 @@
 #include "core/ModDBBackup.h"
 #include "core/ModSettings.h"
 #include "core/ModDBRecovery.h"
+#include "core/SqliteFileHeader.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
@@ -124,19 +125,16 @@ QString SalvageCopy(const QString &from)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) return {};
-    QByteArray head = in.read(100);
-    if (head.size() < 100 || !head.startsWith("SQLite format 3")) return {};
-    const auto *h = reinterpret_cast<const uint8_t *>(head.constData());
-    const int pageSize = (h[16] << 8 | h[17]) == 1 ? 65536 : (h[16] << 8 | h[17]);
+    namespace hdr = sqlite_header;
+    QByteArray head = in.read(hdr::kSize);
+    if (head.size() < hdr::kSize || !head.startsWith(hdr::kMagic)) return {};
+    const qint64 pageSize = hdr::PageSize(head);
     if (pageSize < 512) return {};
     const qint64 pages = in.size() / pageSize;
     if (pages == 0) return {};     // not one whole page: nothing to read
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) head[at + i] = char(v >> (24 - 8 * i));
-    };
-    put32(28, uint32_t(pages));
+    hdr::PutU32(head, hdr::kPageCount, uint32_t(pages));
     // The page count counts only while the "valid for" number equals the change counter.
-    for (int i = 0; i < 4; ++i) head[92 + i] = head[24 + i];
+    hdr::PutU32(head, hdr::kValidFor, hdr::U32(head, hdr::kChangeCounter));
     const QString copy = SalvageCopyPath();
     QFile::remove(copy);
     QFile out(copy);

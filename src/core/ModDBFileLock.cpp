@@ -1,6 +1,7 @@
 #include "core/ModDBFileLock.h"
 #include "core/zModStatus.h"
 
+#include "core/SqliteFileHeader.h"
 #include "core/zModSafeFile.h"
 #include "platform/dao/DaoError.h"
 #include "platform/system/Clock.h"
@@ -373,18 +374,18 @@ bool IsWholeProgramDatabase(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray h = f.read(100);
+    namespace hdr = sqlite_header;
+    const QByteArray h = f.read(hdr::kSize);
     const qint64 size = f.size();
     f.close();
-    if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return false;
-    auto u8 = [&](int at) { return uint32_t(uint8_t(h[at])); };
-    auto u32 = [&](int at) { return u8(at) << 24 | u8(at + 1) << 16 | u8(at + 2) << 8 | u8(at + 3); };
-    const uint32_t rawPage = u8(16) << 8 | u8(17);
-    const qint64 pageSize = rawPage == 1 ? 65536 : rawPage;
+    if (h.size() < hdr::kSize || !h.startsWith(QByteArray(hdr::kMagic, sizeof hdr::kMagic))) return false;
+    const qint64 pageSize = hdr::PageSize(h);
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size < pageSize || size % pageSize != 0) return false;
     // The page count in the header is only valid while its "valid for" number matches the change
     // counter; a file it counts more pages for was cut short.
-    if (u32(92) == u32(24) && u32(28) != 0 && qint64(u32(28)) * pageSize > size) return false;
+    const uint32_t pages = hdr::U32(h, hdr::kPageCount);
+    if (hdr::U32(h, hdr::kValidFor) == hdr::U32(h, hdr::kChangeCounter) && pages != 0 && qint64(pages) * pageSize > size)
+        return false;
     RawDb db;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return false;
