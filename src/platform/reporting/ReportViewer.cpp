@@ -293,6 +293,7 @@ void ReportViewer::GoToPage(int number)
 void ReportViewer::SetZoom(double zoom)
 {
     zoom_ = std::clamp(zoom, 0.1, 8.0);
+    wholePage_ = false;
     Refresh();
 }
 
@@ -319,6 +320,10 @@ void ReportViewer::FitPage(bool widthOnly)
     const double zw = (view.width() - margin) / (p.Width * kScreenDpi / 1440.0);
     const double zh = (view.height() - margin) / (p.Height * kScreenDpi / 1440.0);
     SetZoom(widthOnly ? zw : std::min(zw, zh));
+    if (!widthOnly) {
+        wholePage_ = true;
+        Refresh();
+    }
 }
 
 bool ReportViewer::PrintReport(bool showDialog)
@@ -370,13 +375,11 @@ void ReportViewer::Refresh()
     if (pageLabel_)
         pageLabel_->setText(QStringLiteral(" %1 of %2 ").arg(doc_->Count() ? page_ + 1 : 0).arg(doc_->Count()));
     if (zoomBox_) {
-        const int idx = zoomBox_->findData(zoom_);
-        if (idx >= 0) zoomBox_->setCurrentIndex(idx);
-        else {
-            zoomBox_->setEditable(true);
-            zoomBox_->setEditText(QString::number(std::lround(zoom_ * 100)) + QLatin1Char('%'));
-            zoomBox_->setEditable(false);
-        }
+        // The box names the view shown: "Whole Page" after a fit to the page, a step of its list,
+        // or else the percentage, shown as the box's text with no entry chosen.
+        const int idx = zoomBox_->findData(wholePage_ ? kWholePageChoice : zoom_);
+        if (idx < 0) zoomBox_->setPlaceholderText(QString::number(std::lround(zoom_ * 100)) + QLatin1Char('%'));
+        zoomBox_->setCurrentIndex(idx);
     }
 }
 

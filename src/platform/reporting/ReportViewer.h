@@ -119,6 +119,7 @@ private:
     const Document *doc_ = &own_;      // the pages shown: own_ or the source layout's
     int page_ = -1;
     double zoom_ = 1.0;
+    bool wholePage_ = false;           // the zoom is the last fit of the whole page
     ViewerTools tools_;
     QToolBar *bar_ = nullptr;
     QScrollArea *scroll_ = nullptr;

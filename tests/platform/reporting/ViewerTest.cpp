@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -80,7 +81,8 @@ TEST(ReportViewer, PagesZoomsAndPrintsFromItsTools)
 }
 
 // A page wider than the preview at 100 % opens whole (a landscape page would be cut at its side);
-// a portrait page opens at 100 %. The zoom box offers the whole page as well.
+// a portrait page opens at 100 %. The zoom box offers the whole page as well, and always names
+// the view shown: the whole page, a step of its list, or the percentage of any other zoom.
 TEST(ReportViewer, ALandscapePageOpensWholeAndTheZoomBoxFitsThePage)
 {
     struct Case { Orientation orient; bool opensAtFull; };
@@ -96,22 +98,32 @@ TEST(ReportViewer, ALandscapePageOpensWholeAndTheZoomBoxFitsThePage)
         QScrollArea *scroll = v.findChild<QScrollArea *>();
         ASSERT_NE(scroll, nullptr);
         const QSize view = scroll->maximumViewportSize();
+        auto *box = v.ToolBar()->findChild<QComboBox *>();
+        ASSERT_NE(box, nullptr);
+        // What the box shows: its chosen entry, or its own text when none is chosen.
+        const auto boxText = [box] { return box->currentIndex() >= 0 ? box->currentText() : box->placeholderText(); };
         if (c.opensAtFull) {
             EXPECT_DOUBLE_EQ(v.Zoom(), 1.0) << what;
+            EXPECT_EQ(boxText(), "100%") << what;
         } else {
             EXPECT_LT(v.Zoom(), 1.0) << what;
             EXPECT_LE(v.PageWidget()->width(), view.width()) << what;
             EXPECT_LE(v.PageWidget()->height(), view.height()) << what;
+            EXPECT_EQ(boxText(), "Whole Page") << what;
         }
-        auto *box = v.ToolBar()->findChild<QComboBox *>();
-        ASSERT_NE(box, nullptr);
         const int whole = box->findText("Whole Page");
         ASSERT_GE(whole, 0) << what;
         v.SetZoom(2.0);
+        EXPECT_EQ(boxText(), "200%") << what;
         Q_EMIT box->activated(whole);
         EXPECT_LT(v.Zoom(), 1.0) << what;
         EXPECT_LE(v.PageWidget()->width(), view.width()) << what;
         EXPECT_LE(v.PageWidget()->height(), view.height()) << what;
+        EXPECT_EQ(boxText(), "Whole Page") << what;
+        v.ClickTool(9);   // Zoom In: the next step of the list above the whole page
+        EXPECT_EQ(boxText(), QString::number(v.Zoom() * 100) + "%") << what;
+        v.ClickTool(6);   // Fit Width: a zoom of no entry, named by its percentage
+        EXPECT_EQ(boxText(), QString::number(std::lround(v.Zoom() * 100)) + "%") << what;
         preview.Unload();
     }
 }
