@@ -82,8 +82,9 @@ std::unique_ptr<reporting::Layout> CreateBound(const ReportJob &job)
 }
 
 // Shows the layout in the preview window and asks whether to go on. The window owns the instance
-// until it unloads.
-bool PreviewAndAsk(const ReportJob &job, std::optional<Hourglass> &busy)
+// until it unloads and then hands it, with the pages it showed, to `shown`: a Yes writes those
+// pages, a No lets them go with the run.
+bool PreviewAndAsk(const ReportJob &job, std::optional<Hourglass> &busy, std::unique_ptr<reporting::Layout> &shown)
 {
     auto *preview = forms::Forms::Get<frmPreview>();
     struct UnloadAfter {
@@ -100,14 +101,13 @@ bool PreviewAndAsk(const ReportJob &job, std::optional<Hourglass> &busy)
         ReportProgress progress;
         preview->SetReportSource(CreateBound(job));
     }
+    preview->KeepReportSourceIn(&shown);
     preview->SetPrintJob(&job);
     if (!job.PreviewCaption.isEmpty()) preview->SetCaption(job.PreviewCaption);
     reporting::ViewerTools &tools = preview->arv1->Tools();
     if (reporting::ViewerTool *last = tools.Item(tools.Count() - 1)) last->SetToolTipText(QStringLiteral("Close Report"));
     busy.reset();
     preview->Show(forms::vbModal);
-    // The preview's pages are freed as it closes: their memory goes back before the question.
-    reporting::GiveBackFreedMemory();
     const QString question = job.Group == OutputGroup::ListingReport
                                  ? QStringLiteral("Would you like to print or convert this report to a csv file?")
                                  : QStringLiteral("Would you like to print this report?");
@@ -346,7 +346,9 @@ void RunAndOutput(const ReportJob &job, uint8_t preview, uint8_t printDialog, st
     busy.emplace();
     LogExtended(job.Query.isEmpty() ? QStringLiteral("Running ") + job.Name
                                     : QStringLiteral("Running ") + job.Name + QStringLiteral(" with SQL: ") + job.Query);
-    if (preview != 0 && !PreviewAndAsk(job, busy)) {
+    // The pages the preview showed, which a Yes writes as they are.
+    std::unique_ptr<reporting::Layout> layout;
+    if (preview != 0 && !PreviewAndAsk(job, busy, layout)) {
         busy.reset();
         return;
     }
@@ -357,11 +359,13 @@ void RunAndOutput(const ReportJob &job, uint8_t preview, uint8_t printDialog, st
     QElapsedTimer clock;
     clock.start();
     const qint64 cpuStart = CpuNs();
-    const std::unique_ptr<reporting::Layout> layout = CreateBound(job);
     const GroupSettings out = SettingsOf(job.Group);
     const QString stamp = TimeStampText();
-    // One run of the new instance: the printer and both files get the same pages.
-    layout->Run();
+    // One run of one instance: the printer and both files get the same pages.
+    if (!layout) {
+        layout = CreateBound(job);
+        layout->Run();
+    }
     lastTimes.PagesNs = clock.nsecsElapsed();
     lastTimes.PagesCpuNs = CpuNs() - cpuStart;
     const reporting::Document &pages = layout->Pages();

@@ -5,8 +5,9 @@
 // A print procedure builds its job (the layout to create, its query, the output group, the file
 // names and the selection line) and hands it to RunReport, which logs the query, previews the
 // layout in frmPreview and asks whether to go on, then prints it and writes its PDF, JPEG and CSV
-// copies as the settings say. A failure is logged and shown as "Error in <procedure> - <text>"
-// ("Internal Error") and the procedure answers False; outputs made before it stay.
+// copies as the settings say. The pages are built once: a Yes after the preview writes the pages
+// it showed. A failure is logged and shown as "Error in <procedure> - <text>" ("Internal Error")
+// and the procedure answers False; outputs made before it stay.
 #include "core/zModGeneral.h"   // SafeFileName
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"

@@ -1,7 +1,8 @@
 #pragma once
 // The print preview: one report viewer showing a layout the caller hands over. The window owns
-// that instance until it unloads, so whatever follows the preview works on a new one. Its
-// toolbar keeps the paging, zoom and print tools and ends in a "Close" tool.
+// that instance until it unloads; the report run takes it back then (KeepReportSourceIn), so its
+// Yes writes the pages shown. Its toolbar keeps the paging, zoom and print tools and ends in a
+// "Close" tool.
 #include "platform/reporting/ReportPreview.h"
 
 namespace tb {

@@ -8,6 +8,7 @@
 #include "platform/reporting/ReportControls.h"
 #include "reports/ModReport.h"
 #include "reports/frmPreview.h"
+#include "support/PdfPages.h"
 #include <QDir>
 #include <QFile>
 #include <QPrinterInfo>
@@ -82,6 +83,7 @@ protected:
         ReportJob job;
         job.Name = "PrintTestListing";
         job.Create = [this, printTo] {
+            ++created;
             auto l = std::make_unique<arTestListing>(&alive);
             l->Printer.OutputFileName = printTo;
             return std::unique_ptr<reporting::Layout>(std::move(l));
@@ -109,7 +111,7 @@ protected:
 
     std::array<uint8_t, 3> saved{};
     std::array<QString, 2> savedPaths;
-    int alive = 0, dialogs = 0;
+    int alive = 0, created = 0, dialogs = 0;
     bool dialogAnswer = true;
     const QString stamp = "20240315143005";
 };
@@ -145,6 +147,26 @@ TEST_F(CommonRunTest, YesPrintsWritesStampedFilesInNewFoldersAndOffersTheCsv)
     EXPECT_TRUE(QFile::exists(strReportJPGPath + "/Test_Listing_" + stamp + ".jpg"));
     EXPECT_EQ(QString::fromUtf8(database.Folder().Read("r.csv")),
               "VendorID,VendorName\r\nACME,Acme Supply\r\nBESTCO,\"Best, and Co\"\r\n\r\n");
+    EXPECT_EQ(created, 1) << "the Yes writes the pages the preview built, not a second run";
+    EXPECT_EQ(alive, 0);
+}
+
+// The preview holds the pages the user saw: a row added while it was up is not in the outputs
+// of its Yes, which are written from those pages.
+TEST_F(CommonRunTest, YesWritesThePagesThePreviewShowed)
+{
+    bytReportHardCopy = bytReportToJPG = 0;
+    modals.Expect("frmPreview", [this](Form *w) {
+        database.Db().Execute("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('ZEBRA', 'Added meanwhile')");
+        w->close();
+    });
+    prompts.ExpectMsgBox("Print Preview Option", "Would you like to print or convert this report to a csv file?", vb::vbYes);
+    prompts.ExpectSaveFile("Save As", QString());
+    EXPECT_TRUE(RunReport(Job(QString()), 1, 1));
+    const QString pdf = test::PdfText(strReportPDFPath + "/Test_Listing_" + stamp + ".pdf");
+    EXPECT_TRUE(pdf.contains("Acme Supply")) << pdf.toStdString();
+    EXPECT_FALSE(pdf.contains("Added meanwhile")) << pdf.toStdString();
+    EXPECT_EQ(created, 1);
     EXPECT_EQ(alive, 0);
 }
 

@@ -35,6 +35,8 @@ void ReportPreview::Form_Unload(int &Cancel)
 {
     (void)Cancel;
     if (arv1) arv1->SetReportSource(nullptr);
+    if (keeper_) *keeper_ = std::move(source_);
+    keeper_ = nullptr;
     source_.reset();
     PrintName.clear();
     FilePrefix.clear();

@@ -14,10 +14,14 @@ public:
     ReportViewer *arv1 = nullptr;      // valid while loaded
 
     // Loads the window, runs the layout and shows its pages; the window owns the layout until it
-    // unloads (ReleaseReportSource), so whatever follows the preview works on a new instance. Run
-    // errors pass on to the caller.
+    // unloads, and then deletes it, unless KeepReportSourceIn was called. Run errors pass on to
+    // the caller.
     void SetReportSource(std::unique_ptr<Layout> layout);
     Layout *ReportSource() const { return source_.get(); }
+    // The layout shown goes to `keeper` when the window unloads, pages and all, instead of being
+    // deleted: a run that goes on after the preview writes the pages the user saw rather than
+    // building them again. Only for the next unload.
+    void KeepReportSourceIn(std::unique_ptr<Layout> *keeper) { keeper_ = keeper; }
 
     // The Print tool's step for callers without one of their own (the label windows): the name
     // its error texts carry and the name before the time stamp of the files it writes when no
@@ -37,11 +41,12 @@ protected:
 
     void CreateControls() override;
     void Form_Resize() override;
-    // Takes the layout off the viewer and deletes it.
+    // Takes the layout off the viewer and deletes it (or hands it to its keeper).
     void Form_Unload(int &Cancel) override;
 
 private:
     std::unique_ptr<Layout> source_;
+    std::unique_ptr<Layout> *keeper_ = nullptr;
     bool printed_ = false;
 };
 
