@@ -124,6 +124,7 @@ QString FailureText(const ReportJob &job, const QString &description)
 struct PrintOutcome {
     bool ok = true;        // printed, cancelled in the dialog, or the failure is the caller's to tell
     bool printed = false;  // the pages reached a printer
+    bool cancelled = false; // the user cancelled the printer dialog
     bool missing = false;  // there was no printer
     QString missingText;   // its failure, to be told once the files are written (TellMissingPrinter)
 };
@@ -160,6 +161,7 @@ PrintOutcome PrintPages(const ReportJob &job, const reporting::Document &pages, 
                              }
                          });
     if (stopped) throw reporting::RunStopped{};
+    outcome.cancelled = cancelled;
     if (!outcome.ok && outcome.missing &&
         (job.LogMissingPrinter || (keepForBill && MissingPrinterJob::current && job.Group == OutputGroup::RepairOrderDocument)))
         outcome.ok = true;
@@ -378,6 +380,12 @@ void RunAndOutput(const ReportJob &job, uint8_t preview, uint8_t printDialog, st
         // told with the files written instead.
         progress.Writing(ReportProgress::Output::Printer);
         outcome = PrintPages(job, pages, layout->Printer, printDialog != 0, true);
+        // The user's Cancel in the printer dialog ends the run as a No after the preview does:
+        // no file, no CSV offered, nothing said.
+        if (outcome.cancelled) {
+            busy.reset();
+            return;
+        }
         printed = outcome.ok;
         failed = outcome.missing || !outcome.ok;
     }

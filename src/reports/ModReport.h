@@ -6,8 +6,10 @@
 // names and the selection line) and hands it to RunReport, which logs the query, previews the
 // layout in frmPreview and asks whether to go on, then prints it and writes its PDF, JPEG and CSV
 // copies as the settings say. The pages are built once: a Yes after the preview writes the pages
-// it showed. A failure is logged and shown as "Error in <procedure> - <text>" ("Internal Error")
-// and the procedure answers False; outputs made before it stay.
+// it showed. A Cancel in the printer dialog ends the run as a No does: nothing more is written or
+// offered, nothing is said, and the procedure answers False. A failure is logged and shown as
+// "Error in <procedure> - <text>" ("Internal Error") and the procedure answers False; outputs made
+// before it stay.
 #include "core/zModGeneral.h"   // SafeFileName
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"

@@ -71,9 +71,10 @@ TEST_F(BarcodeSheetTest, SheetsPrintWhateverTheReportPrinterFlagAndWriteNoFiles)
     const QString locations = PdfText(printed[1]);
     EXPECT_TRUE(locations.contains("Usage Location Barcodes"));
     EXPECT_TRUE(locations.contains("Front Bumper"));
-    // A cancel in the printer dialog prints nothing and is no error.
+    // A cancel in the printer dialog prints nothing, tells nothing, and ends the run as a No does.
     printDialogAnswer = false;
-    EXPECT_TRUE(PrintTechBarcode(0, 1));
+    EXPECT_FALSE(PrintTechBarcode(0, 1));
+    EXPECT_EQ(prompts.History().size(), 0u);
     ASSERT_EQ(printed.size(), 3);
     EXPECT_FALSE(QFile::exists(printed[2]));
     EXPECT_EQ(printDialogs, 2);

@@ -233,14 +233,29 @@ TEST_F(CommonRunTest, WithoutAPrinterTheErrorIsToldAndTheFilesStillFollow)
     EXPECT_EQ(LogMessages().filter("PrintTestListing - not printed; written to").size(), 1);
 }
 
-TEST_F(CommonRunTest, APrinterDialogCancelIsNoError)
+// A Cancel in the printer dialog ends the run as a No after the preview does: no file, no CSV
+// offered, no box and no log line; the run answers False.
+TEST_F(CommonRunTest, APrinterDialogCancelEndsTheRunAsNoDoes)
 {
-    bytReportToPDF = bytReportToJPG = 0;
     dialogAnswer = false;
-    prompts.ExpectSaveFile("Save As", QString());
-    EXPECT_TRUE(RunReport(Job(Out("printed.pdf")), 0, 1));
-    EXPECT_EQ(dialogs, 1);
-    EXPECT_FALSE(QFile::exists(Out("printed.pdf")));
+    for (const uint8_t preview : {0, 1}) {
+        SCOPED_TRACE(preview);
+        dialogs = 0;
+        if (preview) {
+            ExpectPreviewClosedByTool();
+            prompts.ExpectMsgBox("Print Preview Option", "Would you like to print or convert this report to a csv file?",
+                                 vb::vbYes);
+        }
+        const int historyBefore = int(log->History.size());
+        EXPECT_FALSE(RunReport(Job(Out("printed.pdf")), preview, 1));
+        prompts.Verify();
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_FALSE(QFile::exists(Out("printed.pdf")));
+        EXPECT_FALSE(QDir(Out("exports")).exists());
+        EXPECT_EQ(int(log->History.size()), historyBefore);
+        EXPECT_TRUE(log->Errors.isEmpty());
+        EXPECT_EQ(alive, 0);
+    }
 }
 
 TEST_F(CommonRunTest, ThePreviewStaysForPagingAndPrintingAndItsCloseBoxEndsIt)
