@@ -12,7 +12,7 @@
 #include "BenchProgram.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
-#include "platform/grid/DataControlWidget.h"
+#include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/VbStrings.h"
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "db_tools/frmAddData.h"
 #include "platform/vb/Interaction.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControlWidget.h"
+#include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/toolbar/SmartBar.h"
 

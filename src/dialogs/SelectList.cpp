@@ -9,7 +9,7 @@
 #include "platform/dao/ProductIDOrder.h"
 #include "platform/forms/DesignFonts.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControlWidget.h"
+#include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/Interaction.h"
 #include "winbase/ModMainForms.h"

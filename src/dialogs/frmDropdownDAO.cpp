@@ -8,7 +8,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/DesignFonts.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControlWidget.h"
+#include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/VbError.h"

@@ -14,7 +14,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/DesignFonts.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControlWidget.h"
+#include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/Interaction.h"

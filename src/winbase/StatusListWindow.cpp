@@ -11,7 +11,7 @@
 #include "platform/dao/ReadScope.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControlWidget.h"
+#include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "winbase/WindowControls.h"

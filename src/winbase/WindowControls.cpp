@@ -2,7 +2,7 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
-#include "platform/grid/DataControlWidget.h"
+#include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
 #include "core/ErrorTrap.h"
 #include "core/zModGeneral.h"

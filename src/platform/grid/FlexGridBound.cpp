@@ -1,7 +1,7 @@
 // Bound mode: the grid shows the rows of its data control's recordset and writes back to it; and
 // the clipboard text of a selection, which writes back the same way.
 #include "platform/dao/DaoError.h"
-#include "platform/grid/DataControlWidget.h"
+#include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridParts.h"
 #include "platform/vb/Variant.h"

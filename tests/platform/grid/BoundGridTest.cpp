@@ -2,7 +2,7 @@
 // the grid, headings in row 0, with a hook per row for computed columns.
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
-#include "platform/grid/DataControlWidget.h"
+#include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
 #include <QAbstractItemModelTester>
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
 #include "platform/forms/Handlers.h"
-#include "platform/grid/DataControlWidget.h"
+#include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
 #include "support/ScriptedPrompts.h"
 #include <QAbstractItemModelTester>

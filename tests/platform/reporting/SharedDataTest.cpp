@@ -3,7 +3,7 @@
 #include "ReportTestUtil.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
-#include "platform/grid/DataControlWidget.h"
+#include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/grid/DataControlWidget.h"
+#include "platform/grid/DataControl.h"
 #include "platform/grid/FlexGrid.h"
 #include <algorithm>
 
@@ -42,4 +42,4 @@ void DataControl::Unbind(FlexGrid *grid)
 
 } // namespace tb::grid
 
-#include "moc_DataControlWidget.cpp"
+#include "moc_DataControl.cpp"
