@@ -7,6 +7,8 @@
 // shows, the repaints of long work let through only that button's click and Escape on this window
 // (CancelClickOnly), so nothing else reacts while the work runs; a click on another of the
 // program's windows brings the status window back to the front instead of leaving it beneath.
+// Shown while a modal window is up, it is that window's transient, so the window manager keeps it
+// above the modal window rather than behind it.
 // Its own small library, so that TB_Conduit links it without the desktop windows.
 #include "core/zModStatus.h"
 #include "platform/forms/Controls.h"
