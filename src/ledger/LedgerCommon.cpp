@@ -1,5 +1,6 @@
 #include "ledger/LedgerCommon.h"
 
+#include "core/ModDB.h"
 #include "platform/system/Clock.h"
 
 #include <cmath>
@@ -27,6 +28,31 @@ QDateTime StampNow()
     const QDateTime now = sys::Now();
     const int ms = now.time().msec();
     return ms == 0 ? now : now.addMSecs(-ms);
+}
+
+CheckedRow &CheckedRow::Set(const char *column, const vb::Variant &value)
+{
+    const QString name = QString::fromLatin1(column);
+    names_ << name;
+    values_.push_back(check_ ? check_(name, value) : value);
+    return *this;
+}
+
+void CheckedRow::Insert(const QString &routine, const QString &table)
+{
+    const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names_.join(QStringLiteral(", ")) +
+                        QStringLiteral(") VALUES (") + QStringList(names_.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                        QLatin1Char(')');
+    RetryDB(routine, [&] { dbMain.Execute(sql, values_); });
+}
+
+int CheckedRow::Update(const QString &routine, const QString &table, const QString &where, const dao::Params &whereValues)
+{
+    dao::Params values = values_;
+    values.insert(values.end(), whereValues.begin(), whereValues.end());
+    const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + names_.join(QStringLiteral(" = ?, ")) +
+                        QStringLiteral(" = ? WHERE ") + where;
+    return RetryDB(routine, [&] { return dbMain.Execute(sql, values); });
 }
 
 } // namespace tb::ledger

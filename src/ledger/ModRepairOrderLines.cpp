@@ -4,33 +4,9 @@
 #include "core/ModDB.h"
 #include "platform/dao/DaoError.h"
 
-#include <QStringList>
 #include <optional>
 
 namespace tb {
-namespace {
-
-// The columns and values of one statement, each value checked as it is set.
-class LineColumns {
-public:
-    explicit LineColumns(const RepairOrderLineCheck &check) : check_(check) {}
-    LineColumns &Set(const char *column, const vb::Variant &value)
-    {
-        const QString name = QString::fromLatin1(column);
-        names_ << name;
-        values_.push_back(check_ ? check_(name, value) : value);
-        return *this;
-    }
-    const QStringList &Names() const { return names_; }
-    dao::Params &Values() { return values_; }
-
-private:
-    const RepairOrderLineCheck &check_;
-    QStringList names_;
-    dao::Params values_;
-};
-
-} // namespace
 
 AddedRepairOrderLine AddRepairOrderLine(const RepairOrderLine &line, const RepairOrderLineCheck &check)
 {
@@ -54,7 +30,7 @@ AddedRepairOrderLine AddRepairOrderLine(const RepairOrderLine &line, const Repai
     });
 
     AddedRepairOrderLine added;
-    LineColumns row(check);
+    ledger::CheckedRow row(check);
     if (!existing) {
         added.RODetailID = GetNextCounter(QStringLiteral("Ze18RODetail"), QStringLiteral("RODetailID"), int32_t(1));
         if (added.RODetailID.IsEmpty() || added.RODetailID.IsNull())
@@ -79,20 +55,9 @@ AddedRepairOrderLine AddRepairOrderLine(const RepairOrderLine &line, const Repai
     row.Set("DateUpdated", line.DateUpdated);
 
     if (!existing) {
-        RetryDB(routine, [&] {
-            dbMain.Execute(QStringLiteral("INSERT INTO Ze18RODetail (") + row.Names().join(QStringLiteral(", ")) +
-                               QStringLiteral(") VALUES (") + QStringList(row.Names().size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
-                               QLatin1Char(')'),
-                           row.Values());
-        });
-    } else {
-        dao::Params values = row.Values();
-        values.push_back(existing->rowid);
-        RetryDB(routine, [&] {
-            const QString sql = QStringLiteral("UPDATE Ze18RODetail SET ") + row.Names().join(QStringLiteral(" = ?, ")) +
-                                QStringLiteral(" = ? WHERE rowid = ?");
-            if (dbMain.Execute(sql, values) == 0) dao::Raise(dao::errRecordDeleted, dao::DescriptionOf(dao::errRecordDeleted));
-        });
+        row.Insert(routine, QStringLiteral("Ze18RODetail"));
+    } else if (row.Update(routine, QStringLiteral("Ze18RODetail"), QStringLiteral("rowid = ?"), {existing->rowid}) == 0) {
+        dao::Raise(dao::errRecordDeleted, dao::DescriptionOf(dao::errRecordDeleted));
     }
     return added;
 }

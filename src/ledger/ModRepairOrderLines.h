@@ -11,11 +11,11 @@
 // The routine writes inside the caller's transaction (it opens none of its own), so the caller
 // decides what else is stored with the line and rolls it all back on a failure. Its statements go
 // through RetryDB; a failure raises to the caller.
+#include "ledger/LedgerCommon.h"
 #include "platform/vb/Variant.h"
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
-#include <functional>
 
 namespace tb {
 
@@ -33,9 +33,8 @@ struct RepairOrderLine {
     QDateTime DateUpdated;
 };
 
-// Each value on its way to its column (the column's name, the value): the caller's own checks
-// and conversions, raising what refuses the value. None: the values go as they are.
-using RepairOrderLineCheck = std::function<vb::Variant(const QString &column, const vb::Variant &value)>;
+// Each value on its way to its column: the caller's own checks (ledger::ColumnCheck).
+using RepairOrderLineCheck = ledger::ColumnCheck;
 
 struct AddedRepairOrderLine {
     vb::Variant RODetailID;
