@@ -61,12 +61,10 @@ QString RecordNamed(const UploadRun &run, int32_t number, const QByteArray &data
 }
 
 // A record's refusal: rolled back on its own, logged with the record it was, and left unmarked
-// on the handheld. What the look-ups counted on from its writes is read again.
-void Refused(UploadRun &run, UploadLookups &lookups, const QString &description, int32_t number, const QByteArray &data,
-             const QString &line = {})
+// on the handheld.
+void Refused(UploadRun &run, const QString &description, int32_t number, const QByteArray &data, const QString &line = {})
 {
     wsMain->Rollback();
-    lookups.RecordUndone();
     HotSyncLogError(line.isEmpty() ? QStringLiteral("Error syncing ") + run.table + QStringLiteral(" - ") + description +
                                          RecordNamed(run, number, data)
                                    : line);
@@ -107,7 +105,7 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
     std::vector<QByteArray> data;
     data.reserve(run.records.size());
     for (const hotsync::AdapterRecord &record : run.records) data.push_back(record.Data);
-    UploadLookups lookups(run.table, data);
+    const UploadLookups lookups(run.table, data);
     int32_t number = 0;
     const UserLogBatch batch;
     for (const hotsync::AdapterRecord &record : run.records) {
@@ -133,7 +131,7 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
             outcome = handler(record.Data);
             wsMain->CommitTrans();
         } catch (const RecordKept &e) {
-            Refused(run, lookups, e.Description, number, record.Data, e.Line);
+            Refused(run, e.Description, number, record.Data, e.Line);
             continue;
         } catch (const dao::Error &e) {
             // An error that ended the transaction is the upload's, whatever its number.
@@ -141,14 +139,14 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
                 wsMain->Rollback();
                 throw;
             }
-            Refused(run, lookups, e.Description, number, record.Data);
+            Refused(run, e.Description, number, record.Data);
             continue;
         } catch (const vb::Error &e) {
             if (!IsRecordRefusal(e.Number) || dao::TransactionEnded()) {
                 wsMain->Rollback();
                 throw;
             }
-            Refused(run, lookups, e.Description, number, record.Data);
+            Refused(run, e.Description, number, record.Data);
             continue;
         } catch (...) {
             wsMain->Rollback();

@@ -71,20 +71,14 @@ QString RecordSubject(const QString &table, const QByteArray &data);
 //   product);
 // - the purchase-order headers already found stored, with their status (nothing in the lines'
 //   upload changes a status, and a header once found was stored before the record that found
-//   it, so no record's rollback takes it away);
-// - the lines already stored on the orders its purchase-order lines name (read in a few
-//   queries); a line this upload writes, or one of the same order and product, is read from the
-//   database again, which holds it whether its record was kept or rolled back;
-// - the next purchase-order line counter after a line this upload stored, until a record is
-//   rolled back (RecordUndone): then the counter is read again.
-// A handler called outside an upload, or for what was not read ahead, looks it up in the database
-// as before; so does every record after a read ahead failed.
+//   it, so no record's rollback takes it away).
+// What a record may have written (a line, the line counter) is read from the database again by
+// the ledger's writers. A handler called outside an upload, or for what was not read ahead, looks
+// it up in the database as before; so does every record after a read ahead failed.
 class UploadLookups {
 public:
     UploadLookups(const QString &table, const std::vector<QByteArray> &records);
     ~UploadLookups();
-    // The record just handled was rolled back on its own.
-    void RecordUndone();
     UploadLookups(const UploadLookups &) = delete;
     UploadLookups &operator=(const UploadLookups &) = delete;
 };

@@ -9,6 +9,8 @@
 #include "core/ModMain.h"
 #include "core/zModGeneral.h"
 #include "ledger/LedgerCommon.h"
+#include "ledger/ModPurchaseOrders.h"
+#include "ledger/ModRepairOrderHeaders.h"
 #include "ledger/ModRepairOrderLines.h"
 #include "ledger/zModAdjustment.h"
 #include "platform/dao/DaoError.h"
@@ -23,10 +25,8 @@
 #include <QHash>
 #include <QSet>
 #include "platform/dao/NoCaseKey.h"
-#include <limits>
 #include <map>
 #include <memory>
-#include <optional>
 
 namespace tb {
 
@@ -83,22 +83,6 @@ bool g_lookupsActive = false;
 QHash<QString, QString> g_productNames;
 QHash<QString, int32_t> g_storedPOStatus;
 
-// A stored purchase-order line as the line upload reads it.
-struct StoredPOLine {
-    int64_t rowid = -1;
-    vb::Variant qtyOrdered, qtyBackOrder;
-};
-// While an UploadLookups lives: the orders whose stored lines were read ahead (by NoCaseKey), and
-// those lines by LineKey, the first of each order and product (its lowest rowid, the row a look-up
-// by order and product meets first). A key this upload has written is looked up again.
-QSet<QString> g_linesReadFor;
-QHash<QString, StoredPOLine> g_storedPOLines;
-QSet<QString> g_linesWritten;
-// The next line counter, once a line of this upload took the one before it; 0: read it.
-int64_t g_nextPODetailID = 0;
-
-QString LineKey(const QString &poID, const QString &productID) { return NoCaseKey(poID) + QChar(0) + NoCaseKey(productID); }
-
 // The IDs read ahead per query; the last query repeats an ID to fill its list, so every query
 // has the same text and the same cached statement.
 constexpr int kNamesPerQuery = 200;
@@ -132,45 +116,6 @@ void ReadProductNamesAhead(const QSet<QString> &keys, const std::vector<QString>
             names[NoCaseKey(rs.Fields(0).Value().ToString())] = NullToBlank(rs.Fields(1).Value()).ToString();
     }
     g_productNames = std::move(names);
-}
-
-void ReadPOLinesAhead(const QSet<QString> &orderKeys, const std::vector<QString> &orders)
-{
-    const QString sql = QStringLiteral("SELECT POID, ProductID, QtyOrdered, QtyBackOrder FROM Ze18PODetail WHERE POID IN (") +
-                        Placeholders(kNamesPerQuery) + QLatin1Char(')');
-    QHash<QString, StoredPOLine> lines;
-    for (size_t from = 0; from < orders.size(); from += kNamesPerQuery) {
-        dao::Recordset rs = dbMain.OpenRecordset(sql, ChunkParams(orders, from));
-        for (int row = 0; !rs.EOF(); rs.MoveNext(), ++row) {
-            const vb::Variant product = rs.Fields(1).Value();
-            if (product.IsNull() || product.IsEmpty()) continue;     // no product ID meets a look-up
-            StoredPOLine line{rs.RowId(row), rs.Fields(2).Value(), rs.Fields(3).Value()};
-            if (line.rowid < 0) throw dao::Error(dao::errObjectInvalid, dao::DescriptionOf(dao::errObjectInvalid));
-            const QString key = LineKey(rs.Fields(0).Value().ToString(), product.ToString());
-            const auto known = lines.find(key);
-            if (known == lines.end()) lines.insert(key, std::move(line));
-            else if (line.rowid < known->rowid) *known = std::move(line);
-        }
-    }
-    g_storedPOLines = std::move(lines);
-    g_linesReadFor = orderKeys;
-}
-
-// The stored line of that order and product, as the database gives it now; nullopt for none.
-std::optional<StoredPOLine> FindPOLine(const QString &poID, const QString &productID)
-{
-    if (g_lookupsActive && g_linesReadFor.contains(NoCaseKey(poID))) {
-        const QString key = LineKey(poID, productID);
-        if (!g_linesWritten.contains(key)) {
-            const auto known = g_storedPOLines.constFind(key);
-            if (known == g_storedPOLines.constEnd()) return std::nullopt;
-            return *known;
-        }
-    }
-    dao::Recordset rs = dbMain.OpenRecordset(
-        QStringLiteral("SELECT QtyOrdered, QtyBackOrder FROM Ze18PODetail WHERE POID = ? and ProductID = ?"), {poID, productID});
-    if (rs.EOF()) return std::nullopt;
-    return StoredPOLine{rs.RowId(0), rs.Fields(0).Value(), rs.Fields(1).Value()};
 }
 
 QString ProductName(const QString &productID)
@@ -235,40 +180,6 @@ vb::Variant StoredValue(const QString &table, const QString &column, const vb::V
     return dao::ToStored(type, value, name);
 }
 
-// One row written to one table: each value is converted as it is set (in the order the fields are
-// assigned), then the row goes in with one INSERT, or one UPDATE of the columns set.
-class RowWrite {
-public:
-    explicit RowWrite(const QString &table) : table_(table), columns_(ColumnsOf(table)) {}
-    RowWrite &Set(const QString &column, const vb::Variant &value)
-    {
-        const auto &[name, type] = ColumnOf(columns_, column);
-        names_ << name;
-        values_.push_back(dao::ToStored(type, value, name));
-        return *this;
-    }
-    void Insert()
-    {
-        dbMain.Execute(QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") + names_.join(QStringLiteral(", ")) +
-                           QStringLiteral(") VALUES (") + QStringList(names_.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
-                           QLatin1Char(')'),
-                       values_);
-    }
-    void Update(int64_t rowid)
-    {
-        values_.push_back(rowid);
-        const QString sql = QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + names_.join(QStringLiteral(" = ?, ")) +
-                            QStringLiteral(" = ? WHERE rowid = ?");
-        if (dbMain.Execute(sql, values_) == 0) throw dao::Error(dao::errRecordDeleted, dao::DescriptionOf(dao::errRecordDeleted));
-    }
-
-private:
-    QString table_;
-    const TableColumns &columns_;
-    QStringList names_;
-    dao::Params values_;
-};
-
 // The handheld's purchase-order header records by order ID (the first record of each), while the
 // lines upload runs: a line whose order the database does not have yet goes in together with it.
 QHash<QString, QByteArray> g_handheldPOHeaders;
@@ -276,17 +187,25 @@ QHash<QString, QByteArray> g_handheldPOHeaders;
 QSet<QString> g_waitingPOLines;
 bool g_poLinesUnreadable = false;
 
+// Each value converted for its column of `table` as a field assignment converts it.
+ledger::ColumnCheck StoredIn(const QString &table)
+{
+    return [table](const QString &column, const vb::Variant &value) { return StoredValue(table, column, value); };
+}
+
 // The new header row of a handheld header record, written; raises what refuses it.
 void InsertPOHeader(const QString &poID, const QByteArray &data, int32_t at)
 {
-    RowWrite row(QStringLiteral("Ze18POHeader"));
-    row.Set(QStringLiteral("POID"), poID);
-    row.Set(QStringLiteral("PODate"), HandheldSecondsToDate(data, at));
-    row.Set(QStringLiteral("TechID"), Text(BytesToString(data, at)));
-    row.Set(QStringLiteral("VendorID"), Text(BytesToString(data, at)));
-    row.Set(QStringLiteral("Status"), int32_t(0));
+    PurchaseOrderHeader header;
+    header.POID = poID;
+    header.PODate = HandheldSecondsToDate(data, at);
+    header.TechID = Text(BytesToString(data, at));
+    header.VendorID = Text(BytesToString(data, at));
+    header.Status = kPOCreation;
     const QDateTime now = sys::Now();
-    row.Set(QStringLiteral("DateUploaded"), now).Set(QStringLiteral("DateUpdated"), now).Insert();
+    header.DateUploaded = now;
+    header.DateUpdated = now;
+    AddPurchaseOrderHeader(header, StoredIn(QStringLiteral("Ze18POHeader")));
 }
 
 bool HeaderStored(const QString &poID)
@@ -300,10 +219,6 @@ void ForgetLookups()
 {
     g_productNames.clear();
     g_storedPOStatus.clear();
-    g_linesReadFor.clear();
-    g_storedPOLines.clear();
-    g_linesWritten.clear();
-    g_nextPODetailID = 0;
 }
 
 UploadLookups::UploadLookups(const QString &table, const std::vector<QByteArray> &records)
@@ -311,10 +226,10 @@ UploadLookups::UploadLookups(const QString &table, const std::vector<QByteArray>
     ForgetLookups();
     g_lookupsActive = true;
     const auto is = [&](const char *name) { return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    const bool poLines = is("Ze18PODetail"), lines = poLines || is("Ze18RODetail"), counts = is("Ze18Physical");
+    const bool lines = is("Ze18PODetail") || is("Ze18RODetail"), counts = is("Ze18Physical");
     if (!blnDBOpen || (!lines && !counts)) return;
-    QSet<QString> keys, orderKeys;
-    std::vector<QString> ids, orders;
+    QSet<QString> keys;
+    std::vector<QString> ids;
     auto note = [](const QString &id, QSet<QString> &seen, std::vector<QString> &list) {
         if (id.isEmpty()) return;
         const QString key = NoCaseKey(id);
@@ -328,8 +243,7 @@ UploadLookups::UploadLookups(const QString &table, const std::vector<QByteArray>
             int32_t at = 0;
             if (lines) {
                 BytesToLong(data, at);
-                const QString order = TrimmedText(data, at);
-                if (poLines) note(order, orderKeys, orders);
+                TrimmedText(data, at);
             }
             note(TrimmedText(data, at), keys, ids);
         });
@@ -338,10 +252,6 @@ UploadLookups::UploadLookups(const QString &table, const std::vector<QByteArray>
     QString description;
     int32_t number = 0;
     if (!ids.empty() && !CatchDBError([&] { ReadProductNamesAhead(keys, ids); }, number, description)) g_productNames.clear();
-    if (!orders.empty() && !CatchDBError([&] { ReadPOLinesAhead(orderKeys, orders); }, number, description)) {
-        g_storedPOLines.clear();
-        g_linesReadFor.clear();
-    }
 }
 
 UploadLookups::~UploadLookups()
@@ -349,8 +259,6 @@ UploadLookups::~UploadLookups()
     g_lookupsActive = false;
     ForgetLookups();
 }
-
-void UploadLookups::RecordUndone() { g_nextPODetailID = 0; }
 
 void SetHandheldPOHeaders(const std::vector<QByteArray> &headers)
 {
@@ -439,7 +347,7 @@ RecordOutcome HandlePODetail(const QByteArray &data)
     }
     // The desktop has ordered it meanwhile: the line stays on the handheld, where the user can
     // still see it, instead of being dropped.
-    if (headerStored && status != 0)
+    if (headerStored && status != kPOCreation)
         throw RecordKept{QString(), QStringLiteral("PO ID ") + poID +
                                         QStringLiteral(" already exists and can't be changed - Palm duplicate PO ID lost")};
     // A line never goes in without its header: an order new to the desktop is stored with its
@@ -451,43 +359,20 @@ RecordOutcome HandlePODetail(const QByteArray &data)
                          QStringLiteral(" waits on the handheld for it"),
                          QString()};
 
-    const std::optional<StoredPOLine> stored = FindPOLine(poID, productID);
-    const QString table = QStringLiteral("Ze18PODetail");
-    RowWrite row(table);
-    const bool added = !stored;
-    vb::Variant detailID;
-    if (added) {
-        detailID = g_lookupsActive && g_nextPODetailID > 0 ? vb::Variant(int32_t(g_nextPODetailID))
-                                                           : GetNextCounter(table, QStringLiteral("PODetailID"), int32_t(1));
-        row.Set(QStringLiteral("PODetailID"), detailID);
-        row.Set(QStringLiteral("POID"), poID);
-        row.Set(QStringLiteral("QtyOrdered"), float(qty.ToDouble()));
-        row.Set(QStringLiteral("QtyBackOrder"), float(qty.ToDouble()));
-    } else {
-        row.Set(QStringLiteral("QtyOrdered"), SingleOf(stored->qtyOrdered) + float(qty.ToDouble()));
-        row.Set(QStringLiteral("QtyBackOrder"), SingleOf(stored->qtyBackOrder) + float(qty.ToDouble()));
-    }
-    row.Set(QStringLiteral("ProductCost"), lineCost)
-        .Set(QStringLiteral("ProductList"), lineList)
-        .Set(QStringLiteral("ProductUnitCost"), unitCost)
-        .Set(QStringLiteral("ProductUnitList"), unitList)
-        .Set(QStringLiteral("ProductReorderUnit"), reorderUnit)
-        .Set(QStringLiteral("ProductReorderQty"), float(reorderQty.ToDouble()))
-        .Set(QStringLiteral("ProductID"), productID)
-        .Set(QStringLiteral("ProductName"), name)
-        .Set(QStringLiteral("DateUpdated"), sys::Now());
-    if (g_lookupsActive) g_linesWritten.insert(LineKey(poID, productID));
-    if (added) {
-        row.Insert();
-        // The counter came from the highest stored one (1 may be a failed read's first value):
-        // the next line takes the one after it, unless this record is rolled back.
-        if (g_lookupsActive) {
-            const int64_t taken = detailID.Holds<int32_t>() ? detailID.Get<int32_t>() : 0;
-            g_nextPODetailID = taken >= 2 && taken < std::numeric_limits<int32_t>::max() ? taken + 1 : 0;
-        }
-    } else {
-        row.Update(stored->rowid);
-    }
+    PurchaseOrderLine line;
+    line.POID = poID;
+    line.ProductID = productID;
+    line.Qty = float(qty.ToDouble());
+    line.MergeProduct = true;
+    line.ProductCost = lineCost;
+    line.ProductList = lineList;
+    line.ProductUnitCost = unitCost;
+    line.ProductUnitList = unitList;
+    line.ProductReorderUnit = reorderUnit;
+    line.ProductReorderQty = float(reorderQty.ToDouble());
+    line.ProductName = name;
+    line.DateUpdated = sys::Now();
+    AddPurchaseOrderLine(line, StoredIn(QStringLiteral("Ze18PODetail")));
     if (!headerStored) {
         int32_t headerAt = 0;
         TrimmedText(*handheldHeader, headerAt);
@@ -561,9 +446,7 @@ RecordOutcome HandleRODetail(const QByteArray &data)
     line.Billable = billable;
     line.RefreshProduct = true;
     line.DateUpdated = sys::Now();
-    AddRepairOrderLine(line, [](const QString &column, const vb::Variant &value) {
-        return StoredValue(QStringLiteral("Ze18RODetail"), column, value);
-    });
+    AddRepairOrderLine(line, StoredIn(QStringLiteral("Ze18RODetail")));
     return RecordOutcome::Written;
 }
 
@@ -575,13 +458,15 @@ RecordOutcome HandleROHeader(const QByteArray &data)
     if (roID.isEmpty()) return Skip(QStringLiteral("ROID is blank - record skipped"));
     if (!dbMain.OpenRecordset(QStringLiteral("SELECT ROID FROM Ze18ROHeader WHERE ROID = ? and BillID = 0"), {roID}).EOF())
         return RecordOutcome::PassedOver;
-    RowWrite row(QStringLiteral("Ze18ROHeader"));
-    row.Set(QStringLiteral("ROID"), roID);
-    row.Set(QStringLiteral("RODate"), HandheldSecondsToDate(data, at));
-    row.Set(QStringLiteral("BillID"), int32_t(0));
-    row.Set(QStringLiteral("Status"), int32_t(0));
+    RepairOrderHeader header;
+    header.ROID = roID;
+    header.RODate = HandheldSecondsToDate(data, at);
+    header.BillID = 0;
+    header.Status = kROOpen;
     const QDateTime now = sys::Now();
-    row.Set(QStringLiteral("DateUploaded"), now).Set(QStringLiteral("DateUpdated"), now).Insert();
+    header.DateUploaded = now;
+    header.DateUpdated = now;
+    AddRepairOrderHeader(header, StoredIn(QStringLiteral("Ze18ROHeader")));
     return RecordOutcome::Written;
 }
 

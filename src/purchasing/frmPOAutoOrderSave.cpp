@@ -9,6 +9,7 @@
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
+#include "ledger/ModPurchaseOrders.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Clock.h"
@@ -135,10 +136,15 @@ bool frmPOAutoOrder::CreatePurchaseOrder(const QString &poid, const QString &ven
                 return;
             }
             const QDateTime now = sys::Now();
-            dbMain.Execute(QStringLiteral("INSERT INTO Ze18POHeader (POID, VendorID, PODate, TechID, Status, DateUpdated) "
-                                          "VALUES (?, ?, ?, ?, 0, ?)"),
-                           {poid, vendor, now, strCurrentTechID, now});
-            int32_t nextID = 0;   // drawn once, then counted on: nobody else writes while we hold the lock
+            PurchaseOrderHeader header;
+            header.POID = poid;
+            header.VendorID = vendor;
+            header.PODate = now;
+            header.TechID = strCurrentTechID;
+            header.Status = kPOCreation;
+            header.DateUpdated = now;
+            AddPurchaseOrderHeader(header);
+            PurchaseOrderLines lines;
             for (int r = 1; r < grdData->Rows(); ++r) {
                 const float qty = static_cast<float>(CellNumber(grdData, r, colQty));
                 if (!(qty > 0)) continue;
@@ -149,20 +155,21 @@ bool frmPOAutoOrder::CreatePurchaseOrder(const QString &poid, const QString &ven
                                    "WHERE ProductID = ?"),
                     {productID});
                 if (p.EOF()) continue;   // deleted since the suggestion was read
-                const vb::Variant cost = p.Value(QStringLiteral("Cost")), list = p.Value(QStringLiteral("ListCost")),
-                                  reorderQty = p.Value(QStringLiteral("ReorderQty"));
-                const float size = UnitSize(reorderQty);
-                if (nextID == 0)
-                    nextID = vb::CLng(NullToZero(
-                        GetNextCounter(QStringLiteral("Ze18PODetail"), QStringLiteral("PODetailID"), int32_t(1))));
-                dbMain.Execute(
-                    QStringLiteral("INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, ProductName, QtyOrdered, "
-                                   "QtyReceived, QtyBackOrder, ProductUnitCost, ProductCost, ProductUnitList, "
-                                   "ProductList, ProductReorderUnit, ProductReorderQty, DateUpdated) "
-                                   "VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {nextID++, poid, productID, p.Value(QStringLiteral("ProductName")), qty, qty, cost,
-                     OrderUnitPrice(cost, size), list, OrderUnitPrice(list, size), p.Value(QStringLiteral("ReorderUnit")),
-                     reorderQty, now});
+                PurchaseOrderLine line;
+                line.POID = poid;
+                line.ProductID = productID;
+                line.Qty = qty;
+                line.ProductName = p.Value(QStringLiteral("ProductName"));
+                line.ProductUnitCost = p.Value(QStringLiteral("Cost"));
+                line.ProductUnitList = p.Value(QStringLiteral("ListCost"));
+                line.ProductReorderUnit = p.Value(QStringLiteral("ReorderUnit"));
+                line.ProductReorderQty = p.Value(QStringLiteral("ReorderQty"));
+                const float size = UnitSize(line.ProductReorderQty);
+                line.ProductCost = OrderUnitPrice(line.ProductUnitCost, size);
+                line.ProductList = OrderUnitPrice(line.ProductUnitList, size);
+                line.QtyReceived = int32_t(0);
+                line.DateUpdated = now;
+                lines.Add(line);
             }
             tx.Commit();
             created = true;

@@ -11,6 +11,7 @@
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
 #include "ledger/ModLookups.h"
+#include "ledger/ModPurchaseOrders.h"
 #include "platform/dao/ProductIDOrder.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
@@ -260,50 +261,50 @@ bool frmPOCreate::SavePO(int32_t status)
                 if (stand != LoadedRows::Stand::Same) return;
             }
             const QDateTime now = sys::Now();
-            const vb::Variant printed = status == kPOOpen ? vb::Variant(now) : vb::Variant();
-            if (stored)
-                dbMain.Execute(QStringLiteral("UPDATE Ze18POHeader SET VendorID = ?, PODate = ?, TechID = ?, Status = ?, "
-                                              "DateUpdated = ?, DatePrinted = COALESCE(?, DatePrinted) WHERE POID = ?"),
-                               {vendor, now, strCurrentTechID, status, now, printed, poid});
-            else
-                dbMain.Execute(QStringLiteral("INSERT INTO Ze18POHeader (POID, VendorID, PODate, TechID, Status, "
-                                              "DateUpdated, DatePrinted) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                               {poid, vendor, now, strCurrentTechID, status, now, printed});
+            PurchaseOrderHeader stamp;
+            stamp.POID = poid;
+            stamp.VendorID = vendor;
+            stamp.PODate = now;
+            stamp.TechID = strCurrentTechID;
+            stamp.Status = POStatus(status);
+            stamp.DateUpdated = now;
+            if (status == kPOOpen) stamp.DatePrinted = now;
+            if (stored) ReplacePurchaseOrderHeader(stamp);
+            else AddPurchaseOrderHeader(stamp);
 
             std::set<int32_t> kept;
-            int32_t nextID = 0;   // drawn once, then counted on: nobody else writes while we hold the lock
+            PurchaseOrderLines lines;
             for (int r = 1; r < grdData->Rows(); ++r) {
                 const float qty = static_cast<float>(CellNumber(grdData, r, colQty));
                 if (!(qty > 0)) continue;
                 const QString productID = grdData->TextMatrix(r, colProductID);
-                int32_t detailID = static_cast<int32_t>(CellNumber(grdData, r, colDetailID));
-                bool added = detailID == 0;
-                if (added) {
-                    if (nextID == 0)
-                        nextID = vb::CLng(NullToZero(GetNextCounter(QStringLiteral("Ze18PODetail"),
-                                                                    QStringLiteral("PODetailID"), int32_t(1))));
-                    detailID = nextID++;
-                    grdData->SetTextMatrix(r, colDetailID, QString::number(detailID));
+                const int32_t detailID = static_cast<int32_t>(CellNumber(grdData, r, colDetailID));
+                if (detailID != 0 && lines.ReplaceQuantity(poid, detailID, productID, qty, now)) {
+                    kept.insert(detailID);
+                    continue;
+                }
+                const ProductRow p = ReadProduct(QStringLiteral("ProductID = ?"), {productID});
+                const float size = UnitSize(p.ReorderQty);
+                PurchaseOrderLine line;
+                line.POID = poid;
+                line.ProductID = productID;
+                line.Qty = qty;
+                line.PODetailID = detailID;
+                line.ProductName = p.Found ? vb::Variant(p.ProductName) : vb::Variant(vb::NullValue{});
+                line.ProductUnitCost = p.Cost;
+                line.ProductUnitList = p.ListCost;
+                line.ProductReorderUnit = p.ReorderUnit;
+                line.ProductReorderQty = p.ReorderQty;
+                line.ProductCost = OrderUnitPrice(p.Cost, size);
+                line.ProductList = OrderUnitPrice(p.ListCost, size);
+                line.QtyReceived = int32_t(0);
+                line.DateUpdated = now;
+                const int32_t added = lines.Add(line).PODetailID;
+                if (detailID == 0) {
+                    grdData->SetTextMatrix(r, colDetailID, QString::number(added));
                     drawnRows.push_back(r);
-                } else {
-                    added = dbMain.Execute(QStringLiteral("UPDATE Ze18PODetail SET QtyOrdered = ?, QtyReceived = 0, "
-                                                          "QtyBackOrder = ?, DateUpdated = ? WHERE POID = ? AND "
-                                                          "PODetailID = ? AND ProductID = ?"),
-                                           {qty, qty, now, poid, detailID, productID}) == 0;
                 }
-                if (added) {
-                    const ProductRow p = ReadProduct(QStringLiteral("ProductID = ?"), {productID});
-                    const float size = UnitSize(p.ReorderQty);
-                    dbMain.Execute(
-                        QStringLiteral("INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, ProductName, "
-                                       "ProductUnitCost, ProductUnitList, ProductReorderUnit, ProductReorderQty, "
-                                       "ProductCost, ProductList, QtyOrdered, QtyReceived, QtyBackOrder, DateUpdated) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"),
-                        {detailID, poid, productID, p.Found ? vb::Variant(p.ProductName) : vb::Variant(vb::NullValue{}),
-                         p.Cost, p.ListCost, p.ReorderUnit, p.ReorderQty, OrderUnitPrice(p.Cost, size),
-                         OrderUnitPrice(p.ListCost, size), qty, qty, now});
-                }
-                kept.insert(detailID);
+                kept.insert(added);
             }
             dao::Recordset stale =
                 dbMain.OpenRecordset(QStringLiteral("SELECT PODetailID FROM Ze18PODetail WHERE POID = ?"), {poid});

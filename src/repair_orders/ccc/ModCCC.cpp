@@ -6,6 +6,7 @@
 #include "core/Transaction.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
+#include "ledger/ModRepairOrderHeaders.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workspace.h"
@@ -103,8 +104,10 @@ void ImportLine(const QString &roID, const QStringList &fields, int lineIndex)
     int32_t billID = 0;
     if (!FindHeader(roID, billID)) {
         Transaction sp(QStringLiteral("ImportCCCROList"));
-        dbMain.Execute(QStringLiteral("INSERT INTO Ze18ROHeader (ROID, BillID, RODate, Status) VALUES (?, 0, ?, 0)"),
-                       {roID, sys::Now()});
+        RepairOrderHeader header;
+        header.ROID = roID;
+        header.RODate = sys::Now();
+        AddRepairOrderHeader(header);
         sp.Commit();
         billID = 0;
     }

@@ -6,6 +6,7 @@
 // Lines are written as soon as they are scanned, so the grid always shows what is stored. The
 // design, modes and grid are in ROEditorBase.cpp, the header rules in ROEditorHeader.cpp, the lines
 // in ROEditorLines.cpp and the scan box, keys and the lookup by ID in ROEditorScan.cpp.
+#include "core/DocumentStatus.h"
 #include "platform/dao/Recordset.h"
 #include "platform/forms/Form.h"
 #include "platform/grid/FlexGrid.h"
@@ -28,7 +29,7 @@ struct EditorSettings {
     QString objectWord;        // "Repair Order": every message's word for the document
     QString caption;           // the window's title bar
     QString headerCaption;     // lblCaption until the first mode is set
-    int32_t newHeaderStatus;   // Status of a header the editor inserts (0 open)
+    ROStatus newHeaderStatus;  // Status of a header the editor inserts
     float quantityCap;         // largest quantity of a line
 };
 

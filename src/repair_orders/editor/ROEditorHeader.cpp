@@ -8,6 +8,7 @@
 #include "core/zModCmdLine.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
+#include "ledger/ModRepairOrderHeaders.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
@@ -61,21 +62,20 @@ bool ROEditorBase::ValidateItem(bool DoSound)
 void ROEditorBase::WriteHeader(bool convert2openRO)
 {
     const QDateTime now = sys::Now();
-    const dao::Params vehicle = {txtVIN->Text().trimmed(),          txtYear->Text().trimmed(),
-                                 txtMake->Text().trimmed(),         txtModel->Text().trimmed(),
-                                 txtBodyStyle->Text().trimmed(),    txtInsuranceName->Text().trimmed(),
-                                 txtBodyHrs->Text().trimmed(),      txtRefinishHrs->Text().trimmed()};
+    const RepairOrderVehicle vehicle{txtVIN->Text().trimmed(),       txtYear->Text().trimmed(),
+                                     txtMake->Text().trimmed(),      txtModel->Text().trimmed(),
+                                     txtBodyStyle->Text().trimmed(), txtInsuranceName->Text().trimmed(),
+                                     txtBodyHrs->Text().trimmed(),   txtRefinishHrs->Text().trimmed()};
     if (lngWindowMode == modeAdd) {
         const QString id = txtItemID->Text();
-        dao::Params p = {id, int32_t(0), now, settings_.newHeaderStatus};
-        p.insert(p.end(), vehicle.begin(), vehicle.end());
-        p.push_back(now);
-        RetryDB(QStringLiteral("SaveItem"), [&] {
-            dbMain.Execute(QStringLiteral("INSERT INTO Ze18ROHeader (ROID, BillID, RODate, Status, VIN, CarYear, CarMake,"
-                                          " CarModel, BodyStyle, InsuranceName, BodyHrs, RefinishHrs, DateUpdated)"
-                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           p);
-        });
+        RepairOrderHeader header;
+        header.ROID = id;
+        header.BillID = 0;
+        header.RODate = now;
+        header.Status = settings_.newHeaderStatus;
+        header.Vehicle = vehicle;
+        header.DateUpdated = now;
+        AddRepairOrderHeader(header);
         strROID = id;
         ++lngHeadersAdded;
         TakeShownHeader();
@@ -85,8 +85,8 @@ void ROEditorBase::WriteHeader(bool convert2openRO)
             (VehicleBoxes() == shownVehicle_ ? headerTakenFromElsewhere_ : headerChangedElsewhere_) = true;
             return;
         }
-        dao::Params p = vehicle;
-        p.push_back(now);
+        dao::Params p = {vehicle.VIN,       vehicle.CarYear,       vehicle.CarMake, vehicle.CarModel,
+                         vehicle.BodyStyle, vehicle.InsuranceName, vehicle.BodyHrs, vehicle.RefinishHrs, now};
         QString sql = QStringLiteral("UPDATE Ze18ROHeader SET VIN = ?, CarYear = ?, CarMake = ?, CarModel = ?, BodyStyle = ?,"
                                      " InsuranceName = ?, BodyHrs = ?, RefinishHrs = ?, DateUpdated = ?");
         if (convert2openRO) {

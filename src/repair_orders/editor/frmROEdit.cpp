@@ -4,7 +4,7 @@ namespace tb {
 
 frmROEdit::frmROEdit()
     : ROEditorBase({QStringLiteral("frmROEdit"), QStringLiteral("Repair Order"), QStringLiteral("Repair Order"),
-                    QStringLiteral("Repair Order Add/Edit"), 0, 10000.0f})
+                    QStringLiteral("Repair Order Add/Edit"), kROOpen, 10000.0f})
 {
 }
 

@@ -8,7 +8,7 @@ namespace tb {
 
 frmQuote::frmQuote()
     : ROEditorBase({QStringLiteral("frmQuote"), QStringLiteral("Quote"), QStringLiteral("Quote"),
-                    QStringLiteral("Quick Quote"), 1, 999.0f})
+                    QStringLiteral("Quick Quote"), kROQuote, 999.0f})
 {
 }
 
