@@ -10,6 +10,7 @@
 #include "conduit/modSyncSummary.h"
 #include "conduit/modUpload.h"
 #include "conduit/HandheldRecordFormat.h"
+#include "core/DocumentStatus.h"
 #include "core/ModDB.h"
 #include "core/zModGeneral.h"
 #include "core/zModStatus.h"
@@ -28,7 +29,8 @@ namespace {
 struct DownloadMember {
     HandheldTableModule *Table;
     const char *Source;
-    const char *Filter;          // "" or " WHERE ..."
+    const char *Filter;          // "" or " WHERE ...", its values bound from FilterValues
+    dao::Params FilterValues;
     const char *Order;
     const char *Label;           // the per-user line of a record, before its key
     const char *KeyColumn;
@@ -128,11 +130,11 @@ struct ListAhead {
 // Empty when anything fails: a database error, or a value that does not fit its field. The list
 // is then read the usual way, which meets the same failure where it always has, with its retries,
 // log lines and messages.
-std::optional<ListAhead> ReadListAhead(const QString &query, RecordMaker &maker)
+std::optional<ListAhead> ReadListAhead(const QString &query, const dao::Params &params, RecordMaker &maker)
 {
     ListAhead list;
     try {
-        dbMain.ReadEachRow(query, {}, [&](const std::vector<vb::Variant> &row) {
+        dbMain.ReadEachRow(query, params, [&](const std::vector<vb::Variant> &row) {
             if (++list.rows > hotsync::kPdbMaxRecords) return;
             maker.CheckColumns(row.size());
             list.keys.push_back(KeyText(row[maker.Key()]));
@@ -142,6 +144,15 @@ std::optional<ListAhead> ReadListAhead(const QString &query, RecordMaker &maker)
         return std::nullopt;
     }
     return list;
+}
+
+// The query as the log shows it: the filter's values in the places they are bound to.
+QString LoggedQuery(const QString &query, const dao::Params &values)
+{
+    QString shown = query;
+    for (const vb::Variant &v : values)
+        if (const qsizetype at = shown.indexOf(QLatin1Char('?')); at >= 0) shown.replace(at, 1, v.ToString());
+    return shown;
 }
 
 QString QueryOf(const DownloadMember &m)
@@ -179,7 +190,7 @@ public:
         // over the table instead of a count and then the read. A read that fails here is left to
         // the count and the read in their own places, with the retry rule and its lines, as if it
         // had not been tried.
-        early_ = ReadListAhead(query_, *maker_);
+        early_ = ReadListAhead(query_, m_.FilterValues, *maker_);
         if (!WithinLimit() || !CreateFile()) return;
         WriteRecords(OpenRecords());
         FinishFile();
@@ -203,7 +214,7 @@ private:
     {
         const QString countQuery = QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(m_.Source) + QString::fromLatin1(m_.Filter);
         const int64_t rows = early_ ? early_->rows : Retried([&] {
-            dao::Recordset c = dbMain.OpenRecordset(countQuery);
+            dao::Recordset c = dbMain.OpenRecordset(countQuery, m_.FilterValues);
             return c.Fields(0).Value().ToLongLong();
         });
         if (rows <= hotsync::kPdbMaxRecords) return true;
@@ -232,8 +243,8 @@ private:
     // The records to write, counted whole before the first is written.
     int OpenRecords()
     {
-        ConduitLogExtended(QStringLiteral("Opening PC table with SQL: ") + query_);
-        if (!early_) rs_.emplace(Retried([&] { return dbMain.OpenRecordset(query_); }));
+        ConduitLogExtended(QStringLiteral("Opening PC table with SQL: ") + LoggedQuery(query_, m_.FilterValues));
+        if (!early_) rs_.emplace(Retried([&] { return dbMain.OpenRecordset(query_, m_.FilterValues); }));
         TB_Conduit::StatusLog(QStringLiteral("Syncing all data to ") + table_, true);
         const int records = early_ ? int(early_->records.size()) : rs_->RawRecordCount();
         if (records == 0) {
@@ -329,18 +340,19 @@ void RunDownload(const DownloadMember &m)
     build.CleanUp();
 }
 
-const DownloadMember kProducts{&modZe18Product, "Ze18Product", " WHERE Status = 0", " ORDER BY ProductID", "Product ID = ", "ProductID",
+// Only active products reach the handheld.
+const DownloadMember kProducts{&modZe18Product, "Ze18Product", " WHERE Status = ?", {kProductActive}, " ORDER BY ProductID", "Product ID = ", "ProductID",
                                {"ProductID", "Barcode", "ProductName", "ReorderUnit", "ReorderQty", "VendorID", "Manufacturer",
                                 "Cost", "ListCost", "ClassID", "Billable"}};
-const DownloadMember kBarcodes{&modZe18Barcode, "Ze18Product", " WHERE Status = 0", " ORDER BY Barcode", "Barcode ID = ", "Barcode",
+const DownloadMember kBarcodes{&modZe18Barcode, "Ze18Product", " WHERE Status = ?", {kProductActive}, " ORDER BY Barcode", "Barcode ID = ", "Barcode",
                                {"Barcode", "ProductID"}};
-const DownloadMember kVendors{&modZe18Vendor, "Ze18Vendor", "", " ORDER BY VendorID", "Vendor ID = ", "VendorID",
+const DownloadMember kVendors{&modZe18Vendor, "Ze18Vendor", "", {}, " ORDER BY VendorID", "Vendor ID = ", "VendorID",
                               {"VendorID", "VendorName"}};
-const DownloadMember kTechnicians{&modZe18Technician, "Ze18Technician", "", " ORDER BY TechID", "Technician ID = ", "TechID",
+const DownloadMember kTechnicians{&modZe18Technician, "Ze18Technician", "", {}, " ORDER BY TechID", "Technician ID = ", "TechID",
                                   {"TechID", "TechName"}};
-const DownloadMember kUseLocations{&modZe18UseLocation, "Ze18UseLocation", "", " ORDER BY UseLocationID", "UseLocation ID = ",
+const DownloadMember kUseLocations{&modZe18UseLocation, "Ze18UseLocation", "", {}, " ORDER BY UseLocationID", "UseLocation ID = ",
                                    "UseLocationID", {"UseLocationID", "UseLocationName"}};
-const DownloadMember kClasses{&modZe18Class, "Ze18Class", "", " ORDER BY ClassID", "Class ID = ", "ClassID", {"ClassID", "ClassName"}};
+const DownloadMember kClasses{&modZe18Class, "Ze18Class", "", {}, " ORDER BY ClassID", "Class ID = ", "ClassID", {"ClassID", "ClassName"}};
 
 } // namespace
 

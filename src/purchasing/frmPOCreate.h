@@ -4,6 +4,7 @@
 // saved and ordered at once. The window, its lines and totals are in frmPOCreate.cpp; adding
 // products and the scan box in frmPOCreateAdd.cpp; opening, checking and saving in
 // frmPOCreateSave.cpp.
+#include "core/DocumentStatus.h"
 #include "platform/dao/Database.h"
 #include "platform/forms/Form.h"
 #include "platform/vb/Currency.h"
@@ -91,7 +92,7 @@ private:
         bool Found = false;
         QString ProductID, ProductName, VendorID;
         vb::Variant ReorderUnit, ReorderQty, OnHandQty, MinimumQty, Cost, ListCost;
-        int32_t Status = 0;
+        int32_t Status = kProductActive;
     };
     static ProductRow ReadProduct(const QString &condition, const dao::Params &params);
     // The product of an ID, else of a scanned code by barcode, then by ID or second barcode.

@@ -213,7 +213,7 @@ void frmPOMaintenance::DeleteItem()
                 LogError(refusal);
                 return;
             }
-            if (vb::CLng(NullToZero(header.Value(QStringLiteral("Status")))) != 0) {
+            if (vb::CLng(NullToZero(header.Value(QStringLiteral("Status")))) != kPOCreation) {
                 refusal = OpenedText();
                 refusalTitle = QStringLiteral("PO Opened");
                 refusalStyle = vb::vbInformation;
