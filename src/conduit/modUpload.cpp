@@ -5,6 +5,7 @@
 #include "conduit/modHotSyncLog.h"
 #include "conduit/modSyncSummary.h"
 #include "core/ModDB.h"
+#include "core/Transaction.h"
 #include "core/zModStatus.h"
 #include "platform/dao/DaoError.h"
 #include "platform/system/Clock.h"
@@ -12,6 +13,7 @@
 #include "platform/vb/VbStrings.h"
 #include <QCryptographicHash>
 #include <QHash>
+#include <optional>
 #include <vector>
 
 namespace tb {
@@ -20,13 +22,6 @@ namespace {
 KillPointHook g_killHook;
 
 constexpr int kKeepUploadedDays = 90;
-
-// Rolls wsMain back to the level it had before the upload began, errors passed over.
-void RollbackTo(int level)
-{
-    while (wsMain->TransactionLevel() > level)
-        if (!IgnoreErrorsOr(false, [] { wsMain->Rollback(); return true; })) return;
-}
 
 struct UploadRun {
     QString table;
@@ -60,21 +55,50 @@ QString RecordNamed(const UploadRun &run, int32_t number, const QByteArray &data
            QLatin1Char(')');
 }
 
-// A record's refusal: rolled back on its own, logged with the record it was, and left unmarked
-// on the handheld.
-void Refused(UploadRun &run, const QString &description, int32_t number, const QByteArray &data, const QString &line = {})
+// A record's refusal, once its savepoint is rolled back: logged with the record it was, and left
+// unmarked on the handheld.
+void Refused(UploadRun &run, const RecordKept &refusal, int32_t number, const QByteArray &data)
 {
-    wsMain->Rollback();
-    HotSyncLogError(line.isEmpty() ? QStringLiteral("Error syncing ") + run.table + QStringLiteral(" - ") + description +
-                                         RecordNamed(run, number, data)
-                                   : line);
+    HotSyncLogError(refusal.Line.isEmpty() ? QStringLiteral("Error syncing ") + run.table + QStringLiteral(" - ") +
+                                                 refusal.Description + RecordNamed(run, number, data)
+                                           : refusal.Line);
     ++run.kept;
+}
+
+// One record in its own savepoint. A refusal of this record alone (a check's, or an error the
+// database raised for its values) rolls the savepoint back and is handed back; any other failure,
+// or one that ended the upload's transaction, goes on to roll the whole upload back.
+std::optional<RecordKept> HandleInSavepoint(const RecordHandler &handler, const QByteArray &data, RecordOutcome &outcome)
+{
+    Transaction savepoint(QStringLiteral("RunUpload"));
+    int32_t number = 0;
+    QString description;
+    try {
+        if (CatchDBError([&] { outcome = handler(data); }, number, description)) {
+            savepoint.Commit();
+            return std::nullopt;
+        }
+    } catch (const RecordKept &e) {
+        return e;
+    }
+    if (!IsRecordRefusal(number) || dao::TransactionEnded()) throw dao::Error(number, description);
+    return RecordKept{description, QString()};
 }
 
 struct Mark {
     QString digest;       // Null for a mark made before digests were kept
     QDateTime uploaded;
 };
+
+// Runs the upload scope's begin or commit. Both go through the retry rule already (RetryDB), so
+// a failure there ends the upload at once instead of being judged a second time.
+template <class F>
+void JudgedStep(F &&step)
+{
+    int32_t number = 0;
+    QString description;
+    if (!CatchDBError(step, number, description)) throw UploadAbandoned{description};
+}
 
 // One attempt at the whole upload inside one transaction; raises what the retry rule is to judge.
 void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const UploadPreparation &prepare)
@@ -83,7 +107,8 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
     run.alreadyUploaded = 0;
     run.kept = 0;
     run.skipped = 0;
-    wsMain->BeginTrans();
+    std::optional<Transaction> upload;
+    JudgedStep([&] { upload.emplace(QStringLiteral("RunUpload")); });
     const QDateTime now = sys::Now();
     dbMain.Execute(QStringLiteral("DELETE FROM Ze18HandheldUpload WHERE DateUploaded < ?"), {now.addDays(-kKeepUploadedDays)});
     // Record ID -> the digest of the record marked with it (Null for marks made before digests
@@ -126,31 +151,9 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
                        QStringLiteral(" differs from the record uploaded before under the same ID - uploaded as a new record"));
         }
         RecordOutcome outcome = RecordOutcome::Skipped;
-        wsMain->BeginTrans();     // the record's savepoint
-        try {
-            outcome = handler(record.Data);
-            wsMain->CommitTrans();
-        } catch (const RecordKept &e) {
-            Refused(run, e.Description, number, record.Data, e.Line);
+        if (const std::optional<RecordKept> refusal = HandleInSavepoint(handler, record.Data, outcome)) {
+            Refused(run, *refusal, number, record.Data);
             continue;
-        } catch (const dao::Error &e) {
-            // An error that ended the transaction is the upload's, whatever its number.
-            if (!IsRecordRefusal(e.Number) || dao::TransactionEnded()) {
-                wsMain->Rollback();
-                throw;
-            }
-            Refused(run, e.Description, number, record.Data);
-            continue;
-        } catch (const vb::Error &e) {
-            if (!IsRecordRefusal(e.Number) || dao::TransactionEnded()) {
-                wsMain->Rollback();
-                throw;
-            }
-            Refused(run, e.Description, number, record.Data);
-            continue;
-        } catch (...) {
-            wsMain->Rollback();
-            throw;
         }
         MarkHandled(run, record.RecordID, digest, now);
         done.insert(record.RecordID, Mark{digest, now});
@@ -161,7 +164,7 @@ void UploadInOneTransaction(UploadRun &run, const RecordHandler &handler, const 
             ++run.skipped;
         }
     }
-    wsMain->CommitTrans();
+    JudgedStep([&] { upload->Commit(); });
 }
 
 void DeleteHandheldTable(const QString &table)
@@ -216,20 +219,17 @@ void RunUpload(const QString &table, const RecordHandler &handler, const UploadP
     ConduitLogExtended(QString::number(run.records.size()) + QStringLiteral(" records on PDA"));
     SetStatusProgressRange(0, double(run.records.size()));
 
-    const int level = wsMain->TransactionLevel();
     for (;;) {
         QString description;
         int32_t number = 0;
         try {
             if (CatchDBError([&] { UploadInOneTransaction(run, handler, prepare); }, number, description)) break;
         } catch (const UploadAbandoned &e) {
-            RollbackTo(level);
             HotSyncLogError(QStringLiteral("Error syncing ") + table + QStringLiteral(" - ") + e.Description);
             NoteTable(TableOutcome::Refused, table);
             ResetStatusProgress();
             return;
         }
-        RollbackTo(level);
         if (!ConduitDBErrorHandler(number, description)) {
             HotSyncLogError(QStringLiteral("Error syncing ") + table + QStringLiteral(" - ") + description);
             NoteTable(TableOutcome::Refused, table);

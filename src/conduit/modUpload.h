@@ -13,7 +13,9 @@
 // does not fit its column, a quantity is no finite number in range, the line of a header that is
 // refused) is rolled back on its own with an error line, left unmarked, and its table stays on
 // the handheld for the next sync; an error the retry rule gives up on rolls the whole upload back
-// and leaves the table on the handheld too.
+// and leaves the table on the handheld too. Both levels are Transaction scopes: the upload's own,
+// and a savepoint per record; the scope's begin and commit are retried by the retry rule in
+// place, and their failure ends the upload at once (UploadAbandoned), not judged a second time.
 #include <QByteArray>
 #include <QSet>
 #include <QString>
