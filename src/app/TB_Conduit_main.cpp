@@ -4,6 +4,7 @@
 #include "conduit/modConduitDB.h"
 #include "conduit/modConduitLog.h"
 #include "conduit/modConduitMain.h"
+#include "conduit/modConduitStatus.h"
 #include "platform/vb/NumberText.h"
 #include "platform/vb/VbDate.h"
 #include <QApplication>
@@ -12,6 +13,7 @@
 int main(int argc, char **argv)
 {
     tb::vb::PinLocalTimeZone();
+    tb::DrawOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     tb::vb::FixNumericLocale();   // the toolkit has just set the locale from the environment
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -8,6 +8,13 @@
 
 namespace tb {
 
+void DrawOffscreenWithoutDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 namespace TB_Conduit {
 frmSyncStatus *StatusWindow()
 {

@@ -13,6 +13,10 @@ class frmSyncStatus;
 frmSyncStatus *StatusWindow();
 } // namespace TB_Conduit
 
+// Before the QApplication is made: where no display is (a service, a remote shell) the windows are
+// drawn off screen, so a sync runs there all the same; the status window is only a courtesy.
+void DrawOffscreenWithoutDisplay();
+
 // Sets the two status lines ("-" keeps a line, empty shows its default) and shows the window.
 // Its errors reach the caller.
 void ShowWorking(const QString &first, const QString &second);

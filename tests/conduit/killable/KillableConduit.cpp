@@ -3,6 +3,7 @@
 #include "conduit/modConduitDB.h"
 #include "conduit/modConduitLog.h"
 #include "conduit/modConduitMain.h"
+#include "conduit/modConduitStatus.h"
 #include "conduit/modUpload.h"
 #include <QApplication>
 #include <QLocale>
@@ -10,6 +11,7 @@
 
 int main(int argc, char **argv)
 {
+    tb::DrawOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     tb::InstallConduitLogWriters();
