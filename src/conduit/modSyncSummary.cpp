@@ -47,7 +47,10 @@ void WriteSyncSummary()
         line += QStringLiteral(" - tables: ") + QString::number(refused.size()) + QStringLiteral(" refused, ") +
                 QString::number(skipped.size()) + QStringLiteral(" skipped as already uploaded, ") +
                 QString::number(notSent.size()) + QStringLiteral(" not sent");
-    HotSyncLogError(line);
+    // Records passed over as stored by an earlier sync are no error: such a sync says so without
+    // counting one.
+    if (lngErrorCount == 0 && refused.isEmpty() && notSent.isEmpty()) HotSyncLog(line);
+    else HotSyncLogError(line);
 }
 
 } // namespace tb

@@ -1,7 +1,8 @@
 #pragma once
 // What the HotSync log's last line tells the user. A sync that handled every table ends "no
 // errors detected"; any other ends with the error count and the count of the tables that were not
-// wholly handled, each of them named on a line of its own above the last one:
+// wholly handled, each of them named on a line of its own above the last one, as an error line
+// unless the only tables not wholly handled were skipped as already uploaded:
 //
 // - refused: an upload stored not every record of its table (a check or the database refused
 //   one, the table is damaged or no regular file, the upload failed as a whole);

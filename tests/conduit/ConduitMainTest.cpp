@@ -456,7 +456,7 @@ TEST_F(ConduitMainTest, TheLastLineCountsTheTablesNotWhollyHandled)
              f.write(copy);
          },
          {QStringLiteral("Table with records skipped as already uploaded: Ze18Physical")},
-         QStringLiteral("Error: Tallybay sync finished - 0 errors detected - tables: 0 refused, 1 skipped as already uploaded, 0 not sent"),
+         QStringLiteral("Tallybay sync finished - 0 errors detected - tables: 0 refused, 1 skipped as already uploaded, 0 not sent"),
          exitSynced},
     };
     for (const auto &c : cases) {
