@@ -7,9 +7,9 @@
 // time, for a user the set-up registered (any other name is refused), a run file that tells the
 // conduit who is syncing, the conduit started and waited for, then the install queue carried onto
 // the handheld. Ends with the conduit's exit code; 2 for a wrong command line or a user name that
-// is not allowed, 3 when the sync cannot start (another sync runs, the user was never set up), 4
-// when the conduit ended well but a queued file could not be installed (it stays queued and the
-// handheld keeps its old files).
+// is not allowed, 3 when the sync cannot start (another sync runs, the user was never set up, what
+// a killed sync left cannot be put right), 4 when the conduit ended well but a queued file could
+// not be installed (it stays queued and the handheld keeps its old files).
 //
 // The other three forms are the set-up steps of the handheld wizard: make the sync root and a
 // handheld user's folders, register the conduit that each sync runs, and queue files (the
@@ -117,6 +117,19 @@ void HotSyncLogLine(const HotSyncRoot &root, const QString &user, const QString 
     }
 }
 
+// What a sync cut off by a kill left half done is put right, or the sync does not go on.
+bool FinishInterrupted(const HotSyncRoot &root, const QString &user)
+{
+    try {
+        InstallQueue(root).FinishInterruptedWrites(user);
+        return true;
+    } catch (const tb::vb::Error &e) {
+        Say(e.Description);
+        HotSyncLogLine(root, user, QStringLiteral("Error: ") + e.Description);
+        return false;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -191,6 +204,7 @@ int main(int argc, char **argv)
             QStringLiteral(": set it up first with TB_HotSync --setup ") + user);
         return 3;
     }
+    if (!FinishInterrupted(root, user)) return 3;
     run.User = user;
     run.Root = root.Folder();
     run.ProcessID = QCoreApplication::applicationPid();
@@ -217,6 +231,8 @@ int main(int argc, char **argv)
         HotSyncLogLine(root, user, QStringLiteral("Error: the conduit could not be started"));
         return 3;
     }
+    // A conduit killed while it wrote leaves its work files; they go now.
+    if (!FinishInterrupted(root, user)) return 3;
 
     const QStringList problems = InstallQueue(root).InstallOntoDevice(user);
     for (const QString &problem : problems) {

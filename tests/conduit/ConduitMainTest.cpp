@@ -6,11 +6,16 @@
 #include "conduit/modConduitMain.h"
 #include "conduit/modCDKConversions.h"
 #include "core/zModINI.h"
+#include "platform/hotsync/ArchiveBuilder.h"
+#include "support/ChildProcess.h"
+#include "support/ImmutableFile.h"
 #include "support/ShopTechnician.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <csignal>
+#include <iostream>
 #include <map>
 
 using namespace tb;
@@ -18,6 +23,7 @@ using namespace tb;
 namespace {
 
 using test::kLauncher;
+using test::kStandIn;
 const QString kConduit = QStringLiteral(TB_BINARY_DIR "/bin/TB_Conduit");
 const QString kKillable = QStringLiteral(TB_BINARY_DIR "/tests/tb_conduit_killable");
 
@@ -88,6 +94,27 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
+    }
+    // Every list of the desktop changes, so that the next download differs from the handheld's.
+    void ChangeLists()
+    {
+        Sql("UPDATE Ze18Product SET ProductName = ProductName || ' new', Barcode = Barcode || 'N'");
+        Sql("UPDATE Ze18Technician SET TechName = 'new'");
+        Sql("UPDATE Ze18UseLocation SET UseLocationName = 'new'");
+        Sql("UPDATE Ze18Vendor SET VendorName = 'new'");
+        Sql("UPDATE Ze18Class SET ClassName = 'new'");
+    }
+    // The six lists as the handheld holds them.
+    std::map<QString, QByteArray> ListFiles()
+    {
+        std::map<QString, QByteArray> lists;
+        for (const char *list : kLists) lists[QString::fromLatin1(list)] = FileBytes(QString::fromLatin1(list));
+        return lists;
+    }
+    // Every entry of a folder, hidden ones included: a work file left behind shows here.
+    static QStringList Entries(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
     static inline const char *const kLists[] = {"Ze18Product", "Ze18Barcode", "Ze18Vendor", "Ze18Technician", "Ze18UseLocation", "Ze18Class"};
 
@@ -339,11 +366,7 @@ TEST_F(ConduitMainTest, ASyncCutOffDuringTheDownloadLeavesTheHandheldItsLists)
     ASSERT_EQ(before.size(), 7u);
 
     // The desktop's lists change; a whole sync gives the records the handheld is to get.
-    Sql("UPDATE Ze18Product SET ProductName = ProductName || ' new', Barcode = Barcode || 'N'");
-    Sql("UPDATE Ze18Technician SET TechName = 'new'");
-    Sql("UPDATE Ze18UseLocation SET UseLocationName = 'new'");
-    Sql("UPDATE Ze18Vendor SET VendorName = 'new'");
-    Sql("UPDATE Ze18Class SET ClassName = 'new'");
+    ChangeLists();
     ASSERT_EQ(Launch(kConduit), 0);
     std::map<QString, std::vector<QByteArray>> fresh;
     for (const char *list : kLists) {
@@ -481,6 +504,139 @@ TEST_F(ConduitMainTest, TheLastLineCountsTheTablesNotWhollyHandled)
     EXPECT_EQ(RunConduitSync(), exitSynced);
     database.Reopen();
     EXPECT_EQ(HotSyncLines().last(), QStringLiteral("Tallybay sync finished - no errors detected"));
+}
+
+} // namespace
+
+namespace {
+
+// The launcher's install, cut off where TB_INSTALL_KILL_STEP says, in a child of this program on
+// the sync root TB_INSTALL_KILL_ROOT: a kill at a step of the install in TB_HotSync.
+TEST(InstallChild, KilledAtItsStep)
+{
+    const QString root = test::ChildValue("TB_INSTALL_KILL_ROOT");
+    if (root.isEmpty()) GTEST_SKIP() << "run by AnInstallKilledAtAnyFileStepLeavesOneWholeSet";
+    const QString at = test::ChildValue("TB_INSTALL_KILL_STEP");
+    hotsync::SetWriteStepHook([at](const QString &step) {
+        if (step == at) std::raise(SIGKILL);
+    });
+    hotsync::InstallQueue(hotsync::HotSyncRoot(root)).InstallOntoDevice(QStringLiteral("Shop 1"));
+}
+
+// The install killed after each of its file steps: the next sync finds the old set whole when the
+// kill came before the journal, the new set whole from the journal on, and no work file anywhere.
+TEST_F(ConduitMainTest, AnInstallKilledAtAnyFileStepLeavesOneWholeSet)
+{
+    ShopLists();
+    ASSERT_EQ(Launch(kConduit), 0);
+    ChangeLists();
+    ConduitCloseDB();
+    ASSERT_EQ(RunConduitSync(), exitSynced);        // the new lists queued, not yet installed
+    database.Reopen();
+    blnDBOpen = true;
+    const QString device = Root().DeviceFolder(QStringLiteral("Shop 1"));
+    const QString queued = Root().InstallFolder(QStringLiteral("Shop 1")) + QStringLiteral("/TBLoad.prc");
+    const std::map<QString, QByteArray> before = DeviceFiles();
+    std::map<QString, QByteArray> fresh = before;
+    for (const hotsync::ArchiveEntry &e : hotsync::ReadArchive(queued)) fresh[e.Name] = e.Bytes;
+    QFile archive(queued);
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+    const QByteArray archiveBytes = archive.readAll();
+    archive.close();
+    const auto requeue = [&] {
+        PutDeviceFiles(before);
+        QFile f(queued);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(archiveBytes);
+    };
+
+    QStringList steps;
+    hotsync::SetWriteStepHook([&](const QString &step) { steps << step; });
+    EXPECT_TRUE(hotsync::InstallQueue(Root()).InstallOntoDevice(QStringLiteral("Shop 1")).isEmpty());
+    hotsync::SetWriteStepHook({});
+    ASSERT_EQ(DeviceFiles(), fresh);
+    const qsizetype journal = steps.indexOf(QStringLiteral("journal"));
+    ASSERT_GT(journal, 0) << steps.join(QLatin1Char(',')).toStdString();
+
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].toStdString());
+        requeue();
+        QProcess child;
+        ASSERT_TRUE(test::StartChild(child, QStringLiteral("InstallChild.KilledAtItsStep"),
+                                     {{QStringLiteral("TB_INSTALL_KILL_ROOT"), Root().Folder()}, {QStringLiteral("TB_INSTALL_KILL_STEP"), steps[i]}}));
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+        // The next sync installs nothing of its own: what it finds is what the kill left.
+        QFile::remove(queued);
+        EXPECT_EQ(Launch(kStandIn), 0);
+        EXPECT_EQ(DeviceFiles(), i < journal ? before : fresh);
+        EXPECT_EQ(Entries(device).size(), before.size()) << Entries(device).join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(Entries(Root().InstallFolder(QStringLiteral("Shop 1"))).isEmpty());
+    }
+}
+
+// A list that cannot be replaced holds the whole archive back: the handheld keeps every list it
+// had, byte for byte, the sync ends with 4 and the reason is the HotSync log's last line. Once
+// the list can be replaced again the next sync installs them all.
+TEST_F(ConduitMainTest, AListThatCannotBeReplacedHoldsTheWholeArchiveBack)
+{
+    ShopLists();
+    ASSERT_EQ(Launch(kConduit), 0);
+    const std::map<QString, QByteArray> before = ListFiles();
+    ChangeLists();
+    enum class Held { Folder, ReadOnlyFolder, Immutable };
+    const struct {
+        Held how;
+        const char *name;
+        QString reason;
+    } kinds[] = {
+        {Held::Folder, "a folder", QStringLiteral(" is a folder, not a regular file")},
+        {Held::ReadOnlyFolder, "a read-only folder", QStringLiteral(" is a folder, not a regular file")},
+        {Held::Immutable, "an immutable file", QStringLiteral(" - Operation not permitted")},
+    };
+    for (const char *list : kLists) {
+        for (const auto &kind : kinds) {
+            SCOPED_TRACE(std::string(list) + " as " + kind.name);
+            const QString path = DeviceFile(QString::fromLatin1(list));
+            std::unique_ptr<test::ImmutableFile> immutable;
+            if (kind.how == Held::Immutable) {
+                immutable = std::make_unique<test::ImmutableFile>(path);
+                if (!immutable->Marked()) {
+                    std::cout << "skipped: files cannot be made immutable here (chattr +i needs root and a file system that keeps it)\n";
+                    continue;
+                }
+            } else {
+                ASSERT_TRUE(QFile::remove(path));
+                ASSERT_TRUE(QDir().mkdir(path));
+                if (kind.how == Held::ReadOnlyFolder) {
+                    QFile inside(path + QStringLiteral("/kept"));
+                    ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+                    inside.close();
+                    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+                }
+            }
+            EXPECT_EQ(Launch(kConduit), 4);
+            const QStringList hotsync = HotSyncLines();
+            ASSERT_FALSE(hotsync.isEmpty());
+            EXPECT_TRUE(hotsync.last().startsWith(QStringLiteral("Error: TBLoad.prc not installed: Path/File access error: ") + path +
+                                                  kind.reason))
+                << hotsync.last().toStdString();
+            EXPECT_EQ(hotsync::InstallQueue(Root()).Files(QStringLiteral("Shop 1")), QStringList{QStringLiteral("TBLoad.prc")});
+            immutable.reset();
+            if (kind.how != Held::Immutable) {
+                QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                ASSERT_TRUE(QDir(path).removeRecursively());
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(before.at(QString::fromLatin1(list)));
+            }
+            EXPECT_EQ(ListFiles(), before);
+            EXPECT_TRUE(Entries(Root().DeviceFolder(QStringLiteral("Shop 1"))).filter(QStringLiteral(".tb-")).isEmpty());
+        }
+    }
+    EXPECT_EQ(Launch(kConduit), 0);
+    for (const char *list : kLists) EXPECT_NE(FileBytes(QString::fromLatin1(list)), before.at(QString::fromLatin1(list))) << list;
+    EXPECT_TRUE(hotsync::InstallQueue(Root()).Files(QStringLiteral("Shop 1")).isEmpty());
 }
 
 } // namespace

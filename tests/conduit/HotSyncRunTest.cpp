@@ -19,7 +19,7 @@ using namespace tb;
 namespace {
 
 using test::kLauncher;
-const QString kStandIn = QStringLiteral(TB_BINARY_DIR "/tests/tb_conduit_standin");
+using test::kStandIn;
 
 class HotSyncRunTest : public ::testing::Test {
 protected:

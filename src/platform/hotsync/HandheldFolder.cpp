@@ -1,10 +1,13 @@
 #include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/HotSyncRoot.h"
+#include "platform/vb/ErrorText.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,15 +15,35 @@
 namespace tb::hotsync {
 namespace {
 
-// Temporary files of a write carry this prefix; listings leave them out, so a write cut off by a
-// crash never reaches the handheld.
+// The work files of a write: a new file before its rename, an old file kept while a set is
+// replaced, and the journal of a set being renamed into place (its undo twin while the old set is
+// put back). Listings leave them out, so a write cut off by a crash never reaches the handheld,
+// and FinishInterruptedWrites removes them.
 const QString kTempPrefix = QStringLiteral(".tb-write-");
+const QString kKeepPrefix = QStringLiteral(".tb-keep-");
+const QString kJournal = QStringLiteral(".tb-install");
+const QString kUndoJournal = QStringLiteral(".tb-install-undo");
+
+bool IsWorkFile(const QString &name)
+{
+    return name.startsWith(kTempPrefix) || name.startsWith(kKeepPrefix) || name == kJournal || name == kUndoJournal;
+}
+
+WriteStepHook g_stepHook;
+
+void Step(const QString &step)
+{
+    if (g_stepHook) g_stepHook(step);
+}
 
 QByteArray Native(const QString &path) { return QFile::encodeName(path); }
 
-[[noreturn]] void AccessError(const QString &path)
+// The system's reason goes with the path when there is one (`error`, an errno value).
+[[noreturn]] void AccessError(const QString &path, int error = 0)
 {
-    throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + path);
+    QString text = QStringLiteral("Path/File access error: ") + path;
+    if (error != 0) text += QStringLiteral(" - ") + QString::fromLocal8Bit(std::strerror(error));
+    throw vb::Error(vb::errPathFileAccess, text);
 }
 
 // What stands at the path, without following a link; false when nothing does.
@@ -28,7 +51,7 @@ bool Look(const QString &path, struct stat &st)
 {
     if (::lstat(Native(path).constData(), &st) == 0) return true;
     if (errno == ENOENT || errno == ENOTDIR) return false;
-    AccessError(path);
+    AccessError(path, errno);
 }
 
 QString KindOf(const struct stat &st)
@@ -74,7 +97,7 @@ private:
 void RequireRegular(int fd, const QString &path)
 {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) AccessError(path);
+    if (::fstat(fd, &st) != 0) AccessError(path, errno);
     if (!S_ISREG(st.st_mode)) Refuse(path, st);
 }
 
@@ -105,6 +128,33 @@ int OpenNoFollow(const QString &path, int flags, mode_t mode = 0)
         Refuse(path, st);
     }
     return -1;
+}
+
+// A new file beside `forPath`, written whole and synced; its path.
+QString WriteTemp(const QString &folder, const QByteArray &bytes, const QString &forPath)
+{
+    QString temp;
+    int raw = -1;
+    for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+        temp = folder + QLatin1Char('/') + kTempPrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
+        raw = OpenNoFollow(temp, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (raw < 0 && errno != EEXIST) AccessError(forPath, errno);
+    }
+    if (raw < 0) AccessError(forPath, EEXIST);
+    Fd fd(raw);
+    if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
+        const int error = errno;
+        ::unlink(Native(temp).constData());
+        AccessError(forPath, error);
+    }
+    return temp;
+}
+
+// The folder's entries made durable, so a journal never stands for files a power cut could lose.
+void SyncFolder(const QString &folder)
+{
+    const Fd fd(::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0) AccessError(folder, errno);
 }
 
 } // namespace
@@ -174,7 +224,7 @@ QByteArray HandheldFolder::Read(const QString &name) const
     RequireFolders();
     if (!RegularOrNothing(path)) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: ") + path);
     const Fd fd(OpenNoFollow(path, O_RDONLY));
-    if (fd.get() < 0) AccessError(path);
+    if (fd.get() < 0) AccessError(path, errno);
     RequireRegular(fd.get(), path);
     QByteArray bytes;
     char buffer[65536];
@@ -183,56 +233,207 @@ QByteArray HandheldFolder::Read(const QString &name) const
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            AccessError(path);
+            AccessError(path, errno);
         }
         bytes.append(buffer, n);
     }
     return bytes;
 }
 
+void SetWriteStepHook(WriteStepHook hook) { g_stepHook = std::move(hook); }
+
+// One file of a set: its name, and the names of its new file and of the old one kept (empty when
+// there was none) while the set is replaced.
+struct HandheldFolder::SetEntry {
+    QString Name;
+    QString Temp;
+    QString Keep;
+};
+
 void HandheldFolder::Write(const QString &name, const QByteArray &bytes) const { WriteFiles({{name, bytes}}); }
 
 void HandheldFolder::WriteFiles(const std::vector<std::pair<QString, QByteArray>> &files) const
 {
-    std::vector<QString> paths;
-    for (const auto &file : files) paths.push_back(PathOf(file.first));
+    std::vector<SetEntry> entries;
+    std::vector<const QByteArray *> contents;
+    for (const auto &[name, bytes] : files) {
+        PathOf(name);
+        const auto same = std::find_if(entries.begin(), entries.end(), [&](const SetEntry &e) { return e.Name == name; });
+        if (same != entries.end()) {
+            contents[size_t(same - entries.begin())] = &bytes;
+            continue;
+        }
+        entries.push_back({name, {}, {}});
+        contents.push_back(&bytes);
+    }
     RequireFolders();
     if (!Make()) AccessError(folder_);
-    for (const QString &path : paths) RegularOrNothing(path);
-    std::vector<QString> temps;
-    auto dropTemps = [&](size_t from) {
-        for (size_t i = from; i < temps.size(); ++i) ::unlink(Native(temps[i]).constData());
+    std::vector<bool> had;
+    for (const SetEntry &e : entries) had.push_back(RegularOrNothing(PathOf(e.Name)));
+    if (entries.empty()) return;
+
+    // One file needs no journal: its rename is the one step.
+    if (entries.size() == 1) {
+        const QString path = PathOf(entries[0].Name);
+        const QString temp = WriteTemp(folder_, *contents[0], path);
+        // The rename replaces whatever entry has the name: a link put there since the look
+        // above is replaced, never written through.
+        if (::rename(Native(temp).constData(), Native(path).constData()) != 0) {
+            const int error = errno;
+            ::unlink(Native(temp).constData());
+            AccessError(path, error);
+        }
+        return;
+    }
+
+    const auto work = [&](const QString &name) { return folder_ + QLatin1Char('/') + name; };
+    const auto dropWork = [&] {
+        for (const SetEntry &e : entries)
+            for (const QString &name : {e.Temp, e.Keep})
+                if (!name.isEmpty()) ::unlink(Native(work(name)).constData());
     };
-    for (size_t i = 0; i < files.size(); ++i) {
-        QString temp;
-        int raw = -1;
-        for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-            temp = folder_ + QLatin1Char('/') + kTempPrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
-            raw = OpenNoFollow(temp, O_WRONLY | O_CREAT | O_EXCL, 0644);
-            if (raw < 0 && errno != EEXIST) {
-                dropTemps(0);
-                AccessError(paths[i]);
+    try {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            entries[i].Temp = QFileInfo(WriteTemp(folder_, *contents[i], PathOf(entries[i].Name))).fileName();
+            Step(QStringLiteral("write ") + entries[i].Name);
+        }
+        // A file the system will not let go of (immutable, append-only) refuses the link as it
+        // would refuse the rename: found here, before anything has changed.
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (!had[i]) continue;
+            const QString path = PathOf(entries[i].Name);
+            QString keep;
+            int result = -1;
+            for (int attempt = 0; attempt < 100 && result != 0; ++attempt) {
+                keep = kKeepPrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
+                result = ::link(Native(path).constData(), Native(work(keep)).constData());
+                if (result != 0 && errno != EEXIST) AccessError(path, errno);
             }
+            if (result != 0) AccessError(path, EEXIST);
+            entries[i].Keep = keep;
+            Step(QStringLiteral("keep ") + entries[i].Name);
         }
-        Fd fd(raw);
-        if (fd.get() < 0) {
-            dropTemps(0);
-            AccessError(paths[i]);
+        SyncFolder(folder_);
+        WriteJournal(kJournal, entries);
+    } catch (...) {
+        dropWork();
+        throw;
+    }
+    Step(QStringLiteral("journal"));
+
+    for (const SetEntry &e : entries) {
+        const QString path = PathOf(e.Name);
+        if (::rename(Native(work(e.Temp)).constData(), Native(path).constData()) != 0) {
+            const int error = errno;
+            // Back to the old set. The undo journal lets the next sync finish putting it back
+            // when a kill or a second failure stops that here; the kept files go only once
+            // every one is back under its name. Without the undo journal the next sync completes
+            // the set instead.
+            if (::rename(Native(work(kJournal)).constData(), Native(work(kUndoJournal)).constData()) == 0) {
+                bool back = false;
+                IgnoreErrors([&] {
+                    RollBack(entries);
+                    back = true;
+                });
+                if (back) {
+                    ::unlink(Native(work(kUndoJournal)).constData());
+                    dropWork();
+                }
+            }
+            AccessError(path, error);
         }
-        temps.push_back(temp);
-        if (!WriteAll(fd.get(), files[i].second) || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
-            dropTemps(0);
-            AccessError(paths[i]);
+        Step(QStringLiteral("rename ") + e.Name);
+    }
+    // The set is in place; what is left is tidying, which the next sync also does.
+    IgnoreErrors([&] { SyncFolder(folder_); });
+    for (const SetEntry &e : entries) {
+        if (e.Keep.isEmpty()) continue;
+        ::unlink(Native(work(e.Keep)).constData());
+        Step(QStringLiteral("drop ") + e.Name);
+    }
+    ::unlink(Native(work(kJournal)).constData());
+    Step(QStringLiteral("done"));
+}
+
+// Puts each kept old file back under its name and removes a new file that had no old one; an
+// entry already put back is passed over, so this can run again after a kill. Raises when an old
+// file cannot be put back, leaving the journal for the next try.
+void HandheldFolder::RollBack(const std::vector<SetEntry> &entries) const
+{
+    struct stat st {};
+    for (const SetEntry &e : entries) {
+        const QString path = PathOf(e.Name);
+        if (!e.Keep.isEmpty()) {
+            const QString keep = PathOf(e.Keep);
+            if (Look(keep, st) && ::rename(Native(keep).constData(), Native(path).constData()) != 0) AccessError(path, errno);
+        } else if (!Look(PathOf(e.Temp), st) && Look(path, st) && ::unlink(Native(path).constData()) != 0) {
+            AccessError(path, errno);
         }
     }
-    // Each rename replaces whatever entry has the name: a link put there since the look above is
-    // replaced, never written through.
-    for (size_t i = 0; i < temps.size(); ++i) {
-        if (::rename(Native(temps[i]).constData(), Native(paths[i]).constData()) != 0) {
-            dropTemps(i);
-            AccessError(paths[i]);
+}
+
+void HandheldFolder::WriteJournal(const QString &name, const std::vector<SetEntry> &entries) const
+{
+    QByteArray text;
+    for (const SetEntry &e : entries) text += e.Name.toUtf8() + '\t' + e.Temp.toUtf8() + '\t' + e.Keep.toUtf8() + '\n';
+    const QString path = PathOf(name);
+    const QString temp = WriteTemp(folder_, text, path);
+    if (::rename(Native(temp).constData(), Native(path).constData()) != 0) {
+        const int error = errno;
+        ::unlink(Native(temp).constData());
+        AccessError(path, error);
+    }
+    SyncFolder(folder_);
+}
+
+// The journal's entries; a line that does not name a file of the folder and work files of this
+// class is refused, so the journal can move nothing else.
+std::vector<HandheldFolder::SetEntry> HandheldFolder::ReadJournal(const QString &name) const
+{
+    std::vector<SetEntry> entries;
+    for (const QByteArray &line : Read(name).split('\n')) {
+        if (line.isEmpty()) continue;
+        const QList<QByteArray> fields = line.split('\t');
+        const SetEntry e{fields.value(0).isNull() ? QString() : QString::fromUtf8(fields.value(0)), QString::fromUtf8(fields.value(1)),
+                         QString::fromUtf8(fields.value(2))};
+        if (fields.size() != 3 || !IsPlainFileName(e.Name) || IsWorkFile(e.Name) || !e.Temp.startsWith(kTempPrefix) ||
+            !IsPlainFileName(e.Temp) || (!e.Keep.isEmpty() && (!e.Keep.startsWith(kKeepPrefix) || !IsPlainFileName(e.Keep))))
+            throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + PathOf(name) +
+                                                       QStringLiteral(" is not a journal of this program - left in place"));
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+void HandheldFolder::FinishInterruptedWrites() const
+{
+    struct stat st {};
+    if (!Look(folder_, st)) return;
+    RequireFolders();
+    const auto work = [&](const QString &name) { return folder_ + QLatin1Char('/') + name; };
+    if (RegularOrNothing(work(kUndoJournal))) {
+        RollBack(ReadJournal(kUndoJournal));
+        ::unlink(Native(work(kUndoJournal)).constData());
+    } else if (RegularOrNothing(work(kJournal))) {
+        // Every new file of the set was whole before the journal was written: the set is
+        // completed. Should a rename fail now, the old set goes back instead.
+        const std::vector<SetEntry> entries = ReadJournal(kJournal);
+        for (const SetEntry &e : entries) {
+            const QString temp = PathOf(e.Temp);
+            if (!Look(temp, st) || ::rename(Native(temp).constData(), Native(PathOf(e.Name)).constData()) == 0) continue;
+            const int error = errno;
+            if (::rename(Native(work(kJournal)).constData(), Native(work(kUndoJournal)).constData()) != 0) AccessError(PathOf(e.Name), error);
+            RollBack(entries);
+            ::unlink(Native(work(kUndoJournal)).constData());
+            break;
         }
     }
+    const QStringList names = QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (!IsWorkFile(name) || name == kJournal) continue;
+        if (Look(work(name), st) && S_ISREG(st.st_mode) && ::unlink(Native(work(name)).constData()) != 0) AccessError(work(name), errno);
+    }
+    if (Look(work(kJournal), st) && ::unlink(Native(work(kJournal)).constData()) != 0) AccessError(work(kJournal), errno);
 }
 
 void HandheldFolder::Append(const QString &name, const QByteArray &bytes) const
@@ -242,9 +443,9 @@ void HandheldFolder::Append(const QString &name, const QByteArray &bytes) const
     if (!Make()) AccessError(folder_);
     RegularOrNothing(path);
     const Fd fd(OpenNoFollow(path, O_WRONLY | O_APPEND | O_CREAT, 0644));
-    if (fd.get() < 0) AccessError(path);
+    if (fd.get() < 0) AccessError(path, errno);
     RequireRegular(fd.get(), path);
-    if (!WriteAll(fd.get(), bytes)) AccessError(path);
+    if (!WriteAll(fd.get(), bytes)) AccessError(path, errno);
 }
 
 void HandheldFolder::Remove(const QString &name) const
@@ -252,7 +453,7 @@ void HandheldFolder::Remove(const QString &name) const
     const QString path = PathOf(name);
     RequireFolders();
     if (!RegularOrNothing(path)) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: ") + path);
-    if (::unlink(Native(path).constData()) != 0) AccessError(path);
+    if (::unlink(Native(path).constData()) != 0) AccessError(path, errno);
 }
 
 void HandheldFolder::MoveTo(const QString &name, const HandheldFolder &to, const QString &toName) const
@@ -263,7 +464,7 @@ void HandheldFolder::MoveTo(const QString &name, const HandheldFolder &to, const
     if (!to.Make()) AccessError(to.folder_);
     if (!RegularOrNothing(from)) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: ") + from);
     RegularOrNothing(target);
-    if (::rename(Native(from).constData(), Native(target).constData()) != 0) AccessError(target);
+    if (::rename(Native(from).constData(), Native(target).constData()) != 0) AccessError(target, errno);
 }
 
 QStringList HandheldFolder::Files(QStringList *refused) const
@@ -273,7 +474,7 @@ QStringList HandheldFolder::Files(QStringList *refused) const
     const QStringList names =
         QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : names) {
-        if (name.startsWith(kTempPrefix)) continue;
+        if (IsWorkFile(name)) continue;
         struct stat st {};
         const QString path = folder_ + QLatin1Char('/') + name;
         if (!Look(path, st)) continue;

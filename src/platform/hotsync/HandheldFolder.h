@@ -15,12 +15,19 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace tb::hotsync {
 
 class HotSyncRoot;
+
+// Called after each step of a write of several files ("write", "keep", "journal", "rename",
+// "drop", "done", with the file's name where there is one): the tests that cut an install off at
+// every step end the process there. Nothing is set in the programs.
+using WriteStepHook = std::function<void(const QString &step)>;
+void SetWriteStepHook(WriteStepHook hook);
 
 // Something other than a regular file where the sync expected one: number 75 ("Path/File access
 // error"), the description naming the path.
@@ -49,11 +56,23 @@ public:
     // Replaces (or makes) the file; RefusedFile when something else than a regular file has the
     // name, 75 when it cannot be written. Makes the folder when it is missing.
     void Write(const QString &name, const QByteArray &bytes) const;
-    // Replaces (or makes) several files together: each is written whole beside its name first,
-    // and only when all are written are they renamed over the old ones, so a failure or a kill
-    // before that leaves every old file as it was. Refuses (RefusedFile) before writing anything
-    // when one name is held by something other than a regular file.
+    // Replaces (or makes) several files as one set: the folder then holds every new file or,
+    // after any failure, every old one. Each new file is written whole beside its name and each
+    // old one kept under a second name (a hard link) before anything is renamed; a file that
+    // cannot be replaced (immutable or append-only, a folder without write permission) fails
+    // there, with the system's reason, and nothing has changed. Then a journal naming the set
+    // is written, the new files are renamed over the old and the journal goes. A rename that
+    // fails puts the kept files back. A kill leaves the journal, or none: the next
+    // FinishInterruptedWrites completes a set whose journal stands and drops one without.
+    // Refuses (RefusedFile) before writing anything when one name is held by something other
+    // than a regular file. Of two files of the same name the later is written.
     void WriteFiles(const std::vector<std::pair<QString, QByteArray>> &files) const;
+    // What a write cut off by a kill left in the folder: a set whose journal stands is completed
+    // (or, when that fails, put back to the old files), and every work file of a write is
+    // removed, so none outlives the next sync. Runs before anything else of a sync touches the
+    // folder, while no other write can run (the sync root's lock). A folder that does not exist
+    // has nothing to finish. Raises when the folder cannot be put right.
+    void FinishInterruptedWrites() const;
     // Adds the bytes at the end of the file, making it when it is missing.
     void Append(const QString &name, const QByteArray &bytes) const;
     // Removes the file: 53 when nothing has that name, RefusedFile for anything but a regular file.
@@ -68,7 +87,11 @@ public:
     bool Make() const;
 
 private:
+    struct SetEntry;
     void RequireFolders() const;
+    void RollBack(const std::vector<SetEntry> &entries) const;
+    void WriteJournal(const QString &name, const std::vector<SetEntry> &entries) const;
+    std::vector<SetEntry> ReadJournal(const QString &name) const;
     QString userFolder_;
     QString folder_;
 };

@@ -296,4 +296,10 @@ QStringList InstallQueue::InstallOntoDevice(const QString &user) const
     return problems;
 }
 
+void InstallQueue::FinishInterruptedWrites(const QString &user) const
+{
+    for (const HandheldFolder::Kind kind : {HandheldFolder::Kind::Device, HandheldFolder::Kind::Install})
+        HandheldFolder(root_, user, kind).FinishInterruptedWrites();
+}
+
 } // namespace tb::hotsync

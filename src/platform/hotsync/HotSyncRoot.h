@@ -104,12 +104,17 @@ public:
     QStringList Files(const QString &user) const;    // queued file names, in name order
 
     // The sync's last step: every queued file goes onto the user's device. A handheld archive is
-    // unpacked there and removed: all its files are written beside their namesakes first and then
-    // renamed over them, so the device keeps its old files until the new ones are whole. A ".pdb"
-    // (checked first) replaces its namesake, any other file is moved there as it is. A file that
-    // cannot be installed stays queued, and the device's files stay as they were; the answer
-    // lists why.
+    // unpacked there as one set (HandheldFolder::WriteFiles) and removed: the device holds all its
+    // files or, after a failure, all its old ones; a file that cannot be replaced keeps the whole
+    // archive queued. A ".pdb" (checked first) replaces its namesake, any other file is moved
+    // there as it is. A file that cannot be installed stays queued, and the device's files stay
+    // as they were; the answer lists why.
     QStringList InstallOntoDevice(const QString &user) const;
+    // Puts right what a sync cut off by a kill left in the user's device and install folders: a
+    // set of files half renamed is completed or put back, and no work file of a write is left
+    // (HandheldFolder::FinishInterruptedWrites). Each sync does this first, before the conduit
+    // runs, and again once the conduit has ended. Raises when a folder cannot be put right.
+    void FinishInterruptedWrites(const QString &user) const;
 
 private:
     QString UserOf(int32_t userID) const;

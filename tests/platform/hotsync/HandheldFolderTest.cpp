@@ -2,11 +2,14 @@
 // moved or removed; links, folders and pipes are refused by name and left as they are.
 #include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/HotSyncRoot.h"
+#include "support/ImmutableFile.h"
 #include "support/TempProgramFolder.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 #include <sys/stat.h>
 
 using namespace tb::hotsync;
@@ -107,6 +110,63 @@ TEST_F(HandheldFolderTest, ALinkedDeviceFolderIsRefused)
     EXPECT_THROW(device.Write(QStringLiteral("Ze18Class.pdb"), "x"), RefusedFile);
     EXPECT_FALSE(root.MakeUserFolders(QStringLiteral("Shop 1")));
     EXPECT_TRUE(QDir(folder.File(QStringLiteral("elsewhere"))).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Every entry of a folder, hidden ones included, by name: a work file left behind shows here.
+std::map<QString, QByteArray> Entries(const QString &path)
+{
+    std::map<QString, QByteArray> entries;
+    for (const QFileInfo &f : QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        QFile file(f.absoluteFilePath());
+        entries[f.fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<not a file>");
+    }
+    return entries;
+}
+
+// A set replaced over an old one: a file the system refuses to let go of, found when its old copy
+// is kept or when the new one is renamed over it, leaves every old file as it was and says why.
+TEST_F(HandheldFolderTest, AFileThatCannotBeReplacedLeavesTheOldSet)
+{
+    const std::vector<std::pair<QString, QByteArray>> set{
+        {QStringLiteral("a.pdb"), "new a"}, {QStringLiteral("b.pdb"), "new b"}, {QStringLiteral("c.pdb"), "new c"}};
+    const struct {
+        const char *when;
+        QString step;       // the step after which b.pdb is made immutable; empty: before the write
+    } cases[] = {{"before the write", QString()}, {"after the journal, before the renames", QStringLiteral("journal")},
+                 {"after the first rename", QStringLiteral("rename a.pdb")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.when);
+        QDir(device.Folder()).removeRecursively();
+        device.Write(QStringLiteral("a.pdb"), "old a");
+        device.Write(QStringLiteral("b.pdb"), "old b");
+        const std::map<QString, QByteArray> old = Entries(device.Folder());
+        std::unique_ptr<tb::test::ImmutableFile> held;
+        const auto hold = [&] { held = std::make_unique<tb::test::ImmutableFile>(device.PathOf(QStringLiteral("b.pdb"))); };
+        if (c.step.isEmpty()) hold();
+        SetWriteStepHook([&](const QString &step) {
+            if (step == c.step) hold();
+        });
+        QString reason;
+        try {
+            device.WriteFiles(set);
+        } catch (const tb::vb::Error &e) {
+            reason = e.Description;
+        }
+        SetWriteStepHook({});
+        if (!held->Marked()) GTEST_SKIP() << "files cannot be made immutable here (chattr +i needs root and a file system that keeps it)";
+        EXPECT_EQ(reason, QStringLiteral("Path/File access error: ") + device.PathOf(QStringLiteral("b.pdb")) +
+                              QStringLiteral(" - Operation not permitted"));
+        for (const auto &[name, bytes] : old) EXPECT_EQ(device.Read(name), bytes) << name.toStdString();
+        EXPECT_EQ(device.Files(), (QStringList{QStringLiteral("a.pdb"), QStringLiteral("b.pdb")}));
+        // A kept copy of the immutable file is immutable too; it goes at the next sync after the mark.
+        held.reset();
+        device.FinishInterruptedWrites();
+        EXPECT_EQ(Entries(device.Folder()), old);
+    }
 }
 
 } // namespace
