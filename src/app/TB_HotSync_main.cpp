@@ -9,7 +9,12 @@
 // the handheld. Ends with the conduit's exit code; 2 for a wrong command line or a user name that
 // is not allowed, 3 when the sync cannot start (another sync runs, the user was never set up, what
 // a killed sync left cannot be put right), 4 when the conduit ended well but a queued file could
-// not be installed (it stays queued and the handheld keeps its old files).
+// not be installed (it stays queued and the handheld keeps its old files), 1 when the conduit was
+// killed.
+//
+// The HotSync log ends with the line that says how the sync ended: the conduit's summary, unless
+// the conduit died (this program then says so and installs nothing) or a queued file could not be
+// installed (its reason is then the last line). The launcher needs no display.
 //
 // The other three forms are the set-up steps of the handheld wizard: make the sync root and a
 // handheld user's folders, register the conduit that each sync runs, and queue files (the
@@ -17,6 +22,7 @@
 // line, 3 when the step failed.
 #include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/HotSyncRoot.h"
+#include "platform/vb/ErrorText.h"
 #include "platform/vb/NumberText.h"
 #include "platform/vb/VbError.h"
 #include <QCoreApplication>
@@ -117,6 +123,25 @@ void HotSyncLogLine(const HotSyncRoot &root, const QString &user, const QString 
     }
 }
 
+// The HotSync log's bytes, empty when it cannot be read.
+QByteArray ReadHotSyncLog(const HotSyncRoot &root, const QString &user)
+{
+    QByteArray log;
+    tb::IgnoreErrors([&] { log = HandheldFolder(root, user, HandheldFolder::Kind::User).Read(QFileInfo(root.LogFile(user)).fileName()); });
+    return log;
+}
+
+// True when the last line the conduit added to the log (from `from` on) is its summary and no
+// error: the conduit met none.
+bool ConduitEndedWithoutError(const QByteArray &log, qsizetype from)
+{
+    const QByteArray last = log.mid(from).trimmed().split('\n').last();
+    return last.contains(" sync finished - ") && !last.startsWith("Error: ");
+}
+
+// The codes the conduit ends a run with; any other end is its death.
+bool IsConduitCode(int code) { return code == 0 || code == 2 || code == kNotInstalled; }
+
 // What a sync cut off by a kill left half done is put right, or the sync does not go on.
 bool FinishInterrupted(const HotSyncRoot &root, const QString &user)
 {
@@ -128,6 +153,35 @@ bool FinishInterrupted(const HotSyncRoot &root, const QString &user)
         HotSyncLogLine(root, user, QStringLiteral("Error: ") + e.Description);
         return false;
     }
+}
+
+// After the conduit: the queue installed when the conduit ended with a code of its own, and the
+// line that says how the sync ended; the sync's exit code.
+int EndSync(const HotSyncRoot &root, const QString &user, const QProcess &process, qsizetype logBefore)
+{
+    // After a summary that met no error, a line that tells of one says where the error lies, so
+    // the two never contradict.
+    const QString qualifier = ConduitEndedWithoutError(ReadHotSyncLog(root, user), logBefore)
+                                  ? QStringLiteral("no errors detected in the conduit, but ")
+                                  : QString();
+    const bool killed = process.exitStatus() != QProcess::NormalExit;
+    const int code = process.exitCode();
+    if (killed || !IsConduitCode(code)) {
+        const QString how = killed ? QStringLiteral("killed") : QStringLiteral("exit ") + QString::number(code);
+        Say(QStringLiteral("the conduit ended abnormally (") + how + QLatin1Char(')'));
+        HotSyncLogLine(root, user,
+                       QStringLiteral("Error: ") + qualifier + QStringLiteral("the conduit ended abnormally (") + how +
+                           QStringLiteral(") - the handheld's lists were left as they were"));
+        return killed ? 1 : code;
+    }
+    const QStringList problems = InstallQueue(root).InstallOntoDevice(user);
+    for (const QString &problem : problems) {
+        Say(problem);
+        HotSyncLogLine(root, user, QStringLiteral("Error: ") + qualifier + problem);
+    }
+    // A queued file held back means the handheld keeps what it had: the sync did not send it.
+    if (!problems.isEmpty() && code == 0) return kNotInstalled;
+    return code;
 }
 
 } // namespace
@@ -222,6 +276,7 @@ int main(int argc, char **argv)
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setProgram(conduit);
     process.setArguments({});
+    const qsizetype logBefore = ReadHotSyncLog(root, user).size();
     process.start();
     const bool started = process.waitForStarted(-1);
     if (started) process.waitForFinished(-1);
@@ -233,17 +288,5 @@ int main(int argc, char **argv)
     }
     // A conduit killed while it wrote leaves its work files; they go now.
     if (!FinishInterrupted(root, user)) return 3;
-
-    const QStringList problems = InstallQueue(root).InstallOntoDevice(user);
-    for (const QString &problem : problems) {
-        Say(problem);
-        HotSyncLogLine(root, user, QStringLiteral("Error: ") + problem);
-    }
-    if (process.exitStatus() != QProcess::NormalExit) {
-        Say(QStringLiteral("the conduit ended abnormally"));
-        return 1;
-    }
-    // A queued file held back means the handheld keeps what it had: the sync did not send it.
-    if (!problems.isEmpty() && process.exitCode() == 0) return kNotInstalled;
-    return process.exitCode();
+    return EndSync(root, user, process, logBefore);
 }

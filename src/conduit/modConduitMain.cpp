@@ -219,6 +219,7 @@ ConduitExit RunConduitSync()
     });
     Step([] { ConduitCloseDB(); });
     Step([] { WriteSyncSummary(); });
+    ConduitKillPoint(QStringLiteral("summary"));
     Step([] {
         LogBlankLine();
         LogBlankLine();

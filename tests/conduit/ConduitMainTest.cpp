@@ -46,7 +46,7 @@ protected:
     }
     // The built conduit (or its killable twin) as TB_Conduit in the program folder, run by the
     // launcher for "Shop 1" on the fixture's sync root.
-    int Launch(const QString &conduit, const QString &killAt = QString())
+    int Launch(const QString &conduit, const QString &killAt = QString(), const QStringList &unset = {})
     {
         const QString target = database.Folder().File(QStringLiteral("TB_Conduit"));
         QFile::remove(target);
@@ -57,6 +57,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("TB_HOTSYNC_RUN"));
         if (!killAt.isEmpty()) env.insert(QStringLiteral("TB_CONDUIT_KILL_AT"), killAt);
+        for (const QString &variable : unset) env.remove(variable);
         p.setProcessEnvironment(env);
         p.start(kLauncher, {QStringLiteral("Shop 1"), QStringLiteral("--root"), Run().Root, QStringLiteral("--conduit"), target});
         EXPECT_TRUE(p.waitForFinished(120000));
@@ -353,9 +354,9 @@ TEST_F(ConduitMainTest, AnOutdatedHandheldGetsTheListsAndTheProgramInOneArchive)
 
 namespace {
 
-// The handheld's lists are replaced only as a whole. A sync cut off at any step of the download
-// leaves each list as it was, byte for byte, until the step that hands the archive to the install
-// queue; from then on the launcher installs the new ones.
+// The handheld's lists are replaced only as a whole. A sync cut off at any step of the conduit
+// leaves each list as it was, byte for byte: the launcher installs nothing after a conduit that
+// died, even once the archive is queued, and says so as the HotSync log's last line.
 TEST_F(ConduitMainTest, ASyncCutOffDuringTheDownloadLeavesTheHandheldItsLists)
 {
     ShopLists();
@@ -383,14 +384,14 @@ TEST_F(ConduitMainTest, ASyncCutOffDuringTheDownloadLeavesTheHandheldItsLists)
         SCOPED_TRACE(point.toStdString());
         PutDeviceFiles(before);
         EXPECT_EQ(Launch(kKillable, point), 1);      // the conduit died there
-        const bool installed = point == QLatin1String("TBLoad:queued");
         const std::map<QString, QByteArray> after = DeviceFiles();
         for (const char *list : kLists) {
             const QString file = QString::fromLatin1(list) + QStringLiteral(".pdb");
             ASSERT_TRUE(after.count(file)) << list;
-            if (installed) EXPECT_EQ(Records(DeviceFile(QString::fromLatin1(list))), fresh[QString::fromLatin1(list)]) << list;
-            else EXPECT_EQ(after.at(file), before.at(file)) << list;
+            EXPECT_EQ(after.at(file), before.at(file)) << list;
         }
+        EXPECT_EQ(HotSyncLines().last(),
+                  QStringLiteral("Error: the conduit ended abnormally (killed) - the handheld's lists were left as they were"));
         EXPECT_FALSE(Records(DeviceFile(QStringLiteral("Ze18Setting"))).empty());
         EXPECT_EQ(after.size(), 7u);
     }
@@ -423,7 +424,8 @@ TEST_F(ConduitMainTest, AHeldBackArchiveLeavesTheHandheldItsLists)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     const QStringList hotsync = HotSyncLines();
     ASSERT_FALSE(hotsync.isEmpty());
-    EXPECT_TRUE(hotsync.last().startsWith(QStringLiteral("Error: TBLoad.prc not installed: "))) << hotsync.last().toStdString();
+    EXPECT_TRUE(hotsync.last().startsWith(QStringLiteral("Error: no errors detected in the conduit, but TBLoad.prc not installed: ")))
+        << hotsync.last().toStdString();
     EXPECT_TRUE(hotsync.last().contains(QStringLiteral("is a symbolic link"))) << hotsync.last().toStdString();
     EXPECT_EQ(hotsync::InstallQueue(Root()).Files(QStringLiteral("Shop 1")), QStringList{QStringLiteral("TBLoad.prc")});
 
@@ -618,8 +620,8 @@ TEST_F(ConduitMainTest, AListThatCannotBeReplacedHoldsTheWholeArchiveBack)
             EXPECT_EQ(Launch(kConduit), 4);
             const QStringList hotsync = HotSyncLines();
             ASSERT_FALSE(hotsync.isEmpty());
-            EXPECT_TRUE(hotsync.last().startsWith(QStringLiteral("Error: TBLoad.prc not installed: Path/File access error: ") + path +
-                                                  kind.reason))
+            EXPECT_TRUE(hotsync.last().startsWith(QStringLiteral("Error: no errors detected in the conduit, but TBLoad.prc not installed: "
+                                                                 "Path/File access error: ") + path + kind.reason))
                 << hotsync.last().toStdString();
             EXPECT_EQ(hotsync::InstallQueue(Root()).Files(QStringLiteral("Shop 1")), QStringList{QStringLiteral("TBLoad.prc")});
             immutable.reset();
@@ -637,6 +639,74 @@ TEST_F(ConduitMainTest, AListThatCannotBeReplacedHoldsTheWholeArchiveBack)
     EXPECT_EQ(Launch(kConduit), 0);
     for (const char *list : kLists) EXPECT_NE(FileBytes(QString::fromLatin1(list)), before.at(QString::fromLatin1(list))) << list;
     EXPECT_TRUE(hotsync::InstallQueue(Root()).Files(QStringLiteral("Shop 1")).isEmpty());
+}
+
+// The HotSync log's last line says how the sync ended, with the sync's exit code beside it; a
+// line that says no errors were detected is never followed by one that says otherwise.
+TEST_F(ConduitMainTest, TheHotSyncLogEndsWithHowTheSyncEnded)
+{
+    ShopLists();
+    ASSERT_EQ(Launch(kConduit), 0);
+    const QString died = QStringLiteral("Error: the conduit ended abnormally (killed) - the handheld's lists were left as they were");
+    const QString held = QStringLiteral("Error: no errors detected in the conduit, but TBLoad.prc not installed: Path/File access error: ") +
+                         DeviceFile(QStringLiteral("Ze18Class")) + QStringLiteral(" is a folder");
+    QByteArray physical;
+    const struct {
+        const char *what;
+        std::function<void()> arrange;
+        QString conduit;
+        QString killAt;
+        QStringList unset;
+        QString last;     // the whole line, or its start when it ends in a path's reason
+        int code;
+    } cases[] = {
+        {"a clean sync", [] {}, kConduit, {}, {}, QStringLiteral("Tallybay sync finished - no errors detected"), 0},
+        {"an error sync",
+         [this] {
+             Handheld(QStringLiteral("Ze18RODetail"), {test::RODetail(QStringLiteral("R1"), QStringLiteral("GONE"), 1)});
+         },
+         kConduit, {}, {},
+         QStringLiteral("Error: Tallybay sync finished - 1 errors detected - tables: 1 refused, 0 skipped as already uploaded, 0 not sent"), 0},
+        {"a table skipped as already uploaded",
+         [&] {
+             QFile::remove(DeviceFile(QStringLiteral("Ze18RODetail")));
+             Handheld(QStringLiteral("Ze18Physical"), {test::Count(QStringLiteral("P3"), 12)});
+             physical = FileBytes(QStringLiteral("Ze18Physical"));
+             ASSERT_EQ(Launch(kConduit), 0);
+             QFile f(DeviceFile(QStringLiteral("Ze18Physical")));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(physical);
+         },
+         kConduit, {}, {},
+         QStringLiteral("Tallybay sync finished - 0 errors detected - tables: 0 refused, 1 skipped as already uploaded, 0 not sent"), 0},
+        {"a conduit killed during the download", [] {}, kKillable, QStringLiteral("Ze18Product:download"), {}, died, 1},
+        {"a conduit killed after its summary", [] {}, kKillable, QStringLiteral("summary"), {},
+         QStringLiteral("Error: no errors detected in the conduit, but the conduit ended abnormally (killed) - the handheld's lists "
+                        "were left as they were"),
+         1},
+        {"a held-back archive", [this] { QFile::remove(DeviceFile(QStringLiteral("Ze18Class"))); QDir().mkdir(DeviceFile(QStringLiteral("Ze18Class"))); },
+         kConduit, {}, {}, held, 4},
+        {"no display",
+         [this] { QDir().rmdir(DeviceFile(QStringLiteral("Ze18Class"))); },
+         kConduit, {}, {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")},
+         QStringLiteral("Tallybay sync finished - no errors detected"), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        QFile::remove(Root().LogFile(QStringLiteral("Shop 1")));
+        EXPECT_EQ(Launch(c.conduit, c.killAt, c.unset), c.code);
+        const QStringList hotsync = HotSyncLines();
+        ASSERT_FALSE(hotsync.isEmpty());
+        EXPECT_TRUE(hotsync.last().startsWith(c.last)) << hotsync.join(QLatin1Char('\n')).toStdString();
+        if (c.last != held) {
+            EXPECT_EQ(hotsync.last(), c.last);
+        }
+        const qsizetype clean = hotsync.indexOf(QStringLiteral("Tallybay sync finished - no errors detected"));
+        for (qsizetype i = clean + 1; clean >= 0 && i < hotsync.size(); ++i)
+            EXPECT_TRUE(!hotsync[i].startsWith(QStringLiteral("Error: ")) || hotsync[i].contains(QStringLiteral("no errors detected in the conduit")))
+                << hotsync[i].toStdString();
+    }
 }
 
 } // namespace

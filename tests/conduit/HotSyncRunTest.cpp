@@ -32,7 +32,7 @@ protected:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TB_STANDIN_REPORT"), Report());
-        env.insert(QStringLiteral("TB_STANDIN_EXIT"), QStringLiteral("7"));
+        env.insert(QStringLiteral("TB_STANDIN_EXIT"), QString::number(standInExit));
         if (runFile.isEmpty()) env.remove(QStringLiteral("TB_HOTSYNC_RUN"));
         else env.insert(QStringLiteral("TB_HOTSYNC_RUN"), runFile);
         p.setProcessEnvironment(env);
@@ -47,6 +47,7 @@ protected:
         return {user, QStringLiteral("--root"), root.Folder(), QStringLiteral("--conduit"), kStandIn};
     }
 
+    int standInExit = 0;
     test::TempProgramFolder work;
     test::TempProgramFolder rootFolder;
     hotsync::HotSyncRoot root{rootFolder.Path()};
@@ -75,8 +76,19 @@ TEST_F(HotSyncRunTest, QueuedClassListIsOnTheHandheldAfterASync)
     const int32_t userID = hotsync::UserRegistry(root.RegistryFile()).Register(QStringLiteral("Shop 1"));
     hotsync::InstallQueue(root).Add(userID, work.File(QStringLiteral("TBLoad.prc")));
 
-    const Result r = Run(kLauncher, Sync(QStringLiteral("Shop 1")));
-    EXPECT_EQ(r.code, 7) << r.err.toStdString();                  // the conduit's own exit code
+    // A conduit that ends with a code not its own has died: its code is the sync's, and nothing is
+    // installed.
+    standInExit = 7;
+    Result r = Run(kLauncher, Sync(QStringLiteral("Shop 1")));
+    EXPECT_EQ(r.code, 7) << r.err.toStdString();
+    EXPECT_EQ(hotsync::InstallQueue(root).Files(QStringLiteral("Shop 1")), QStringList{QStringLiteral("TBLoad.prc")});
+    QFile log(root.LogFile(QStringLiteral("Shop 1")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), "Error: the conduit ended abnormally (exit 7) - the handheld's lists were left as they were\n");
+
+    standInExit = 0;
+    r = Run(kLauncher, Sync(QStringLiteral("Shop 1")));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(ReadReport(), "user=Shop 1\nargs=0\n");             // told the user, given no arguments
     EXPECT_FALSE(QFile::exists(root.RunFile()));
     EXPECT_TRUE(hotsync::InstallQueue(root).Files(QStringLiteral("Shop 1")).isEmpty());
@@ -118,7 +130,7 @@ TEST_F(HotSyncRunTest, TheWizardsStepsLeaveAUserThatSyncs)
     EXPECT_EQ(hotsync::InstallQueue(root).Files(QStringLiteral("Body Shop 2")), QStringList{QStringLiteral("Tallybay.prc")});
 
     r = Run(kLauncher, QStringList{QStringLiteral("Body Shop 2")} + atRoot);
-    EXPECT_EQ(r.code, 7) << r.err.toStdString();                  // the registered conduit ran
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();                  // the registered conduit ran
     EXPECT_EQ(ReadReport(), "user=Body Shop 2\nargs=0\n");
     QFile installed(root.DeviceFolder(QStringLiteral("Body Shop 2")) + QStringLiteral("/Tallybay.prc"));
     ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
@@ -181,7 +193,7 @@ TEST_F(HotSyncRunTest, EachUserNameIsSetUpAndSyncedInOneFolderOrRefused)
         const QByteArray users = registry.open(QIODevice::ReadOnly) ? registry.readAll() : QByteArray();
         if (c.allowed) {
             EXPECT_EQ(setup.code, 0) << setup.err.toStdString();
-            EXPECT_EQ(sync.code, 7) << sync.err.toStdString();
+            EXPECT_EQ(sync.code, 0) << sync.err.toStdString();
             EXPECT_EQ(ReadReport(), "user=" + c.name.toUtf8() + "\nargs=0\n");
             EXPECT_EQ(folders, QStringList{c.name});
             EXPECT_EQ(users.count('='), 1) << users.toStdString();
