@@ -1,6 +1,8 @@
-// Start-up of the desktop program on a generated shop of 100 000 products: the whole sequence
-// from the single-instance check to the main menu with the monthly snapshot, against a bare
-// SQLite open and count of the same database (the floor), the two interleaved (PairedRuns.h).
+// Start-up of the desktop program on a generated shop of 100 000 products and 20 000 repair orders:
+// the whole sequence from the single-instance check to the main menu with the monthly snapshot,
+// against a bare SQLite open and count of the same database (the floor), the two interleaved
+// (PairedRuns.h). A second start shows the main menu's technician summary over bills printed in
+// the last 30 and 365 days, as a shop with the summary switched on starts every morning.
 #include "PairedRuns.h"
 #include "ShopDbGenerator.h"
 
@@ -27,6 +29,14 @@ namespace {
 
 QTemporaryDir *g_dir = nullptr;
 
+void WriteSettings(const char *text)
+{
+    QFile ini(g_dir->path() + QStringLiteral("/tallybay.ini"));
+    ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    ini.write(text);
+    ini.close();
+}
+
 void Prepare()
 {
     if (g_dir) return;
@@ -36,10 +46,7 @@ void Prepare()
     QFile::copy(QStringLiteral(TB_BENCH_BINARY_DIR "/bin/") + tb::schema::TemplateFileName(),
                 folder + QStringLiteral("/") + tb::schema::TemplateFileName());
     tb::bench::GenerateShopDatabase(folder + QStringLiteral("/TalBay.mdb"));
-    QFile ini(folder + QStringLiteral("/tallybay.ini"));
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[EULA]\r\nAgree=1\r\n");
-    ini.close();
+    WriteSettings("[EULA]\r\nAgree=1\r\n");
     tb::sys::SetProgramFolder(folder);
     tb::sys::SetProgramFileName(QStringLiteral("Tallybay"));
     tb::SetRegistryFileForTests(folder + QStringLiteral("/registry.ini"));
@@ -92,6 +99,33 @@ void BM_StartupToReady(benchmark::State &state)
                          [] { return tb::bench::Seconds(RunOnce); }, "x_bare");
 }
 BENCHMARK(BM_StartupToReady)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// The generated bills are printed in 2024; here they are spread over the year up to today, one a
+// day apart in turn, so both of the summary's periods hold bills (about a twelfth in the last 30
+// days), and the summary is switched on.
+void PrintBillsOverTheLastYear()
+{
+    const QByteArray path = (g_dir->path() + QStringLiteral("/TalBay.mdb")).toLocal8Bit();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db,
+                 "UPDATE Ze18ROHeader SET DatePrinted ="
+                 " strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-' || (BillID % 365) || ' days')",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    WriteSettings("[EULA]\r\nAgree=1\r\n[ShowButtons]\r\nShowTechInvoice=1\r\n");
+}
+
+// The aim as above: the start's own time, summary included, under 500 ms.
+void BM_StartupWithTechnicianSummary(benchmark::State &state)
+{
+    Prepare();
+    static const bool printed = (PrintBillsOverTheLastYear(), true);
+    (void)printed;
+    tb::bench::RunPaired(state, "Start-up to the main menu with the technician summary, 100 000 products, 20 000 bills",
+                         BareOpenAndCount, [] { return tb::bench::Seconds(RunOnce); }, "x_bare");
+}
+BENCHMARK(BM_StartupWithTechnicianSummary)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
