@@ -241,6 +241,10 @@ private:
     void ApplyLayout();                            // hidden rows/cols, widths, heights, header
     void LayOutPendingRows() const;                // the view's queued lay-out, before a scroll
     void FitRowHeight(int r);                      // by the lines of the fitted columns
+    struct FitFonts;
+    struct CellMeasure;
+    void FitColumnWidth(int c, const FitFonts &fonts);                 // one column of AutoSize
+    void MeasureCells(int c, const FitFonts &fonts, CellMeasure &m);   // its data cells' widths
     void FitReachedHeights(int first, int last);   // bound rows just reached, once heights are fitted
     void ApplyColumn(int col);
     int ColWidthPx(int col) const;                 // its own width, else the default one

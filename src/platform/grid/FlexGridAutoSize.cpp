@@ -195,6 +195,42 @@ bool ShowsDayOnly(const QString &format)
 
 } // namespace
 
+// The fonts a fit measures in and the room a cell's text has beside its text: one set per fit.
+struct FlexGrid::FitFonts {
+    AdvanceTable plain, bold, heading;
+    int indicator = 0;   // a check box's width
+    int cellPad = 0;     // the style's focus margins on each side and the grid line
+};
+
+// What a column's cells ask for while they are measured: the widest width met, whether a data
+// cell holds text and whether words (not numbers), and the widest text with its font, measured
+// again in full at the end.
+struct FlexGrid::CellMeasure {
+    int w = 0;
+    bool text = false;
+    // Words among the cells (not numbers, no display format): such a column may be narrowed
+    // below its texts to keep another column in view.
+    bool words = false;
+    QString widest;
+    const AdvanceTable *widestFont = nullptr;
+    int widestExtra = 0, widestW = -1;
+
+    template <class MakeText> void Consider(int tw, int extra, const AdvanceTable &t, const MakeText &makeText)
+    {
+        if (tw + extra > widestW) {
+            widestW = tw + extra;
+            widest = makeText();
+            widestFont = &t;
+            widestExtra = extra;
+        }
+        w = std::max(w, tw + extra);
+    }
+    void WordsIn(const ColumnInfo &ci, QStringView raw)
+    {
+        words = words || (ci.format.isEmpty() && !IsPlainDecimal(raw));
+    }
+};
+
 void FlexGrid::AutoSize(int col1, int col2)
 {
     if (col2 < 0)
@@ -217,173 +253,166 @@ void FlexGrid::AutoSize(int col1, int col2)
     }
     QFont boldFont = font();
     boldFont.setBold(true);
-    const AdvanceTable plain(font()), bold(boldFont), heading(header_->font());
-    const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
-    // A cell draws its text inside the style's focus margins on each side and the grid line.
-    const int cellPad = std::max(kCellPaddingPx, 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2);
-    const bool headerShown = FixedRows() > 0;
+    const FitFonts fonts{AdvanceTable(font()), AdvanceTable(boldFont), AdvanceTable(header_->font()),
+                         style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this),
+                         std::max(kCellPaddingPx, 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2)};
     if (int(fits_.size()) < Cols())
         fits_.resize(size_t(Cols()));
-    for (int c = col1; c <= col2; ++c) {
-        const ColumnInfo &ci = model_->column(c);
-        QHash<QString, int> formatted[2];   // plain, bold: formatted width by raw text
-        int w = 0;
-        bool text = false;
-        // Words among the cells (not numbers, no display format): such a column may be narrowed
-        // below its texts to keep another column in view.
-        bool words = false;
-        const auto wordsIn = [&](QStringView raw) { words = words || (ci.format.isEmpty() && !IsPlainDecimal(raw)); };
-        // The widest text found, measured again in full at the end.
-        QString widest;
-        const AdvanceTable *widestFont = nullptr;
-        int widestExtra = 0, widestW = -1;
-        const auto consider = [&](int tw, int extra, const AdvanceTable &t, const auto &makeText) {
-            if (tw + extra > widestW) {
-                widestW = tw + extra;
-                widest = makeText();
-                widestFont = &t;
-                widestExtra = extra;
-            }
-            w = std::max(w, tw + extra);
-        };
-        for (int r = 0; r < std::min(FixedRows(), Rows()); ++r)
-            w = std::max(w, heading.Width(model_->textView(r, c)) + (headerSort_ ? 12 : 0));
-        if (ci.dataType == flexDTBoolean) {
-            if (DataRowCount() > 0)
-                w = std::max(w, indicator);
-        } else {
-            // Per font, check box and sign: the row whose number has the largest size. Only these
-            // are formatted; every other cell of the column is no wider than one of them.
-            struct Candidate {
-                double size = -1;
-                QString raw;
-                int wholeDigits = 0;   // of its whole part, leading zeros left out
-            } largest[2][2][2] = {};
-            const bool growing = IsGrowingNumberFormat(ci.format) && plain.EvenDigits() && bold.EvenDigits();
-            // A bound grid's rows not reached yet count by their records' texts, unstyled; a
-            // column the window fills itself by the widest texts it gave for them.
-            const bool widestGiven = c < int(boundWidest_.size()) && !boundWidest_[size_t(c)].isEmpty();
-            const bool byRecord = c < model_->boundFields() && !widestGiven;
-            if (byRecord && model_->loadedRows() < Rows())
-                model_->recordset()->FetchAll();   // one read of the rest, not a query per chunk
-            // Records of dates shown without their time: one of each day is measured, the
-            // others of that day show the same text.
-            const bool byDay = byRecord && !ci.format.isEmpty() && ShowsDayOnly(ci.format);
-            QSet<qint64> days;
-            // Records shown as they are (no format to apply, unstyled) by the texts met before.
-            const bool byShown = byRecord && ci.format.isEmpty();
-            std::unique_ptr<ShownWidths> seenShown(byShown ? new ShownWidths : nullptr);
-            QString recordRaw;
-            bool unreachedRows = false;
-            for (int r = FixedRows(); r < Rows(); ++r) {
-                const bool reachedRow = model_->reached(r);
-                QStringView recordView;
-                if (!reachedRow) {
-                    unreachedRows = true;
-                    if (!byRecord)
-                        continue;
-                    if (byDay) {
-                        const vb::Variant *v = model_->recordValue(r, c);
-                        if (v && v->Holds<QDateTime>() && v->Get<QDateTime>().isValid()) {
-                            const qint64 day = v->Get<QDateTime>().date().toJulianDay();
-                            if (days.contains(day))
-                                continue;
-                            days.insert(day);
-                        }
-                    }
-                    if (byShown) {
-                        const vb::Variant *v = model_->recordValue(r, c);
-                        ShownKey key;
-                        if (v && KeyOfShown(*v, key)) {
-                            ShownWidths::Entry &e = seenShown->Slot(key);
-                            if (!e.filled || !(e.key == key)) {
-                                const QStringView view = model_->recordTextView(r, c, recordRaw);
-                                e = {key, plain.Width(view), ci.format.isEmpty() && !IsPlainDecimal(view), true};
-                            }
-                            text = true;
-                            words = words || e.words;
-                            consider(e.width, 0, plain, [&] { return model_->recordText(r, c); });
-                            continue;
-                        }
-                    }
-                    recordView = model_->recordTextView(r, c, recordRaw);
-                }
-                const QStringView raw = reachedRow ? model_->textView(r, c) : recordView;
-                if (raw.isEmpty())
-                    continue;
-                text = true;
-                if (!words)
-                    wordsIn(raw);
-                const CellStyle *st = reachedRow ? model_->style(r, c) : nullptr;
-                const AdvanceTable &t = st && st->bold > 0 ? bold : plain;
-                const int extra = st && st->checked ? indicator + 4 : 0;
-                double value = 0;
-                // A number with fewer whole digits than the largest of its kind so far is smaller:
-                // it is not read.
-                int wholeDigits = 0;
-                const bool plainNumber = growing && IsPlainDecimal(raw, &wholeDigits);
-                if (plainNumber) {
-                    const bool minus = raw[0] == u'-';
-                    const Candidate &seen = largest[&t == &bold][st && st->checked ? 1 : 0][minus];
-                    if (wholeDigits < seen.wholeDigits)
-                        continue;
-                }
-                if (plainNumber && PlainDecimalValue(raw, &value)) {
-                    Candidate &k = largest[&t == &bold][st && st->checked ? 1 : 0][std::signbit(value)];
-                    if (std::fabs(value) > k.size) {
-                        k.size = std::fabs(value);
-                        k.raw = raw.toString();
-                        k.wholeDigits = wholeDigits;
-                    }
-                    continue;
-                }
-                if (ci.format.isEmpty()) {
-                    consider(t.Width(raw), extra, t, [&] { return raw.toString(); });
-                } else {
-                    // Formatting is the dear part: a value the column holds again is measured once.
-                    QHash<QString, int> &seen = formatted[&t == &bold ? 1 : 0];
-                    const QString key = raw.toString();
-                    auto it = seen.constFind(key);
-                    if (it == seen.constEnd())
-                        it = seen.insert(key, t.Width(GridModel::FormatValue(key, ci.format)));
-                    if (*it + extra > widestW)
-                        consider(*it, extra, t, [&] { return GridModel::FormatValue(key, ci.format); });
-                }
-            }
-            for (int b = 0; b < 2; ++b)
-                for (int checked = 0; checked < 2; ++checked)
-                    for (const Candidate &k : largest[b][checked]) {
-                        if (k.size < 0)
-                            continue;
-                        const QString shown = GridModel::FormatValue(k.raw, ci.format);
-                        const AdvanceTable &t = b ? bold : plain;
-                        consider(t.Width(shown), checked ? indicator + 4 : 0, t, [&] { return shown; });
-                    }
-            if (widestGiven && unreachedRows)
-                for (const QString &given : boundWidest_[size_t(c)]) {
-                    if (given.isEmpty())
-                        continue;
-                    text = true;
-                    wordsIn(given);
-                    const QString shown = GridModel::FormatValue(given, ci.format);
-                    consider(plain.Width(shown), 0, plain, [&] { return shown; });
-                }
-        }
-        if (widestFont)
-            w = std::max(w, widestFont->Exact(widest) + widestExtra);
-        w += cellPad;
-        ColumnFit &fit = fits_[size_t(c)];
-        fit.cellsPx = w;
-        // The header as its own style draws it (margins, font, several fixed rows).
-        if (headerShown)
-            w = std::max(w, header_->sectionSizeHint(c) + (headerSort_ ? 12 : 0));
-        model_->column(c).widthPx = w;
-        fit.px = w;
-        fit.text = text;
-        fit.words = words;
-        ApplyColumn(c);
-    }
+    for (int c = col1; c <= col2; ++c)
+        FitColumnWidth(c, fonts);
     KeepColumnsInView();
+}
+
+void FlexGrid::FitColumnWidth(int c, const FitFonts &fonts)
+{
+    const ColumnInfo &ci = model_->column(c);
+    CellMeasure m;
+    for (int r = 0; r < std::min(FixedRows(), Rows()); ++r)
+        m.w = std::max(m.w, fonts.heading.Width(model_->textView(r, c)) + (headerSort_ ? 12 : 0));
+    if (ci.dataType == flexDTBoolean) {
+        if (DataRowCount() > 0)
+            m.w = std::max(m.w, fonts.indicator);
+    } else {
+        MeasureCells(c, fonts, m);
+    }
+    int w = m.w;
+    if (m.widestFont)
+        w = std::max(w, m.widestFont->Exact(m.widest) + m.widestExtra);
+    w += fonts.cellPad;
+    ColumnFit &fit = fits_[size_t(c)];
+    fit.cellsPx = w;
+    // The header as its own style draws it (margins, font, several fixed rows).
+    if (FixedRows() > 0)
+        w = std::max(w, header_->sectionSizeHint(c) + (headerSort_ ? 12 : 0));
+    model_->column(c).widthPx = w;
+    fit.px = w;
+    fit.text = m.text;
+    fit.words = m.words;
+    ApplyColumn(c);
+}
+
+void FlexGrid::MeasureCells(int c, const FitFonts &fonts, CellMeasure &m)
+{
+    const ColumnInfo &ci = model_->column(c);
+    const AdvanceTable &plain = fonts.plain, &bold = fonts.bold;
+    const int indicator = fonts.indicator;
+    QHash<QString, int> formatted[2];   // plain, bold: formatted width by raw text
+    // Per font, check box and sign: the row whose number has the largest size. Only these
+    // are formatted; every other cell of the column is no wider than one of them.
+    struct Candidate {
+        double size = -1;
+        QString raw;
+        int wholeDigits = 0;   // of its whole part, leading zeros left out
+    } largest[2][2][2] = {};
+    const bool growing = IsGrowingNumberFormat(ci.format) && plain.EvenDigits() && bold.EvenDigits();
+    // A bound grid's rows not reached yet count by their records' texts, unstyled; a
+    // column the window fills itself by the widest texts it gave for them.
+    const bool widestGiven = c < int(boundWidest_.size()) && !boundWidest_[size_t(c)].isEmpty();
+    const bool byRecord = c < model_->boundFields() && !widestGiven;
+    if (byRecord && model_->loadedRows() < Rows())
+        model_->recordset()->FetchAll();   // one read of the rest, not a query per chunk
+    // Records of dates shown without their time: one of each day is measured, the
+    // others of that day show the same text.
+    const bool byDay = byRecord && !ci.format.isEmpty() && ShowsDayOnly(ci.format);
+    QSet<qint64> days;
+    // Records shown as they are (no format to apply, unstyled) by the texts met before.
+    const bool byShown = byRecord && ci.format.isEmpty();
+    std::unique_ptr<ShownWidths> seenShown(byShown ? new ShownWidths : nullptr);
+    QString recordRaw;
+    bool unreachedRows = false;
+    for (int r = FixedRows(); r < Rows(); ++r) {
+        const bool reachedRow = model_->reached(r);
+        QStringView recordView;
+        if (!reachedRow) {
+            unreachedRows = true;
+            if (!byRecord)
+                continue;
+            if (byDay) {
+                const vb::Variant *v = model_->recordValue(r, c);
+                if (v && v->Holds<QDateTime>() && v->Get<QDateTime>().isValid()) {
+                    const qint64 day = v->Get<QDateTime>().date().toJulianDay();
+                    if (days.contains(day))
+                        continue;
+                    days.insert(day);
+                }
+            }
+            if (byShown) {
+                const vb::Variant *v = model_->recordValue(r, c);
+                ShownKey key;
+                if (v && KeyOfShown(*v, key)) {
+                    ShownWidths::Entry &e = seenShown->Slot(key);
+                    if (!e.filled || !(e.key == key)) {
+                        const QStringView view = model_->recordTextView(r, c, recordRaw);
+                        e = {key, plain.Width(view), ci.format.isEmpty() && !IsPlainDecimal(view), true};
+                    }
+                    m.text = true;
+                    m.words = m.words || e.words;
+                    m.Consider(e.width, 0, plain, [&] { return model_->recordText(r, c); });
+                    continue;
+                }
+            }
+            recordView = model_->recordTextView(r, c, recordRaw);
+        }
+        const QStringView raw = reachedRow ? model_->textView(r, c) : recordView;
+        if (raw.isEmpty())
+            continue;
+        m.text = true;
+        if (!m.words)
+            m.WordsIn(ci, raw);
+        const CellStyle *st = reachedRow ? model_->style(r, c) : nullptr;
+        const AdvanceTable &t = st && st->bold > 0 ? bold : plain;
+        const int extra = st && st->checked ? indicator + 4 : 0;
+        double value = 0;
+        // A number with fewer whole digits than the largest of its kind so far is smaller:
+        // it is not read.
+        int wholeDigits = 0;
+        const bool plainNumber = growing && IsPlainDecimal(raw, &wholeDigits);
+        if (plainNumber) {
+            const bool minus = raw[0] == u'-';
+            const Candidate &seen = largest[&t == &bold][st && st->checked ? 1 : 0][minus];
+            if (wholeDigits < seen.wholeDigits)
+                continue;
+        }
+        if (plainNumber && PlainDecimalValue(raw, &value)) {
+            Candidate &k = largest[&t == &bold][st && st->checked ? 1 : 0][std::signbit(value)];
+            if (std::fabs(value) > k.size) {
+                k.size = std::fabs(value);
+                k.raw = raw.toString();
+                k.wholeDigits = wholeDigits;
+            }
+            continue;
+        }
+        if (ci.format.isEmpty()) {
+            m.Consider(t.Width(raw), extra, t, [&] { return raw.toString(); });
+        } else {
+            // Formatting is the dear part: a value the column holds again is measured once.
+            QHash<QString, int> &seen = formatted[&t == &bold ? 1 : 0];
+            const QString key = raw.toString();
+            auto it = seen.constFind(key);
+            if (it == seen.constEnd())
+                it = seen.insert(key, t.Width(GridModel::FormatValue(key, ci.format)));
+            if (*it + extra > m.widestW)
+                m.Consider(*it, extra, t, [&] { return GridModel::FormatValue(key, ci.format); });
+        }
+    }
+    for (int b = 0; b < 2; ++b)
+        for (int checked = 0; checked < 2; ++checked)
+            for (const Candidate &k : largest[b][checked]) {
+                if (k.size < 0)
+                    continue;
+                const QString shown = GridModel::FormatValue(k.raw, ci.format);
+                const AdvanceTable &t = b ? bold : plain;
+                m.Consider(t.Width(shown), checked ? indicator + 4 : 0, t, [&] { return shown; });
+            }
+    if (widestGiven && unreachedRows)
+        for (const QString &given : boundWidest_[size_t(c)]) {
+            if (given.isEmpty())
+                continue;
+            m.text = true;
+            m.WordsIn(ci, given);
+            const QString shown = GridModel::FormatValue(given, ci.format);
+            m.Consider(plain.Width(shown), 0, plain, [&] { return shown; });
+        }
 }
 
 FlexGrid::ColumnFit FlexGrid::FitOf(int col) const
