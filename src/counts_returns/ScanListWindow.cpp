@@ -155,7 +155,7 @@ void ScanListWindow::CreateLineControls(int top)
 
 void ScanListWindow::Form_Load()
 {
-    technician_.Opened();
+    technician_.Opened(settings_.requiresLogIn);
     CenterInMDI(this);
     SetFormHeader(this);
     grdData->SetRows(1);

@@ -38,6 +38,7 @@ struct ScanListSettings {
     QString saveWord;       // "Physical Count": "Unable to save Physical Count information - "
     QString addWord;        // "Physical Count": "Unable to add product to the Physical Count - "
     int fieldRows = 0;      // rows of the member's own fields above the scan box
+    bool requiresLogIn = false;   // its launcher asks for the technician whatever the settings
 };
 
 class ScanListWindow : public forms::Form, public HeaderBar, public ProductSelectedCaller {

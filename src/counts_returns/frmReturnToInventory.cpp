@@ -44,6 +44,7 @@ ScanListSettings ReturnToInventorySettings()
     s.saveWord = QStringLiteral("Return To Inventory");
     s.addWord = QStringLiteral("Return to Inventory");
     s.fieldRows = 1;
+    s.requiresLogIn = true;
     return s;
 }
 } // namespace

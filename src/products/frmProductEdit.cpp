@@ -3,6 +3,7 @@
 #include "products/ProductRules.h"
 #include "products/frmProductEdit.h"
 
+#include "core/ModSettings.h"
 #include "core/AppServices.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
@@ -226,7 +227,7 @@ void frmProductEdit::PopulateClass()
 
 void frmProductEdit::ShowItem(const QString &ItemID, const QString &VendorID, const QString &vendoruom)
 {
-    technician_.Opened();
+    technician_.Opened(bytReqLoginPO != 0 || bytReqLoginProdMain != 0);
     EnsureLoaded();
     const QString id = ItemID.trimmed();
     if (id.isEmpty()) {

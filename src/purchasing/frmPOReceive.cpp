@@ -2,6 +2,7 @@
 // events.
 #include "purchasing/frmPOReceive.h"
 
+#include "core/ModSettings.h"
 #include "core/ErrorTrap.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
@@ -124,7 +125,7 @@ void frmPOReceive::CreateButtons()
 
 void frmPOReceive::Form_Load()
 {
-    technician_.Opened();
+    technician_.Opened(bytReqLoginPO != 0);
     strFindText.clear();
     blnChanged = false;
     blnSaved = false;

@@ -11,11 +11,14 @@
 
 namespace tb {
 
-void BookingTechnician::Opened() { openedWithTechnician_ = !strCurrentTechID.isEmpty(); }
+void BookingTechnician::Opened(bool areaRequiresLogIn)
+{
+    booksWithTechnician_ = areaRequiresLogIn || !strCurrentTechID.isEmpty();
+}
 
 bool BookingTechnician::Ready()
 {
-    if (!openedWithTechnician_ || !strCurrentTechID.isEmpty()) return true;
+    if (!booksWithTechnician_ || !strCurrentTechID.isEmpty()) return true;
     return Launchers().RequireTechLogin();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // A window that books (a change of on-hand, cost or list price) books only with a logged-in
-// technician. The log-in gate logs the technician out whenever the main menu becomes active, also
-// while such a window stays open: its next save would then book with no technician. So the window
-// notes, when it opens, whether a technician was logged in (Opened), and before it writes asks for
-// the log-in again when the gate has logged that technician out since (Ready). Inside the
-// booking's transaction, StillThere checks that the technician has not been deleted at another
-// workstation meanwhile. A window opened with nobody logged in (no log-in required) books as it did.
+// technician. The log-in gate logs the technician out whenever the main menu becomes active (its
+// activation, a click on it, Ctrl+Tab to it), also while such a window stays open, and also before
+// a window is opened from one that stays open (receiving from the purchase-order list): its save
+// would then book with no technician. So the window notes, when it opens, whether it books with a
+// technician (Opened): its work area requires the log-in, or one was logged in then. Before it
+// writes it asks for the log-in again whenever nobody is logged in (Ready). Inside the booking's
+// transaction, StillThere checks that the technician has not been deleted at another workstation
+// meanwhile. A window whose area requires no log-in, opened with nobody logged in, books as it did.
 #include <QString>
 #include <functional>
 
@@ -13,7 +15,8 @@ namespace tb {
 
 class BookingTechnician {
 public:
-    void Opened();
+    // areaRequiresLogIn: the log-in setting of the window's work area is on.
+    void Opened(bool areaRequiresLogIn);
     // Before the write's transaction: false when the user gave up the log-in (nothing is written).
     bool Ready();
     // Inside the booking's transaction; true when nobody is logged in.
@@ -29,7 +32,7 @@ public:
     static bool Within(const QString &routine, const std::function<bool()> &book);
 
 private:
-    bool openedWithTechnician_ = false;
+    bool booksWithTechnician_ = false;
 };
 
 } // namespace tb

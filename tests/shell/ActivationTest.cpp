@@ -10,7 +10,10 @@
 #include "dialogs/frmSelectItem.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
+#include "core/DocumentStatus.h"
 #include "purchasing/frmPOCreate.h"
+#include "purchasing/frmPOMaintenance.h"
+#include "purchasing/frmPOReceive.h"
 #include "repair_orders/editor/frmROEdit.h"
 #include "shell/ModLaunchers.h"
 #include "shell/ModStartup.h"
@@ -23,6 +26,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tb::test {
@@ -229,6 +233,73 @@ TEST_F(ActivationTest, APickByMouseLeavesTheKeyboardInTheScanBox)
         EXPECT_FALSE(picker->IsLoaded()) << "the scan's Enter opened the picker again";
     }
     EXPECT_EQ(strCurrentTechID, "T1");
+}
+
+// The purchase-order list stays open while the main menu logs the technician out, by whichever
+// route the menu comes forward. A receipt opened from the list afterwards asks for the log-in
+// before it books, and every receipt row carries the technician.
+TEST_F(ActivationTest, AReceiptAfterTheMainMenuLoggedTheTechnicianOutAsksForHim)
+{
+    const struct {
+        const char *route;
+        std::function<void(Form *list)> toMenu;
+    } routes[] = {
+        {"the menu activated", [](Form *) { Forms::Instance<frmMenu>()->SetFocus(); }},
+        {"a click on the menu", [](Form *) { Click(Forms::Instance<frmMenu>()); }},
+        {"Ctrl+Tab", [](Form *list) {
+             PressKey(list, Qt::Key_Tab, Qt::ControlModifier);
+             QTest::keyRelease(list, Qt::Key_Control);
+         }},
+    };
+    int n = 0;
+    for (const auto &r : routes) {
+        SCOPED_TRACE(r.route);
+        const QString poid = QStringLiteral("PO1%1").arg(++n);
+        dbMain.Execute(QStringLiteral("INSERT INTO Ze18POHeader (POID, VendorID, PODate, TechID, Status, DateUpdated) "
+                                      "VALUES (?, 'ACME', '2024-03-05 10:00:00', 'T1', ?, '2024-03-05 10:00:00')"),
+                       {poid, int32_t(kPOOpen)});
+        dbMain.Execute(QStringLiteral("INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, ProductName, "
+                                      "ProductReorderUnit, ProductReorderQty, QtyOrdered, QtyReceived, QtyBackOrder, "
+                                      "ProductUnitCost, ProductCost) VALUES (?, ?, 'P3', 'Tape', 'BOX', 1, 2, 0, 2, 4, 4)"),
+                       {n, poid});
+        ClearTechLogin();
+        LogIn();
+        ShowPOMaintenance();
+        modals.Verify();
+        auto *list = dynamic_cast<frmPOMaintenance *>(Forms::Find(QStringLiteral("frmPOMaintenance")));
+        ASSERT_TRUE(list);
+        ASSERT_EQ(strCurrentTechID, "T1");
+        r.toMenu(list);
+        ProcessEvents();
+        EXPECT_EQ(Forms::ActiveForm(), Forms::Instance<frmMenu>());
+        EXPECT_TRUE(strCurrentTechID.isEmpty()) << "the main menu logged him out";
+
+        list->SetFocus();   // back to the list, which needs no new log-in to be shown
+        ProcessEvents();
+        list->OptAll->SetValue(true);
+        list->RefreshGrid(poid);
+        const int row = list->grdData->FindRow(poid, 1, 0);
+        ASSERT_GT(row, 0);
+        list->grdData->SetRow(row);
+        list->EditItem();   // an open order opens for receiving
+        ProcessEvents();
+        auto *rc = dynamic_cast<frmPOReceive *>(Forms::Find(QStringLiteral("frmPOReceive")));
+        ASSERT_TRUE(rc && rc->IsLoaded());
+        LogIn();
+        prompts.ExpectMsgBox(QStringLiteral("Receive All?"), QStringLiteral("Do you want to receive all items"), vb::vbYes,
+                             Match::Contains);
+        Click(rc->cmdReceiveAll);
+        ProcessEvents();
+        modals.Verify();
+        prompts.Verify();
+        EXPECT_EQ(TechID(QStringLiteral("SELECT TechID FROM Ze18Adjustment WHERE AdjType = 6 AND POID = '%1'").arg(poid)),
+                  "T1");
+        EXPECT_EQ(dbMain.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Ze18Adjustment WHERE AdjType = 6 AND COALESCE(TechID, '') = ''"))
+                      .Fields(0)
+                      .Value()
+                      .ToLong(),
+                  0);
+    }
 }
 
 } // namespace

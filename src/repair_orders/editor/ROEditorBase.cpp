@@ -1,6 +1,7 @@
 // The editor's design, its three modes, how a bill is found and shown, the line grid and the total.
 #include "repair_orders/editor/ROEditorBase.h"
 
+#include "core/ModSettings.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModMain.h"
@@ -244,7 +245,7 @@ void ROEditorBase::SetUpGrid()
 
 void ROEditorBase::Form_Load()
 {
-    technician_.Opened();
+    technician_.Opened(bytReqLoginRO != 0);
     CenterInMDI(this);
     SetFormHeader(this);
     IgnoreErrors([&] { SetUpGrid(); });

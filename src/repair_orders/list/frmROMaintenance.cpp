@@ -82,7 +82,7 @@ void frmROMaintenance::CreateControls()
 
 void frmROMaintenance::Form_Load()
 {
-    technician_.Opened();
+    technician_.Opened(bytReqLoginRO != 0);
     LoadList(OptOpen);
     // The repair orders the CCC file names exist before the list is read.
     if (bytUseCCC == 1) IgnoreErrors([] { ImportCCCROList(); });
