@@ -249,6 +249,7 @@ void frmProductEdit::ShowItem(const QString &ItemID, const QString &VendorID, co
                 loadedID_ = id;
                 SetWindowMode(modeEdit);
                 PopulateWindow(rs);
+                TakeLoaded();
             } else {
                 // Whatever another product left in the fields must not show under this ID.
                 ClearWindow();
@@ -308,6 +309,7 @@ void frmProductEdit::ClearWindow()
 {
     EnsureLoaded();
     loadedID_.clear();
+    loaded_.Clear();
     for (TextBox *b : {txtItemID, txtReferenceID, txtProductName, txtBarcode, txtBarcode2, txtManufacturer, txtCostPrice,
                        txtListPrice, txtReorderQty, txtReOrderUnit, txtMinimumQty, txtOnHandQty})
         IgnoreErrors([&] { b->SetText(QString()); });

@@ -6,6 +6,7 @@
 #include "platform/forms/Form.h"
 #include "winbase/BookingTechnician.h"
 #include "winbase/CallBacks.h"
+#include "winbase/LoadedRows.h"
 #include "winbase/ModMainForms.h"
 #include "winbase/VendorField.h"
 #include <cstdint>
@@ -74,11 +75,17 @@ private:
     // The record rules and the save's hand-back (frmProductEditSave.cpp).
     bool Refuse(const QString &message, const QString &title, QWidget *focus, bool keepTab = false);
     bool HandBack(const QString &productID, const QString &vendorID, const QString &orderUnit);
+    // The stored row of the loaded product as the save would write it back, and the quantity and
+    // price boxes as they were shown: a save that finds the row changed elsewhere writes nothing,
+    // and a box the user left alone books nothing and keeps its stored value.
+    void TakeLoaded();
 
     QString loadedID_;
     int windowMode_ = modeAdd;
     bool editable_ = false;
     BookingTechnician technician_;
+    LoadedRows loaded_;
+    QString shownOnHand_, shownCost_, shownList_;
     bool modeSet_ = false;
     int addedCount_ = 0;
     int editedCount_ = 0;

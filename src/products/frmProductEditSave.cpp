@@ -155,10 +155,10 @@ bool frmProductEdit::SaveItem()
     const QString id = loadedID_;
     // Prices as typed, read exactly at their decimals; quantities rounded once to hundredths. The
     // checks have refused whatever does not fit, so nothing here overflows.
-    const vb::Currency cost = ProductMoney(txtCostPrice->Text(), 4);
-    const vb::Currency list = ProductMoney(txtListPrice->Text(), 2);
+    vb::Currency cost = ProductMoney(txtCostPrice->Text(), 4);
+    vb::Currency list = ProductMoney(txtListPrice->Text(), 2);
     const float reorderQty = ProductQuantity(txtReorderQty->Text());
-    const float onHand = ProductQuantity(txtOnHandQty->Text());
+    float onHand = ProductQuantity(txtOnHandQty->Text());
     const float minimum = ProductQuantity(txtMinimumQty->Text());
     const bool classChosen = cboClass->ListIndex() >= 0;
     const vb::Variant classID = classChosen ? vb::Variant(int32_t(cboClass->ItemData(cboClass->ListIndex()))) : vb::Variant();
@@ -169,6 +169,7 @@ bool frmProductEdit::SaveItem()
     // ledger only logs its failures in here; the user sees them below, after the rollback.
     QString failure;
     bool technicianGone = false;
+    LoadedRows::Stand stand = LoadedRows::Stand::Same;
     const bool stored = Attempt(
         [&] {
             Transaction tx(QStringLiteral("SaveItem"));
@@ -178,9 +179,13 @@ bool frmProductEdit::SaveItem()
                 if (!written) throw vb::Error(vb::errOwn, LastAdjustmentFailure());
                 booked = true;
             };
-            dao::Params values = {txtProductName->Text(), txtBarcode->Text(), txtBarcode2->Text(), txtManufacturer->Text(),
-                                  cost, list, reorderQty, orderUnit, onHand, minimum};
             QString sql;
+            if (!adding) {
+                // A receipt, a closed bill, a handheld count or another editor's save since this
+                // window read the product: writing the boxes back would undo it.
+                stand = RetryDB(QStringLiteral("SaveItem"), [&] { return loaded_.Now(); });
+                if (stand != LoadedRows::Stand::Same) return;
+            }
             if (adding) {
                 book(CreateNewProductAdjustment(id, cost, list, onHand, vendor, QString()));
                 sql = QStringLiteral("INSERT INTO Ze18Product (ProductID, ProductName, Barcode, Barcode2, Manufacturer, "
@@ -189,7 +194,6 @@ bool frmProductEdit::SaveItem()
                       QStringLiteral("Billable, Included, Status, VendorID, DateUpdated) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                      "?, ?, ") +
                       (classChosen ? QStringLiteral("?, ") : QString()) + QStringLiteral("?, ?, ?, ?, ?)");
-                values.insert(values.begin(), vb::Variant(id));
             } else {
                 dao::Recordset rs = RetryDB(QStringLiteral("SaveItem"), [&] {
                     return dbMain.OpenRecordset(
@@ -199,6 +203,11 @@ bool frmProductEdit::SaveItem()
                 const float oldQty = rs("OnHandQty").Value().IsNull() ? 0.0f : rs("OnHandQty").Value().ToSingle();
                 const vb::Currency oldCost = rs("Cost").Value().IsNull() ? vb::Currency() : rs("Cost").Value().ToCurrency();
                 const vb::Currency oldList = rs("ListCost").Value().IsNull() ? vb::Currency() : rs("ListCost").Value().ToCurrency();
+                // Only a box the user changed is a change: one left alone keeps the stored value
+                // (a list price stored to four decimals is shown to two), and books nothing.
+                if (txtOnHandQty->Text() == shownOnHand_) onHand = oldQty;
+                if (txtCostPrice->Text() == shownCost_) cost = oldCost;
+                if (txtListPrice->Text() == shownList_) list = oldList;
                 if (onHand != oldQty) book(CreateOnHandQtyAdjustment(id, oldQty, onHand, QString(), false));
                 if (cost != oldCost) book(CreateCostAdjustment(id, cost, QString(), false));
                 if (list != oldList) book(CreateListAdjustment(id, list, QString(), false));
@@ -208,8 +217,10 @@ bool frmProductEdit::SaveItem()
                       (classChosen ? QStringLiteral("ClassID = ?, ") : QString()) +
                       QStringLiteral("Billable = ?, Included = ?, Status = ?, VendorID = ?, DateUpdated = ? "
                                      "WHERE ProductID = ?");
-                values.insert(values.begin(), vb::Variant(id));
             }
+            dao::Params values = {txtProductName->Text(), txtBarcode->Text(), txtBarcode2->Text(), txtManufacturer->Text(),
+                                  cost, list, reorderQty, orderUnit, onHand, minimum};
+            values.insert(values.begin(), vb::Variant(id));
             if (classChosen) values.push_back(classID);
             values.push_back(CheckToField(chkBillable->Value()));
             values.push_back(CheckToField(chkIncluded->Value()));
@@ -224,9 +235,19 @@ bool frmProductEdit::SaveItem()
                 technicianGone = true;
                 return;
             }
+            TakeLoaded();
             tx.Commit();
         },
         [&](const QString &description) { failure = description; });
+    if (stand != LoadedRows::Stand::Same) {
+        TellChangedElsewhere(stand, QStringLiteral("save"), kProductItem, id);
+        // The product as it now stands; a deleted one keeps the window as it was.
+        if (stand == LoadedRows::Stand::Changed) {
+            loadedID_.clear();
+            ShowItem(id);
+        }
+        return false;
+    }
     if (technicianGone) {
         BookingTechnician::TellGone();
         return false;
@@ -241,6 +262,17 @@ bool frmProductEdit::SaveItem()
     HandBack(id, vendor, orderUnit);
     // The product is stored whatever the hand-back said: a second Save must not report a duplicate.
     return true;
+}
+
+void frmProductEdit::TakeLoaded()
+{
+    shownOnHand_ = txtOnHandQty->Text();
+    shownCost_ = txtCostPrice->Text();
+    shownList_ = txtListPrice->Text();
+    loaded_.Take({{QStringLiteral("SELECT ProductID, ProductName, Barcode, Barcode2, Manufacturer, Cost, ListCost, "
+                                  "ReorderQty, ReorderUnit, OnHandQty, MinimumQty, ClassID, Billable, Included, Status, "
+                                  "VendorID FROM Ze18Product WHERE ProductID = ?"),
+                   {loadedID_}}});
 }
 
 bool frmProductEdit::HandBack(const QString &productID, const QString &vendorID, const QString &orderUnit)
