@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QScopeGuard>
+#include <map>
 #include <QTimer>
 
 namespace tb {
@@ -33,12 +34,26 @@ void FocusAfterMove(Control *c)
     });
 }
 
+namespace {
+// The codes waiting behind the one being handled, per scan box.
+std::map<const TextBox *, QStringList *> g_waiting;
+} // namespace
+
 void HandleScanCode(TextBox *scanBox, const QString &first, const std::function<void(const QString &)> &process)
 {
     if (!process) return;
     WatchScanKeys();
+    // A code that reaches the box while one of its codes is handled (a key the window system did
+    // not stamp, so the guard lets it through; the box losing the focus to a question) joins the
+    // same queue, behind the codes scanned before it: a scan never runs inside another.
+    if (const auto running = g_waiting.find(scanBox); running != g_waiting.end()) {
+        if (!first.trimmed().isEmpty()) running->second->append(first);
+        return;
+    }
     const QPointer<TextBox> box = scanBox;
     QStringList codes{first};
+    g_waiting[scanBox] = &codes;
+    const auto done = qScopeGuard([scanBox] { g_waiting.erase(scanBox); });
     QString rest;
     while (!codes.isEmpty() && box) {
         const QString code = codes.takeFirst();

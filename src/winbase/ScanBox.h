@@ -26,8 +26,9 @@ struct ScanBoxWiring {
 // Hands a code taken from the scan box to `process`. The codes scanned while a question it raised
 // was up follow, in their order, each after the one before has been handled (and its own
 // questions answered), as long as the box is there; the start of a code whose Enter has not come
-// yet goes back into the box ahead of what was typed there since. The scan boxes that are not
-// wired here take their codes through it too.
+// yet goes back into the box ahead of what was typed there since. A code handed to the same box
+// while one is handled waits in that one queue, in its order. The scan boxes that are not wired
+// here take their codes through it too.
 void HandleScanCode(forms::TextBox *box, const QString &code, const std::function<void(const QString &)> &process);
 // Wires the box; the wiring must live as long as the box.
 void WireScanBox(ScanBoxWiring &wiring);

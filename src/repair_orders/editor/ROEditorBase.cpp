@@ -368,7 +368,6 @@ void ROEditorBase::ClearWindow()
 {
     strROID.clear();
     strLastScan.clear();
-    lastScanDetailID_.clear();
     lblOrderID->SetCaption(QString());
     txtItemID->SetText(QString());
     lblDate->SetCaption(ShortDate(vb::Variant(sys::Now())));

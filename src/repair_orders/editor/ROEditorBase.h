@@ -18,7 +18,6 @@
 #include "winbase/ScanBox.h"
 #include <QDateTime>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 
@@ -225,14 +224,9 @@ private:
     QString strUseLocationID;
     QString strLastScan;
     bool blnConverting = false;
-    // The Detail ID of the line the last scan made or raised: a repeated code raises only that line.
-    QString lastScanDetailID_;
-    // The line AddProduct made or raised last.
-    QString addedDetailID_;
+    // The usage location of the line the last scan made or raised: a repeated code raises that line.
+    QString lastScanLocation_;
     bool refreshing_ = false;
-    // Scans completed while one is processed wait here and run in order.
-    bool scanning_ = false;
-    std::deque<QString> pendingScans_;
     bool lastScanResult_ = false;
     bool inFocusMove_ = false;   // a LostFocus handler of the window's other boxes runs
     // When the shown bill was read: a bill printed elsewhere since then is the one to show.

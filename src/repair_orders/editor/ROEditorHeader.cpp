@@ -129,7 +129,6 @@ void ROEditorBase::AfterHeaderWrite()
         TellChangedElsewhere(LoadedRows::Stand::Changed, QStringLiteral("save"), settings_.objectWord, roid);
         ++billReloads_;
         strLastScan.clear();
-        lastScanDetailID_.clear();
         ShowItem(roid, bill);
         return;
     }

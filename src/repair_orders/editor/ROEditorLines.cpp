@@ -33,7 +33,6 @@ QString ROEditorBase::ProductCallerTag() const { return settings_.windowName.toL
 
 bool ROEditorBase::AddProduct(const QString &ItemIDIn, const QString &barcodeIn, bool DoSound, bool OnFly)
 {
-    addedDetailID_.clear();
     auto alert = [&] {
         if (DoSound) BadScanAlert(this);
     };
@@ -137,7 +136,6 @@ bool ROEditorBase::AddProduct(const QString &ItemIDIn, const QString &barcodeIn,
                 RefreshGrid(detailID);
             }
             IgnoreErrors([&] { grdData->AutoSize(0, grdData->Cols() - 1); });
-            addedDetailID_ = detailID;
             added = true;
             CalculateTotals();
         },
@@ -273,7 +271,6 @@ bool ROEditorBase::AfterLineRefused()
     TellChangedElsewhere(LoadedRows::Stand::Changed, QStringLiteral("change"), settings_.objectWord, roid);
     ++billReloads_;
     strLastScan.clear();
-    lastScanDetailID_.clear();
     ShowItem(roid, ShownBill());
     return true;
 }

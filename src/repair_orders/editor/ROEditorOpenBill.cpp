@@ -79,7 +79,6 @@ void ROEditorBase::BillClosedElsewhere()
                settings_.objectWord + (printed > 0 ? QStringLiteral(" Printed") : QStringLiteral(" Deleted")));
     ++billReloads_;
     strLastScan.clear();
-    lastScanDetailID_.clear();
     // A deleted bill is shown as none: with its ID still in the box, the next save (Exit among
     // them) would write it back as a new repair order.
     ShowItem(printed > 0 ? roid : QString(), printed);

@@ -25,26 +25,10 @@ using namespace forms;
 
 bool ROEditorBase::ProcessBarcode(const QString &barcode)
 {
-    // A code completed while another is being processed (the grid yields while it reloads) waits
-    // for its turn: scans never nest, and none is lost.
-    if (scanning_) {
-        pendingScans_.push_back(barcode);
-        return false;
-    }
-    scanning_ = true;
-    const auto done = qScopeGuard([this] {
-        scanning_ = false;
-        pendingScans_.clear();
-    });
-    bool result = false;
+    // A code completed while another is handled waits in the scan box's one queue
+    // (HandleScanCode): scans never nest here.
     RunScan(barcode);
-    result = lastScanResult_;
-    while (!pendingScans_.empty()) {
-        const QString next = pendingScans_.front();
-        pendingScans_.pop_front();
-        RunScan(next);
-    }
-    return result;
+    return lastScanResult_;
 }
 
 void ROEditorBase::RunScan(const QString &barcode)
@@ -57,24 +41,22 @@ void ROEditorBase::RunScan(const QString &barcode)
     case ScanKind::NoChange:
         return;
     case ScanKind::Product: {
-        // A repeat raises the selected line only when that is the line the last scan made or
-        // raised; otherwise the product is looked up, so a line chosen with the arrow keys is
-        // never charged for it.
-        const int row = grdData->Row();
-        const QString selected = row >= 1 && row < grdData->Rows() ? grdData->TextMatrix(row, colDetailID) : QString();
-        if (!strLastScan.isEmpty() && cmd.text.compare(strLastScan, Qt::CaseInsensitive) == 0 &&
-            !lastScanDetailID_.isEmpty() && selected == lastScanDetailID_) {
-            ClearUseLocation();
-            RequestQty(1, 0);
-            return;
-        }
-        if (AddProduct(QString(), cmd.text, true, true)) {
+        // Every scan, a repeat too, adds or raises the line of the product scanned, found among
+        // the stored lines inside the add's own transaction: never the grid's selection, which a
+        // reload, a click or another workstation's new line may have put on another product. A
+        // repeat raises the line the last scan made or raised, at that line's location; raising
+        // destroys nothing another workstation wrote, so it has nothing to refuse.
+        const bool repeat = !strLastScan.isEmpty() && cmd.text.compare(strLastScan, Qt::CaseInsensitive) == 0;
+        if (repeat) strUseLocationID = lastScanLocation_;
+        const QString location = strUseLocationID;
+        const bool added = AddProduct(QString(), cmd.text, true, true);
+        if (added) {
             FocusScanBox();
             strLastScan = cmd.text;
-            lastScanDetailID_ = addedDetailID_;
-            ClearUseLocation();
+            lastScanLocation_ = location;
             lastScanResult_ = true;
         }
+        if (added || repeat) ClearUseLocation();
         return;
     }
     case ScanKind::Button: {
