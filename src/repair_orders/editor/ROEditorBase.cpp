@@ -387,6 +387,7 @@ void ROEditorBase::PopulateWindow(dao::Recordset &rs, bool reopen)
     Attempt(
         [&] {
             const int32_t bill = reopen ? 0 : static_cast<int32_t>(Number(rs.Value(QStringLiteral("BillID"))));
+            shownStatus_ = static_cast<int32_t>(Number(rs.Value(QStringLiteral("Status"))));
             lblStatus->SetCaption(reopen ? QStringLiteral("New")
                                          : ROStatusText(static_cast<int32_t>(Number(rs.Value(QStringLiteral("Status"))))));
             lblOrderID->SetCaption(bill == 0 ? QString() : QString::number(bill));

@@ -163,6 +163,8 @@ private:
     // write to the bill's header or lines checks, inside its own transaction, that the bill is
     // still the open one: its header under the shown bill number, status Open or Quote. Raises on
     // a database failure. Only Edit mode has a stored bill to check.
+    // A bill whose status has changed from the one shown (a quote converted to an open repair
+    // order elsewhere) counts as no longer open: nothing is written to it from here.
     bool ShownBillStillOpen();
     // Runs `write` in one transaction after that check. False when the bill was no longer open:
     // nothing was written, the user has been told and the window shows the bill as it now stands.
@@ -233,6 +235,9 @@ private:
     QDateTime shownAt_;
     // Grows each time a bill closed elsewhere was reloaded: a caller with a second step stops.
     int billReloads_ = 0;
+    // The status of the bill shown (open or quote); set when it is shown or this window writes it.
+    int32_t shownStatus_ = 0;
+    bool convertedElsewhere_ = false;   // set by ShownBillStillOpen, told by BillClosedElsewhere
     LoadedRows shownHeader_;
     QStringList shownVehicle_;
     // Set by WriteHeader when it refused, or left the header to another workstation's values;

@@ -77,6 +77,7 @@ void ROEditorBase::WriteHeader(bool convert2openRO)
         header.DateUpdated = now;
         AddRepairOrderHeader(header);
         strROID = id;
+        shownStatus_ = settings_.newHeaderStatus;
         ++lngHeadersAdded;
         TakeShownHeader();
     } else {
@@ -98,6 +99,7 @@ void ROEditorBase::WriteHeader(bool convert2openRO)
         p.push_back(ShownBill());
         const int changed = RetryDB(QStringLiteral("SaveItem"), [&] { return dbMain.Execute(sql, p); });
         if (changed == 0) throw dao::Error(3021, QStringLiteral("No current record."), QStringLiteral("SaveItem"));
+        if (convert2openRO) shownStatus_ = kROOpen;
         ++lngHeadersEdited;
         TakeShownHeader();
     }

@@ -2,7 +2,8 @@
 // print (close) it or delete it. Every write of the header or of a line goes through
 // WriteToOpenBill, which checks the bill inside the write's own transaction (BEGIN IMMEDIATE: no
 // close can slip in between the check and the write), so a printed bill never loses or changes a
-// line behind its usage bookings.
+// line behind its usage bookings, and a quote converted elsewhere takes nothing more from a
+// window that still shows it as a quote.
 #include "repair_orders/editor/ROEditorBase.h"
 
 #include "core/DocumentStatus.h"
@@ -27,9 +28,17 @@ bool ROEditorBase::ShownBillStillOpen()
         return dbMain.OpenRecordset(QStringLiteral("SELECT Status FROM Ze18ROHeader WHERE ROID = ? AND BillID = ?"),
                                     {strROID, ShownBill()});
     });
+    convertedElsewhere_ = false;
     if (rs.EOF()) return false;
     const int32_t status = WholeNumber(rs.Value(QStringLiteral("Status")));
-    return status == kROOpen || status == kROQuote;
+    if (status != kROOpen && status != kROQuote) return false;
+    // A quote converted elsewhere is an open repair order now: a line scanned or changed, or the
+    // header saved, in a window that shows it as a quote would land on a bill that gets printed.
+    if (status != shownStatus_) {
+        convertedElsewhere_ = true;
+        return false;
+    }
+    return true;
 }
 
 bool ROEditorBase::WriteToOpenBill(const QString &routine, const std::function<void()> &write)
@@ -50,6 +59,18 @@ bool ROEditorBase::WriteToOpenBill(const QString &routine, const std::function<v
 void ROEditorBase::BillClosedElsewhere()
 {
     const QString roid = strROID;
+    if (convertedElsewhere_) {
+        convertedElsewhere_ = false;
+        const QString text = QStringLiteral("Unable to change ") + settings_.objectWord + QLatin1Char(' ') + roid +
+                             QStringLiteral(" - another workstation has converted it to a repair order.  Your change was "
+                                            "not saved; it is shown as it now stands.");
+        LogWarning(text);
+        vb::MsgBox(text, vb::vbExclamation, settings_.objectWord + QStringLiteral(" Converted"));
+        ++billReloads_;
+        strLastScan.clear();
+        ShowItem(roid, 0);
+        return;
+    }
     // Printing gives the bill's header and lines a bill number of their own: the window's lines
     // tell which one; a bill printed without lines is the newest one printed since it was shown.
     int32_t printed = 0;
