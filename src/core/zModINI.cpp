@@ -5,6 +5,7 @@
 #include "core/zModLog.h"
 #include "core/zModSafeFile.h"
 #include "platform/vb/CodePage1252.h"
+#include "platform/system/Clock.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
@@ -12,11 +13,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tb {
@@ -160,12 +165,13 @@ IniLines ReadLinesOf(const QString &path, bool report)
 }
 
 // Writes the lines as UTF-8 with CR LF line ends; a refused line goes back as the bytes it was.
-bool WriteLines(const QString &path, const IniLines &file)
+// False with the reason in `error`.
+bool WriteLines(const QString &path, const IniLines &file, QString &error)
 {
     const QFileInfo fi(path);
     // A read-only settings file stays untouched, also for a superuser whom the OS would let write.
     if (fi.exists() && (!fi.isWritable() || !(fi.permissions() & QFileDevice::WriteOwner))) {
-        LogError(QStringLiteral("Unable to write the settings file ") + path + QStringLiteral(" - the file is read-only"));
+        error = QStringLiteral("the file is read-only");
         return false;
     }
     QByteArray bytes;
@@ -176,10 +182,28 @@ bool WriteLines(const QString &path, const IniLines &file)
     }
     // The old file is replaced only once every byte of the new one is on disk: a full disk must
     // never leave a truncated settings file that points the next start at the wrong database.
+    return WriteFileDurably(path, bytes, &error);
+}
+
+// One read-modify-replace of a settings file, under its writer lock from the read to the rename,
+// so that two programs writing at once never lose each other's keys. `edit` changes the lines
+// read and says whether there is anything to write. The failure is logged once the lock is let
+// go (the log may itself be a writer of settings).
+template <class F>
+bool RewriteSettings(const QString &path, F &&edit)
+{
     QString error;
-    if (WriteFileDurably(path, bytes, &error)) return true;
-    LogError(QStringLiteral("Unable to write the settings file ") + path + QStringLiteral(" - ") + error);
-    return false;
+    bool ok = true;
+    {
+        SettingsWriteLock lock;
+        ok = lock.Take(path, kSettingsLockWaitMs, &error);
+        if (ok) {
+            IniLines ini = ReadLines(path);
+            if (edit(ini)) ok = WriteLines(path, ini, error);
+        }
+    }
+    if (!ok) LogError(QStringLiteral("Unable to write the settings file ") + path + QStringLiteral(" - ") + error);
+    return ok;
 }
 
 // The text without the spaces and tabs around it.
@@ -258,6 +282,75 @@ bool SplitKey(const QString &line, QString &key, QString &value)
 
 } // namespace
 
+QString SettingsWriteLock::LockFileOf(const QString &settingsFile)
+{
+    return ReplaceTarget(settingsFile) + QStringLiteral(".lock");
+}
+
+bool SettingsWriteLock::Take(const QString &settingsFile, int waitMs, QString *why)
+{
+    Release();
+    const QString lockFile = LockFileOf(settingsFile);
+    const QByteArray name = QFile::encodeName(lockFile);
+    sys::Clock &clock = sys::CurrentClock();
+    const int64_t until = clock.MonotonicMs() + waitMs;
+    for (;;) {
+        // No link is followed and nothing but a plain file is locked: the lock file lies in a
+        // folder others can write to.
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (why) *why = QStringLiteral("cannot open its lock file ") + lockFile + QStringLiteral(": ") +
+                            QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            if (why) *why = QStringLiteral("its lock file ") + lockFile + QStringLiteral(" is not a regular file");
+            return false;
+        }
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
+            // The holder before us may have removed the file we locked: only the lock on the file
+            // that stands under the name counts.
+            struct stat named {};
+            if (::stat(name.constData(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+                fd_ = fd;
+                lockFile_ = lockFile;
+                return true;
+            }
+            ::close(fd);
+            continue;
+        }
+        const int err = errno;
+        ::close(fd);
+        if (err != EAGAIN && err != EACCES) {
+            if (why) *why = QStringLiteral("cannot lock its lock file ") + lockFile + QStringLiteral(": ") +
+                            QString::fromLocal8Bit(std::strerror(err));
+            return false;
+        }
+        if (clock.MonotonicMs() >= until) {
+            if (why) *why = QStringLiteral("another program held its lock file ") + lockFile + QStringLiteral(" for ") +
+                            QString::number(waitMs / 1000.0) + QStringLiteral(" seconds; nothing was written");
+            return false;
+        }
+        // A short, varied pause: many writers waiting at once do not all try again in step.
+        clock.SleepMs(2 + int(QRandomGenerator::global()->bounded(8)));
+    }
+}
+
+void SettingsWriteLock::Release()
+{
+    if (fd_ < 0) return;
+    // Removed while still locked: a writer that opened it meanwhile sees it gone and starts over.
+    ::unlink(QFile::encodeName(lockFile_).constData());
+    ::close(fd_);
+    fd_ = -1;
+    lockFile_.clear();
+}
+
 QString PrepareSettingsFile(const QString &path)
 {
     const QString refused = NotRegularFileText(path);
@@ -324,47 +417,49 @@ bool WriteINI(const QString &section, const QString &key, const vb::Variant &val
     }
     const QString path = ResolveINIFile(file);
     if (path.isEmpty()) return false;
-    IniLines ini = ReadLines(path);
-    std::vector<IniLine> &lines = ini.lines;
     const QString entry = key.trimmed() + QLatin1Char('=') + text;
-    const qsizetype header = FindSection(lines, section);
-    if (header < 0) {
-        lines.push_back({QLatin1Char('[') + RequestedSection(section) + QLatin1Char(']')});
-        lines.push_back({entry});
-        return WriteLines(path, ini);
-    }
-    const qsizetype end = SectionEnd(lines, header);
-    qsizetype lastFilled = header;
-    for (qsizetype i = header + 1; i < end; ++i) {
-        IniLine &line = lines[size_t(i)];
-        QString k, v;
-        if (SplitKey(line.text, k, v) && SameName(k, key)) {
-            // The same value again leaves the file as it is: the start-up writes its program keys
-            // every time, and a rewrite of a file the conduit shares is never free.
-            if (v == text) return true;
-            line.text = k + QLatin1Char('=') + text;     // the key keeps the spelling it was stored with
-            return WriteLines(path, ini);
+    return RewriteSettings(path, [&](IniLines &ini) {
+        std::vector<IniLine> &lines = ini.lines;
+        const qsizetype header = FindSection(lines, section);
+        if (header < 0) {
+            lines.push_back({QLatin1Char('[') + RequestedSection(section) + QLatin1Char(']')});
+            lines.push_back({entry});
+            return true;
         }
-        if (line.Refused() || !line.text.trimmed().isEmpty()) lastFilled = i;
-    }
-    lines.insert(lines.begin() + lastFilled + 1, IniLine{entry});
-    return WriteLines(path, ini);
+        const qsizetype end = SectionEnd(lines, header);
+        qsizetype lastFilled = header;
+        for (qsizetype i = header + 1; i < end; ++i) {
+            IniLine &line = lines[size_t(i)];
+            QString k, v;
+            if (SplitKey(line.text, k, v) && SameName(k, key)) {
+                // The same value again leaves the file as it is: the start-up writes its program
+                // keys every time, and a rewrite of a file the conduit shares is never free.
+                if (v == text) return false;
+                line.text = k + QLatin1Char('=') + text;     // the key keeps the spelling it was stored with
+                return true;
+            }
+            if (line.Refused() || !line.text.trimmed().isEmpty()) lastFilled = i;
+        }
+        lines.insert(lines.begin() + lastFilled + 1, IniLine{entry});
+        return true;
+    });
 }
 
 bool DeleteINISection(const QString &section, const QString &file)
 {
     const QString path = ResolveINIFile(file);
     if (path.isEmpty()) return false;
-    IniLines ini = ReadLines(path);
-    std::vector<IniLine> &lines = ini.lines;
-    // As the profile routines do, deleting from a file that is not there leaves it there, empty.
-    if (!ini.exists) return WriteLines(path, {});
-    bool changed = false;
-    for (qsizetype header; (header = FindSection(lines, section)) >= 0;) {
-        lines.erase(lines.begin() + header, lines.begin() + SectionEnd(lines, header));
-        changed = true;
-    }
-    return !changed || WriteLines(path, ini);
+    return RewriteSettings(path, [&](IniLines &ini) {
+        // As the profile routines do, deleting from a file that is not there leaves it there, empty.
+        if (!ini.exists) return true;
+        std::vector<IniLine> &lines = ini.lines;
+        bool changed = false;
+        for (qsizetype header; (header = FindSection(lines, section)) >= 0;) {
+            lines.erase(lines.begin() + header, lines.begin() + SectionEnd(lines, header));
+            changed = true;
+        }
+        return changed;
+    });
 }
 
 QString EnsureTrailing(const QString &text, const QString &ch) { return zModGeneral::EnsureTrailing(text, ch); }

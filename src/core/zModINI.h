@@ -9,6 +9,13 @@
 // disk or a crash never leaves a truncated settings file. A settings file reached through a link
 // stays a link: the rewrite replaces the file it leads to (zModSafeFile.h).
 //
+// One writer at a time: the settings file is written by both programs (the conduit writes
+// [PalmSync] during a sync while the desktop saves its options), and a rewrite is a read, a change
+// and a rename. Every rewrite holds the file's writer lock (SettingsWriteLock) from its read to its
+// rename, so a key written by one program is never lost to a rename by the other. A writer waits
+// for the lock a bounded time with retries; one that cannot have it writes nothing and reports the
+// failure. Readers take no lock: a reader sees the old file or the new one, never a part.
+//
 // The text is UTF-8, so paths with any letters survive; a byte-order mark is skipped, and a file
 // that is not valid UTF-8 (written by older versions in the single-byte code page) is read in that
 // code page. Files are always written as UTF-8. A line longer than 64 KB is not read: its key
@@ -19,6 +26,32 @@
 #include <optional>
 
 namespace tb {
+
+// How long a writer waits for another writer of the same settings file: far longer than any one
+// rewrite takes, short enough that a program holding the lock for good cannot hang the others.
+constexpr int kSettingsLockWaitMs = 10000;
+
+// The settings file's writer lock: an exclusive lock on the file "<settings file>.lock" beside the
+// file (the file a link leads to), held while the lock file is there. The holder removes the lock
+// file as it lets go, so nothing stays beside the settings file; a writer that was waiting on a
+// lock file since removed takes the new one instead. Both programs take the same lock.
+class SettingsWriteLock {
+public:
+    SettingsWriteLock() = default;
+    ~SettingsWriteLock() { Release(); }
+    SettingsWriteLock(const SettingsWriteLock &) = delete;
+    SettingsWriteLock &operator=(const SettingsWriteLock &) = delete;
+
+    // Waits up to `waitMs` (on the program clock), trying again every few milliseconds. False with
+    // the reason in `why` when another writer held it all that time or the lock file cannot be made.
+    bool Take(const QString &settingsFile, int waitMs, QString *why);
+    void Release();
+    static QString LockFileOf(const QString &settingsFile);
+
+private:
+    int fd_ = -1;
+    QString lockFile_;
+};
 
 // At start-up, before the first read: a settings path that is no regular file (a FIFO, a device,
 // a folder) is named ("The file '<path>' is not a regular file (it is a FIFO).") and never opened
