@@ -48,19 +48,30 @@ protected:
     // launcher for "Shop 1" on the fixture's sync root.
     int Launch(const QString &conduit, const QString &killAt = QString(), const QStringList &unset = {})
     {
+        QProcess p;
+        StartLaunch(p, conduit, killAt, unset);
+        return FinishLaunch(p);
+    }
+    // The same in two halves, for a test that works beside the running sync.
+    void StartLaunch(QProcess &p, const QString &conduit, const QString &killAt = QString(), const QStringList &unset = {})
+    {
         const QString target = database.Folder().File(QStringLiteral("TB_Conduit"));
         QFile::remove(target);
         EXPECT_TRUE(QFile::copy(conduit, target));
         QFile::setPermissions(target, QFile::permissions(conduit));
         ConduitCloseDB();
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("TB_HOTSYNC_RUN"));
         if (!killAt.isEmpty()) env.insert(QStringLiteral("TB_CONDUIT_KILL_AT"), killAt);
         for (const QString &variable : unset) env.remove(variable);
         p.setProcessEnvironment(env);
         p.start(kLauncher, {QStringLiteral("Shop 1"), QStringLiteral("--root"), Run().Root, QStringLiteral("--conduit"), target});
-        EXPECT_TRUE(p.waitForFinished(120000));
+    }
+    int FinishLaunch(QProcess &p)
+    {
+        if (p.state() != QProcess::NotRunning) {
+            EXPECT_TRUE(p.waitForFinished(120000));
+        }
         database.Reopen();
         blnDBOpen = true;
         return p.exitCode();
@@ -264,6 +275,36 @@ TEST_F(ConduitMainTest, EndToEndThroughTheLauncher)
     EXPECT_TRUE(user.first().startsWith(QStringLiteral("Shop 1 Sync started: ")));
     EXPECT_FALSE(user.contains(QStringLiteral("an earlier sync")));
     EXPECT_TRUE(user.contains(QStringLiteral("ROID ID = RO200, Product = P2, Qty = 2, Tech = T1")));
+}
+
+// The conduit writes [PalmSync] through the settings file's one writer rule: an options save that
+// keeps rewriting the same file for the whole of a sync loses none of its keys, nor the sync its own.
+TEST_F(ConduitMainTest, ASyncAndAnOptionsSaveAtOnceKeepEveryKey)
+{
+    const QString ini = database.Folder().File(QStringLiteral("tallybay.ini"));
+    constexpr int kOptionKeys = 30;
+    // The writer lock is waited for on the program clock: here the real one, as the conduit's.
+    sys::SetClock(nullptr);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(DeleteINISection(QStringLiteral("PalmSync"), ini));
+        QProcess sync;
+        StartLaunch(sync, kConduit);
+        std::map<int, QString> last;
+        for (int i = 0; sync.state() != QProcess::NotRunning || i < kOptionKeys; ++i) {
+            const QString value = QStringLiteral("%1.%2").arg(round).arg(i);
+            ASSERT_TRUE(WriteINI(QStringLiteral("Options"), QStringLiteral("Key%1").arg(i % kOptionKeys), value, ini));
+            last[i % kOptionKeys] = value;
+            sync.waitForFinished(0);
+        }
+        EXPECT_EQ(FinishLaunch(sync), 0);
+        for (const auto &[key, value] : last)
+            EXPECT_EQ(ReadINI(QStringLiteral("Options"), QStringLiteral("Key%1").arg(key), QString(), ini), value) << key;
+        for (const char *key : {"SyncStart", "SyncName", "SyncEnd", "SyncErrors"})
+            EXPECT_FALSE(Setting(key).isEmpty()) << key;
+        EXPECT_EQ(Setting("SyncName"), QStringLiteral("Shop 1"));
+    }
+    sys::SetClock(&clock);
 }
 
 TEST_F(ConduitMainTest, KilledBeforeItsCommitAnUploadLeavesItsFileWhole)
