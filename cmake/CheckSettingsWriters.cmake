@@ -1,0 +1,38 @@
+# cmake -DSRC=<src folder> -P CheckSettingsWriters.cmake
+# Fails when code of src/ other than core/zModINI.cpp writes, replaces, copies over or removes the
+# program's settings file itself, or opens a settings file through QSettings: two programs share
+# that file, and only zModINI's writers hold its writer lock from their read to their rename.
+# A line that names the settings file (strINIFile, SettingsFilePath(), ResolveINIFile(),
+# "tallybay.ini") must not also call a file-writing routine on it. The registry store
+# (platform/system/zModRegistry.cpp) keeps its own file through QSettings and is no settings file.
+cmake_minimum_required(VERSION 3.25)
+set(names "strINIFile|SettingsFilePath\\(|ResolveINIFile\\(|tallybay\\.ini")
+set(writers "WriteFileDurably|ReplaceFileDurably|CopyFileDurably|CopyFileOK|CopyToNewFile|RenameFileOK|KillFile|NewFile|QFile::copy|QFile::rename|QFile::remove|QIODevice::WriteOnly|QIODevice::Append|ofstream|fopen|::open\\(|::rename\\(|::unlink\\(")
+file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.cpp ${SRC}/*.h)
+set(found "")
+set(checked 0)
+foreach(f ${files})
+  if(f STREQUAL "core/zModINI.cpp")
+    continue()
+  endif()
+  file(STRINGS ${SRC}/${f} lines)
+  set(n 0)
+  foreach(line IN LISTS lines)
+    math(EXPR n "${n} + 1")
+    if(line MATCHES "${names}")
+      math(EXPR checked "${checked} + 1")
+      if(line MATCHES "${writers}")
+        string(APPEND found "\n  ${f}:${n}: ${line}")
+      endif()
+    endif()
+    if(line MATCHES "QSettings" AND NOT f MATCHES "^platform/system/zModRegistry\\.")
+      string(APPEND found "\n  ${f}:${n}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no line of ${SRC} names the settings file: the check would prove nothing")
+endif()
+if(found)
+  message(FATAL_ERROR "the settings file is written outside core/zModINI.cpp (use WriteINI or DeleteINISection):${found}")
+endif()
