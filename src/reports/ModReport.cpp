@@ -4,6 +4,8 @@
 #include "core/ModSettings.h"
 #include "core/ModProgramFiles.h"
 #include "core/zModLog.h"
+#include "core/OutputWorkFiles.h"
+#include "core/RunJournal.h"
 #include "core/zModSafeFile.h"
 #include "core/zModStatus.h"
 #include "platform/forms/Form.h"
@@ -24,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <ctime>
 #include <optional>
@@ -175,7 +178,8 @@ PrintOutcome PrintPages(const ReportJob &job, const reporting::Document &pages, 
 // run (an earlier file of the same name stays whole until then). A run the user stops before
 // Publish leaves none of its files and no work file; one that fails on the way publishes the files
 // that were whole before the failure (as a run that writes one after the other would have left
-// them). A failure raises.
+// them). A failure raises. While the run stages files in a folder it holds that folder in use
+// (OutputFolderInUse), so the start of another workstation leaves its work files alone.
 class StagedFiles {
 public:
     StagedFiles() = default;
@@ -188,6 +192,11 @@ public:
 
     void Write(const QString &path, const std::function<void(QIODevice &)> &fill)
     {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!folders_.contains(folder)) {
+            folders_ << folder;
+            inUse_.push_back(std::make_unique<OutputFolderInUse>(folder));
+        }
         files_.push_back({PartFileName(path), path});
         QFile device(files_.back().work);
         if (!device.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -219,6 +228,8 @@ private:
     };
     std::vector<File> files_;
     size_t published_ = 0;
+    QStringList folders_;
+    std::vector<std::unique_ptr<OutputFolderInUse>> inUse_;
 };
 
 // The PDF and JPEG copies of a run's pages as the group's settings say; answers the files
@@ -484,6 +495,10 @@ bool ExportReportCSV(const dao::Recordset &rows, const QString &defaultName)
                 [&] {
                     const QString text = RecordsetToCSV(rows, true) + QStringLiteral("\r\n");
                     if (!path.contains(QStringLiteral(".csv"))) path += QStringLiteral(".csv");
+                    // The copy goes where the user chose: a kill while it is written leaves its
+                    // work file there, which the next start finds through this journal.
+                    RunJournal journal(kCsvJournal);
+                    journal.Add({{QStringLiteral("path"), ReplaceTarget(QFileInfo(path).absoluteFilePath())}});
                     // Written whole or not at all, by the program's replace rule: a failed write
                     // leaves any earlier file of the chosen name as it was.
                     QString why;

@@ -7,6 +7,7 @@
 #include "core/ModDBLifecycle.h"
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
+#include "core/OutputWorkFiles.h"
 #include "core/ModProgramFiles.h"
 #include "core/zModCmdLine.h"
 #include "core/zModGeneral.h"
@@ -207,6 +208,8 @@ bool SubMain()
     Step([] { ScheduledBackup(120); });
     Step([] { OpenDB(true); });
     if (g_ended) return false;
+    // What a killed run left of its outputs.
+    Step([] { RemoveLeftOutputWorkFiles(); });
     Step([] {
         if (!IsProcessRunning(BackgroundProgramName()) && FileExists(BackgroundProgramPath())) {
             if (sys::StartDetached(BackgroundProgramPath(), {}, strAppPath) == 0)

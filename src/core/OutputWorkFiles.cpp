@@ -1,0 +1,125 @@
+#include "core/OutputWorkFiles.h"
+
+#include "core/ModDBFileLock.h"
+#include "core/ModSettings.h"
+#include "core/RunJournal.h"
+#include "core/zModLog.h"
+#include "platform/system/Clock.h"
+#include "platform/vb/ErrorText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tb {
+
+namespace {
+
+const QString kMarker = QStringLiteral(".tallybay-outputs.lock");
+
+// "<name>.pdf.part", "<name>_2.jpg.part", "<name>.csv.tmp1f3a", "<name>.txt.tmp9c": the work
+// files of the outputs, never a file of the user's own kind.
+const QRegularExpression &WorkFileName()
+{
+    static const QRegularExpression re(QStringLiteral(R"(^.+\.(pdf|jpg|csv|txt)(\.part|\.tmp[0-9a-f]{1,8})$)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// Removes the file unless a running program holds it; true when it is gone.
+bool RemoveUnlessHeld(const QFileInfo &f)
+{
+    if (f.isSymLink() || !f.isFile()) return false;
+    DBUseLock probe;
+    if (!probe.AcquireExclusive(f.absoluteFilePath())) return false;
+    return QFile::remove(f.absoluteFilePath());
+}
+
+void TellRemoved(const QString &folder, int removed)
+{
+    if (removed == 0) return;
+    LogHistory(QStringLiteral("Removed ") + QString::number(removed) + QStringLiteral(" unfinished output file(s) left in ") +
+               QDir::toNativeSeparators(folder) + QStringLiteral(" by an interrupted run"));
+}
+
+void CleanFolder(const QString &folder)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists()) return;
+    // A run of another workstation staging its files here now holds the marker.
+    int marker = -1;
+    if (QFileInfo::exists(dir.filePath(kMarker))) {
+        marker = ::open(QFile::encodeName(dir.filePath(kMarker)).constData(), O_RDWR | O_CLOEXEC);
+        if (marker < 0 || !HoldForUse(marker)) {
+            if (marker >= 0) ::close(marker);
+            return;
+        }
+    }
+    int removed = 0;
+    for (const QFileInfo &f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (WorkFileName().match(f.fileName()).hasMatch() && RemoveUnlessHeld(f)) ++removed;
+    if (marker >= 0) ::close(marker);
+    TellRemoved(folder, removed);
+}
+
+// The work files of one CSV path a killed run was writing.
+void CleanCsvPath(const QString &path)
+{
+    const QFileInfo target(path);
+    const QDir dir = target.absoluteDir();
+    int removed = 0;
+    const QString name = target.fileName();
+    for (const QFileInfo &f : dir.entryInfoList({name + QStringLiteral(".tmp*"), name + QStringLiteral(".part")},
+                                                QDir::Files | QDir::Hidden)) {
+        const QString rest = f.fileName().mid(name.size());
+        static const QRegularExpression workSuffix(QStringLiteral(R"(^(\.part|\.tmp[0-9a-f]{1,8})$)"));
+        if (workSuffix.match(rest).hasMatch() && RemoveUnlessHeld(f)) ++removed;
+    }
+    TellRemoved(dir.absolutePath(), removed);
+}
+
+} // namespace
+
+bool IsOutputWorkFileName(const QString &fileName) { return WorkFileName().match(fileName).hasMatch(); }
+
+OutputFolderInUse::OutputFolderInUse(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(kMarker);
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) return;
+    sys::Clock &clock = sys::CurrentClock();
+    const int64_t start = clock.MonotonicMs();
+    while (!HoldForUse(fd_, true)) {
+        if (clock.MonotonicMs() - start >= 2000) break;
+        clock.SleepMs(50);
+    }
+}
+
+OutputFolderInUse::~OutputFolderInUse()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void RemoveLeftOutputWorkFiles()
+{
+    QStringList folders;
+    for (const QString &f : {strROPDFPath, strROJPGPath, strPOPDFPath, strPOJPGPath, strReportPDFPath, strReportJPGPath,
+                             strAppPath + QStringLiteral("CCC"), strAppPath + QStringLiteral("Reports")}) {
+        if (f.isEmpty()) continue;
+        const QString canonical = QFileInfo(f).canonicalFilePath();
+        if (!canonical.isEmpty() && !folders.contains(canonical)) folders << canonical;
+    }
+    for (const QString &folder : folders) IgnoreErrors([&] { CleanFolder(folder); });
+    for (LeftJournal &journal : LeftJournals(kCsvJournal)) {
+        for (const QJsonObject &entry : journal.entries) {
+            const QString path = entry.value(QStringLiteral("path")).toString();
+            if (!path.isEmpty()) IgnoreErrors([&] { CleanCsvPath(path); });
+        }
+        RemoveLeftJournal(journal);
+    }
+}
+
+} // namespace tb
