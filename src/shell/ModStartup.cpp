@@ -21,6 +21,7 @@
 #include "reports/frmReports.h"
 #include "labels/ModLabels.h"
 #include "repair_orders/RepairOrderWindows.h"
+#include "repair_orders/UnfinishedBills.h"
 #include "counts_returns/CountsReturnsWindows.h"
 #include "ledger/ModPrimaryVendor.h"
 #include "products/ProductWindows.h"
@@ -208,8 +209,9 @@ bool SubMain()
     Step([] { ScheduledBackup(120); });
     Step([] { OpenDB(true); });
     if (g_ended) return false;
-    // What a killed run left of its outputs.
+    // What a killed run left: the work files of its outputs, and a bill closed without its copies.
     Step([] { RemoveLeftOutputWorkFiles(); });
+    Step([] { NameUnfinishedBills(); });
     Step([] {
         if (!IsProcessRunning(BackgroundProgramName()) && FileExists(BackgroundProgramPath())) {
             if (sys::StartDetached(BackgroundProgramPath(), {}, strAppPath) == 0)

@@ -12,6 +12,7 @@
 #include "platform/vb/Interaction.h"
 #include "repair_orders/SerialPort.h"
 #include "repair_orders/PrintedBillExport.h"
+#include "repair_orders/UnfinishedBills.h"
 #include "winbase/DocumentPrinting.h"
 
 namespace tb {
@@ -46,12 +47,14 @@ void ROEditorBase::cmdPrint_Click()
     const QString roid = txtItemID->Text();
     if (PrintClosesBill()) {
         int32_t bill = 0;
+        BillPrintUnderWay underWay(roid, ShownBill());
         BookingTechnician::Within(QStringLiteral("cmdPrint_Click"), [&] {
             bill = CloseRepairOrder(roid, ShownBill(), blnConverting);
             return bill > 0;
         });
         // The close has told its failure; the window stays as it was.
         if (bill < 1) return;
+        underWay.Closed(bill);
         Documents().PrintRepairOrders(roid, bill, 0, 0, true);
         ExportPrintedBill(bill);
     } else {

@@ -23,6 +23,7 @@
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbStrings.h"
 #include "repair_orders/PrintedBillExport.h"
+#include "repair_orders/UnfinishedBills.h"
 #include "repair_orders/ccc/ModCCCExport.h"
 #include "winbase/DocumentPrinting.h"
 #include "winbase/LoadedRows.h"
@@ -292,14 +293,16 @@ void frmROMaintenance::mnuPrint_Click()
     }
     int32_t printed = bill;
     // An open bill is closed and books its usage, with the technician the list opened with.
+    if (bill == 0 && !technician_.Ready()) return;
+    BillPrintUnderWay underWay(roid, bill);
     if (bill == 0) {
-        if (!technician_.Ready()) return;
         BookingTechnician::Within(QStringLiteral("mnuPrint_Click"), [&] {
             printed = CloseRepairOrder(roid, bill, false);
             return printed > 0;
         });
     }
     if (printed < 1) return;
+    underWay.Closed(printed);
     IgnoreErrors([&] { Documents().PrintRepairOrders(roid, printed, 0, 0, false); });
     // The insurer of the bill just printed, not of another bill of the same repair order.
     QString insurance;
