@@ -56,22 +56,6 @@ QString SQLSafe(const QString &text)
     return out.trimmed();
 }
 
-QString OnOneLine(const QString &text)
-{
-    auto isBreak = [](QChar c) { return c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!isBreak(text[i])) {
-            out += text[i];
-            continue;
-        }
-        while (i + 1 < text.size() && isBreak(text[i + 1])) ++i;
-        out += QLatin1Char(' ');
-    }
-    return out;
-}
-
 bool HoldsControlCharacter(const QString &text)
 {
     for (QChar c : text)

@@ -24,10 +24,9 @@ QString GetToken(const QString &text, const QString &delimiter, int32_t n);
 // Removes # " ' and ` then trims: values typed into entry windows never hold these characters.
 QString SQLSafe(const QString &text);
 // IDs, barcodes and names are one line of text: a scanner ends a code at its Tab or Enter, and a
-// list shows a name on one line. OnOneLine turns each run of tabs and line breaks (CR, LF) into one
-// space, as a paste into such a box is taken; HoldsControlCharacter tells whether any control
-// character (below 32, 127 to 159) is left, which the record rules refuse.
-QString OnOneLine(const QString &text);
+// list shows a name on one line. A text box keeps what the user enters on one line itself
+// (platform/forms Controls.h); HoldsControlCharacter tells whether a text the program set holds a
+// control character (below 32, 127 to 159), which the record rules refuse.
 bool HoldsControlCharacter(const QString &text);
 // Replaces "<productname>" in the window title and in the "text" of every child object that has
 // one. Works on QObject properties so the core stays free of widgets.

@@ -60,7 +60,6 @@ void RecordWindow::CreateControls()
         label->setBuddy(box);
         box->Move(kBoxLeft, top, BoxWidth(b.limit), 315);
         box->SetMaxLength(b.limit);
-        KeepOnOneLine(box);   // IDs, names and addresses: one line each
         boxes.push_back(box);
     }
     txtItemID = settings_.countedID.isEmpty() ? boxes.front() : nullptr;

@@ -95,8 +95,6 @@ void frmProductEdit::CreateControls()
                         txtReorderQty, txtMinimumQty,  txtOnHandQty,  txtCostPrice,  txtListPrice,
                         cboClass,      cmdSave,        cmdCancel,     txtProductName};
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-    // The codes a scanner types and the name the lists show: one line each.
-    for (TextBox *b : {txtItemID, txtProductName, txtBarcode, txtBarcode2, txtVendorID}) KeepOnOneLine(b);
 }
 
 void frmProductEdit::CreateDetails(QWidget *p)

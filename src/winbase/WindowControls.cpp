@@ -58,18 +58,6 @@ void AddProductLine(Form *f, Label *&caption, Label *&name, int nameLeft, int na
     name = ValueLabel(f, QStringLiteral("lblProductName"), nameLeft, 900, nameWidth);
 }
 
-void KeepOnOneLine(TextBox *box)
-{
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
-        const QString line = OnOneLine(text);
-        if (line == text) return;
-        // The caret stays after what was pasted: its place counted on the text as it now reads.
-        const int caret = static_cast<int>(OnOneLine(text.left(box->cursorPosition())).size());
-        box->SetText(line);
-        box->setCursorPosition(caret);
-    });
-}
-
 void StepOnArrowKeys(int &KeyCode, const std::function<void()> &up, const std::function<void()> &down)
 {
     if (KeyCode == vbKeyUp) up();

@@ -32,11 +32,6 @@ void StepOnArrowKeys(int &KeyCode, const std::function<void()> &up, const std::f
 void AddQtyStepper(forms::Form *f, forms::TextBox *&box, forms::CommandButton *&minus, forms::CommandButton *&plus,
                    int boxLeft, int top, int minusLeft, int plusLeft, int buttonWidth, std::function<void()> increment,
                    std::function<void()> decrement);
-// An ID, barcode or name box: what a user pastes into it becomes one line at once (each run of
-// tabs and line breaks one space, core OnOneLine), so the record rules and the save see the line
-// the box shows. Text set by the program is left as it is (the save rule refuses a control
-// character in it).
-void KeepOnOneLine(forms::TextBox *box);
 // A sunken, bold, right-aligned money total starting at "0.00".
 forms::Label *TotalLabel(forms::Form *f, const QString &name, int left, int top);
 // The bound grid of a list window, named grdData: one heading row, whole rows selected, nothing

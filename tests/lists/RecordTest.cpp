@@ -332,4 +332,29 @@ TEST_F(RecordWindowTest, PastedLineBreaksBecomeSpacesAndControlCharactersAreRefu
     EXPECT_TRUE(Value("SELECT VendorID FROM Ze18Vendor WHERE VendorID = 'BELL'").IsEmpty());
 }
 
+// Every single-line box of a record window, whichever it has, takes a paste as one line, with a
+// control character of the clipboard's text left out; the vendor is stored as its boxes show it.
+TEST_F(RecordWindowTest, APasteIntoAnyBoxOfARecordWindowIsOneLine)
+{
+    Open("frmVendorMaintenance", "", New);
+    int pasted = 0;
+    for (Control *c : rw->AllControls()) {
+        auto *box = dynamic_cast<TextBox *>(c);
+        if (!box || !box->isVisibleTo(rw) || !box->isEnabled() || box->isReadOnly()) continue;
+        SCOPED_TRACE(box->Name().toStdString());
+        box->SetFocus();
+        box->selectAll();
+        test::Paste(box, QStringLiteral("V\t1\r\nA\x01"));
+        EXPECT_EQ(box->Text(), box->MaxLength() > 0 && box->MaxLength() < 5
+                                   ? QStringLiteral("V 1 A").left(box->MaxLength())
+                                   : QStringLiteral("V 1 A"));
+        ++pasted;
+    }
+    EXPECT_GE(pasted, 5);
+    rw->cmdSave->Click();
+    test::ProcessEvents();
+    EXPECT_EQ(Value("SELECT VendorName FROM Ze18Vendor WHERE VendorID = 'V 1 A'").ToString(), "V 1 A");
+    EXPECT_EQ(Value("SELECT City FROM Ze18Vendor WHERE VendorID = 'V 1 A'").ToString(), "V 1 A");
+}
+
 } // namespace

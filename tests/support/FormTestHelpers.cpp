@@ -6,6 +6,7 @@
 #include "platform/forms/Prompts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QInputDialog>
@@ -69,6 +70,12 @@ void Scan(QWidget *w, const QString &code)
 }
 
 void PressKey(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods) { KeyStroke(w, key, mods); }
+
+void Paste(QWidget *w, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    KeyStroke(w, Qt::Key_V, Qt::ControlModifier);
+}
 void Click(QWidget *w) { MouseStroke(w, w->rect().center()); }
 
 void DoubleClick(QWidget *w)

@@ -21,6 +21,8 @@ namespace tb::test {
 void Scan(QWidget *w, const QString &code);
 void TypeText(QWidget *w, const QString &text);
 void PressKey(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// The text put on the clipboard and pasted into w with Ctrl+V, as a user pastes it.
+void Paste(QWidget *w, const QString &text);
 // A left click in the middle of w (the press moves the focus first, as in the program).
 void Click(QWidget *w);
 void DoubleClick(QWidget *w);

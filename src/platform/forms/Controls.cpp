@@ -8,8 +8,6 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QPainter>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QToolButton>
 
 namespace tb::forms {
@@ -200,125 +198,6 @@ bool CommandButton::event(QEvent *e)
         return true;
     }
     return QPushButton::event(e);
-}
-
-// ---- TextControl / TextBox / MultiLineTextBox -----------------------------------------------
-
-QString TextControl::SelText() const { return Text().mid(SelStart(), SelLength()); }
-
-TextBox::TextBox(QWidget *parent) : QLineEdit(parent), TextControl(this)
-{
-    QLineEdit::setMaxLength(32767);
-    connect(this, &QLineEdit::textChanged, this, [this] { Fire(Change, "Change"); });
-}
-
-void TextBox::SetText(const QString &t)
-{
-    // VB truncates a set text to MaxLength only for typing; setting by code keeps it whole.
-    if (maxLength_ > 0 && t.size() > maxLength_)
-        QLineEdit::setMaxLength(t.size());
-    setText(t);
-    if (maxLength_ > 0)
-        QLineEdit::setMaxLength(std::max<int>(maxLength_, text().size()));
-}
-
-int TextBox::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
-int TextBox::SelLength() const { return hasSelectedText() ? selectedText().size() : 0; }
-void TextBox::SetSelStart(int s)
-{
-    setCursorPosition(std::clamp<int>(s, 0, text().size()));
-}
-void TextBox::SetSelLength(int n)
-{
-    const int s = SelStart();
-    setSelection(s, std::clamp<int>(n, 0, text().size() - s));
-}
-void TextBox::SetSelText(const QString &t) { insert(t); }
-void TextBox::SetMaxLength(int n)
-{
-    maxLength_ = n;
-    QLineEdit::setMaxLength(n > 0 ? n : 32767);
-}
-
-MultiLineTextBox::MultiLineTextBox(QWidget *parent) : QPlainTextEdit(parent), TextControl(this)
-{
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] { Fire(Change, "Change"); });
-}
-
-// VB text boxes hold CR LF line ends; the document holds paragraphs.
-QString MultiLineTextBox::Text() const
-{
-    QString t = toPlainText();
-    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return t;
-}
-
-void MultiLineTextBox::SetText(const QString &t)
-{
-    QString s = t;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    setPlainText(s);
-}
-
-void MultiLineTextBox::AppendText(const QString &t)
-{
-    QString s = t;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QTextCursor c(document());
-    c.movePosition(QTextCursor::End);
-    c.insertText(s);
-    moveCursor(QTextCursor::End);
-    ensureCursorVisible();
-}
-
-int MultiLineTextBox::TextLength() const { return Text().size(); }
-
-// Positions count CR LF as two characters, as VB does.
-static int DocToVb(const QPlainTextEdit *e, int pos)
-{
-    return pos + e->document()->findBlock(pos).blockNumber();
-}
-static int VbToDoc(const QPlainTextEdit *e, int vbPos)
-{
-    int pos = 0;
-    for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next()) {
-        const int len = b.length() - 1;   // without the paragraph separator
-        if (vbPos <= len)
-            return pos + vbPos;
-        vbPos -= len + 2;
-        pos += len + 1;
-        if (vbPos < 0)
-            return pos - 1;
-    }
-    return e->document()->characterCount() - 1;
-}
-
-int MultiLineTextBox::SelStart() const { return DocToVb(this, textCursor().selectionStart()); }
-int MultiLineTextBox::SelLength() const
-{
-    const QTextCursor c = textCursor();
-    return DocToVb(this, c.selectionEnd()) - DocToVb(this, c.selectionStart());
-}
-void MultiLineTextBox::SetSelStart(int s)
-{
-    QTextCursor c = textCursor();
-    c.setPosition(VbToDoc(this, std::max(0, s)));
-    setTextCursor(c);
-}
-void MultiLineTextBox::SetSelLength(int n)
-{
-    QTextCursor c = textCursor();
-    const int start = c.selectionStart();
-    c.setPosition(start);
-    c.setPosition(VbToDoc(this, DocToVb(this, start) + std::max(0, n)), QTextCursor::KeepAnchor);
-    setTextCursor(c);
-}
-void MultiLineTextBox::SetSelText(const QString &t)
-{
-    QString s = t;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    textCursor().insertText(s);
 }
 
 // ---- Label ----------------------------------------------------------------------------------

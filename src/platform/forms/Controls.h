@@ -180,6 +180,15 @@ public:
     void SetMaxLength(int n) override;
     // "PasswordChar = *"
     void SetPasswordChar(bool on) { setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); }
+
+private:
+    // The box holds one line of text: what the user types, pastes or drops into it has each run of
+    // tabs and line breaks (CR, LF) turned into one space and any other control character left
+    // out, before its Change handler sees it; a scanner ends a code at its Tab or Enter, and the
+    // lists show a name on one line. Text the program sets is kept as it is (the record rules
+    // refuse a control character in it). True when the text was set again.
+    bool KeepOnOneLine(const QString &text);
+    bool settingByCode_ = false;
 };
 
 class MultiLineTextBox : public QPlainTextEdit, public TextControl {
