@@ -77,26 +77,6 @@ QString ROStatusText(int32_t status)
     }
 }
 
-namespace {
-constexpr int kBackspace = 8;
-bool IsDigitKey(int k) { return k >= '0' && k <= '9'; }
-} // namespace
-
-void IntegerOnlyMask(int &KeyAscii)
-{
-    if (KeyAscii != kBackspace && !IsDigitKey(KeyAscii)) KeyAscii = 0;
-}
-
-void RealOnlyMask(int &KeyAscii)
-{
-    if (KeyAscii != kBackspace && KeyAscii != '.' && !IsDigitKey(KeyAscii)) KeyAscii = 0;
-}
-
-void RealOnlyMaskNegative(int &KeyAscii)
-{
-    if (KeyAscii != kBackspace && KeyAscii != '.' && KeyAscii != '-' && !IsDigitKey(KeyAscii)) KeyAscii = 0;
-}
-
 int16_t FieldToCheck(const vb::Variant &field)
 {
     return Trap(QStringLiteral("FieldToCheck"), kRoundingError,

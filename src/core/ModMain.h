@@ -1,7 +1,7 @@
 #pragma once
 // The window-free routines of the program's main module: rounding, the money formats, the status
-// texts, the key masks of numeric text boxes and the check-box/field conversions, plus the ID of
-// the technician logged in for the running task.
+// texts and the check-box/field conversions, plus the ID of the technician logged in for the
+// running task. The key masks of number boxes are the text box's own (platform/forms/NumberKeys.h).
 #include "platform/vb/Variant.h"
 #include <QString>
 #include <cstdint>
@@ -33,13 +33,6 @@ QString FormatMoney4(const vb::Variant &value);
 
 QString ActiveStatusText(int32_t status);    // 0 "Active", 99 "Inactive", else ""
 QString ROStatusText(int32_t status);        // 0 "Open", 1 "Quote", 99 "Printed", else ""
-
-// Key-press masks: a key code set to 0 is swallowed. Backspace (8) and the digits pass; the real
-// masks let "." pass any number of times, the negative one "-" too. Every other key, control
-// keys included, becomes 0.
-void IntegerOnlyMask(int &KeyAscii);
-void RealOnlyMask(int &KeyAscii);
-void RealOnlyMaskNegative(int &KeyAscii);
 
 // Check-box values: 0 unchecked, 1 checked, 2 greyed (treated as unchecked).
 int16_t FieldToCheck(const vb::Variant &field);               // True 1; False, Null, blank, 0 give 0

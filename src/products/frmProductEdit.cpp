@@ -155,17 +155,17 @@ void frmProductEdit::CreateDetails(QWidget *p)
     box(txtReOrderUnit, QStringLiteral("txtReOrderUnit"), 1860, 300, 1980, 15);
     CaptionLabel(this, QStringLiteral("lblReorderQty"), QStringLiteral("Order Unit Size"), fraReorder, 120, 765, 1680);
     box(txtReorderQty, QStringLiteral("txtReorderQty"), 1860, 720, 1080, 6);
-    txtReorderQty->KeyPress = [](int &k) { IntegerOnlyMask(k); };
+    MaskNumberBox(this, txtReorderQty, NumberKeys::Integer);
     txtReorderQty->KeyDown = [this](int &k, int) { QuantityKeyDown(k, txtReorderQty); };
     CaptionLabel(this, QStringLiteral("lblMinimumQty"), QStringLiteral("Minimum Quantity"), fraReorder, 120, 1185, 1680);
     box(txtMinimumQty, QStringLiteral("txtMinimumQty"), 1860, 1140, 1080, 6);
-    txtMinimumQty->KeyPress = [](int &k) { RealOnlyMaskNegative(k); };
+    MaskNumberBox(this, txtMinimumQty, NumberKeys::RealNegative);
     txtMinimumQty->KeyDown = [this](int &k, int) { QuantityKeyDown(k, txtMinimumQty); };
 
     in = p;
     CaptionLabel(this, QStringLiteral("lblOnHandQty"), QStringLiteral("On Hand Quantity"), p, 4320, 4605, 1680);
     box(txtOnHandQty, QStringLiteral("txtOnHandQty"), 6060, 4560, 1080, 6);
-    txtOnHandQty->KeyPress = [](int &k) { RealOnlyMaskNegative(k); };
+    MaskNumberBox(this, txtOnHandQty, NumberKeys::RealNegative);
     txtOnHandQty->KeyDown = [this](int &k, int) { QuantityKeyDown(k, txtOnHandQty); };
 
     auto *fraPricing = Add<Frame>(QStringLiteral("fraPricing"), p);
@@ -174,10 +174,10 @@ void frmProductEdit::CreateDetails(QWidget *p)
     in = fraPricing;
     CaptionLabel(this, QStringLiteral("lblCostPrice"), QStringLiteral("Cost $"), fraPricing, 120, 345, 900);
     box(txtCostPrice, QStringLiteral("txtCostPrice"), 1080, 300, 2460, 12);
-    txtCostPrice->KeyPress = [](int &k) { RealOnlyMask(k); };
+    MaskNumberBox(this, txtCostPrice, NumberKeys::Real);
     CaptionLabel(this, QStringLiteral("lblListPrice"), QStringLiteral("List $"), fraPricing, 120, 765, 900);
     box(txtListPrice, QStringLiteral("txtListPrice"), 1080, 720, 2460, 10);
-    txtListPrice->KeyPress = [](int &k) { RealOnlyMask(k); };
+    MaskNumberBox(this, txtListPrice, NumberKeys::Real);
 
     in = p;
     CaptionLabel(this, QStringLiteral("lblClass"), QStringLiteral("Class"), p, 120, 5025, 900);

@@ -8,6 +8,7 @@
 #include "core/zModGeneral.h"
 #include "platform/vb/Interaction.h"
 #include "platform/forms/KeyCodes.h"
+#include "winbase/ModMainForms.h"
 #include <QCoreApplication>
 
 namespace tb {
@@ -56,6 +57,12 @@ void AddProductLine(Form *f, Label *&caption, Label *&name, int nameLeft, int na
 {
     caption = CaptionLabel(f, QStringLiteral("Label10"), QStringLiteral("Product:"), 120, 900, nameLeft - 120);
     name = ValueLabel(f, QStringLiteral("lblProductName"), nameLeft, 900, nameWidth);
+}
+
+void MaskNumberBox(Form *f, TextBox *box, NumberKeys keys)
+{
+    box->SetNumberKeys(keys);
+    box->KeyRefused = [f] { BadScanAlert(f); };
 }
 
 void StepOnArrowKeys(int &KeyCode, const std::function<void()> &up, const std::function<void()> &down)

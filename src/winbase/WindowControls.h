@@ -1,6 +1,7 @@
 #pragma once
 // The few controls every window lays out the same way: a caption label, a bold value label, a
 // button with its tool tip, a framed total, a list window's grid.
+#include "platform/forms/NumberKeys.h"
 #include <QString>
 #include <functional>
 
@@ -32,6 +33,9 @@ void StepOnArrowKeys(int &KeyCode, const std::function<void()> &up, const std::f
 void AddQtyStepper(forms::Form *f, forms::TextBox *&box, forms::CommandButton *&minus, forms::CommandButton *&plus,
                    int boxLeft, int top, int minusLeft, int plusLeft, int buttonWidth, std::function<void()> increment,
                    std::function<void()> decrement);
+// A number box of a window: its keys pass the mask (forms NumberKeys.h), and each printable key
+// the mask swallows sounds the window's bad-scan alert, so no key is dropped without a word.
+void MaskNumberBox(forms::Form *f, forms::TextBox *box, forms::NumberKeys keys);
 // A sunken, bold, right-aligned money total starting at "0.00".
 forms::Label *TotalLabel(forms::Form *f, const QString &name, int left, int top);
 // The bound grid of a list window, named grdData: one heading row, whole rows selected, nothing

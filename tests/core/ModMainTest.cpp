@@ -154,25 +154,6 @@ TEST_F(ModMain, StatusTexts)
     }
 }
 
-TEST_F(ModMain, KeyMasksPassDigitsAndBackspaceOnly)
-{
-    // Expected key code after each mask: integer, real, real with negatives.
-    struct Case { int key, integer, real, negative; } cases[] = {
-        {'0', '0', '0', '0'}, {'9', '9', '9', '9'}, {8, 8, 8, 8}, {'.', 0, '.', '.'}, {'-', 0, 0, '-'},
-        {13, 0, 0, 0}, {9, 0, 0, 0}, {27, 0, 0, 0}, {3, 0, 0, 0}, {22, 0, 0, 0}, {'a', 0, 0, 0}, {',', 0, 0, 0},
-        {'/', 0, 0, 0}, {':', 0, 0, 0},
-    };
-    for (const auto &c : cases) {
-        int k1 = c.key, k2 = c.key, k3 = c.key;
-        IntegerOnlyMask(k1);
-        RealOnlyMask(k2);
-        RealOnlyMaskNegative(k3);
-        EXPECT_EQ(k1, c.integer) << "key " << c.key;
-        EXPECT_EQ(k2, c.real) << "key " << c.key;
-        EXPECT_EQ(k3, c.negative) << "key " << c.key;
-    }
-}
-
 TEST_F(ModMain, CheckBoxAndFieldConversions)
 {
     struct FieldCase { Variant field; int16_t check, statusCheck; } fields[] = {

@@ -199,6 +199,50 @@ TEST_F(FieldsTest, TheQuantityDialogsCheckAndRoundTheEntry)
     }
 }
 
+// The keys a user types over the selected quantity ("K," the German keypad's decimal key): the
+// box shows what is handed back, or the dialog refuses it; every key the mask drops sounds.
+TEST_F(FieldsTest, TypedQuantitiesAreHandedBackAsShownOrRefused)
+{
+    const char *notANumber = "The quantity must be 0 or a positive number.";
+    const struct {
+        const char *keys, *shown;
+        int alerts;
+        const char *qty;   // nullptr: refused
+    } cases[] = {
+        {"2K,5", "2.5", 0, "2.5"},
+        {"2K.5", "2.5", 0, "2.5"},
+        {"2,5", "2,5", 0, nullptr},
+        {"12,50", "12,50", 0, nullptr},
+        {"1,250", "1,250", 0, "1250"},
+        {"1e20", "120", 1, "120"},
+        {"1.234,56", "1.234,56", 0, nullptr},
+        {"--5", "5", 2, "5"},
+        {"12.5.0", "12.5.0", 0, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        auto *d = Forms::Get<frmPhysicalProductQty>();
+        d->ProductName = "Primer";
+        d->Qty = vb::Currency::FromInt(3);
+        const int before = Alerts();
+        modals.Expect("frmPhysicalProductQty", [&](Form *) {
+            test::TypeKeys(d->txtQty, c.keys);
+            EXPECT_EQ(d->txtQty->Text(), c.shown);
+            EXPECT_EQ(Alerts() - before, c.alerts);
+            if (!c.qty) prompts.ExpectMsgBox("Invalid Information", notANumber);
+            d->cmdSave->ClickByUser();
+            if (!c.qty) d->cmdCancel->ClickByUser();
+        });
+        d->Show(vbModal);
+        modals.Verify();
+        EXPECT_EQ(d->OKPressed, c.qty != nullptr);
+        if (c.qty) {
+            EXPECT_EQ(QString::number(d->Qty.ToDouble(), 'g', 15), c.qty);
+        }
+        d->Unload();
+    }
+}
+
 TEST_F(FieldsTest, TheQuantityKeysStepWithinTheirLimits)
 {
     auto *d = Forms::Get<frmReturnToVendorProductQty>();

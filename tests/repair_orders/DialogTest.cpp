@@ -101,6 +101,43 @@ TEST_F(DialogTest, QuantitiesAreCheckedAndRounded)
     }
 }
 
+// Keys typed over the selected quantity, then Enter ("K," the German keypad's decimal key): the
+// line gets what the box shows, or the dialog refuses it; every key the mask drops sounds. Print
+// would book exactly this quantity.
+TEST_F(DialogTest, TypedQuantitiesAreHandedBackAsShownOrRefused)
+{
+    const char *notANumber = "The quantity must be a number.";
+    const struct {
+        const char *keys, *shown;
+        int alerts;
+        bool ok;
+        float handedBack;
+    } cases[] = {
+        {"2K,5", "2.5", 0, true, 2.5f},        {"2K.5", "2.5", 0, true, 2.5f},  {"-2K,5", "-2.5", 0, true, -2.5f},
+        {"2,5", "2,5", 0, false, 0},           {"12,50", "12,50", 0, false, 0}, {"1,250", "1,250", 0, true, 1250.0f},
+        {"1e2", "12", 1, true, 12.0f},         {"--5", "--5", 0, false, 0},     {"12.5.0", "12.5.0", 0, false, 0},
+        {"1.234,56", "1.234,56", 0, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        const int before = Alerts();
+        frmROProductQty *d = Run([&](frmROProductQty *dlg) {
+            test::TypeKeys(dlg->txtQty, c.keys);
+            EXPECT_EQ(dlg->txtQty->Text(), c.shown);
+            EXPECT_EQ(Alerts() - before, c.alerts);
+            if (!c.ok) prompts.ExpectMsgBox(QStringLiteral("Invalid Information"), QString::fromLatin1(notANumber));
+            test::PressKey(dlg->txtQty, Qt::Key_Return);
+            prompts.Verify();
+            if (!c.ok) dlg->cmdCancel->ClickByUser();
+        });
+        EXPECT_EQ(d->OKPressed, c.ok);
+        if (c.ok) {
+            EXPECT_FLOAT_EQ(d->Qty, c.handedBack);
+        }
+        d->Unload();
+    }
+}
+
 TEST_F(DialogTest, AnUnknownLocationIsRefusedOnLeavingTheBoxAndOnEnter)
 {
     frmROProductQty *d = Run([&](frmROProductQty *dlg) {

@@ -71,6 +71,23 @@ void Scan(QWidget *w, const QString &code)
 
 void PressKey(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods) { KeyStroke(w, key, mods); }
 
+void PressKeypadDecimal(QWidget *w, char layoutSign)
+{
+    const QPointer<QWidget> target = w;
+    QTest::keyPress(w, layoutSign, Qt::KeypadModifier);
+    BetweenPressAndRelease();
+    if (target) QTest::keyRelease(target, layoutSign, Qt::KeypadModifier);
+}
+
+void TypeKeys(QWidget *w, const char *keys)
+{
+    const QPointer<QWidget> target = w;
+    for (const char *k = keys; *k && target; ++k) {
+        if (*k == 'K' && k[1]) PressKeypadDecimal(target, *++k);
+        else CharStroke(target, *k);
+    }
+}
+
 void Paste(QWidget *w, const QString &text)
 {
     QGuiApplication::clipboard()->setText(text);

@@ -21,6 +21,11 @@ namespace tb::test {
 void Scan(QWidget *w, const QString &code);
 void TypeText(QWidget *w, const QString &text);
 void PressKey(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// The number pad's decimal key as a keyboard layout has it type: "." (English) or "," (German).
+void PressKeypadDecimal(QWidget *w, char layoutSign);
+// Types the keys into w, where "K," and "K." are the number pad's decimal key of a German and an
+// English layout ("2K,5": 2, the keypad's key, 5).
+void TypeKeys(QWidget *w, const char *keys);
 // The text put on the clipboard and pasted into w with Ctrl+V, as a user pastes it.
 void Paste(QWidget *w, const QString &text);
 // A left click in the middle of w (the press moves the focus first, as in the program).

@@ -19,6 +19,7 @@
 //   * A widget of another layer joins by deriving from both its Qt class and forms::Control
 //     (passing itself to the Control constructor); it then gets the key, focus and validation
 //     events from the window like the controls below.
+#include "platform/forms/NumberKeys.h"
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -35,6 +36,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <functional>
+
+class QKeyEvent;
 
 namespace tb::forms {
 
@@ -181,6 +184,16 @@ public:
     // "PasswordChar = *"
     void SetPasswordChar(bool on) { setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); }
 
+    // A number box: the mask its typed keys pass (NumberKeys.h). KeyRefused runs for every
+    // printable key the mask swallows, so that a dropped key is never silent (the windows sound
+    // the scan alert with it).
+    void SetNumberKeys(NumberKeys keys) { numberKeys_ = keys; }
+    NumberKeys GetNumberKeys() const { return numberKeys_; }
+    std::function<void()> KeyRefused;
+    // The key pipeline's step before the box's KeyPress handler: the character a typed key makes
+    // in this box after its mask, 0 when the mask swallows it.
+    int TypedKey(const QKeyEvent *e, int keyAscii);
+
 private:
     // The box holds one line of text: what the user types, pastes or drops into it has each run of
     // tabs and line breaks (CR, LF) turned into one space and any other control character left
@@ -188,6 +201,7 @@ private:
     // lists show a name on one line. Text the program sets is kept as it is (the record rules
     // refuse a control character in it). True when the text was set again.
     bool KeepOnOneLine(const QString &text);
+    NumberKeys numberKeys_ = NumberKeys::Any;
     bool settingByCode_ = false;
 };
 

@@ -1,5 +1,6 @@
 // One window's key pipeline: KeyPreview, an open cell editor's Enter, Escape and Tab, the Default
 // and Cancel buttons, the control's KeyDown, KeyPress and KeyUp, and Tab through the controls.
+#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/FormsInternal.h"
 #include "platform/forms/Handlers.h"
@@ -173,6 +174,9 @@ bool Form::HandleKey(QWidget *w, QKeyEvent *e)
         const int original = ascii;
         if (KeyPreview)
             SafeCall(QStringLiteral("Form_KeyPress"), [&] { Form_KeyPress(ascii); });
+        // A number box's mask, in the box itself so that every window's number boxes share it.
+        if (auto *box = dynamic_cast<TextBox *>(ctl); ascii && box)
+            ascii = box->TypedKey(e, ascii);
         if (ascii && ctl && ctl->KeyPress)
             SafeCall(ctl->HandlerName("KeyPress"), [&] { ctl->KeyPress(ascii); });
         if (ascii == 0)

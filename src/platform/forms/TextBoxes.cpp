@@ -1,7 +1,8 @@
-// The text boxes: the single-line box with its one-line rule, and the multi-line box with VB's
-// CR LF positions.
+// The text boxes: the single-line box with its one-line rule and its number keys, and the
+// multi-line box with VB's CR LF positions.
 #include "platform/forms/Controls.h"
 
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
@@ -64,6 +65,16 @@ void TextBox::SetText(const QString &t)
     setText(t);
     if (maxLength_ > 0) QLineEdit::setMaxLength(std::max<int>(maxLength_, text().size()));
     settingByCode_ = outer;
+}
+
+int TextBox::TypedKey(const QKeyEvent *e, int keyAscii)
+{
+    if (numberKeys_ == NumberKeys::Any || keyAscii == 0) return keyAscii;
+    // The keypad's decimal key types the layout's decimal sign; in a number box it is the point.
+    if ((e->modifiers() & Qt::KeypadModifier) && (keyAscii == ',' || keyAscii == '.')) keyAscii = '.';
+    const int masked = MaskedKey(numberKeys_, keyAscii);
+    if (masked == 0 && QChar(keyAscii).isPrint()) Fire(KeyRefused, "KeyRefused");
+    return masked;
 }
 
 int TextBox::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }

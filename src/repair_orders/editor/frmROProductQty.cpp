@@ -50,7 +50,7 @@ void frmROProductQty::CreateControls()
                   [this] { QtyDecrement(); });
     Label1->setBuddy(txtQty);
     txtQty->SetMaxLength(10);
-    txtQty->KeyPress = [](int &k) { RealOnlyMaskNegative(k); };
+    MaskNumberBox(this, txtQty, NumberKeys::RealNegative);
 
     Label2 = Add<Label>(QStringLiteral("Label2"));
     Label2->SetCaption(QStringLiteral("Usage Location"));

@@ -27,6 +27,7 @@ protected:
         txtText->Change = [this] { changes << txtText->Text(); };
         txtNumber = Add<TextBox>(QStringLiteral("txtNumber"));
         txtNumber->Move(120, 600, 3000, 315);
+        txtNumber->KeyRefused = [this] { ++refused; };
     }
 };
 
@@ -80,6 +81,56 @@ TEST_F(TextBoxInput, TextTheProgramSetsIsKeptAsItIs)
     // The record rules refuse such a text by name; the box does not hide it.
     w->txtText->SetText(QStringLiteral("a\tb"));
     EXPECT_EQ(w->txtText->Text(), "a\tb");
+}
+
+// Keys typed into a number box ("K," and "K." the keypad's decimal key, test::TypeKeys).
+struct MaskCase {
+    NumberKeys mask;
+    const char *keys;
+    const char *held;
+    int refused;
+};
+
+TEST_F(TextBoxInput, ANumberBoxTakesItsMasksKeysAndSoundsEverySwallowedOne)
+{
+    const MaskCase cases[] = {
+        {NumberKeys::Real, "12,50", "12,50", 0},   // the reader refuses it, not the mask
+        {NumberKeys::Real, "2K,5", "2.5", 0},   // German keypad
+        {NumberKeys::Real, "2K.5", "2.5", 0},   // English keypad
+        {NumberKeys::Real, "1,250", "1,250", 0},
+        {NumberKeys::Real, "1e20", "120", 1},
+        {NumberKeys::Real, "-5", "5", 1},
+        {NumberKeys::Real, "12.5.0", "12.5.0", 0},   // the mask never looks at the text
+        {NumberKeys::RealNegative, "--5", "--5", 0},
+        {NumberKeys::RealNegative, "-2K,5", "-2.5", 0},
+        {NumberKeys::Integer, "12.50", "1250", 1},
+        {NumberKeys::Integer, "1K,2", "12", 1},   // the keypad's point, refused as a point
+        {NumberKeys::Integer, "1,250", "1,250", 0},
+        {NumberKeys::Integer, "a b", "", 3},
+        {NumberKeys::Any, "a,b.", "a,b.", 0},
+    };
+    for (const MaskCase &c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + " mask " + std::to_string(int(c.mask)));
+        w->txtNumber->SetNumberKeys(c.mask);
+        w->txtNumber->SetText(QString());
+        w->txtNumber->SetFocus();
+        w->refused = 0;
+        test::TypeKeys(w->txtNumber, c.keys);
+        EXPECT_EQ(w->txtNumber->Text(), QString::fromLatin1(c.held));
+        EXPECT_EQ(w->refused, c.refused);
+    }
+}
+
+TEST_F(TextBoxInput, MasksSwallowControlKeysWithoutASound)
+{
+    w->txtNumber->SetNumberKeys(NumberKeys::Real);
+    w->txtNumber->SetFocus();
+    test::TypeText(w->txtNumber, QStringLiteral("12"));
+    test::PressKey(w->txtNumber, Qt::Key_Backspace);
+    EXPECT_EQ(w->txtNumber->Text(), "1");
+    test::Paste(w->txtNumber, QStringLiteral("99"));   // Ctrl+V is a control key the mask swallows
+    EXPECT_EQ(w->txtNumber->Text(), "1");
+    EXPECT_EQ(w->refused, 0);
 }
 
 } // namespace
