@@ -44,7 +44,7 @@ void LineQtyDialog::CreateControls()
     AddQtyStepper(this, txtQty, cmdQtyMinus, cmdQtyPlus, 1560, 1320, 2880, 4320, 1320, [this] { QtyIncrement(); },
                   [this] { QtyDecrement(); });
     lblQty->setBuddy(txtQty);
-    txtQty->KeyPress = [](int &k) { RealOnlyMask(k); };
+    MaskNumberBox(this, txtQty, NumberKeys::Real);
 
     int top = 1800;
     if (hasComment_) {
