@@ -428,11 +428,12 @@ void HandheldFolder::FinishInterruptedWrites() const
             break;
         }
     }
+    // The set is whole now, old or new: a work file the system will not let go of (a kept link of
+    // a file marked immutable since) stays until it can go, hidden from every listing, and holds
+    // no sync up.
     const QStringList names = QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        if (!IsWorkFile(name) || name == kJournal) continue;
-        if (Look(work(name), st) && S_ISREG(st.st_mode) && ::unlink(Native(work(name)).constData()) != 0) AccessError(work(name), errno);
-    }
+    for (const QString &name : names)
+        if (IsWorkFile(name) && name != kJournal && Look(work(name), st) && S_ISREG(st.st_mode)) ::unlink(Native(work(name)).constData());
     if (Look(work(kJournal), st) && ::unlink(Native(work(kJournal)).constData()) != 0) AccessError(work(kJournal), errno);
 }
 

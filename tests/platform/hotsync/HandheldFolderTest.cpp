@@ -162,7 +162,10 @@ TEST_F(HandheldFolderTest, AFileThatCannotBeReplacedLeavesTheOldSet)
                               QStringLiteral(" - Operation not permitted"));
         for (const auto &[name, bytes] : old) EXPECT_EQ(device.Read(name), bytes) << name.toStdString();
         EXPECT_EQ(device.Files(), (QStringList{QStringLiteral("a.pdb"), QStringLiteral("b.pdb")}));
-        // A kept copy of the immutable file is immutable too; it goes at the next sync after the mark.
+        // A kept link of the immutable file is immutable too: it holds no sync up, and goes at the
+        // first sync after the mark.
+        EXPECT_NO_THROW(device.FinishInterruptedWrites());
+        EXPECT_EQ(device.Files(), (QStringList{QStringLiteral("a.pdb"), QStringLiteral("b.pdb")}));
         held.reset();
         device.FinishInterruptedWrites();
         EXPECT_EQ(Entries(device.Folder()), old);
