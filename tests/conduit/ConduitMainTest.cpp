@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <csignal>
 #include <iostream>
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 using namespace tb;
@@ -635,7 +637,8 @@ TEST_F(ConduitMainTest, AListThatCannotBeReplacedHoldsTheWholeArchiveBack)
     } kinds[] = {
         {Held::Folder, "a folder", QStringLiteral(" is a folder, not a regular file")},
         {Held::ReadOnlyFolder, "a read-only folder", QStringLiteral(" is a folder, not a regular file")},
-        {Held::Immutable, "an immutable file", QStringLiteral(" - Operation not permitted")},
+        // The system's own words, in the workstation's language.
+        {Held::Immutable, "an immutable file", QStringLiteral(" - ") + QString::fromLocal8Bit(std::strerror(EPERM))},
     };
     for (const char *list : kLists) {
         for (const auto &kind : kinds) {

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
@@ -159,7 +161,7 @@ TEST_F(HandheldFolderTest, AFileThatCannotBeReplacedLeavesTheOldSet)
         SetWriteStepHook({});
         if (!held->Marked()) GTEST_SKIP() << "files cannot be made immutable here (chattr +i needs root and a file system that keeps it)";
         EXPECT_EQ(reason, QStringLiteral("Path/File access error: ") + device.PathOf(QStringLiteral("b.pdb")) +
-                              QStringLiteral(" - Operation not permitted"));
+                              QStringLiteral(" - ") + QString::fromLocal8Bit(std::strerror(EPERM)));
         for (const auto &[name, bytes] : old) EXPECT_EQ(device.Read(name), bytes) << name.toStdString();
         EXPECT_EQ(device.Files(), (QStringList{QStringLiteral("a.pdb"), QStringLiteral("b.pdb")}));
         // A kept link of the immutable file is immutable too: it holds no sync up, and goes at the
