@@ -172,7 +172,8 @@ TEST_F(BarcodeSheetTest, ActiveListCodesReadBackAtPrinterResolutionsOrAreToldAsT
     list.Run();
     prompts.Verify();
     EXPECT_EQ(list.RefusedBarcodes(), ids.mid(2));
-    for (const QString &id : ids.mid(2)) EXPECT_TRUE(list.Pages().Pages.front().Text().contains(id));
+    // Whole, on one line or wrapped onto lines of their own.
+    for (const QString &id : ids.mid(2)) EXPECT_TRUE(list.Pages().Pages.front().Text().remove('\n').contains(id));
     if (QStandardPaths::findExecutable("zbarimg").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
         GTEST_SKIP() << "zbarimg or pdftoppm not installed - the codes are not read back";
     const QString pdf = Out("active.pdf");

@@ -68,6 +68,12 @@ bool IsText(const Control &c)
     return c.Kind() == ControlKind::Label || c.Kind() == ControlKind::TextBox;
 }
 
+// Whether a section's boxes may grow: a page footer keeps the height the page reserved for it.
+bool SectionGrows(const Section &s)
+{
+    return s.Props().CanGrow && s.Kind() != SectionKind::PageFooter;
+}
+
 } // namespace
 
 Engine::Engine(Layout &layout, std::vector<Layout::Band> *subBands, double width, int pageNumber)
@@ -84,6 +90,8 @@ void Engine::Execute()
     L.refusedBarcodes_.clear();
     L.unencodableBarcodes_.clear();
     L.running_ = true;
+    // The fitted texts' plans, kept for the run (a sub-report's run shares its master's).
+    const FitRun fitting;
     try {
         for (const auto &s : L.sections_) {
             switch (s->Kind()) {
@@ -341,12 +349,22 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
     if (!s.Visible()) return Outcome::Hidden;            // Format has run; nothing prints
     if (!(s.LayoutAction & laPrintSection)) return Outcome::Skipped;
 
-    // Grow (or shrink) text to its content; the heights hold for BeforePrint and drawing.
-    struct Saved { Control *c; double height; };
+    // Grow (or shrink) text to its content; the heights hold for BeforePrint and drawing. Every
+    // text of a section that grows may grow (one that does not fit its box at its floor wraps),
+    // and what stands below a grown box moves down by as much, so nothing runs into it.
+    struct Saved { Control *c; double top, height, y1, y2; };
     std::vector<Saved> saved;
+    struct Grown { double top, bottom, by; };
+    std::vector<Grown> grown;
     double growBottom = 0, contentBottom = 0;
     SubReport *sub = nullptr;
     std::vector<Band> subBands;
+    const bool sectionGrows = SectionGrows(s);
+    const auto save = [&](Control &c) {
+        for (const Saved &sv : saved)
+            if (sv.c == &c) return;
+        saved.push_back({&c, c.Top(), c.Height(), c.Props().Y1, c.Props().Y2});
+    };
     for (const auto &cp : s.Controls()) {
         Control &c = *cp;
         if (!c.Visible()) continue;
@@ -358,22 +376,59 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
             }
             continue;
         }
-        double h = c.Height();
-        if (IsText(c) && (c.Props().CanGrow || c.Props().CanShrink)) {
+        const double h = c.Height();
+        if (IsText(c) && (c.Props().CanGrow || c.Props().CanShrink || sectionGrows)) {
             const ControlProps &p = c.Props();
-            const QString text = DisplayText(c, nullptr);
-            // The height the text takes once fitted to its box (set smaller, or wrapped past the floor).
-            const double need = FittedHeight(text, {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline}, p.Left, p.Width,
+            // The height the text takes once fitted to its box (set smaller, or wrapped past the
+            // floor); a box the design lets grow holds all its lines.
+            const double need = FittedHeight(DisplayText(c, nullptr), {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline},
+                                             p.Left, p.Width, p.CanGrow ? 0 : h,
                                              int(HAlign(p.Align)) | (p.WordWrap ? int(Qt::TextWordWrap) : 0),
                                              [&] { return FreeSpan(c); });
-            if ((p.CanGrow && need > h) || (p.CanShrink && need < h)) {
-                saved.push_back({&c, h});
-                if (need > h) growBottom = std::max(growBottom, c.Top() + need);
-                h = need;
+            const bool grows = (p.CanGrow || sectionGrows) && need > h + 0.5;
+            if (grows || (p.CanShrink && need < h)) {
+                save(c);
+                if (grows) grown.push_back({c.Top(), c.Top() + h, need - h});
                 c.Change([&](ControlProps &q) { q.Height = need; });
             }
         }
+    }
+    if (!grown.empty()) {
+        // A grown box moves what starts at or below its design bottom; boxes stacked under one
+        // another move by all the growth above them.
+        std::sort(grown.begin(), grown.end(), [](const Grown &a, const Grown &b) { return a.top < b.top; });
+        std::vector<double> shiftOf(grown.size(), 0);
+        const auto shiftAt = [&](double top, size_t upTo) {
+            double by = 0;
+            for (size_t g = 0; g < upTo; ++g)
+                if (grown[g].bottom <= top + 0.5) by = std::max(by, shiftOf[g] + grown[g].by);
+            return by;
+        };
+        for (size_t g = 0; g < grown.size(); ++g) shiftOf[g] = shiftAt(grown[g].top, g);
+        for (const auto &cp : s.Controls()) {
+            Control &c = *cp;
+            if (!c.Visible()) continue;
+            const double top = c.Kind() == ControlKind::Line ? std::min(c.Props().Y1, c.Props().Y2) : c.Top();
+            const double by = shiftAt(top, grown.size());
+            if (by <= 0) continue;
+            save(c);
+            const bool line = c.Kind() == ControlKind::Line;
+            c.Change([&](ControlProps &q) {
+                if (line) {
+                    q.Y1 += by;
+                    q.Y2 += by;
+                } else {
+                    q.Top += by;
+                }
+            });
+        }
+    }
+    for (const auto &cp : s.Controls()) {
+        const Control &c = *cp;
+        if (!c.Visible() || c.Kind() == ControlKind::SubReport) continue;
+        const double h = c.Height();
         const double bottom = c.Kind() == ControlKind::Line ? std::max(c.Props().Y1, c.Props().Y2) : c.Top() + h;
+        if (!grown.empty()) growBottom = std::max(growBottom, bottom);
         if (h > 0) contentBottom = std::max(contentBottom, bottom);
     }
     L.OnBeforePrint(s);
@@ -393,7 +448,13 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
         }
         for (const auto &cp : s.Controls())
             if (cp->Visible() && cp.get() != sub) EmitOrReuse(*cp, items);
-        for (const Saved &sv : saved) sv.c->Change([&](ControlProps &q) { q.Height = sv.height; });
+        for (const Saved &sv : saved)
+            sv.c->Change([&](ControlProps &q) {
+                q.Top = sv.top;
+                q.Height = sv.height;
+                q.Y1 = sv.y1;
+                q.Y2 = sv.y2;
+            });
     };
 
     // A band that fits where the page stands goes straight onto it: nothing runs between its
@@ -490,7 +551,7 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
             it.Extra().PageCountFormat = p.OutputFormat;
         } else {
             FitTextToBox(items, items.size() - 1, {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline},
-                         [&] { return FreeSpan(c); }, p.CanGrow);
+                         [&] { return FreeSpan(c); }, p.CanGrow || SectionGrows(c.Parent()));
         }
         break;
     }

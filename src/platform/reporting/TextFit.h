@@ -1,23 +1,32 @@
 #pragma once
-// Texts that fit their boxes, by one routine for every layout. A text wider than its box (a large
-// total in a column designed for smaller ones, a long ID or name) is drawn in a smaller size of
-// its font, so it shows whole, with its alignment and its baseline kept; nothing of it is cut.
+// Texts that fit their boxes, by one routine for every layout: the engine runs every text box
+// and label through it, so no layout can opt out. A text wider than its box (a large total in a
+// column designed for smaller ones, a long ID or name) shows whole, with its alignment and its
+// baseline kept; nothing of it is cut and it never runs into the text of a neighbouring box.
 //
 // The rule, for each line of a text:
-// - a line that fits its box (less the gap below), or words that wrap within the box, stay; in a
-//   box that can grow, words wrap at their own size where each word fits;
-// - a one-line text first widens into the free room beside its box, away from its alignment;
-// - then it is set smaller in steps of 5 %, down to a floor that stays readable: 80 % of the
+// - a line that fits its box (less the gap below) stays as it is, on one line at its size; words
+//   that wrap within a word-wrapping box stay too;
+// - otherwise it is set smaller in steps of 5 %, down to a floor that stays readable: 80 % of the
 //   layout's size for figures (texts of digits and number signs only), 70 % for everything else
 //   (IDs, names, addresses); never below 6 points;
-// - past the floor it stays at the floor and wraps onto further lines (between any two
-//   characters where no space serves) when its box can grow, the box growing with it; a box that
-//   cannot grow draws it whole on one line past its edge, never cut.
+// - a line that would not fit at the floor first widens into the free room beside its box, away
+//   from its alignment, up to the next box of its line that shows something;
+// - what still does not fit at the floor wraps onto further lines where its box can grow (any box
+//   of a section that grows: the section grows with it, and what stands below the box moves down
+//   with it), at the largest size from the design's down to the floor at which it breaks only
+//   where a line may break (after a space or a hyphen); a word is broken inside only when it alone
+//   cannot fit the box's width at the floor. Each line is an item of its own;
+// - a box that cannot grow (in a page footer, a fixed label) draws it whole on one line past its
+//   edge, never cut.
 // A text of several lines (an address block) is fitted as a block: where a line must change, each
 // line becomes an item of its own, all in the size the widest line needs, one under the other at
 // the design's line spacing, so the lines never touch.
-// Tests ask which texts of a run's pages still do not fit (UnfitTexts) and which are drawn below
-// their floor (BelowFloor).
+// Measuring costs: a text that fits is summed from its characters' remembered advances; one that
+// does not is planned once per distinct text, font, box and flags while a FitRun lives (a report
+// run), and the plan reused for every later row that shows it.
+// Tests ask which texts of a run's pages still do not fit (UnfitTexts), which are drawn below
+// their floor (BelowFloor) and which run into one another (OverlappingTexts).
 #include "platform/reporting/Page.h"
 #include <QRectF>
 #include <QString>
@@ -36,7 +45,8 @@ struct TextStyle {
 
 // The room a one-line text leaves between itself and the edge of its box that it does not stand
 // against, so that it never touches the text of a neighbouring box (twips).
-constexpr double kTextGap = 45;
+// Three points: figures in columns that stand edge to edge still read as separate figures.
+constexpr double kTextGap = 60;
 
 // The floors, in percent of the layout's size.
 constexpr int kFigureFloorPercent = 80;
@@ -51,6 +61,19 @@ double FloorPoints(const QString &text, const TextStyle &style);
 // shares its line, or to the edges of the page's print width.
 using FreeSpanFn = std::function<std::pair<double, double>()>;
 
+// While one lives on a thread, the plans of texts that do not fit as they stand are kept and
+// reused; scopes nest (a sub-report's run inside its master's shares the master's plans).
+class FitRun {
+public:
+    FitRun();
+    ~FitRun();
+    FitRun(const FitRun &) = delete;
+    FitRun &operator=(const FitRun &) = delete;
+
+private:
+    bool owner_ = false;
+};
+
 // Fits the text item items[index], made from `style`, to its box by the rule above; a text of
 // several lines may add items after it. `canGrow`: the box may grow downwards (its height then is
 // the one FittedHeight gave). Cheap for texts that fit: their width is summed from remembered
@@ -59,8 +82,10 @@ void FitTextToBox(std::vector<PageItem> &items, size_t index, const TextStyle &s
                   bool canGrow = false);
 
 // The height a growing box at `left` (in the coordinates of `freeSpan`), `width` wide, needs for
-// `text` under the rule (the design's own wrapped height where the text is left as it is).
-double FittedHeight(const QString &text, const TextStyle &style, double left, double width, int flags,
+// `text` under the rule: one line where it fits, is set smaller or widens, its lines where it
+// wraps. `height`: the box's own height, which decides whether the words of a word-wrapping box
+// wrap within it; 0: as high as they need (a box whose design lets it grow).
+double FittedHeight(const QString &text, const TextStyle &style, double left, double width, double height, int flags,
                     const FreeSpanFn &freeSpan = {});
 
 // Where a one-line text item is drawn across: [left, right] in twips.
@@ -95,5 +120,16 @@ struct SmallText {
     QString Describe() const;
 };
 std::vector<SmallText> BelowFloor(const Document &doc);
+
+// Two texts of a page whose drawn extents (the lines they take, as wide as their glyphs) cross.
+struct TextOverlap {
+    int Page = 0;          // from 1
+    QString First, Second;
+    QRectF FirstDrawn, SecondDrawn;   // twips
+    QString Describe() const;
+};
+std::vector<TextOverlap> OverlappingTexts(const Document &doc);
+// Where a text item is drawn: its lines' extent in twips.
+QRectF DrawnTextRect(const PageItem &item);
 
 } // namespace tb::reporting

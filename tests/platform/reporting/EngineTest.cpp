@@ -602,103 +602,175 @@ TEST(ReportEngine, ErrorsReachTheErrorEventAndStopTheRun)
 
 // The one fitting rule, box by box: a text wider than its box is set smaller, never below 80 % of
 // its size for a figure or 70 % for an ID or name, keeping its alignment and baseline; past the
-// floor it wraps onto further lines where its box grows (the section growing with it) and is
-// drawn whole on one line where it cannot; words that wrap within a grown box stay as they are.
-// No box has free room beside it here (each neighbour stands next to it).
+// floor it wraps onto lines of its own where its section grows (words broken inside only when
+// one alone cannot fit) and is drawn whole on one line where its section cannot grow. No box has
+// free room beside it here (each neighbour stands next to it).
 TEST(ReportEngine, TextsWiderThanTheirBoxesAreSetSmallerToAFloorThenWrapNeverCut)
 {
     const QString figure = "-1,234,567.89", id = "ABCDEFGHIJKLMNOPQRSTUVWX9";
+    const QString cyrillic = QString::fromUtf8("Грунтовка эпоксидная серая");
     const QFont design = TwipsFont("Tahoma", 10, false, false, false);
     const double figureWidth = QFontMetricsF(design).horizontalAdvance(figure);
     const double idWidth = QFontMetricsF(design).horizontalAdvance(id);
-    enum Expect { Same, Smaller, Wraps, PastEdge };
+    enum Expect { Same, Smaller, Wraps, WordsWrap, PastEdge };
     const struct {
         const char *name;
         QString value;
         double width;
         Alignment align;
-        bool canGrow;
+        bool grows;   // its section grows
         Expect expect;
     } cases[] = {
         {"FitsAsIs", "1.00", 900, Alignment::Right, false, Same},
+        {"FitsAsIsGrowing", "1.00", 900, Alignment::Right, true, Same},
         {"FigureSmaller", figure, figureWidth * 0.9 + kTextGap, Alignment::Right, false, Smaller},
         {"FigureCentred", figure, figureWidth * 0.85 + kTextGap, Alignment::Center, false, Smaller},
         // 75 % would fit; a figure stops at 80 %.
-        {"FigureAtFloor", figure, figureWidth * 0.76 + kTextGap, Alignment::Right, false, PastEdge},
+        {"FigureAtFloor", figure, figureWidth * 0.74 + kTextGap, Alignment::Right, false, PastEdge},
         {"IdSmaller", id, idWidth * 0.72 + kTextGap, Alignment::Left, false, Smaller},
+        {"IdSmallerGrowing", id, idWidth * 0.72 + kTextGap, Alignment::Left, true, Smaller},
         {"IdWraps", id, idWidth * 0.5 + kTextGap, Alignment::Left, true, Wraps},
         {"IdPastEdge", id, idWidth * 0.5 + kTextGap, Alignment::Left, false, PastEdge},
-        {"WordsWrap", "Two words wrap", 900, Alignment::Left, true, Same},
-        {"NameWraps", QString::fromUtf8("Грунтовка эпоксидная серая"), 1665, Alignment::Left, true, Same},
+        {"WordsWrap", "Two words wrap", 500, Alignment::Left, true, WordsWrap},
+        {"NameWraps", cyrillic, 1200, Alignment::Left, true, WordsWrap},
+        {"HyphenWraps", "Konstantinopolsky-Wagner", 1530, Alignment::Left, true, WordsWrap},
     };
-    Layout l("arFit");
-    l.SetPrintWidth(30000);
-    Section &d = l.AddSection(SectionKind::Detail, "Detail");
-    d.SetHeight(300);
-    QStringList names;
-    std::vector<vb::Variant> values;
-    double left = 0;
-    for (const auto &c : cases) {
-        auto &t = d.Add<TextBox>(c.name);
-        t.SetGeometry(left, 0, c.width, 270);
-        t.SetDataField(c.name);
-        t.SetAlignment(c.align);
-        t.SetCanGrow(c.canGrow);
-        left += c.width;
-        names << c.name;
-        values.push_back(c.value);
+    for (const bool grows : {false, true}) {
+        Layout l("arFit");
+        l.SetPrintWidth(30000);
+        Section &d = l.AddSection(SectionKind::Detail, "Detail");
+        d.SetHeight(300);
+        d.SetCanGrow(grows);
+        QStringList names;
+        std::vector<vb::Variant> values;
+        double left = 0;
+        for (const auto &c : cases) {
+            if (c.grows != grows) continue;
+            auto &t = d.Add<TextBox>(c.name);
+            t.SetGeometry(left, 0, c.width, 270);
+            t.SetDataField(c.name);
+            t.SetAlignment(c.align);
+            t.SetWordWrap(false);   // as the layouts' boxes
+            left += c.width;
+            names << c.name;
+            values.push_back(c.value);
+        }
+        // The last box has a neighbour too.
+        d.Add<Label>("End").SetGeometry(left, 0, 300, 270);
+        static_cast<Label &>(l.Controls("End")).SetCaption("|");
+        l.DAODataControl1.SetRecordset(MakeRows(names, {values}));
+        l.Run();
+        const Page &page = l.Pages().Pages.at(0);
+        const double baseline = 500 + QFontMetricsF(design).ascent();
+        for (const auto &c : cases) {
+            if (c.grows != grows) continue;
+            SCOPED_TRACE(c.name);
+            const double boxLeft = l.Controls(c.name).Left() + 500;   // the left margin
+            // The texts drawn in the box, top to bottom.
+            std::vector<const PageItem *> drawn;
+            for (const PageItem &i : page.Items)
+                if (i.Kind == PageItem::Text && i.Box.left() >= boxLeft - 0.5 && i.Box.left() < boxLeft + c.width - 0.5)
+                    drawn.push_back(&i);
+            ASSERT_FALSE(drawn.empty()) << AllTexts(l.Pages()).join(" | ").toStdString();
+            const PageItem *it = drawn.front();
+            const QFontMetricsF fm(it->Font);
+            const double floorPixels = (IsFigure(c.value) ? 0.8 : 0.7) * design.pixelSize();
+            const int align = c.align == Alignment::Right ? Qt::AlignRight : c.align == Alignment::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+            EXPECT_EQ(it->Flags & Qt::AlignHorizontal_Mask, align);
+            if (c.expect != Wraps && c.expect != WordsWrap) {
+                ASSERT_EQ(drawn.size(), 1u);
+                EXPECT_EQ(it->Str, c.value);
+            }
+            switch (c.expect) {
+            case Same:
+                EXPECT_EQ(it->Font->pixelSize(), design.pixelSize());
+                break;
+            case Smaller:
+                EXPECT_LT(it->Font->pixelSize(), design.pixelSize());
+                EXPECT_GE(it->Font->pixelSize(), floorPixels - 0.5);
+                EXPECT_LE(fm.horizontalAdvance(c.value), c.width - kTextGap + 0.5) << "no gap kept";
+                EXPECT_NEAR(it->Box.top() + fm.ascent(), baseline, 0.5);
+                break;
+            case Wraps:
+            case WordsWrap: {
+                // Lines of their own, one under the other, each within the box less its gap, the
+                // first on the baseline of its neighbours; together the whole text.
+                ASSERT_GE(drawn.size(), 2u) << AllTexts(l.Pages()).join(" | ").toStdString();
+                QStringList lines;
+                for (size_t i = 0; i < drawn.size(); ++i) {
+                    const PageItem &line = *drawn[i];
+                    EXPECT_EQ(line.Font->pixelSize(), it->Font->pixelSize());
+                    EXPECT_GE(line.Font->pixelSize(), floorPixels - 0.5);
+                    EXPECT_LE(QFontMetricsF(line.Font).horizontalAdvance(line.Str), c.width - kTextGap + 0.5) << line.Str.toStdString();
+                    if (i > 0) {
+                        EXPECT_NEAR(line.Box.top() - drawn[i - 1]->Box.top(), fm.lineSpacing(), 0.5);
+                    }
+                    lines << line.Str;
+                }
+                EXPECT_NEAR(it->Box.top() + fm.ascent(), baseline, 0.5);
+                if (c.expect == Wraps) {
+                    // A word too wide for the box at the floor is broken inside, at the floor.
+                    EXPECT_NEAR(it->Font->pixelSize(), floorPixels, 1);
+                    EXPECT_EQ(lines.join(QString()), c.value);
+                } else {
+                    // Broken only after a space or a hyphen.
+                    for (const QString &line : lines.mid(0, lines.size() - 1))
+                        EXPECT_TRUE(line.endsWith('-') || c.value.contains(line + ' ')) << line.toStdString();
+                    EXPECT_EQ(lines.join(' ').replace("- ", "-"), c.value);
+                }
+                break;
+            }
+            case PastEdge:
+                EXPECT_NEAR(it->Font->pixelSize(), floorPixels, 1);
+                EXPECT_FALSE(it->Flags & Qt::TextWordWrap);
+                EXPECT_GT(fm.horizontalAdvance(c.value), c.width - kTextGap);
+                EXPECT_NEAR(it->Box.top() + fm.ascent(), baseline, 0.5);
+                break;
+            }
+        }
+        EXPECT_TRUE(BelowFloor(l.Pages()).empty());
+        // What the rule could not fit is what the check reports: the two texts drawn past their
+        // edge where the section cannot grow; nothing where it can.
+        QStringList unfit;
+        for (const UnfitText &u : UnfitTexts(l.Pages())) unfit << u.Str;
+        EXPECT_EQ(unfit, grows ? QStringList() : QStringList({figure, id}));
+        if (grows) {
+            EXPECT_TRUE(OverlappingTexts(l.Pages()).empty());
+        }
     }
-    l.DAODataControl1.SetRecordset(MakeRows(names, {values}));
+}
+
+// A wrapped box moves what stands below it in its section down by as much as it grew, and the
+// section grows with it: the second row of a ledger line never runs into a wrapped name.
+TEST(ReportEngine, WhatStandsBelowAGrownBoxMovesDownWithIt)
+{
+    Layout l("arRows");
+    l.SetPrintWidth(11160);
+    Section &d = l.AddSection(SectionKind::Detail, "Detail");
+    d.SetHeight(555);
+    const QString name = "Polyurethane clear coat, two-component, 5 litres";
+    auto &n = d.Add<TextBox>("ProductName");
+    n.SetGeometry(1710, 0, 2000, 270);
+    n.SetDataField("ProductName");
+    auto &cost = d.Add<TextBox>("Cost");
+    cost.SetGeometry(1710, 270, 1350, 270);
+    cost.SetDataField("Cost");
+    auto &rule = d.Add<Line>("Rule");
+    rule.SetPoints(0, 540, 11070, 540);
+    l.DAODataControl1.SetRecordset(MakeRows({"ProductName", "Cost"}, {{name, QString("12.50")}, {QString("Short"), QString("1.00")}}));
     l.Run();
     const Page &page = l.Pages().Pages.at(0);
-    const double baseline = 500 + QFontMetricsF(design).ascent();
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const double boxLeft = l.Controls(c.name).Left() + 500;   // the left margin
-        const PageItem *it = nullptr;
-        for (const PageItem &i : page.Items)
-            if (i.Kind == PageItem::Text && i.Str == c.value && i.Box.left() >= boxLeft - 0.5 &&
-                i.Box.left() < boxLeft + c.width)
-                it = &i;
-        ASSERT_TRUE(it) << AllTexts(l.Pages()).join(" | ").toStdString();
-        const QFontMetricsF fm(it->Font);
-        const double floorPixels = (IsFigure(c.value) ? 0.8 : 0.7) * design.pixelSize();
-        const int align = c.align == Alignment::Right ? Qt::AlignRight : c.align == Alignment::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-        EXPECT_EQ(it->Flags & Qt::AlignHorizontal_Mask, align);
-        switch (c.expect) {
-        case Same:
-            EXPECT_EQ(it->Font->pixelSize(), design.pixelSize());
-            break;
-        case Smaller:
-            EXPECT_LT(it->Font->pixelSize(), design.pixelSize());
-            EXPECT_GE(it->Font->pixelSize(), floorPixels - 0.5);
-            EXPECT_LE(fm.horizontalAdvance(c.value), c.width - kTextGap + 0.5) << "no gap kept";
-            EXPECT_NEAR(it->Box.top() + fm.ascent(), baseline, 0.5);
-            break;
-        case Wraps: {
-            EXPECT_NEAR(it->Font->pixelSize(), floorPixels, 1);
-            EXPECT_TRUE(it->Flags & Qt::TextWrapAnywhere);
-            // Every character inside the grown box: two lines at least, none cut.
-            const QRectF need = fm.boundingRect(QRectF(0, 0, it->Box.width(), 1e7), it->Flags, c.value);
-            EXPECT_LE(need.width(), it->Box.width() + 0.5);
-            EXPECT_LE(need.height(), it->Box.height() + 0.5);
-            EXPECT_GE(need.height(), 2 * fm.height() - 0.5);
-            EXPECT_LE(it->Box.right(), boxLeft + c.width + 0.5);
-            break;
-        }
-        case PastEdge:
-            EXPECT_NEAR(it->Font->pixelSize(), floorPixels, 1);
-            EXPECT_FALSE(it->Flags & Qt::TextWordWrap);
-            EXPECT_GT(fm.horizontalAdvance(c.value), c.width - kTextGap);
-            EXPECT_NEAR(it->Box.top() + fm.ascent(), baseline, 0.5);
-            break;
-        }
-    }
-    EXPECT_TRUE(BelowFloor(l.Pages()).empty());
-    // What the rule could not fit is what the check reports: the two texts drawn past their edge.
-    QStringList unfit;
-    for (const UnfitText &u : UnfitTexts(l.Pages())) unfit << u.Str;
-    EXPECT_EQ(unfit, QStringList({figure, id}));
+    EXPECT_TRUE(UnfitTexts(l.Pages()).empty());
+    for (const TextOverlap &o : OverlappingTexts(l.Pages())) ADD_FAILURE() << o.Describe().toStdString();
+    const PageItem *first = FindText(page, "12.50"), *second = FindText(page, "1.00"), *shortName = FindText(page, "Short");
+    ASSERT_TRUE(first && second && shortName);
+    double lastLine = 0;
+    for (const PageItem &it : page.Items)
+        if (it.Kind == PageItem::Text && it.Box.top() < first->Box.top() && it.Str != "12.50") lastLine = std::max(lastLine, it.Box.bottom());
+    EXPECT_GE(first->Box.top(), lastLine - 0.5) << "the cost stands below the name's last line";
+    // The next row starts below the grown one, its own rows at the design's distance.
+    EXPECT_NEAR(second->Box.top() - shortName->Box.top(), 270, 0.5);
+    EXPECT_GE(shortName->Box.top(), first->Box.bottom() - 0.5);
 }
 
 // An address block of several lines whose first line is too wide: each line becomes its own
