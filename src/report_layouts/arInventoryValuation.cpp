@@ -44,15 +44,15 @@ arInventoryValuation::arInventoryValuation(Kind kind)
     AddSection(r::SectionKind::ReportHeader, "ReportHeader").SetHeight(0);
     Controls("lblFilter").SetAlignment(Alignment::Right);
     r::Section &ph = PageHeader();
-    Heading(ph, "Field1", "Product ID", 90, 2250, 2205);
-    Heading(ph, "Field2", "Product Name", 2385, 2250, 1665);
+    Heading(ph, "Field1", "Product ID", 90, 2250, 1530);
+    Heading(ph, "Field2", "Product Name", 1710, 2250, 2610);
     Heading(ph, "Field3", "Qty", 7290, 2250, 900, Alignment::Right);
     Heading(ph, "Field4", "Cost", 8280, 2250, 1350, Alignment::Right);
     Heading(ph, "Field5", "Extended", 9720, 2250, 1350, Alignment::Right);
     if (kind == Kind::ByProductID) AddRule(ph, "Line1", 0, 10980, 2520);
     else AddRule(ph, "Line1", 90, 11070, 2520);
-    Heading(ph, "Field20", "Vendor ID", 4140, 2250, 2115);
-    Heading(ph, "Field22", "Class", 6345, 2250, 855);
+    Heading(ph, "Field20", "Vendor ID", 4410, 2250, 1440);
+    Heading(ph, "Field22", "Class", 5940, 2250, 1260);
 
     if (kind == Kind::ByIncluded) {
         const r::Group g = AddGroup("GroupHeader1", "GroupFooter1", "Included");
@@ -70,16 +70,16 @@ arInventoryValuation::arInventoryValuation(Kind kind)
 
     r::Section &d = Detail();
     d.SetHeight(kind == Kind::ByIncluded ? 270 : 285);
-    // Full-length product and vendor IDs fit their columns at their floor; a name or class longer
-    // than its column wraps onto further lines.
-    AddBox(d, "Field6", "ProductID", 90, 0, 2205);
-    AddBox(d, "Field7", "ProductName", 2385, 0, 1665).SetCanGrow(true);
+    // The design's columns: a name that fits stays on its line; an ID, name or class that does
+    // not fit at its floor wraps onto further lines.
+    AddBox(d, "Field6", "ProductID", 90, 0, 1530);
+    AddBox(d, "Field7", "ProductName", 1710, 0, 2610);
     AddBox(d, "Field8", "OnHandQty", 7290, 0, 900, 270, Alignment::Right);
     auto &cost = AddBox(d, "Field9", "Cost", 8280, 0, 1350, 270, Alignment::Right);
     if (kind != Kind::ByProductID) cost.SetOutputFormat("#,##0.0000");
     AddBox(d, "txtExtended", "=OnHandQty * Cost", 9720, 0, 1350, 270, Alignment::Right).SetOutputFormat("#,##0.00");
-    AddBox(d, "Field21", "VendorID", 4140, 0, 2115);
-    AddBox(d, "Field23", "ClassName", 6345, 0, 855).SetCanGrow(true);
+    AddBox(d, "Field21", "VendorID", 4410, 0, 1440);
+    AddBox(d, "Field23", "ClassName", 5940, 0, 1260);
 
     r::Section &rf = AddSection(r::SectionKind::ReportFooter, "ReportFooter");
     rf.SetHeight(495);

@@ -61,6 +61,23 @@ bool InkAtEnd(const QImage &png, const Word &w, double dpi)
     return false;
 }
 
+// Whether `text` stands in `layer` in consecutive pieces of three characters or more, each found
+// after the one before.
+bool InPieces(const QString &layer, const QString &text)
+{
+    qsizetype from = 0, done = 0;
+    while (done < text.size()) {
+        qsizetype n = text.size() - done;
+        qsizetype at = -1;
+        for (; n >= std::min<qsizetype>(3, text.size() - done); --n)
+            if ((at = layer.indexOf(text.mid(done, n), from)) >= 0) break;
+        if (at < 0) return false;
+        from = at + n;
+        done += n;
+    }
+    return true;
+}
+
 class LongTextsTest : public test::PrintingShopFixture {
 protected:
     void SetUp() override
@@ -107,13 +124,14 @@ TEST_F(LongTextsTest, EveryCharacterShowsAtOrAboveItsFloor)
         c.print();
         prompts.Verify();
 
-        // The text layer holds the long texts whole...
+        // The text layer holds the long texts whole, on one line or wrapped onto lines of their
+        // own (whose pieces follow one another, other columns between them)...
         QString layer = test::PdfText(pdf);
         layer.remove(QRegularExpression("\\s"));
         for (const QString &whole : {kID, kCompany, kStreet})
-            EXPECT_TRUE(layer.contains(QString(whole).remove(' '))) << whole.toStdString();
+            EXPECT_TRUE(InPieces(layer, QString(whole).remove(' '))) << whole.toStdString();
         if (!c.listing || QString(c.name).contains("valuation")) {
-            for (const QString &part : kName.split(' ')) EXPECT_TRUE(layer.contains(part)) << part.toStdString();
+            for (const QString &part : kName.split(' ')) EXPECT_TRUE(InPieces(layer, part)) << part.toStdString();
         }
         // ...and the page shows the end of every word of it.
         const QStringList pngs = PdfPngs(pdf, 150);
