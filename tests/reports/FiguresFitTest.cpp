@@ -1,6 +1,9 @@
-// Every report of the catalogue and every document on a shop whose totals reach nine integer
-// digits, with negative subtotals: every text of every page, laid out in its font, fits its box,
-// no two texts of a line touch and none is drawn below its floor (nor 6 points); printed from the preview through
+// Every report of the catalogue and every document on a shop of long texts and large figures:
+// product, vendor and repair-order IDs of the schema's full 25 characters (Latin and Cyrillic),
+// names of 50, a technician's name of 24 with a hyphen, a company line of 57, totals of nine
+// integer digits and negative subtotals. Every text of every page, laid out in its font, fits
+// the box it prints in, no text runs into another, no two texts of a line stand closer than a
+// few points and none is drawn below its floor (nor 6 points); printed from the preview through
 // the printer dialog every page is on the paper of its layout, whatever paper the queue has.
 // With TB_PICTURES set every previewed document is kept there as a PDF, to be looked at as pages.
 #include "PrintingShopFixture.h"
@@ -23,8 +26,15 @@ using namespace tb::forms;
 
 namespace {
 
-// Two texts of a line stand at least this far apart (twips): they never touch.
-constexpr double kLeastGap = 20;
+// Two texts of a line stand at least this far apart (twips): two points.
+constexpr double kLeastGap = 40;
+
+const QString kLatinID = "ABCDEFGHIJKLMNOPQRSTUVWX9";
+const QString kCyrillicID = QString::fromUtf8("ЖЕЛТАЯ-КРАСКА-25-СИМВОЛОВ");
+const QString kLatinName = "Polyurethane clear coat, two-component, 5 l, batch";
+const QString kCyrillicName = QString::fromUtf8("Грунтовка эпоксидная серая, 5 литров, партия 2024.");
+const QString kVendor = "VENDOR-WITH-25-CHARACTERS";
+const QString kRO = "RO-2024-ALPHA-BRAVO-00017";
 
 using tb::test::PdfPageSizes;
 
@@ -33,42 +43,52 @@ protected:
     void SetUp() override
     {
         PrintingShopFixture::SetUp();
+        udtShopInfo = {"S1", "Bayside Collision and Custom Auto Body Works of Portland0",
+                       "12345 Northeast Industrial Parkway Boulevard, Suite 40000", "Portland", "OR", "97201",
+                       "(503) 555-0100"};
+        Sql("INSERT INTO Ze18Vendor (VendorID, VendorName, Address1, Address2, City, State, Zip, WorkPhone) VALUES "
+            "(?, 'Northwest Automotive Refinishing Distributors Inc.', '12345 Northeast Industrial Parkway Boulevard', "
+            "'Building C, Suite 40000, Dock 12', 'Portland', 'OR', '97201', '(503) 555-0199')",
+            {kVendor});
+        Sql("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (77, 'Clear Coats and Hardeners')");
         // Products worth up to a hundred thousand a unit, in stock by the ten thousand, and one
         // oversold: valuations reach nine integer digits and one vendor's sum is negative.
         Sql("INSERT INTO Ze18Product (ProductID, ProductName, VendorID, ClassID, Cost, ListCost, OnHandQty, Status, "
             "Included, Billable) VALUES "
-            "('BIG1', 'Spray Booth', 'V1', 0, 99999.99, 124999.99, 9999, 0, -1, -1), "
-            "('BIG2', 'Frame Machine', 'V1', 0, 88888.88, 99999.99, -12500, 0, -1, -1), "
-            "('BIG3', 'Paint Mixing Bank', 'PRIMARY', 0, 77777.77, 99999.99, -11111, 0, 0, 0)");
+            "(?, ?, ?, 77, 99999.99, 124999.99, 9999, 0, -1, -1), "
+            "(?, ?, ?, 77, 88888.88, 99999.99, -12500, 0, -1, -1), "
+            "('BIG3', 'Paint Mixing Bank', 'PRIMARY', 0, 77777.77, 99999.99, -11111, 0, 0, 0)",
+            {kLatinID, kLatinName, kVendor, kCyrillicID, kCyrillicName, kVendor});
         // Bills of the same day: billable lines by the thousand, a non-billable return that sums
         // negative, by two technicians.
-        Sql("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T02', 'Rosa Menendez-Whitfield')");
-        AddROHeader("2001", 9, 99);
-        AddROLine("2001", 9, "BIG1", 4999, 99999.99, 124999.99, true, "Booth");
-        AddROLine("2001", 9, "BIG2", -6000, 88888.88, 99999.99, false, "Frame", "T02");
-        AddROLine("2001", 9, "BIG3", 3500, 77777.77, 99999.99, true, "Mix", "T02");
+        Sql("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('TECH-LONG1', 'Konstantinopolsky-Wagner')");
+        AddROHeader(kRO, 9, 99);
+        AddROLine(kRO, 9, kLatinID, 4999, 99999.99, 124999.99, true, "Booth");
+        AddROLine(kRO, 9, kCyrillicID, -6000, 88888.88, 99999.99, false, "Frame", "TECH-LONG1");
+        AddROLine(kRO, 9, "BIG3", 3500, 77777.77, 99999.99, true, "Mix", "TECH-LONG1");
         AddROHeader("2002", 0, 0);
-        AddROLine("2002", 0, "BIG1", 9999, 99999.99, 124999.99, true, "Booth");
+        AddROLine("2002", 0, kLatinID, 9999, 99999.99, 124999.99, true, "Booth");
         const QString poHeader = "INSERT INTO Ze18POHeader (POID, VendorID, PODate, Status, DatePrinted, TechID) VALUES "
                                  "(?, ?, ?, ?, ?, ?)";
         const QDateTime at(QDate(2024, 1, 4), QTime(11, 59, 58));
-        Sql(poHeader, {QString("PO-BIG"), QString("V1"), at, int32_t(10), at, QString("T01")});
-        AddPOLine("PO-BIG", "BIG1", 9999, 99999.99);
-        AddPOLine("PO-BIG", "BIG2", -4000, 88888.88);
-        // The month's ledger: a start, usage, receipts and counts, with negative sums.
-        const char *const products[] = {"BIG1", "BIG2", "BIG3"};
-        for (const char *p : products) {
-            Adj(7, p, "2024-01-01 00:00:01", 9999, 99999.99);
-            Adj(5, p, "2024-01-04 16:45:00", 6000, 88888.88);
-            Adj(6, p, "2024-01-04 11:59:58", -9999, 77777.77);
-            Adj(4, p, "2024-01-05 09:00:00", -12500, 99999.99);
+        Sql(poHeader, {QString("PO-2024-0000017"), kVendor, at, int32_t(10), at, QString("TECH-LONG1")});
+        AddPOLine("PO-2024-0000017", kLatinID, 9999, 99999.99);
+        AddPOLine("PO-2024-0000017", kCyrillicID, -4000, 88888.88);
+        // The month's ledger: a start, usage, receipts and counts, with negative sums; the sums of
+        // the three products stay within nine integer digits.
+        for (const QString &p : {kLatinID, kCyrillicID, QString("BIG3")}) {
+            Adj(7, p, "2024-01-01 00:00:01", 2999, 99999.99);
+            Adj(5, p, "2024-01-04 16:45:00", 2000, 88888.88);
+            Adj(6, p, "2024-01-04 11:59:58", -2999, 77777.77);
+            Adj(4, p, "2024-01-05 09:00:00", -1250, 99999.99);
         }
         Sql("INSERT INTO Ze18LockCab (TechID, TechName, DateUpdated, LockNumber, Unlock, HandleOpen) VALUES "
-            "('T02', 'Rosa Menendez-Whitfield', '2024-01-04 11:59:58', 3, -1, 0)");
+            "('TECH-LONG1', 'Konstantinopolsky-Wagner', '2024-01-04 11:59:58', 3, -1, 0)");
     }
     void Adj(int32_t type, const QString &id, const QString &date, double qty, double cost)
     {
-        Sql("INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, AdjQty, Cost, TechID) VALUES (?, ?, ?, ?, ?, 'T01')",
+        Sql("INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, AdjQty, Cost, TechID, Comment) VALUES "
+            "(?, ?, ?, ?, ?, 'TECH-LONG1', 'Counted twice: the second shelf behind the booth holds the rest of the batch')",
             {type, id, date, qty, cost});
     }
     // Runs a print procedure with its preview: every preview's pages are checked, then No.
@@ -90,7 +110,10 @@ protected:
                         }
                     }
                 }
-                // No two texts of a line touch, and none is drawn below a readable size.
+                // No text runs into another, no two texts of a line touch, and none is drawn below
+                // a readable size.
+                for (const reporting::TextOverlap &o : reporting::OverlappingTexts(doc))
+                    ADD_FAILURE() << what.toStdString() << ": " << o.Describe().toStdString();
                 for (const reporting::TextGap &g : reporting::NeighbourGaps(doc))
                     if (g.Gap < kLeastGap) ADD_FAILURE() << what.toStdString() << ": " << g.Describe().toStdString();
                 for (const reporting::SmallText &t : reporting::BelowFloor(doc))
@@ -138,7 +161,7 @@ TEST_F(FiguresFitTest, EveryTextFitsApartFromItsNeighboursAndEveryPrintIsOnItsPa
     s.Quantity = 0;
     s.Included = 0;
     s.Billable = 1;
-    s.VendorID = "V1";
+    s.VendorID = kVendor;
     s.Preview = 1;
     s.PrintDialog = 0;
     int reports = 0;
@@ -153,10 +176,10 @@ TEST_F(FiguresFitTest, EveryTextFitsApartFromItsNeighboursAndEveryPrintIsOnItsPa
     for (uint8_t *copy : {&bytROSuplement, &bytROShop, &bytROJobCost}) {
         bytROSuplement = bytROShop = bytROJobCost = 0;
         *copy = 1;
-        CheckPreviews("repair-order copy", 1, [] { PrintRepairOrders("2001", 9, 1, 0, false); });
+        CheckPreviews("repair-order copy", 1, [] { PrintRepairOrders(kRO, 9, 1, 0, false); });
         CheckPreviews("quote copy", 1, [] { PrintRepairOrders("2002", 0, 1, 0, true); });
     }
-    CheckPreviews("purchase order", 1, [] { PrintPurchaseOrders("PO-BIG", 1, 0); });
+    CheckPreviews("purchase order", 1, [] { PrintPurchaseOrders("PO-2024-0000017", 1, 0); });
     EXPECT_EQ(checked, reports + 7);
 }
 
