@@ -131,6 +131,31 @@ TEST_F(EditorTest, LinesListInProductIDOrderWithShortStockInLightRed)
     EXPECT_EQ(editor->lblTotalList->Caption(), "36.00");
 }
 
+// The stock column shows what the product's single-precision on-hand holds, never the noise of
+// its double reading.
+TEST_F(EditorTest, OnHandShowsItsStoredDecimalsOnly)
+{
+    const struct {
+        const char *product;
+        float onHand;
+        const char *shown;
+    } cases[] = {{"P1", -0.33f, "-0.33"}, {"P2", 1234.56f, "1234.56"}, {"P3", 0.1f, "0.1"}};
+    AddHeader("R3", 0, 0);
+    int line = 0;
+    for (const auto &c : cases) {
+        database.Db().Execute("UPDATE Ze18Product SET OnHandQty = ? WHERE ProductID = ?", {double(c.onHand), QString(c.product)});
+        AddLine(++line, "R3", 0, c.product, 1);
+    }
+    Open(QStringLiteral("R3"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.product);
+        int row = 1;
+        while (row < editor->grdData->Rows() && editor->grdData->TextMatrix(row, ROEditorBase::colProductID) != c.product) ++row;
+        ASSERT_LT(row, editor->grdData->Rows());
+        EXPECT_EQ(editor->grdData->TextMatrix(row, ROEditorBase::colOnHand), c.shown);
+    }
+}
+
 // A closed bill's lines read the same in the editor and on each printed copy: every line is its
 // quantity times its price rounded once to cents (halves upward), and every total is the sum of
 // the lines shown.

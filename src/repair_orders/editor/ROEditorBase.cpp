@@ -513,7 +513,9 @@ void ROEditorBase::RefreshRow(dao::Recordset &rs, int arow, bool SetFocusNow)
             if (blnEditable) {
                 const vb::Variant onHand = GetDBField(QStringLiteral("Ze18Product"), QStringLiteral("ProductID = ?"),
                                                       QStringLiteral("OnHandQty"), {productID});
-                grdData->SetTextMatrix(arow, colOnHand, vb::DoubleToString(Number(onHand)));
+                // The stock is kept in single precision: shown as such, -0.33 and not the double
+                // it reads back as (-0.330000013113022).
+                grdData->SetTextMatrix(arow, colOnHand, vb::SingleToString(static_cast<float>(Number(onHand))));
                 ColourOnHand(arow);
             }
             if (SetFocusNow) {
