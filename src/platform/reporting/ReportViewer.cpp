@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
@@ -194,6 +195,10 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
             for (double z : kZoomSteps) zoomBox_->addItem(QString::number(z * 100) + QLatin1Char('%'), z);
             zoomBox_->addItem(QStringLiteral("Whole Page"), kWholePageChoice);
             zoomBox_->setCurrentIndex(3);
+            // A zoom of no entry is shown as the box's own text, which must not look disabled.
+            QPalette palette = zoomBox_->palette();
+            palette.setColor(QPalette::PlaceholderText, palette.color(QPalette::ButtonText));
+            zoomBox_->setPalette(palette);
             connect(zoomBox_, &QComboBox::activated, this, [this](int idx) {
                 forms::SafeCall(objectName() + QStringLiteral("_ToolClick"), [&] {
                     const double zoom = zoomBox_->itemData(idx).toDouble();
