@@ -417,14 +417,7 @@ TEST(DisasterChild, KilledAtFileStep)
     test::UseProgramFolder(test::ChildValue(kKilledChildFolder));
     test::EchoPrompts prompts;
     test::RecordingServices services;
-    const int killAt = test::ChildValue(kStepVariable).toInt();
-    int steps = 0;
-    FileStepHook = [&](const char *step, const QString &path) {
-        if (++steps == killAt) {
-            std::cout << "KILLED AT " << step << " " << path.toStdString() << std::endl;
-            std::raise(SIGKILL);
-        }
-    };
+    const test::KillAtFileStep kill(test::ChildValue(kStepVariable).toInt());
     const QString op = test::ChildValue(kKilledChildOperation);
     QString backup, why;
     if (op == QLatin1String("backup")) {
@@ -438,8 +431,7 @@ TEST(DisasterChild, KilledAtFileStep)
         OpenDB(true);
         RecoverDatabase();
     }
-    FileStepHook = nullptr;
-    std::cout << "FINISHED after " << steps << " steps" << std::endl;
+    std::cout << "FINISHED after " << kill.Steps() << " steps" << std::endl;
 }
 
 // Another workstation killed in the middle of a save: its journal stays beside the database, hot,

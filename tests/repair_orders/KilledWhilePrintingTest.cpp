@@ -9,7 +9,6 @@
 #include "core/ModSettings.h"
 #include "core/OutputWorkFiles.h"
 #include "core/RunJournal.h"
-#include "core/zModSafeFile.h"
 #include "dialogs/DialogWindows.h"
 #include "platform/dao/Database.h"
 #include "platform/grid/FlexGrid.h"
@@ -21,7 +20,6 @@
 #include "support/PdfPages.h"
 #include <QDir>
 #include <QImage>
-#include <csignal>
 #include <iostream>
 
 using namespace tb;
@@ -68,17 +66,9 @@ TEST(KilledWhilePrintingChild, PrintTheOpenBill)
     auto *editor = Forms::Get<frmROEdit>();
     editor->ShowItem("A100", 0);
     editor->Show();
-    const int killAt = test::ChildValue(kKillStep).toInt();
-    int steps = 0;
-    FileStepHook = [&](const char *step, const QString &path) {
-        if (++steps == killAt) {
-            std::cout << "KILLED AT " << step << " " << path.toStdString() << std::endl;
-            std::raise(SIGKILL);
-        }
-    };
+    const test::KillAtFileStep kill(test::ChildValue(kKillStep).toInt());
     editor->cmdPrint->ClickByUser();
-    FileStepHook = nullptr;
-    std::cout << "FINISHED after " << steps << " steps" << std::endl;
+    std::cout << "FINISHED after " << kill.Steps() << " steps" << std::endl;
 }
 
 class KilledWhilePrintingTest : public test::ROEditTest {
@@ -171,14 +161,12 @@ TEST_F(KilledWhilePrintingTest, TheNextStartNamesTheBillAndTheListsPrintMakesIts
     for (int step = 1; step < 120 && !finished; ++step) {
         SCOPED_TRACE(step);
         BackToTheShop();
-        QProcess child;
-        ASSERT_TRUE(test::StartChild(child, "KilledWhilePrintingChild.PrintTheOpenBill",
-                                     {{kKillFolder, database.Folder().Path()}, {kKillStep, QString::number(step)}}));
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const std::string output = child.readAll().toStdString();
-        finished = child.exitStatus() == QProcess::NormalExit;
-        if (const size_t at = output.find("KILLED AT "); at != std::string::npos)
-            killedAt << QString::fromStdString(output.substr(at, output.find('\n', at) - at));
+        const test::ChildRun child = test::RunChild("KilledWhilePrintingChild.PrintTheOpenBill",
+                                                    {{kKillFolder, database.Folder().Path()}, {kKillStep, QString::number(step)}});
+        ASSERT_TRUE(child.started);
+        const std::string &output = child.output;
+        finished = child.finished;
+        killedAt << child.killedAt;
         if (finished) {
             EXPECT_NE(output.find("FINISHED"), std::string::npos) << output;
         }

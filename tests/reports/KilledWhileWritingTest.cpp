@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -37,18 +36,10 @@ TEST_F(KilledWhileWritingTest, Child)
     strROJPGPath = folder + "/jpg";
     strAppPath = folder + "/";
     bytUseCCC = 1;
-    const int killAt = test::ChildValue(kKillStep).toInt();
-    int steps = 0;
-    FileStepHook = [&](const char *step, const QString &path) {
-        if (++steps == killAt) {
-            std::cout << "KILLED AT " << step << " " << path.toStdString() << std::endl;
-            std::raise(SIGKILL);
-        }
-    };
+    const test::KillAtFileStep kill(test::ChildValue(kKillStep).toInt());
     EXPECT_TRUE(PrintRepairOrderJobCost("1001", 7, 0, 0));
     ExportROToCCC("1001", 7, "State Farm");
-    FileStepHook = nullptr;
-    std::cout << "FINISHED after " << steps << " steps" << std::endl;
+    std::cout << "FINISHED after " << kill.Steps() << " steps" << std::endl;
 }
 
 TEST_F(KilledWhileWritingTest, AtEveryFileStepLeavesOnlyWholeDocumentsAndWholePairs)
@@ -59,14 +50,12 @@ TEST_F(KilledWhileWritingTest, AtEveryFileStepLeavesOnlyWholeDocumentsAndWholePa
         SCOPED_TRACE(step);
         QTemporaryDir temp;
         const auto folderFile = [&](const QString &name) { return temp.filePath(name); };
-        QProcess child;
-        ASSERT_TRUE(test::StartChild(child, "KilledWhileWritingTest.Child",
-                                     {{kKillFolder, temp.path()}, {kKillStep, QString::number(step)}}));
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const std::string output = child.readAll().toStdString();
-        finished = child.exitStatus() == QProcess::NormalExit;
-        if (const size_t at = output.find("KILLED AT "); at != std::string::npos)
-            killedAt << QString::fromStdString(output.substr(at, output.find('\n', at) - at));
+        const test::ChildRun child =
+            test::RunChild("KilledWhileWritingTest.Child", {{kKillFolder, temp.path()}, {kKillStep, QString::number(step)}});
+        ASSERT_TRUE(child.started);
+        const std::string &output = child.output;
+        finished = child.finished;
+        killedAt << child.killedAt;
         if (finished) {
             EXPECT_NE(output.find("FINISHED"), std::string::npos) << output;
         }

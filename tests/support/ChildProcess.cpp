@@ -2,10 +2,12 @@
 
 #include "core/ModSettings.h"
 #include "core/zModLog.h"
+#include "core/zModSafeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcessEnvironment>
+#include <csignal>
 #include <cstdio>
 
 namespace tb::test {
@@ -31,6 +33,31 @@ bool WaitForLine(QProcess &child, const QByteArray &marker, int timeoutMs)
         seen += child.readAll();
     }
     return true;
+}
+
+KillAtFileStep::KillAtFileStep(int step) : step_(step)
+{
+    FileStepHook = [this](const char *what, const QString &path) {
+        if (++steps_ != step_) return;
+        std::printf("KILLED AT %s %s\n", what, path.toUtf8().constData());
+        std::fflush(stdout);
+        std::raise(SIGKILL);
+    };
+}
+
+KillAtFileStep::~KillAtFileStep() { FileStepHook = nullptr; }
+
+ChildRun RunChild(const QString &testName, const ChildEnvironment &env)
+{
+    ChildRun run;
+    QProcess child;
+    run.started = StartChild(child, testName, env) && child.waitForFinished(120000);
+    if (!run.started) return run;
+    run.output = child.readAll().toStdString();
+    run.finished = child.exitStatus() == QProcess::NormalExit;
+    if (const size_t at = run.output.find("KILLED AT "); at != std::string::npos)
+        run.killedAt = QString::fromStdString(run.output.substr(at, run.output.find('\n', at) - at));
+    return run;
 }
 
 void UseProgramFolder(const QString &folder)

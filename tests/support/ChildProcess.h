@@ -8,6 +8,7 @@
 #include "platform/vb/Interaction.h"
 #include <QProcess>
 #include <QString>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,29 @@ inline bool IsChild(const char *variable) { return !ChildValue(variable).isEmpty
 bool StartChild(QProcess &child, const QString &testName, const ChildEnvironment &env);
 // Waits for the child to print a line containing `marker` (it blocks on the pipe; nothing sleeps).
 bool WaitForLine(QProcess &child, const QByteArray &marker, int timeoutMs = 60000);
+
+// The child's side of a test that kills it at each file step in turn (FileStepHook, zModSafeFile.h):
+// while it lives, the n-th file step prints "KILLED AT <step> <path>" and kills the process.
+class KillAtFileStep {
+public:
+    explicit KillAtFileStep(int step);
+    ~KillAtFileStep();
+    KillAtFileStep(const KillAtFileStep &) = delete;
+    KillAtFileStep &operator=(const KillAtFileStep &) = delete;
+    int Steps() const { return steps_; }   // the file steps so far, for the child's FINISHED line
+
+private:
+    int step_, steps_ = 0;
+};
+
+// The parent's side: starts the child's test and waits for its end; whether it ended by itself
+// (not killed), what it printed, and its "KILLED AT ..." line (empty when it was not killed).
+struct ChildRun {
+    bool started = false, finished = false;
+    std::string output;
+    QString killedAt;
+};
+ChildRun RunChild(const QString &testName, const ChildEnvironment &env);
 
 // Points the program's settings at a program folder: the database "TalBay.mdb", its template,
 // the settings file, the log and the backup folder "Backups/" in it.
