@@ -121,8 +121,12 @@ private:
     std::shared_ptr<Connection> conn_;
 };
 
-// A typed statement with bare True and False (outside texts and quoted names) read as the stored
-// Booleans -1 and 0: SQLite's own TRUE and FALSE are 1 and 0, which match no stored flag.
+// A typed statement read as Jet reads it: bare True and False (outside texts and quoted names) are
+// the stored Booleans -1 and 0 (SQLite's own TRUE and FALSE are 1 and 0, which match no stored
+// flag); "a & b" joins texts (a Null as an empty text, a number as its text: JetConcat), and
+// "a + b" joins two texts or adds numbers (a text that is a number is added; any other text and a
+// number is "Data type mismatch"; a Null gives Null: JetPlus), where SQLite's "&" is a bitwise
+// AND and its "+" would turn every text into 0. "&" joins below the arithmetic, as in Jet.
 QString TypedSql(const QString &sql);
 extern const char *const kEngineControlRefusal;
 

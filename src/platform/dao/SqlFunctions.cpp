@@ -1,8 +1,10 @@
 // The program's own SQL functions on every connection: Val, Mid, InStr as the queries of the
-// original engine used them, the product ID sort key and the Jet-style LIKE.
+// original engine used them, the product ID sort key, the Jet-style LIKE and the Jet meaning of
+// "&" and "+" in typed statements (JetConcat, JetPlus).
 #include "platform/dao/Connection.h"
 #include "platform/dao/JetLike.h"
 #include "platform/dao/ProductIDOrder.h"
+#include "platform/vb/NumberText.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
 #include <sqlite3.h>
@@ -93,6 +95,63 @@ void FnJetLike(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_set_auxdata(ctx, 1, fresh.release(), [](void *p) { delete static_cast<JetPattern *>(p); });
 }
 
+// A value as Jet's "&" joins it: a number as its shortest text (3, 2.5), a Null as nothing.
+QString JoinedText(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return QString();
+    case SQLITE_FLOAT: return QString::number(sqlite3_value_double(v), 'g', 15);
+    default: return TextOf(v);
+    }
+}
+
+void FnJetConcat(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL && sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    ResultText(ctx, JoinedText(argv[0]) + JoinedText(argv[1]));
+}
+
+// A value as Jet's "+" adds it: a number, or a text that is wholly a number.
+bool AddendOf(sqlite3_value *v, double *value)
+{
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        *value = sqlite3_value_double(v);
+        return true;
+    }
+    if (type != SQLITE_TEXT) return false;
+    const QByteArray ascii = TextOf(v).trimmed().toLatin1();
+    return vb::DecimalValue(std::string_view(ascii.constData(), size_t(ascii.size())), value);
+}
+
+void FnJetPlus(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (AnyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
+        ResultText(ctx, TextOf(argv[0]) + TextOf(argv[1]));
+        return;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+        sqlite3_int64 sum = 0;
+        if (!__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &sum)) {
+            sqlite3_result_int64(ctx, sum);
+            return;
+        }
+    }
+    double a = 0, b = 0;
+    if (!AddendOf(argv[0], &a) || !AddendOf(argv[1], &b)) {
+        sqlite3_result_error(ctx, "Data type mismatch in criteria expression.", -1);
+        return;
+    }
+    sqlite3_result_double(ctx, a + b);
+}
+
 } // namespace
 
 void RegisterFunctions(sqlite3 *db)
@@ -104,6 +163,8 @@ void RegisterFunctions(sqlite3 *db)
     sqlite3_create_function_v2(db, "InStr", 2, flags, nullptr, FnInStr, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "InStr", 3, flags, nullptr, FnInStr, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "JetLike", 2, flags, nullptr, FnJetLike, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "JetConcat", 2, flags, nullptr, FnJetConcat, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "JetPlus", 2, flags, nullptr, FnJetPlus, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ProductIDSortValue", 1, flags, nullptr, FnProductIDSortValue, nullptr, nullptr, nullptr);
 }
 

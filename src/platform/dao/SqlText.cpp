@@ -3,6 +3,8 @@
 // page a SELECT for a recordset read in chunks.
 #include "platform/dao/Connection.h"
 #include <QSet>
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace tb::dao {
@@ -133,17 +135,175 @@ bool IsVacuum(const QString &sql)
     return !t.empty() && Is(t[0], "VACUUM");
 }
 
-QString TypedSql(const QString &sql)
-{
-    QString out = sql;
-    const std::vector<Token> t = Tokenize(sql);
-    // From the end, so the offsets of the tokens before stay right.
-    for (auto it = t.rbegin(); it != t.rend(); ++it) {
-        if (Is(*it, "TRUE")) out.replace(it->pos, it->text.size(), QStringLiteral("-1"));
-        else if (Is(*it, "FALSE")) out.replace(it->pos, it->text.size(), QStringLiteral("0"));
+namespace {
+
+// A typed statement rendered again with Jet's meaning of its operators. The tokens are read into a
+// tree of parenthesised groups; each expression (the tokens between commas, clause keywords and
+// comparisons) has its "&" joins and its "+" between terms made calls of JetConcat and JetPlus,
+// which decide at run time as Jet does (a text joined, numbers added). Everything else keeps its
+// text, the blanks and comments between tokens included.
+class JetRenderer {
+public:
+    explicit JetRenderer(const QString &sql) : sql_(sql), t_(Tokenize(sql))
+    {
+        size_t i = 0;
+        items_ = Parse(i);
     }
-    return out;
-}
+    QString Render() const
+    {
+        if (items_.empty()) return sql_;
+        return sql_.left(Start(items_.front())) + Seq(items_) + sql_.mid(End(items_.back()));
+    }
+
+private:
+    struct Item {
+        size_t tok = 0;           // the token, or the group's "("
+        bool group = false;
+        size_t close = SIZE_MAX;  // the group's ")" (SIZE_MAX: never closed)
+        std::vector<Item> inner;
+    };
+
+    std::vector<Item> Parse(size_t &i) const
+    {
+        std::vector<Item> out;
+        while (i < t_.size()) {
+            const Token &k = t_[i];
+            if (k.kind == Token::Punct && k.text == QLatin1String(")")) return out;
+            Item it;
+            it.tok = i++;
+            if (k.kind == Token::Punct && k.text == QLatin1String("(")) {
+                it.group = true;
+                it.inner = Parse(i);
+                if (i < t_.size()) it.close = i++;
+            }
+            out.push_back(std::move(it));
+        }
+        return out;
+    }
+
+    int Start(const Item &it) const { return t_[it.tok].pos; }
+    int End(const Item &it) const
+    {
+        if (!it.group) return t_[it.tok].pos + int(t_[it.tok].text.size());
+        return it.close == SIZE_MAX ? int(sql_.size()) : t_[it.close].pos + 1;
+    }
+    QString Gap(const Item &a, const Item &b) const { return sql_.mid(End(a), Start(b) - End(a)); }
+    bool IsPunct(const Item &it, const char *p) const
+    {
+        return !it.group && t_[it.tok].kind == Token::Punct && t_[it.tok].text == QLatin1String(p);
+    }
+
+    // What ends an expression: a comma, a comparison, a clause or logical keyword.
+    bool Boundary(const Item &it) const
+    {
+        if (it.group) return false;
+        const Token &k = t_[it.tok];
+        if (k.kind == Token::Punct)
+            return k.text == QLatin1String(",") || k.text == QLatin1String(";") || k.text == QLatin1String("=") ||
+                   k.text == QLatin1String("<") || k.text == QLatin1String(">") || k.text == QLatin1String("!");
+        if (k.kind != Token::Word) return false;
+        static const QSet<QString> words = {
+            QStringLiteral("SELECT"), QStringLiteral("FROM"),   QStringLiteral("WHERE"),  QStringLiteral("SET"),
+            QStringLiteral("AND"),    QStringLiteral("OR"),     QStringLiteral("NOT"),    QStringLiteral("ON"),
+            QStringLiteral("AS"),     QStringLiteral("BY"),     QStringLiteral("HAVING"), QStringLiteral("GROUP"),
+            QStringLiteral("ORDER"),  QStringLiteral("VALUES"), QStringLiteral("WHEN"),   QStringLiteral("THEN"),
+            QStringLiteral("ELSE"),   QStringLiteral("END"),    QStringLiteral("CASE"),   QStringLiteral("LIKE"),
+            QStringLiteral("IS"),     QStringLiteral("IN"),     QStringLiteral("BETWEEN"), QStringLiteral("DISTINCT"),
+            QStringLiteral("UNION"),  QStringLiteral("ALL"),    QStringLiteral("JOIN"),   QStringLiteral("LEFT"),
+            QStringLiteral("RIGHT"),  QStringLiteral("INNER"),  QStringLiteral("OUTER"),  QStringLiteral("INTO"),
+            QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("INSERT"), QStringLiteral("LIMIT"),
+            QStringLiteral("ASC"),    QStringLiteral("DESC"),   QStringLiteral("TOP"),    QStringLiteral("EXISTS"),
+            QStringLiteral("ESCAPE"), QStringLiteral("OFFSET"), QStringLiteral("CROSS"),  QStringLiteral("EXCEPT"),
+            QStringLiteral("INTERSECT"),
+        };
+        return words.contains(k.text.toUpper());
+    }
+    // Whether a "+" or "-" after this item joins two terms (else it is a sign).
+    bool EndsOperand(const Item &it) const
+    {
+        if (it.group) return true;
+        const Token &k = t_[it.tok];
+        if (k.kind == Token::Punct) return k.text == QLatin1String("?");
+        return !Boundary(it);
+    }
+
+    QString One(const Item &it) const
+    {
+        if (!it.group) {
+            const Token &k = t_[it.tok];
+            // Bare True and False are the stored Booleans -1 and 0 (SQLite's own are 1 and 0).
+            if (Is(k, "TRUE")) return QStringLiteral("-1");
+            if (Is(k, "FALSE")) return QStringLiteral("0");
+            return k.text;
+        }
+        QString out = QStringLiteral("(");
+        if (it.inner.empty()) out += sql_.mid(t_[it.tok].pos + 1, End(it) - t_[it.tok].pos - 1 - (it.close == SIZE_MAX ? 0 : 1));
+        else {
+            out += sql_.mid(t_[it.tok].pos + 1, Start(it.inner.front()) - t_[it.tok].pos - 1) + Seq(it.inner);
+            out += sql_.mid(End(it.inner.back()), (it.close == SIZE_MAX ? int(sql_.size()) : t_[it.close].pos) - End(it.inner.back()));
+        }
+        return it.close == SIZE_MAX ? out : out + QLatin1Char(')');
+    }
+    QString Span(const std::vector<Item> &v, size_t a, size_t b) const
+    {
+        QString out;
+        for (size_t i = a; i < b; ++i) out += (i > a ? Gap(v[i - 1], v[i]) : QString()) + One(v[i]);
+        return out;
+    }
+    QString Seq(const std::vector<Item> &v) const
+    {
+        QString out;
+        size_t i = 0;
+        while (i < v.size()) {
+            size_t j = i;
+            while (j < v.size() && !Boundary(v[j])) ++j;
+            if (j > i) out += (i > 0 ? Gap(v[i - 1], v[i]) : QString()) + Joins(v, i, j);
+            if (j < v.size()) out += (j > 0 ? Gap(v[j - 1], v[j]) : QString()) + One(v[j]);
+            i = j + 1;
+        }
+        return out;
+    }
+    // "a & b & c": Jet joins below its arithmetic, left to right.
+    QString Joins(const std::vector<Item> &v, size_t a, size_t b) const
+    {
+        QString acc;
+        size_t from = a;
+        bool first = true;
+        for (size_t i = a; i <= b; ++i) {
+            if (i < b && !IsPunct(v[i], "&")) continue;
+            const QString operand = Terms(v, from, i);
+            acc = first ? operand : QStringLiteral("JetConcat(") + acc + QStringLiteral(", ") + operand + QLatin1Char(')');
+            first = false;
+            from = i + 1;
+        }
+        return acc;
+    }
+    // "a + b - c": the terms left to right, each "+" a JetPlus of what comes before and its term.
+    QString Terms(const std::vector<Item> &v, size_t a, size_t b) const
+    {
+        std::vector<size_t> ops;
+        for (size_t i = a + 1; i < b; ++i)
+            if ((IsPunct(v[i], "+") || IsPunct(v[i], "-")) && EndsOperand(v[i - 1])) ops.push_back(i);
+        const bool plus = std::any_of(ops.begin(), ops.end(), [&](size_t i) { return IsPunct(v[i], "+"); });
+        if (!plus || (!ops.empty() && ops.back() + 1 >= b)) return Span(v, a, b);
+        QString acc = Span(v, a, ops.front());
+        for (size_t n = 0; n < ops.size(); ++n) {
+            const size_t from = ops[n] + 1, to = n + 1 < ops.size() ? ops[n + 1] : b;
+            const QString term = Span(v, from, to);
+            acc = IsPunct(v[ops[n]], "+") ? QStringLiteral("JetPlus(") + acc + QStringLiteral(", ") + term + QLatin1Char(')')
+                                          : acc + QStringLiteral(" - ") + term;
+        }
+        return acc;
+    }
+
+    const QString &sql_;
+    std::vector<Token> t_;
+    std::vector<Item> items_;
+};
+
+} // namespace
+
+QString TypedSql(const QString &sql) { return JetRenderer(sql).Render(); }
 
 std::vector<TableCheck> TableChecks(const QString &createSql)
 {

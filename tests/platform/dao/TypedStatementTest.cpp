@@ -46,6 +46,40 @@ TEST(TypedSqlTest, BareTrueAndFalseAreTheStoredFlags)
     for (const auto &c : cases) EXPECT_EQ(dao::TypedSql(QString::fromLatin1(c.typed)), QString::fromLatin1(c.read)) << c.typed;
 }
 
+// "&" and "+" as Jet reads them: texts joined, numbers added, "&" below the arithmetic; a text and
+// a number that is no number is refused, never turned into 0.
+TEST_F(TypedStatementTest, JoinsAndSumsKeepJetsMeaning)
+{
+    db.ExecuteTyped(QStringLiteral("CREATE TABLE J (Name TEXT, Qty INTEGER, Cost REAL, Note TEXT)"));
+    db.ExecuteTyped(QStringLiteral("INSERT INTO J VALUES ('Wax', 3, 2.5, NULL)"));
+    const struct {
+        const char *expression, *value;   // "Null" for a Null
+    } cases[] = {
+        {"Name & 'xxxx'", "Waxxxxx"},      {"'Name ' & Qty", "Name 3"},   {"Name + 'xxxx'", "Waxxxxx"},
+        {"Qty + 1", "4"},                  {"Qty + Cost", "5.5"},          {"'2' + Qty", "5"},
+        {"Note & Name", "Wax"},            {"Note + Name", "Null"},        {"Note & Note", "Null"},
+        {"Name & Qty + 1", "Wax4"},        {"(Name & '-') & Qty * 2", "Wax-6"}, {"-Qty + 1", "-2"},
+        {"Qty - 1 + 2", "4"},              {"Cost & ''", "2.5"},           {"Upper(Name + 's') & '!'", "WAXS!"},
+        {"Qty + 1 <> 4", "0"},             {"Qty + 1 > 3 AND Name & '' = 'Wax'", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expression);
+        dao::Recordset rs = db.OpenTypedRecordset(QStringLiteral("SELECT ") + c.expression + QStringLiteral(" AS v FROM J"));
+        const vb::Variant v = rs.Fields(0).Value();
+        EXPECT_EQ(v.IsNull() ? QStringLiteral("Null") : v.ToString(), QString::fromLatin1(c.value));
+    }
+    EXPECT_EQ(Refusal([&] { db.OpenTypedRecordset(QStringLiteral("SELECT Name + Qty FROM J")); }),
+              "3000 Data type mismatch in criteria expression.");
+
+    db.ExecuteTyped(QStringLiteral("UPDATE J SET Note = Name + 'xxxx', Name = 'Name ' & Qty"));
+    dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Name, Note FROM J"));
+    EXPECT_EQ(rs.Fields(0).Value().ToString(), "Name 3");
+    EXPECT_EQ(rs.Fields(1).Value().ToString(), "Waxxxxx");
+    // The rest of the statement keeps its text.
+    EXPECT_EQ(dao::TypedSql(QStringLiteral("SELECT a<>b, c & d -- x\nFROM t WHERE e = -1")),
+              "SELECT a<>b, JetConcat(c, d) -- x\nFROM t WHERE e = -1");
+}
+
 TEST_F(TypedStatementTest, ExecuteRefusesEngineCommandsBeforeTheyRun)
 {
     db.ExecuteTyped(QStringLiteral("CREATE TABLE Counter (ID INTEGER PRIMARY KEY AUTOINCREMENT, Note TEXT)"));
