@@ -6,6 +6,7 @@
 // frmPOCreateSave.cpp.
 #include "core/DocumentStatus.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
 #include "platform/forms/Form.h"
 #include "platform/vb/Currency.h"
 #include "purchasing/POListWindow.h"
@@ -15,6 +16,8 @@
 #include "winbase/ModMainForms.h"
 #include <cstdint>
 #include <set>
+#include <QHash>
+#include <vector>
 
 namespace tb {
 namespace grid { class FlexGrid; }
@@ -95,6 +98,10 @@ private:
         int32_t Status = kProductActive;
     };
     static ProductRow ReadProduct(const QString &condition, const dao::Params &params);
+    // The products of these IDs in a few queries, by dao::NoCaseKey of their ID; an ID not found
+    // has no entry.
+    static QHash<QString, ProductRow> ReadProducts(const std::vector<QString> &ids);
+    static ProductRow ProductOf(const dao::Recordset &rs);
     // The product of an ID, else of a scanned code by barcode, then by ID or second barcode.
     static ProductRow FindProduct(const QString &ItemID, const QString &code);
     void OpenProductEditor(const QString &ItemID, const QString &barcode, bool activate);

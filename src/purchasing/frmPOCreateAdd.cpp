@@ -9,6 +9,7 @@
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "ledger/ModLookups.h"
+#include "platform/dao/NoCaseKey.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/grid/FlexGrid.h"
@@ -59,28 +60,56 @@ void frmPOCreate::ProductSelected(const QString &ItemID, const QString &, const 
     if (AddProduct(ItemID, QString(), false, false)) FocusScanBox();
 }
 
+namespace {
+const QString kProductColumns = QStringLiteral("SELECT ProductID, ProductName, VendorID, ReorderUnit, ReorderQty, OnHandQty, "
+                                               "MinimumQty, Cost, ListCost, Status FROM Ze18Product WHERE ");
+// The products a save reads ahead per query; the last query repeats an ID to fill its list, so
+// every query has the same text and the same cached statement.
+constexpr int kProductsPerQuery = 100;
+} // namespace
+
+frmPOCreate::ProductRow frmPOCreate::ProductOf(const dao::Recordset &rs)
+{
+    ProductRow p;
+    p.Found = true;
+    p.ProductID = vb::NzText(rs.Value(QStringLiteral("ProductID")));
+    p.ProductName = vb::NzText(rs.Value(QStringLiteral("ProductName")));
+    p.VendorID = vb::NzText(rs.Value(QStringLiteral("VendorID"))).trimmed();
+    p.ReorderUnit = rs.Value(QStringLiteral("ReorderUnit"));
+    p.ReorderQty = rs.Value(QStringLiteral("ReorderQty"));
+    p.OnHandQty = rs.Value(QStringLiteral("OnHandQty"));
+    p.MinimumQty = rs.Value(QStringLiteral("MinimumQty"));
+    p.Cost = rs.Value(QStringLiteral("Cost"));
+    p.ListCost = rs.Value(QStringLiteral("ListCost"));
+    p.Status = vb::CLng(NullToZero(rs.Value(QStringLiteral("Status"))));
+    return p;
+}
+
 frmPOCreate::ProductRow frmPOCreate::ReadProduct(const QString &condition, const dao::Params &params)
 {
     return RetryDB(QStringLiteral("ReadProduct"), [&] {
-        ProductRow p;
-        dao::Recordset rs = dbMain.OpenRecordset(
-            QStringLiteral("SELECT ProductID, ProductName, VendorID, ReorderUnit, ReorderQty, OnHandQty, MinimumQty, "
-                           "Cost, ListCost, Status FROM Ze18Product WHERE ") + condition,
-            params);
-        if (rs.EOF()) return p;
-        p.Found = true;
-        p.ProductID = vb::NzText(rs.Value(QStringLiteral("ProductID")));
-        p.ProductName = vb::NzText(rs.Value(QStringLiteral("ProductName")));
-        p.VendorID = vb::NzText(rs.Value(QStringLiteral("VendorID"))).trimmed();
-        p.ReorderUnit = rs.Value(QStringLiteral("ReorderUnit"));
-        p.ReorderQty = rs.Value(QStringLiteral("ReorderQty"));
-        p.OnHandQty = rs.Value(QStringLiteral("OnHandQty"));
-        p.MinimumQty = rs.Value(QStringLiteral("MinimumQty"));
-        p.Cost = rs.Value(QStringLiteral("Cost"));
-        p.ListCost = rs.Value(QStringLiteral("ListCost"));
-        p.Status = vb::CLng(NullToZero(rs.Value(QStringLiteral("Status"))));
-        return p;
+        dao::Recordset rs = dbMain.OpenRecordset(kProductColumns + condition, params);
+        return rs.EOF() ? ProductRow{} : ProductOf(rs);
     });
+}
+
+QHash<QString, frmPOCreate::ProductRow> frmPOCreate::ReadProducts(const std::vector<QString> &ids)
+{
+    QHash<QString, ProductRow> rows;
+    QString sql = kProductColumns + QStringLiteral("ProductID IN (");
+    for (int i = 0; i < kProductsPerQuery; ++i) sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    sql += QLatin1Char(')');
+    for (size_t from = 0; from < ids.size(); from += kProductsPerQuery) {
+        dao::Params params;
+        for (size_t i = 0; i < size_t(kProductsPerQuery); ++i) params.emplace_back(ids[from + i < ids.size() ? from + i : from]);
+        RetryDB(QStringLiteral("ReadProduct"), [&] {
+            for (dao::Recordset rs = dbMain.OpenRecordset(sql, params); !rs.EOF(); rs.MoveNext()) {
+                ProductRow p = ProductOf(rs);
+                rows[dao::NoCaseKey(p.ProductID)] = std::move(p);
+            }
+        });
+    }
+    return rows;
 }
 
 frmPOCreate::ProductRow frmPOCreate::FindProduct(const QString &ItemID, const QString &code)

@@ -12,6 +12,7 @@
 #include "core/zModStatus.h"
 #include "ledger/ModLookups.h"
 #include "ledger/ModPurchaseOrders.h"
+#include "platform/dao/NoCaseKey.h"
 #include "platform/dao/ProductIDOrder.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
@@ -272,6 +273,13 @@ bool frmPOCreate::SavePO(int32_t status)
             if (stored) ReplacePurchaseOrderHeader(stamp);
             else AddPurchaseOrderHeader(stamp);
 
+            // The products of the lines to be added, read in a few queries rather than one per line.
+            std::vector<QString> newProducts;
+            for (int r = 1; r < grdData->Rows(); ++r)
+                if (static_cast<float>(CellNumber(grdData, r, colQty)) > 0 && CellNumber(grdData, r, colDetailID) == 0)
+                    newProducts.push_back(grdData->TextMatrix(r, colProductID));
+            const QHash<QString, ProductRow> products = ReadProducts(newProducts);
+
             std::set<int32_t> kept;
             PurchaseOrderLines lines;
             for (int r = 1; r < grdData->Rows(); ++r) {
@@ -283,7 +291,10 @@ bool frmPOCreate::SavePO(int32_t status)
                     kept.insert(detailID);
                     continue;
                 }
-                const ProductRow p = ReadProduct(QStringLiteral("ProductID = ?"), {productID});
+                const auto known = products.constFind(dao::NoCaseKey(productID));
+                const ProductRow p = known != products.constEnd() ? *known
+                                     : detailID == 0             ? ProductRow{}
+                                                                 : ReadProduct(QStringLiteral("ProductID = ?"), {productID});
                 const float size = UnitSize(p.ReorderQty);
                 PurchaseOrderLine line;
                 line.POID = poid;
@@ -306,15 +317,17 @@ bool frmPOCreate::SavePO(int32_t status)
                 }
                 kept.insert(added);
             }
-            dao::Recordset stale =
-                dbMain.OpenRecordset(QStringLiteral("SELECT PODetailID FROM Ze18PODetail WHERE POID = ?"), {poid});
+            // A line this window never showed is another workstation's: it stays. So a window that
+            // showed none (a new purchase order) has none to take off.
             std::vector<int32_t> gone;
-            for (; !stale.EOF(); stale.MoveNext()) {
-                const int32_t id = vb::CLng(stale.Value(QStringLiteral("PODetailID")));
-                // A line this window never showed is another workstation's: it stays.
-                if (!kept.count(id) && loadedLines_.count(id)) gone.push_back(id);
+            if (!loadedLines_.empty()) {
+                dao::Recordset stale =
+                    dbMain.OpenRecordset(QStringLiteral("SELECT PODetailID FROM Ze18PODetail WHERE POID = ?"), {poid});
+                for (; !stale.EOF(); stale.MoveNext()) {
+                    const int32_t id = vb::CLng(stale.Value(QStringLiteral("PODetailID")));
+                    if (!kept.count(id) && loadedLines_.count(id)) gone.push_back(id);
+                }
             }
-            stale.Close();
             for (int32_t id : gone)
                 dbMain.Execute(QStringLiteral("DELETE FROM Ze18PODetail WHERE PODetailID = ?"), {id});
             tx.Commit();
