@@ -40,9 +40,18 @@ CheckedRow &CheckedRow::Set(const char *column, const vb::Variant &value)
 
 void CheckedRow::Insert(const QString &routine, const QString &table)
 {
-    const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names_.join(QStringLiteral(", ")) +
-                        QStringLiteral(") VALUES (") + QStringList(names_.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
-                        QLatin1Char(')');
+    // A writer adding many lines sets the same columns each time: its statement's text is made
+    // once, not once per line.
+    static QString lastTable, lastSql;
+    static QStringList lastNames;
+    if (table != lastTable || names_ != lastNames) {
+        lastSql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names_.join(QStringLiteral(", ")) +
+                  QStringLiteral(") VALUES (") + QStringList(names_.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                  QLatin1Char(')');
+        lastTable = table;
+        lastNames = names_;
+    }
+    const QString sql = lastSql;
     RetryDB(routine, [&] { dbMain.Execute(sql, values_); });
 }
 
