@@ -173,11 +173,15 @@ const std::pair<QString, dao::ColumnType> &ColumnOf(const TableColumns &columns,
     return *it;
 }
 
-// A value converted for its column as a field assignment converts it.
-vb::Variant StoredValue(const QString &table, const QString &column, const vb::Variant &value)
+// Each value converted for its column of `table` as a field assignment converts it. The table's
+// columns are found once, for the one record the check serves.
+ledger::ColumnCheck StoredIn(const QString &table)
 {
-    const auto &[name, type] = ColumnOf(ColumnsOf(table), column);
-    return dao::ToStored(type, value, name);
+    const TableColumns &columns = ColumnsOf(table);
+    return [&columns](const QString &column, const vb::Variant &value) {
+        const auto &[name, type] = ColumnOf(columns, column);
+        return dao::ToStored(type, value, name);
+    };
 }
 
 // The handheld's purchase-order header records by order ID (the first record of each), while the
@@ -186,12 +190,6 @@ QHash<QString, QByteArray> g_handheldPOHeaders;
 // The orders whose lines are still on the handheld, not stored, while the header upload runs.
 QSet<QString> g_waitingPOLines;
 bool g_poLinesUnreadable = false;
-
-// Each value converted for its column of `table` as a field assignment converts it.
-ledger::ColumnCheck StoredIn(const QString &table)
-{
-    return [table](const QString &column, const vb::Variant &value) { return StoredValue(table, column, value); };
-}
 
 // The new header row of a handheld header record, written; raises what refuses it.
 void InsertPOHeader(const QString &poID, const QByteArray &data, int32_t at)
