@@ -225,7 +225,11 @@ void frmProductEdit::PopulateClass()
 
 void frmProductEdit::ShowItem(const QString &ItemID, const QString &VendorID, const QString &vendoruom)
 {
-    technician_.Opened(bytReqLoginPO != 0 || bytReqLoginProdMain != 0);
+    // The editor's own work area is the product list: its setting decides, so a shop that asks no
+    // log-in for products is not asked one at the editor's save. Opened from another area (a bill,
+    // a purchase order, the command line's add), the launcher of that area asked, and the
+    // technician logged in then books.
+    technician_.Opened(bytReqLoginProdMain != 0);
     EnsureLoaded();
     const QString id = ItemID.trimmed();
     if (id.isEmpty()) {
