@@ -1,9 +1,12 @@
 #include "winbase/ScanQuestions.h"
 
+#include "platform/forms/Controls.h"
 #include "platform/forms/KeyClock.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -62,7 +65,7 @@ public:
             if (k.key == Qt::Key_Return || k.key == Qt::Key_Enter || k.key == Qt::Key_Tab) {
                 if (!code.trimmed().isEmpty()) codes << code.trimmed();
                 code.clear();
-            } else if (!k.text.isEmpty() && k.text.front().isPrint()) {
+            } else if (!k.text.isEmpty() && k.text.front().isPrint() && !Chord(k)) {
                 code += k.text;
             }
         }
@@ -152,9 +155,11 @@ private:
         std::stable_sort(keys.begin(), keys.end(), [](const HeldKey &a, const HeldKey &b) { return a.stamp < b.stamp; });
         QWidget *modal = final ? nullptr : Question();
         const bool shown = modal && modal->windowHandle() && modal->windowHandle() == shownWindow_;
+        // Alt, Shift and Ctrl alone are part of the key pressed with them (Alt+N answers "No"): they
+        // neither make that key a wedge's nor reach anyone themselves.
         std::vector<int> presses;
         for (int i = 0; i < int(keys.size()); ++i)
-            if (keys[size_t(i)].type == QEvent::KeyPress) presses.push_back(i);
+            if (keys[size_t(i)].type == QEvent::KeyPress && !IsModifierKey(keys[size_t(i)].key)) presses.push_back(i);
         QList<int> ownKeys;
         qint64 before = lastPress_;
         for (size_t p = 0; p < presses.size(); ++p) {
@@ -167,6 +172,7 @@ private:
         if (!presses.empty()) lastPress_ = keys[size_t(presses.back())].at;
         for (int i = 0; i < int(keys.size()); ++i) {
             const HeldKey &k = keys[size_t(i)];
+            if (IsModifierKey(k.key)) continue;
             if (k.type == QEvent::KeyPress) {
                 if (ownKeys.contains(i)) Deliver(k);
                 else scan_.push_back(k);
@@ -183,6 +189,10 @@ private:
     {
         QWidget *modal = Question();
         if (!modal) return;
+        if (k.type == QEvent::KeyPress && AnswerByAccessKey(modal, k)) {
+            delivered_ << k.key;
+            return;
+        }
         QWidget *focus = QApplication::focusWidget();
         QWidget *to = focus && focus->window() == modal->window() ? focus : modal;
         QKeyEvent event(k.type, k.key, k.modifiers, k.scanCode, k.virtualKey, k.nativeModifiers, k.text, k.autoRepeat);
@@ -191,6 +201,29 @@ private:
         passing_ = true;
         QApplication::sendEvent(to, &event);
         passing_ = false;
+    }
+
+    // A key held with Alt or Ctrl: the user's command, never a character of a scanned code.
+    static bool Chord(const HeldKey &k) { return k.modifiers & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier); }
+    static bool IsModifierKey(int key)
+    {
+        return key == Qt::Key_Alt || key == Qt::Key_AltGr || key == Qt::Key_Shift || key == Qt::Key_Control ||
+               key == Qt::Key_Meta;
+    }
+    // Alt and a letter on a message box: the window system would have run the access key of its
+    // button (the toolkit's shortcuts see no key sent to a widget), so the button is pressed here.
+    // A window of the forms layer routes the key it is sent to its access key itself.
+    static bool AnswerByAccessKey(QWidget *modal, const HeldKey &k)
+    {
+        if ((k.modifiers & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::AltModifier) return false;
+        const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(k.key)));
+        for (QAbstractButton *b : modal->findChildren<QAbstractButton *>())
+            if (!dynamic_cast<forms::Control *>(b) && b->isVisible() && b->isEnabled() &&
+                QKeySequence::mnemonic(b->text()) == pressed) {
+                b->click();
+                return true;
+            }
+        return false;
     }
 
     std::vector<QPointer<QWidget>> guards_;

@@ -24,10 +24,10 @@ quint64 Stamp()
                        .count());
 }
 
-void SendKey(QWidget *to, int key, const QString &text, quint64 stamp)
+void SendKey(QWidget *to, int key, const QString &text, quint64 stamp, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent e(type, key, Qt::NoModifier, text);
+        QKeyEvent e(type, key, mods, text);
         e.setTimestamp(stamp);
         QApplication::sendEvent(to, &e);
     }
@@ -137,4 +137,29 @@ TEST_F(ScanQuestionsTest, KeysArrivingWhileACodeIsHandledAreTheNextCodes)
     });
     EXPECT_EQ(handled, (QStringList{"A1", "B2"}));
     EXPECT_EQ(box->Text(), "C3");
+}
+
+// The question's access keys answer it as its letters do: Alt held, then N (or Y) soon after it,
+// as a user presses them; neither letter is typed into the scan box.
+TEST_F(ScanQuestionsTest, AccessKeysAnswerTheQuestion)
+{
+    for (const auto &[key, text, answer] : {std::tuple{int(Qt::Key_N), "n", "answered No"},
+                                            std::tuple{int(Qt::Key_Y), "y", "answered Yes"}}) {
+        SCOPED_TRACE(answer);
+        const QStringList handled = HandleWithQuestion(QStringLiteral("Q"), [&](QMessageBox *q) {
+            QTimer::singleShot(300, q, [=] {
+                QWidget *to = QApplication::focusWidget();
+                const quint64 t = Stamp();
+                QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+                alt.setTimestamp(t - 20);
+                QApplication::sendEvent(to, &alt);
+                SendKey(to, key, QString::fromLatin1(text), t, Qt::AltModifier);
+                QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+                altUp.setTimestamp(t + 5);
+                QApplication::sendEvent(to, &altUp);
+            });
+        });
+        EXPECT_EQ(handled, (QStringList{"Q", answer}));
+        EXPECT_EQ(box->Text(), "");
+    }
 }
