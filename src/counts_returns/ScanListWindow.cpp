@@ -199,6 +199,7 @@ void ScanListWindow::ClearWindow()
 {
     txtComment->SetText(QString());
     IgnoreErrors([&] { grdData->SetRows(1); });
+    refusedCodeRow_ = -1;
     IgnoreErrors([&] { ClearFields(); });
 }
 
@@ -321,6 +322,7 @@ void ScanListWindow::AddOrRaise(int found, const QString &productID, dao::Record
     grdData->SetRow(row);
     grdData->Select(row, 0, row, grdData->Cols() - 1);
     IgnoreErrors([&] { grdData->ShowCell(row, settings_.keyCol); });
+    refusedCodeRow_ = -1;
 }
 
 bool ScanListWindow::AddProduct(const QString &ItemID, const QString &barcode, bool DoSound, bool OnFly)
@@ -488,17 +490,24 @@ bool ScanListWindow::ProcessBarcode(const QString &barcode)
     case ScanKind::Location:
         return false;
     case ScanKind::Product:
-        return ScanProduct(cmd.text);
+        if (ScanProduct(cmd.text)) return true;
+        // A quantity code scanned next was meant for this code, whose line was not made: it must
+        // not change the line that happens to be current.
+        refusedCodeRow_ = grdData->Row();
+        return false;
     case ScanKind::Button:
         if (cmd.text == QLatin1String("PR") || cmd.text == QLatin1String("SA")) cmdSave_Click();
         else if (cmd.text == QLatin1String("EX")) cmdCancel_Click();
         else return false;
         return true;
     case ScanKind::SetQuantity:
-        UpdateQty(vb::Currency(), vb::Currency::FromDouble(cmd.quantity));
-        break;
     case ScanKind::ChangeQuantity:
-        UpdateQty(vb::Currency::FromDouble(cmd.quantity), vb::Currency());
+        if (refusedCodeRow_ >= 0 && refusedCodeRow_ == grdData->Row()) {
+            BadScanAlert(this);
+            break;
+        }
+        if (cmd.kind == ScanKind::SetQuantity) UpdateQty(vb::Currency(), vb::Currency::FromDouble(cmd.quantity));
+        else UpdateQty(vb::Currency::FromDouble(cmd.quantity), vb::Currency());
         break;
     case ScanKind::NoChange:
         break;

@@ -86,6 +86,30 @@ TEST_F(ScanTest, AnUnknownCodeOffersToAddIt)
     EXPECT_EQ(w->ActiveControl(), static_cast<Control *>(w->txtBarcode));
 }
 
+// A quantity code right after a refused code was meant for that code: it is refused with the
+// alert, and the line before keeps its quantity; the next line the scans make takes one again.
+TEST_F(ScanTest, AQuantityCodeAfterARefusedCodeIsRefused)
+{
+    Open<frmPhysical>();
+    ScanCode("111");
+    prompts.ExpectMsgBox("Add Product?", "The product barcode \"999\" does not exist.  Would you like to add it now?",
+                         vb::vbNo);
+    ScanCode("999");
+    prompts.ExpectMsgBox("Activate Product?",
+                         "The product barcode \"999X\" is inactive.  Would you like to activate it now and specify "
+                         "reorder information?",
+                         vb::vbNo);
+    ScanCode("999X");
+    const int before = Alerts();
+    ScanCode("/C0");
+    ScanCode("/C+2");
+    EXPECT_EQ(Alerts() - before, 2);
+    EXPECT_EQ(Lines(), QStringList{"P1 x 1"});
+    ScanCode("222");
+    ScanCode("/C5");
+    EXPECT_EQ(Lines(), (QStringList{"P1 x 1", "P2 x 5"}));
+}
+
 TEST_F(ScanTest, AnInactiveProductIsOfferedForActivationAndNotListed)
 {
     Open<frmPhysical>();
