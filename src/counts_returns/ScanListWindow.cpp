@@ -275,6 +275,9 @@ void ScanListWindow::AddNewProduct()
     }
     IgnoreErrors([&] { picker->SetSelectItemID(QString()); });
     IgnoreErrors([&] { picker->InitForm(3, CallerTag(), true, QString()); });
+    // The control this window gets back when the picker goes, chosen or cancelled: the next scan
+    // goes into the scan box, never to the button that opened the picker.
+    FocusScanBox();
     IgnoreErrors([&] { f->Show(); });
 }
 

@@ -5,6 +5,7 @@
 #include "counts_returns/frmPhysical.h"
 #include "counts_returns/frmReturnToVendor.h"
 #include "platform/forms/Controls.h"
+#include <QApplication>
 #include <QTest>
 
 using namespace tb;
@@ -108,6 +109,25 @@ TEST_F(ScanTest, AQuantityCodeAfterARefusedCodeIsRefused)
     ScanCode("222");
     ScanCode("/C5");
     EXPECT_EQ(Lines(), (QStringList{"P1 x 1", "P2 x 5"}));
+}
+
+// The Add button's picker left with Escape: the window's keyboard is back in its scan box, so the
+// next scan is a line and not lost on the button.
+TEST_F(ScanTest, AfterTheAddPickerTheNextScanGoesIntoTheScanBox)
+{
+    auto *w = Open<frmPhysical>();
+    w->cmdBrowseProduct->ClickByUser();
+    test::ProcessEvents();
+    Form *picker = Forms::Find(QStringLiteral("frmSelectItem"));
+    ASSERT_TRUE(picker && picker->isVisible());
+    QWidget *keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys && picker->isAncestorOf(keys));
+    test::PressKey(keys, Qt::Key_Escape);
+    test::ProcessEvents();
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(w->ActiveControl(), static_cast<Control *>(w->txtBarcode));
+    ScanCode("111");
+    EXPECT_EQ(Lines(), QStringList{"P1 x 1"});
 }
 
 TEST_F(ScanTest, AnInactiveProductIsOfferedForActivationAndNotListed)
