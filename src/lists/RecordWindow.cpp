@@ -156,7 +156,7 @@ void RecordWindow::ShowItem(const QString &ItemID, const QString &, const QStrin
             if (rs.EOF()) {
                 // Gone since the list was read: no mode is set, so a save is refused. Only the ID
                 // box can show which row it was; without one the window says so.
-                if (!txtItemID) throw dao::Error(3021, QStringLiteral("Row not found"), QStringLiteral("ShowItem"));
+                if (!txtItemID) throw dao::Error(dao::errNoCurrentRecord, QStringLiteral("Row not found"), QStringLiteral("ShowItem"));
                 txtItemID->SetText(id);
                 return;
             }
@@ -342,7 +342,7 @@ bool RecordWindow::SaveItem()
                 RetryDB(QStringLiteral("SaveItem"), [&] {
                     const int64_t changed = dbMain.Execute(sql, values);
                     // An edited row another station deleted meanwhile is not written back.
-                    if (changed == 0) throw dao::Error(3021, QStringLiteral("Row not found"), QStringLiteral("SaveItem"));
+                    if (changed == 0) throw dao::Error(dao::errNoCurrentRecord, QStringLiteral("Row not found"), QStringLiteral("SaveItem"));
                 });
                 TakeShownRow();
                 tx.Commit();

@@ -98,7 +98,7 @@ void ROEditorBase::WriteHeader(bool convert2openRO)
         p.push_back(strROID);
         p.push_back(ShownBill());
         const int changed = RetryDB(QStringLiteral("SaveItem"), [&] { return dbMain.Execute(sql, p); });
-        if (changed == 0) throw dao::Error(3021, QStringLiteral("No current record."), QStringLiteral("SaveItem"));
+        if (changed == 0) throw dao::Error(dao::errNoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("SaveItem"));
         if (convert2openRO) shownStatus_ = kROOpen;
         ++lngHeadersEdited;
         TakeShownHeader();
