@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace tb::test {
@@ -98,6 +99,17 @@ ControlMap ParseMap(const QByteArray &bytes)
 
 // ---- the fixture
 
+namespace {
+
+bool CopyProgram(const QString &folder)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("Tallybay"));
+    return QFile::copy(QStringLiteral(TB_BINARY_DIR "/bin/Tallybay"), file) &&
+           QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
 void WalkTest::StartDisplay(QSize size)
 {
     if (session && session->Ok() && session->ScreenSize() == size) return;
@@ -112,10 +124,9 @@ void WalkTest::SetUp()
     if (!session) StartDisplay({1280, 1024});
     if (!session->Ok()) TB_X_SKIP_OR_FAIL(*session);
     database = std::make_unique<TestDatabase>();
-    TempProgramFolder &folder = database->Folder();
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TB_BINARY_DIR "/bin/Tallybay"), folder.File(QStringLiteral("Tallybay"))));
-    QFile::setPermissions(folder.File(QStringLiteral("Tallybay")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    mapFile = folder.File(QStringLiteral("controls.map"));
+    folder_ = database->Folder().Path();
+    ASSERT_TRUE(CopyProgram(folder_));
+    mapFile = database->Folder().File(QStringLiteral("controls.map"));
     WriteSettings();
 }
 
@@ -129,6 +140,53 @@ void WalkTest::TearDown()
     }
     program.reset();
     database.reset();
+}
+
+bool WalkTest::PrepareOtherCopy(OtherCopy &other, const QString &folder)
+{
+    other.folder = folder;
+    other.mapFile = QDir(folder).filePath(QStringLiteral("controls.map"));
+    if (!CopyProgram(folder)) {
+        ADD_FAILURE() << "the program not copied to " << folder.toStdString();
+        return false;
+    }
+    // This copy's settings, and the database where this test made it.
+    QFile ini(QDir(folder).filePath(QStringLiteral("tallybay.ini")));
+    if (!ini.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "no settings file in " << folder.toStdString();
+        return false;
+    }
+    ini.write(database->Folder().Read(QStringLiteral("tallybay.ini")));
+    ini.write("[Files]\r\nDatabaseFile=" + database->Path().toUtf8() + "\r\n");
+    ini.close();
+    other.session = std::make_unique<XSession>(session->ScreenSize().width(), session->ScreenSize().height());
+    if (!other.session->Ok()) {
+        ADD_FAILURE() << "the other copy's display: " << other.session->Error().toStdString();
+        return false;
+    }
+    return true;
+}
+
+void WalkTest::Swap(OtherCopy &other)
+{
+    std::swap(session, other.session);
+    std::swap(program, other.program);
+    std::swap(folder_, other.folder);
+    std::swap(mapFile, other.mapFile);
+    std::swap(main_, other.main);
+}
+
+void WalkTest::AsOther(OtherCopy &other, const std::function<void()> &steps)
+{
+    Swap(other);
+    const auto back = qScopeGuard([&] { Swap(other); });
+    steps();
+}
+
+QString WalkTest::OtherCopy::Log() const
+{
+    QFile f(QDir(folder).filePath(QStringLiteral("tallybay.log")));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
 }
 
 void WalkTest::WriteSettings(const QByteArray &more)
@@ -150,17 +208,17 @@ void WalkTest::Start(bool maximized, bool startUpBoxes)
     // The test's own connection lets go of the file while the program runs.
     dbMain.Close();
     closed_ = true;
-    TempProgramFolder &folder = database->Folder();
+    const QDir folder(folder_);
     program = std::make_unique<QProcess>();
     QProcessEnvironment env = session->Environment();
-    env.insert(QStringLiteral("TMPDIR"), folder.Path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.File(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.Path());
+    env.insert(QStringLiteral("TMPDIR"), folder_);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_);
     env.insert(QStringLiteral("TB_CONTROL_MAP"), mapFile);
     program->setProcessEnvironment(env);
-    program->setWorkingDirectory(folder.Path());
+    program->setWorkingDirectory(folder_);
     program->setProcessChannelMode(QProcess::ForwardedChannels);
-    program->start(folder.File(QStringLiteral("Tallybay")), {});
+    program->start(folder.filePath(QStringLiteral("Tallybay")), {});
     ASSERT_TRUE(program->waitForStarted(10000));
     const std::optional<XSession::Window> main = session->WaitForWindow(QStringLiteral("Tallybay Pro"), 60000);
     ASSERT_TRUE(main) << "no main window; log:\n" << Log().toStdString();

@@ -114,13 +114,33 @@ protected:
     // A screenshot into TB_SHOT_DIR (if set) and into the program folder on a failure.
     void Shot(const QString &name);
 
+    // A second workstation: another copy of the program in a program folder of its own, on a
+    // display of its own, whose settings name this test's database (as a second workstation names
+    // the shop's shared folder).
+    struct OtherCopy {
+        std::unique_ptr<XSession> session;
+        std::unique_ptr<QProcess> program;
+        QString folder, mapFile;
+        std::optional<XSession::Window> main;
+        QString Log() const;
+    };
+    // The other copy's folder made beside the first: the program, and this test's settings file
+    // naming the database; its display started (false and a failure when it did not start).
+    bool PrepareOtherCopy(OtherCopy &other, const QString &folder);
+    // Runs `steps` with every step of the fixture (Start, Scan, WaitFor, Map, X ...) driving the
+    // other copy; the first copy is driven again after.
+    void AsOther(OtherCopy &other, const std::function<void()> &steps);
+
     static std::unique_ptr<XSession> session;
     std::unique_ptr<TestDatabase> database;
     std::unique_ptr<QProcess> program;
     QString mapFile;
 
 private:
+    void Swap(OtherCopy &other);
+
     bool closed_ = false;
+    QString folder_;                          // the program folder Start runs the program in
     std::optional<XSession::Window> main_;   // the program's main window, once Start has seen it
 };
 
