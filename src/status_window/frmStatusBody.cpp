@@ -1,4 +1,5 @@
 #include "status_window/frmStatusBody.h"
+#include "platform/forms/Commands.h"
 #include "platform/forms/DesignFonts.h"
 
 #include <QApplication>
@@ -148,6 +149,8 @@ void frmStatusBody::CreateControls()
     cmdCancel->Move(kBarLeft + kBarWidth - kCancelWidth, kBarTop, kCancelWidth, kBarHeight);
     cmdCancel->SetVisible(false);
     cmdCancel->Click = [] { RequestStatusCancel(); };
+    // Its Cancel and Escape are the one way to stop the command that shows it.
+    TakesInputWhileCommandsRun(this);
     // The log box is hidden: the window starts collapsed.
     heightTwips_ = static_cast<int>(CollapsedHeight());
     SetHeight(heightTwips_);

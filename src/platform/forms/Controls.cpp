@@ -1,4 +1,5 @@
 #include "platform/forms/Controls.h"
+#include "platform/forms/Commands.h"
 
 #include "platform/forms/Form.h"
 #include "platform/forms/Handlers.h"
@@ -145,7 +146,13 @@ CommandButton::CommandButton(QWidget *parent) : QPushButton(parent), Control(thi
 {
     setAutoDefault(false);
     setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QPushButton::clicked, this, [this] { Fire(Click, "Click"); });
+    connect(this, &QPushButton::clicked, this, [this] { RunClick(); });
+}
+
+void CommandButton::RunClick()
+{
+    const CommandScope command;
+    Fire(Click, "Click");
 }
 
 void CommandButton::SetDefault(bool d)
@@ -154,7 +161,7 @@ void CommandButton::SetDefault(bool d)
     setDefault(d);   // drawn as the default button
 }
 
-void CommandButton::Press() { Fire(Click, "Click"); }
+void CommandButton::Press() { RunClick(); }
 
 void CommandButton::ClickByUser()
 {
@@ -163,7 +170,7 @@ void CommandButton::ClickByUser()
     if (Form *f = Parent(); f && !f->NotifyFocus(this))
         return;
     setFocus(Qt::ShortcutFocusReason);
-    Fire(Click, "Click");
+    RunClick();
 }
 
 // A handler run by the press (the LostFocus of the control left behind) may move the focus on

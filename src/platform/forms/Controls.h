@@ -139,6 +139,8 @@ protected:
     QPalette::ColorRole BackRole() const override { return QPalette::Button; }
 
 private:
+    // Click as one command (Commands.h): no press reaches a window while it runs.
+    void RunClick();
     bool default_ = false;
     bool cancel_ = false;
     bool mouseDown_ = false;   // pressed by the mouse, not released yet

@@ -6,6 +6,7 @@
 #include "platform/forms/FormsInternal.h"
 #include "platform/forms/Handlers.h"
 #include "platform/forms/MDIForm.h"
+#include "platform/forms/Placement.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>

@@ -73,6 +73,8 @@ class FormsFilter : public QObject {
 public:
     bool eventFilter(QObject *o, QEvent *e) override
     {
+        if (DroppedWhileCommandRuns(o, e))
+            return true;
         switch (e->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:

@@ -5,6 +5,7 @@
 //
 //   FormsFilter.cpp   one application-wide event filter sees every key, focus, click, show and
 //                     activation event, whichever widget receives it, and hands it on below;
+//   Commands.cpp      input that arrives while a command runs is dropped (public: Commands.h);
 //   StaleKeys.cpp     keys meant for a window of the work area that has gone are dropped;
 //   BlockedKeys.cpp   keys the window system sends to a window a modal one blocks are held for
 //                     the modal window (public header: installed with the filter);
@@ -69,6 +70,12 @@ Form *OwningForm(QObject *o);
 // Shown and enabled; and taking the focus by Tab.
 bool Reachable(const QWidget *w);
 bool TakesFocus(const QWidget *w);
+
+// ---- commands (Commands.cpp) ---------------------------------------------------------------------
+
+// True when the event is user input that arrives while a command runs, for a window that may not
+// take it then: the filter drops it.
+bool DroppedWhileCommandRuns(QObject *to, QEvent *e);
 
 // ---- stale keys (StaleKeys.cpp) ------------------------------------------------------------------
 //

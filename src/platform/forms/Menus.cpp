@@ -1,5 +1,6 @@
 #include "platform/forms/Menus.h"
 
+#include "platform/forms/Commands.h"
 #include "platform/forms/Handlers.h"
 #include <QMenu>
 
@@ -75,8 +76,10 @@ void MenuItem::Fire()
     // A VB check mark changes only when the code sets it, not by the click itself.
     if (action_->isCheckable() && action_->isChecked() != checked_)
         action_->setChecked(checked_);
-    if (Click)
-        SafeCall(objectName() + QStringLiteral("_Click"), Click);
+    if (!Click)
+        return;
+    const CommandScope command;
+    SafeCall(objectName() + QStringLiteral("_Click"), Click);
 }
 
 } // namespace tb::forms

@@ -1,5 +1,6 @@
 #include "platform/toolbar/SmartBar.h"
 
+#include "platform/forms/Commands.h"
 #include "platform/forms/Handlers.h"
 #include <QAction>
 #include <QLabel>
@@ -79,6 +80,7 @@ void SmartBar::ClickTool(const QString &key)
     Tool *t = Tools(key);
     if (!t || !t->Enabled() || !ToolClick)
         return;
+    const forms::CommandScope command;
     forms::SafeCall(Name() + QStringLiteral("_Click"), [&] { ToolClick(t->key_); });
 }
 
