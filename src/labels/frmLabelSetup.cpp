@@ -344,25 +344,36 @@ bool frmLabelSetup::ValidateText(TextBox *box)
 QString frmLabelSetup::RoomProblem(int box) const
 {
     const auto value = [&](int i) { return vb::Val(txtValue[i]->Text()); };
-    const auto caption = [](int i) { return QString::fromLatin1(kValueCaptions[i]).remove(QLatin1Char(':')); };
+    const auto named = [&](int i) {
+        return QString::fromLatin1(kValueCaptions[i]).remove(QLatin1Char(':')) + QStringLiteral(" ") + txtValue[i]->Text();
+    };
     const bool portrait = optOrientation[0]->Value();
-    const double across = (portrait ? 8.5 : 11) - value(2) - value(3), down = (portrait ? 11 : 8.5) - value(0) - value(1);
-    // Height with the vertical spacing and the page's height; width with the horizontal ones.
+    const double wide = portrait ? 8.5 : 11, high = portrait ? 11 : 8.5;
+    // Height with the vertical spacing, the top and bottom margins and the page's height; width
+    // with the horizontal ones.
     const struct {
-        int size, spacing;
-        double room;
-    } axes[] = {{4, 6, down}, {5, 7, across}};
+        int size, spacing, margins[2];
+        double page;
+        const char *side;
+    } axes[] = {{4, 6, {0, 1}, high, "high"}, {5, 7, {2, 3}, wide, "wide"}};
     for (const auto &a : axes) {
-        if (box >= 0 && box != a.size && box != a.spacing) continue;
-        const QString size = caption(a.size) + QStringLiteral(" ") + txtValue[a.size]->Text();
+        const bool margin = box == a.margins[0] || box == a.margins[1];
+        if (box >= 0 && box != a.size && box != a.spacing && !margin) continue;
+        const double room = a.page - value(a.margins[0]) - value(a.margins[1]);
+        // The margin just typed is the one named; checked before the label that it squeezes.
+        if (margin && value(box) < 0)
+            return QStringLiteral("The %1 is off the page: it must be 0 or more.").arg(named(box));
+        if (margin && value(a.size) > room)
+            return QStringLiteral("The %1 leaves no room for the %2 inside the margins: the page is %3 inches %4.")
+                .arg(named(box), named(a.size), vb::SingleToString(static_cast<float>(a.page)), QLatin1String(a.side));
         if (value(a.size) <= 0)
-            return QStringLiteral("The %1 leaves no room for a label: it must be more than 0.").arg(size);
+            return QStringLiteral("The %1 leaves no room for a label: it must be more than 0.").arg(named(a.size));
         if (value(a.size) + value(a.spacing) <= 0)
-            return QStringLiteral("The %1 with the %2 %3 leaves no room for a label: together they must be more than 0.")
-                .arg(size, caption(a.spacing), txtValue[a.spacing]->Text());
-        if (value(a.size) > a.room)
+            return QStringLiteral("The %1 with the %2 leaves no room for a label: together they must be more than 0.")
+                .arg(named(a.size), named(a.spacing));
+        if (value(a.size) > room)
             return QStringLiteral("The %1 does not fit the page: at most %2 inches are left inside the margins.")
-                .arg(size, vb::SingleToString(static_cast<float>(a.room)));
+                .arg(named(a.size), vb::SingleToString(static_cast<float>(room)));
     }
     return QString();
 }

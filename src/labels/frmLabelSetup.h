@@ -67,8 +67,10 @@ private:
     bool ValidateText(forms::TextBox *box);
     // The room rule of the label boxes: a label's height and width are more than 0, each with the
     // spacing beside it more than 0 (else the labels of a row or column would stand on one
-    // another), and no wider or taller than the page's print area. The message naming the value
-    // that breaks it (`box`: the box just typed, -1: any), or empty.
+    // another), and no wider or taller than the page's print area; a margin is 0 or more. Every
+    // box is checked where it is typed, the margins too (a margin that squeezes the label off the
+    // page is named, not the label's size beside it, which may not even be typed into). The
+    // message naming the value that breaks it (`box`: the box just typed, -1: any), or empty.
     QString RoomProblem(int box) const;
     void PreviewLabels();
     void ClearPrintChecks();

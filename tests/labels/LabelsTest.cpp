@@ -518,6 +518,58 @@ TEST_F(LabelsTest, TallTextIsPrintedAndToldOnceAndPicturesBelongToTheirProduct)
 }
 
 // With TB_SHOT_DIR set, the windows and a rendered sheet are saved there to be looked at.
+// A value refused on the way to Preview shows its box once: the click reaches the focus check
+// again (its press, the window coming back after the box), and each time the focus stays in the
+// box without a second message, until the user types again. A margin is checked where it is typed
+// and named, not the label size it squeezes (the cabinet's sizes cannot even be typed into).
+TEST_F(LabelsTest, AValueRefusedOnTheWayToPreviewIsToldOnce)
+{
+    database.Db().Execute("UPDATE Ze18Product SET ToPrint = ?", {true});
+    const struct {
+        bool cabinet;
+        int box;
+        const char *value, *message;
+    } cases[] = {
+        {false, 5, "0", "The Label Width 0 leaves no room for a label: it must be more than 0."},
+        {false, 4, "0", "The Label Height 0 leaves no room for a label: it must be more than 0."},
+        {false, 0, "-1", "The Top Margin -1 is off the page: it must be 0 or more."},
+        {false, 3, "7", "The Right Margin 7 leaves no room for the Label Width "},
+        {true, 2, "9", "The Left Margin 9 leaves no room for the Label Width "},
+        {true, 0, "10", "The Top Margin 10 leaves no room for the Label Height "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        frmLabelSetup *w = c.cabinet ? Open<frmLabelCabinetSetup>("ProductCabinetLabel") : Open<frmLabelSetup>("ProductLabel");
+        w->chkColorLine->SetValue(0);   // no date range asked
+        TextBox *box = w->txtValue[c.box];
+        const QString before = box->Text();
+        box->SetFocus();
+        box->selectAll();
+        QTest::keyClicks(box, c.value);
+        prompts.ExpectMsgBox("Error", c.message, vb::vbOK, Match::Contains);
+        test::Click(w->cmdPreview);
+        EXPECT_FALSE(w->NotifyFocus(w->cmdPreview)) << "the window coming back keeps the focus in the box";
+        EXPECT_FALSE(w->NotifyFocus(w->cmdCancel));
+        prompts.Verify();
+        EXPECT_EQ(w->ActiveControl(), static_cast<Control *>(box));
+        EXPECT_FALSE(Forms::IsLoaded("frmPreview"));
+        // Typed again: the next check asks again, and a good value previews.
+        box->selectAll();
+        QTest::keyClicks(box, before);
+        ASSERT_EQ(box->Text(), before);
+        bool previewed = false;
+        modals.Expect("frmPreview", [&](Form *f) {
+            previewed = true;
+            f->Unload();
+        });
+        test::Click(w->cmdPreview);
+        prompts.Verify();
+        modals.Verify();
+        EXPECT_TRUE(previewed);
+        w->Unload();
+    }
+}
+
 TEST_F(LabelsTest, TheDesignsFitTheirWindows)
 {
     auto *type = Forms::Get<frmLabelType>();

@@ -2,6 +2,7 @@
 #include "platform/forms/Commands.h"
 
 #include "platform/forms/Form.h"
+#include "platform/forms/FormsInternal.h"
 #include "platform/forms/Handlers.h"
 #include "platform/vb/VbError.h"
 #include <QApplication>
@@ -167,6 +168,7 @@ void CommandButton::ClickByUser()
 {
     if (!isEnabled() || isHidden())
         return;
+    NoteUserAction();
     if (Form *f = Parent(); f && !f->NotifyFocus(this))
         return;
     setFocus(Qt::ShortcutFocusReason);

@@ -477,9 +477,15 @@ bool Form::NotifyFocus(QWidget *w)
     auto *prevCtl = prev ? dynamic_cast<Control *>(prev.data()) : nullptr;
     auto *newCtl = dynamic_cast<Control *>(target);
     if (prevCtl && prevCtl->Validate && (!newCtl || newCtl->CausesValidation)) {
-        bool cancel = false;
-        SafeCall(prevCtl->HandlerName("Validate"), [&] { prevCtl->Validate(cancel); });
+        auto *text = dynamic_cast<TextControl *>(prevCtl);
+        const QString value = text ? text->Text() : QString();
+        bool cancel = refused_ && refused_ == prev && refusedAt_ == UserActions() && refusedValue_ == value;
+        if (!cancel)
+            SafeCall(prevCtl->HandlerName("Validate"), [&] { prevCtl->Validate(cancel); });
         if (cancel) {
+            refused_ = prev;
+            refusedAt_ = UserActions();
+            refusedValue_ = text ? text->Text() : QString();
             if (prev)
                 prev->setFocus(Qt::OtherFocusReason);
             return false;

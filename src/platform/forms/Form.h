@@ -121,6 +121,11 @@ public:
     QWidget *ActiveWidget() const { return current_; }
     // The focus moved (or is about to move) to w: Validate and LostFocus of the previous
     // control, then GotFocus. False when Validate cancelled the move.
+    // A Validate that refused is asked once for each thing the user does: one click of a button
+    // reaches here several times (the focus the click gives, the press, the window coming back
+    // after the message box is answered), and each asking again would show its message again, a
+    // new box after every OK. Until the user presses a key or a button of a window again (or the
+    // control's text changes), the focus stays in the refused control without Validate running.
     bool NotifyFocus(QWidget *w);
     // Counts the moves NotifyFocus made, so a caller sees whether a handler moved the focus again.
     int FocusMoves() const { return focusMoves_; }
@@ -173,6 +178,9 @@ private:
     QPointer<QMdiSubWindow> subWindow_;
     QPointer<QWidget> current_;
     int focusMoves_ = 0;
+    QPointer<QWidget> refused_;   // the control whose Validate refused, during user action refusedAt_
+    quint64 refusedAt_ = 0;
+    QString refusedValue_;        // its text then
     std::vector<MenuItem *> menus_;
 };
 

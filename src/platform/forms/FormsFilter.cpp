@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QWindow>
+#include <utility>
 
 namespace tb::forms {
 
@@ -75,6 +77,16 @@ public:
     {
         if (DroppedWhileCommandRuns(o, e))
             return true;
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress ||
+            e->type() == QEvent::MouseButtonDblClick)
+            CountAction(o, static_cast<QInputEvent *>(e));
+        // The toolkit gives a clicked widget the focus before the press reaches any filter when
+        // it is sent to the widget itself: the focus is where that click begins.
+        if (e->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason &&
+            OwningForm(o)) {
+            NoteUserAction();
+            clickUnderWay_ = true;
+        }
         switch (e->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -124,6 +136,36 @@ public:
     }
 
 private:
+    void CountAction(QObject *o, QInputEvent *e)
+    {
+        QWidget *w = o->isWidgetType() ? static_cast<QWidget *>(o) : nullptr;
+        if (!w)
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->windowHandle() == o)
+                    w = top;
+        if (!w || (qobject_cast<QDialog *>(w->window()) && !OwningForm(w)))
+            return;
+        // A press reaches the window first and then its widget, with the window system's time
+        // stamp; a key made by code has none and travels up the parents as the same event.
+        const bool key = e->type() == QEvent::KeyPress;
+        if (!key && o->isWidgetType() && std::exchange(clickUnderWay_, false)) {
+            actionStamp_ = e->timestamp();
+            actionWasKey_ = false;
+            return;
+        }
+        if (e->timestamp() != 0) {
+            if (e->timestamp() == actionStamp_ && key == actionWasKey_)
+                return;
+        } else if (e == actionEvent_ && actionReceiver_ && w != actionReceiver_ && w->isAncestorOf(actionReceiver_)) {
+            return;
+        }
+        actionStamp_ = e->timestamp();
+        actionWasKey_ = key;
+        actionEvent_ = e;
+        actionReceiver_ = w;
+        NoteUserAction();
+    }
+
     // A dialog of its own (a message box, an input box, a file dialog) sizes itself and takes the
     // place the toolkit gives it over its parent in its own show handling; it is then centred over
     // the main window's work area, as every window of the program is, before it reaches the screen.
@@ -226,6 +268,11 @@ private:
         return false;
     }
 
+    bool clickUnderWay_ = false;   // a click gave the focus; its press is still to come
+    quint64 actionStamp_ = 0;
+    bool actionWasKey_ = false;
+    QEvent *actionEvent_ = nullptr;
+    QPointer<QWidget> actionReceiver_;
     QPointer<QWidget> redirected_;   // took the focus from a click, and its LostFocus handler moved it on
     QEvent *lastEvent_ = nullptr;
     QEvent::Type lastType_ = QEvent::None;
@@ -233,7 +280,12 @@ private:
     QPointer<QWidget> lastReceiver_;
 };
 
+quint64 userActions = 0;
+
 } // namespace
+
+quint64 UserActions() { return userActions; }
+void NoteUserAction() { ++userActions; }
 
 void InstallFormsFilter()
 {

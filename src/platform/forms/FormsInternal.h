@@ -67,6 +67,12 @@ Registry &Reg();
 
 void InstallFormsFilter();
 Form *OwningForm(QObject *o);
+// Counts what the user does in the program's windows: each key and each mouse button pressed,
+// once however many widgets the press travels through; an answer to a message box or an input box
+// is not counted (it is part of the question, not a new action).
+quint64 UserActions();
+// A press made by code as the user's own (a button's ClickByUser).
+void NoteUserAction();
 // Shown and enabled; and taking the focus by Tab.
 bool Reachable(const QWidget *w);
 bool TakesFocus(const QWidget *w);
