@@ -1,14 +1,18 @@
 #include "winbase/ScanBox.h"
 
 #include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/vb/ErrorText.h"
 #include "winbase/ScanQuestions.h"
 
 #include <QPointer>
 #include <QScopeGuard>
-#include <map>
 #include <QTimer>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace tb {
 
@@ -35,8 +39,96 @@ void FocusAfterMove(Control *c)
 }
 
 namespace {
-// The codes waiting behind the one being handled, per scan box.
-std::map<const TextBox *, QStringList *> g_waiting;
+
+// The codes waiting behind the one being handled, per scan box; kept while the box waits for a
+// window a code opened.
+std::map<const TextBox *, std::shared_ptr<QStringList>> g_waiting;
+
+std::vector<QPointer<Form>> ShownWindows()
+{
+    std::vector<QPointer<Form>> shown;
+    for (Form *f : Forms::Loaded())
+        if (f->isVisible()) shown.emplace_back(f);
+    return shown;
+}
+
+// The window the handling of a code opened and left open (the product editor after "Activate
+// Product?" Yes): shown now and not before, and not the scan box's own.
+Form *OpenedWindow(const std::vector<QPointer<Form>> &before, const TextBox *box)
+{
+    for (Form *f : Forms::Loaded()) {
+        if (!f->isVisible() || (box && f->isAncestorOf(box))) continue;
+        if (std::find(before.begin(), before.end(), f) == before.end()) return f;
+    }
+    return nullptr;
+}
+
+// The window comes to the front with the keyboard, now and again once the events the handling
+// queued have run (the scanning window's own focus move back to its scan box would otherwise
+// leave it behind).
+void BringForward(Form *f)
+{
+    const QPointer<Form> opened = f;
+    const auto forward = [opened] {
+        if (opened && opened->isVisible()) IgnoreErrors([&] { opened->SetFocus(); });
+    };
+    forward();
+    QTimer::singleShot(0, opened, forward);
+}
+
+// Runs `then` once the window has closed (hidden or gone).
+void WhenClosed(Form *f, std::function<void()> then)
+{
+    class Watch : public QObject {
+    public:
+        Watch(Form *w, std::function<void()> fn) : QObject(w), then_(std::move(fn)) { w->installEventFilter(this); }
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Hide && then_) {
+                // After the hide is through: the window that takes over is active by then.
+                QTimer::singleShot(0, [fn = std::move(then_)] { fn(); });
+                then_ = nullptr;
+                deleteLater();
+            }
+            return false;
+        }
+        ~Watch() override
+        {
+            if (then_) QTimer::singleShot(0, [fn = std::move(then_)] { fn(); });
+        }
+
+    private:
+        std::function<void()> then_;
+    };
+    new Watch(f, std::move(then));
+}
+
+void HandleQueuedCodes(const TextBox *key, const QPointer<TextBox> &box, const std::shared_ptr<QStringList> &codes,
+                       QString rest, const std::function<void(const QString &)> &process)
+{
+    auto done = qScopeGuard([key] { g_waiting.erase(key); });
+    while (!codes->isEmpty() && box) {
+        const QString code = codes->takeFirst();
+        const std::vector<QPointer<Form>> before = ShownWindows();
+        {
+            ScanQuestionGuard guard;
+            process(code);
+            *codes << guard.TakeCodes(&rest);
+        }
+        // A window the code's question opened is the user's now: the codes scanned behind the
+        // question wait until it closes, then go to the window they were scanned into.
+        if (Form *opened = OpenedWindow(before, box); opened && !codes->isEmpty()) {
+            BringForward(opened);
+            done.dismiss();
+            WhenClosed(opened, [key, box, codes, rest, process] { HandleQueuedCodes(key, box, codes, rest, process); });
+            return;
+        } else if (opened) {
+            BringForward(opened);
+        }
+    }
+    if (!rest.isEmpty() && box) box->SetText(rest + box->Text());
+}
+
 } // namespace
 
 void HandleScanCode(TextBox *scanBox, const QString &first, const std::function<void(const QString &)> &process)
@@ -50,18 +142,9 @@ void HandleScanCode(TextBox *scanBox, const QString &first, const std::function<
         if (!first.trimmed().isEmpty()) running->second->append(first);
         return;
     }
-    const QPointer<TextBox> box = scanBox;
-    QStringList codes{first};
-    g_waiting[scanBox] = &codes;
-    const auto done = qScopeGuard([scanBox] { g_waiting.erase(scanBox); });
-    QString rest;
-    while (!codes.isEmpty() && box) {
-        const QString code = codes.takeFirst();
-        ScanQuestionGuard guard;
-        process(code);
-        codes << guard.TakeCodes(&rest);
-    }
-    if (!rest.isEmpty() && box) box->SetText(rest + box->Text());
+    auto codes = std::make_shared<QStringList>(QStringList{first});
+    g_waiting[scanBox] = codes;
+    HandleQueuedCodes(scanBox, scanBox, codes, QString(), process);
 }
 
 void WireScanBox(ScanBoxWiring &wiring)

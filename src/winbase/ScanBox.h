@@ -27,8 +27,10 @@ struct ScanBoxWiring {
 // was up follow, in their order, each after the one before has been handled (and its own
 // questions answered), as long as the box is there; the start of a code whose Enter has not come
 // yet goes back into the box ahead of what was typed there since. A code handed to the same box
-// while one is handled waits in that one queue, in its order. The scan boxes that are not wired
-// here take their codes through it too.
+// while one is handled waits in that one queue, in its order. A window that the handling of a code
+// opened and left open (the product editor after "Activate Product?" Yes) comes to the front with
+// the keyboard, and the codes queued behind it wait until it closes. The scan boxes that are not
+// wired here take their codes through it too.
 void HandleScanCode(forms::TextBox *box, const QString &code, const std::function<void(const QString &)> &process);
 // Wires the box; the wiring must live as long as the box.
 void WireScanBox(ScanBoxWiring &wiring);

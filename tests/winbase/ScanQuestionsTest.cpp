@@ -2,6 +2,7 @@
 // scanned while it is up (typed before it was on the screen, or at a wedge's speed) are kept and
 // handled after it, in their order; a key pressed on its own once it is up answers it.
 #include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
 #include "winbase/ScanBox.h"
 
 #include <QApplication>
@@ -162,4 +163,37 @@ TEST_F(ScanQuestionsTest, AccessKeysAnswerTheQuestion)
         EXPECT_EQ(handled, (QStringList{"Q", answer}));
         EXPECT_EQ(box->Text(), "");
     }
+}
+
+// A window the handling of a code opened and left open (the product editor after "Activate
+// Product?" Yes) comes to the front with the keyboard, though the scanning window took its own
+// back afterwards; the codes queued behind it wait until it closes, then follow in their order.
+TEST_F(ScanQuestionsTest, AWindowACodeOpenedIsInFrontAndTheNextCodesWaitForIt)
+{
+    class frmOpened : public forms::Form {
+    public:
+        frmOpened() : Form(QStringLiteral("frmOpened")) {}
+    };
+    auto *opened = forms::Forms::Get<frmOpened>();
+    QStringList handled;
+    HandleScanCode(box, QStringLiteral("A1"), [&](const QString &code) {
+        handled << code;
+        if (code != QLatin1String("A1")) return;
+        opened->Show();
+        const quint64 t = Wedge(box, QStringLiteral("B2"), Stamp());
+        Wedge(box, QStringLiteral("C3"), t + 10);
+        // The scanning window's own move back to its scan box, as after every scan.
+        QTimer::singleShot(0, box, [this] {
+            window.activateWindow();
+            box->setFocus();
+        });
+    });
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(handled, QStringList{"A1"});
+    EXPECT_EQ(forms::Forms::ActiveForm(), opened);
+    opened->Hide();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(handled, (QStringList{"A1", "B2", "C3"}));
+    forms::Forms::Reset();
 }
