@@ -2,8 +2,10 @@
 // values and the order total, and changing and deleting lines.
 #include "purchasing/frmPOCreate.h"
 
+#include "core/AppServices.h"
 #include "core/ErrorTrap.h"
 #include "core/ModMain.h"
+#include "core/zModCmdLine.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
@@ -21,6 +23,7 @@
 #include "winbase/GridFind.h"
 #include "purchasing/POListWindow.h"
 
+#include <QTimer>
 #include <iterator>
 
 namespace tb {
@@ -178,6 +181,9 @@ void frmPOCreate::Form_Unload(int &Cancel)
 {
     (void)Cancel;
     ReturnToPOList(blnSaved, txtPOID->Text());
+    // Opened for the add-order task alone (/POADD /SHUTDOWN): the main window's commands are greyed
+    // for it, so closing it ends the program once this unload is through.
+    if (blnCmdShutdown && blnCmdPOAdd) QTimer::singleShot(0, [] { Services().Terminate(); });
 }
 
 void frmPOCreate::SetupGrid() { SetupPOGrid(grdData, POGridKind::Editor, QStringLiteral("Error in PoCreate SetupGrid - ")); }

@@ -2,6 +2,7 @@
 // purchase order, and saves that another workstation or the database refuse.
 #include "POFixture.h"
 
+#include "core/zModCmdLine.h"
 #include "platform/dao/Recordset.h"
 #include "platform/forms/Controls.h"
 #include <sqlite3.h>
@@ -138,6 +139,25 @@ TEST_F(SaveTest, SaveAndOrderNowOpensAndPrints)
     EXPECT_FALSE(Value("SELECT DatePrinted FROM Ze18POHeader WHERE POID = 'PO1'").IsNull());
     EXPECT_EQ(Value("SELECT QtyBackOrder FROM Ze18PODetail WHERE POID = 'PO1'").ToSingle(), 1.0f);
     EXPECT_EQ(printer.calls, QStringList{"PO1 0 0"});
+}
+
+// Started for the add-order task alone (/POADD /SHUTDOWN), the program ends when its window closes,
+// saved or not; opened otherwise, it does not.
+TEST_F(SaveTest, TheAddOrderTaskEndsTheProgramWithItsWindow)
+{
+    Started({"B1"});
+    SaveWith(po->cmdOpen);
+    test::ProcessEvents();
+    EXPECT_EQ(database.Services().terminated, 0);
+    blnCmdShutdown = blnCmdPOAdd = true;
+    Started({"B1"}, QStringLiteral("PO2"));
+    SaveWith(po->cmdOpen);
+    test::ProcessEvents();
+    EXPECT_EQ(database.Services().terminated, 1);
+    Open()->cmdClose->ClickByUser();
+    test::ProcessEvents();
+    blnCmdShutdown = blnCmdPOAdd = false;
+    EXPECT_EQ(database.Services().terminated, 2);
 }
 
 TEST_F(SaveTest, AStoredOrderReopensWithItsLines)
