@@ -3,6 +3,7 @@
 #include "platform/forms/Form.h"
 
 #include "platform/forms/DesignFonts.h"
+#include "platform/forms/Fit.h"
 #include "platform/forms/FormsInternal.h"
 #include "platform/forms/Handlers.h"
 #include "platform/forms/MDIForm.h"
@@ -100,8 +101,10 @@ void Form::Show(int modal)
             mdi->Show();
         const bool first = !subWindow_;
         QMdiSubWindow *sw = mdi->Attach(this);
-        if (first)
+        if (first) {
+            FitWindowInto(this, mdi->AreaWidth(), mdi->AreaHeight());
             mdi->PlaceChild(this);
+        }
         show();
         sw->show();
         mdi->MdiArea()->setActiveSubWindow(sw);

@@ -15,6 +15,7 @@
 //   Activation.cpp    when a window is brought forward or goes, the keyboard goes to the control
 //                     the window's own code chose;
 //   Placement.cpp     where a window goes at its show;
+//   Fit.cpp           a child larger than the work area is fitted to it (public: Fit.h);
 //   Forms.cpp         the registry of windows and the activation order.
 //
 // The arrows point downwards only: the filter calls the pipeline, access keys and the hand-back;

@@ -1,0 +1,97 @@
+// A child designed wider and taller than the work area opens fitted to it: its list takes the
+// loss (and scrolls), what lies beyond the list moves in, the header and what spans the list
+// narrow with it, and every button stays inside the area; a child that fits keeps its design.
+#include "platform/forms/Form.h"
+#include "platform/forms/MDIForm.h"
+#include "platform/forms/Twips.h"
+#include "support/FormTestHelpers.h"
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+using namespace tb;
+using namespace tb::forms;
+
+namespace {
+
+class frmFitMain : public MDIForm {
+public:
+    frmFitMain() : MDIForm("frmFitMain") {}
+};
+
+// The receiving window's shape: a header bar with its caption at the right end, a wide list, the
+// buttons right of it and a total under the list's last column.
+class frmFitWide : public Form {
+public:
+    explicit frmFitWide(const char *name = "frmFitWide") : Form(QString::fromLatin1(name)) { SetMDIChild(true); }
+    PictureBox *PicHeader = nullptr;
+    Label *lblCaption = nullptr, *lblTotal = nullptr;
+    ListBox *lstLines = nullptr;
+    std::vector<CommandButton *> buttons;
+    int width = 16200, height = 8000;
+
+protected:
+    void CreateControls() override
+    {
+        SetClientSize(width, height);
+        PicHeader = Add<PictureBox>(QStringLiteral("PicHeader"));
+        PicHeader->Move(30, 90, width - 60, 600);
+        lblCaption = Add<Label>(QStringLiteral("lblCaption"), PicHeader);
+        lblCaption->Move(width - 4000, 120, 3800, 300);
+        lstLines = Add<ListBox>(QStringLiteral("lstLines"));
+        lstLines->Move(120, 840, width - 2000, height - 1800);
+        lblTotal = Add<Label>(QStringLiteral("lblTotal"));
+        lblTotal->Move(width - 4000, height - 900, 1800, 300);
+        for (int i = 0; i < 4; ++i) {
+            auto *b = Add<CommandButton>(QStringLiteral("cmd%1").arg(i));
+            b->Move(width - 1740, 840 + i * 480, 1620, 375);
+            buttons.push_back(b);
+        }
+    }
+};
+
+class frmFitNarrow : public frmFitWide {
+public:
+    frmFitNarrow() : frmFitWide("frmFitNarrow") { width = 6000, height = 4000; }
+};
+
+QRect InArea(QWidget *w, QMdiArea *area) { return QRect(w->mapTo(area->viewport(), QPoint(0, 0)), w->size()); }
+
+class FitTest : public test::FormsTest {
+protected:
+    void SetUp() override
+    {
+        main = Forms::Get<frmFitMain>();
+        main->resize(1000, 700);
+        main->Show();
+        test::ProcessEvents();
+    }
+    frmFitMain *main = nullptr;
+};
+
+TEST_F(FitTest, AWindowLargerThanTheAreaGivesTheLossToItsList)
+{
+    auto *w = Forms::Get<frmFitWide>();
+    const int designList = w->lstLines->width();
+    w->Show();
+    test::ProcessEvents();
+    QMdiArea *area = main->MdiArea();
+    const QRect room = area->viewport()->rect();
+    ASSERT_LT(room.width(), ToPixels(w->width));
+    EXPECT_TRUE(room.contains(InArea(w->Client(), area)));
+    for (CommandButton *b : w->buttons) {
+        EXPECT_TRUE(room.contains(InArea(b, area))) << b->Name().toStdString();
+        EXPECT_GT(b->x(), w->lstLines->geometry().right()) << "still right of the list";
+    }
+    EXPECT_LT(w->lstLines->width(), designList);
+    EXPECT_TRUE(room.contains(InArea(w->lblTotal, area)));
+    EXPECT_EQ(test::LayoutFaults(w).join("; ").toStdString(), "");
+
+    auto *n = Forms::Get<frmFitNarrow>();
+    n->Show();
+    test::ProcessEvents();
+    EXPECT_EQ(n->ScaleWidth(), 6000);
+    EXPECT_EQ(n->lstLines->width(), ToPixels(6000 - 2000));
+}
+
+} // namespace
