@@ -41,14 +41,16 @@ const char *const kCaptions[frmProductImport::kColumns] = {
 const int kWidths[frmProductImport::kColumns] = {1500, 2700, 1400, 1500, 1200, 1100, 1000, 1000,
                                                  1200, 800,  1200, 1100, 1100, 800,  1400, 1400};
 
-// The numeric cells, in the order the preview reads them, with their decimal places.
+// The numeric cells, in the order the preview reads them, with their decimal places: every cell
+// the save reads as a number, so that a line the save would refuse is skipped here.
 const struct {
     int column;
     int16_t places;
 } kNumbers[] = {{frmProductImport::colListPrice, 2},
                 {frmProductImport::colCost, 4},
                 {frmProductImport::colOnHandQty, 2},
-                {frmProductImport::colMinimumQty, 2}};
+                {frmProductImport::colMinimumQty, 2},
+                {frmProductImport::colReorderQty, 2}};
 
 // Lines of a file in the single-byte code page: a line ends at a carriage return or a carriage
 // return followed by a line feed; a line feed on its own stays in the line.
@@ -545,6 +547,8 @@ bool frmProductImport::ImportToGrid(const QString &fileName)
                     for (const auto &n : kNumbers) {
                         // The whole cell: "12,50" and "1.234,56" are no numbers, not 1250 and 1.23.
                         const QString t = cells->at(n.column).toString();
+                        // A blank order unit size stays blank: the save takes it as 1.
+                        if (t.isEmpty() && n.column == colReorderQty) continue;
                         if (!t.isEmpty() && !IsProductNumber(t)) {
                             refused = QString::fromLatin1(kCaptions[n.column]) + QStringLiteral(" is not a number");
                             break;

@@ -367,9 +367,12 @@ void frmProductImport::SaveRow(SaveState &st, int row)
             value = classID;
             break;
         }
-        case colReorderQty:
-            value = vb::Val(text) <= 0 ? vb::Variant(int32_t(1)) : vb::Variant(text);
+        case colReorderQty: {
+            // Read as the preview read it; nothing or a size not above 0 is 1.
+            const float size = ProductQuantity(text);
+            value = size <= 0 ? vb::Variant(int32_t(1)) : vb::Variant(size);
             break;
+        }
         case colOnHandQty:
             value = onHand();
             break;

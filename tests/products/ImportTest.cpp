@@ -345,7 +345,8 @@ TEST_F(ImportTest, SaveWritesNewRowsWhollyAndKnownRowsAsTicked)
          {Line({{0, "p1"}, {1, "New"}, {2, "PB1"}})}, {"chkProductName"}, "P1", "ProductID, ProductName", "P1|New"},
         {"reorder 0", {}, {Line({{0, "N1"}, {2, "NB1"}, {5, "0"}})}, {}, "N1", "ReorderQty", "1"},
         {"reorder -3", {}, {Line({{0, "N1"}, {2, "NB1"}, {5, "-3"}})}, {}, "N1", "ReorderQty", "1"},
-        {"reorder abc", {}, {Line({{0, "N1"}, {2, "NB1"}, {5, "abc"}})}, {}, "N1", "ReorderQty", "1"},
+        {"reorder blank", {}, {Line({{0, "N1"}, {2, "NB1"}, {5, ""}})}, {}, "N1", "ReorderQty", "1"},
+        {"reorder 1,250", {}, {Line({{0, "N1"}, {2, "NB1"}, {5, "1,250"}})}, {}, "N1", "ReorderQty", "1250"},
         {"yes cells", {},
          {Line({{0, "Y1"}, {2, "Y1"}, {9, "y"}, {13, "Y"}}), Line({{0, "Y2"}, {2, "Y2"}, {9, "1"}, {13, "-1"}}),
           Line({{0, "Y3"}, {2, "Y3"}, {9, "2.5"}, {13, "2.5"}})},
@@ -378,14 +379,29 @@ TEST_F(ImportTest, SaveWritesNewRowsWhollyAndKnownRowsAsTicked)
     }
 }
 
-TEST_F(ImportTest, ANonNumericReorderQtyFailsTheWholeSave)
+// Every number column with a cell the save could not read ("2,5", "1e3", "$5"): the preview skips
+// its line, logged and counted, and the save of what is left succeeds.
+TEST_F(ImportTest, ACellTheSaveWouldRefuseSkipsItsLineInThePreview)
 {
-    const QString before = Snapshot();
-    frmProductImport *w = Preview({Line({{0, "N1"}, {2, "NB1"}}), Line({{0, "N2"}, {2, "NB2"}, {5, "5 boxes"}})});
-    prompts.ExpectMsgBox("Import Error", "Error saving imported products (no data was changed) for ID N2 - ReorderQty - ",
-                         vb::vbOK, Match::Contains);
-    EXPECT_FALSE(w->SaveGridToDB());
-    EXPECT_EQ(Snapshot(), before);
+    const std::pair<int, const char *> columns[] = {{C::colReorderQty, "Reorder Qty"}, {C::colCost, "Cost"},
+                                                    {C::colListPrice, "List Price"},   {C::colOnHandQty, "On Hand Qty"},
+                                                    {C::colMinimumQty, "Minimum Qty"}};
+    for (const auto &[col, caption] : columns)
+        for (const char *cell : {"2,5", "1e3", "$5", "5 boxes"}) {
+            SCOPED_TRACE(std::string(caption) + " " + cell);
+            log->History.clear();
+            prompts.ExpectMsgBox("Lines Skipped", "Note: 1 product(s) were skipped", vb::vbOK, Match::Contains);
+            const QByteArray refused = Line({{0, "N2"}, {2, "NB2"}, {col, cell}});
+            frmProductImport *w = Preview({Line({{0, "N1"}, {2, "NB1"}, {C::colReorderQty, "2.5"}}), refused});
+            EXPECT_EQ(w->grdData->Rows(), 2);
+            EXPECT_TRUE(History().contains("Product Import file line 2 was skipped (" + QString::fromLatin1(caption) +
+                                           " is not a number): " + QString::fromLatin1(refused)));
+            SaveTicked(w, {}, false);
+            EXPECT_EQ(Count("SELECT COUNT(*) FROM Ze18Product WHERE ProductID = 'N1' AND ReorderQty = 2.5"), 1);
+            EXPECT_EQ(Count("SELECT COUNT(*) FROM Ze18Product WHERE ProductID = 'N2'"), 0);
+            database.Db().Execute(QStringLiteral("DELETE FROM Ze18Product WHERE ProductID = 'N1'"));
+            w->Unload();
+        }
 }
 
 // Records what the status window is told while a save runs, in order.
