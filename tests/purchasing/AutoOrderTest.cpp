@@ -183,7 +183,7 @@ TEST_F(SuggestionTest, AnAbsurdQuantityIsRefusedWhereTyped)
     OpenAuto();
     for (const char *typed : {"abc", "12,50", "1e20", "-1e20", "1e308", "100000000000000000000"}) {
         SCOPED_TRACE(typed);
-        if (QByteArray(typed).startsWith("1000")) prompts.ExpectMsgBox("Error", "Overflow");
+        if (QByteArray(typed).startsWith("1000") || QByteArray(typed).contains('e')) prompts.ExpectMsgBox("Error", "Overflow");
         else prompts.ExpectMsgBox("Invalid Information", "Qty To Order is not a number");
         TypeInCell(ao->grdData, RowOf("1"), ACol::colQty, typed);
         prompts.Verify();

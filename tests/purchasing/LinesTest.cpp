@@ -104,7 +104,7 @@ TEST_F(LinesTest, AnAbsurdQuantityIsRefusedWhereTyped)
     Started({"B1", "B1"});
     for (const char *typed : {"12,50", "1.234,56", "1e20", "-1e20", "1e308", "abc", "100000000000000000000", "100000"}) {
         SCOPED_TRACE(typed);
-        if (QByteArray(typed).startsWith("1000")) prompts.ExpectMsgBox("Error", "Overflow");
+        if (QByteArray(typed).startsWith("1000") || QByteArray(typed).contains('e')) prompts.ExpectMsgBox("Error", "Overflow");
         else prompts.ExpectMsgBox("Invalid Information", "Qty To Order is not a number");
         EditQty(1, typed);
         prompts.Verify();

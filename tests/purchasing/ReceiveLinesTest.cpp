@@ -207,7 +207,8 @@ TEST_F(ReceiveLinesTest, AbsurdEntriesAreRefusedWhereTyped)
         for (const char *typed : {"12,50", "1.234,56", "1e20", "-1e20", "1e308", "abc", "12abc", "100000000000000000000"}) {
             SCOPED_TRACE(std::to_string(col) + " " + typed);
             const QString before = rc->grdData->TextMatrix(1, col);
-            if (QByteArray(typed).startsWith("1000")) prompts.ExpectMsgBox("Error", "Overflow");
+            // A number far too large is refused as that, also written with an exponent.
+            if (QByteArray(typed).startsWith("1000") || QByteArray(typed).contains('e')) prompts.ExpectMsgBox("Error", "Overflow");
             else prompts.ExpectMsgBox("Invalid Information", caption + " is not a number");
             rc->grdData->Select(1, col);
             rc->grdData->EditCell();

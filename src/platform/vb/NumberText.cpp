@@ -72,11 +72,41 @@ std::optional<QString> PlainNumberText(QStringView text)
     return plain;
 }
 
+namespace {
+
+// Whether the text is a number written with an exponent ("1e20", "-2.5E+300", "1e400") whose size
+// lies beyond every amount a box holds (the largest is a Currency's, below 1e15).
+bool ExponentNumberBeyondAnyBox(QStringView text)
+{
+    const QByteArray ascii = text.trimmed().toLatin1();
+    std::string_view s(ascii.constData(), size_t(ascii.size()));
+    const size_t e = s.find_first_of("eE");
+    if (e == std::string_view::npos) return false;
+    double mantissa = 0;
+    std::string_view m = s.substr(0, e);
+    if (!m.empty() && m.front() == '+') m.remove_prefix(1);
+    if (!DecimalValue(m, &mantissa) || mantissa == 0) return false;
+    std::string_view x = s.substr(e + 1);
+    if (!x.empty() && x.front() == '+') x.remove_prefix(1);
+    int exponent = 0;
+    const auto r = std::from_chars(x.data(), x.data() + x.size(), exponent);
+    if (x.empty() || r.ptr != x.data() + x.size()) return false;
+    if (r.ec == std::errc::result_out_of_range) return x.front() != '-';
+    return std::log10(std::fabs(mantissa)) + exponent >= 15;
+}
+
+} // namespace
+
 QString TypedNumberText(QStringView text)
 {
     if (text.trimmed().isEmpty()) return QString();
     std::optional<QString> plain = PlainNumberText(text);
-    if (!plain) RaiseTypeMismatch();
+    if (!plain) {
+        // "1e20" is no number as the program shows one, but the user meant one far too large:
+        // told as that, not as a text that is no number.
+        if (ExponentNumberBeyondAnyBox(text)) RaiseOverflow();
+        RaiseTypeMismatch();
+    }
     return *std::move(plain);
 }
 

@@ -33,7 +33,8 @@ bool DecimalValue(std::string_view ascii, double *value);
 std::optional<QString> PlainNumberText(QStringView text);
 
 // The plain form of a typed number, "" for blank text (which each box reads by its own rule);
-// any other text that is not wholly a number raises vb::Error 13 "Type mismatch".
+// any other text that is not wholly a number raises vb::Error 13 "Type mismatch", except a number
+// written with an exponent beyond what any box holds ("1e20"), which raises vb::Error 6 "Overflow".
 QString TypedNumberText(QStringView text);
 
 // PlainNumberText's value. False, and 0, when the text is not wholly a number.

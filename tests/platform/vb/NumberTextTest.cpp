@@ -2,6 +2,7 @@
 // no reader follows the workstation's locale.
 #include "platform/vb/Money.h"
 #include "platform/vb/NumberText.h"
+#include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
 #include "support/WorkstationLocale.h"
 #include <gtest/gtest.h>
@@ -113,4 +114,22 @@ TEST(NumberText, LeadingNumberReadsTheNumberATextStartsWith)
         EXPECT_EQ(LeadingNumber(QString::fromUtf8(c.text), &v), c.found) << c.text;
         EXPECT_EQ(v, c.value) << c.text;
     }
+}
+
+// An exponent number beyond every box is told as too large; any other text that is no number, an
+// exponent number of a size a box holds included, as no number.
+TEST(NumberText, TypedNumberTextTellsTooLargeFromNoNumber)
+{
+    auto error = [](const char *typed) {
+        try {
+            TypedNumberText(QString::fromLatin1(typed));
+        } catch (const Error &e) {
+            return e.Number;
+        }
+        return 0;
+    };
+    for (const char *tooLarge : {"1e20", "-1e20", "1E+15", "1e308", "1e400", " 2.5e300 "}) EXPECT_EQ(error(tooLarge), 6) << tooLarge;
+    for (const char *noNumber : {"1e3", "1e-400", "0e99", "12,50", "1e", "e5", "1e20x", "abc"})
+        EXPECT_EQ(error(noNumber), 13) << noNumber;
+    EXPECT_EQ(error("1,250"), 0);
 }
