@@ -6,11 +6,13 @@
 //   FormsFilter.cpp   one application-wide event filter sees every key, focus, click, show and
 //                     activation event, whichever widget receives it, and hands it on below;
 //   Commands.cpp      input that arrives while a command runs is dropped (public: Commands.h);
-//   StaleKeys.cpp     keys meant for a window of the work area that has gone are dropped;
+//   StaleKeys.cpp     keys meant for a window of the work area that has gone are dropped (the
+//                     window system's "now" from the key clock, KeyClock.h);
 //   BlockedKeys.cpp   keys the window system sends to a window a modal one blocks are held for
 //                     the modal window (public header: installed with the filter);
 //   AccessKeys.cpp    Alt+letter goes to the window the user is in;
-//   KeyPipeline.cpp   every other key runs through one window's pipeline (Form::HandleKey);
+//   KeyPipeline.cpp   every other key runs through one window's pipeline (Form::HandleKey), a
+//                     number box's mask among its steps (TextBox::TypedKey, NumberKeys.h);
 //   EscapeKey.cpp     Escape's way out of a window without a Cancel button;
 //   Activation.cpp    when a window is brought forward or goes, the keyboard goes to the control
 //                     the window's own code chose;
