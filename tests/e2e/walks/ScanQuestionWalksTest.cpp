@@ -80,6 +80,30 @@ TEST_F(ScanQuestionWalk, ActivateProductInTheRepairOrderKeepsTheNextScans)
     EXPECT_EQ(Value(QStringLiteral("SELECT Status FROM Ze18Product WHERE ProductID = 'P9'")).ToLong(), 99);
 }
 
+// The question's access key as a user presses it: Alt+N answers "Activate Product?" with No, and
+// neither letter is left in the scan box.
+TEST_F(ScanQuestionWalk, AltNAnswersActivateProductAndTypesNothing)
+{
+    Start();
+    X().Key(QStringLiteral("Alt+i"));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtItemID")));
+    Scan(QStringLiteral("A100"));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtBarcode")));
+    Scan(QStringLiteral("BC-IN"));
+    ASSERT_TRUE(X().WaitForWindow(QStringLiteral("Activate Product?"), 20000));
+    QThread::msleep(300);
+    X().Key(QStringLiteral("Alt+n"));
+    ASSERT_TRUE(X().WaitForNoWindow(QStringLiteral("Activate Product?")));
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtBarcode")));
+    QThread::msleep(500);
+    const ControlMap m = Map();
+    const ControlMap::Control *box = m.FindControl(QStringLiteral("frmROEdit"), QStringLiteral("txtBarcode"));
+    ASSERT_TRUE(box) << m.Text().toStdString();
+    EXPECT_EQ(box->text, QString());
+    EXPECT_FALSE(m.FindWindow(QStringLiteral("frmProductEdit")));
+    Shot(QStringLiteral("walk-scan-question-alt-n"));
+}
+
 // Receiving: the inactive product is not on the order; its message takes neither code's Enter,
 // the user's Enter closes it, and both codes are received.
 TEST_F(ScanQuestionWalk, AMessageInReceivingKeepsTheNextScans)
