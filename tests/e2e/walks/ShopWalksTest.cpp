@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 
 namespace tb::test {
@@ -109,6 +110,49 @@ TEST_F(ShopWalk, RepairOrderScannedChangedAndPrinted)
         << "every line carries the technician who logged in";
     EXPECT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P2'")).ToDouble(), 6.0);
     EXPECT_EQ(Files(QStringLiteral("Invoices")).size(), 1u) << Files(QStringLiteral("Invoices")).join(", ").toStdString();
+}
+
+// A German keyboard's number pad: its decimal key types "," there, and in the line's quantity box
+// it is the decimal point; "2", that key, "5" and Enter put 2.5 on the line, and Print books 2.5.
+TEST_F(ShopWalk, TheGermanKeypadsDecimalKeyIsThePointInTheQuantityDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(StartInQuickInvoice(QStringLiteral("A100")));
+    Scan(QStringLiteral("BC-P2"));
+    ASSERT_TRUE(WaitFor([](const ControlMap &m) {
+        return m.FindRow(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), QStringLiteral("P2")) != nullptr;
+    }, QStringLiteral("P2 on the bill")));
+    const ControlMap m = Map();
+    const ControlMap::Row *p2 = m.FindRow(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), QStringLiteral("P2"));
+    ASSERT_NE(p2, nullptr);
+    X().DoubleClick(p2->rect.center());
+    ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROProductQty"), QStringLiteral("txtQty")));
+    // The display's keyboard as a German one, the number pad's digits on.
+    auto layout = [](const char *name) {
+        return QProcess::execute(QStringLiteral("setxkbmap"),
+                                 {QStringLiteral("-display"), X().Display(), QString::fromLatin1(name)});
+    };
+    if (layout("de") != 0) GTEST_SKIP() << "setxkbmap could not set a German layout";
+    X().Key(QStringLiteral("Num_Lock"));
+    X().Type(QStringLiteral("2"));
+    X().Key(QStringLiteral("KP_Separator"));
+    X().Type(QStringLiteral("5"));
+    X().Key(QStringLiteral("Num_Lock"));
+    layout("us");
+    ASSERT_TRUE(WaitFor([](const ControlMap &c) {
+        const ControlMap::Control *box = c.FindControl(QStringLiteral("frmROProductQty"), QStringLiteral("txtQty"));
+        return box && box->text == QLatin1String("2.5");
+    }, QStringLiteral("2.5 in the quantity box")));
+    Shot(QStringLiteral("walk-german-keypad"));
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmROProductQty")));
+    ASSERT_TRUE(WaitFor([](const ControlMap &c) {
+        const ControlMap::Row *r = c.FindRow(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), QStringLiteral("P2"));
+        return r && r->cells.contains(QStringLiteral("2.5"));
+    }, QStringLiteral("P2 at 2.5")));
+    ClickControl(QStringLiteral("frmROEdit"), QStringLiteral("cmdPrint"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmROEdit"), 60000));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Qty FROM Ze18RODetail WHERE ROID = 'A100' AND ProductID = 'P2'")).ToDouble(), 2.5);
+    EXPECT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P2'")).ToDouble(), 7.5);
 }
 
 // Purchase order: a new order from the list, the vendor chosen from its drop-down list (the next
