@@ -227,6 +227,10 @@ constexpr int kBackupPagesPerStep = 1024;
 void BackupDatabaseInto(const QString &source, const QString &target, const std::function<void()> &betweenSteps)
 {
     Handle src{Connection::OpenPrivate(source, true)};
+    // A second connection of the copy's own holds the write lock, since the engine copies only
+    // from a connection that is not writing (nothing is written through it). The engine opens a
+    // write-protected file for reading only; its copy then holds the read lock alone.
+    Handle writeLock{Connection::OpenPrivate(source, false)};
     Handle dst;
     int rc = sqlite3_open_v2(target.toUtf8().constData(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) RaiseSqlite(dst.db, rc);
@@ -243,12 +247,20 @@ void BackupDatabaseInto(const QString &source, const QString &target, const std:
         throw e;
     };
     auto waitMore = [&](int code) {
-        if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) || clock.MonotonicMs() - start >= kBackupLockWaitMs) return false;
+        if (((code & 0xff) != SQLITE_BUSY && (code & 0xff) != SQLITE_LOCKED) || clock.MonotonicMs() - start >= kBackupLockWaitMs)
+            return false;
         clock.SleepMs(25);
         return true;
     };
-    // The source's read lock is taken once and kept to the end: between steps the engine would
-    // otherwise let it go, and a commit elsewhere would start the copy again from its first page.
+    // The source is held in one state to the end: between steps the engine would otherwise let its
+    // lock go, and a commit elsewhere would start the copy again from its first page. It is held
+    // with the write lock, taken once no other writer is at work, not a read lock alone: other
+    // workstations go on reading, and a writer is stopped at its start, holding nothing, where it
+    // waits for the copy to end. Stopped at its commit instead, a waiting writer would shut every
+    // reader out until the copy ends. A file this program may not write, or a writer that keeps
+    // its transaction open past the whole wait, leaves the copy its read lock alone, as before.
+    while ((rc = sqlite3_exec(writeLock.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) != SQLITE_OK && waitMore(rc)) {
+    }
     sqlite3_exec(src.db, "BEGIN", nullptr, nullptr, nullptr);
     while ((rc = sqlite3_exec(src.db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr)) != SQLITE_OK)
         if (!waitMore(rc)) fail(rc);
@@ -267,6 +279,7 @@ void BackupDatabaseInto(const QString &source, const QString &target, const std:
     }
     sqlite3_backup_finish(b);
     sqlite3_exec(src.db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(writeLock.db, "ROLLBACK", nullptr, nullptr, nullptr);
     rc = sqlite3_close_v2(dst.db);
     dst.db = nullptr;
     if (rc != SQLITE_OK) throw Error(errDiskIO, QStringLiteral("The backup copy could not be written to '") + target + QStringLiteral("'."));
