@@ -172,6 +172,7 @@ bool ConduitDBErrorHandler(int32_t number, const QString &description)
 {
     // The handler's own failure (a log line, the wait) means no retry: the caller reports the error.
     return IgnoreErrorsOr(false, [&] {
+        if (WaitOutRunningBackup(number)) return true;
         if (number < 3000 || IsRefusedValue(number)) {
             LastRefusal = ConduitRefusal{number, description, true};
             return false;

@@ -1,4 +1,7 @@
 #include "core/ModDB.h"
+#include "core/ModDBFileLock.h"
+#include "core/ModSettings.h"
+#include "core/zModStatus.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "platform/system/Clock.h"
@@ -62,6 +65,21 @@ void RefuseLine(int32_t number, const QString &description)
 
 } // namespace
 
+bool WaitOutRunningBackup(int32_t number)
+{
+    if (number != dao::errLocked || strDBFile.isEmpty() || !BackupRunningOn(strDBFile)) return false;
+    sys::Clock &clock = sys::CurrentClock();
+    SetStatusPaneText(QStringLiteral("Waiting for the database backup to finish ..."));
+    LogExtended(QStringLiteral("Waiting for the database backup to finish"));
+    while (BackupRunningOn(strDBFile)) {
+        KeepStatusPainted();
+        clock.SleepMs(kWaitSliceMs);
+    }
+    SetStatusPaneText(StatusShown() ? QStringLiteral("Working, please wait...") : QStringLiteral("Ready"));
+    dao::TakeLockWaitMs();
+    return true;
+}
+
 DBRetryOperation::DBRetryOperation() : saved_(LastDBError)
 {
     LastDBError = new LastError;
@@ -116,6 +134,7 @@ bool DBErrorHandler(int32_t number, const QString &description)
     // The handler's own failure (a log line, the wait) means no retry: the caller reports the error.
     return IgnoreErrorsOr(false, [&] {
         LastError &last = *LastDBError;
+        if (WaitOutRunningBackup(number)) return true;
         if (IsPermanentDBError(number)) {
             RefuseLine(number, description);
             return false;

@@ -36,6 +36,12 @@ extern bool blnDBOpen;
 // with the same error line. Outside a transaction the wait lets window events run, so the window
 // keeps painting; inside one it is a plain wait.
 bool DBErrorHandler(int32_t number, const QString &description);
+// A write that met the database locked while a program backs it up (BackupMark): waits for the
+// backup to end, however long, with the status bar saying "Waiting for the database backup to
+// finish ...", the windows repainted and no user input taken. A backup holds writers out for the
+// whole copy so the copy is one state of the file; a booking that met one must not fail for it.
+// True when it waited: the write is then tried again without counting as a try of the retry rule.
+bool WaitOutRunningBackup(int32_t number);
 // Tell the rule that the statement it let run again has now succeeded (the count starts again).
 // RetryDB does this itself; a routine with its own retry loop calls it after the successful rerun.
 void DBRetrySucceeded();

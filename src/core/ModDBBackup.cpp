@@ -116,6 +116,8 @@ QString MakeDatabaseBackup(const QString &dbPath, bool raw)
         QString why;
         if (!copy.Create(wanted, &why)) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + why);
         try {
+            // Other workstations see the mark and wait for the copy to end rather than fail.
+            const BackupMark running(dbPath);
             dao::BackupDatabaseInto(dbPath, copy.PartPath(), [] { KeepStatusPainted(); });
             const QString name = copy.Publish(&why);
             if (name.isEmpty()) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + why);

@@ -27,6 +27,8 @@ namespace {
 
 // SQLite's lock page starts at 1 GiB (its pending byte); its own locks take the first 512 bytes.
 constexpr off_t kUseLockByte = 0x40000000 + 0x300;
+// The byte a running backup holds (BackupMark).
+constexpr off_t kBackupMarkByte = kUseLockByte + 1;
 
 // Marks a finished work file (PRAGMA user_version): "TB" and 1.
 constexpr int kCompleteMark = 0x54420001;
@@ -191,6 +193,53 @@ QString ReadOnlyText(const QString &link)
 QString FileInUseText(const QString &path)
 {
     return QStringLiteral("Could not use '") + path + QStringLiteral("'; file already in use.");
+}
+
+BackupMark::BackupMark(const QString &databaseFile)
+{
+    fd_ = ::open(QFile::encodeName(databaseFile).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    struct flock fl {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kBackupMarkByte;
+    fl.l_len = 1;
+    // Without the mark a writer that meets the backup only takes the retry rule's tries.
+    if (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+BackupMark::~BackupMark()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool BackupRunningOn(const QString &databaseFile)
+{
+    // The probe's descriptor stays open for good: closing any descriptor of the database file
+    // would drop every lock the engine holds on it in this program (the POSIX rule), in the middle
+    // of the very transaction that asks. A file replaced since gets a descriptor of its own; the
+    // old one is kept, as the engine may still hold locks through the file it names.
+    static QString path;
+    static int fd = -1;
+    static struct stat opened {};
+    struct stat now {};
+    const QByteArray name = QFile::encodeName(databaseFile);
+    if (::stat(name.constData(), &now) != 0) return false;
+    if (fd < 0 || path != databaseFile || now.st_ino != opened.st_ino || now.st_dev != opened.st_dev) {
+        const int f = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (f < 0 || ::fstat(f, &opened) != 0) return false;
+        fd = f;
+        path = databaseFile;
+    }
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kBackupMarkByte;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
 bool DBUseLock::Acquire(const QString &path, bool exclusive)

@@ -58,6 +58,22 @@ private:
     int fd_ = -1;
 };
 
+// A backup of the database running in some program: while it copies it holds writers out (so the
+// copy is one state of the file) and marks that with a shared lock on a second byte of the lock
+// page, beside the use lock. A write that meets the database locked asks BackupRunningOn, and
+// waits for the backup to end instead of spending the retry rule's tries (ModDB.h).
+class BackupMark {
+public:
+    explicit BackupMark(const QString &databaseFile);
+    ~BackupMark();
+    BackupMark(const BackupMark &) = delete;
+    BackupMark &operator=(const BackupMark &) = delete;
+
+private:
+    int fd_ = -1;
+};
+bool BackupRunningOn(const QString &databaseFile);
+
 // The database file held for replacement: the exclusive use lock plus SQLite's own exclusive lock,
 // kept until Release, and the copy made through it.
 class ExclusiveDatabase {

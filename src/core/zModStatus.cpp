@@ -67,6 +67,11 @@ void SetStatusSink(StatusSink *sink)
     g_progress = Progress();
 }
 
+void SetStatusPaneText(const QString &text)
+{
+    if (StatusSink *s = g_statusSink) IgnoreErrors([&] { s->SetPaneText(text); });
+}
+
 void ShowStatus(const QString &message, const QString &hint, const QString &paneText)
 {
     StatusSink *s = g_statusSink;

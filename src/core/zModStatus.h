@@ -61,6 +61,8 @@ void SetStatusSink(StatusSink *sink);
 void ShowStatus(const QString &message = QString(), const QString &hint = QString(),
                 const QString &paneText = QString());
 void HideStatus();
+// The main window's status-bar pane alone, without showing the status window.
+void SetStatusPaneText(const QString &text);
 // Ignored unless minimum >= 0, maximum > 0 and maximum > minimum; then the bar shows at its minimum.
 void SetStatusProgressRange(double minimum, double maximum);
 // A value outside the range is not applied. The bar moves and repaints only when the value changes

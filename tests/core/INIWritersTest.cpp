@@ -20,7 +20,7 @@ using namespace tb;
 
 namespace {
 
-constexpr const char *kFolderVariable = "TB_INI_WRITER_FOLDER";
+constexpr const char *kWriterFolder = "TB_INI_WRITER_FOLDER";
 constexpr const char *kWriterVariable = "TB_INI_WRITER";
 constexpr int kWriters = 40;
 constexpr int kKeysEach = 25;
@@ -34,8 +34,8 @@ QString KeyOf(int writer, int key) { return QStringLiteral("w%1k%2").arg(writer)
 // told were written.
 TEST(INIWriterChild, WritesItsKeys)
 {
-    if (!test::IsChild(kFolderVariable)) GTEST_SKIP() << "runs only as the child of FortyWritersLoseNoKey";
-    test::UseProgramFolder(test::ChildValue(kFolderVariable));
+    if (!test::IsChild(kWriterFolder)) GTEST_SKIP() << "runs only as the child of FortyWritersLoseNoKey";
+    test::UseProgramFolder(test::ChildValue(kWriterFolder));
     const int writer = test::ChildValue(kWriterVariable).toInt();
     std::printf("ready\n");
     std::fflush(stdout);
@@ -58,7 +58,7 @@ TEST(INIWriters, FortyWritersLoseNoKey)
     for (int w = 0; w < kWriters; ++w) {
         writers.push_back(std::make_unique<QProcess>());
         ASSERT_TRUE(test::StartChild(*writers.back(), QStringLiteral("INIWriterChild.WritesItsKeys"),
-                                     {{QString::fromLatin1(kFolderVariable), folder.Path()},
+                                     {{QString::fromLatin1(kWriterFolder), folder.Path()},
                                       {QString::fromLatin1(kWriterVariable), QString::number(w)}}));
     }
     for (auto &w : writers) ASSERT_TRUE(test::WaitForLine(*w, "ready"));
