@@ -230,7 +230,9 @@ TEST_F(RestoreTest, AFileAnotherWorkstationHoldsIsNotReplaced)
     prompts.ExpectMsgBox(QStringLiteral("Restore the selected file?"), QString(), vb::vbYes, Match::Contains)
         .ExpectSaveFile(QStringLiteral("Save File"), target)
         .ExpectMsgBox(QStringLiteral("Restore File"), QString(), vb::vbYes, Match::Contains)
-        .ExpectMsgBox(QStringLiteral("Restore Failed"), QStringLiteral(" - ") + FileInUseText(target), vb::vbOK, Match::Contains);
+        .ExpectMsgBox(QStringLiteral("Restore Failed"),
+                      QStringLiteral(" - ") + FileInUseText(target) + QStringLiteral("  The target file has been left unchanged."),
+                      vb::vbOK, Match::Contains);     // one full stop ends the reason
     w->RestoreNow();
     prompts.Verify();
     EXPECT_EQ(folder.Read(QStringLiteral("TalBay.mdb")), QByteArray("current"));
