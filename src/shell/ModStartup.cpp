@@ -32,6 +32,7 @@
 #include "platform/forms/Twips.h"
 #include "platform/system/Processes.h"
 #include "platform/system/ProgramFolder.h"
+#include "platform/system/ProgramFolder.h"
 #include "platform/system/zModNames.h"
 #include "platform/vb/VbError.h"
 #include "platform/dao/DaoError.h"
@@ -175,8 +176,9 @@ bool SubMain()
     Step([] {
         const QString refused = PrepareSettingsFile(strINIFile);
         if (!refused.isEmpty())
+            // The program's name is a setting too, not read yet: the box names the program itself.
             vb::MsgBox(refused + QStringLiteral("  The settings cannot be read or saved until it is a regular file; ") +
-                           strProgramName + QStringLiteral(" starts with the default settings."),
+                           sys::ProgramFileName() + QStringLiteral(" starts with the default settings."),
                        vb::vbOKOnly | vb::vbCritical, QStringLiteral("Settings File"));
     });
     Step([] { LoadSettings(); });

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <sys/stat.h>
 
 namespace tb::test {
 namespace {
@@ -58,6 +59,23 @@ TEST_F(StartupTest, FirstStartCreatesItsFilesAndTerminateEndsInOrder)
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(blnDBOpen);
     EXPECT_TRUE(Ini().contains(QStringLiteral("RunState=0")));
+}
+
+// A FIFO where the settings file should be is refused before anything opens it; the program's
+// name, itself a setting, is not known yet, so the box names the program by its file.
+TEST_F(StartupTest, ASettingsFileThatIsAFifoIsNamedAndTheProgramStartsWithDefaults)
+{
+    const QString ini = folder.File(QStringLiteral("tallybay.ini"));
+    QFile::remove(ini);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+    prompts.ExpectMsgBox(QStringLiteral("Settings File"),
+                         QStringLiteral("is not a regular file (it is a FIFO).  The settings cannot be read or saved until "
+                                        "it is a regular file; ") +
+                             sys::ProgramFileName() + QStringLiteral(" starts with the default settings."),
+                         vb::vbOK, Match::Contains)
+        .ExpectMsgBox(QStringLiteral("Missing File"), QStringLiteral("EULA.rtf"), vb::vbOK, Match::Contains);
+    SubMain();
+    prompts.Verify();
 }
 
 // A program folder named in any language: the first start makes the database and writes its
