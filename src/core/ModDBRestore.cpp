@@ -2,6 +2,7 @@
 
 #include "core/ModDBFileLock.h"
 #include "core/ModDBBackup.h"
+#include "core/zModINI.h"
 #include "core/ModDBLifecycle.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
@@ -65,6 +66,12 @@ bool RestoreBackupFile(const QString &backup, const QString &target, bool databa
                    QStringLiteral(" before it is replaced by the restore"));
         if (savedCopy) *savedCopy = copy;
     }
+    // The settings file is shared with the conduit's writes: its restore is one of its writers and
+    // holds the same writer lock for the replace.
+    SettingsWriteLock settingsWriter;
+    if (file == ReplaceTarget(ResolveINIFile(QStringLiteral("-"))) &&
+        !settingsWriter.Take(file, kSettingsLockWaitMs, &why))
+        return refuse(RestoreRefusal::Failed, why);
     const QString work = RestoreWorkFile(target);
     if (!CopyFileDurably(backup, work, &why)) return refuse(RestoreRefusal::Failed, why);
     if (!ReplaceFileDurably(work, target, &why)) {
