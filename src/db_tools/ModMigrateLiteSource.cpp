@@ -1,5 +1,6 @@
 // The two sources of the Lite migration's rows: the Jet file and the SQLite stand-in.
 #include "db_tools/ModMigrateLiteSource.h"
+#include "platform/vb/VbStrings.h"
 
 #include "core/ErrorTrap.h"
 #include "platform/dao/DaoError.h"
@@ -173,11 +174,11 @@ std::unique_ptr<LiteReader> OpenLiteReader(const QString &path)
     const bool ace = h.edition == jet::Edition::Ace;
     const QString what = ace ? QStringLiteral("it is an Access 2007 or later (.accdb) database that this program cannot read: ")
                              : QStringLiteral("it is a damaged Jet database: ");
-    if (!h.problem.isEmpty()) throw LiteSourceRefused(what + h.problem + QLatin1Char('.'));
+    if (!h.problem.isEmpty()) throw LiteSourceRefused(what + vb::WithFullStop(h.problem));
     try {
         return std::make_unique<JetReader>(jet::File::Open(path));
     } catch (const std::exception &e) {
-        throw LiteSourceRefused(what + ReadFailureDescription(e) + QLatin1Char('.'));
+        throw LiteSourceRefused(what + vb::WithFullStop(ReadFailureDescription(e)));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "db_tools/frmRestore.h"
+#include "platform/vb/VbStrings.h"
 
 #include "core/ModDBFileLock.h"
 #include "core/ModDBLifecycle.h"
@@ -241,10 +242,8 @@ void frmRestore::RestoreNow()
     }
     // Every refusal comes before the live file is touched, and the copy goes through a work file
     // and one rename, so the current target is still there.
-    // The reason is often a sentence of its own ("... file already in use."): one full stop ends it.
-    const QString reason = why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.');
     const QString failed = QStringLiteral("Unable to restore the file ") + backup + QStringLiteral(" to ") + target +
-                           QStringLiteral(" - ") + reason + QStringLiteral("  The target file has been left unchanged.");
+                           QStringLiteral(" - ") + vb::WithFullStop(why) + QStringLiteral("  The target file has been left unchanged.");
     LogError(failed);
     vb::MsgBox(failed, vbOKOnly + vbExclamation, QStringLiteral("Restore Failed"));
 }

@@ -23,6 +23,9 @@ inline int InStrText(const QString &s, const QString &find) { return InStr(1, s,
 int InStrRev(const QString &s, const QString &find, int start = -1, CompareMethod compare = vbBinaryCompare);
 // VB's Trim family removes spaces only, not tabs or line breaks.
 QString Trim(const QString &s);
+// A reason put into a sentence of ours: it ends with one full stop, whether or not it brought
+// its own ("...; file already in use.", "Not enough space on disk.").
+inline QString WithFullStop(const QString &s) { return s.endsWith(QLatin1Char('.')) ? s : s + QLatin1Char('.'); }
 QString LTrim(const QString &s);
 QString RTrim(const QString &s);
 QString UCase(const QString &s);
