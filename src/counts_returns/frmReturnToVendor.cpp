@@ -10,6 +10,7 @@
 #include "winbase/DocumentPrinting.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QScopeGuard>
 
 namespace tb {
@@ -42,6 +43,22 @@ ScanListSettings ReturnToVendorSettings()
 
 frmReturnToVendor::frmReturnToVendor() : ScanListWindow(ReturnToVendorSettings()) {}
 
+void frmReturnToVendor::FitVendorName()
+{
+    // A vendor's name of up to 50 characters shows whole: on one line, or on two at the label's
+    // size or a smaller one (down to 70 %), never cut at the label's edge.
+    if (nameFont_.pointSizeF() <= 0) nameFont_ = lblVendorName->font();
+    QFont font = nameFont_;
+    const QRect room = lblVendorName->contentsRect();
+    const QString name = lblVendorName->Caption();
+    for (double points = nameFont_.pointSizeF(); points >= nameFont_.pointSizeF() * 0.7; points -= 0.5) {
+        font.setPointSizeF(points);
+        const QRect need = QFontMetrics(font).boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, name);
+        if (need.width() <= room.width() && need.height() <= room.height()) break;
+    }
+    lblVendorName->setFont(font);
+}
+
 void frmReturnToVendor::CreateFieldControls(int top)
 {
     vendor_ = VendorField();
@@ -56,7 +73,10 @@ void frmReturnToVendor::CreateFieldControls(int top)
     Label13->setBuddy(txtVendorID);
     txtVendorID->Move(3000, top, 3000, 315);
     cmdDropVendorID->Move(6000, top, 315, 315);
-    lblVendorName->Move(6420, top + 45, 4020, 255);
+    // Room for two whole lines of a long name beside the box, centred on its line.
+    lblVendorName->Move(6420, top - 25, 4020, 365);
+    lblVendorName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblVendorName->Change = [this] { FitVendorName(); };
 
     // A vendor found moves the user on to scanning.
     vendor_.AfterLookup = [this](bool found) {

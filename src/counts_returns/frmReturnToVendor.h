@@ -4,6 +4,7 @@
 // "Return to Vendor Adjustments". The vendor is entered in the one vendor field.
 #include "counts_returns/ScanListWindow.h"
 #include "winbase/VendorField.h"
+#include <QFont>
 
 namespace tb {
 
@@ -32,6 +33,8 @@ protected:
     LineQtyDialog *QtyDialog() override;
 
 private:
+    void FitVendorName();
+    QFont nameFont_;   // the name label's own font, before any fitting
     VendorField vendor_;
     bool droppingDown_ = false;   // the drop-down opens: leaving the box looks nothing up
 };

@@ -47,6 +47,17 @@ TEST_F(PictureTest, TheThreeWindowsWithLines)
     Look(rtv, {rtv->txtVendorID, rtv->txtBarcode, rtv->txtComment}, "return-to-vendor");
     rtv->Unload();
 
+    // A vendor name of the schema's full 50 characters, in wide capitals, shows whole.
+    const QString longName = "NORTHWEST AUTOMOTIVE REFINISHING DISTRIBUTORS INC.";
+    database.Db().Execute("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('NWARD', ?)", {longName});
+    rtv = Open<frmReturnToVendor>();
+    rtv->txtVendorID->SetFocus();
+    test::TypeText(rtv->txtVendorID, "NWARD");
+    test::PressKey(rtv->txtVendorID, Qt::Key_Return);
+    EXPECT_EQ(rtv->lblVendorName->Caption(), longName);
+    Look(rtv, {rtv->txtVendorID, rtv->txtBarcode, rtv->txtComment}, "return-to-vendor-long-name");
+    rtv->Unload();
+
     auto *rti = Open<frmReturnToInventory>();
     rti->txtROID->SetText("R1234");
     for (const char *code : {"111", "444", "111"}) ScanCode(code);
