@@ -365,8 +365,9 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
             if (sv.c == &c) return;
         saved.push_back({&c, c.Top(), c.Height(), c.Props().Y1, c.Props().Y2});
     };
-    for (const auto &cp : s.Controls()) {
-        Control &c = *cp;
+    shown_.assign(s.Controls().size(), Shown());
+    for (size_t i = 0; i < s.Controls().size(); ++i) {
+        Control &c = *s.Controls()[i];
         if (!c.Visible()) continue;
         if (c.Kind() == ControlKind::SubReport) {
             auto &sr = static_cast<SubReport &>(c);
@@ -377,11 +378,19 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
             continue;
         }
         const double h = c.Height();
-        if (IsText(c) && (c.Props().CanGrow || c.Props().CanShrink || sectionGrows)) {
+        if (IsText(c) && c.Props().Special == SpecialField::None &&
+            (c.Props().CanGrow || c.Props().CanShrink || sectionGrows)) {
             const ControlProps &p = c.Props();
-            // The height the text takes once fitted to its box (set smaller, or wrapped past the
-            // floor); a box the design lets grow holds all its lines.
-            const double need = FittedHeight(DisplayText(c, nullptr), {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline},
+            Shown &shown = shown_[i];
+            shown.control = &c;
+            shown.text = DisplayText(c, nullptr);
+            shown.font = TwipsItemFont(p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline);
+            shown.fits = FitsItsBox(shown.font, shown.text, p.Width);
+            // A text that fits needs no more room; the height another takes once fitted to its
+            // box (set smaller, or wrapped past the floor); a box the design lets grow holds all
+            // its lines.
+            if (shown.fits && !p.CanShrink && !p.CanGrow) continue;
+            const double need = FittedHeight(shown.text, {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline},
                                              p.Left, p.Width, p.CanGrow ? 0 : h,
                                              int(HAlign(p.Align)) | (p.WordWrap ? int(Qt::TextWordWrap) : 0),
                                              [&] { return FreeSpan(c); });
@@ -431,6 +440,9 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
         if (!grown.empty()) growBottom = std::max(growBottom, bottom);
         if (h > 0) contentBottom = std::max(contentBottom, bottom);
     }
+    // An event of BeforePrint may still change a text: what Format made is used only unchanged.
+    for (Shown &shown : shown_)
+        if (shown.control) shown.changes = shown.control->Changes();
     L.OnBeforePrint(s);
 
     double height = s.Height();
@@ -446,8 +458,12 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
             bg.Fill = s.Props().BackColor;
             bg.PenWidth = 0;
         }
-        for (const auto &cp : s.Controls())
-            if (cp->Visible() && cp.get() != sub) EmitOrReuse(*cp, items);
+        for (size_t i = 0; i < s.Controls().size(); ++i) {
+            const Control &c = *s.Controls()[i];
+            if (!c.Visible() || &c == sub) continue;
+            const Shown &shown = shown_[i];
+            EmitOrReuse(c, items, shown.control == &c && shown.changes == c.Changes() ? &shown : nullptr);
+        }
         for (const Saved &sv : saved)
             sv.c->Change([&](ControlProps &q) {
                 q.Top = sv.top;
@@ -532,7 +548,7 @@ std::pair<double, double> Engine::FreeSpan(const Control &c) const
     return {std::min(left, c.Left()), std::max(right, c.Left() + c.Width())};
 }
 
-void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> &items) const
+void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> &items, const Shown *shown) const
 {
     const ControlProps &p = c.Props();
     const QRectF box(p.Left, p.Top, p.Width, height);
@@ -540,16 +556,17 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
     case ControlKind::Label:
     case ControlKind::TextBox: {
         bool pageCount = false;
-        QString text = DisplayText(c, &pageCount);
+        QString text = shown ? shown->text : DisplayText(c, &pageCount);
         if (text.isEmpty() && !p.BackColor.isValid()) break;
         // Made in place: a page item is large, and a report makes thousands of them.
-        PageItem &it = items.emplace_back(box, std::move(text), TwipsItemFont(p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline),
+        PageItem &it = items.emplace_back(box, std::move(text),
+                                          shown ? shown->font : TwipsItemFont(p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline),
                                           int(HAlign(p.Align)) | int(Qt::AlignTop) | (p.WordWrap ? int(Qt::TextWordWrap) : 0),
                                           p.ForeColor, p.BackColor);
         if (pageCount) {
             it.PageCount = true;
             it.Extra().PageCountFormat = p.OutputFormat;
-        } else {
+        } else if (!(shown && shown->fits)) {
             FitTextToBox(items, items.size() - 1, {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline},
                          [&] { return FreeSpan(c); }, p.CanGrow || SectionGrows(c.Parent()));
         }
@@ -645,7 +662,7 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
     }
 }
 
-void Engine::EmitOrReuse(const Control &c, std::vector<PageItem> &items)
+void Engine::EmitOrReuse(const Control &c, std::vector<PageItem> &items, const Shown *shown)
 {
     // Only what shows no row's data and no page number prints the same again; a bound box
     // changes with every row (binding counts as a change), so it is not kept at all.
@@ -654,7 +671,7 @@ void Engine::EmitOrReuse(const Control &c, std::vector<PageItem> &items)
                        c.Kind() == ControlKind::Shape || c.Kind() == ControlKind::Picture ||
                        (p.DataField.isEmpty() && p.Special == SpecialField::None);
     if (!fixed) {
-        EmitControl(c, c.Height(), items);
+        EmitControl(c, c.Height(), items, shown);
         return;
     }
     Emitted &e = emitted_[&c];
@@ -663,7 +680,7 @@ void Engine::EmitOrReuse(const Control &c, std::vector<PageItem> &items)
         return;
     }
     const size_t first = items.size();
-    EmitControl(c, c.Height(), items);
+    EmitControl(c, c.Height(), items, shown);
     e.items.assign(items.begin() + static_cast<std::ptrdiff_t>(first), items.end());
     e.changes = c.Changes();
 }

@@ -29,10 +29,19 @@ private:
     // drawn straight onto it and y advanced (Placed) instead of handed out.
     Outcome Format(Section &s, double width, std::vector<Band> &out, bool onPage = false);
     void BindControls(Section &s);
-    void EmitControl(const Control &c, double height, std::vector<PageItem> &items) const;
+    // What Format made of a text control for its band: the text, its font and whether it fits its
+    // box as it stands (then nothing more is measured), valid while the control has not changed.
+    struct Shown {
+        const Control *control = nullptr;
+        unsigned changes = 0;
+        QString text;
+        ItemFont font;
+        bool fits = false;
+    };
+    void EmitControl(const Control &c, double height, std::vector<PageItem> &items, const Shown *shown = nullptr) const;
     // The free span beside a control's box on its line, for a text that must widen.
     std::pair<double, double> FreeSpan(const Control &c) const;
-    void EmitOrReuse(const Control &c, std::vector<PageItem> &items);
+    void EmitOrReuse(const Control &c, std::vector<PageItem> &items, const Shown *shown = nullptr);
     QString DisplayText(const Control &c, bool *pageCount) const;
 
     void Place(std::vector<Band> &bands);
@@ -84,6 +93,9 @@ private:
     // ones (a page break formats the page's footer and header while a detail band waits).
     std::vector<std::vector<PageItem>> spares_;
     std::vector<Band> detailBands_;
+    // Format's texts of the section it formats, by the controls' positions (Format never runs
+    // inside itself).
+    std::vector<Shown> shown_;
 };
 
 } // namespace tb::reporting

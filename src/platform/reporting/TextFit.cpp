@@ -380,6 +380,11 @@ double FloorPoints(const QString &text, const TextStyle &style)
     return std::max(style.Points * percent / 100.0, std::min(style.Points, kSmallestPoints));
 }
 
+bool FitsItsBox(const QFont &font, const QString &text, double width)
+{
+    return text.isEmpty() || (!text.contains(QLatin1Char('\n')) && FitsRoom(font, text, width - kTextGap));
+}
+
 void FitTextToBox(std::vector<PageItem> &items, size_t index, const TextStyle &style, const FreeSpanFn &freeSpan,
                   bool canGrow)
 {

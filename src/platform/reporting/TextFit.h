@@ -74,6 +74,10 @@ private:
     bool owner_ = false;
 };
 
+// Whether a text of one line fits a box `width` wide in `font` as it stands (less the gap): it is
+// drawn as it is and nothing of it needs planning. Summed from remembered advances.
+bool FitsItsBox(const QFont &font, const QString &text, double width);
+
 // Fits the text item items[index], made from `style`, to its box by the rule above; a text of
 // several lines may add items after it. `canGrow`: the box may grow downwards (its height then is
 // the one FittedHeight gave). Cheap for texts that fit: their width is summed from remembered
