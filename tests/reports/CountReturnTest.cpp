@@ -138,16 +138,22 @@ TEST_F(CountReturnTest, PhysicalCountPrintsEachLineAndTheTotalsInEveryOutput)
     }
 }
 
-// The documents with totals of nine integer digits and a negative sum: every text of every page
-// fits its box; the preview's Print tool without a printer tells it and writes the document's
-// files instead, and the preview goes on until Close.
+// The documents with totals of nine integer digits and a negative sum, IDs of 25 characters
+// (Latin and Cyrillic) and names of 50: every text of every page fits its box and none runs into
+// another; the preview's Print tool without a printer tells it and writes the document's files
+// instead, and the preview goes on until Close.
 TEST_F(CountReturnTest, LargeFiguresFitAndThePrintToolWithoutAPrinterWritesTheFiles)
 {
+    const QString latinID = "ABCDEFGHIJKLMNOPQRSTUVWX9", cyrillicID = QString::fromUtf8("ЖЕЛТАЯ-КРАСКА-25-СИМВОЛОВ");
+    const QString latinName = "Polyurethane clear coat, two-component, 5 l, batch";
+    const QString cyrillicName = QString::fromUtf8("Грунтовка эпоксидная серая, 5 литров, партия 2024.");
     const auto checkPreview = [this](bool printTool) {
         modals.Expect("frmPreview", [this, printTool](forms::Form *f) {
             auto *p = static_cast<frmPreview *>(f);
             for (const reporting::UnfitText &u : reporting::UnfitTexts(p->arv1->ShownDocument()))
                 ADD_FAILURE() << u.Describe().toStdString();
+            for (const reporting::TextOverlap &o : reporting::OverlappingTexts(p->arv1->ShownDocument()))
+                ADD_FAILURE() << o.Describe().toStdString();
             if (printTool) {
                 prompts.ExpectMsgBox("Internal Error", "Printer error: no printer is installed.", vb::vbOK,
                                      test::Match::Contains);
@@ -160,7 +166,9 @@ TEST_F(CountReturnTest, LargeFiguresFitAndThePrintToolWithoutAPrinterWritesTheFi
         });
     };
     Physical({Count("10", "99999", "99999.9999", "Clear Coat Qt", "counted twice"), Count("9E2", "-88888", "88888.8888"),
-              Count("100", "-99999.5", "1234.5678")});
+              Count("100", "-99999.5", "1234.5678"),
+              Count(latinID, "12", "1.25", latinName, "the second shelf behind the booth holds the rest of the batch"),
+              Count(cyrillicID, "-3", "2.5", cyrillicName)});
     printerMissing = true;
     checkPreview(true);
     EXPECT_FALSE(PrintPhysical(1, 0));
@@ -170,7 +178,8 @@ TEST_F(CountReturnTest, LargeFiguresFitAndThePrintToolWithoutAPrinterWritesTheFi
     forms::Forms::ByName("frmPhysical")->Unload();
 
     auto *w = Open<frmReturnToVendorDouble>("frmReturnToVendor");
-    w->Lines({{"10", "-99999.25", "Clear Coat Qt"}, {"2", "888888888.5", "Sanding Disc P320"}});
+    w->Lines({{"10", "-99999.25", "Clear Coat Qt"}, {"2", "888888888.5", "Sanding Disc P320"}, {latinID, "2", latinName},
+              {cyrillicID, "1", cyrillicName}});
     checkPreview(false);
     EXPECT_FALSE(PrintReturnToVendor(1, 0));
 }
