@@ -5,6 +5,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Twips.h"
 #include <QAbstractScrollArea>
+#include <QLabel>
 #include <QPointer>
 #include <algorithm>
 #include <utility>
@@ -15,6 +16,8 @@ namespace {
 
 // The smallest part of its design a control keeps: it still shows rows and columns to scroll.
 constexpr double kKeptPart = 0.4;
+// The smallest gap kept between two captions of a row that move closer.
+constexpr int kKeptGap = 6;
 
 int Start(const QRect &r, bool across) { return across ? r.left() : r.top(); }
 int End(const QRect &r, bool across) { return across ? r.right() + 1 : r.bottom() + 1; }   // past the last pixel
@@ -58,34 +61,60 @@ public:
 
     // Takes `loss` pixels out of `parent` along the span [from, to) of its coordinates, where
     // `keep` (the control or container that gives up the room) lies: `keep` shortens, what lies
-    // beyond the span moves in whole, what lies inside it beside `keep` keeps its size and moves
-    // in as far as the shortened span asks, and a container reaching across the span's end gives up the room inside
-    // itself the same way.
+    // beyond the span moves in whole, and a container reaching across the span's end gives up the
+    // room inside itself the same way. What lies inside the span beside `keep` (a row of captions
+    // above a grid, a total under it) keeps its size and moves in only as far as the shortened
+    // span asks, pushing what stands before it in its row along, so no gap closes to nothing.
     void Take(QWidget *parent, QWidget *keep, int from, int to, int loss)
     {
+        std::vector<QWidget *> beside;
         for (QWidget *w : Children(parent)) {
             const QRect g = Place(w);
             if (w == keep) {
                 Set(w, Shortened(g, loss, across_));
             } else if (Start(g, across_) >= to) {
                 Set(w, Shifted(g, loss, across_));
-            } else if (End(g, across_) <= from) {
-                continue;
             } else if (Start(g, across_) >= from && End(g, across_) <= to) {
-                // Only as far as keeps it inside the shortened span: what lies beside the near
-                // end of `keep` stays where it is, so nothing moves onto it.
-                const int by = End(g, across_) - (to - loss);
-                if (by > 0)
-                    Set(w, Shifted(g, by, across_));
+                beside.push_back(w);
+            } else if (End(g, across_) <= to - loss) {
+                continue;   // ends before the part that is lost
             } else if (!Children(w).empty()) {
                 const int inFrom = std::max(0, from - Start(g, across_)), inTo = to - Start(g, across_);
                 Take(w, nullptr, inFrom, std::min(inTo, Extent(g, across_)), loss);
                 Set(w, Shortened(g, loss, across_));
-            } else if (Start(g, across_) >= from) {
-                Set(w, Shifted(g, loss, across_));
+            } else if (Start(g, across_) - loss >= from) {
+                Set(w, Shifted(g, loss, across_));   // a caption reaching past the end moves in whole
             } else {
                 Set(w, Shortened(g, loss, across_));
             }
+        }
+        // From the far end back: each moves as far as the span's new end, or the one after it in
+        // its row, asks.
+        std::sort(beside.begin(), beside.end(),
+                  [&](QWidget *a, QWidget *b) { return Start(a->geometry(), across_) > Start(b->geometry(), across_); });
+        for (QWidget *w : beside) {
+            const QRect g = w->geometry();
+            int by = End(g, across_) - (to - loss);
+            for (const auto &[other, now] : places_) {
+                if (other == w || other->parentWidget() != parent)
+                    continue;
+                const QRect old = other->geometry();
+                const bool sameRow = across_ ? old.top() <= g.bottom() && g.top() <= old.bottom()
+                                             : old.left() <= g.right() && g.left() <= old.right();
+                if (!sameRow || Start(old, across_) < End(g, across_))
+                    continue;
+                const int gap = Start(old, across_) - End(g, across_);
+                const int kept = std::min(gap, kKeptGap);
+                by = std::max(by, End(g, across_) + kept - Start(now, across_));
+            }
+            if (by <= 0)
+                continue;
+            // A caption with room to spare beside its text gives it up where it stands, so those
+            // before it in the row stay; else it moves; a caption that can do neither would be
+            // cut, and the window keeps its size.
+            if (Slack(w, by) >= by) Set(w, Shortened(g, by, across_));
+            else if (Start(g, across_) - by >= from) Set(w, Shifted(g, by, across_));
+            else failed_ = true;
         }
     }
 
@@ -93,9 +122,11 @@ public:
     // out of its container that held it whole (the window's inside shortened by `loss`).
     bool LaysOver(QWidget *client, int loss) const
     {
+        if (failed_)
+            return true;
         for (const auto &[w, g] : places_) {
             QWidget *parent = w->parentWidget();
-            if (g.width() <= 0 || g.height() <= 0)
+            if ((g.width() <= 0 || g.height() <= 0) && !w->geometry().isEmpty())
                 return true;
             const QRect was(QPoint(0, 0), parent->size());
             const QRect now = parent == client ? Shortened(was, loss, across_) : QRect(QPoint(0, 0), Place(parent).size());
@@ -132,7 +163,25 @@ private:
         places_.emplace_back(w, g);
     }
 
+    // The room a caption has beside its text (a text that wraps: as long as its lines still fit
+    // its height); none for any other control.
+    int Slack(QWidget *w, int by) const
+    {
+        auto *label = qobject_cast<QLabel *>(w);
+        if (!label || !label->pixmap().isNull())
+            return 0;
+        if (label->wordWrap()) {
+            // A long text that wraps; a short caption that may wrap gives up nothing.
+            const int rest = w->width() - by;
+            return across_ && rest >= w->width() / 2 && label->heightForWidth(rest) <= w->height() ? by : 0;
+        }
+        const QSize text = label->fontMetrics().size(Qt::TextSingleLine, label->text()) +
+                           QSize(2 * label->margin() + 2 * label->frameWidth() + 2, 0);
+        return std::max(0, Extent(w->geometry(), across_) - (across_ ? text.width() : text.height()));
+    }
+
     bool across_;
+    bool failed_ = false;
     std::vector<std::pair<QWidget *, QRect>> places_;
 };
 
