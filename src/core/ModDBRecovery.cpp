@@ -154,12 +154,18 @@ int64_t CopyTable(dao::Database &src, dao::Database &dst, dao::Workspace &dstWs,
     // The columns from the schema alone; the rows come in rowid order, around damaged pages.
     dao::Recordset shape = src.OpenRecordset(QStringLiteral("SELECT * FROM ") + QuotedName(target) + QStringLiteral(" WHERE 0"));
     RowidReader reader(src, QuotedName(target));
+    bool unreadable = false;
     auto damaged = [&](const QString &what) {
+        unreadable = true;
         LogError(QStringLiteral("Error recovering database - Table: ") + table + QStringLiteral(" - ") + what);
     };
     dao::Recordset in;
     if (!reader.Next(in, damaged)) {
-        zModStatus::StatusLog(QStringLiteral("   0 rows in source table"), true);
+        // A table whose rows are on pages that are gone is not an empty table: the log must not
+        // say so where the question says it comes back empty.
+        zModStatus::StatusLog(unreadable ? QStringLiteral("   0 rows could be read from the damaged source table")
+                                         : QStringLiteral("   0 rows in source table"),
+                              true);
         return 0;
     }
     // One transaction per table: fast, and a failure part-way leaves the template's rows of it.
