@@ -223,6 +223,10 @@ void RecoverDatabase()
         const int32_t r = RunRecovery(strDBFile, recovery, backup);
         Wait(3);
         HideStatus();
+        // The "Finished" box sends the user to the log: it holds what came back of each table, in
+        // the words of the question, and the answer given.
+        const QString counts = RecoveryCountsText(LastRecoveryCounts());
+        for (const QString &line : counts.split(kCrLf, Qt::SkipEmptyParts)) LogHistory(line);
         auto problem = [](const QString &msg, int icon) {
             vb::MsgBox(msg, vb::vbOKOnly | icon, QStringLiteral("Recovery Error"));
         };
@@ -237,11 +241,12 @@ void RecoverDatabase()
             problem(msg, vb::vbExclamation);
         } else if (r > 0) {
             // The user weighs what came back, table by table, before the damaged file is let go.
+            const QString asked = QStringLiteral("Do you want to accept the recovered data?");
             const int answer = vb::MsgBox(QStringLiteral("Recovery completed with ") + QString::number(r) +
-                                              QStringLiteral(" errors.") + kCrLf + kCrLf +
-                                              RecoveryCountsText(LastRecoveryCounts()) + kCrLf +
-                                              QStringLiteral("Do you want to accept the recovered data?"),
+                                              QStringLiteral(" errors.") + kCrLf + kCrLf + counts + kCrLf + asked,
                                           vb::vbYesNo, QStringLiteral("Accept Recovery?"));
+            LogHistory(QStringLiteral("Recovery completed with ") + QString::number(r) + QStringLiteral(" errors.  ") + asked +
+                       (answer == vb::vbYes ? QStringLiteral(" - the user answered Yes") : QStringLiteral(" - the user answered No")));
             if (answer == vb::vbYes)
                 accept = true;
             else

@@ -136,6 +136,22 @@ TEST_F(RecoveryQuestionTest, ATableThatComesBackEmptyIsSaidSoOnTheScreen)
                                                  "them) - this table comes back EMPTY")))
         << question.toStdString();
     EXPECT_TRUE(question.contains(QStringLiteral("Ze18Product: 3,000 of 3,000"))) << question.toStdString();
+    // The log the "Finished" box points to says the same, and what the user answered.
+    const QString log = Log();
+    EXPECT_TRUE(log.contains(QStringLiteral("    Ze18Adjustment: 0 (the damaged file cannot count its rows and no backup "
+                                            "holds them) - this table comes back EMPTY")))
+        << log.toStdString();
+    // The ledger held 20 000 rows on pages that are gone: none could be read, it was not empty.
+    const QStringList lines = log.split(QStringLiteral("\r\n"));
+    qsizetype ledger = -1;
+    for (qsizetype i = 0; i < lines.size() && ledger < 0; ++i)
+        if (lines[i].endsWith(QLatin1String("Recovering data from Ze18Adjustment"))) ledger = i;
+    ASSERT_GE(ledger, 0);
+    QString said;     // the ledger's count line, after its damage lines
+    for (qsizetype i = ledger + 1; i < lines.size() && said.isEmpty(); ++i)
+        if (lines[i].contains(QLatin1String("   0 rows"))) said = lines[i];
+    EXPECT_TRUE(said.endsWith(QLatin1String("   0 rows could be read from the damaged source table"))) << said.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Do you want to accept the recovered data? - the user answered Yes")));
 }
 
 } // namespace
