@@ -29,12 +29,18 @@ public:
     void EditItem();
     void DeleteItem();
     void ToggleToPrint(int32_t arow, int16_t process);
+    // Marks every shown active row; rows that fail are summed up in one box at the end, never one
+    // box a row (a list of thousands whose database was replaced elsewhere).
     void SetToPrint(int16_t process);
     void SelectAll();
     void UnSelectAll();
     void PrintProductLabels();
     void DropDownVendor() { vendor_.DropDownVendor(); }
     void MarkFilterChanged(bool changed);
+    // The print mark of one row written: 1 written, 0 the product is gone, -1 failed (the error's
+    // description in `error`).
+    int WritePrintMark(int row, const QString &id, int16_t process);
+    QString lastPrintMarkError_;
 
     bool FilterOn() const { return blnFilterOn; }
     // True while the window unloads: the editor it closes then neither refreshes nor shows it.

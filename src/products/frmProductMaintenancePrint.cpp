@@ -25,6 +25,18 @@ void frmProductMaintenance::ToggleToPrint(int32_t arow, int16_t process)
                    vb::vbOKOnly | vb::vbInformation, QStringLiteral("Select Row"));
         return;
     }
+    const int written = WritePrintMark(row, id, process);
+    if (written == 0)
+        ReportError(QStringLiteral("Unable to find ") + kProductItem + QStringLiteral(" ") + id +
+                        QStringLiteral(" to change its print flag."),
+                    kProductItem + QStringLiteral(" not found"));
+    else if (written < 0)
+        ReportError(QStringLiteral("Error updating ") + kProductItem + QStringLiteral(" ") + id + QStringLiteral(" print flag."),
+                    QStringLiteral("Error"));
+}
+
+int frmProductMaintenance::WritePrintMark(int row, const QString &id, int16_t process)
+{
     const bool checked = grdData->Cell(grid::flexcpChecked, row, colPrint).ToInteger() == grid::flexChecked;
     bool mark = false;
     switch (process) {
@@ -33,6 +45,7 @@ void frmProductMaintenance::ToggleToPrint(int32_t arow, int16_t process)
     case 0: mark = !checked; break;
     default: mark = checked; break;   // saved unchanged
     }
+    int result = -1;
     Attempt(
         [&] {
             // The row is read again by its ID: a product deleted elsewhere since the list loaded is
@@ -42,20 +55,12 @@ void frmProductMaintenance::ToggleToPrint(int32_t arow, int16_t process)
                     return dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET ToPrint = ToPrint WHERE ProductID = ?"), {id});
                 return dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET ToPrint = ? WHERE ProductID = ?"), {mark, id});
             });
-            if (changed == 0) {
-                ReportError(QStringLiteral("Unable to find ") + kProductItem + QStringLiteral(" ") + id +
-                                QStringLiteral(" to change its print flag."),
-                            kProductItem + QStringLiteral(" not found"));
-                return;
-            }
-            if (process >= 0 && process <= 2)
+            result = changed == 0 ? 0 : 1;
+            if (result == 1 && process >= 0 && process <= 2)
                 grdData->SetCell(grid::flexcpChecked, row, colPrint, int32_t(mark ? grid::flexChecked : grid::flexUnchecked));
         },
-        [&](const QString &) {
-            ReportError(QStringLiteral("Error updating ") + kProductItem + QStringLiteral(" ") + id +
-                            QStringLiteral(" print flag."),
-                        QStringLiteral("Error"));
-        });
+        [&](const QString &description) { lastPrintMarkError_ = description; });
+    return result;
 }
 
 void frmProductMaintenance::SetToPrint(int16_t process)
@@ -63,11 +68,32 @@ void frmProductMaintenance::SetToPrint(int16_t process)
     ShowStatus(QStringLiteral("Updating product print flag"));
     const int last = grdData->Rows() - 1;
     SetStatusProgressRange(1, std::max(1, last));
+    int tried = 0, gone = 0, failed = 0;
     for (int r = 1; r <= last; ++r) {
-        if (vb::Val(grdData->TextMatrix(r, colStatusID)) == 0) ToggleToPrint(r, process);
+        const QString id = grdData->TextMatrix(r, colProductID).trimmed();
+        if (vb::Val(grdData->TextMatrix(r, colStatusID)) == 0 && !id.isEmpty()) {
+            ++tried;
+            const int written = WritePrintMark(r, id, process);
+            if (written == 0) ++gone;
+            // The database itself refuses: the rows after it would only fail the same way.
+            if (written < 0) {
+                ++failed;
+                break;
+            }
+        }
         SetStatusProgress(r);
     }
     HideStatus();
+    if (gone == 0 && failed == 0) return;
+    QString msg = QStringLiteral("The print flag could not be changed for ") + QString::number(gone + failed) +
+                  QStringLiteral(" of ") + QString::number(tried) + QStringLiteral(" ") + kProductItem + QStringLiteral("s tried.");
+    if (gone > 0)
+        msg += QStringLiteral("  ") + QString::number(gone) +
+               QStringLiteral(" no longer exist (deleted on another workstation); the list now shows the ") + kProductItem +
+               QStringLiteral("s as they stand.");
+    if (failed > 0) msg += QStringLiteral("  The rest were not changed: ") + vb::WithFullStop(lastPrintMarkError_);
+    ReportError(msg, QStringLiteral("Error updating print flags"));
+    if (gone > 0) RefreshGrid(QString());
 }
 
 void frmProductMaintenance::SelectAll()

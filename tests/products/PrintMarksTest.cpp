@@ -104,6 +104,27 @@ TEST_F(PrintMarksTest, SelectAllMarksOnlyShownActiveRowsAndSelectNoneClearsEvery
     EXPECT_EQ(database.Db().OpenRecordset("SELECT ProductID FROM Ze18Product WHERE ToPrint").RecordCount(), 0);
 }
 
+// The database was made anew by Delete All Data on another workstation: Select All tells it once,
+// with the count, and the list then shows what there is; one product still there keeps its mark.
+TEST_F(PrintMarksTest, SelectAllOverProductsGoneElsewhereShowsOneBox)
+{
+    OpenList();
+    int active = 0;     // only active rows are written
+    for (int r = 1; r < list->grdData->Rows(); ++r) active += list->grdData->TextMatrix(r, Col::colStatusID) == "0" ? 1 : 0;
+    ASSERT_GT(active, 2);
+    database.Db().Execute("DELETE FROM Ze18Product WHERE ProductID <> '5'");
+    prompts.ExpectMsgBox("Print All", "Do you want to mark all Products to be printed?", vb::vbYes)
+        .ExpectMsgBox("Error updating print flags",
+                      "The print flag could not be changed for " + QString::number(active - 1) + " of " +
+                          QString::number(active) + " Products tried.  " + QString::number(active - 1) +
+                          " no longer exist (deleted on another workstation)",
+                      vb::vbOK, Match::Contains);
+    list->cmdSelectAll->ClickByUser();
+    prompts.Verify();
+    EXPECT_TRUE(Marked("5"));
+    EXPECT_EQ(list->grdData->Rows() - 1, 1) << "the list shows the products as they stand";
+}
+
 TEST_F(PrintMarksTest, ToggleOnAnEmptyListAndOnAProductDeletedMeanwhile)
 {
     OpenList();
