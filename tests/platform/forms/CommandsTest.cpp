@@ -49,45 +49,31 @@ protected:
     }
 };
 
-// A status window: its Cancel is the one way to stop the work.
-class frmCancelOnly : public Form {
+// A window of one button: the status window, whose Cancel is the one way to stop the work (it
+// takes its input while commands run), or a question the command asks in a window of its own
+// (answered, it hides).
+template <bool Status> class frmOneButton : public Form {
 public:
-    frmCancelOnly() : Form("frmCancelOnly") {}
-    CommandButton *cmdCancel = nullptr;
-    int cancels = 0;
+    frmOneButton() : Form(Status ? "frmCancelOnly" : "frmAsked") {}
+    CommandButton *cmdButton = nullptr;
+    int presses = 0;
 
 protected:
     void CreateControls() override
     {
         SetClientSize(3000, 1000);
-        cmdCancel = Add<CommandButton>(QStringLiteral("cmdCancel"));
-        cmdCancel->SetCaption(QStringLiteral("Cancel"));
-        cmdCancel->Move(120, 120, 1500, 375);
-        cmdCancel->Click = [this] { ++cancels; };
-        TakesInputWhileCommandsRun(this);
-    }
-};
-
-// A question the command asks in a window of its own.
-class frmAsked : public Form {
-public:
-    frmAsked() : Form("frmAsked") {}
-    CommandButton *cmdOK = nullptr;
-    int answers = 0;
-
-protected:
-    void CreateControls() override
-    {
-        SetClientSize(3000, 1000);
-        cmdOK = Add<CommandButton>(QStringLiteral("cmdOK"));
-        cmdOK->SetCaption(QStringLiteral("OK"));
-        cmdOK->Move(120, 120, 1500, 375);
-        cmdOK->Click = [this] {
-            ++answers;
-            Hide();
+        cmdButton = Add<CommandButton>(QStringLiteral("cmdButton"));
+        cmdButton->SetCaption(Status ? QStringLiteral("Cancel") : QStringLiteral("OK"));
+        cmdButton->Move(120, 120, 1500, 375);
+        cmdButton->Click = [this] {
+            ++presses;
+            if (!Status) Hide();
         };
+        if (Status) TakesInputWhileCommandsRun(this);
     }
 };
+using frmCancelOnly = frmOneButton<true>;
+using frmAsked = frmOneButton<false>;
 
 class CommandsTest : public test::FormsTest {
 protected:
@@ -156,9 +142,9 @@ TEST_F(CommandsTest, TheStatusWindowsCancelAndAQuestionOfTheCommandTakeTheirInpu
     status->Show();
     test::ProcessEvents();
     auto *asked = Forms::Get<frmAsked>();
-    modals.Expect("frmAsked", [&](Form *) { test::Click(asked->cmdOK); });
+    modals.Expect("frmAsked", [&](Form *) { test::Click(asked->cmdButton); });
     w->inside = [&] {
-        test::Click(status->cmdCancel);
+        test::Click(status->cmdButton);
         asked->Show(vbModal);
         // Back in the command: its own window still takes nothing.
         test::Click(w->cmdSave);
@@ -166,8 +152,8 @@ TEST_F(CommandsTest, TheStatusWindowsCancelAndAQuestionOfTheCommandTakeTheirInpu
     test::Click(w->cmdOrder);
     test::ProcessEvents();
     modals.Verify();
-    EXPECT_EQ(status->cancels, 1);
-    EXPECT_EQ(asked->answers, 1);
+    EXPECT_EQ(status->presses, 1);
+    EXPECT_EQ(asked->presses, 1);
     EXPECT_EQ(w->orders, 1);
     EXPECT_EQ(w->saves, 0);
 }
