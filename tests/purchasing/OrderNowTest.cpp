@@ -1,6 +1,8 @@
 // Automatic ordering's "&Order Now": the checks of the suggestion, the confirmation dialog's list
 // and its refusals, the purchase orders it creates, and ordering and printing them.
 #include "AutoOrderFixture.h"
+#include "core/zModStatus.h"
+#include "winbase/frmStatus.h"
 
 #include "platform/forms/Controls.h"
 #include "platform/dao/Recordset.h"
@@ -375,6 +377,29 @@ TEST_F(OrderNowTest, ADeletedProductIsLeftOutWithoutAMessage)
         },
         [&](frmPOAutoOrder2 *d) { d->cmdClose->ClickByUser(); });
     EXPECT_EQ(AllLines(), (QStringList{"A-1 2 1/1", "B-1 3 3/3", "Z-1 4 1/1"}));
+}
+
+
+// Pressed again from inside itself (its access key held down, a second click) while it works
+// with the status window painting, Order Now runs once.
+TEST_F(OrderNowTest, OrderNowPressedAgainWhileItRunsRunsOnce)
+{
+    ThreeVendors();
+    auto *status = Forms::Instance<frmStatus>();
+    SetStatusSink(status);
+    {
+        test::PressedAgainWhileRunning again(ao->cmdSave);
+        modals.Expect("frmPOAutoOrder2", [&](Form *f) {
+            prompts.ExpectMsgBox("Cancel Now?", "", vb::vbYes, Match::Contains);
+            static_cast<frmPOAutoOrder2 *>(f)->cmdClose->ClickByUser();
+        });
+        test::Click(ao->cmdSave);
+        test::ProcessEvents();
+        EXPECT_TRUE(again.PressedInside());
+        EXPECT_EQ(again.Runs(), 1);
+    }
+    SetStatusSink(nullptr);
+    modals.Verify();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Loading and saving a receipt: what the save stores and books, the back-order question, and saves
 // that another workstation or the database refuse, which leave everything as it was.
 #include "ReceiveFixture.h"
+#include "core/zModStatus.h"
+#include "winbase/frmStatus.h"
 #include "support/FullDisk.h"
 
 #include "core/ModMain.h"
@@ -431,6 +433,26 @@ TEST_F(ReceiveSaveTest, AReceiptBooksOnlyWithALoggedInTechnicianThatStillExists)
     EXPECT_EQ(Snapshot(), second);
     EXPECT_TRUE(rc->IsLoaded());
     InstallWindowLaunchers(nullptr);
+}
+
+
+// Pressed again from inside itself while it books the receipt with the status window painting,
+// Receive All runs once and books each line once.
+TEST_F(ReceiveSaveTest, ReceiveAllPressedAgainWhileItRunsRunsOnce)
+{
+    StoreOrder("PO1", 10, {{"P1", 2, 0, 2}});
+    Receive("PO1");
+    SetStatusSink(Forms::Instance<frmStatus>());
+    {
+        test::PressedAgainWhileRunning again(rc->cmdReceiveAll);
+        prompts.ExpectMsgBox("Receive All?", "Do you want to receive all items", vb::vbYes, Match::Contains);
+        test::Click(rc->cmdReceiveAll);
+        test::ProcessEvents();
+        EXPECT_TRUE(again.PressedInside());
+        EXPECT_EQ(again.Runs(), 1);
+    }
+    SetStatusSink(nullptr);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Ze18Adjustment"), 1);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Saving and ordering: the checks before a save, what the two buttons store, reopening a stored
 // purchase order, and saves that another workstation or the database refuse.
 #include "POFixture.h"
+#include "core/zModStatus.h"
+#include "winbase/frmStatus.h"
 
 #include "core/zModCmdLine.h"
 #include "platform/dao/Recordset.h"
@@ -282,6 +284,25 @@ TEST_F(SaveTest, AnOrderReadOnlyInPartCannotBeSaved)
     EXPECT_FALSE(po->cmdSave->Enabled());
     EXPECT_FALSE(po->cmdOpen->Enabled());
     database.Db().ExecuteScript("ALTER TABLE Ze18ProductAway RENAME TO Ze18Product;");
+}
+
+
+// Pressed again from inside itself while it saves with the status window painting, Save runs
+// once and stores one order.
+TEST_F(SaveTest, SavePressedAgainWhileItRunsRunsOnce)
+{
+    Started({"B1"});
+    SetStatusSink(Forms::Instance<frmStatus>());
+    {
+        test::PressedAgainWhileRunning again(po->cmdSave);
+        prompts.ExpectMsgBox("Order Products?", "", vb::vbYes, Match::Contains);
+        test::Click(po->cmdSave);
+        test::ProcessEvents();
+        EXPECT_TRUE(again.PressedInside());
+        EXPECT_EQ(again.Runs(), 1);
+    }
+    SetStatusSink(nullptr);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Ze18POHeader").ToLong(), 1);
 }
 
 } // namespace

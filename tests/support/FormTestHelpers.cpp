@@ -1,5 +1,6 @@
 #include "support/FormTestHelpers.h"
 
+#include "platform/forms/Commands.h"
 #include "platform/forms/Controls.h"
 #include "platform/grid/FlexGrid.h"
 
@@ -361,6 +362,37 @@ void FormsTest::TearDown()
 {
     forms::Forms::Reset();
     ProcessEvents();
+}
+
+} // namespace tb::test
+
+namespace tb::test {
+
+PressedAgainWhileRunning::PressedAgainWhileRunning(forms::CommandButton *button)
+    : button_(button), click_(button->Click), timer_(std::make_unique<QTimer>())
+{
+    button->Click = [this] {
+        ++runs_;
+        if (click_) click_();
+    };
+    timer_->setInterval(0);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] {
+        if (pressed_ || !button_ || !forms::CommandRunning()) return;
+        pressed_ = true;
+        const int amp = button_->Caption().indexOf(QLatin1Char('&'));
+        if (amp >= 0 && amp + 1 < button_->Caption().size()) {
+            const auto key = static_cast<Qt::Key>(button_->Caption().at(amp + 1).toUpper().unicode());
+            for (int i = 0; i < 3 && button_; ++i) PressKey(button_, key, Qt::AltModifier);
+        }
+        if (button_) Click(button_);
+    });
+    timer_->start();
+}
+
+PressedAgainWhileRunning::~PressedAgainWhileRunning()
+{
+    timer_->stop();
+    if (button_) button_->Click = click_;
 }
 
 } // namespace tb::test

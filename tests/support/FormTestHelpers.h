@@ -1,10 +1,13 @@
 #pragma once
 // Driving real windows in tests on the offscreen platform: typing as a keyboard-wedge scanner
 // does, clicking, answering modal windows, and a fixture that leaves no window behind.
+#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "support/ScriptedPrompts.h"
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -117,6 +120,31 @@ protected:
     void TearDown() override;
     ScriptedPrompts prompts;
     ScriptedModals modals;
+};
+
+} // namespace tb::test
+
+namespace tb::test {
+
+// A user pressing a long command again while it runs: the first time the command lets the window
+// events through, its access key (held down, three repeats) and a second click reach the button.
+// Counts the command's runs (its Click wrapped while this lives) and whether the presses came
+// from inside it.
+class PressedAgainWhileRunning {
+public:
+    explicit PressedAgainWhileRunning(forms::CommandButton *button);
+    ~PressedAgainWhileRunning();
+    PressedAgainWhileRunning(const PressedAgainWhileRunning &) = delete;
+    PressedAgainWhileRunning &operator=(const PressedAgainWhileRunning &) = delete;
+    int Runs() const { return runs_; }
+    bool PressedInside() const { return pressed_; }
+
+private:
+    QPointer<forms::CommandButton> button_;
+    std::function<void()> click_;
+    std::unique_ptr<QTimer> timer_;
+    int runs_ = 0;
+    bool pressed_ = false;
 };
 
 } // namespace tb::test
