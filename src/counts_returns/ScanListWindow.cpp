@@ -82,7 +82,7 @@ void ScanListWindow::CreateControls()
     scanBox_.box = txtBarcode;
     scanBox_.message = lblMessage;
     scanBox_.prompt = QStringLiteral("Scan or type Item to Add to the List");
-    scanBox_.process = [this](const QString &code) { ProcessBarcode(code); };
+    scanBox_.process = [this](const QString &code) { return ProcessBarcode(code); };
     scanBox_.browse = [this] { AddNewProduct(); };
     WireScanBox(scanBox_);
 
@@ -199,7 +199,7 @@ void ScanListWindow::ClearWindow()
 {
     txtComment->SetText(QString());
     IgnoreErrors([&] { grdData->SetRows(1); });
-    refusedCodeRow_ = -1;
+    ForgetRefusedScan(txtBarcode);
     IgnoreErrors([&] { ClearFields(); });
 }
 
@@ -325,7 +325,7 @@ void ScanListWindow::AddOrRaise(int found, const QString &productID, dao::Record
     grdData->SetRow(row);
     grdData->Select(row, 0, row, grdData->Cols() - 1);
     IgnoreErrors([&] { grdData->ShowCell(row, settings_.keyCol); });
-    refusedCodeRow_ = -1;
+    ForgetRefusedScan(txtBarcode);
 }
 
 bool ScanListWindow::AddProduct(const QString &ItemID, const QString &barcode, bool DoSound, bool OnFly)
@@ -493,24 +493,17 @@ bool ScanListWindow::ProcessBarcode(const QString &barcode)
     case ScanKind::Location:
         return false;
     case ScanKind::Product:
-        if (ScanProduct(cmd.text)) return true;
-        // A quantity code scanned next was meant for this code, whose line was not made: it must
-        // not change the line that happens to be current.
-        refusedCodeRow_ = grdData->Row();
-        return false;
+        return ScanProduct(cmd.text);
     case ScanKind::Button:
         if (cmd.text == QLatin1String("PR") || cmd.text == QLatin1String("SA")) cmdSave_Click();
         else if (cmd.text == QLatin1String("EX")) cmdCancel_Click();
         else return false;
         return true;
     case ScanKind::SetQuantity:
+        UpdateQty(vb::Currency(), vb::Currency::FromDouble(cmd.quantity));
+        break;
     case ScanKind::ChangeQuantity:
-        if (refusedCodeRow_ >= 0 && refusedCodeRow_ == grdData->Row()) {
-            BadScanAlert(this);
-            break;
-        }
-        if (cmd.kind == ScanKind::SetQuantity) UpdateQty(vb::Currency(), vb::Currency::FromDouble(cmd.quantity));
-        else UpdateQty(vb::Currency::FromDouble(cmd.quantity), vb::Currency());
+        UpdateQty(vb::Currency::FromDouble(cmd.quantity), vb::Currency());
         break;
     case ScanKind::NoChange:
         break;

@@ -121,9 +121,6 @@ protected:
     ScanListSettings settings_;
 
 private:
-    // The current line when a scanned product code was refused (-1: none since the last line
-    // was added): a quantity code then is refused instead of applied to that line.
-    int refusedCodeRow_ = -1;
     void CreateLineControls(int top);
     void cmdSave_Click();
     void cmdCancel_Click();

@@ -21,6 +21,7 @@
 #include "winbase/WindowControls.h"
 #include "purchasing/ModPOGrid.h"
 #include "winbase/GridFind.h"
+#include "winbase/ScanBox.h"
 #include "purchasing/POListWindow.h"
 
 #include <QTimer>
@@ -205,6 +206,7 @@ void frmPOCreate::FocusScanBox()
 
 void frmPOCreate::ClearWindow()
 {
+    ForgetRefusedScan(txtBarcode);
     IgnoreErrors([&] { txtPOID->SetText(QString()); });
     IgnoreErrors([&] { lblVendorEvent->SetCaption(QString()); });
     IgnoreErrors([&] { txtBarcode->SetText(QString()); });

@@ -24,6 +24,7 @@
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
 #include "winbase/DocumentPrinting.h"
+#include "winbase/ScanBox.h"
 
 #include <set>
 
@@ -54,6 +55,7 @@ void frmPOCreate::InitForm(const QString &POID)
     if (!blnDBOpen) return;
     const QString id = POID.trimmed();
     if (id.isEmpty()) return;
+    ForgetRefusedScan(txtBarcode);
     bool headerShown = false;
     QString failure;
     Attempt(

@@ -160,6 +160,7 @@ void frmPOReceive::FocusScanBox()
 
 void frmPOReceive::ClearWindow()
 {
+    ForgetRefusedScan(txtBarcode);
     for (Label *l : {lblPOID, lblVendorID, lblVendorName, lblDate, lblTechID})
         IgnoreErrors([&] { l->SetCaption(QString()); });
     IgnoreErrors([&] { txtBarcode->SetText(QString()); });
@@ -196,7 +197,7 @@ void frmPOReceive::TakeScanBox()
 {
     const QString code = txtBarcode->Text().trimmed();
     txtBarcode->SetText(QString());
-    if (!code.isEmpty()) HandleScanCode(txtBarcode, code, [this](const QString &c) { ProcessBarcode(c); });
+    if (!code.isEmpty()) HandleScanCode(txtBarcode, code, [this](const QString &c) { return ProcessBarcode(c); });
 }
 
 void frmPOReceive::grdData_Click()

@@ -18,6 +18,7 @@
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
 #include "winbase/CallBacks.h"
+#include "winbase/ScanBox.h"
 
 #include <algorithm>
 #include <optional>
@@ -230,6 +231,7 @@ bool frmPOReceive::HighlightProduct(const QString &ItemID, const QString &barcod
             ReportError(QStringLiteral("Unable to add update product on open purchase order - ") + description,
                         QStringLiteral("Error"));
         });
+    if (received) ForgetRefusedScan(txtBarcode);
     return received;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
+#include "winbase/ScanBox.h"
 
 namespace tb {
 
@@ -33,6 +34,7 @@ void frmPOReceive::InitForm(const QString &POID)
     if (!blnDBOpen) return;
     const QString id = POID.trimmed();
     if (id.isEmpty()) return;
+    ForgetRefusedScan(txtBarcode);
     QString failure;
     Attempt(
         [&] {

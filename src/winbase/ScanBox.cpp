@@ -1,9 +1,11 @@
 #include "winbase/ScanBox.h"
 
+#include "core/ModScanCommand.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/vb/ErrorText.h"
+#include "winbase/ModMainForms.h"
 #include "winbase/ScanQuestions.h"
 
 #include <QPointer>
@@ -39,6 +41,11 @@ void FocusAfterMove(Control *c)
 }
 
 namespace {
+
+// Kept on the box itself, so it goes with the box.
+constexpr char kRefusedCode[] = "tbRefusedProductCode";
+
+bool RefusedCodeBefore(const TextBox *box) { return box->property(kRefusedCode).toBool(); }
 
 // The codes waiting behind the one being handled, per scan box; kept while the box waits for a
 // window a code opened.
@@ -104,20 +111,28 @@ void WhenClosed(Form *f, std::function<void()> then)
 }
 
 void HandleQueuedCodes(const TextBox *key, const QPointer<TextBox> &box, const std::shared_ptr<QStringList> &codes,
-                       QString rest, const std::function<void(const QString &)> &process)
+                       QString rest, const std::function<bool(const QString &)> &process)
 {
     auto done = qScopeGuard([key] { g_waiting.erase(key); });
     while (!codes->isEmpty() && box) {
         const QString code = codes->takeFirst();
+        const ScanCommand cmd = ParseScanCommand(code);
+        if (cmd.code.startsWith(QLatin1String("/C")) && RefusedCodeBefore(box)) {
+            BadScanAlert(box->Parent());
+            continue;
+        }
         const std::vector<QPointer<Form>> before = ShownWindows();
+        bool taken = false;
         {
             ScanQuestionGuard guard;
-            process(code);
+            taken = process(code);
             *codes << guard.TakeCodes(&rest);
         }
+        Form *opened = OpenedWindow(before, box);
+        if (cmd.kind == ScanKind::Product && box) box->setProperty(kRefusedCode, !taken && !opened);
         // A window the code's question opened is the user's now: the codes scanned behind the
         // question wait until it closes, then go to the window they were scanned into.
-        if (Form *opened = OpenedWindow(before, box); opened && !codes->isEmpty()) {
+        if (opened && !codes->isEmpty()) {
             BringForward(opened);
             done.dismiss();
             WhenClosed(opened, [key, box, codes, rest, process] { HandleQueuedCodes(key, box, codes, rest, process); });
@@ -131,7 +146,12 @@ void HandleQueuedCodes(const TextBox *key, const QPointer<TextBox> &box, const s
 
 } // namespace
 
-void HandleScanCode(TextBox *scanBox, const QString &first, const std::function<void(const QString &)> &process)
+void ForgetRefusedScan(TextBox *box)
+{
+    if (box) box->setProperty(kRefusedCode, false);
+}
+
+void HandleScanCode(TextBox *scanBox, const QString &first, const std::function<bool(const QString &)> &process)
 {
     if (!process) return;
     WatchScanKeys();

@@ -6,6 +6,13 @@
 // search. The window's own code reader (ParseScanCommand) decides what the code does. A question
 // the code raises takes no scanner keys; the codes scanned meanwhile are handled after it, in
 // their order (winbase/ScanQuestions.h).
+// A quantity code ("/C...") right after a product code the window refused (not found and "Add
+// Product?" answered No, inactive and not activated, not on the order) was meant for that code,
+// whose line was never made: it is refused here with the bad-scan alert, for every scan window,
+// instead of reaching the window, which would apply it to the line that happens to be current,
+// another product. The refusal holds until the window takes a product code or clears or reloads
+// its lines (ForgetRefusedScan). A code that opened a window (the product editor after Yes) is
+// not a refusal: the product saved there makes the line.
 #include <QString>
 #include <functional>
 
@@ -16,7 +23,8 @@ struct ScanBoxWiring {
     forms::TextBox *box = nullptr;
     forms::Label *message = nullptr;   // may be null
     QString prompt;
-    std::function<void(const QString &code)> process;
+    // True when the window took the code (a product code: its line was made or found).
+    std::function<bool(const QString &code)> process;
     std::function<void()> browse;      // Alt+Down; may be empty
     // True while the box's LostFocus handler runs: a focus move asked for then must wait
     // (FocusAfterMove) until the move under way has ended.
@@ -31,7 +39,10 @@ struct ScanBoxWiring {
 // opened and left open (the product editor after "Activate Product?" Yes) comes to the front with
 // the keyboard, and the codes queued behind it wait until it closes. The scan boxes that are not
 // wired here take their codes through it too.
-void HandleScanCode(forms::TextBox *box, const QString &code, const std::function<void(const QString &)> &process);
+void HandleScanCode(forms::TextBox *box, const QString &code, const std::function<bool(const QString &)> &process);
+// The window's lines were cleared or another document's loaded: a quantity code scanned next is
+// the window's again.
+void ForgetRefusedScan(forms::TextBox *box);
 // Wires the box; the wiring must live as long as the box.
 void WireScanBox(ScanBoxWiring &wiring);
 // The prompt colour of a focused entry box (the scan box, a reference box).

@@ -17,7 +17,7 @@ TEST(ScanBoxTest, CodesArrivingDuringAScanWaitTheirTurn)
     auto *box = new forms::TextBox(&window);
     auto *other = new forms::TextBox(&window);
     QStringList steps;
-    std::function<void(const QString &)> process = [&](const QString &code) {
+    std::function<bool(const QString &)> process = [&](const QString &code) {
         steps << code + QStringLiteral(" begins");
         if (code == QLatin1String("A")) {
             // Two codes complete on this box while A is handled, and one on another box.
@@ -27,6 +27,7 @@ TEST(ScanBoxTest, CodesArrivingDuringAScanWaitTheirTurn)
             HandleScanCode(other, QStringLiteral("X"), process);
         }
         steps << code + QStringLiteral(" ends");
+        return true;
     };
     HandleScanCode(box, QStringLiteral("A"), process);
     EXPECT_EQ(steps, (QStringList{"A begins", "X begins", "X ends", "A ends", "B begins", "B ends", "C begins",

@@ -59,7 +59,7 @@ protected:
         QStringList handled;
         HandleScanCode(box, first, [&](const QString &code) {
             handled << code;
-            if (code != QLatin1String("Q")) return;
+            if (code != QLatin1String("Q")) return true;
             QMessageBox question(QMessageBox::Question, QStringLiteral("Activate Product?"), QStringLiteral("Activate?"),
                                  QMessageBox::NoButton, &window);
             QPushButton *yes = question.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
@@ -71,6 +71,7 @@ protected:
             handled << (question.clickedButton() == yes ? QStringLiteral("answered Yes")
                         : question.clickedButton() == no ? QStringLiteral("answered No")
                                                          : QStringLiteral("not answered"));
+            return true;
         });
         return handled;
     }
@@ -118,7 +119,7 @@ TEST_F(ScanQuestionsTest, TheStartOfACodeGoesBackIntoTheBox)
 TEST_F(ScanQuestionsTest, WithoutAQuestionKeysPass)
 {
     QStringList handled;
-    HandleScanCode(box, QStringLiteral("A1"), [&](const QString &code) { handled << code; });
+    HandleScanCode(box, QStringLiteral("A1"), [&](const QString &code) { handled << code; return true; });
     SendKey(box, Qt::Key_E, QStringLiteral("e"), Stamp());
     EXPECT_EQ(handled, QStringList{"A1"});
     EXPECT_EQ(box->Text(), "e");
@@ -132,9 +133,10 @@ TEST_F(ScanQuestionsTest, KeysArrivingWhileACodeIsHandledAreTheNextCodes)
     QStringList handled;
     HandleScanCode(box, QStringLiteral("A1"), [&](const QString &code) {
         handled << code;
-        if (code != QLatin1String("A1")) return;
+        if (code != QLatin1String("A1")) return true;
         const quint64 t = Wedge(box, QStringLiteral("B2"), Stamp());
         for (QChar c : QStringLiteral("C3")) SendKey(box, c.unicode(), QString(c), t + 10);
+        return true;
     });
     EXPECT_EQ(handled, (QStringList{"A1", "B2"}));
     EXPECT_EQ(box->Text(), "C3");
@@ -178,7 +180,7 @@ TEST_F(ScanQuestionsTest, AWindowACodeOpenedIsInFrontAndTheNextCodesWaitForIt)
     QStringList handled;
     HandleScanCode(box, QStringLiteral("A1"), [&](const QString &code) {
         handled << code;
-        if (code != QLatin1String("A1")) return;
+        if (code != QLatin1String("A1")) return true;
         opened->Show();
         const quint64 t = Wedge(box, QStringLiteral("B2"), Stamp());
         Wedge(box, QStringLiteral("C3"), t + 10);
@@ -187,6 +189,7 @@ TEST_F(ScanQuestionsTest, AWindowACodeOpenedIsInFrontAndTheNextCodesWaitForIt)
             window.activateWindow();
             box->setFocus();
         });
+        return true;
     });
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     EXPECT_EQ(handled, QStringList{"A1"});

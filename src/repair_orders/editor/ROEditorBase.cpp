@@ -98,7 +98,7 @@ void ROEditorBase::CreateHeaderControls()
     lblBarcode->setBuddy(txtBarcode);
     scanWiring_.box = txtBarcode;
     scanWiring_.prompt = QStringLiteral("Scan or type Item or Location to use on Repair Order");
-    scanWiring_.process = [this](const QString &code) { ProcessBarcode(code); };
+    scanWiring_.process = [this](const QString &code) { return ProcessBarcode(code); };
     scanWiring_.browse = [this] { cmdBrowseProduct_Click(); };
     WireScanBox(scanWiring_);
     // A printed bill shown read-only gives no prompt.
@@ -296,6 +296,7 @@ void ROEditorBase::SetWindowMode(int winmode)
 
 void ROEditorBase::ShowItem(const QString &ItemID, int32_t OrderID)
 {
+    ForgetRefusedScan(txtBarcode);
     const QString id = ItemID.trimmed();
     if (id.isEmpty()) {
         SetWindowMode(modeAdd);
@@ -366,6 +367,7 @@ void ROEditorBase::ShowConvertButton(bool quoteShown) { cmdConvertToRO->SetVisib
 
 void ROEditorBase::ClearWindow()
 {
+    ForgetRefusedScan(txtBarcode);
     strROID.clear();
     strLastScan.clear();
     lblOrderID->SetCaption(QString());
