@@ -3,7 +3,7 @@
 // Order", receiving's "Unit Cost", "Qty Received" and "Qty Backordered". A shop's product names
 // and IDs are long; the grids fit their columns to them when a window loads its lines and after a
 // scan adds one. With TB_SHOT_DIR set, each window is saved as a picture there.
-#include "LauncherFixture.h"
+#include "ShopWindowsFixture.h"
 
 #include "platform/grid/FlexGrid.h"
 #include "purchasing/frmPOCreate.h"
@@ -32,13 +32,11 @@ const ShopProduct kProducts[] = {
     {"NOR-07660702165", "Norton Speed-Grip Hookit Discs 6in P320 Box of 100", "076607021653"},
 };
 
-class GridColumnsInViewTest : public LauncherFixture {
+class GridColumnsInViewTest : public ShopWindowsFixture {
 protected:
     void SetUp() override
     {
-        LauncherFixture::SetUp();
-        bytReqLoginRO = bytReqLoginPO = bytReqLoginProdMain = bytReqLoginReport = 0;
-        strCurrentTechID = QStringLiteral("T1");
+        ShopWindowsFixture::SetUp();
         dao::Database &d = db.Db();
         d.Execute("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('FINISHMASTER', 'Finish Master Supply')");
         for (const ShopProduct &p : kProducts)
@@ -48,37 +46,14 @@ protected:
                       {QString::fromLatin1(p.id), QString::fromLatin1(p.name), QString::fromLatin1(p.barcode), true,
                        vb::Currency::FromDouble(1234.5678), vb::Currency::FromDouble(2345.67)});
     }
-    void TearDown() override
-    {
-        strCurrentTechID.clear();
-        LauncherFixture::TearDown();
-    }
 public:
-    // A stored purchase order of the first three products, eleven of each ordered, none received.
+    // A stored purchase order of the first three products.
     void StoreOrder(const QString &poid, int status)
     {
-        dao::Database &d = db.Db();
-        d.Execute("INSERT INTO Ze18POHeader (POID, VendorID, PODate, TechID, Status, DateUpdated) VALUES "
-                  "(?, 'FINISHMASTER', '2024-03-05 10:00:00', 'T1', ?, '2024-03-05 10:00:00')",
-                  {poid, status});
+        std::vector<std::pair<QString, QString>> products;
         for (int i = 0; i < 3; ++i)
-            d.Execute("INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, ProductName, ProductReorderUnit, "
-                      "ProductReorderQty, QtyOrdered, QtyReceived, QtyBackOrder, ProductUnitCost, ProductUnitList, "
-                      "ProductCost) VALUES (?, ?, ?, ?, 'CASE', 12, 11, 0, 11, ?, ?, ?)",
-                      {i + 1, poid, QString::fromLatin1(kProducts[i].id), QString::fromLatin1(kProducts[i].name),
-                       vb::Currency::FromDouble(1234.5678), vb::Currency::FromDouble(2345.67),
-                       vb::Currency::FromDouble(14814.81)});
-    }
-    // Opened as the purchase-order list opens a stored order.
-    template <class W> W *OpenOn(const char *window, const QString &poid)
-    {
-        auto *w = dynamic_cast<W *>(Forms::ByName(QString::fromLatin1(window)));
-        EXPECT_TRUE(w);
-        if (!w) return nullptr;
-        w->InitForm(poid);
-        w->Show();
-        ProcessEvents();
-        return w;
+            products.emplace_back(QString::fromLatin1(kProducts[i].id), QString::fromLatin1(kProducts[i].name));
+        ShopWindowsFixture::StoreOrder(poid, status, QStringLiteral("FINISHMASTER"), products);
     }
 };
 
@@ -105,12 +80,8 @@ void ScanAll(forms::TextBox *box, int count)
 // onto it; `reload`: the stored lines shown again.
 forms::Form *ScannedBill(const char *window, bool reload)
 {
-    auto *editor = dynamic_cast<ROEditorBase *>(Forms::Find(QString::fromLatin1(window)));
+    ROEditorBase *editor = NewBill(window, QStringLiteral("RO-2024-000117"));
     if (!editor) return nullptr;
-    editor->txtItemID->SetFocus();
-    TypeText(editor->txtItemID, QStringLiteral("RO-2024-000117"));
-    PressKey(editor->txtItemID, Qt::Key_Return);
-    ProcessEvents();
     ScanAll(editor->txtBarcode, 4);
     if (reload) {
         editor->ShowItem(QStringLiteral("RO-2024-000117"), 0);

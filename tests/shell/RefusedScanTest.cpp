@@ -2,13 +2,12 @@
 // every scan window it is refused with the bad-scan alert and the line that was current before,
 // another product, keeps its quantity. A code the window takes makes the quantity codes its own
 // again, as before.
-#include "LauncherFixture.h"
+#include "ShopWindowsFixture.h"
 
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Sound.h"
 #include "purchasing/frmPOCreate.h"
 #include "purchasing/frmPOReceive.h"
-#include "repair_orders/editor/ROEditorBase.h"
 #include "shell/ModLaunchers.h"
 
 #include <functional>
@@ -19,13 +18,11 @@ namespace {
 
 using forms::Forms;
 
-class RefusedScanTest : public LauncherFixture {
+class RefusedScanTest : public ShopWindowsFixture {
 protected:
     void SetUp() override
     {
-        LauncherFixture::SetUp();
-        bytReqLoginRO = bytReqLoginPO = bytReqLoginProdMain = bytReqLoginReport = 0;
-        strCurrentTechID = QStringLiteral("T1");
+        ShopWindowsFixture::SetUp();
         dao::Database &d = db.Db();
         d.Execute("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('ACME', 'Acme Paint')");
         for (const char *id : {"P1", "P2"})
@@ -42,49 +39,20 @@ protected:
     void TearDown() override
     {
         sys::SetPlayObserver({});
-        strCurrentTechID.clear();
-        LauncherFixture::TearDown();
+        ShopWindowsFixture::TearDown();
     }
 
 public:
-    // A stored purchase order of P1 and P2, eleven of each ordered, none received.
-    void StoreOrder(int status)
-    {
-        dao::Database &d = db.Db();
-        d.Execute("INSERT INTO Ze18POHeader (POID, VendorID, PODate, TechID, Status, DateUpdated) VALUES "
-                  "('PO-7', 'ACME', '2026-12-14 10:00:00', 'T1', ?, '2026-12-14 10:00:00')",
-                  {status});
-        for (int i = 1; i <= 2; ++i)
-            d.Execute("INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, ProductName, ProductReorderUnit, "
-                      "ProductReorderQty, QtyOrdered, QtyReceived, QtyBackOrder, ProductUnitCost, ProductUnitList, "
-                      "ProductCost) VALUES (?, 'PO-7', ?, ?, 'EACH', 1, 11, 0, 11, ?, ?, ?)",
-                      {i, QStringLiteral("P%1").arg(i), QStringLiteral("Primer P%1").arg(i),
-                       vb::Currency::FromDouble(2.5), vb::Currency::FromDouble(4), vb::Currency::FromDouble(27.5)});
-    }
     int alerts = 0;
 };
 
-// The bill editor the launcher opened, on a new repair order (or quote).
-forms::Form *NewBill(const char *window)
-{
-    auto *editor = dynamic_cast<ROEditorBase *>(Forms::Find(QString::fromLatin1(window)));
-    if (!editor) return nullptr;
-    editor->txtItemID->SetFocus();
-    TypeText(editor->txtItemID, QStringLiteral("RO-7"));
-    PressKey(editor->txtItemID, Qt::Key_Return);
-    ProcessEvents();
-    return editor;
-}
-
+// A stored order of P1 and P2, opened.
 template <class W> forms::Form *StoredOrder(RefusedScanTest &t, const char *window, int status)
 {
-    t.StoreOrder(status);
-    auto *w = dynamic_cast<W *>(Forms::ByName(QString::fromLatin1(window)));
-    if (!w) return nullptr;
-    w->InitForm(QStringLiteral("PO-7"));
-    w->Show();
-    ProcessEvents();
-    return w;
+    t.StoreOrder(QStringLiteral("PO-7"), status, QStringLiteral("ACME"),
+                 {{QStringLiteral("P1"), QStringLiteral("Primer P1")},
+                  {QStringLiteral("P2"), QStringLiteral("Primer P2")}});
+    return t.OpenOn<W>(window, QStringLiteral("PO-7"));
 }
 
 forms::Form *Shown(const char *window)
@@ -106,10 +74,18 @@ const std::vector<WindowCase> &Cases()
 {
     // Every scan list has the product, then its quantity.
     static const std::vector<WindowCase> cases = {
-        {"RepairOrder", [](RefusedScanTest &) { ShowROEdit(); return NewBill("frmROEdit"); }, ROEditorBase::colProductID, ROEditorBase::colQty,
-         "Add Product?", vb::vbNo},
-        {"Quote", [](RefusedScanTest &) { ShowQuoteEdit(); return NewBill("frmQuote"); }, ROEditorBase::colProductID, ROEditorBase::colQty,
-         "Add Product?", vb::vbNo},
+        {"RepairOrder",
+         [](RefusedScanTest &) -> forms::Form * {
+             ShowROEdit();
+             return NewBill("frmROEdit", QStringLiteral("RO-7"));
+         },
+         ROEditorBase::colProductID, ROEditorBase::colQty, "Add Product?", vb::vbNo},
+        {"Quote",
+         [](RefusedScanTest &) -> forms::Form * {
+             ShowQuoteEdit();
+             return NewBill("frmQuote", QStringLiteral("RO-7"));
+         },
+         ROEditorBase::colProductID, ROEditorBase::colQty, "Add Product?", vb::vbNo},
         {"PurchaseOrder", [](RefusedScanTest &t) { return StoredOrder<frmPOCreate>(t, "frmPOCreate", 0); },
          frmPOCreate::colProductID, frmPOCreate::colQty, "Add Product?", vb::vbNo},
         {"Receiving", [](RefusedScanTest &t) { return StoredOrder<frmPOReceive>(t, "frmPOReceive", 10); },
