@@ -16,8 +16,9 @@ namespace tb::test {
 namespace {
 
 // Enough rows that building the preview's pages takes well past the status window's two seconds
-// on a loaded machine, with room for the walk's looks and clicks before the stop.
-constexpr int kCatalogueProducts = 300000;
+// and the walk's looks and clicks before the stop, on an idle machine too: 300 000 products were
+// built in about as long as the clicks took once the valuation's pages got cheaper.
+constexpr int kCatalogueProducts = 1000000;
 
 const QString kCatalogueWindow = QStringLiteral("frmReports");
 const QString kStatusWindow = QStringLiteral("frmStatus");
@@ -72,6 +73,11 @@ TEST_F(ReportCancelWalk, ALongPreviewStopsOnlyByCancelOrEscape)
                                           "OnHandQty, MinimumQty, Status) SELECT printf('G%06d', i), 'Generated product ' || i, "
                                           "'GB' || i, 'PRIMARY', 1 + i % 50, 2 + i % 70, 1 + i % 9, 1, 0 FROM n"),
                            {vb::Variant(int32_t(kCatalogueProducts))});
+    // This month's on-hand snapshot stands, so the launcher does not spend the walk's time writing
+    // a row for each of the million products first.
+    database->Db().Execute(QStringLiteral("INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, AdjQty, Cost) "
+                                          "VALUES (7, 'G000001', ?, 0, 0)"),
+                           {vb::Variant(QDateTime::currentDateTime())});
     ASSERT_TRUE(FilesLeft().isEmpty()) << FilesLeft().join(QLatin1Char(' ')).toStdString();
     Start();
     X().Key(QStringLiteral("Alt+e"));   // Reports
