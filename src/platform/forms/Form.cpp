@@ -482,9 +482,16 @@ bool Form::NotifyFocus(QWidget *w)
     if (prevCtl && prevCtl->Validate && (!newCtl || newCtl->CausesValidation)) {
         auto *text = dynamic_cast<TextControl *>(prevCtl);
         const QString value = text ? text->Text() : QString();
+        // Asked again from inside its own Validate (the press of the same click reaching the
+        // window while the check's message box waits): the focus stays, nothing is asked twice.
+        if (validating_ && validating_ == prev)
+            return false;
         bool cancel = refused_ && refused_ == prev && refusedAt_ == UserActions() && refusedValue_ == value;
-        if (!cancel)
+        if (!cancel) {
+            validating_ = prev;
             SafeCall(prevCtl->HandlerName("Validate"), [&] { prevCtl->Validate(cancel); });
+            validating_ = nullptr;
+        }
         if (cancel) {
             refused_ = prev;
             refusedAt_ = UserActions();

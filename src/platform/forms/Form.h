@@ -181,6 +181,7 @@ private:
     QPointer<QWidget> refused_;   // the control whose Validate refused, during user action refusedAt_
     quint64 refusedAt_ = 0;
     QString refusedValue_;        // its text then
+    QPointer<QWidget> validating_;   // the control whose Validate runs now
     std::vector<MenuItem *> menus_;
 };
 
