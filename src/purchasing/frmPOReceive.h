@@ -5,6 +5,7 @@
 // its back orders open. The window, its events and Exit are in frmPOReceive.cpp; the lines,
 // receive steps and scans in frmPOReceiveLines.cpp; loading and saving in frmPOReceiveSave.cpp.
 #include "platform/forms/Form.h"
+#include <QDateTime>
 #include <QHash>
 #include "platform/vb/Currency.h"
 #include "purchasing/POListWindow.h"
@@ -71,6 +72,22 @@ private:
     void cmdSave_Click();
     void cmdReceiveAll_Click();
     bool SaveReceipt();
+    // The steps of a save: the question about back orders (false: the user cancelled), the
+    // receipt written in one transaction, and within it one line's receipt and booking (false:
+    // the save stops, `out` says why). Messages wait for the end of the transaction.
+    struct ReceiptOutcome {
+        QString tail, changed;            // the texts of a refusal, made once per save
+        QString refusal, refusalTitle, failure;
+        bool saved = false, technicianGone = false;
+        void Refuse(const QString &text, const QString &title)
+        {
+            refusal = text;
+            refusalTitle = title;
+        }
+    };
+    bool AskStatusAfterReceipt(int32_t &newStatus);
+    void WriteReceipt(int32_t newStatus, ReceiptOutcome &out);
+    bool BookReceiptLine(int r, const QString &poid, const QString &vendor, const QDateTime &now, ReceiptOutcome &out);
     void txtBarcode_KeyPress(int &KeyAscii);
     void txtBarcode_LostFocus();
     void grdData_Click();

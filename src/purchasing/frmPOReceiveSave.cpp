@@ -107,130 +107,138 @@ void frmPOReceive::cmdReceiveAll_Click()
 // No box waits inside it; what went wrong is shown after the rollback. The bookings carry the
 // current technician: logged out by the main menu since the window opened, the log-in is asked
 // again first; deleted at another workstation meanwhile, nothing is booked.
-bool frmPOReceive::SaveReceipt()
+bool frmPOReceive::AskStatusAfterReceipt(int32_t &newStatus)
 {
-    if (!technician_.Ready()) return false;
     int backOrdered = 0;
     for (int r = 1; r < grdData->Rows(); ++r)
         if (CellNumber(grdData, r, colQtyBackordered) > 0) ++backOrdered;
-    int32_t newStatus = kPOClosed;
-    if (backOrdered > 0) {
-        const int answer = vb::MsgBox(QStringLiteral("There are ") + QString::number(backOrdered) +
-                                          QStringLiteral(" items on this PO that have backorder quantities.\r\n\r\n"
-                                                         "Do you want to leave this PO open to receive more later?"),
-                                      vb::vbYesNoCancel | vb::vbQuestion, ProgramTitle());
-        if (answer == vb::vbCancel) return false;
-        if (answer == vb::vbYes) newStatus = kPOOpen;
-        else
-            for (int r = 1; r < grdData->Rows(); ++r) grdData->SetTextMatrix(r, colQtyBackordered, QStringLiteral("0"));
+    newStatus = kPOClosed;
+    if (backOrdered == 0) return true;
+    const int answer = vb::MsgBox(QStringLiteral("There are ") + QString::number(backOrdered) +
+                                      QStringLiteral(" items on this PO that have backorder quantities.\r\n\r\n"
+                                                     "Do you want to leave this PO open to receive more later?"),
+                                  vb::vbYesNoCancel | vb::vbQuestion, ProgramTitle());
+    if (answer == vb::vbCancel) return false;
+    if (answer == vb::vbYes) newStatus = kPOOpen;
+    else
+        for (int r = 1; r < grdData->Rows(); ++r) grdData->SetTextMatrix(r, colQtyBackordered, QStringLiteral("0"));
+    return true;
+}
+
+bool frmPOReceive::BookReceiptLine(int r, const QString &poid, const QString &vendor, const QDateTime &now,
+                                   ReceiptOutcome &out)
+{
+    const int32_t detailID = static_cast<int32_t>(CellNumber(grdData, r, colDetailID));
+    const QString productID = grdData->TextMatrix(r, colProductID);
+    dao::Recordset line = dbMain.OpenRecordset(
+        QStringLiteral("SELECT QtyReceived, ProductUnitList FROM Ze18PODetail WHERE POID = ? AND "
+                       "PODetailID = ? AND ProductID = ?"),
+        {poid, detailID, productID});
+    if (line.EOF()) {
+        out.Refuse(out.changed, QStringLiteral("PO Changed"));
+        return false;
     }
-    IgnoreErrors([] { ShowStatus(QStringLiteral("Saving Purchase Order")); });
+    const float storedReceived = static_cast<float>(NumberOf(NumberText(line.Value(QStringLiteral("QtyReceived")))));
+    const vb::Variant unitList = NullToZero(line.Value(QStringLiteral("ProductUnitList")));
+    line.Close();
+    // Another workstation received on this line since it was loaded: booking against
+    // its stored quantity would lose that receipt or this one.
+    const auto loaded = loadedReceived_.constFind(detailID);
+    if (loaded == loadedReceived_.constEnd() || *loaded != storedReceived) {
+        out.Refuse(out.changed, QStringLiteral("PO Changed"));
+        return false;
+    }
+    const bool productThere = !dbMain.OpenRecordset(
+        QStringLiteral("SELECT ProductID FROM Ze18Product WHERE ProductID = ?"), {productID}).EOF();
+    const float received = static_cast<float>(CellNumber(grdData, r, colQtyReceived));
+    const float back = static_cast<float>(CellNumber(grdData, r, colQtyBackordered));
+    const float size = static_cast<float>(CellNumber(grdData, r, colUnitSize));
+    const vb::Currency unitCost = CellMoney(grdData, r, colUnitCost);
+    // Rounded once to hundredths, so the line, the product and the ledger get one value.
+    const float receipt = vb::RoundQuantity(static_cast<double>(received) - storedReceived);
+    // A line whose product is gone keeps the costs it was ordered at.
+    if (productThere)
+        dbMain.Execute(QStringLiteral("UPDATE Ze18PODetail SET QtyReceived = ?, QtyBackOrder = ?, "
+                                      "ProductUnitCost = ?, ProductCost = ?, DateUpdated = ? WHERE "
+                                      "PODetailID = ?"),
+                       {received, back, unitCost, OrderUnitCost(size > 0 ? size : 1.0f, unitCost), now, detailID});
+    else
+        dbMain.Execute(QStringLiteral("UPDATE Ze18PODetail SET QtyReceived = ?, QtyBackOrder = ?, "
+                                      "DateUpdated = ? WHERE PODetailID = ?"),
+                       {received, back, now, detailID});
+    if (receipt == 0) return true;
+    if (!CreatePOReceiptAdjustment(productID, receipt, size, poid, vendor, unitCost,
+                                   vb::Currency::FromDouble(vb::Val(vb::CStr(unitList))), QString())) {
+        out.failure = LastAdjustmentFailure();
+        if (out.failure.isEmpty())
+            out.failure = vb::ErrorInText(QStringLiteral("CreatePOReceiptAdjustment"),
+                                          QStringLiteral("Product ID ") + productID +
+                                              QStringLiteral(" not found in the database"));
+        return false;
+    }
+    if (unitCost > vb::Currency())
+        dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET Cost = ? WHERE ProductID = ?"), {unitCost, productID});
+    return true;
+}
+
+void frmPOReceive::WriteReceipt(int32_t newStatus, ReceiptOutcome &out)
+{
     const QString poid = lblPOID->Caption();
     const QString vendor = lblVendorID->Caption();
-    const QString tail = QStringLiteral("  PO ID ") + poid + QStringLiteral(" for Vendor ") + vendor +
-                         QStringLiteral(".  Unable to save PO.");
-    const QString changed = QStringLiteral("The PO you are attempting to save has been changed by another user.") + tail;
-    QString refusal, refusalTitle, failure;
-    bool saved = false;
-    bool technicianGone = false;
-    Attempt(
-        [&] {
-            Transaction tx(QStringLiteral("SaveReceipt"));
-            if (!BookingTechnician::StillThere()) {
-                technicianGone = true;
-                return;
-            }
-            AdjustmentFailuresToCaller ownMessage;
-            dao::Recordset header =
-                dbMain.OpenRecordset(QStringLiteral("SELECT Status FROM Ze18POHeader WHERE POID = ?"), {poid});
-            if (header.EOF()) {
-                refusal = QStringLiteral("The PO you are attempting to save no longer exists.") + tail;
-                refusalTitle = QStringLiteral("Missing PO");
-                return;
-            }
-            const int32_t stored = vb::CLng(NullToZero(header.Value(QStringLiteral("Status"))));
-            header.Close();
-            if (stored != 10) {
-                refusal = changed;
-                refusalTitle = QStringLiteral("PO Changed");
-                return;
-            }
-            const QDateTime now = sys::Now();
-            if (stored != newStatus)
-                dbMain.Execute(QStringLiteral("UPDATE Ze18POHeader SET Status = ?, DateUpdated = ? WHERE POID = ?"),
-                               {newStatus, now, poid});
-            for (int r = 1; r < grdData->Rows(); ++r) {
-                const int32_t detailID = static_cast<int32_t>(CellNumber(grdData, r, colDetailID));
-                const QString productID = grdData->TextMatrix(r, colProductID);
-                dao::Recordset line = dbMain.OpenRecordset(
-                    QStringLiteral("SELECT QtyReceived, ProductUnitList FROM Ze18PODetail WHERE POID = ? AND "
-                                   "PODetailID = ? AND ProductID = ?"),
-                    {poid, detailID, productID});
-                if (line.EOF()) {
-                    refusal = changed;
-                    refusalTitle = QStringLiteral("PO Changed");
-                    return;
-                }
-                const float storedReceived = static_cast<float>(NumberOf(NumberText(line.Value(QStringLiteral("QtyReceived")))));
-                const vb::Variant unitList = NullToZero(line.Value(QStringLiteral("ProductUnitList")));
-                line.Close();
-                // Another workstation received on this line since it was loaded: booking against
-                // its stored quantity would lose that receipt or this one.
-                const auto loaded = loadedReceived_.constFind(detailID);
-                if (loaded == loadedReceived_.constEnd() || *loaded != storedReceived) {
-                    refusal = changed;
-                    refusalTitle = QStringLiteral("PO Changed");
-                    return;
-                }
-                const bool productThere = !dbMain.OpenRecordset(
-                    QStringLiteral("SELECT ProductID FROM Ze18Product WHERE ProductID = ?"), {productID}).EOF();
-                const float received = static_cast<float>(CellNumber(grdData, r, colQtyReceived));
-                const float back = static_cast<float>(CellNumber(grdData, r, colQtyBackordered));
-                const float size = static_cast<float>(CellNumber(grdData, r, colUnitSize));
-                const vb::Currency unitCost = CellMoney(grdData, r, colUnitCost);
-                // Rounded once to hundredths, so the line, the product and the ledger get one value.
-                const float receipt = vb::RoundQuantity(static_cast<double>(received) - storedReceived);
-                // A line whose product is gone keeps the costs it was ordered at.
-                if (productThere)
-                    dbMain.Execute(QStringLiteral("UPDATE Ze18PODetail SET QtyReceived = ?, QtyBackOrder = ?, "
-                                                  "ProductUnitCost = ?, ProductCost = ?, DateUpdated = ? WHERE "
-                                                  "PODetailID = ?"),
-                                   {received, back, unitCost, OrderUnitCost(size > 0 ? size : 1.0f, unitCost), now,
-                                    detailID});
-                else
-                    dbMain.Execute(QStringLiteral("UPDATE Ze18PODetail SET QtyReceived = ?, QtyBackOrder = ?, "
-                                                  "DateUpdated = ? WHERE PODetailID = ?"),
-                                   {received, back, now, detailID});
-                if (receipt == 0) continue;
-                if (!CreatePOReceiptAdjustment(productID, receipt, size, poid, vendor, unitCost,
-                                               vb::Currency::FromDouble(vb::Val(vb::CStr(unitList))), QString())) {
-                    failure = LastAdjustmentFailure();
-                    if (failure.isEmpty())
-                        failure = vb::ErrorInText(QStringLiteral("CreatePOReceiptAdjustment"),
-                                                  QStringLiteral("Product ID ") + productID +
-                                                      QStringLiteral(" not found in the database"));
-                    return;
-                }
-                if (unitCost > vb::Currency())
-                    dbMain.Execute(QStringLiteral("UPDATE Ze18Product SET Cost = ? WHERE ProductID = ?"),
-                                   {unitCost, productID});
-            }
-            tx.Commit();
-            saved = true;
-        },
-        [&](const QString &description) { failure = description; });
+    Transaction tx(QStringLiteral("SaveReceipt"));
+    if (!BookingTechnician::StillThere()) {
+        out.technicianGone = true;
+        return;
+    }
+    AdjustmentFailuresToCaller ownMessage;
+    dao::Recordset header = dbMain.OpenRecordset(QStringLiteral("SELECT Status FROM Ze18POHeader WHERE POID = ?"), {poid});
+    if (header.EOF()) {
+        out.Refuse(QStringLiteral("The PO you are attempting to save no longer exists.") + out.tail,
+                   QStringLiteral("Missing PO"));
+        return;
+    }
+    const int32_t stored = vb::CLng(NullToZero(header.Value(QStringLiteral("Status"))));
+    header.Close();
+    // Only an order that is still open is received: one closed or sent back to creation
+    // elsewhere is not this window's any more.
+    if (stored != kPOOpen) {
+        out.Refuse(out.changed, QStringLiteral("PO Changed"));
+        return;
+    }
+    const QDateTime now = sys::Now();
+    if (stored != newStatus)
+        dbMain.Execute(QStringLiteral("UPDATE Ze18POHeader SET Status = ?, DateUpdated = ? WHERE POID = ?"),
+                       {newStatus, now, poid});
+    for (int r = 1; r < grdData->Rows(); ++r)
+        if (!BookReceiptLine(r, poid, vendor, now, out)) return;
+    tx.Commit();
+    out.saved = true;
+}
+
+bool frmPOReceive::SaveReceipt()
+{
+    if (!technician_.Ready()) return false;
+    int32_t newStatus = kPOClosed;
+    if (!AskStatusAfterReceipt(newStatus)) return false;
+    IgnoreErrors([] { ShowStatus(QStringLiteral("Saving Purchase Order")); });
+    ReceiptOutcome out;
+    out.tail = QStringLiteral("  PO ID ") + lblPOID->Caption() + QStringLiteral(" for Vendor ") + lblVendorID->Caption() +
+               QStringLiteral(".  Unable to save PO.");
+    out.changed = QStringLiteral("The PO you are attempting to save has been changed by another user.") + out.tail;
+    Attempt([&] { WriteReceipt(newStatus, out); }, [&](const QString &description) { out.failure = description; });
     IgnoreErrors([] { HideStatus(); });
-    if (technicianGone) {
+    // The messages wait until the transaction has ended.
+    if (out.technicianGone) {
         BookingTechnician::TellGone();
         return false;
     }
-    if (!refusal.isEmpty()) {
-        LogError(refusal);
-        vb::MsgBox(refusal, vb::vbOKOnly, refusalTitle);
+    if (!out.refusal.isEmpty()) {
+        LogError(out.refusal);
+        vb::MsgBox(out.refusal, vb::vbOKOnly, out.refusalTitle);
         return false;
     }
-    if (!saved) {
-        const QString text = QStringLiteral("Database error - unable to save purchase order.  ") + failure;
+    if (!out.saved) {
+        const QString text = QStringLiteral("Database error - unable to save purchase order.  ") + out.failure;
         LogError(text);
         vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Error"));
         return false;
