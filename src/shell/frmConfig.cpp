@@ -6,11 +6,31 @@
 #include "platform/vb/ErrorText.h"
 #include "repair_orders/SerialPort.h"
 
+#include <QLayout>
+#include <QScrollArea>
+
 namespace tb {
 
 using namespace forms;
 
 namespace {
+constexpr int kClientWidth = 9600, kClientHeight = 7740;
+
+// The user may make the window smaller than its design: its inside then scrolls, so that the
+// controls it no longer shows, Save and Exit among them, stay within reach at their places.
+void ScrollsWhenSmaller(Form *w)
+{
+    QWidget *client = w->Client();
+    QWidget *frame = client->parentWidget();
+    auto *scroll = new QScrollArea(frame);
+    scroll->setObjectName(QStringLiteral("__scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    delete frame->layout()->replaceWidget(client, scroll);
+    client->setMinimumSize(ToPixels(kClientWidth), ToPixels(kClientHeight));
+    scroll->setWidget(client);
+}
+
 template <class T> T *Placed(Form *w, const QString &name, QWidget *in, int left, int top, int width, int height)
 {
     T *c = w->Add<T>(name, in);
@@ -61,7 +81,7 @@ frmConfig::frmConfig() : Form(QStringLiteral("frmConfig")) {}
 void frmConfig::CreateControls()
 {
     SetCaption(QStringLiteral("Configuration"));
-    SetClientSize(9600, 7740);
+    SetClientSize(kClientWidth, kClientHeight);
     AddHeaderBar(this, QStringLiteral("Configuration"), 4000);
 
     TabMain = Placed<TabStrip>(this, QStringLiteral("TabMain"), nullptr, 120, 840, 9360, 6180);
@@ -78,6 +98,7 @@ void frmConfig::CreateControls()
     cmdCancel->SetCaption(QStringLiteral("E&xit"));
     cmdCancel->SetToolTipText(QStringLiteral("Close this window and don't save any changes"));
     cmdCancel->Click = [this] { cmdCancel_Click(); };
+    ScrollsWhenSmaller(this);
 }
 
 void frmConfig::CreateIntegrationTab(QWidget *page)

@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace tb::test {
@@ -451,6 +453,51 @@ TEST_F(ConfigTest, ShopUserLiftsTheProductLogIn)
         EXPECT_EQ(products->loads, 2 + start);
         UnloadAllForms();
     }
+}
+
+// Made smaller than its design by the user, the window scrolls each way it lost room, and Save and
+// Exit come into view at their places; at its design size it shows them whole with no scroll bar.
+TEST_F(ConfigTest, SmallerWindowScrollsToSaveAndExit)
+{
+    Settings(kAllKeys);
+    frmConfig *w = Config();
+    w->Load();
+    w->show();
+    QCoreApplication::processEvents();
+    const QSize design = w->size();
+    auto *scroll = w->findChild<QScrollArea *>(QStringLiteral("__scroll"));
+    ASSERT_NE(scroll, nullptr);
+    struct Case {
+        const char *name;
+        QSize size;
+        bool across, down;
+    };
+    const Case cases[] = {
+        {"design", design, false, false},
+        {"lower", QSize(design.width(), design.height() / 2), false, true},
+        {"narrower", QSize(design.width() / 2, design.height()), true, false},
+        {"smaller", design / 2, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w->resize(c.size);
+        QCoreApplication::processEvents();
+        // A bar of one direction takes room of the other, which may then scroll too.
+        const bool across = scroll->horizontalScrollBar()->isVisible(), down = scroll->verticalScrollBar()->isVisible();
+        EXPECT_TRUE(across || !c.across);
+        EXPECT_TRUE(down || !c.down);
+        EXPECT_TRUE(c.across || c.down || (!across && !down));
+        for (CommandButton *b : {w->cmdSave, w->cmdCancel}) {
+            QWidget *button = b->Widget();
+            scroll->ensureWidgetVisible(button, 0, 0);
+            const QRect onWindow(button->mapTo(w, QPoint(0, 0)), button->size());
+            const QRect shown(scroll->viewport()->mapTo(w, QPoint(0, 0)), scroll->viewport()->size());
+            EXPECT_TRUE(shown.contains(onWindow) && w->rect().contains(onWindow))
+                << button->objectName().toStdString();
+            EXPECT_EQ(b->Top(), 7170);
+        }
+    }
+    w->Unload();
 }
 
 } // namespace
