@@ -40,6 +40,8 @@ QString TextOf(const QWidget *w)
     return text.isValid() ? Plain(text.toString()) : QString();
 }
 
+QString ClassOf(const QWidget *w) { return QString::fromLatin1(w->metaObject()->className()); }
+
 // The window a widget shows in: its form, or the message, input or file box it belongs to.
 QString WindowNameOf(const QWidget *w)
 {
@@ -110,9 +112,9 @@ QString MapText()
         for (Control *c : f->AllControls()) {
             QWidget *w = c->Widget();
             if (!w->isVisible() || w->objectName().isEmpty()) continue;
-            lines << QStringLiteral("control\t%1\t%2\t%3\t%4\t%5")
+            lines << QStringLiteral("control\t%1\t%2\t%3\t%4\t%5\t%6")
                          .arg(f->Name(), w->objectName(), Rect(w), w->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"),
-                              TextOf(w));
+                              TextOf(w), ClassOf(w));
             if (auto *view = qobject_cast<QAbstractItemView *>(w)) AddRows(lines, f->Name(), view);
         }
         // Named parts of a widget of another layer (the report viewer's tool bar and page count).
@@ -126,9 +128,9 @@ QString MapText()
             for (QWidget *p = w->parentWidget(); p && p != f; p = p->parentWidget())
                 inControl = inControl || dynamic_cast<Control *>(p) != nullptr || qobject_cast<Form *>(p) != nullptr;
             if (inControl) continue;
-            lines << QStringLiteral("control\t%1\t%2\t%3\t%4\t%5")
+            lines << QStringLiteral("control\t%1\t%2\t%3\t%4\t%5\t%6")
                          .arg(f->Name(), w->objectName(), Rect(w), w->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"),
-                              TextOf(w));
+                              TextOf(w), ClassOf(w));
         }
     }
     // Message, input and file boxes are no windows of the forms layer.
@@ -145,8 +147,8 @@ QString MapText()
                 continue;
             const QString text = TextOf(w);
             const QString label = qobject_cast<QAbstractButton *>(w) ? QString(text).remove(QLatin1Char('&')) : w->objectName();
-            lines << QStringLiteral("control\t%1\t%2\t%3\t%4\t%5")
-                         .arg(name, label, Rect(w), w->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"), text);
+            lines << QStringLiteral("control\t%1\t%2\t%3\t%4\t%5\t%6")
+                         .arg(name, label, Rect(w), w->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"), text, ClassOf(w));
         }
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

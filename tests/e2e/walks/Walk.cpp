@@ -88,7 +88,8 @@ ControlMap ParseMap(const QByteArray &bytes)
         else if (kind == QLatin1String("focus")) map.focusWindow = f.value(1), map.focusControl = f.value(2);
         else if (kind == QLatin1String("window")) map.windows.push_back({f.value(1), f.value(2), f.value(3), ParseRect(f.value(4))});
         else if (kind == QLatin1String("control"))
-            map.controls.push_back({f.value(1), f.value(2), ParseRect(f.value(3)), f.value(4) == QLatin1String("1"), f.value(5)});
+            map.controls.push_back({f.value(1), f.value(2), ParseRect(f.value(3)), f.value(4) == QLatin1String("1"), f.value(5),
+                                    f.value(6)});
         else if (kind == QLatin1String("row"))
             map.rows.push_back({f.value(1), f.value(2), f.value(3).toInt(), ParseRect(f.value(4)), f.value(5).split(QLatin1Char('|'))});
     }

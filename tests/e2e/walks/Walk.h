@@ -20,7 +20,7 @@ namespace tb::test {
 // One reading of the program's control map.
 struct ControlMap {
     struct Window { QString name, className, caption; QRect frame; };
-    struct Control { QString window, name; QRect rect; bool enabled = false; QString text; };
+    struct Control { QString window, name; QRect rect; bool enabled = false; QString text, className; };
     struct Row { QString window, grid; int row = 0; QRect rect; QStringList cells; };
     struct Bar { QString kind; QRect rect; int value = 0, maximum = 0; };   // "h" or "v"
     bool started = false;             // the program's start-up is over
