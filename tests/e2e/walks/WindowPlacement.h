@@ -16,6 +16,15 @@ protected:
         WriteSettings("[RequireLogIN]\r\nRO=0\r\nPO=0\r\nProdMain=0\r\nReport=0\r\n[ShowButtons]\r\nShowQuote=1\r\n");
     }
     QString SizeText() const { return QStringLiteral("%1x%2").arg(GetParam().width()).arg(GetParam().height()); }
+    // Every window the menus open, each opened with the keys a user presses, checked and closed
+    // as a user does (WindowPlacementTest.cpp); `what` names the screenshots.
+    void WalkMenuWindows(const QString &what);
+    // From the main menu: the purchase-order list, and on it the editor of PO6 (in creation), the
+    // receiving of PO7 (open) and the display of PO8 (closed), each checked as a menu's window is
+    // and closed with its Exit; ends in the main menu.
+    void WalkPurchaseOrderWindows(const QString &what);
+    // PO6, PO7 and PO8 of the walk above, of vendor ACME with product P001 on one line each.
+    void AddPurchaseOrders();
 };
 
 } // namespace tb::test

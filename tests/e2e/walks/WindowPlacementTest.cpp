@@ -1,7 +1,9 @@
 // Every window the menus open, opened with the keys a user presses in a maximized main window of
 // 1024x768 and of 1280x1024 under a real window manager: it lies whole in the work area (below the
 // tool bar, above the status bar), centred, or at its top left when it is larger, and Escape closes
-// it. The windows of their own (the preview, the status window, the confirmation dialog, the label
+// it; every command button of it lies inside the work area and its window, so none needs the area
+// scrolled. The purchase-order list's editor, receiving and display are walked alike, and both walks
+// again at 1280x1024 with the main window left at its own size. The windows of their own (the preview, the status window, the confirmation dialog, the label
 // preview, message boxes) lie centred over the work area as well; the main window fits the screen
 // at its first start; a window wider than the work area is reached by scrolling the area. With
 // TB_SHOT_DIR set each window is saved as a picture to be looked at.
@@ -85,10 +87,30 @@ QString TopLevelFault(const QRect &area, const QRect &screen, const QRect &frame
     return {};
 }
 
-TEST_P(WindowPlacement, MenuWindowsOpenWholeAndCentred)
+// The command buttons of a shown window a user could not click whole, as a fault to report; empty
+// when each lies inside the work area and inside its window's frame. A window is fitted to the work
+// area precisely so that none of its buttons needs the area scrolled to be reached.
+QString ButtonFault(const ControlMap &m, const QString &window)
 {
-    Start(true);
-    Shot(SizeText() + QStringLiteral("-frmMenu"));
+    const ControlMap::Window *w = m.FindWindow(window);
+    if (!w) return QStringLiteral("gone");
+    QStringList cut;
+    for (const ControlMap::Control &c : m.controls)
+        if (c.window.compare(window, Qt::CaseInsensitive) == 0 && c.className == QLatin1String("tb::forms::CommandButton") &&
+            !(m.area.contains(c.rect) && w->frame.contains(c.rect)))
+            cut << QStringLiteral("%1 at %2,%3 %4x%5").arg(c.name).arg(c.rect.x()).arg(c.rect.y()).arg(c.rect.width()).arg(c.rect.height());
+    if (cut.isEmpty()) return {};
+    return QStringLiteral("buttons cut off: %1 (frame %2,%3 %4x%5 in the area %6,%7 %8x%9)")
+        .arg(cut.join(QStringLiteral(", ")))
+        .arg(w->frame.x()).arg(w->frame.y()).arg(w->frame.width()).arg(w->frame.height())
+        .arg(m.area.x()).arg(m.area.y()).arg(m.area.width()).arg(m.area.height());
+}
+
+} // namespace
+
+void WindowPlacement::WalkMenuWindows(const QString &what)
+{
+    Shot(what + QStringLiteral("-frmMenu"));
     for (const MenuWindow &w : MenuWindows()) {
         const QString name = QString::fromLatin1(w.name);
         SCOPED_TRACE(name.toStdString());
@@ -117,8 +139,10 @@ TEST_P(WindowPlacement, MenuWindowsOpenWholeAndCentred)
         QString fault = faultOf(m);
         if (!fault.isEmpty() && w.ownWindow && Poll([&](const ControlMap &c) { return faultOf(c).isEmpty(); }, 2000))
             fault.clear();
-        Shot(SizeText() + QLatin1Char('-') + name);
+        Shot(what + QLatin1Char('-') + name);
         EXPECT_TRUE(fault.isEmpty()) << name.toStdString() << ": " << fault.toStdString();
+        const QString cut = ButtonFault(Map(), name);
+        EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << ": " << cut.toStdString();
         // Escape closes it as its Exit button does; should it not, a click on that button goes on
         // with the walk (a list window's own menus stand in for the main window's while it is active).
         X().Key(QStringLiteral("Escape"));
@@ -141,6 +165,94 @@ TEST_P(WindowPlacement, MenuWindowsOpenWholeAndCentred)
         ASSERT_TRUE(WaitFor([](const ControlMap &c) { return c.focusWindow == QLatin1String("frmMenu"); },
                             QStringLiteral("the keyboard back in the main menu")));
     }
+}
+
+void WindowPlacement::AddPurchaseOrders()
+{
+    AddVendor(QStringLiteral("ACME"), QStringLiteral("Acme Supply"));
+    AddProduct({.id = QStringLiteral("P001"), .name = QStringLiteral("Product 1"), .barcode = QStringLiteral("BC-1"),
+                .vendor = QStringLiteral("ACME")});
+    dao::Database &db = database->Db();
+    const std::pair<const char *, int> orders[] = {{"PO6", 0}, {"PO7", 10}, {"PO8", 99}};
+    int line = 0;
+    for (const auto &[po, status] : orders) {
+        db.Execute(QStringLiteral("INSERT INTO Ze18POHeader (POID, VendorID, PODate, Status, TechID) "
+                                  "VALUES (?, 'ACME', '2026-12-01 00:00:00', ?, 'T1')"),
+                   {QString::fromLatin1(po), status});
+        db.Execute(QStringLiteral("INSERT INTO Ze18PODetail (PODetailID, POID, VendorID, ProductID, QtyOrdered, "
+                                  "QtyReceived, QtyBackOrder, ProductReorderUnit, ProductReorderQty) "
+                                  "VALUES (?, ?, 'ACME', 'P001', 4, 0, 4, 'EA', 1)"),
+                   {++line, QString::fromLatin1(po)});
+    }
+}
+
+void WindowPlacement::WalkPurchaseOrderWindows(const QString &what)
+{
+    X().Key(QStringLiteral("Alt+p"));
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPOMaintenance")));
+    struct Opened { const char *list, *po, *window, *focus; };
+    for (const Opened &o : {Opened{"optCreation", "PO6", "frmPOCreate", "txtBarcode"},
+                            Opened{"optOpen", "PO7", "frmPOReceive", "txtBarcode"},
+                            Opened{"optClosed", "PO8", "frmPODisplay", "grdData"}}) {
+        const QString window = QString::fromLatin1(o.window), po = QString::fromLatin1(o.po);
+        SCOPED_TRACE(o.window);
+        // The order's row clicked, then Enter on it (the list already shown keeps the keyboard on
+        // its option when that is clicked again).
+        ClickControl(QStringLiteral("frmPOMaintenance"), QString::fromLatin1(o.list));
+        ControlMap list;
+        ASSERT_TRUE(WaitFor([&](const ControlMap &m) { return m.FindRow(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"), po); },
+                            po + QStringLiteral(" in the list"), 20000, &list));
+        X().Click(list.FindRow(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData"), po)->rect.center());
+        ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData")));
+        X().Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitForFocus(window, QString::fromLatin1(o.focus)));
+        const ControlMap m = Map();
+        Shot(what + QLatin1Char('-') + window);
+        const ControlMap::Window *shown = m.FindWindow(window);
+        ASSERT_NE(shown, nullptr);
+        const QString fault = PlacementFault(m.area, shown->frame);
+        EXPECT_TRUE(fault.isEmpty()) << o.window << ": " << fault.toStdString();
+        const QString cut = ButtonFault(m, window);
+        EXPECT_TRUE(cut.isEmpty()) << o.window << ": " << cut.toStdString() << "\n" << m.Text().toStdString();
+        // Exit, clicked where it shows, closes it and gives the list back.
+        ClickControl(window, QStringLiteral("cmdClose"));
+        if (Poll([](const ControlMap &c) { return c.FindWindow(QStringLiteral("QMessageBox")) != nullptr; }, 1000))
+            X().Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitForNoWindow(window));
+        ASSERT_TRUE(WaitFor([](const ControlMap &c) { return c.focusWindow == QLatin1String("frmPOMaintenance"); },
+                            QStringLiteral("the keyboard back in the list")));
+    }
+    X().Key(QStringLiteral("Escape"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPOMaintenance")));
+    ASSERT_TRUE(WaitFor([](const ControlMap &c) { return c.focusWindow == QLatin1String("frmMenu"); },
+                        QStringLiteral("the keyboard back in the main menu")));
+}
+
+namespace {
+
+TEST_P(WindowPlacement, MenuWindowsOpenWholeAndCentred)
+{
+    Start(true);
+    WalkMenuWindows(SizeText());
+}
+
+// The purchase-order windows the list opens, each on an order of its status.
+TEST_P(WindowPlacement, PurchaseOrderWindowsOpenWholeWithEveryButton)
+{
+    AddPurchaseOrders();
+    Start(true);
+    WalkPurchaseOrderWindows(SizeText());
+}
+
+// A main window left at its own size on a larger screen: the same windows, whole in its work area.
+class MainWindowNotMaximized : public WindowPlacement {};
+
+TEST_P(MainWindowNotMaximized, EveryWindowOpensWholeWithEveryButton)
+{
+    AddPurchaseOrders();
+    Start(false);
+    ASSERT_NO_FATAL_FAILURE(WalkMenuWindows(SizeText() + QStringLiteral("-own-size")));
+    WalkPurchaseOrderWindows(SizeText() + QStringLiteral("-own-size"));
 }
 
 class TopLevelWindows : public WindowPlacement {
@@ -410,6 +522,11 @@ TEST_P(TopLevelWindows, EscapeClosesTheRevisionHistory)
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, TopLevelWindows, ::testing::Values(QSize(1024, 768), QSize(1280, 1024)),
+                         [](const ::testing::TestParamInfo<QSize> &i) {
+                             return std::to_string(i.param.width()) + "x" + std::to_string(i.param.height());
+                         });
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, MainWindowNotMaximized, ::testing::Values(QSize(1280, 1024)),
                          [](const ::testing::TestParamInfo<QSize> &i) {
                              return std::to_string(i.param.width()) + "x" + std::to_string(i.param.height());
                          });
