@@ -68,6 +68,15 @@ bool IsText(const Control &c)
     return c.Kind() == ControlKind::Label || c.Kind() == ControlKind::TextBox;
 }
 
+// Whether a control shows no row's data and no page number: while it has not changed, it prints
+// as it printed last.
+bool ShowsNoRowData(const Control &c)
+{
+    const ControlProps &p = c.Props();
+    return c.Kind() == ControlKind::Label || c.Kind() == ControlKind::Line || c.Kind() == ControlKind::Shape ||
+           c.Kind() == ControlKind::Picture || (p.DataField.isEmpty() && p.Special == SpecialField::None);
+}
+
 // Whether a section's boxes may grow: a page footer keeps the height the page reserved for it.
 bool SectionGrows(const Section &s)
 {
@@ -383,17 +392,44 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
             const ControlProps &p = c.Props();
             Shown &shown = shown_[i];
             shown.control = &c;
-            shown.text = DisplayText(c, nullptr);
-            shown.font = TwipsItemFont(p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline);
-            shown.fits = FitsItsBox(shown.font, shown.text, p.Width);
+            Measured *kept = ShowsNoRowData(c) ? &measured_[&c] : nullptr;
+            if (kept && !(kept->valid && kept->changes == c.Changes())) {
+                *kept = Measured();
+                kept->changes = c.Changes();
+            }
+            if (kept && kept->valid) {
+                shown.text = kept->text;
+                shown.font = kept->font;
+                shown.fits = kept->fits;
+            } else {
+                shown.text = DisplayText(c, nullptr);
+                shown.font = TwipsItemFont(p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline);
+                shown.fits = FitsItsBox(shown.font, shown.text, p.Width);
+                if (kept) {
+                    kept->valid = true;
+                    kept->text = shown.text;
+                    kept->font = shown.font;
+                    kept->fits = shown.fits;
+                }
+            }
             // A text that fits needs no more room; the height another takes once fitted to its
             // box (set smaller, or wrapped past the floor); a box the design lets grow holds all
             // its lines.
             if (shown.fits && !p.CanShrink && !p.CanGrow) continue;
-            const double need = FittedHeight(shown.text, {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline},
-                                             p.Left, p.Width, p.CanGrow ? 0 : h,
-                                             int(HAlign(p.Align)) | (p.WordWrap ? int(Qt::TextWordWrap) : 0),
-                                             [&] { return FreeSpan(c); });
+            double need = 0;
+            if (kept && kept->needKnown) {
+                need = kept->need;
+            } else {
+                need = FittedHeight(shown.text, {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline}, p.Left,
+                                    p.Width, p.CanGrow ? 0 : h,
+                                    int(HAlign(p.Align)) | (p.WordWrap ? int(Qt::TextWordWrap) : 0),
+                                    [&] { return FreeSpan(c); });
+                // Only a line too wide for its box asks what stands beside it, which may change.
+                if (kept && (shown.fits || shown.text.contains(QLatin1Char('\n')))) {
+                    kept->needKnown = true;
+                    kept->need = need;
+                }
+            }
             const bool grows = (p.CanGrow || sectionGrows) && need > h + 0.5;
             if (grows || (p.CanShrink && need < h)) {
                 save(c);
@@ -666,11 +702,7 @@ void Engine::EmitOrReuse(const Control &c, std::vector<PageItem> &items, const S
 {
     // Only what shows no row's data and no page number prints the same again; a bound box
     // changes with every row (binding counts as a change), so it is not kept at all.
-    const ControlProps &p = c.Props();
-    const bool fixed = c.Kind() == ControlKind::Label || c.Kind() == ControlKind::Line ||
-                       c.Kind() == ControlKind::Shape || c.Kind() == ControlKind::Picture ||
-                       (p.DataField.isEmpty() && p.Special == SpecialField::None);
-    if (!fixed) {
+    if (!ShowsNoRowData(c)) {
         EmitControl(c, c.Height(), items, shown);
         return;
     }

@@ -87,6 +87,18 @@ private:
         std::vector<PageItem> items;
     };
     std::unordered_map<const Control *, Emitted> emitted_;
+    // What Format measured of such a control, kept while it has not changed: its text and, where
+    // no neighbour's text entered it (the text fits, or is a block of lines), the height it needs.
+    // A page header's formatted date and address block are made and measured once, not per page.
+    struct Measured {
+        unsigned changes = 0;
+        bool valid = false, needKnown = false;
+        QString text;
+        ItemFont font;
+        bool fits = false;
+        double need = 0;
+    };
+    std::unordered_map<const Control *, Measured> measured_;
     // Where the "page N of M" items went (page, item): the count is filled in at the end.
     std::vector<std::pair<size_t, size_t>> pageCounts_;
     // The item lists of the last bands drawn, emptied: the next bands fill them instead of new
