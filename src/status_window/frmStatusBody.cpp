@@ -195,6 +195,7 @@ void frmStatusBody::DoEvents()
 {
     if (cmdCancel && cmdCancel->isVisibleTo(this)) return KeepPainted();
     QCoreApplication::processEvents();
+    KeepHeightSet();
 }
 // Paints and window-system events only: a key or click waits for the end of the work, which may be
 // in the middle of a transaction. Work that can stop lets its Cancel click through, and nothing
@@ -203,10 +204,20 @@ void frmStatusBody::KeepPainted()
 {
     if (!cmdCancel || !cmdCancel->isVisibleTo(this)) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return;
+    } else {
+        const CancelClickOnly only(this, cmdCancel);
+        QCoreApplication::processEvents();
     }
-    const CancelClickOnly only(this, cmdCancel);
-    QCoreApplication::processEvents();
+    KeepHeightSet();
+}
+// Shown again after a hide, the window is mapped anew, and the window manager may give it the
+// height it had when it was hidden (collapsed), over the one set since: the status log's first line
+// expands it at once, before the manager has it. The window would then stand collapsed through the
+// work, cutting its status log off, while it counts itself expanded. While the work runs its height
+// is the routines', so the one set is applied again whenever it is lost.
+void frmStatusBody::KeepHeightSet()
+{
+    if (heightTwips_ > 0 && isVisible() && Height() != heightTwips_) SetHeight(heightTwips_);
 }
 
 void frmStatusBody::SetBarText(const QString &text) { EnsureLoaded(); Bar->SetCountText(text); }

@@ -65,6 +65,8 @@ protected:
     void Form_QueryUnload(int &Cancel, int UnloadMode) override;
 
 private:
+    void KeepHeightSet();
+
     QString caption_;
     QString defaultHint_;
     int heightTwips_ = 0;       // the outer height last set

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -124,6 +125,46 @@ TEST_F(StatusWindowTest, FirstStatusLogGrowsTheWindowAndLinesAreStamped)
     HideStatus();
     EXPECT_EQ(status->Height(), 3015);
     EXPECT_EQ(status->txtStatus->Text(), "");
+}
+
+// Shown again after a hide, the window may be given back its collapsed height by the window
+// manager after the first line has expanded it: the work's repaints, whichever route they take,
+// give it the expanded height again, so its status log stands whole in it through the work.
+TEST_F(StatusWindowTest, HeightLostAfterTheFirstLineComesBackWhileTheWorkRuns)
+{
+    struct Case {
+        const char *name;
+        bool stoppable;
+        std::function<void(int)> step;
+    };
+    const Case cases[] = {
+        {"one engine statement", false, [](int) { KeepStatusPainted(); }},
+        {"counted items", false, [](int i) { SetStatusProgress(i); }},
+        {"stoppable work", true, [](int i) { SetStatusProgress(i); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HideStatus();
+        ShowStatus("Backing up database.");
+        std::optional<StatusCancellable> stoppable;
+        if (c.stoppable) stoppable.emplace();
+        SetStatusProgressRange(0, 50);
+        zModStatus::StatusLog("Starting Database Backup");
+        ASSERT_EQ(status->Height(), 5315);
+        // What the window manager does as it maps the window again (offscreen: no frame).
+        status->resize(status->width(), ToPixels(3015));
+        for (int i = 1; i <= 5; ++i) {
+            clock.Advance(kStatusKeepPaintedMs);
+            c.step(i * 10);
+        }
+        EXPECT_EQ(status->Height(), 5315);
+        for (Control *shown : std::initializer_list<Control *>{status->txtStatus, status->Bar}) {
+            const QWidget *w = shown->Widget();
+            EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+            EXPECT_TRUE(status->rect().contains(QRect(w->mapTo(status, QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+        }
+    }
+    HideStatus();
 }
 
 TEST_F(StatusWindowTest, StatusLogOver32000CharactersIsClearedFirst)
