@@ -6,7 +6,6 @@
 #include "platform/forms/Twips.h"
 
 #include <QElapsedTimer>
-#include <QImage>
 #include <QThread>
 
 namespace tb::test {
@@ -17,19 +16,6 @@ constexpr int kMegabytes = 1000;
 class BackupWalk : public WalkTest {
 protected:
     static void SetUpTestSuite() { StartDisplay({1024, 768}); }
-
-    // The share of the rectangle's pixels that are pure black: an X window shown but never
-    // painted is black under Xvfb.
-    static double BlackShare(const QImage &screen, const QRect &rect)
-    {
-        const QRect r = rect.intersected(screen.rect());
-        if (r.isEmpty()) return 1;
-        qint64 black = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                if ((screen.pixel(x, y) & 0xFFFFFF) == 0) ++black;
-        return double(black) / (qint64(r.width()) * r.height());
-    }
 };
 
 TEST_F(BackupWalk, TheStatusWindowStaysExpandedAndPaintedThroughEveryCopy)

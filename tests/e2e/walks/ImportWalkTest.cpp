@@ -18,19 +18,6 @@ constexpr int kProducts = 50000;
 class ImportWalk : public WalkTest {
 protected:
     static void SetUpTestSuite() { StartDisplay({1280, 1024}); }
-
-    // The share of the rectangle's pixels that are pure black: an X window shown but never
-    // painted is black under Xvfb.
-    static double BlackShare(const QImage &screen, const QRect &rect)
-    {
-        const QRect r = rect.intersected(screen.rect());
-        if (r.isEmpty()) return 1;
-        qint64 black = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                if ((screen.pixel(x, y) & 0xFFFFFF) == 0) ++black;
-        return double(black) / (qint64(r.width()) * r.height());
-    }
 };
 
 TEST_F(ImportWalk, TheStatusWindowCountsTheSaveOverTheImportWindow)

@@ -442,6 +442,17 @@ vb::Variant WalkTest::Value(const QString &sql, const std::vector<vb::Variant> &
 
 QString WalkTest::Log() const { return QString::fromLatin1(database->Folder().Read(QStringLiteral("tallybay.log"))); }
 
+double WalkTest::BlackShare(const QImage &screen, const QRect &rect)
+{
+    const QRect r = rect.intersected(screen.rect());
+    if (r.isEmpty()) return 1;
+    qint64 black = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if ((screen.pixel(x, y) & 0xFFFFFF) == 0) ++black;
+    return double(black) / (qint64(r.width()) * r.height());
+}
+
 void WalkTest::Shot(const QString &name)
 {
     const QString dir = qEnvironmentVariable("TB_SHOT_DIR");

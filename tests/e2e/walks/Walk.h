@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 #include "support/XSession.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QRect>
 #include <QStringList>
@@ -113,6 +114,9 @@ protected:
     QString Log() const;
     // A screenshot into TB_SHOT_DIR (if set) and into the program folder on a failure.
     void Shot(const QString &name);
+    // The share of the rectangle's pixels that are pure black: an X window shown but never
+    // painted is black under Xvfb.
+    static double BlackShare(const QImage &screen, const QRect &rect);
 
     // A second workstation: another copy of the program in a program folder of its own, on a
     // display of its own, whose settings name this test's database (as a second workstation names
