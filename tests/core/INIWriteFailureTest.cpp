@@ -1,6 +1,7 @@
 // A settings write that fails half-way (full disk, I/O error, a rename refused) must leave the old
 // settings file exactly as it was and tell the caller: a truncated file would send the next start
 // to a default, empty database.
+#include "SettingsFolder.h"
 #include "core/ModSettings.h"
 #include "core/zModINI.h"
 #include "core/zModLog.h"
@@ -65,10 +66,7 @@ class INIWriteFailure : public ::testing::TestWithParam<FaultCase> {
 protected:
     void SetUp() override
     {
-        ResetSettings();
-        ResetLogState();
-        strAppPath = folder.Path() + QLatin1Char('/');
-        strINIFile = SettingsFilePath();
+        test::UseSettingsIn(folder);
     }
     void TearDown() override
     {

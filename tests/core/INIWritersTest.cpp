@@ -1,5 +1,6 @@
 // Several programs writing the one settings file at once: every key a writer was told it wrote is
 // in the file afterwards, and a writer that cannot have the file's writer lock says so.
+#include "SettingsFolder.h"
 #include "core/ModSettings.h"
 #include "core/zModINI.h"
 #include "core/zModLog.h"
@@ -98,10 +99,7 @@ class INIWriterLock : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetSettings();
-        ResetLogState();
-        strAppPath = folder.Path() + QLatin1Char('/');
-        strINIFile = SettingsFilePath();
+        test::UseSettingsIn(folder);
         folder.Write(QStringLiteral("tallybay.ini"), kOriginal);
         sys::SetClock(&clock);
     }

@@ -1,5 +1,6 @@
 // The log: line format, error and warning framing, counts and panes through the sink, the
 // extended switch, the large-file restart, the run-state marker and the disk-check log.
+#include "SettingsFolder.h"
 #include "core/ModSettings.h"
 #include "core/zModINI.h"
 #include "core/zModLog.h"
@@ -37,11 +38,8 @@ class Log : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetSettings();
-        ResetLogState();
+        test::UseSettingsIn(folder);
         sys::SetClock(&clock);
-        strAppPath = folder.Path() + QLatin1Char('/');
-        strINIFile = SettingsFilePath();
         strLogFile = folder.File(QStringLiteral("tallybay.log"));
         strBackupFolder = folder.File(QStringLiteral("Backups/"));
         strProgramName = QStringLiteral("Tallybay");

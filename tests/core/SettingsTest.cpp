@@ -1,5 +1,6 @@
 // The settings record: defaults and write-backs of a fresh settings file, number conversion,
 // derived locations, the primary-vendor move and the menu visibility seam.
+#include "SettingsFolder.h"
 #include "core/ModSettings.h"
 #include "core/zModINI.h"
 #include "core/zModLog.h"
@@ -17,10 +18,7 @@ class Settings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetSettings();
-        ResetLogState();
-        strAppPath = folder.Path() + QLatin1Char('/');
-        strINIFile = SettingsFilePath();
+        test::UseSettingsIn(folder);
     }
     void TearDown() override
     {
