@@ -6,6 +6,7 @@
 #include "platform/forms/Twips.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QThread>
 
 namespace tb::test {
@@ -45,7 +46,9 @@ TEST_F(BackupWalk, TheStatusWindowStaysExpandedAndPaintedThroughEveryCopy)
             // The first moments belong to the window's own mapping.
             if (shown.elapsed() < 500) continue;
             places.push_back(status->client);
-            frame = status->frame.height() - status->client.height();
+            // A window being unmapped as the copy ends is found without its frame for a moment:
+            // the frame is the window manager's, the same in every sample that has one.
+            frame = std::max(frame, status->frame.height() - status->client.height());
             blackShares.push_back(BlackShare(screen, status->client));
             if (shot++ % 10 == 0) Shot(QStringLiteral("backup-%1-%2").arg(round).arg(shot, 3, 10, QLatin1Char('0')));
             if (shown.elapsed() > 120000) break;
