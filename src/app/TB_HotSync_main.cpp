@@ -19,7 +19,8 @@
 // The other three forms are the set-up steps of the handheld wizard: make the sync root and a
 // handheld user's folders, register the conduit that each sync runs, and queue files (the
 // handheld program) for a user's next sync. They end with 0 when done, 2 for a wrong command
-// line, 3 when the step failed.
+// line, 3 when the step failed. Queueing waits (a bounded time) while a sync tidies or installs
+// the queue, rather than failing beside it (InstallQueue).
 #include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/HotSyncRoot.h"
 #include "platform/vb/ErrorText.h"

@@ -30,6 +30,11 @@ protected:
     Result Run(const QString &program, const QStringList &args, const QString &runFile = QString())
     {
         QProcess p;
+        Start(p, program, args, runFile);
+        return Finish(p);
+    }
+    void Start(QProcess &p, const QString &program, const QStringList &args, const QString &runFile = QString())
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TB_STANDIN_REPORT"), Report());
         env.insert(QStringLiteral("TB_STANDIN_EXIT"), QString::number(standInExit));
@@ -37,7 +42,10 @@ protected:
         else env.insert(QStringLiteral("TB_HOTSYNC_RUN"), runFile);
         p.setProcessEnvironment(env);
         p.start(program, args);
-        EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+    }
+    Result Finish(QProcess &p)
+    {
+        EXPECT_TRUE(p.waitForFinished(60000)) << p.program().toStdString();
         return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
     }
     QString Report() const { return work.File(QStringLiteral("report.txt")); }
@@ -231,6 +239,48 @@ TEST_F(HotSyncRunTest, OneSyncPerRoot)
     EXPECT_EQ(r.code, 3);
     EXPECT_TRUE(r.err.contains(QStringLiteral("another HotSync is running"))) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(Report()));
+}
+
+// The wizard's queueing and a sync run side by side, round after round: the sync's tidying of the
+// queue and its install onto the handheld wait for the queueing or make it wait, so neither fails
+// and every queued file ends on the handheld (or, queued after the install, still in the queue).
+TEST_F(HotSyncRunTest, QueueingBesideASyncLosesNoFileAndFailsNeither)
+{
+    const QStringList atRoot{QStringLiteral("--root"), root.Folder()};
+    ASSERT_EQ(Run(kLauncher, QStringList{QStringLiteral("--setup"), QStringLiteral("Shop 1")} + atRoot).code, 0);
+    QStringList queued;
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        QStringList queueArgs{QStringLiteral("--queue"), QStringLiteral("Shop 1")};
+        for (int i = 0; i < 4; ++i) {
+            const QString name = QStringLiteral("r%1-%2.prc").arg(round).arg(i);
+            work.Write(name, name.toUtf8().repeated(2000));
+            queueArgs << work.File(name);
+            queued << name;
+        }
+        QProcess queue, sync;
+        // Either one first, so the queueing meets the tidying before the conduit and the install after it.
+        if (round % 2 == 0) {
+            Start(sync, kLauncher, Sync(QStringLiteral("Shop 1")));
+            Start(queue, kLauncher, queueArgs + atRoot);
+        } else {
+            Start(queue, kLauncher, queueArgs + atRoot);
+            Start(sync, kLauncher, Sync(QStringLiteral("Shop 1")));
+        }
+        const Result q = Finish(queue);
+        const Result y = Finish(sync);
+        EXPECT_EQ(q.code, 0) << q.err.toStdString();
+        EXPECT_EQ(y.code, 0) << y.err.toStdString();
+    }
+    const QStringList waiting = hotsync::InstallQueue(root).Files(QStringLiteral("Shop 1"));
+    for (const QString &name : queued) {
+        QFile onDevice(root.DeviceFolder(QStringLiteral("Shop 1")) + QLatin1Char('/') + name);
+        QFile inQueue(root.InstallFolder(QStringLiteral("Shop 1")) + QLatin1Char('/') + name);
+        QFile &found = onDevice.exists() ? onDevice : inQueue;
+        ASSERT_TRUE(found.open(QIODevice::ReadOnly)) << name.toStdString() << " is lost";
+        EXPECT_EQ(found.readAll(), name.toUtf8().repeated(2000)) << name.toStdString();
+        EXPECT_NE(onDevice.exists(), waiting.contains(name)) << name.toStdString();
+    }
 }
 
 TEST_F(HotSyncRunTest, NoRunFileNoUser)

@@ -2,6 +2,7 @@
 // load archive and the user's install queue, in temporary folders.
 #include "SyncFixture.h"
 #include "platform/hotsync/ArchiveBuilder.h"
+#include <QLockFile>
 
 using namespace tb;
 using test::SyncTest;
@@ -119,6 +120,28 @@ TEST_F(InstallQueueTest, AFileTheQueueCannotTakeIsRefusedWithItsReason)
         EXPECT_FALSE(MainLog().filter(c.line).isEmpty()) << c.line.toStdString();
         EXPECT_TRUE(hotsync::InstallQueue(Root()).Files(QStringLiteral("Shop 1")).isEmpty());
     }
+}
+
+// The conduit queues through the same lock as the launcher's tidying and install: while they hold
+// it, the archive waits, then is refused with the reason, and the archive queued before stays.
+TEST_F(InstallQueueTest, AQueueHeldByTheSyncRefusesTheArchiveWithTheReason)
+{
+    database.Folder().Write(QStringLiteral("TBLoad.prc"), "first");
+    ASSERT_TRUE(QueueInstallFile(strLoadArchiveFile));
+    database.Folder().Write(QStringLiteral("TBLoad.prc"), "second");
+    hotsync::InstallQueue::SetQueueLockWait(200);
+    QLockFile held(Root().QueueLockFile());
+    ASSERT_TRUE(held.tryLock(0));
+    EXPECT_FALSE(QueueInstallFile(strLoadArchiveFile));
+    hotsync::InstallQueue::SetQueueLockWait(0);
+    EXPECT_FALSE(MainLog()
+                     .filter(QStringLiteral("Unable to queue ") + strLoadArchiveFile + QStringLiteral(" to download to PDA Shop 1.  ") +
+                             QStringLiteral("The install queue in ") + Root().Folder() + QStringLiteral(" is busy"))
+                     .isEmpty());
+    EXPECT_EQ(lngErrorCount, 1);
+    QFile queued(InstallFolder() + QStringLiteral("/TBLoad.prc"));
+    ASSERT_TRUE(queued.open(QIODevice::ReadOnly));
+    EXPECT_EQ(queued.readAll(), QByteArray("first"));
 }
 
 TEST_F(InstallQueueTest, PackingReportsAnEmptyQueueAndAFailedInstall)

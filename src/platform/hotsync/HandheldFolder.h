@@ -69,9 +69,12 @@ public:
     void WriteFiles(const std::vector<std::pair<QString, QByteArray>> &files) const;
     // What a write cut off by a kill left in the folder: a set whose journal stands is completed
     // (or, when that fails, put back to the old files), and every work file of a write is
-    // removed, so none outlives the next sync (one the system refuses to remove stays hidden). Runs before anything else of a sync touches the
-    // folder, while no other write can run (the sync root's lock). A folder that does not exist
-    // has nothing to finish. Raises when the folder cannot be put right.
+    // removed, so none outlives the next sync (one the system refuses to remove stays hidden).
+    // Runs before anything else of a sync touches the folder, while no other write can run: the
+    // work files of a write in progress look like those of a killed one, so InstallQueue holds the
+    // root's queue lock around this and around every write of the install queue (the device is
+    // written only by the install, under the same lock). A folder that does not exist has nothing
+    // to finish. Raises when the folder cannot be put right.
     void FinishInterruptedWrites() const;
     // Adds the bytes at the end of the file, making it when it is missing.
     void Append(const QString &name, const QByteArray &bytes) const;

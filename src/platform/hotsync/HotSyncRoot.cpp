@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QUrl>
+#include <optional>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -35,7 +37,7 @@ bool WriteWhole(const QString &path, const QByteArray &bytes)
 }
 
 // The root's own files, which a user's folder must never take the place of.
-const char *const kRootFiles[] = {"users.ini", "conduit.ini", "hotsync.lock", "hotsync.run"};
+const char *const kRootFiles[] = {"users.ini", "conduit.ini", "hotsync.lock", "hotsync.run", "queue.lock"};
 
 bool IsRootFileName(const QString &name)
 {
@@ -75,6 +77,7 @@ QString HotSyncRoot::RegistryFile() const { return folder_ + QStringLiteral("/us
 QString HotSyncRoot::LockFile() const { return folder_ + QStringLiteral("/hotsync.lock"); }
 QString HotSyncRoot::RunFile() const { return folder_ + QStringLiteral("/hotsync.run"); }
 QString HotSyncRoot::ConduitFile() const { return folder_ + QStringLiteral("/conduit.ini"); }
+QString HotSyncRoot::QueueLockFile() const { return folder_ + QStringLiteral("/queue.lock"); }
 
 QString HotSyncRoot::RegisteredConduit() const
 {
@@ -217,7 +220,41 @@ QString UserRegistry::UserName(int32_t id) const
 
 // ---- install queue ----
 
+namespace {
+
+constexpr int kQueueLockWaitMs = 30000;
+int g_queueLockWaitMs = kQueueLockWaitMs;
+
+// The root's queue lock, held for the scope's life. A lock whose holder still runs is never taken
+// over; one whose holder died is.
+class QueueLock {
+public:
+    explicit QueueLock(const HotSyncRoot &root) : lock_(root.QueueLockFile())
+    {
+        lock_.setStaleLockTime(0);
+        if (lock_.tryLock(g_queueLockWaitMs)) return;
+        if (lock_.error() == QLockFile::LockFailedError) {
+            const int seconds = (g_queueLockWaitMs + 999) / 1000;
+            throw vb::Error(vb::errPathFileAccess,
+                            QStringLiteral("The install queue in ") + root.Folder() +
+                                QStringLiteral(" is busy: a HotSync is installing or tidying it, or another program is queueing a "
+                                               "file. Gave up after waiting ") +
+                                (seconds == 1 ? QStringLiteral("1 second") : QString::number(seconds) + QStringLiteral(" seconds")) +
+                                QStringLiteral(" - try again"));
+        }
+        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: cannot take the lock ") + root.QueueLockFile());
+    }
+
+private:
+    QLockFile lock_;
+};
+
+} // namespace
+
 InstallQueue::InstallQueue(const HotSyncRoot &root) : root_(root) {}
+
+int InstallQueue::QueueLockWaitMs() { return g_queueLockWaitMs; }
+void InstallQueue::SetQueueLockWait(int milliseconds) { g_queueLockWaitMs = milliseconds > 0 ? milliseconds : kQueueLockWaitMs; }
 
 QString InstallQueue::UserOf(int32_t userID) const
 {
@@ -230,6 +267,7 @@ void InstallQueue::Remove(int32_t userID, const QString &fileName)
 {
     if (!IsPlainFileName(fileName)) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid file name: ") + fileName);
     const HandheldFolder install(root_, UserOf(userID), HandheldFolder::Kind::Install);
+    const QueueLock lock(root_);
     if (install.Exists(fileName)) install.Remove(fileName);
 }
 
@@ -241,7 +279,9 @@ void InstallQueue::Add(int32_t userID, const QString &fullPath)
     QFile in(fullPath);
     if (!in.open(QIODevice::ReadOnly) || !root_.MakeUserFolders(user))
         throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + fullPath);
-    HandheldFolder(root_, user, HandheldFolder::Kind::Install).Write(source.fileName(), in.readAll());
+    const QByteArray bytes = in.readAll();
+    const QueueLock lock(root_);
+    HandheldFolder(root_, user, HandheldFolder::Kind::Install).Write(source.fileName(), bytes);
 }
 
 QStringList InstallQueue::Files(const QString &user) const
@@ -257,7 +297,9 @@ QStringList InstallQueue::InstallOntoDevice(const QString &user) const
     const HandheldFolder device(root_, user, HandheldFolder::Kind::Device);
     QStringList refused;
     QStringList names;
+    std::optional<QueueLock> lock;
     try {
+        lock.emplace(root_);
         names = install.Files(&refused);
     } catch (const vb::Error &e) {
         return {e.Description};
@@ -298,6 +340,7 @@ QStringList InstallQueue::InstallOntoDevice(const QString &user) const
 
 void InstallQueue::FinishInterruptedWrites(const QString &user) const
 {
+    const QueueLock lock(root_);
     for (const HandheldFolder::Kind kind : {HandheldFolder::Kind::Device, HandheldFolder::Kind::Install})
         HandheldFolder(root_, user, kind).FinishInterruptedWrites();
 }

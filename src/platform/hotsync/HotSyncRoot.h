@@ -7,6 +7,7 @@
 //   <root>/conduit.ini              the conduit registered to run at each sync ("Conduit=<path>")
 //   <root>/hotsync.lock             held by the launcher while a sync runs
 //   <root>/hotsync.run              the running sync (user, ID, root, launcher process, token)
+//   <root>/queue.lock               held by whatever writes, tidies or installs an install queue
 //   <root>/<user>/device/<db>.pdb   the user's handheld databases
 //   <root>/<user>/install/          files waiting to be installed at the next sync
 //   <root>/<user>/hotsync.log       the HotSync log, one line per entry
@@ -37,6 +38,7 @@ public:
     QString LockFile() const;
     QString RunFile() const;
     QString ConduitFile() const;
+    QString QueueLockFile() const;
     // The registered conduit program; empty when none is registered.
     QString RegisteredConduit() const;
     // Registers the conduit that each sync runs; false when the file cannot be written.
@@ -92,9 +94,22 @@ private:
 };
 
 // Files waiting for a user's next HotSync.
+//
+// Every change to an install folder goes through this class, and each one holds the root's queue
+// lock (QueueLockFile) while it runs: queueing a file (TB_HotSync --queue, the conduit's load
+// archive), removing one, tidying what a killed write left and installing onto the device. The
+// tidying removes the work files of a write, and the install removes what it carried onto the
+// device, so either one running beside a write of the queue would fail it or lose its file. The
+// lock is the root's alone, not the sync's: the conduit queues its archive while TB_HotSync holds
+// the sync lock and waits for it. A holder that died leaves no lock behind; one that still runs
+// is waited for at most QueueLockWaitMs(), and then the step fails with a message that says the
+// queue is busy.
 class InstallQueue {
 public:
     explicit InstallQueue(const HotSyncRoot &root);
+    static int QueueLockWaitMs();
+    // Tests: a shorter wait, so a queue held past it fails at once; 0 or less restores the default.
+    static void SetQueueLockWait(int milliseconds);
     // Removes the queued file of that name; a file that is not queued is no error. Raises for an
     // unknown user or a name that is not a plain file name.
     void Remove(int32_t userID, const QString &fileName);
@@ -108,7 +123,7 @@ public:
     // files or, after a failure, all its old ones; a file that cannot be replaced keeps the whole
     // archive queued. A ".pdb" (checked first) replaces its namesake, any other file is moved
     // there as it is. A file that cannot be installed stays queued, and the device's files stay
-    // as they were; the answer lists why.
+    // as they were; the answer lists why (also the queue lock that could not be had).
     QStringList InstallOntoDevice(const QString &user) const;
     // Puts right what a sync cut off by a kill left in the user's device and install folders: a
     // set of files half renamed is completed or put back, and no work file of a write is left

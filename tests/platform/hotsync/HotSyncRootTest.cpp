@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tb::hotsync;
@@ -125,6 +127,52 @@ TEST_F(Root, QueuedFilesGoOntoTheDevice)
     EXPECT_EQ(ReadPdbFile(device + QStringLiteral("/Ze18Class.pdb")).Records[0].Data, "class");
     EXPECT_EQ(QDir(device).entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("Filez.PRC"), QStringLiteral("Ze18Class.pdb"), QStringLiteral("Ze18Vendor.pdb")}));
+}
+
+// While something else holds the queue (a sync tidying or installing it), each step that writes
+// it waits a bounded time and then fails saying the queue is busy, having changed nothing.
+TEST_F(Root, AQueueHeldElsewhereIsWaitedForThenRefused)
+{
+    const int32_t id = UserRegistry(root.RegistryFile()).Register(QStringLiteral("Shop 1"));
+    InstallQueue queue(root);
+    folder.Write(QStringLiteral("Filez.PRC"), "program");
+    queue.Add(id, folder.File(QStringLiteral("Filez.PRC")));
+    InstallQueue::SetQueueLockWait(300);
+    QLockFile held(root.QueueLockFile());
+    ASSERT_TRUE(held.tryLock(0));
+    folder.Write(QStringLiteral("Tallybay.prc"), "handheld program");
+    const struct {
+        const char *step;
+        std::function<void()> run;
+    } steps[] = {
+        {"add", [&] { queue.Add(id, folder.File(QStringLiteral("Tallybay.prc"))); }},
+        {"remove", [&] { queue.Remove(id, QStringLiteral("Filez.PRC")); }},
+        {"tidy", [&] { queue.FinishInterruptedWrites(QStringLiteral("Shop 1")); }},
+        {"install", [&] {
+             const QStringList problems = queue.InstallOntoDevice(QStringLiteral("Shop 1"));
+             if (!problems.isEmpty()) throw tb::vb::Error(tb::vb::errPathFileAccess, problems.join(QLatin1Char('\n')));
+         }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        try {
+            step.run();
+            ADD_FAILURE() << "ran while the queue was held";
+        } catch (const tb::vb::Error &e) {
+            EXPECT_TRUE(e.Description.contains(QStringLiteral(" is busy: a HotSync is installing or tidying it"))) << e.Description.toStdString();
+            EXPECT_TRUE(e.Description.endsWith(QStringLiteral("Gave up after waiting 1 second - try again"))) << e.Description.toStdString();
+        }
+        EXPECT_EQ(queue.Files(QStringLiteral("Shop 1")), QStringList{QStringLiteral("Filez.PRC")});
+    }
+    EXPECT_TRUE(QDir(root.DeviceFolder(QStringLiteral("Shop 1"))).isEmpty());
+
+    held.unlock();
+    queue.Add(id, folder.File(QStringLiteral("Tallybay.prc")));
+    EXPECT_TRUE(queue.InstallOntoDevice(QStringLiteral("Shop 1")).isEmpty());
+    EXPECT_EQ(QDir(root.DeviceFolder(QStringLiteral("Shop 1"))).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Filez.PRC"), QStringLiteral("Tallybay.prc")}));
+    InstallQueue::SetQueueLockWait(0);
+    EXPECT_EQ(InstallQueue::QueueLockWaitMs(), 30000);
 }
 
 TEST_F(Root, ArchiveKeepsItsInfoAndRefusesUnsafeNames)

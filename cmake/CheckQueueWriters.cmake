@@ -1,0 +1,30 @@
+# cmake -DSRC=<src folder> -P CheckQueueWriters.cmake
+# Fails when code of src/ other than the handheld folder's class and the install queue
+# (platform/hotsync/HandheldFolder.*, platform/hotsync/HotSyncRoot.*) reaches a user's install
+# folder itself: every write there must hold the root's queue lock, which InstallQueue takes, or a
+# sync's tidying and install running beside it would fail the write or lose its file. A line that
+# only removes the empty folder a failed set-up made (rmdir) writes nothing and is let through.
+cmake_minimum_required(VERSION 3.25)
+set(names "Kind::Install|InstallFolder\\(|\"/install\"")
+file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.cpp ${SRC}/*.h)
+set(found "")
+set(checked 0)
+foreach(f ${files})
+  file(STRINGS ${SRC}/${f} lines)
+  set(n 0)
+  foreach(line IN LISTS lines)
+    math(EXPR n "${n} + 1")
+    if(line MATCHES "${names}")
+      math(EXPR checked "${checked} + 1")
+      if(NOT f MATCHES "^platform/hotsync/(HandheldFolder|HotSyncRoot)\\.(h|cpp)$" AND NOT line MATCHES "rmdir\\(")
+        string(APPEND found "\n  ${f}:${n}: ${line}")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no line of ${SRC} names the install folder: the check would prove nothing")
+endif()
+if(found)
+  message(FATAL_ERROR "the install queue is reached outside hotsync::InstallQueue (use InstallQueue, which holds the queue lock):${found}")
+endif()
