@@ -1,6 +1,7 @@
 #include "status_window/frmStatusBody.h"
 #include "platform/forms/Commands.h"
 #include "platform/forms/DesignFonts.h"
+#include "platform/forms/Placement.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -214,10 +215,14 @@ void frmStatusBody::KeepPainted()
 // height it had when it was hidden (collapsed), over the one set since: the status log's first line
 // expands it at once, before the manager has it. The window would then stand collapsed through the
 // work, cutting its status log off, while it counts itself expanded. While the work runs its height
-// is the routines', so the one set is applied again whenever it is lost.
+// is the routines', so the one set is applied again whenever it is lost. The manager may also drop
+// the expansion asked just after the show, while it is still taking the window on, and keep the
+// window collapsed while the toolkit counts it expanded: that height is asked for again too.
 void frmStatusBody::KeepHeightSet()
 {
-    if (heightTwips_ > 0 && isVisible() && Height() != heightTwips_) SetHeight(heightTwips_);
+    if (heightTwips_ <= 0 || !isVisible()) return;
+    if (Height() != heightTwips_) SetHeight(heightTwips_);
+    AskSizeAgainWhereDropped(this);
 }
 
 void frmStatusBody::SetBarText(const QString &text) { EnsureLoaded(); Bar->SetCountText(text); }

@@ -9,8 +9,8 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
+#include <QTimer>
 #include <algorithm>
 
 namespace tb::forms {
@@ -152,6 +152,7 @@ private:
         Finish();
         if (auto *form = qobject_cast<Form *>(window))
             KeepOuterSizeSetInCode(form);
+        AskSizeAgainWhereDropped(window);
         Apply(window, rule);
     }
 
@@ -228,6 +229,15 @@ QRect WorkAreaOnScreen()
         return ScreenArea();
     const QWidget *view = main->MdiArea()->viewport();
     return {view->mapToGlobal(QPoint(0, 0)), view->size()};
+}
+
+void AskSizeAgainWhereDropped(QWidget *window)
+{
+    if (!window || !window->isWindow() || !window->isVisible() || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    // The window's own handle has what the window system last said; the widget, what was asked.
+    if (QWindow *handle = window->windowHandle(); handle && handle->size() != window->size())
+        handle->resize(window->size());
 }
 
 QSize FrameAround(const QWidget *window) { return window->isWindow() ? FrameExtra(window) : QSize(0, 0); }

@@ -38,5 +38,11 @@ void KeepOnScreen(QWidget *window);
 // The main window at its first show: its outer size no larger than the screen's free area, and on
 // it.
 void FitIntoScreen(QWidget *window);
+// Asks the window system again for the size a shown top-level window has in the toolkit, where the
+// window system holds another. A window manager may drop a resize asked while it is still taking
+// the window on, at its show, and tell the old size back; the toolkit then keeps the size asked as
+// the window's own, so that asking it again through the widget does nothing, and the window stands
+// at the old size while its contents are laid out for the new one.
+void AskSizeAgainWhereDropped(QWidget *window);
 
 } // namespace tb::forms
