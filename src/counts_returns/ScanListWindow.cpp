@@ -117,6 +117,7 @@ void ScanListWindow::CreateLineControls(int top)
     lblHelp->SetWordWrap(true);
     lblHelp->Move(120, 270, 10080, 480);
     grdData = Add<FlexGrid>(QStringLiteral("grdData"), fraProducts);
+    scanBox_.lines = grdData;
     grdData->Move(120, 840, 8520, 3600);
     grdData->SetSelectionMode(grid::SelectionMode::ByRow);
     grdData->SetEditable(grid::Editable::None);
@@ -199,7 +200,6 @@ void ScanListWindow::ClearWindow()
 {
     txtComment->SetText(QString());
     IgnoreErrors([&] { grdData->SetRows(1); });
-    ForgetRefusedScan(txtBarcode);
     IgnoreErrors([&] { ClearFields(); });
 }
 
@@ -325,7 +325,6 @@ void ScanListWindow::AddOrRaise(int found, const QString &productID, dao::Record
     grdData->SetRow(row);
     grdData->Select(row, 0, row, grdData->Cols() - 1);
     IgnoreErrors([&] { grdData->ShowCell(row, settings_.keyCol); });
-    ForgetRefusedScan(txtBarcode);
 }
 
 bool ScanListWindow::AddProduct(const QString &ItemID, const QString &barcode, bool DoSound, bool OnFly)

@@ -21,7 +21,6 @@
 #include "winbase/WindowControls.h"
 #include "purchasing/ModPOGrid.h"
 #include "winbase/GridFind.h"
-#include "winbase/ScanBox.h"
 #include "purchasing/POListWindow.h"
 
 #include <QTimer>
@@ -206,7 +205,6 @@ void frmPOCreate::FocusScanBox()
 
 void frmPOCreate::ClearWindow()
 {
-    ForgetRefusedScan(txtBarcode);
     IgnoreErrors([&] { txtPOID->SetText(QString()); });
     IgnoreErrors([&] { lblVendorEvent->SetCaption(QString()); });
     IgnoreErrors([&] { txtBarcode->SetText(QString()); });

@@ -218,7 +218,6 @@ bool frmPOCreate::AddProduct(const QString &ItemID, const QString &barcode, bool
             ReportError(QStringLiteral("Unable to add product to the purchase order - ") + description,
                         QStringLiteral("Error"));
         });
-    if (added) ForgetRefusedScan(txtBarcode);
     return added;
 }
 
@@ -240,7 +239,7 @@ void frmPOCreate::TakeScanBox()
 {
     const QString code = txtBarcode->Text().trimmed();
     txtBarcode->SetText(QString());
-    if (!code.isEmpty()) HandleScanCode(txtBarcode, code, [this](const QString &c) { return ProcessBarcode(c); });
+    if (!code.isEmpty()) HandleScanCode(txtBarcode, grdData, code, [this](const QString &c) { return ProcessBarcode(c); });
 }
 
 bool frmPOCreate::ProcessBarcode(const QString &barcode)

@@ -24,7 +24,6 @@
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
 #include "winbase/DocumentPrinting.h"
-#include "winbase/ScanBox.h"
 
 #include <set>
 
@@ -55,7 +54,6 @@ void frmPOCreate::InitForm(const QString &POID)
     if (!blnDBOpen) return;
     const QString id = POID.trimmed();
     if (id.isEmpty()) return;
-    ForgetRefusedScan(txtBarcode);
     bool headerShown = false;
     QString failure;
     Attempt(

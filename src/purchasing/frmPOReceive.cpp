@@ -160,7 +160,6 @@ void frmPOReceive::FocusScanBox()
 
 void frmPOReceive::ClearWindow()
 {
-    ForgetRefusedScan(txtBarcode);
     for (Label *l : {lblPOID, lblVendorID, lblVendorName, lblDate, lblTechID})
         IgnoreErrors([&] { l->SetCaption(QString()); });
     IgnoreErrors([&] { txtBarcode->SetText(QString()); });
@@ -197,7 +196,7 @@ void frmPOReceive::TakeScanBox()
 {
     const QString code = txtBarcode->Text().trimmed();
     txtBarcode->SetText(QString());
-    if (!code.isEmpty()) HandleScanCode(txtBarcode, code, [this](const QString &c) { return ProcessBarcode(c); });
+    if (!code.isEmpty()) HandleScanCode(txtBarcode, grdData, code, [this](const QString &c) { return ProcessBarcode(c); });
 }
 
 void frmPOReceive::grdData_Click()

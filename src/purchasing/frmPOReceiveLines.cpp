@@ -18,7 +18,6 @@
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
 #include "winbase/CallBacks.h"
-#include "winbase/ScanBox.h"
 
 #include <algorithm>
 #include <optional>
@@ -231,7 +230,6 @@ bool frmPOReceive::HighlightProduct(const QString &ItemID, const QString &barcod
             ReportError(QStringLiteral("Unable to add update product on open purchase order - ") + description,
                         QStringLiteral("Error"));
         });
-    if (received) ForgetRefusedScan(txtBarcode);
     return received;
 }
 

@@ -23,7 +23,6 @@
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
-#include "winbase/ScanBox.h"
 
 namespace tb {
 
@@ -34,7 +33,6 @@ void frmPOReceive::InitForm(const QString &POID)
     if (!blnDBOpen) return;
     const QString id = POID.trimmed();
     if (id.isEmpty()) return;
-    ForgetRefusedScan(txtBarcode);
     QString failure;
     Attempt(
         [&] {

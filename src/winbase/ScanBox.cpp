@@ -4,6 +4,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/KeyCodes.h"
+#include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "winbase/ModMainForms.h"
 #include "winbase/ScanQuestions.h"
@@ -42,10 +43,46 @@ void FocusAfterMove(Control *c)
 
 namespace {
 
-// Kept on the box itself, so it goes with the box.
-constexpr char kRefusedCode[] = "tbRefusedProductCode";
+// The box's last product code was refused: kept on the box (so it goes with the box) until the
+// first change to the window's lines after the refusal, whoever made it.
+class RefusedCode : public QObject {
+public:
+    RefusedCode(TextBox *box, grid::FlexGrid *lines) : QObject(box)
+    {
+        if (!lines) return;
+        const QAbstractItemModel *m = lines->Model();
+        const auto changed = [this] { holds_ = false; };
+        connect(m, &QAbstractItemModel::dataChanged, this, changed);
+        connect(m, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(m, &QAbstractItemModel::rowsMoved, this, changed);
+        connect(m, &QAbstractItemModel::layoutChanged, this, changed);
+        connect(m, &QAbstractItemModel::modelReset, this, changed);
+    }
+    bool Holds() const { return holds_; }
 
-bool RefusedCodeBefore(const TextBox *box) { return box->property(kRefusedCode).toBool(); }
+private:
+    bool holds_ = true;
+};
+
+RefusedCode *RefusalOf(const TextBox *box)
+{
+    for (QObject *child : box->children())
+        if (auto *refused = dynamic_cast<RefusedCode *>(child)) return refused;
+    return nullptr;
+}
+
+bool RefusedCodeBefore(const TextBox *box)
+{
+    const RefusedCode *refused = RefusalOf(box);
+    return refused && refused->Holds();
+}
+
+void SetRefusedCode(TextBox *box, grid::FlexGrid *lines, bool refused)
+{
+    delete RefusalOf(box);
+    if (refused) new RefusedCode(box, lines);
+}
 
 // The codes waiting behind the one being handled, per scan box; kept while the box waits for a
 // window a code opened.
@@ -110,8 +147,9 @@ void WhenClosed(Form *f, std::function<void()> then)
     new Watch(f, std::move(then));
 }
 
-void HandleQueuedCodes(const TextBox *key, const QPointer<TextBox> &box, const std::shared_ptr<QStringList> &codes,
-                       QString rest, const std::function<bool(const QString &)> &process)
+void HandleQueuedCodes(const TextBox *key, const QPointer<TextBox> &box, const QPointer<grid::FlexGrid> &lines,
+                       const std::shared_ptr<QStringList> &codes, QString rest,
+                       const std::function<bool(const QString &)> &process)
 {
     auto done = qScopeGuard([key] { g_waiting.erase(key); });
     while (!codes->isEmpty() && box) {
@@ -129,13 +167,15 @@ void HandleQueuedCodes(const TextBox *key, const QPointer<TextBox> &box, const s
             *codes << guard.TakeCodes(&rest);
         }
         Form *opened = OpenedWindow(before, box);
-        if (cmd.kind == ScanKind::Product && box) box->setProperty(kRefusedCode, !taken && !opened);
+        if (cmd.kind == ScanKind::Product && box) SetRefusedCode(box, lines, !taken && !opened);
         // A window the code's question opened is the user's now: the codes scanned behind the
         // question wait until it closes, then go to the window they were scanned into.
         if (opened && !codes->isEmpty()) {
             BringForward(opened);
             done.dismiss();
-            WhenClosed(opened, [key, box, codes, rest, process] { HandleQueuedCodes(key, box, codes, rest, process); });
+            WhenClosed(opened, [key, box, lines, codes, rest, process] {
+                HandleQueuedCodes(key, box, lines, codes, rest, process);
+            });
             return;
         } else if (opened) {
             BringForward(opened);
@@ -146,12 +186,8 @@ void HandleQueuedCodes(const TextBox *key, const QPointer<TextBox> &box, const s
 
 } // namespace
 
-void ForgetRefusedScan(TextBox *box)
-{
-    if (box) box->setProperty(kRefusedCode, false);
-}
-
-void HandleScanCode(TextBox *scanBox, const QString &first, const std::function<bool(const QString &)> &process)
+void HandleScanCode(TextBox *scanBox, grid::FlexGrid *lines, const QString &first,
+                    const std::function<bool(const QString &)> &process)
 {
     if (!process) return;
     WatchScanKeys();
@@ -164,7 +200,7 @@ void HandleScanCode(TextBox *scanBox, const QString &first, const std::function<
     }
     auto codes = std::make_shared<QStringList>(QStringList{first});
     g_waiting[scanBox] = codes;
-    HandleQueuedCodes(scanBox, scanBox, codes, QString(), process);
+    HandleQueuedCodes(scanBox, scanBox, lines, codes, QString(), process);
 }
 
 void WireScanBox(ScanBoxWiring &wiring)
@@ -178,7 +214,7 @@ void WireScanBox(ScanBoxWiring &wiring)
         KeyAscii = 0;
         const QString code = s->box->Text().trimmed();
         s->box->SetText(QString());
-        HandleScanCode(s->box, code, s->process);
+        HandleScanCode(s->box, s->lines, code, s->process);
     };
     box->KeyDown = [s](int &KeyCode, int Shift) {
         if (KeyCode == vbKeyDown && Shift == vbAltMask && s->browse) {
@@ -192,7 +228,7 @@ void WireScanBox(ScanBoxWiring &wiring)
         ClearFocusPrompt(s->box, s->message);
         const QString code = s->box->Text().trimmed();
         s->box->SetText(QString());
-        HandleScanCode(s->box, code, s->process);
+        HandleScanCode(s->box, s->lines, code, s->process);
     };
 }
 

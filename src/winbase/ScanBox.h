@@ -7,23 +7,31 @@
 // the code raises takes no scanner keys; the codes scanned meanwhile are handled after it, in
 // their order (winbase/ScanQuestions.h).
 // A quantity code ("/C...") right after a product code the window refused (not found and "Add
-// Product?" answered No, inactive and not activated, not on the order) was meant for that code,
-// whose line was never made: it is refused here with the bad-scan alert, for every scan window,
-// instead of reaching the window, which would apply it to the line that happens to be current,
-// another product. The refusal holds until the window takes a product code or clears or reloads
-// its lines (ForgetRefusedScan). A code that opened a window (the product editor after Yes) is
-// not a refusal: the product saved there makes the line.
+// Product?" answered No, inactive and not activated, not on the order, the picker for a code that
+// names several products left without a choice) was meant for that code, whose line was never
+// made: it is refused here with the bad-scan alert, for every scan window, instead of reaching the
+// window, which would apply it to the line that happens to be current, another product. The box
+// learns what became of a product code from the window's handler (`process`: taken or not) and
+// keeps the refusal until the window takes a product code or its lines change: a line the product
+// picker or the product editor made or raised, the lines cleared, another document's lines loaded,
+// a line's quantity changed by a button. So no window has to tell it. Any change of the lines
+// counts, a new colour or column format too: that side only gives the code back to the window, as
+// before the refusal. A code that opened a window (the product editor after Yes) is not a
+// refusal: the product saved there makes the line.
 #include <QString>
 #include <functional>
 
 namespace tb {
 namespace forms { class Control; class Label; class TextBox; }
+namespace grid { class FlexGrid; }
 
 struct ScanBoxWiring {
     forms::TextBox *box = nullptr;
     forms::Label *message = nullptr;   // may be null
     QString prompt;
-    // True when the window took the code (a product code: its line was made or found).
+    grid::FlexGrid *lines = nullptr;   // the lines the window's quantity codes change
+    // True when the window took the code (a product code: its line was made or raised, by the
+    // scan itself or by the choice made in the picker the scan opened).
     std::function<bool(const QString &code)> process;
     std::function<void()> browse;      // Alt+Down; may be empty
     // True while the box's LostFocus handler runs: a focus move asked for then must wait
@@ -38,11 +46,9 @@ struct ScanBoxWiring {
 // while one is handled waits in that one queue, in its order. A window that the handling of a code
 // opened and left open (the product editor after "Activate Product?" Yes) comes to the front with
 // the keyboard, and the codes queued behind it wait until it closes. The scan boxes that are not
-// wired here take their codes through it too.
-void HandleScanCode(forms::TextBox *box, const QString &code, const std::function<bool(const QString &)> &process);
-// The window's lines were cleared or another document's loaded: a quantity code scanned next is
-// the window's again.
-void ForgetRefusedScan(forms::TextBox *box);
+// wired here take their codes through it too, naming the window's `lines`.
+void HandleScanCode(forms::TextBox *box, grid::FlexGrid *lines, const QString &code,
+                    const std::function<bool(const QString &)> &process);
 // Wires the box; the wiring must live as long as the box.
 void WireScanBox(ScanBoxWiring &wiring);
 // The prompt colour of a focused entry box (the scan box, a reference box).

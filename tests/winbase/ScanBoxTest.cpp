@@ -21,20 +21,20 @@ TEST(ScanBoxTest, CodesArrivingDuringAScanWaitTheirTurn)
         steps << code + QStringLiteral(" begins");
         if (code == QLatin1String("A")) {
             // Two codes complete on this box while A is handled, and one on another box.
-            HandleScanCode(box, QStringLiteral("B"), process);
-            HandleScanCode(box, QStringLiteral("  "), process);
-            HandleScanCode(box, QStringLiteral("C"), process);
-            HandleScanCode(other, QStringLiteral("X"), process);
+            HandleScanCode(box, nullptr, QStringLiteral("B"), process);
+            HandleScanCode(box, nullptr, QStringLiteral("  "), process);
+            HandleScanCode(box, nullptr, QStringLiteral("C"), process);
+            HandleScanCode(other, nullptr, QStringLiteral("X"), process);
         }
         steps << code + QStringLiteral(" ends");
         return true;
     };
-    HandleScanCode(box, QStringLiteral("A"), process);
+    HandleScanCode(box, nullptr, QStringLiteral("A"), process);
     EXPECT_EQ(steps, (QStringList{"A begins", "X begins", "X ends", "A ends", "B begins", "B ends", "C begins",
                                   "C ends"}));
 
     steps.clear();
-    HandleScanCode(box, QStringLiteral("D"), process);
+    HandleScanCode(box, nullptr, QStringLiteral("D"), process);
     EXPECT_EQ(steps, (QStringList{"D begins", "D ends"})) << "the queue ends with its scan";
 }
 

@@ -57,7 +57,7 @@ protected:
     QStringList HandleWithQuestion(const QString &first, const std::function<void(QMessageBox *)> &whileUp)
     {
         QStringList handled;
-        HandleScanCode(box, first, [&](const QString &code) {
+        HandleScanCode(box, nullptr, first, [&](const QString &code) {
             handled << code;
             if (code != QLatin1String("Q")) return true;
             QMessageBox question(QMessageBox::Question, QStringLiteral("Activate Product?"), QStringLiteral("Activate?"),
@@ -119,7 +119,7 @@ TEST_F(ScanQuestionsTest, TheStartOfACodeGoesBackIntoTheBox)
 TEST_F(ScanQuestionsTest, WithoutAQuestionKeysPass)
 {
     QStringList handled;
-    HandleScanCode(box, QStringLiteral("A1"), [&](const QString &code) { handled << code; return true; });
+    HandleScanCode(box, nullptr, QStringLiteral("A1"), [&](const QString &code) { handled << code; return true; });
     SendKey(box, Qt::Key_E, QStringLiteral("e"), Stamp());
     EXPECT_EQ(handled, QStringList{"A1"});
     EXPECT_EQ(box->Text(), "e");
@@ -131,7 +131,7 @@ TEST_F(ScanQuestionsTest, WithoutAQuestionKeysPass)
 TEST_F(ScanQuestionsTest, KeysArrivingWhileACodeIsHandledAreTheNextCodes)
 {
     QStringList handled;
-    HandleScanCode(box, QStringLiteral("A1"), [&](const QString &code) {
+    HandleScanCode(box, nullptr, QStringLiteral("A1"), [&](const QString &code) {
         handled << code;
         if (code != QLatin1String("A1")) return true;
         const quint64 t = Wedge(box, QStringLiteral("B2"), Stamp());
@@ -178,7 +178,7 @@ TEST_F(ScanQuestionsTest, AWindowACodeOpenedIsInFrontAndTheNextCodesWaitForIt)
     };
     auto *opened = forms::Forms::Get<frmOpened>();
     QStringList handled;
-    HandleScanCode(box, QStringLiteral("A1"), [&](const QString &code) {
+    HandleScanCode(box, nullptr, QStringLiteral("A1"), [&](const QString &code) {
         handled << code;
         if (code != QLatin1String("A1")) return true;
         opened->Show();

@@ -165,6 +165,7 @@ void ROEditorBase::CreateLineControls()
     Label3->SetWordWrap(true);
     Label3->Move(120, 270, 9600, 450);
     grdData = Add<FlexGrid>(QStringLiteral("grdData"), Frame1);
+    scanWiring_.lines = grdData;
     grdData->Move(120, 780, 9600, 3600);
     grdData->Click = [this] { strLastScan.clear(); };
     grdData->DblClick = [this] {
@@ -296,7 +297,6 @@ void ROEditorBase::SetWindowMode(int winmode)
 
 void ROEditorBase::ShowItem(const QString &ItemID, int32_t OrderID)
 {
-    ForgetRefusedScan(txtBarcode);
     const QString id = ItemID.trimmed();
     if (id.isEmpty()) {
         SetWindowMode(modeAdd);
@@ -367,7 +367,6 @@ void ROEditorBase::ShowConvertButton(bool quoteShown) { cmdConvertToRO->SetVisib
 
 void ROEditorBase::ClearWindow()
 {
-    ForgetRefusedScan(txtBarcode);
     strROID.clear();
     strLastScan.clear();
     lblOrderID->SetCaption(QString());

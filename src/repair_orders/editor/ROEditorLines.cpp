@@ -143,7 +143,6 @@ bool ROEditorBase::AddProduct(const QString &ItemIDIn, const QString &barcodeIn,
     // Told once the transaction has ended: no box waits inside it.
     if (closedElsewhere) BillClosedElsewhere();
     else AfterHeaderWrite();
-    if (added) ForgetRefusedScan(txtBarcode);
     return added;
 }
 
