@@ -192,20 +192,22 @@ bool frmReturnToInventory::ScanProduct(const QString &code)
         FocusScanBox();
         return true;
     }
-    ChooseAmong(code);
+    // A picker left without a choice made no line: the code counts as refused, like one that
+    // names no product.
+    const bool added = ChooseAmong(code);
     FocusScanBox();
-    return true;
+    return added;
 }
 
 
-void frmReturnToInventory::ChooseAmong(const QString &code)
+bool frmReturnToInventory::ChooseAmong(const QString &code)
 {
     Form *f = nullptr;
     IgnoreErrors([&] { f = Forms::ByName(QStringLiteral("frmSelectItemModal")); });
     auto *picker = dynamic_cast<ModalPicker *>(f);
     if (!picker) {
         LogWarning(QStringLiteral("The product picker is not available in this version"));
-        return;
+        return false;
     }
     QString itemID, vendorID, unit;
     bool chosen = false;
@@ -222,7 +224,8 @@ void frmReturnToInventory::ChooseAmong(const QString &code)
         chosen = true;
     });
     IgnoreErrors([&] { f->Unload(); });
-    if (!chosen) return;
+    if (!chosen) return false;
+    bool added = false;
     // The chosen product's row as stored picks its line.
     Attempt(
         [&] {
@@ -234,9 +237,11 @@ void frmReturnToInventory::ChooseAmong(const QString &code)
             vendorID = vb::NzText(rs.Value(QStringLiteral("VendorID")));
             unit = vb::NzText(rs.Value(QStringLiteral("ReorderUnit")));
             rs.Close();
-            ProductSelected(itemID, vendorID, unit);
+            // As the picker's hand-back would, its result kept.
+            IgnoreErrors([&] { added = AddProduct(itemID, vendorID, unit, QString(), false, false); });
         },
         [&](const QString &description) { ReportAddFailure(description); });
+    return added;
 }
 
 } // namespace tb

@@ -35,8 +35,9 @@ protected:
     LineQtyDialog *QtyDialog() override;
 
 private:
-    // The modal picker for a code that several product rows share; a choice is added.
-    void ChooseAmong(const QString &code);
+    // The modal picker for a code that several product rows share; a choice is added. True when
+    // the choice made or raised a line.
+    bool ChooseAmong(const QString &code);
 };
 
 } // namespace tb
