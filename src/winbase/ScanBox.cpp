@@ -65,6 +65,8 @@ private:
     bool holds_ = true;
 };
 
+// Found by its C++ type: it has no meta-object of its own, so findChild would take any child of
+// the box (the line edit's own parts among them).
 RefusedCode *RefusalOf(const TextBox *box)
 {
     for (QObject *child : box->children())
