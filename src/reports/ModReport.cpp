@@ -437,6 +437,8 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
     std::optional<Hourglass> busy;
     bool result = false;
     lastTimes = ReportRunTimes();
+    // The heap a run before this one freed is still there: this run's pages take it.
+    reporting::KeepFreedMemory();
     ClearFilesTold();
     Attempt(
         [&] {
@@ -451,8 +453,9 @@ bool RunReport(const ReportJob &job, uint8_t preview, uint8_t printDialog)
             busy.reset();
             ReportError(FailureText(job, description), ErrorTitleOf(job));
         });
-    // The run's pages are gone with its layout; their memory goes back to the system.
-    reporting::GiveBackFreedMemory();
+    // The run's pages are gone with its layout; their memory goes back to the system once the
+    // program is idle.
+    reporting::GiveBackFreedMemoryWhenIdle();
     return result;
 }
 

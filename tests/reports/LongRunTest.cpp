@@ -1,7 +1,7 @@
 // A long report run: a generated report of 20 000 pages (one row per page) counts its pages built
 // and written in the status window, is stopped there by its Cancel button or Escape (leaving no
 // file, no work file, no preview and one log line), takes no other input meanwhile, and gives the
-// memory of its pages back once the preview closes.
+// memory of its pages back once the preview has closed and the program is idle.
 #include "ReportWindowsFixture.h"
 
 #include "core/ModSettings.h"
@@ -9,11 +9,13 @@
 #include "core/zModStatus.h"
 #include "platform/forms/Controls.h"
 #include "platform/reporting/Layout.h"
+#include "platform/reporting/Output.h"
 #include "platform/reporting/ReportControls.h"
 #include "reports/ModReport.h"
 #include "reports/frmPreview.h"
 #include "winbase/frmStatus.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QApplication>
 #include <QScreen>
@@ -232,8 +234,9 @@ TEST_F(LongRunTest, AShortRunShowsNoStatusWindow)
     EXPECT_EQ(ExportFiles().filter(".part").size(), 0);
 }
 
-// The memory of a finished run's pages goes back to the system once the preview closes or the file
-// is written: the resident size returns to within 10 % of what it was before the run.
+// The memory of a finished run's pages goes back to the system once the preview has closed or the
+// file is written and the program is idle: the resident size returns to within 10 % of what it was
+// before the run.
 TEST_F(LongRunTest, MemoryOfAFinishedRunIsGivenBack)
 {
     struct Case {
@@ -270,11 +273,21 @@ TEST_F(LongRunTest, MemoryOfAFinishedRunIsGivenBack)
             modals.Verify();
             prompts.Verify();
         };
+        // The freed heap goes back once the program has been idle a moment after the run.
+        const auto idle = [] {
+            QElapsedTimer waited;
+            waited.start();
+            while (reporting::FreedMemoryPending() && waited.elapsed() < 10 * reporting::kGiveBackIdleMs)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            return !reporting::FreedMemoryPending();
+        };
         // A first small run sets up what every run shares (fonts, the engine's and the PDF
         // writer's kept state).
         run(50, false);
+        ASSERT_TRUE(idle());
         const long before = ResidentBytes();
         run(kPages, true);
+        ASSERT_TRUE(idle());
         const long after = ResidentBytes();
         ASSERT_GT(before, 0);
         // The pages held real memory while they were shown or written, so giving it back is seen.

@@ -3,6 +3,7 @@
 #include "platform/reporting/Layout.h"
 #include "platform/reporting/RunProgress.h"
 #include "platform/vb/VbError.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -186,6 +188,40 @@ void GiveBackFreedMemory()
     malloc_trim(0);
 #endif
 }
+
+namespace {
+
+// Made on first use, on the thread of the program's windows; never deleted (it may outlive the
+// application object at exit).
+QTimer *GiveBackTimer()
+{
+    static QTimer *timer = [] {
+        auto *t = new QTimer;
+        t->setSingleShot(true);
+        t->setInterval(kGiveBackIdleMs);
+        QObject::connect(t, &QTimer::timeout, [] { GiveBackFreedMemory(); });
+        return t;
+    }();
+    return timer;
+}
+
+} // namespace
+
+void GiveBackFreedMemoryWhenIdle()
+{
+    if (!QCoreApplication::instance()) {
+        GiveBackFreedMemory();
+        return;
+    }
+    GiveBackTimer()->start();
+}
+
+void KeepFreedMemory()
+{
+    if (QCoreApplication::instance()) GiveBackTimer()->stop();
+}
+
+bool FreedMemoryPending() { return QCoreApplication::instance() && GiveBackTimer()->isActive(); }
 
 void SetPrintDialogHandler(PrintDialogHandler handler) { DialogHandler() = std::move(handler); }
 

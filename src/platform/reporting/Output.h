@@ -56,5 +56,15 @@ QString CsvValue(const vb::Variant &value);
 // blocks for the PDF writer's reuse (KeepLargeBuffers, Output.cpp), so after a run of many pages
 // most of them would stay with the process: called once the pages of a run are gone.
 void GiveBackFreedMemory();
+// The same once the program has been idle for kGiveBackIdleMs: handing the heap back costs a
+// millisecond or so, and a run that follows soon after (the next report, the next copy of a
+// document) would fault every page of it in again, which costs more than building its pages.
+// A run that starts meanwhile calls KeepFreedMemory and reuses the freed heap; the give-back is
+// asked for again when it ends. Without an event loop the memory goes back at once.
+constexpr int kGiveBackIdleMs = 2000;
+void GiveBackFreedMemoryWhenIdle();
+void KeepFreedMemory();
+// Whether a give-back is waiting for the program to be idle.
+bool FreedMemoryPending();
 
 } // namespace tb::reporting
