@@ -33,10 +33,13 @@ public:
     vb::Variant Read(sqlite3_stmt *stmt, int i)
     {
         const ColumnType &t = types_[static_cast<size_t>(i)];
-        switch (sqlite3_column_type(stmt, i)) {
+        // The cell is looked up once and read through its value: each column call looks up the
+        // row and the column again and checks the statement's state after, three times a text.
+        sqlite3_value *cell = sqlite3_column_value(stmt, i);
+        switch (sqlite3_value_type(cell)) {
         case SQLITE_NULL: return vb::Null;
         case SQLITE_INTEGER: {
-            const int64_t n = sqlite3_column_int64(stmt, i);
+            const int64_t n = sqlite3_value_int64(cell);
             switch (t.Type) {
             case FieldType::Long:
             case FieldType::None:
@@ -56,7 +59,7 @@ public:
             return FromStored(t, vb::Variant(n));
         }
         case SQLITE_FLOAT: {
-            const double d = sqlite3_column_double(stmt, i);
+            const double d = sqlite3_value_double(cell);
             switch (t.Type) {
             case FieldType::Single: return static_cast<float>(d);
             case FieldType::Double: return d;
@@ -67,8 +70,8 @@ public:
             return FromStored(t, vb::Variant(d));
         }
         default: {
-            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-            const int size = sqlite3_column_bytes(stmt, i);
+            const char *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+            const int size = sqlite3_value_bytes(cell);
             if (t.Type == FieldType::DateTime) {
                 QDateTime d = dates_[static_cast<size_t>(i)].Read(text, size);
                 if (!d.isValid()) return QString::fromUtf8(text, size);
