@@ -209,10 +209,7 @@ void Engine::Body()
 void Engine::DetailOccurrences()
 {
     if (!detail_) return;
-    const double width = detail_->Props().ColumnCount > 1 && !sub_
-                             ? (width_ - (detail_->Props().ColumnCount - 1) * detail_->Props().ColumnSpacing) /
-                                   detail_->Props().ColumnCount
-                             : width_;
+    const double width = PrintsIn(*detail_);
     for (int repeat = 0;; ++repeat) {
         if (repeat > kMaxRepeats)
             throw vb::Error(vb::errInvalidCall, QStringLiteral("The detail section never moves to the next row."));
@@ -285,7 +282,7 @@ void Engine::Place(std::vector<Band> &bands)
 void Engine::PlaceColumn(Band &b, const Section &detail)
 {
     const SectionProps &sp = detail.Props();
-    const double colWidth = (width_ - (sp.ColumnCount - 1) * sp.ColumnSpacing) / sp.ColumnCount;
+    const double colWidth = PrintsIn(detail);
     if (!pageOpen_) StartPage();
     if (!inColumns_) {
         inColumns_ = true;
@@ -321,6 +318,13 @@ void Engine::PlaceColumn(Band &b, const Section &detail)
         }
     }
     pageHasBody_ = true;
+}
+
+double Engine::PrintsIn(const Section &s) const
+{
+    const SectionProps &sp = s.Props();
+    if (&s != detail_ || sp.ColumnCount <= 1 || sub_) return width_;
+    return (width_ - (sp.ColumnCount - 1) * sp.ColumnSpacing) / sp.ColumnCount;
 }
 
 void Engine::LeaveColumns()

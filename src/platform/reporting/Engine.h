@@ -39,8 +39,12 @@ private:
         bool fits = false;
     };
     void EmitControl(const Control &c, double height, std::vector<PageItem> &items, const Shown *shown = nullptr) const;
-    // The free span beside a control's box on its line, for a text that must widen.
+    // The free span beside a control's box on its line, for a text that must widen: never past
+    // the width its section prints in.
     std::pair<double, double> FreeSpan(const Control &c) const;
+    // The width a section prints in: one column's for a detail printed in columns (labels), the
+    // print width's for every other.
+    double PrintsIn(const Section &s) const;
     void EmitOrReuse(const Control &c, std::vector<PageItem> &items, const Shown *shown = nullptr);
     QString DisplayText(const Control &c, bool *pageCount) const;
 

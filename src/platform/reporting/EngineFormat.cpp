@@ -327,8 +327,9 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
 std::pair<double, double> Engine::FreeSpan(const Control &c) const
 {
     // Up to the nearest control that shares the box's line (one that shows nothing is no
-    // neighbour), within the width the section prints in.
-    double left = 0, right = std::max(width_, c.Left() + c.Width());
+    // neighbour), within the width the section prints in: a label's text never widens into the
+    // label beside it.
+    double left = 0, right = std::max(PrintsIn(c.Parent()), c.Left() + c.Width());
     const double top = c.Top(), bottom = c.Top() + std::max(1.0, c.Height());
     for (const auto &o : c.Parent().Controls()) {
         if (o.get() == &c || !o->Visible() || o->Kind() == ControlKind::Line || o->Kind() == ControlKind::SubReport)
