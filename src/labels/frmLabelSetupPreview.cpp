@@ -103,10 +103,14 @@ void frmLabelSetup::PreviewLabels()
             layout->SetMargins(page_.Left, page_.Right, page_.Top, page_.Bottom);
             layout->SetOrientation(page_.Orientation == 0 ? reporting::Orientation::Portrait
                                                           : reporting::Orientation::Landscape);
-            layout->SetPrintWidth(page_.PrintWidth);
+            // The columns are as wide as the labels where the sheet's labels fit inside the
+            // margins, so each label prints where the stock has it and its texts have the label's
+            // width, never the gap beside it or the rest of a one-label row.
+            const int columns = std::max<int>(1, page_.Columns);
+            layout->SetPrintWidth(std::min<double>(page_.PrintWidth, columns * page_.LabelWidth + (columns - 1) * page_.HSpacing));
             layout->Detail.SetHeight(page_.LabelHeight + page_.VSpacing);
             if (page_.VSpacing > 0) layout->SetMargins(page_.Left, page_.Right, page_.Top, 0);
-            layout->Detail.SetColumns(std::max<int>(1, page_.Columns), page_.HSpacing, reporting::ColumnDirection::AcrossDown);
+            layout->Detail.SetColumns(columns, page_.HSpacing, reporting::ColumnDirection::AcrossDown);
             layout->LabelWidth = page_.LabelWidth;
             layout->imgPicture.SetVisible(chkPicture->Value() == 1);
             layout->linColorLine.SetVisible(chkColorLine->Value() == 1);
