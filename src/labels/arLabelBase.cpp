@@ -36,6 +36,23 @@ reporting::TextBox &arLabelBase::Text(const QString &name, const QString &field,
     return b;
 }
 
+double arLabelBase::Stack(std::initializer_list<reporting::TextBox *> boxes, double top, double bottom)
+{
+    double y = top;
+    bool room = true;
+    for (reporting::TextBox *t : boxes) {
+        t->SetTop(y);
+        y += t->Height();
+        room = room && y <= bottom + 0.5;
+        if (!room) {
+            t->SetVisible(false);
+            leftOff_.push_back(t);
+            leftOffAny_ = true;
+        }
+    }
+    return y;
+}
+
 reporting::Barcode &arLabelBase::Code(const QString &name, const QString &field, double l, double t, double w, double h)
 {
     auto &b = Detail.Add<reporting::Barcode>(name);
@@ -122,6 +139,14 @@ void arLabelBase::ActiveReport_ReportEnd()
 {
     Attempt(
         [&] {
+            if (tallest_ > Detail.Height() || leftOffAny_)
+                vb::MsgBox(QStringLiteral("There is at least one label/tag whose text is taller than the print area.") +
+                               QStringLiteral("\n\nYou should reduce the font size or select a larger label/tag."),
+                           vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Text too large"));
+        },
+        [&](const QString &d) { Report(QStringLiteral("ReportEnd"), d); });
+    Attempt(
+        [&] {
             TellRefusedBarcodes(blnBarcode2 ? QStringLiteral("You should select a larger label/tag or turn off Barcode2.")
                                             : QStringLiteral("You should select a larger label/tag."));
         },
@@ -130,6 +155,9 @@ void arLabelBase::ActiveReport_ReportEnd()
 
 void arLabelBase::Detail_Format()
 {
+    // What the label before could not hold is measured again for this one.
+    for (reporting::TextBox *t : leftOff_) t->SetVisible(true);
+    leftOff_.clear();
     if (blankCount_ < intStartingLabel) {
         ++blankCount_;
         Detail.LayoutAction = reporting::laMoveLayout;

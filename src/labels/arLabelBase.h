@@ -1,11 +1,17 @@
 #pragma once
 // What the two label layouts share: the public settings the set-up windows fill, the fetch of one
 // label from rsLabels (fields, blanks, copies, the usage colour, the picture) and the blank
-// positions before the first label; the error event is every layout's (arBase). Each layout adds
-// its design and its own fields.
+// positions before the first label; the stacking that keeps every text on its label; the warnings
+// after the run; the error event is every layout's (arBase). Each layout adds its design and its
+// own fields. A label's texts are fitted by the engine's one rule (set smaller, then wrapped
+// where the box grows); the set-up makes each column of the sheet as wide as its label, so no
+// text widens past its label into the next one, and Stack leaves off a box that would end below
+// the label rather than print it over the label beneath.
 #include "report_layouts/ReportLayout.h"
 #include <QStringList>
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 namespace tb {
 
@@ -36,16 +42,24 @@ protected:
     void ActiveReport_DataInitialize() override;
     void ActiveReport_FetchData(bool &eof) override;
     void Detail_Format() override;
-    // A code too long for its space on the label was left out: said once after the run.
+    // Text taller than the label (a box left off it) and a code too long for its space on the
+    // label (left out): each said once after the run.
     void ActiveReport_ReportEnd() override;
     // "Error in <layout> - <handler> - <text>", logged and shown ("Preview Error").
     void Report(const QString &handler, const QString &text);
 
     reporting::TextBox &Text(const QString &name, const QString &field, const QString &text, double l, double t,
                              double w, double h, double points);
+    // Stacks the boxes one under another from `top`, each as high as its text grew, and returns
+    // where the stack ends. A label cannot grow: a box that would end below `bottom` (the label's
+    // foot) is left off this label, and so is every box after it, so that nothing runs past the
+    // label onto the one below; the end returned is the one the texts needed, for the warning.
+    double Stack(std::initializer_list<reporting::TextBox *> boxes, double top, double bottom);
     reporting::Barcode &Code(const QString &name, const QString &field, double l, double t, double w, double h);
 
     int16_t blankCount_ = 0;
+    std::vector<reporting::TextBox *> leftOff_;   // boxes Stack left off the label before
+    bool leftOffAny_ = false;                     // in this run
     int16_t copyCount_ = 0;
     float tallest_ = 0;
 };

@@ -5,6 +5,8 @@
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbStrings.h"
 
+#include <algorithm>
+
 namespace tb {
 
 arProductLabel::arProductLabel() : arLabelBase(QStringLiteral("arProductLabel"), 7590, 1440)
@@ -36,11 +38,8 @@ void arProductLabel::Detail_BeforePrint()
 {
     Attempt(
         [&] {
-            double y = fldCode->Top() + fldCode->Height();
-            for (reporting::TextBox *t : {fldNumber, fldName, fldPrice}) {
-                t->SetTop(y);
-                y += t->Height();
-            }
+            const double y = Stack({fldNumber, fldName, fldPrice}, fldCode->Top() + fldCode->Height(), Detail.Height());
+            Stack({fldRefID}, fldRefID->Top(), Detail.Height());
             linColorLine.SetY(Detail.Height() - 525);
             imgPicture.SetHeight(Detail.Height() - imgPicture.Top() - 500);
             imgPicture.SetLeft(LabelWidth - imgPicture.Width() - 90);
@@ -48,19 +47,6 @@ void arProductLabel::Detail_BeforePrint()
             if (y > tallest_) tallest_ = static_cast<float>(y);
         },
         [&](const QString &d) { Report(QStringLiteral("BeforePrint"), d); });
-}
-
-void arProductLabel::ActiveReport_ReportEnd()
-{
-    Attempt(
-        [&] {
-            if (tallest_ > Detail.Height())
-                vb::MsgBox(QStringLiteral("There is at least one label/tag whose text is taller than the print area.") +
-                               QStringLiteral("\n\nYou should reduce the font size or select a larger label/tag."),
-                           vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Text too large"));
-        },
-        [&](const QString &d) { Report(QStringLiteral("ReportEnd"), d); });
-    arLabelBase::ActiveReport_ReportEnd();
 }
 
 arProductCabinetLabel::arProductCabinetLabel() : arLabelBase(QStringLiteral("arProductCabinetLabel"), 3690, 2205)
@@ -72,11 +58,12 @@ arProductCabinetLabel::arProductCabinetLabel() : arLabelBase(QStringLiteral("arP
     linColorLine.SetPoints(90, 90, 1800, 90);
     fldName = &Text(QStringLiteral("fldName"), QStringLiteral("Name"), QStringLiteral("Name"), 90, 1800, 3420, 360, 8.5);
     fldPrice = &Text(QStringLiteral("fldPrice"), QStringLiteral("Price"), QStringLiteral("Price"), 90, 720, 1080, 270, 8.5);
-    fldCode = &Code(QStringLiteral("fldCode"), QStringLiteral("Code"), 1980, 90, 1620, 270);
+    fldCode = &Code(QStringLiteral("fldCode"), QStringLiteral("Code"), 1980, kCodeTop, 1620, 270);
     fldPackSize = &Text(QStringLiteral("fldPackSize"), QStringLiteral("PackSize"), QStringLiteral("Pack / Size"), 90, 450, 1080, 270, 8.5);
     fldNoUsage = &Text(QStringLiteral("fldNoUsage"), QString(), QStringLiteral("X"), 90, 990, 630, 900, 36);
-    fldCode2 = &Code(QStringLiteral("fldCode2"), QStringLiteral("Code2"), 1980, 450, 1620, 270);
+    fldCode2 = &Code(QStringLiteral("fldCode2"), QStringLiteral("Code2"), 1980, kCode2Top, 1620, 270);
     fldRefID = &Text(QStringLiteral("fldRefID"), QStringLiteral("RefID"), QStringLiteral("ReferenceID"), 90, 270, 1710, 180, 9);
+    for (reporting::TextBox *t : {fldNumber, fldRefID, fldPackSize, fldPrice, fldName}) t->SetCanGrow(true);
 }
 
 QStringList arProductCabinetLabel::FieldNames() const
@@ -87,11 +74,38 @@ QStringList arProductCabinetLabel::FieldNames() const
 
 void arProductCabinetLabel::FetchOwn(dao::Recordset &rs)
 {
+    // The name spans the label as it is, before its text is measured.
+    if (LabelWidth > 0) fldName->SetWidth(std::max(0.0f, LabelWidth - 180));
     Fields(QStringLiteral("PackSize")) = vb::NzText(NullToBlank(rs.Fields(QStringLiteral("ReorderQty")).Value())) +
                                          QStringLiteral(" / ") +
                                          vb::NzText(NullToBlank(rs.Fields(QStringLiteral("ReorderUnit")).Value()));
 }
 
 void arProductCabinetLabel::MarkNoUsage(bool noUsage) { fldNoUsage->SetText(noUsage ? QStringLiteral("X") : QString()); }
+
+void arProductCabinetLabel::Detail_BeforePrint()
+{
+    Attempt(
+        [&] {
+            // The name across the label's foot, as wide as the label less its edges; the left
+            // column from the top down to the name; the mark under the codes, where the picture
+            // leaves the right column free.
+            constexpr double kEdge = 90, kFoot = 45;
+            // The codes keep their places: a grown text of the left column moved them down with
+            // what stands below it.
+            fldCode->SetTop(kCodeTop);
+            fldCode2->SetTop(kCode2Top);
+            const double foot = Detail.Height() - kFoot;
+            double needed = Stack({fldName}, std::max(kEdge, foot - fldName->Height()), foot);
+            const double nameTop = fldName->Visible() ? fldName->Top() : foot;
+            needed = std::max(needed, Stack({fldNumber, fldRefID, fldPackSize, fldPrice}, kEdge, nameTop));
+            if (!fldNoUsage->Text().isEmpty()) {
+                fldNoUsage->SetLeft(fldCode2->Left());
+                needed = std::max(needed, Stack({fldNoUsage}, kCode2Top + fldCode2->Height() + kFoot, nameTop));
+            }
+            if (needed > tallest_) tallest_ = static_cast<float>(needed);
+        },
+        [&](const QString &d) { Report(QStringLiteral("BeforePrint"), d); });
+}
 
 } // namespace tb

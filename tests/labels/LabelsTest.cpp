@@ -420,8 +420,8 @@ TEST_F(LabelsTest, EveryCodeOfEveryStockReadsBackAtPrinterResolutionsOrIsRefused
             }
             p->Unload();
         });
-        // The stacked texts of a half-inch label are taller than it: the layout says so too.
-        if (!c.cabinet && id == "TB-0580")
+        // The stacked texts of a half-inch label are taller than it: both layouts say so too.
+        if (id == "TB-0580")
             prompts.ExpectMsgBox("Text too large", "There is at least one label/tag", vb::vbOK, Match::Contains);
         if (!c.refused.isEmpty())
             prompts.ExpectMsgBox("Barcode too large", "There is at least one barcode too long for its space", vb::vbOK,
