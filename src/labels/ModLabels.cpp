@@ -24,12 +24,23 @@ QString SupportCatalogPath()
 
 QColor WindowsRGB(unsigned long bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
+namespace {
+template <class W> void RegisterWindow(const QString &window) { forms::Forms::Register<W>(window); }
+} // namespace
+
+const std::vector<LabelSetup> &LabelSetups()
+{
+    static const std::vector<LabelSetup> setups{
+        {QStringLiteral("frmLabelSetup"), QStringLiteral("ProductLabel"), &RegisterWindow<frmLabelSetup>},
+        {QStringLiteral("frmLabelCabinetSetup"), QStringLiteral("ProductCabinetLabel"), &RegisterWindow<frmLabelCabinetSetup>},
+    };
+    return setups;
+}
+
 void RegisterLabelWindows()
 {
-    using forms::Forms;
-    Forms::Register<frmLabelType>(QStringLiteral("frmLabelType"));
-    Forms::Register<frmLabelSetup>(QStringLiteral("frmLabelSetup"));
-    Forms::Register<frmLabelCabinetSetup>(QStringLiteral("frmLabelCabinetSetup"));
+    RegisterWindow<frmLabelType>(QStringLiteral("frmLabelType"));
+    for (const LabelSetup &s : LabelSetups()) s.Register(s.Window);
 }
 
 } // namespace tb

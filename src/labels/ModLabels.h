@@ -4,6 +4,7 @@
 #include "platform/dao/Recordset.h"
 #include <QColor>
 #include <QString>
+#include <vector>
 
 namespace tb {
 
@@ -17,6 +18,16 @@ QString SupportCatalogPath();
 
 // The Windows colour number 0x00BBGGRR as a colour.
 QColor WindowsRGB(unsigned long bgr);
+
+// The label set-up windows, each with the label type it is opened with; every label layout is
+// printed from one of them. RegisterLabelWindows registers them from this list, so a new kind of
+// label is added here once and every walk over the label layouts reaches it without naming it.
+struct LabelSetup {
+    QString Window;
+    QString LabelType;
+    void (*Register)(const QString &window);
+};
+const std::vector<LabelSetup> &LabelSetups();
 
 void RegisterLabelWindows();
 

@@ -5,18 +5,26 @@
 // the box it prints in, no text runs into another, no two texts of a line stand closer than a
 // few points and none is drawn below its floor (nor 6 points); printed from the preview through
 // the printer dialog every page is on the paper of its layout, whatever paper the queue has.
+// The barcode labels of every label set-up, on every stock and at every font size it offers, keep
+// every text and code on its own label, whole and apart from the others.
 // With TB_PICTURES set every previewed document is kept there as a PDF, to be looked at as pages.
 #include "PrintingShopFixture.h"
 
 #include "core/ModSettings.h"
+#include "core/zModINI.h"
+#include "dialogs/DateDialogs.h"
+#include "labels/ModLabels.h"
+#include "labels/frmLabelSetup.h"
 #include "platform/reporting/Layout.h"
 #include "platform/reporting/Output.h"
+#include "platform/reporting/ReportPreview.h"
 #include "platform/reporting/TextFit.h"
 #include "reports/ModReport.h"
 #include "reports/frmPreview.h"
 #include "reports/frmReports.h"
 #include "support/PdfPages.h"
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -99,8 +107,7 @@ protected:
             modals.Expect("frmPreview", [this, what, i](Form *w) {
                 const reporting::Document &doc = static_cast<frmPreview *>(w)->arv1->ShownDocument();
                 EXPECT_GT(doc.Count(), 0);
-                for (const reporting::UnfitText &u : reporting::UnfitTexts(doc))
-                    ADD_FAILURE() << what.toStdString() << ": " << u.Describe().toStdString();
+                CheckFit(what, doc);
                 // A date with its time has a box wide enough for it at the size of its column.
                 static const QRegularExpression dateTime("^\\d+/\\d+/\\d{4} \\d+:\\d\\d:\\d\\d [AP]M$");
                 for (const reporting::Page &page : doc.Pages) {
@@ -110,19 +117,6 @@ protected:
                         }
                     }
                 }
-                // No text runs into another, no two texts of a line touch, and none is drawn below
-                // a readable size.
-                for (const reporting::TextOverlap &o : reporting::OverlappingTexts(doc))
-                    ADD_FAILURE() << what.toStdString() << ": " << o.Describe().toStdString();
-                for (const reporting::TextGap &g : reporting::NeighbourGaps(doc))
-                    if (g.Gap < kLeastGap) ADD_FAILURE() << what.toStdString() << ": " << g.Describe().toStdString();
-                for (const reporting::SmallText &t : reporting::BelowFloor(doc))
-                    ADD_FAILURE() << what.toStdString() << ": " << t.Describe().toStdString();
-                for (const reporting::Page &page : doc.Pages)
-                    for (const reporting::PageItem &it : page.Items)
-                        if (it.Kind == reporting::PageItem::Text && !it.Str.isEmpty() && it.Font->pixelSize() < 120)
-                            ADD_FAILURE() << what.toStdString() << ": \"" << it.Str.toStdString() << "\" is drawn at "
-                                          << it.Font->pixelSize() / 20.0 << " pt";
                 // Printed from the preview through the printer dialog, whose queue is set up for
                 // A4: every page comes out on the layout's paper.
                 const int before = int(printed.size());
@@ -136,17 +130,39 @@ protected:
                     ADD_FAILURE() << what.toStdString() << ": the Print tool printed nothing";
                 }
                 ++checked;
-                if (const QString keep = qEnvironmentVariable("TB_PICTURES"); !keep.isEmpty()) {
-                    QDir().mkpath(keep);
-                    const QString name = QString(what).replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
-                    reporting::ExportPdf(doc, keep + "/fit_" + name + "_" + QString::number(i) + ".pdf");
-                }
+                Keep(doc, what + "_" + QString::number(i));
                 w->Unload();
             });
             prompts.ExpectMsgBox("Print Preview Option", "Would you like to print", vb::vbNo, test::Match::Contains);
         }
         print();
         prompts.Verify();
+    }
+    // Every text of the pages fits the box it prints in, runs into no other text, stands apart from
+    // its neighbours on its line and is drawn at or above its floor (and 6 points).
+    static void CheckFit(const QString &what, const reporting::Document &doc)
+    {
+        for (const reporting::UnfitText &u : reporting::UnfitTexts(doc))
+            ADD_FAILURE() << what.toStdString() << ": " << u.Describe().toStdString();
+        for (const reporting::TextOverlap &o : reporting::OverlappingTexts(doc))
+            ADD_FAILURE() << what.toStdString() << ": " << o.Describe().toStdString();
+        for (const reporting::TextGap &g : reporting::NeighbourGaps(doc))
+            if (g.Gap < kLeastGap) ADD_FAILURE() << what.toStdString() << ": " << g.Describe().toStdString();
+        for (const reporting::SmallText &t : reporting::BelowFloor(doc))
+            ADD_FAILURE() << what.toStdString() << ": " << t.Describe().toStdString();
+        for (const reporting::Page &page : doc.Pages)
+            for (const reporting::PageItem &it : page.Items)
+                if (it.Kind == reporting::PageItem::Text && !it.Str.isEmpty() && it.Font->pixelSize() < 120)
+                    ADD_FAILURE() << what.toStdString() << ": \"" << it.Str.toStdString() << "\" is drawn at "
+                                  << it.Font->pixelSize() / 20.0 << " pt";
+    }
+    // With TB_PICTURES set, the pages as a PDF there.
+    static void Keep(const reporting::Document &doc, const QString &what)
+    {
+        const QString keep = qEnvironmentVariable("TB_PICTURES");
+        if (keep.isEmpty()) return;
+        QDir().mkpath(keep);
+        reporting::ExportPdf(doc, keep + "/fit_" + QString(what).replace(QRegularExpression("[^A-Za-z0-9]+"), "_") + ".pdf");
     }
     int checked = 0;
 };
@@ -181,6 +197,164 @@ TEST_F(FiguresFitTest, EveryTextFitsApartFromItsNeighboursAndEveryPrintIsOnItsPa
     }
     CheckPreviews("purchase order", 1, [] { PrintPurchaseOrders("PO-2024-0000017", 1, 0); });
     EXPECT_EQ(checked, reports + 7);
+}
+
+// Answers every message box with OK and keeps its title: a label run may warn about a code or a
+// text that a small label cannot hold.
+class Warnings : public vb::PromptHandler {
+public:
+    Warnings() : previous_(vb::CurrentPromptHandler()) { vb::SetPromptHandler(this); }
+    ~Warnings() override { vb::SetPromptHandler(previous_); }
+    int MsgBox(const QString &, int, const QString &title) override
+    {
+        Titles << title;
+        return vb::vbOK;
+    }
+    QString InputBox(const QString &, const QString &, const QString &, bool *cancelled) override
+    {
+        if (cancelled) *cancelled = true;
+        return {};
+    }
+    QString OpenFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString SaveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString FolderName(const QString &, const QString &) override { return {}; }
+    QStringList Titles;
+
+private:
+    vb::PromptHandler *previous_;
+};
+
+// Every label set-up, on every stock of the catalogue and at every font size it offers, with every
+// field, the picture and the usage colouring on: the long IDs, names, reference IDs, codes, pack
+// sizes and nine-digit and negative prices of the shop fit their boxes, run into nothing, and every
+// text and every code is drawn wholly inside its own label (within its column of the sheet), never
+// past its edge onto the sheet or over a neighbour.
+TEST_F(FiguresFitTest, EveryLabelOfEveryStockKeepsItsTextsOnItsLabel)
+{
+    const QString savedINI = strINIFile;
+    strINIFile = Out("tallybay.ini");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TB_BINARY_DIR") + "/bin/Support.MDB", Out("Support.MDB")));
+    RegisterLabelWindows();
+    Sql("UPDATE Ze18Product SET ToPrint = ?", {false});
+    const struct {
+        QString id, barcode, barcode2, reference, unit;
+        double list, reorder;
+        QStringList shown;   // what a label that holds all its texts shows of them
+    } products[] = {
+        {kLatinID, "3M-051131-05887-XY-ABCDEF", "00712345001234567890", "REF-ALPHA-BRAVO-CHARLIE-25",
+         "Case of twelve quarts", 999999999.99, 9999, {kLatinID, kLatinName, "REF-ALPHA-BRAVO-CHARLIE-25", "$999,999,999.99"}},
+        {kCyrillicID, "7", "", QString::fromUtf8("КАТАЛОГ-НОМЕР-25-СИМВОЛОВ"), QString::fromUtf8("Коробка"),
+         -99999999.99, 12, {kCyrillicID, kCyrillicName, QString::fromUtf8("КАТАЛОГ-НОМЕР-25-СИМВОЛОВ"), "-$99,999,999.99"}},
+        {"BIG3", "SB1002AX12QZ", "Q", "R1", "Each", 99999.99, 1, {"BIG3", "Paint Mixing Bank", "R1", "$99,999.99"}},
+    };
+    for (const auto &p : products)
+        Sql("UPDATE Ze18Product SET ToPrint = ?, Barcode = ?, Barcode2 = ?, ReferenceID = ?, ReorderUnit = ?, "
+            "ListCost = ?, ReorderQty = ? WHERE ProductID = ?",
+            {true, p.barcode, p.barcode2, p.reference, p.unit, p.list, p.reorder, p.id});
+    for (const LabelSetup &setup : LabelSetups()) {
+        SCOPED_TRACE(setup.Window.toStdString());
+        const auto open = [&] {
+            auto *w = dynamic_cast<frmLabelSetup *>(Forms::ByName(setup.Window));
+            EXPECT_NE(w, nullptr);
+            if (!w) return w;
+            w->LabelType = setup.LabelType;
+            w->InitForm();
+            w->Show();
+            test::ProcessEvents();
+            return w;
+        };
+        frmLabelSetup *w = open();
+        ASSERT_NE(w, nullptr);
+        double largest = 0;
+        QStringList largestTall;
+        QStringList stocks;
+        for (int i = 0; i < w->cmbStyle->ListCount(); ++i) stocks << w->cmbStyle->List(i).section(" -", 0, 0);
+        ASSERT_FALSE(stocks.isEmpty());
+        w->Unload();
+        for (const QString &stock : stocks) {
+            WriteINI(setup.LabelType, "Format", stock, strINIFile);
+            w = open();
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(w->cmbStyle->List(w->cmbStyle->ListIndex()).startsWith(stock));
+            for (CheckBox *c : {w->chkDesc, w->chkItemID, w->chkPrice, w->chkBarcode, w->chkBarcode2, w->chkReferenceID,
+                                w->chkPicture, w->chkColorLine})
+                c->SetValue(1);
+            const int fonts = w->cmbFont->Visible() ? w->cmbFont->ListCount() : 1;
+            QString layer;
+            double area = 0;
+            for (int font = 0; font < fonts; ++font) {
+                const QString what = setup.Window + " " + stock + (w->cmbFont->Visible() ? " " + w->cmbFont->List(font) : "");
+                SCOPED_TRACE(what.toStdString());
+                if (w->cmbFont->Visible()) w->cmbFont->SetListIndex(font);
+                Warnings warnings;
+                modals.Expect("frmSelectDateRange", [](Form *d) { test::Click(static_cast<DateRangeDialog *>(d)->cmdSave); });
+                modals.Expect("frmPreview", [&](Form *f) {
+                    const reporting::Document &doc = static_cast<reporting::ReportPreview *>(f)->ReportSource()->Pages();
+                    EXPECT_GT(doc.Count(), 0);
+                    CheckFit(what, doc);
+                    // The labels of the sheet: across in steps of the label and its spacing (closer
+                    // where a row of them is wider than the print width), down in steps of the
+                    // label and its spacing.
+                    const frmLabelSetup::PageValues &v = w->Page();
+                    const int across = std::max<int>(1, v.Columns);
+                    const double column = std::min<double>(v.LabelWidth, (v.PrintWidth - (across - 1) * v.HSpacing) / across);
+                    const double wide = column, high = v.LabelHeight;
+                    const double stepAcross = column + v.HSpacing, stepDown = v.LabelHeight + v.VSpacing;
+                    const auto label = [&](QPointF at) {
+                        const double c = std::floor((at.x() - v.Left + 0.5) / stepAcross);
+                        const double r = std::floor((at.y() - v.Top + 0.5) / stepDown);
+                        return QRectF(v.Left + c * stepAcross, v.Top + r * stepDown, wide, high).adjusted(-0.5, -0.5, 0.5, 0.5);
+                    };
+                    for (const reporting::Page &page : doc.Pages)
+                        for (const reporting::PageItem &it : page.Items) {
+                            if (it.Kind != reporting::PageItem::Bars &&
+                                !(it.Kind == reporting::PageItem::Text && !it.Str.isEmpty()))
+                                continue;
+                            const QRectF drawn = it.Kind == reporting::PageItem::Text ? reporting::DrawnTextRect(it) : it.Box;
+                            const QRectF on = label(drawn.topLeft());
+                            if (!on.contains(drawn))
+                                ADD_FAILURE() << what.toStdString() << ": \""
+                                              << (it.Kind == reporting::PageItem::Text ? it.Str.toStdString() : "bars")
+                                              << "\" drawn at " << drawn.left() << "," << drawn.top() << " - "
+                                              << drawn.right() << "," << drawn.bottom() << " leaves its label "
+                                              << on.left() << "," << on.top() << " - " << on.right() << "," << on.bottom();
+                        }
+                    // The texts in the order they were laid out, a wrapped one's lines one after
+                    // the other.
+                    for (const reporting::Page &page : doc.Pages)
+                        for (const reporting::PageItem &it : page.Items)
+                            if (it.Kind == reporting::PageItem::Text) layer += it.Str;
+                    layer.remove(QRegularExpression("\\s"));
+                    area = v.LabelWidth * v.LabelHeight;
+                    Keep(doc, "label " + what);
+                    f->Unload();
+                });
+                w->cmdPreview->ClickByUser();
+                modals.Verify();
+                for (const QString &title : warnings.Titles)
+                    EXPECT_TRUE(title == "Text too large" || title == "Barcode too large") << title.toStdString();
+                // A text is left off a label only with the warning.
+                const bool tall = warnings.Titles.contains("Text too large");
+                for (const auto &p : products) {
+                    for (const QString &text : p.shown) {
+                        if (!tall) {
+                            EXPECT_TRUE(layer.contains(QString(text).remove(' '))) << text.toStdString();
+                        }
+                    }
+                }
+                if (area > largest) {
+                    largest = area;
+                    largestTall.clear();
+                }
+                if (area == largest && tall) largestTall << what;
+            }
+            w->Unload();
+        }
+        // The largest labels of the catalogue hold every text at every size.
+        EXPECT_EQ(largestTall.join(", ").toStdString(), "");
+    }
+    rsLabels.Close();
+    strINIFile = savedINI;
 }
 
 } // namespace
