@@ -248,6 +248,10 @@ vb::Variant GetNextCounter(const QString &table, const QString &field, const vb:
         return result;
     }
     result = firstValue;
+    const auto logFailure = [&](const QString &description) {
+        LogError(QStringLiteral("Error in GetNextCounter.  Table = ") + table + QStringLiteral(", field = ") + field +
+                 QStringLiteral(".  ") + description);
+    };
     try {
         const QString sql = QStringLiteral("SELECT Max([") + field + QStringLiteral("]) AS xCounter FROM ") + table + QStringLiteral(";");
         dao::Recordset rs = RetryDB(QStringLiteral("GetNextCounter"), [&] { return dbMain.OpenRecordset(sql); });
@@ -259,11 +263,11 @@ vb::Variant GetNextCounter(const QString &table, const QString &field, const vb:
             result = int32_t(next);
         }
     } catch (const dao::Error &e) {
-        LogError(QStringLiteral("Error in GetNextCounter.  Table = ") + table + QStringLiteral(", field = ") + field +
-                 QStringLiteral(".  ") + e.Description);
+        logFailure(e.Description);
+        throw;
     } catch (const vb::Error &e) {
-        LogError(QStringLiteral("Error in GetNextCounter.  Table = ") + table + QStringLiteral(", field = ") + field +
-                 QStringLiteral(".  ") + e.Description);
+        logFailure(e.Description);
+        throw;
     }
     return result;
 }

@@ -73,11 +73,14 @@ bool AskRetryRule(int32_t number, const QString &description);
 
 // Runs `fn` (one statement, or one step of a routine) and, on a dao::Error or vb::Error, asks
 // the retry rule (AskRetryRule): a yes runs `fn` again, a no rethrows the error (as dao::Error,
-// with Source set to routineName) for the routine's own failure handling.
+// with Source set to routineName and marked Refused) for the routine's own failure handling. An
+// error the rule already refused inside `fn` (a routine with a retry of its own, such as
+// GetNextCounter) is passed on as it is: its retries are spent, and asking again would repeat them.
 // Runs `fn`; a dao::Error or vb::Error is caught into number and description (false), any other
-// exception goes on to the caller. The one catch every retry loop shares.
+// exception goes on to the caller. The one catch every retry loop shares; `refused` receives a
+// dao::Error the retry rule already gave up on.
 template <class F>
-bool CatchDBError(F &&fn, int32_t &number, QString &description)
+bool CatchDBError(F &&fn, int32_t &number, QString &description, std::optional<dao::Error> *refused = nullptr)
 {
     try {
         fn();
@@ -85,6 +88,7 @@ bool CatchDBError(F &&fn, int32_t &number, QString &description)
     } catch (const dao::Error &e) {
         number = e.Number;
         description = e.Description;
+        if (refused && e.Refused) refused->emplace(e);
     } catch (const vb::Error &e) {
         number = e.Number;
         description = e.Description;
@@ -101,24 +105,29 @@ auto RetryDB(const QString &routineName, F &&fn) -> decltype(fn())
     for (;;) {
         int32_t number = 0;
         QString description;
+        std::optional<dao::Error> refused;
         const int64_t ended = dao::EndedTransactionEvents();
         if constexpr (std::is_void_v<Result>) {
-            if (CatchDBError(fn, number, description)) {
+            if (CatchDBError(fn, number, description, &refused)) {
                 if (retried) DBRetrySucceeded();
                 return;
             }
         } else {
             static_assert(!std::is_reference_v<Result>, "RetryDB hands back values, not references");
             std::optional<Result> result;
-            if (CatchDBError([&] { result.emplace(fn()); }, number, description)) {
+            if (CatchDBError([&] { result.emplace(fn()); }, number, description, &refused)) {
                 if (retried) DBRetrySucceeded();
                 return std::move(*result);
             }
         }
         // A statement whose failure ended the transaction it ran in is never run again there: the
         // transaction is gone, and every scope above unwinds without committing.
-        if (dao::TransactionEnded() || dao::EndedTransactionEvents() != ended || !AskRetryRule(number, description))
-            throw dao::Error(number, description, routineName);
+        if (refused) throw *refused;
+        if (dao::TransactionEnded() || dao::EndedTransactionEvents() != ended || !AskRetryRule(number, description)) {
+            dao::Error error(number, description, routineName);
+            error.Refused = true;
+            throw error;
+        }
         retried = true;
     }
 }
@@ -131,7 +140,11 @@ vb::Variant GetDBField(const QString &table, const QString &condition, const QSt
 int32_t RowCount(const QString &table);
 // One action statement, all or nothing; false (and an error line) when it fails. No retry.
 bool ExecuteDB(const QString &sql, const dao::Params &params = {});
-// The column's maximum plus 1 (1 for an empty table) as a Long; Empty when closed or blank.
+// The column's maximum plus 1 (1 for an empty table) as a Long; Empty when closed or blank. A
+// read that fails (after the retry rule, for a locked table) or a maximum with no next Long logs
+// "Error in GetNextCounter.  Table = ..." and raises that error: a counter it could not read is
+// never handed out as the first value, which the caller would insert under a key another row may
+// hold, or none should.
 vb::Variant GetNextCounter(const QString &table, const QString &field, const vb::Variant &firstValue = int32_t(1));
 // " WHERE " + condition the first time, " AND " + condition after that.
 void AppendCondition(QString &clause, const QString &condition);

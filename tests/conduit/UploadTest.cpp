@@ -205,6 +205,41 @@ TEST_F(SyncTest, RefusedRecordsAreSkippedAndTheRestStored)
     EXPECT_EQ(HotSyncLines().filter(QStringLiteral("Error: Error syncing ")).size(), 6);
 }
 
+// A line whose number cannot be drawn (the table's counter at the top of its range) is refused with
+// the reason and stays on the handheld: no line is stored under a number made up for it.
+TEST_F(SyncTest, ALineWhoseNumberCannotBeDrawnIsRefusedAndKept)
+{
+    const struct {
+        const char *table;
+        const char *key;
+        const char *topRow;
+        QByteArray record;
+        const char *headerTable;
+        QByteArray header;
+        void (*upload)();
+    } cases[] = {
+        {"Ze18PODetail", "PODetailID", "INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, QtyOrdered) VALUES (2147483647, 'PO9', 'P1', 1)",
+         test::PODetail(QStringLiteral("PO1"), QStringLiteral("P1"), 2), "Ze18POHeader", test::POHeader(QStringLiteral("PO1")),
+         &UploadPODetail},
+        {"Ze18RODetail", "RODetailID", "INSERT INTO Ze18RODetail (RODetailID, ROID, BillID, ProductID, Qty) VALUES (2147483647, 'R9', 3, 'P1', 1)",
+         test::RODetail(QStringLiteral("R1"), QStringLiteral("P1"), 1, QStringLiteral("T1"), QStringLiteral("L1")), "Ze18ROHeader",
+         test::ROHeader(QStringLiteral("R1")), &UploadRODetail},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        Sql(c.topRow);
+        Handheld(table, {c.record});
+        Handheld(QString::fromLatin1(c.headerTable), {c.header});
+        c.upload();
+        EXPECT_EQ(Rows(table), 1);
+        EXPECT_EQ(Rows(table + QStringLiteral(" WHERE ") + QString::fromLatin1(c.key) + QStringLiteral(" = 1")), 0);
+        EXPECT_FALSE(HotSyncLines().filter(QStringLiteral("Error: Error syncing ") + table + QStringLiteral(" - Overflow (record 1")).isEmpty())
+            << HotSyncLines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(OnHandheld(table));
+    }
+}
+
 // A handheld quantity beyond what a Single quantity column holds to the hundredth (99,999.99) is
 // refused as an overflow, though it is a Currency: no line or on-hand of 150 000 is stored.
 TEST_F(SyncTest, QuantitiesBeyondTheQuantityRangeAreRefused)

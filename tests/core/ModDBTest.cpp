@@ -2,11 +2,13 @@
 #include "core/ModDB.h"
 #include "core/ModSettings.h"
 #include "core/zModLog.h"
+#include "platform/dao/DaoError.h"
 #include "platform/system/Clock.h"
 #include "support/TestDatabase.h"
 #include <QCoreApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace tb;
 
@@ -207,6 +209,46 @@ TEST_F(ModDBTest, RowCountAndGetNextCounter)
     EXPECT_EQ(RowCount(""), 0);
     EXPECT_TRUE(GetNextCounter("", "ClassID", 1).IsEmpty());
     EXPECT_EQ(Errors(), (QStringList{"Blank table name passed to RowCount", "Blank table name passed to GetNextCounter"}));
+}
+
+// A counter that cannot be read raises its error after the retry rule, never the first value: a
+// table locked past the retry, one that is not there, a column at the top of the Long range.
+// Called inside a retried step of its caller, its refusal is the caller's too: the lock's ten
+// waits are not done once more for each of the caller's tries.
+TEST_F(ModDBTest, ACounterThatCannotBeReadRaisesItsError)
+{
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(database.Path().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto locked = [&] {
+        try {
+            GetNextCounter("Ze18Class", "ClassID", 1);
+            ADD_FAILURE() << "a locked counter was handed out";
+        } catch (const dao::Error &e) {
+            EXPECT_EQ(e.Number, dao::errLocked);
+            EXPECT_TRUE(e.Refused);
+        }
+    };
+    locked();
+    const int64_t waitedAlone = clock.MonotonicMs();
+    EXPECT_GE(waitedAlone, 20000);
+    int tries = 0;
+    EXPECT_THROW(RetryDB(QStringLiteral("AddGetClassName"), [&] {
+                     ++tries;
+                     GetNextCounter("Ze18Class", "ClassID", 1);
+                 }),
+                 dao::Error);
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(clock.MonotonicMs(), 2 * waitedAlone);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_FALSE(Errors().filter(QStringLiteral("Error in GetNextCounter.  Table = Ze18Class, field = ClassID.  ")).isEmpty());
+
+    dbMain.Execute(QStringLiteral("INSERT INTO Ze18Class (ClassID) VALUES (2147483647)"));
+    EXPECT_THROW(GetNextCounter("Ze18Class", "ClassID", 1), vb::Error);
+    EXPECT_EQ(Errors().last(), QStringLiteral("Error in GetNextCounter.  Table = Ze18Class, field = ClassID.  Overflow"));
+    EXPECT_THROW(GetNextCounter("NoSuchTable", "ID", 1), dao::Error);
+    EXPECT_TRUE(Errors().last().startsWith(QStringLiteral("Error in GetNextCounter.  Table = NoSuchTable, field = ID.  ")));
 }
 
 TEST_F(ModDBTest, ClosedDatabaseGivesEmptyResultsSilently)

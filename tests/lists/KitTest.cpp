@@ -369,6 +369,29 @@ TEST_F(KitTest, AFailedSaveWritesNothingAndKeepsTheLines)
     }
 }
 
+// A kit line's number comes from the lines' counter; one that cannot be drawn (the counter at the
+// top of its range) saves no kit, rather than a line under a number made up for it.
+TEST_F(KitTest, ALineNumberThatCannotBeDrawnSavesNoKit)
+{
+    StoreKit(5, "Tint", {"P1 1"}, 1);
+    database.Db().Execute("INSERT INTO Ze18KitComponents (KitComponentID, KitID, ProductID, Qty, DateUpdated) "
+                          "VALUES (2147483647, 9, 'P9', 1, '2020-01-01 00:00:00')");
+    Open(&ListWindow::cmdAdd);
+    ASSERT_TRUE(kit);
+    const QStringList before = StoredLines();
+    ScanCode("222");
+    prompts.ExpectMsgBox("Error", "Unable to save Kit information - Overflow", vb::vbOK, Match::Contains);
+    test::Click(kit->cmdSave);
+    test::ProcessEvents();
+    prompts.Verify();
+    EXPECT_EQ(StoredLines(), before);
+    EXPECT_EQ(Kits(), QStringList{"5 Tint"});
+    EXPECT_TRUE(kit->IsLoaded());
+    EXPECT_TRUE(ErrorMessages().contains("Error in GetNextCounter.  Table = Ze18KitComponents, field = KitComponentID.  Overflow"));
+    kit->Unload();
+    list->Unload();
+}
+
 TEST_F(KitTest, AKitGoneBeforeItOpensIsReportedAndCannotBeSaved)
 {
     StoreKit(5, "Tint", {}, 1);

@@ -47,6 +47,9 @@ struct Error : std::exception {
     int Number;
     QString Description;
     QString Source;            // the routine that gave up on it (set by the retry helper), may be empty
+    // Set by the retry helper when the retry rule gave up on it: an enclosing retry passes it on
+    // without asking the rule again, so a nested routine's give-up is the caller's too.
+    bool Refused = false;
 
     Error(int number, QString description, QString source = QString());
     const char *what() const noexcept override { return what_.c_str(); }
