@@ -350,8 +350,9 @@ bool RecordWindow::SaveItem()
             QCoreApplication::processEvents();
         },
         [&](const QString &description) {
-            ReportError(QStringLiteral("Unable to save ") + settings_.entity + QStringLiteral(" ") + CurrentItemID +
-                            QStringLiteral(" - ") + description,
+            // A new counted row has no ID yet when its number could not be drawn.
+            const QString id = CurrentItemID.isEmpty() ? QString() : QStringLiteral(" ") + CurrentItemID;
+            ReportError(QStringLiteral("Unable to save ") + settings_.entity + id + QStringLiteral(" - ") + description,
                         QStringLiteral("Error"));
         });
     if (stand == LoadedRows::Stand::Same) return saved;

@@ -301,6 +301,23 @@ TEST_F(RecordWindowTest, AnEditSavesNothingOverWhatAnotherWorkstationSavedMeanwh
 }
 
 
+// A new class whose number cannot be drawn (the counter at the top of its range) is not saved: the
+// message says why, and no class is stored under a number made up for it.
+TEST_F(RecordWindowTest, ANewClassWhoseNumberCannotBeDrawnIsNotSaved)
+{
+    database.Db().Execute("INSERT INTO Ze18Class (ClassID, ClassName) VALUES (2147483647, 'Top')");
+    Open("frmClassMaintenance", "", New);
+    Type("txtDescription", "Refinish");
+    prompts.ExpectMsgBox("Error", "Unable to save Class - Overflow");
+    rw->cmdSave->Click();
+    prompts.Verify();
+    EXPECT_TRUE(rw->IsLoaded());
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Ze18Class").ToLong(), 1);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Ze18Class WHERE ClassName = 'Refinish'").ToLong(), 0);
+    rw->Unload();
+    lw->Unload();
+}
+
 // A vendor ID and name pasted with a tab and line breaks are one line in their boxes and stored
 // so; a control character the program itself left in a box is refused at the save.
 TEST_F(RecordWindowTest, PastedLineBreaksBecomeSpacesAndControlCharactersAreRefused)
