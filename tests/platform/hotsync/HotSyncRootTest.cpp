@@ -10,6 +10,8 @@
 #include <QLockFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tb::hotsync;
 
@@ -173,6 +175,30 @@ TEST_F(Root, AQueueHeldElsewhereIsWaitedForThenRefused)
               (QStringList{QStringLiteral("Filez.PRC"), QStringLiteral("Tallybay.prc")}));
     InstallQueue::SetQueueLockWait(0);
     EXPECT_EQ(InstallQueue::QueueLockWaitMs(), 30000);
+}
+
+// A queueing or a sync killed while it held the queue leaves its lock file behind; the next step
+// takes it over at once instead of waiting it out and failing.
+TEST_F(Root, ALockLeftByAKilledHolderIsTakenOver)
+{
+    const int32_t id = UserRegistry(root.RegistryFile()).Register(QStringLiteral("Shop 1"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QLockFile held(root.QueueLockFile());
+        held.setStaleLockTime(0);
+        ::_exit(held.tryLock(0) ? 0 : 1);       // ends holding the lock, as a kill would
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFile::exists(root.QueueLockFile()));
+
+    InstallQueue::SetQueueLockWait(300);
+    folder.Write(QStringLiteral("Filez.PRC"), "program");
+    EXPECT_NO_THROW(InstallQueue(root).Add(id, folder.File(QStringLiteral("Filez.PRC"))));
+    InstallQueue::SetQueueLockWait(0);
+    EXPECT_EQ(InstallQueue(root).Files(QStringLiteral("Shop 1")), QStringList{QStringLiteral("Filez.PRC")});
 }
 
 TEST_F(Root, ArchiveKeepsItsInfoAndRefusesUnsafeNames)
