@@ -176,6 +176,9 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
             double need = 0;
             if (kept && kept->needKnown) {
                 need = kept->need;
+            } else if (shown.fits) {
+                // One line that fits (a bound box's value on most rows): its height is known.
+                need = shown.text.isEmpty() ? 0 : FittingLineHeight(shown.font);
             } else {
                 need = FittedHeight(shown.text, {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline}, p.Left,
                                     p.Width, p.CanGrow ? 0 : h,

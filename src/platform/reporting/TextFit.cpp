@@ -453,6 +453,8 @@ double FittedHeight(const QString &text, const TextStyle &style, double left, do
     return top;
 }
 
+double FittingLineHeight(const QFont &font) { return LineHeight(font); }
+
 std::pair<double, double> DrawnTextSpan(const PageItem &item)
 {
     const double w = QFontMetricsF(item.Font.Get()).horizontalAdvance(item.Str);

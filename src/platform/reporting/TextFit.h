@@ -92,6 +92,10 @@ void FitTextToBox(std::vector<PageItem> &items, size_t index, const TextStyle &s
 double FittedHeight(const QString &text, const TextStyle &style, double left, double width, double height, int flags,
                     const FreeSpanFn &freeSpan = {});
 
+// FittedHeight's answer for a text that FitsItsBox in `font` (the kept font of its style): the
+// height of its one line, with nothing measured again.
+double FittingLineHeight(const QFont &font);
+
 // Where a one-line text item is drawn across: [left, right] in twips.
 std::pair<double, double> DrawnTextSpan(const PageItem &item);
 
