@@ -504,12 +504,22 @@ QString FormatDate(const QDateTime &dt, const Compiled &c)
     d.getDate(&year, &month, &day);   // one calendar conversion, not one per part
     const int hour = twelveHour ? (tm.hour() % 12 == 0 ? 12 : tm.hour() % 12) : tm.hour();
     // Put together on the stack and made a text once: a listing formats a date on every row.
-    QVarLengthArray<QChar, 64> out;
-    auto put = [&out](QStringView text) { out.append(text.data(), text.size()); };
-    // A number in decimal, left-padded with zeros to `width` characters.
-    auto number = [&put](int v, int width = 1) {
+    // The parts are a character or two each: they are put one character at a time.
+    QVarLengthArray<char16_t, 64> out;
+    auto put = [&out](QStringView text) {
+        for (const QChar ch : text) out.push_back(ch.unicode());
+    };
+    // A number in decimal, left-padded with zeros to `width` characters. The parts of a date
+    // are mostly below 100: those are written without a division loop.
+    auto number = [&out](int v, int width = 1) {
+        if (v >= 0 && v < 100 && width <= 2) {
+            if (v >= 10 || width == 2) out.push_back(static_cast<char16_t>(u'0' + v / 10));
+            out.push_back(static_cast<char16_t>(u'0' + v % 10));
+            return;
+        }
         char16_t buf[16];
-        put(QStringView(buf, detail::PutNumber(buf, v, width)));
+        const char16_t *end = detail::PutNumber(buf, v, width);
+        out.append(buf, end - buf);
     };
     auto two = [&number](int v) { number(v, 2); };
     for (const DateTok &t : toks) {
@@ -551,7 +561,7 @@ QString FormatDate(const QDateTime &dt, const Compiled &c)
         }
         }
     }
-    return QString(out.constData(), out.size());
+    return QString(reinterpret_cast<const QChar *>(out.constData()), out.size());
 }
 
 QString FormatDate(const QDateTime &dt, const QString &pattern) { return FormatDate(dt, *Compile(pattern)); }
