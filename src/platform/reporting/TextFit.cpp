@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -348,12 +349,36 @@ bool AllLinesFit(const QFont &font, const QStringList &lines, double width)
     return true;
 }
 
+// FitsItsBox's answers while a FitRun lives, known by the text's shared data: a listing's
+// columns show the same strings row after row (IDs and names shared by the rows read, flags and
+// small numbers from their kept texts), and their answer is looked up instead of summed again.
+// Only a shared text is kept, and its slot holds a copy: the data it is known by is neither
+// freed and reused for another text nor changed in place meanwhile.
+struct FitSlot {
+    QString Text;
+    const QFont *Font = nullptr;
+    double Width = 0;
+    bool Fits = false;
+};
+constexpr size_t kFitSlots = 64;
+using FitSlots = std::array<FitSlot, kFitSlots>;
+thread_local FitSlots *tFits = nullptr;
+
+FitSlot &FitSlotOf(const QString &text, const QFont &font, double width)
+{
+    const auto bits = static_cast<quintptr>(std::bit_cast<quint64>(width));
+    const quint64 key = (reinterpret_cast<quintptr>(text.constData()) ^ (reinterpret_cast<quintptr>(&font) << 7) ^
+                         bits ^ static_cast<quintptr>(text.size())) * 0x9E3779B97F4A7C15ull;
+    return (*tFits)[static_cast<size_t>(key >> 58) & (kFitSlots - 1)];
+}
+
 } // namespace
 
 FitRun::FitRun()
 {
     if (tPlans) return;
     tPlans = new PlanCache;
+    tFits = new FitSlots;
     owner_ = true;
 }
 
@@ -362,6 +387,8 @@ FitRun::~FitRun()
     if (!owner_) return;
     delete tPlans;
     tPlans = nullptr;
+    delete tFits;
+    tFits = nullptr;
 }
 
 bool IsFigure(const QString &text)
@@ -382,7 +409,16 @@ double FloorPoints(const QString &text, const TextStyle &style)
 
 bool FitsItsBox(const QFont &font, const QString &text, double width)
 {
-    return text.isEmpty() || (!text.contains(QLatin1Char('\n')) && FitsRoom(font, text, width - kTextGap));
+    if (text.isEmpty()) return true;
+    const auto measure = [&] { return !text.contains(QLatin1Char('\n')) && FitsRoom(font, text, width - kTextGap); };
+    // A text made for this row alone (a date, an amount) is summed as it comes.
+    if (!tFits || text.isDetached()) return measure();
+    FitSlot &slot = FitSlotOf(text, font, width);
+    if (slot.Font == &font && slot.Width == width && slot.Text.constData() == text.constData() &&
+        slot.Text.size() == text.size())
+        return slot.Fits;
+    slot = {text, &font, width, measure()};
+    return slot.Fits;
 }
 
 void FitTextToBox(std::vector<PageItem> &items, size_t index, const TextStyle &style, const FreeSpanFn &freeSpan,
