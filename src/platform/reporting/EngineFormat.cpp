@@ -131,7 +131,10 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
             if (sv.c == &c) return;
         saved.push_back({&c, c.Top(), c.Height(), c.Props().Y1, c.Props().Y2});
     };
-    shown_.assign(s.Controls().size(), Shown());
+    // An entry is this section's once its control is set, and then all of it is written: the
+    // texts of the section before are not cleared (that would free them a row early, one by one).
+    shown_.resize(s.Controls().size());
+    for (Shown &entry : shown_) entry.control = nullptr;
     for (size_t i = 0; i < s.Controls().size(); ++i) {
         Control &c = *s.Controls()[i];
         if (!c.Visible()) continue;
