@@ -360,7 +360,7 @@ struct FitSlot {
     double Width = 0;
     bool Fits = false;
 };
-constexpr size_t kFitSlots = 64;
+constexpr size_t kFitSlots = 512;   // a listing shows a few dozen repeated texts: few share a slot
 using FitSlots = std::array<FitSlot, kFitSlots>;
 thread_local FitSlots *tFits = nullptr;
 
@@ -369,7 +369,7 @@ FitSlot &FitSlotOf(const QString &text, const QFont &font, double width)
     const auto bits = static_cast<quintptr>(std::bit_cast<quint64>(width));
     const quint64 key = (reinterpret_cast<quintptr>(text.constData()) ^ (reinterpret_cast<quintptr>(&font) << 7) ^
                          bits ^ static_cast<quintptr>(text.size())) * 0x9E3779B97F4A7C15ull;
-    return (*tFits)[static_cast<size_t>(key >> 58) & (kFitSlots - 1)];
+    return (*tFits)[static_cast<size_t>(key >> 55) & (kFitSlots - 1)];
 }
 
 } // namespace
