@@ -191,7 +191,7 @@ bool Recordset::IsDeleted(int bookmark) const
 
 vb::Variant Recordset::ValueAt(int bookmark, int field) const { return CellAt(bookmark, field); }
 
-const vb::Variant &Recordset::CellAt(int bookmark, int field) const
+const vb::Variant &Recordset::CheckedCellAt(int bookmark, int field) const
 {
     Check();
     if (field < 0 || field >= FieldCount()) throw Error(errItemNotFound, DescriptionOf(errItemNotFound));

@@ -161,8 +161,14 @@ public:
     void SetBookmark(int bookmark);             // 3021 out of range, 3167 for a deleted record
     bool IsDeleted(int bookmark) const;
     vb::Variant ValueAt(int bookmark, int field) const;   // without moving; no edit buffer
-    // The same without a copy: valid until the recordset reads more rows or changes.
-    const vb::Variant &CellAt(int bookmark, int field) const;
+    // The same without a copy: valid until the recordset reads more rows or changes. A report
+    // binds every box of every row through here: a cell of a recordset read whole is found inline.
+    const vb::Variant &CellAt(int bookmark, int field) const
+    {
+        if (open_ && !pager_ && field >= 0 && field < FieldCount() && bookmark >= 0 && bookmark < rows_)
+            return cells_[static_cast<size_t>(bookmark) * columns_.size() + static_cast<size_t>(field)];
+        return CheckedCellAt(bookmark, field);
+    }
     int64_t RowId(int bookmark) const;          // the table's rowid; -1 on a read-only recordset
     // Rows read so far (all of them unless opened in chunks), and reading the rest at once.
     int FetchedCount() const { return fetched_; }
@@ -204,6 +210,7 @@ private:
     struct Pager;   // the query of a recordset opened in chunks, until its last chunk is read
     vb::Variant Read(int index) const;
     void Fetch(int bookmark) const;           // reads chunks until that row is in
+    const vb::Variant &CheckedCellAt(int bookmark, int field) const;   // CellAt's errors and chunks
     void FetchAllForWrite();
     void Assign(int index, const vb::Variant &value);
     void Check() const;
