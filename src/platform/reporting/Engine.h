@@ -2,6 +2,7 @@
 // One run of a layout: the event order, group breaks, section formatting and pagination. A main
 // run fills the layout's pages; a sub-report run collects bands for the control that holds it.
 #include "platform/reporting/Layout.h"
+#include <array>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -38,7 +39,10 @@ private:
         ItemFont font;
         bool fits = false;
     };
-    void EmitControl(const Control &c, double height, std::vector<PageItem> &items, const Shown *shown = nullptr) const;
+    // askedNeighbours, where given, is set when the items were fitted into the free span beside
+    // the box: they then depend on what stands there, not only on the control.
+    void EmitControl(const Control &c, double height, std::vector<PageItem> &items, const Shown *shown = nullptr,
+                     bool *askedNeighbours = nullptr) const;
     // The free span beside a control's box on its line, for a text that must widen: never past
     // the width its section prints in.
     std::pair<double, double> FreeSpan(const Control &c) const;
@@ -85,9 +89,15 @@ private:
     };
     std::unordered_map<const Section *, std::vector<BoundColumn>> columns_;
     // What a control that shows no row's data printed last, kept while the control has not
-    // changed since: a page header's texts and rules are the same on every page.
+    // changed since and its box stands where it stood: a page header's texts and rules are the
+    // same on every page. The box is compared, not counted as a change, because the engine itself
+    // grows and moves boxes for each band and puts them back after (a box below a grown one moves
+    // by as much as that one grew, which may differ from page to page). Items fitted into the
+    // space beside their box are not kept: what stands there may change.
+    using Geometry = std::array<double, 8>;   // left, top, width, height, x1, y1, x2, y2
     struct Emitted {
         unsigned changes = 0;
+        Geometry at{};
         std::vector<PageItem> items;
     };
     std::unordered_map<const Control *, Emitted> emitted_;

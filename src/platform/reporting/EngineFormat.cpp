@@ -197,7 +197,7 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
             if (grows || (p.CanShrink && need < h)) {
                 save(c);
                 if (grows) grown.push_back({c.Top(), c.Top() + h, need - h});
-                c.Change([&](ControlProps &q) { q.Height = need; });
+                c.Stretch([&](ControlProps &q) { q.Height = need; });
             }
         }
     }
@@ -221,7 +221,7 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
             if (by <= 0) continue;
             save(c);
             const bool line = c.Kind() == ControlKind::Line;
-            c.Change([&](ControlProps &q) {
+            c.Stretch([&](ControlProps &q) {
                 if (line) {
                     q.Y1 += by;
                     q.Y2 += by;
@@ -264,7 +264,7 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
             EmitOrReuse(c, items, shown.control == &c && shown.changes == c.Changes() ? &shown : nullptr);
         }
         for (const Saved &sv : saved)
-            sv.c->Change([&](ControlProps &q) {
+            sv.c->Stretch([&](ControlProps &q) {
                 q.Top = sv.top;
                 q.Height = sv.height;
                 q.Y1 = sv.y1;
@@ -348,7 +348,8 @@ std::pair<double, double> Engine::FreeSpan(const Control &c) const
     return {std::min(left, c.Left()), std::max(right, c.Left() + c.Width())};
 }
 
-void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> &items, const Shown *shown) const
+void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> &items, const Shown *shown,
+                         bool *askedNeighbours) const
 {
     const ControlProps &p = c.Props();
     const QRectF box(p.Left, p.Top, p.Width, height);
@@ -368,7 +369,11 @@ void Engine::EmitControl(const Control &c, double height, std::vector<PageItem> 
             it.Extra().PageCountFormat = p.OutputFormat;
         } else if (!(shown && shown->fits)) {
             FitTextToBox(items, items.size() - 1, {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline},
-                         [&] { return FreeSpan(c); }, p.CanGrow || SectionGrows(c.Parent()));
+                         [&] {
+                             if (askedNeighbours) *askedNeighbours = true;
+                             return FreeSpan(c);
+                         },
+                         p.CanGrow || SectionGrows(c.Parent()));
         }
         break;
     }
@@ -470,15 +475,23 @@ void Engine::EmitOrReuse(const Control &c, std::vector<PageItem> &items, const S
         EmitControl(c, c.Height(), items, shown);
         return;
     }
+    const ControlProps &p = c.Props();
+    const Geometry at = {p.Left, p.Top, p.Width, p.Height, p.X1, p.Y1, p.X2, p.Y2};
     Emitted &e = emitted_[&c];
-    if (!e.items.empty() && e.changes == c.Changes()) {
+    if (!e.items.empty() && e.changes == c.Changes() && e.at == at) {
         items.insert(items.end(), e.items.begin(), e.items.end());
         return;
     }
     const size_t first = items.size();
-    EmitControl(c, c.Height(), items, shown);
+    bool askedNeighbours = false;
+    EmitControl(c, c.Height(), items, shown, &askedNeighbours);
+    if (askedNeighbours) {
+        e.items.clear();
+        return;
+    }
     e.items.assign(items.begin() + static_cast<std::ptrdiff_t>(first), items.end());
     e.changes = c.Changes();
+    e.at = at;
 }
 
 } // namespace tb::reporting

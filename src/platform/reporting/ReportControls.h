@@ -82,8 +82,9 @@ public:
         ++changes_;
         if (!Running()) f(design_);
     }
-    // Counts every change of the run values (binding and the reset to design too): while it
-    // stays the same, the control prints as it printed last.
+    // Counts every change of the run values (binding and the reset to design too, but not the
+    // engine's grow-and-restore of a box): while it stays the same and the box stands where it
+    // stood, the control prints as it printed last.
     unsigned Changes() const { return changes_; }
     void SetLeft(double v) { Change([&](ControlProps &p) { p.Left = v; }); }
     void SetTop(double v) { Change([&](ControlProps &p) { p.Top = v; }); }
@@ -117,6 +118,12 @@ protected:
     ControlProps cur_, design_;
 
 private:
+    friend class Engine;
+    // The engine's own change for one band (a box grown to its text, or moved down by one grown
+    // above it), undone once the band is drawn. It is not counted: the engine tells it from the
+    // report's changes by the geometry it made the control's items at, so a page header that
+    // grows the same way on every page keeps what it printed last.
+    template <class F> void Stretch(F &&f) { f(cur_); }
     void Bound();   // after a new value
     Section &section_;
     ControlKind kind_;
