@@ -14,6 +14,7 @@
 #include "ledger/ModRepairOrderLines.h"
 #include "ledger/zModAdjustment.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/IdChunks.h"
 #include "platform/dao/Recordset.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/ErrorText.h"
@@ -83,36 +84,17 @@ bool g_lookupsActive = false;
 QHash<QString, QString> g_productNames;
 QHash<QString, int32_t> g_storedPOStatus;
 
-// The IDs read ahead per query; the last query repeats an ID to fill its list, so every query
-// has the same text and the same cached statement.
+// The IDs read ahead per query (dao::ChunkParams).
 constexpr int kNamesPerQuery = 200;
-
-// The IN list of a read ahead, `count` parameters.
-QString Placeholders(int count)
-{
-    QString list;
-    for (int i = 0; i < count; ++i) list += i ? QStringLiteral(", ?") : QStringLiteral("?");
-    return list;
-}
-
-// The parameters of the read ahead's query for ids[from...]: kNamesPerQuery of them, ids[from]
-// repeated where the list runs out.
-dao::Params ChunkParams(const std::vector<QString> &ids, size_t from)
-{
-    dao::Params params;
-    params.reserve(kNamesPerQuery);
-    for (size_t i = 0; i < size_t(kNamesPerQuery); ++i) params.emplace_back(ids[from + i < ids.size() ? from + i : from]);
-    return params;
-}
 
 void ReadProductNamesAhead(const QSet<QString> &keys, const std::vector<QString> &ids)
 {
     const QString sql = QStringLiteral("SELECT ProductID, ProductName FROM Ze18Product WHERE ProductID IN (") +
-                        Placeholders(kNamesPerQuery) + QLatin1Char(')');
+                        dao::Placeholders(kNamesPerQuery) + QLatin1Char(')');
     QHash<QString, QString> names;
     for (const QString &key : keys) names.insert(key, QString());
     for (size_t from = 0; from < ids.size(); from += kNamesPerQuery) {
-        for (dao::Recordset rs = dbMain.OpenRecordset(sql, ChunkParams(ids, from)); !rs.EOF(); rs.MoveNext())
+        for (dao::Recordset rs = dbMain.OpenRecordset(sql, dao::ChunkParams(ids, from, kNamesPerQuery)); !rs.EOF(); rs.MoveNext())
             names[NoCaseKey(rs.Fields(0).Value().ToString())] = NullToBlank(rs.Fields(1).Value()).ToString();
     }
     g_productNames = std::move(names);

@@ -9,6 +9,7 @@
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "ledger/ModLookups.h"
+#include "platform/dao/IdChunks.h"
 #include "platform/dao/NoCaseKey.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
@@ -63,8 +64,7 @@ void frmPOCreate::ProductSelected(const QString &ItemID, const QString &, const 
 namespace {
 const QString kProductColumns = QStringLiteral("SELECT ProductID, ProductName, VendorID, ReorderUnit, ReorderQty, OnHandQty, "
                                                "MinimumQty, Cost, ListCost, Status FROM Ze18Product WHERE ");
-// The products a save reads ahead per query; the last query repeats an ID to fill its list, so
-// every query has the same text and the same cached statement.
+// The products a save reads ahead per query (dao::ChunkParams).
 constexpr int kProductsPerQuery = 100;
 } // namespace
 
@@ -96,12 +96,9 @@ frmPOCreate::ProductRow frmPOCreate::ReadProduct(const QString &condition, const
 QHash<QString, frmPOCreate::ProductRow> frmPOCreate::ReadProducts(const std::vector<QString> &ids)
 {
     QHash<QString, ProductRow> rows;
-    QString sql = kProductColumns + QStringLiteral("ProductID IN (");
-    for (int i = 0; i < kProductsPerQuery; ++i) sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
-    sql += QLatin1Char(')');
+    const QString sql = kProductColumns + QStringLiteral("ProductID IN (") + dao::Placeholders(kProductsPerQuery) + QLatin1Char(')');
     for (size_t from = 0; from < ids.size(); from += kProductsPerQuery) {
-        dao::Params params;
-        for (size_t i = 0; i < size_t(kProductsPerQuery); ++i) params.emplace_back(ids[from + i < ids.size() ? from + i : from]);
+        const dao::Params params = dao::ChunkParams(ids, from, kProductsPerQuery);
         RetryDB(QStringLiteral("ReadProduct"), [&] {
             for (dao::Recordset rs = dbMain.OpenRecordset(sql, params); !rs.EOF(); rs.MoveNext()) {
                 ProductRow p = ProductOf(rs);
