@@ -389,8 +389,7 @@ void ROEditorBase::PopulateWindow(dao::Recordset &rs, bool reopen)
         [&] {
             const int32_t bill = reopen ? 0 : static_cast<int32_t>(Number(rs.Value(QStringLiteral("BillID"))));
             shownStatus_ = static_cast<int32_t>(Number(rs.Value(QStringLiteral("Status"))));
-            lblStatus->SetCaption(reopen ? QStringLiteral("New")
-                                         : ROStatusText(static_cast<int32_t>(Number(rs.Value(QStringLiteral("Status"))))));
+            lblStatus->SetCaption(reopen ? QStringLiteral("New") : ROStatusText(shownStatus_));
             lblOrderID->SetCaption(bill == 0 ? QString() : QString::number(bill));
             txtItemID->SetText(vb::NzText(rs.Value(QStringLiteral("ROID"))).trimmed());
             lblDate->SetCaption(ShortDate(rs.Value(QStringLiteral("RODate"))));
