@@ -252,9 +252,8 @@ bool BackupDatabaseFile(const QString &dbPath, QString &backupPath, bool raw)
         zModStatus::StatusLog(QStringLiteral("Copying LOG to backup folder"), true);
         BackupOneFile(strLogFile, ignored);
     } catch (const std::exception &e) {
-        const QString msg = QStringLiteral("Database backup failed - ") + step + QStringLiteral(" - ") + ErrorDescription(e);
-        LogError(msg);
-        vb::MsgBox(msg, vb::vbOKOnly | vb::vbCritical, QStringLiteral("DB Backup Failed"));
+        ReportFailure(QStringLiteral("Database backup failed - ") + step + QStringLiteral(" - ") + ErrorDescription(e),
+                      QStringLiteral("DB Backup Failed"));
     }
     return result;
 }
