@@ -4,6 +4,7 @@
 #include "core/ModDBFileLock.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModSettings.h"
+#include "core/SqliteFileHeader.h"
 #include "core/zModGeneral.h"
 #include "core/zModINI.h"
 #include "core/zModLog.h"
@@ -149,7 +150,7 @@ QString BackupFileBeforeReplace(const QString &file, QString &why)
             return QString();
         }
         QFile f(file);
-        const bool database = f.open(QIODevice::ReadOnly) && f.read(16).startsWith("SQLite format 3");
+        const bool database = f.open(QIODevice::ReadOnly) && f.read(sizeof sqlite_header::kMagic).startsWith(sqlite_header::kMagic);
         f.close();
         if (database) return MakeDatabaseBackup(file, false);
         const QString copied = CopyToNewFile(file, BackupFileName(file, sys::Now()), &why);

@@ -3,6 +3,7 @@
 #include "platform/vb/VbStrings.h"
 
 #include "core/ErrorTrap.h"
+#include "core/SqliteFileHeader.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -150,7 +151,7 @@ LiteFileKind LiteFileKindOf(const QString &path)
     if (!f.open(QIODevice::ReadOnly)) return LiteFileKind::Other;
     if (f.size() == 0) return LiteFileKind::SQLite;
     const QByteArray head = f.read(32);
-    if (head.startsWith(QByteArray("SQLite format 3\0", 16))) return LiteFileKind::SQLite;
+    if (head.startsWith(QByteArray(sqlite_header::kMagic, sizeof sqlite_header::kMagic))) return LiteFileKind::SQLite;
     const QByteArray signature = head.mid(4, 15);
     if (signature == "Standard Jet DB" || signature == "Standard ACE DB") return LiteFileKind::Jet;
     return LiteFileKind::Other;
