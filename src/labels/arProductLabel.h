@@ -14,9 +14,6 @@ protected:
     QStringList FieldNames() const override;
     void MarkNoUsage(bool noUsage) override;
     void Detail_BeforePrint() override;
-
-private:
-    static constexpr double kCodeTop = 90, kCode2Top = 450;
 };
 
 // The cabinet bin label: item number under the usage line, reference ID, pack size and price
