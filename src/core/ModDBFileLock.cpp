@@ -30,6 +30,24 @@ constexpr off_t kUseLockByte = 0x40000000 + 0x300;
 // The byte a running backup holds (BackupMark).
 constexpr off_t kBackupMarkByte = kUseLockByte + 1;
 
+// A lock of `type` (F_RDLCK, F_WRLCK) on the one byte `at` of the lock page.
+struct flock OneByte(int type, off_t at)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = at;
+    fl.l_len = 1;
+    return fl;
+}
+
+// Takes that lock through the descriptor's open file description, without waiting.
+bool LockByte(int fd, int type, off_t at)
+{
+    struct flock fl = OneByte(type, at);
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
 // Marks a finished work file (PRAGMA user_version): "TB" and 1.
 constexpr int kCompleteMark = 0x54420001;
 // Marks a recovery file kept for inspection: "TB" and 2.
@@ -132,15 +150,7 @@ void CopyFileContents(int source, const QString &target)
 
 } // namespace
 
-bool HoldForUse(int fd, bool shared)
-{
-    struct flock fl {};
-    fl.l_type = shared ? F_RDLCK : F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kUseLockByte;
-    fl.l_len = 1;
-    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
+bool HoldForUse(int fd, bool shared) { return LockByte(fd, shared ? F_RDLCK : F_WRLCK, kUseLockByte); }
 
 namespace {
 
@@ -199,13 +209,8 @@ BackupMark::BackupMark(const QString &databaseFile)
 {
     fd_ = ::open(QFile::encodeName(databaseFile).constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) return;
-    struct flock fl {};
-    fl.l_type = F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kBackupMarkByte;
-    fl.l_len = 1;
     // Without the mark a writer that meets the backup only takes the retry rule's tries.
-    if (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
+    if (!LockByte(fd_, F_RDLCK, kBackupMarkByte)) {
         ::close(fd_);
         fd_ = -1;
     }
@@ -234,11 +239,7 @@ bool BackupRunningOn(const QString &databaseFile)
         fd = f;
         path = databaseFile;
     }
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kBackupMarkByte;
-    fl.l_len = 1;
+    struct flock fl = OneByte(F_WRLCK, kBackupMarkByte);
     return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
@@ -247,14 +248,9 @@ bool DBUseLock::Acquire(const QString &path, bool exclusive)
     Release();
     const int fd = ::open(QFile::encodeName(path).constData(), (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT;
-    struct flock fl {};
-    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kUseLockByte;
-    fl.l_len = 1;
     // The file may have been replaced between the open and the lock: the lock must be on the file
     // that the path names now.
-    if (::fcntl(fd, F_OFD_SETLK, &fl) != 0 || !IsOpenFileAt(fd, path)) {
+    if (!HoldForUse(fd, !exclusive) || !IsOpenFileAt(fd, path)) {
         ::close(fd);
         return false;
     }
