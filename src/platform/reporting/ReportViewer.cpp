@@ -295,10 +295,12 @@ void ReportViewer::GoToPage(int number)
     Refresh();
 }
 
-void ReportViewer::SetZoom(double zoom)
+void ReportViewer::SetZoom(double zoom) { ShowZoom(zoom, false); }
+
+void ReportViewer::ShowZoom(double zoom, bool wholePage)
 {
     zoom_ = std::clamp(zoom, 0.1, 8.0);
-    wholePage_ = false;
+    wholePage_ = wholePage;
     Refresh();
 }
 
@@ -324,11 +326,7 @@ void ReportViewer::FitPage(bool widthOnly)
     const double margin = 2.0 * PageCanvas::kMargin + 1;
     const double zw = (view.width() - margin) / (p.Width * kScreenDpi / 1440.0);
     const double zh = (view.height() - margin) / (p.Height * kScreenDpi / 1440.0);
-    SetZoom(widthOnly ? zw : std::min(zw, zh));
-    if (!widthOnly) {
-        wholePage_ = true;
-        Refresh();
-    }
+    ShowZoom(widthOnly ? zw : std::min(zw, zh), !widthOnly);
 }
 
 bool ReportViewer::PrintReport(bool showDialog)

@@ -109,6 +109,8 @@ private:
     void HandleTool(ViewerTool &tool);
     void ShowPages(const Document *doc);   // the layout's pages, or own_
     void Refresh();
+    // The zoom shown, and whether it is the whole page's fit (then the box names that).
+    void ShowZoom(double zoom, bool wholePage);
     // New pages open at 100 %, or whole when the page is wider than the view at 100 % (a
     // landscape page would open cut at its side); decided once the view has its size.
     void FitOpeningPage();
