@@ -42,6 +42,14 @@ QString TextOf(const QWidget *w)
 
 QString ClassOf(const QWidget *w) { return QString::fromLatin1(w->metaObject()->className()); }
 
+// A shown control's line: its window, its name, where it is, whether it is enabled, its text and
+// its widget's class.
+QString ControlLine(const QString &window, const QString &name, const QWidget *w, const QString &text)
+{
+    return QStringLiteral("control\t%1\t%2\t%3\t%4\t%5\t%6")
+        .arg(window, name, Rect(w), w->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"), text, ClassOf(w));
+}
+
 // The window a widget shows in: its form, or the message, input or file box it belongs to.
 QString WindowNameOf(const QWidget *w)
 {
@@ -107,14 +115,11 @@ QString MapText()
         if (outer && !outer->isVisible()) continue;
         const QRect g = FrameOnScreen(f);
         const QString rect = outer ? Rect(outer) : QStringLiteral("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
-        lines << QStringLiteral("window\t%1\t%2\t%3\t%4").arg(f->Name(), QString::fromLatin1(f->metaObject()->className()),
-                                                             Plain(f->Caption()), rect);
+        lines << QStringLiteral("window\t%1\t%2\t%3\t%4").arg(f->Name(), ClassOf(f), Plain(f->Caption()), rect);
         for (Control *c : f->AllControls()) {
             QWidget *w = c->Widget();
             if (!w->isVisible() || w->objectName().isEmpty()) continue;
-            lines << QStringLiteral("control\t%1\t%2\t%3\t%4\t%5\t%6")
-                         .arg(f->Name(), w->objectName(), Rect(w), w->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"),
-                              TextOf(w), ClassOf(w));
+            lines << ControlLine(f->Name(), w->objectName(), w, TextOf(w));
             if (auto *view = qobject_cast<QAbstractItemView *>(w)) AddRows(lines, f->Name(), view);
         }
         // Named parts of a widget of another layer (the report viewer's tool bar and page count).
@@ -128,9 +133,7 @@ QString MapText()
             for (QWidget *p = w->parentWidget(); p && p != f; p = p->parentWidget())
                 inControl = inControl || dynamic_cast<Control *>(p) != nullptr || qobject_cast<Form *>(p) != nullptr;
             if (inControl) continue;
-            lines << QStringLiteral("control\t%1\t%2\t%3\t%4\t%5\t%6")
-                         .arg(f->Name(), w->objectName(), Rect(w), w->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"),
-                              TextOf(w), ClassOf(w));
+            lines << ControlLine(f->Name(), w->objectName(), w, TextOf(w));
         }
     }
     // Message, input and file boxes are no windows of the forms layer.
@@ -139,7 +142,7 @@ QString MapText()
         const QString name = WindowNameOf(top);
         const QRect g = FrameOnScreen(top);
         lines << QStringLiteral("window\t%1\t%2\t%3\t%4 %5 %6 %7")
-                     .arg(name, QString::fromLatin1(top->metaObject()->className()), Plain(top->windowTitle()))
+                     .arg(name, ClassOf(top), Plain(top->windowTitle()))
                      .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
         for (QWidget *w : top->findChildren<QWidget *>()) {
             if (!w->isVisible() || !(qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
@@ -147,8 +150,7 @@ QString MapText()
                 continue;
             const QString text = TextOf(w);
             const QString label = qobject_cast<QAbstractButton *>(w) ? QString(text).remove(QLatin1Char('&')) : w->objectName();
-            lines << QStringLiteral("control\t%1\t%2\t%3\t%4\t%5\t%6")
-                         .arg(name, label, Rect(w), w->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"), text, ClassOf(w));
+            lines << ControlLine(name, label, w, text);
         }
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
