@@ -32,7 +32,6 @@
 #include "platform/forms/Twips.h"
 #include "platform/system/Processes.h"
 #include "platform/system/ProgramFolder.h"
-#include "platform/system/ProgramFolder.h"
 #include "platform/system/zModNames.h"
 #include "platform/vb/VbError.h"
 #include "platform/dao/DaoError.h"
