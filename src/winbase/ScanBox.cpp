@@ -170,17 +170,16 @@ void HandleQueuedCodes(const TextBox *key, const QPointer<TextBox> &box, const Q
         }
         Form *opened = OpenedWindow(before, box);
         if (cmd.kind == ScanKind::Product && box) SetRefusedCode(box, lines, !taken && !opened);
+        if (!opened) continue;
         // A window the code's question opened is the user's now: the codes scanned behind the
         // question wait until it closes, then go to the window they were scanned into.
-        if (opened && !codes->isEmpty()) {
-            BringForward(opened);
+        BringForward(opened);
+        if (!codes->isEmpty()) {
             done.dismiss();
             WhenClosed(opened, [key, box, lines, codes, rest, process] {
                 HandleQueuedCodes(key, box, lines, codes, rest, process);
             });
             return;
-        } else if (opened) {
-            BringForward(opened);
         }
     }
     if (!rest.isEmpty() && box) box->SetText(rest + box->Text());
