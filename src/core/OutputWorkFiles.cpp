@@ -4,7 +4,6 @@
 #include "core/ModSettings.h"
 #include "core/RunJournal.h"
 #include "core/zModLog.h"
-#include "platform/system/Clock.h"
 #include "platform/vb/ErrorText.h"
 
 #include <QDir>
@@ -50,18 +49,11 @@ void CleanFolder(const QString &folder)
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists()) return;
     // A run of another workstation staging its files here now holds the marker.
-    int marker = -1;
-    if (QFileInfo::exists(dir.filePath(kMarker))) {
-        marker = ::open(QFile::encodeName(dir.filePath(kMarker)).constData(), O_RDWR | O_CLOEXEC);
-        if (marker < 0 || !HoldForUse(marker)) {
-            if (marker >= 0) ::close(marker);
-            return;
-        }
-    }
+    DBUseLock marker;
+    if (!marker.AcquireExclusive(dir.filePath(kMarker))) return;
     int removed = 0;
     for (const QFileInfo &f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
         if (WorkFileName().match(f.fileName()).hasMatch() && RemoveUnlessHeld(f)) ++removed;
-    if (marker >= 0) ::close(marker);
     TellRemoved(folder, removed);
 }
 
@@ -88,19 +80,10 @@ bool IsOutputWorkFileName(const QString &fileName) { return WorkFileName().match
 OutputFolderInUse::OutputFolderInUse(const QString &folder)
 {
     const QString path = QDir(folder).filePath(kMarker);
-    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) return;
-    sys::Clock &clock = sys::CurrentClock();
-    const int64_t start = clock.MonotonicMs();
-    while (!HoldForUse(fd_, true)) {
-        if (clock.MonotonicMs() - start >= 2000) break;
-        clock.SleepMs(50);
-    }
-}
-
-OutputFolderInUse::~OutputFolderInUse()
-{
-    if (fd_ >= 0) ::close(fd_);
+    const int made = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (made < 0) return;
+    ::close(made);
+    held_.AcquireShared(path, 2000);
 }
 
 void RemoveLeftOutputWorkFiles()

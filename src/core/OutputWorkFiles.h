@@ -16,6 +16,7 @@
 // folder's marker ".tallybay-outputs.lock" shared for the whole run (OutputFolderInUse), and the
 // clean-up passes by a folder whose marker it cannot take alone; a single file being written holds
 // its own use lock (ModDBFileLock.h), which the clean-up probes file by file.
+#include "core/ModDBFileLock.h"
 #include <QString>
 #include <QStringList>
 
@@ -29,12 +30,9 @@ bool IsOutputWorkFileName(const QString &fileName);
 class OutputFolderInUse {
 public:
     explicit OutputFolderInUse(const QString &folder);
-    ~OutputFolderInUse();
-    OutputFolderInUse(const OutputFolderInUse &) = delete;
-    OutputFolderInUse &operator=(const OutputFolderInUse &) = delete;
 
 private:
-    int fd_ = -1;
+    DBUseLock held_;
 };
 
 // The journal kind of a CSV copy's path; one entry {"path": <the chosen path>}.
