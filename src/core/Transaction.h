@@ -28,4 +28,11 @@ private:
     bool active_ = false;
 };
 
+// A history line that reports a stored change ("User has closed Repair Order ..."): the log never
+// claims a change that was rolled back. Outside a transaction on wsMain it is written at once;
+// inside one it waits for the outermost commit, and a rollback of the scope it was logged in (or
+// of any scope around it) drops it. So a caller's transaction around a routine that commits its
+// own scope decides, and a kill before that commit leaves neither the change nor its line.
+void LogHistoryOnCommit(const QString &message);
+
 } // namespace tb

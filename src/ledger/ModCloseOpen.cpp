@@ -107,7 +107,7 @@ int32_t CloseRepairOrder(const QString &roID, int32_t billID, bool force)
         }
 
         tx->Commit();
-        LogHistory(QStringLiteral("User has closed Repair Order ") + roID + QStringLiteral(" - Bill ID: ")
+        LogHistoryOnCommit(QStringLiteral("User has closed Repair Order ") + roID + QStringLiteral(" - Bill ID: ")
                    + QString::number(newBill));
         result = newBill;
     }, [&](const QString &description) {
@@ -169,7 +169,7 @@ bool OpenPurchaseOrder(const QString &poID)
         });
 
         tx->Commit();
-        LogHistory(QStringLiteral("User has opened Purchase Order ") + poID);
+        LogHistoryOnCommit(QStringLiteral("User has opened Purchase Order ") + poID);
         result = true;
     }, [&](const QString &description) {
         Fail(tx, QStringLiteral("Error in OpenPurchaseOrder - ") + poID + QStringLiteral("  -  ") + description,

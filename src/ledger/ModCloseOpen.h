@@ -2,6 +2,8 @@
 // Turning a document into its printed state, each in one transaction on wsMain that holds the
 // database's write lock from its start: closing a repair-order bill (a new bill number, status
 // Printed, one usage booking per line) and opening a purchase order (status Open, back orders set).
+// Each one's history line is written once its change is committed: inside a caller's transaction
+// (the editor's technician check around the close), at that transaction's commit.
 #include <QString>
 #include <cstdint>
 

@@ -472,7 +472,7 @@ void frmProductImport::MarkActiveInactive(SaveState &st)
         }
         SetStatusProgress(++handled);
     }
-    LogHistory(QString::number(inactive) + QStringLiteral(" products were marked inactive and ") +
+    LogHistoryOnCommit(QString::number(inactive) + QStringLiteral(" products were marked inactive and ") +
                QString::number(active) + QStringLiteral(" products were marked active"));
 }
 
@@ -496,7 +496,7 @@ void frmProductImport::RemoveEmptiedClasses(SaveState &st)
                         .EOF();
         });
         if (used) continue;
-        LogHistory(QStringLiteral("Class ") + c.name + QStringLiteral(" deleted - no longer linked to any products"));
+        LogHistoryOnCommit(QStringLiteral("Class ") + c.name + QStringLiteral(" deleted - no longer linked to any products"));
         Db([&] { dbMain.Execute(QStringLiteral("DELETE FROM Ze18Class WHERE ClassID = ?"), {c.id}); });
     }
 }
