@@ -6,9 +6,11 @@
 #include "core/ModDB.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
+#include "platform/dao/NoCaseKey.h"
 #include "platform/vb/Interaction.h"
 #include "platform/system/Clock.h"
 
+#include <QHash>
 #include <optional>
 
 namespace tb {
@@ -20,6 +22,26 @@ bool MonthHasSnapshot(const QString &routine, const QDateTime &start, const QDat
         return !dbMain.OpenRecordset(
             QStringLiteral("SELECT AdjDate FROM Ze18Adjustment WHERE AdjType = 7 AND AdjDate BETWEEN ? AND ? LIMIT 1"),
             {start, end}).EOF();
+    });
+}
+
+// What the ledger moved on hand, per product, in rows dated in the month: the usage (type 5, its
+// quantity lowers the stock), receipts and returns (6) and direct changes (4), the three the
+// monthly summary adds to the start. Read under the snapshot's write lock, every such row is one
+// whose change the on-hand already holds, whatever its station's clock said.
+QHash<QString, double> MovedThisMonth(const QString &routine, const QDateTime &start, const QDateTime &end)
+{
+    return RetryDB(routine, [&] {
+        QHash<QString, double> out;
+        dao::Recordset rs = dbMain.OpenRecordset(
+            QStringLiteral("SELECT ProductID, SUM(CASE WHEN AdjType = ? THEN -AdjQty ELSE AdjQty END) AS Moved "
+                           "FROM Ze18Adjustment WHERE AdjType IN (?, ?, ?) AND AdjDate BETWEEN ? AND ? GROUP BY ProductID"),
+            {int32_t(adjROUsage), int32_t(adjROUsage), int32_t(adjPOReceipt), int32_t(adjPhysicalInventory), start, end});
+        for (; !rs.EOF(); rs.MoveNext()) {
+            const double m = ledger::DoubleOf(rs("Moved").Value());
+            if (m != 0) out.insert(dao::NoCaseKey(ledger::TextOf(rs("ProductID").Value())), m);
+        }
+        return out;
     });
 }
 
@@ -70,15 +92,20 @@ void MonthlyOnHandSnapshot()
             return out;
         });
 
+        const QHash<QString, double> moved = MovedThisMonth(routine, start, end);
+
         SetStatusProgressRange(0, static_cast<double>(products.size()));
         int32_t n = 0;
         for (const Active &p : products) {
+            const auto m = moved.constFind(dao::NoCaseKey(p.id));
+            const float atStart =
+                m == moved.constEnd() ? p.onHand : static_cast<float>(static_cast<double>(p.onHand) - *m);
             // The booking routine has reported its own error; the whole run is undone.
-            if (!CreateMonthlyOnHandAdjustment(p.id, p.cost, p.list, p.onHand, QString())) return;
+            if (!CreateMonthlyOnHandAdjustment(p.id, p.cost, p.list, atStart, QString())) return;
             SetStatusProgress(++n);
         }
         tx->Commit();
-        LogHistory(QStringLiteral("Monthly on-hand inventory adjustments created"));
+        LogHistoryOnCommit(QStringLiteral("Monthly on-hand inventory adjustments created"));
     }, [&](const QString &description) {
         if (tx) tx->Rollback();
         ReportError(QStringLiteral("Error creating monthly on-hand inventory adjustments - ") + description,

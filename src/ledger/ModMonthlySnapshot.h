@@ -9,6 +9,12 @@ namespace tb {
 
 // Writes this month's snapshot when the month has none yet, all in one transaction: either every
 // active product gets its row or none does. Reports its own failures.
+//
+// Each row holds the product's on-hand at the start of the month, not at the moment it is taken:
+// the on-hand then, less what the ledger moved since the month began (usage, receipts and
+// returns, direct changes: the types the monthly summary adds to its start). A station left
+// running over midnight, a handheld sync or an early shift books before the month's first start;
+// the summary's ending is still the on-hand. With nothing booked yet the row is the on-hand.
 void MonthlyOnHandSnapshot();
 
 // The current month's period: the 1st at 00:00:00 to the last day at 23:59:59.

@@ -3,6 +3,9 @@
 #include "ledger/zModAdjustment.h"
 #include "LedgerFixture.h"
 
+#include <functional>
+#include <map>
+
 namespace tb {
 namespace {
 
@@ -87,6 +90,84 @@ TEST_F(SnapshotTest, FailureHalfWayLeavesNoRowAtAll)
     ResetDBErrorHandler();
     MonthlyOnHandSnapshot();
     EXPECT_EQ(Rows().size(), 3u);
+}
+
+// Bookings of the new month made before its first start (a station left running over midnight, a
+// handheld sync, an early shift): the snapshot still holds each product's on-hand at midnight, so
+// the month's summary (start, less usage, plus receipts and counts) ends at the on-hand. Without
+// such bookings the snapshot rows are the on-hand when taken, as they always were; bookings dated
+// in the month before count only in that month.
+TEST_F(SnapshotTest, ItHoldsTheOnHandAtTheStartOfTheMonth)
+{
+    const QDateTime midnight(QDate(2024, 3, 1), QTime(0, 0, 0));
+    const QDateTime monthEnd(QDate(2024, 3, 31), QTime(23, 59, 59));
+    auto at = [&](int secs) { clock.Set(midnight.addSecs(secs)); };
+    struct Booking {
+        int secs;   // from midnight
+        std::function<bool()> book;
+    };
+    const Booking lastMonth[] = {
+        {-30, [] { return CreateROUsageAdjustment("P1", 2, "R0", 1, Currency::FromDouble(1.5), {}, "Hood", ""); }},
+        {-1, [] { return CreatePOReceiptAdjustment("P3", 1, 1, "PO0", "ACME", Currency::FromInt(4), {}, ""); }},
+    };
+    // Usage, a receipt and a count just after midnight, one of them under another spelling of the ID.
+    const Booking beforeTheStart[] = {
+        {8, [] { return CreateROUsageAdjustment("P1", 3, "R7", 2, Currency::FromDouble(1.5), {}, "Hood", ""); }},
+        {9, [] { return CreatePOReceiptAdjustment("P2", 6, 1, "PO1", "ACME", Currency::FromInt(2), {}, ""); }},
+        {10, [] { return CreateOnHandQtyAdjustmentReplace("p3", 1, "counted"); }},
+        {11, [] { return CreateReturnToVendorAdjustment("P3", 1, "ACME", ""); }},
+    };
+    const Booking afterTheSnapshot[] = {
+        {3600, [] { return CreateROUsageAdjustment("P1", 1, "R8", 3, Currency::FromDouble(1.5), {}, "Hood", ""); }},
+        {7200, [] { return CreateOnHandQtyAdjustmentReplace("P2", 20, ""); }},
+    };
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "bookings before the first start" : "nothing booked before the first start");
+        Exec(QStringLiteral("DELETE FROM Ze18Adjustment"));
+        Exec(QStringLiteral("UPDATE Ze18Product SET OnHandQty = CASE ProductID WHEN 'P1' THEN 10 WHEN 'P3' THEN 4 "
+                            "ELSE NULL END"));
+        for (const Booking &b : lastMonth) {
+            at(b.secs);
+            ASSERT_TRUE(b.book());
+        }
+        const std::map<QString, float> atMidnight = {{"P1", OnHand("P1")}, {"P2", OnHand("P2")}, {"P3", OnHand("P3")}};
+        if (early)
+            for (const Booking &b : beforeTheStart) {
+                at(b.secs);
+                ASSERT_TRUE(b.book());
+            }
+        const std::map<QString, float> whenTaken = {{"P1", OnHand("P1")}, {"P2", OnHand("P2")}, {"P3", OnHand("P3")}};
+        at(26);
+        MonthlyOnHandSnapshot();
+        const auto snapshot = Rows(QStringLiteral("AdjType = 7"));
+        ASSERT_EQ(snapshot.size(), 3u);
+        for (const auto &r : snapshot) {
+            SCOPED_TRACE(r.productID.toStdString());
+            EXPECT_FLOAT_EQ(r.adjQty, atMidnight.at(r.productID)) << "the on-hand at midnight";
+            EXPECT_FLOAT_EQ(r.oldQty, r.adjQty);
+            EXPECT_FLOAT_EQ(r.newQty, r.adjQty);
+            if (!early) {
+                EXPECT_FLOAT_EQ(r.adjQty, whenTaken.at(r.productID)) << "the on-hand when taken, as before";
+            }
+        }
+        for (const Booking &b : afterTheSnapshot) {
+            at(b.secs);
+            ASSERT_TRUE(b.book());
+        }
+        // The month's summary line of each product, as the monthly summaries work it out.
+        for (const QString id : {"P1", "P2", "P3"}) {
+            SCOPED_TRACE(id.toStdString());
+            float start = 0, usage = 0, receipts = 0, counts = 0;
+            Currency value;
+            bool found = false;
+            GetMonthStartOnHand(id, midnight, monthEnd, start, value, found);
+            ASSERT_TRUE(found);
+            GetAdjustmentSums(id, adjROUsage, midnight, monthEnd, usage, value, found);
+            GetAdjustmentSums(id, adjPOReceipt, midnight, monthEnd, receipts, value, found);
+            GetAdjustmentSums(id, adjPhysicalInventory, midnight, monthEnd, counts, value, found);
+            EXPECT_FLOAT_EQ(-usage + start + receipts + counts, OnHand(id)) << "the ending is the on-hand";
+        }
+    }
 }
 
 TEST_F(LedgerTest, SnapshotWithoutActiveProductsDoesNothing)
