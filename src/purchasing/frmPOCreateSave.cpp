@@ -346,7 +346,9 @@ bool frmPOCreate::SavePO(int32_t status)
         return false;
     }
     if (stand != LoadedRows::Stand::Same) {
-        TellChangedElsewhere(stand, QStringLiteral("save"), kObjectWord, poid);
+        // Order & Print prints what is stored: the user checks the order as it stands and prints again.
+        const bool prints = status == kPOOpen;
+        TellChangedElsewhere(stand, prints ? QStringLiteral("print") : QStringLiteral("save"), kObjectWord, poid, prints);
         // The purchase order as it now stands; one that is gone has nothing left to show.
         if (stand == LoadedRows::Stand::Changed) InitForm(poid);
         else Unload();

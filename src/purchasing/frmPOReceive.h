@@ -106,7 +106,8 @@ private:
     // Loading stopped part-way: a save would store a list it did not read in full.
     bool blnLoadFailed = false;
     // Each line's received quantity as loaded (by PODetailID): the save books what this window
-    // received since, and refuses when another workstation changed it meanwhile.
+    // received since, and refuses when another workstation changed it meanwhile; the window then
+    // loads the order again as it now stands, so the next save books against what is stored.
     QHash<int32_t, float> loadedReceived_;
     // A receipt books: never without the technician the window opened with.
     BookingTechnician technician_;

@@ -222,7 +222,8 @@ bool frmPOReceive::SaveReceipt()
     ReceiptOutcome out;
     out.tail = QStringLiteral("  PO ID ") + lblPOID->Caption() + QStringLiteral(" for Vendor ") + lblVendorID->Caption() +
                QStringLiteral(".  Unable to save PO.");
-    out.changed = QStringLiteral("The PO you are attempting to save has been changed by another user.") + out.tail;
+    out.changed = QStringLiteral("The PO you are attempting to save has been changed by another user.") + out.tail +
+                  QStringLiteral("  It is shown again as it now stands.");
     Attempt([&] { WriteReceipt(newStatus, out); }, [&](const QString &description) { out.failure = description; });
     IgnoreErrors([] { HideStatus(); });
     // The messages wait until the transaction has ended.
@@ -233,6 +234,9 @@ bool frmPOReceive::SaveReceipt()
     if (!out.refusal.isEmpty()) {
         LogError(out.refusal);
         vb::MsgBox(out.refusal, vb::vbOKOnly, out.refusalTitle);
+        // Changed elsewhere: the order as it now stands, so the next save books against what is
+        // stored rather than being refused again for the same lines.
+        if (out.refusal == out.changed) InitForm(lblPOID->Caption());
         return false;
     }
     if (!out.saved) {

@@ -52,13 +52,14 @@ bool ListedTotalStands(const QString &cellText, const vb::Currency &stored)
 }
 
 QString ChangedElsewhereText(LoadedRows::Stand stand, const QString &action, const QString &objectWord,
-                             const QString &documentID)
+                             const QString &documentID, bool checkAndRepeat)
 {
     const QString head = QStringLiteral("Unable to ") + action + QLatin1Char(' ') + objectWord + QLatin1Char(' ') + documentID;
     if (stand == LoadedRows::Stand::Gone)
         return head + QStringLiteral(" - another workstation has deleted it.");
     return head + QStringLiteral(" - it has been changed by another workstation since you opened it.  "
-                                 "It is shown again as it now stands.");
+                                 "It is shown again as it now stands") +
+           (checkAndRepeat ? QStringLiteral("; check it and ") + action + QStringLiteral(" again.") : QStringLiteral("."));
 }
 
 QString ChangedElsewhereTitle(LoadedRows::Stand stand, const QString &objectWord)
@@ -67,9 +68,9 @@ QString ChangedElsewhereTitle(LoadedRows::Stand stand, const QString &objectWord
 }
 
 void TellChangedElsewhere(LoadedRows::Stand stand, const QString &action, const QString &objectWord,
-                          const QString &documentID)
+                          const QString &documentID, bool checkAndRepeat)
 {
-    const QString text = ChangedElsewhereText(stand, action, objectWord, documentID);
+    const QString text = ChangedElsewhereText(stand, action, objectWord, documentID, checkAndRepeat);
     LogError(text);
     vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, ChangedElsewhereTitle(stand, objectWord));
 }

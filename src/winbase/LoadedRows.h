@@ -49,11 +49,13 @@ private:
 bool ListedTotalStands(const QString &cellText, const vb::Currency &stored);
 
 // The refusal of a write ("save", "delete") to a document ("Purchase Order", "PO11") as it stands.
+// checkAndRepeat: the action is one the user repeats once they have seen the document as it now
+// stands (a print: what is printed is what is stored), and the text asks them to.
 QString ChangedElsewhereText(LoadedRows::Stand stand, const QString &action, const QString &objectWord,
-                             const QString &documentID);
+                             const QString &documentID, bool checkAndRepeat = false);
 QString ChangedElsewhereTitle(LoadedRows::Stand stand, const QString &objectWord);
 // Logs the refusal and shows it (exclamation box); call after the rollback, never inside it.
 void TellChangedElsewhere(LoadedRows::Stand stand, const QString &action, const QString &objectWord,
-                          const QString &documentID);
+                          const QString &documentID, bool checkAndRepeat = false);
 
 } // namespace tb

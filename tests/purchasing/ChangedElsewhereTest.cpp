@@ -90,6 +90,56 @@ TEST_F(POChangedElsewhereTest, ASaveAfterAnotherWorkstationsSaveChangesNothingOf
     }
 }
 
+// Order & Print orders and prints what is stored: after the other workstation's save it orders
+// nothing, prints nothing and shows the order as it now stands; pressed again, that is printed.
+TEST_F(POChangedElsewhereTest, OrderAndPrintAfterAnotherWorkstationsSavePrintsNothing)
+{
+    const struct {
+        const char *what, *sql;
+        QStringList productsShownAfter;
+    } cases[] = {
+        {"added a line",
+         "INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, QtyOrdered, QtyBackOrder, DateUpdated) "
+         "VALUES (1011, 'PO11', '10', 4, 4, '2024-03-06 09:00:00');",
+         {"P1", "P2", "10"}},
+        {"changed a quantity",
+         "UPDATE Ze18PODetail SET QtyOrdered = 7, QtyBackOrder = 7, DateUpdated = '2024-03-06 09:00:00' "
+         "WHERE PODetailID = 1000;",
+         {"P1", "P2"}},
+        {"took a line off", "DELETE FROM Ze18PODetail WHERE PODetailID = 1001;", {"P1"}},
+        {"changed the header", "UPDATE Ze18POHeader SET TechID = 'T2', DateUpdated = '2024-03-06 09:00:00';", {"P1", "P2"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        printer.calls.clear();
+        Open();
+        po->InitForm("PO11");
+        test::OtherProcess other(database.Path());
+        ASSERT_EQ(other.Run(c.sql), SQLITE_OK);
+        const QStringList theirs = Stored();
+        prompts.ExpectMsgBox("Order Products?", "", vb::vbYes, Match::Contains);
+        prompts.ExpectMsgBox("Purchase Order Changed",
+                             "Unable to print Purchase Order PO11 - it has been changed by another workstation since "
+                             "you opened it.  It is shown again as it now stands; check it and print again.");
+        po->cmdOpen->ClickByUser();
+        prompts.Verify();
+        EXPECT_EQ(Stored(), theirs) << "nothing ordered";
+        EXPECT_TRUE(printer.calls.isEmpty()) << "nothing printed";
+        ASSERT_TRUE(po->IsLoaded());
+        EXPECT_EQ(Column(frmPOCreate::colProductID), c.productsShownAfter);
+        SaveWith(po->cmdOpen);
+        EXPECT_EQ(printer.calls, QStringList{"PO11 0 0"});
+        EXPECT_EQ(Value("SELECT Status FROM Ze18POHeader WHERE POID = 'PO11'").ToLong(), 10);
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM Ze18PODetail WHERE POID = 'PO11'").ToLong(), c.productsShownAfter.size());
+        if (po->IsLoaded()) po->Unload();
+        database.Db().Execute("DELETE FROM Ze18PODetail WHERE POID = 'PO11'");
+        database.Db().Execute("UPDATE Ze18POHeader SET Status = 0, TechID = 'T1', DateUpdated = '2024-03-05 10:00:00'");
+        database.Db().Execute("INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, ProductReorderQty, QtyOrdered, "
+                              "QtyBackOrder, DateUpdated) VALUES (1000, 'PO11', 'P1', 12, 2, 2, '2024-03-05 10:00:00'), "
+                              "(1001, 'PO11', 'P2', 1, 3, 3, '2024-03-05 10:00:00')");
+    }
+}
+
 // Deleted at the other workstation: the save does not bring it back, and the window closes.
 TEST_F(POChangedElsewhereTest, ASaveOfAnOrderDeletedElsewhereWritesNothing)
 {
@@ -101,7 +151,7 @@ TEST_F(POChangedElsewhereTest, ASaveOfAnOrderDeletedElsewhereWritesNothing)
               SQLITE_OK);
     prompts.ExpectMsgBox("Order Products?", "", vb::vbYes, Match::Contains);
     prompts.ExpectMsgBox("Purchase Order Deleted",
-                         "Unable to save Purchase Order PO11 - another workstation has deleted it.");
+                         "Unable to print Purchase Order PO11 - another workstation has deleted it.");
     po->cmdOpen->ClickByUser();
     prompts.Verify();
     EXPECT_TRUE(Stored().isEmpty());

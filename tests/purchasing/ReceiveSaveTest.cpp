@@ -230,7 +230,7 @@ TEST_F(ReceiveSaveTest, TheBackOrderQuestion)
 TEST_F(ReceiveSaveTest, AnOrderChangedElsewhereIsRefused)
 {
     const QString changed = "The PO you are attempting to save has been changed by another user.  PO ID PO1 for "
-                            "Vendor ACME.  Unable to save PO.";
+                            "Vendor ACME.  Unable to save PO.  It is shown again as it now stands.";
     const struct {
         const char *meanwhile;
         const char *title;
@@ -259,8 +259,48 @@ TEST_F(ReceiveSaveTest, AnOrderChangedElsewhereIsRefused)
         EXPECT_FALSE(rc->Saved());
         EXPECT_EQ(Snapshot(), before);
         EXPECT_TRUE(log->Errors.join('\n').contains(c.text));
+        if (c.text == changed) {
+            // Shown as it now stands: the lines stored, nothing received here any more.
+            QStringList shown;
+            for (int r = 1; r < rc->grdData->Rows(); ++r)
+                shown << rc->grdData->TextMatrix(r, ReceiveCol::colProductID) + " " + Quantities(r);
+            QStringList stored = StoredLines("PO1");
+            std::sort(shown.begin(), shown.end());
+            std::sort(stored.begin(), stored.end());
+            EXPECT_EQ(shown, stored);
+            EXPECT_FALSE(rc->Changed());
+        }
         rc->Unload();
     }
+}
+
+// Refused because another workstation received meanwhile, the window shows the order as it now
+// stands, and its next save books what this user receives on top of that: no second refusal.
+TEST_F(ReceiveSaveTest, AfterARefusalTheNextSaveBooksOnTheOrderAsItStands)
+{
+    StoreOrder("PO1", 10, {{"P3", 3, 0, 3}, {"P4", 2, 0, 2}});
+    const double start = OnHand("P3");
+    Receive("PO1");
+    SetReceived(1, "3");
+    OtherWorkstation("UPDATE Ze18PODetail SET QtyReceived = 2, QtyBackOrder = 1 WHERE PODetailID = 1; "
+                     "UPDATE Ze18Product SET OnHandQty = OnHandQty + 2 WHERE ProductID = 'P3';");
+    ExpectBackOrderQuestion(1, vb::vbYes);
+    prompts.ExpectMsgBox("PO Changed", "It is shown again as it now stands.", vb::vbOK, Match::Contains);
+    Save();
+    prompts.Verify();
+    ASSERT_TRUE(rc->IsLoaded());
+    EXPECT_EQ(Quantities(1), "2/1") << "the other workstation's receipt is shown";
+    EXPECT_EQ(Quantities(2), "0/2");
+
+    SetReceived(1, "3");
+    ExpectBackOrderQuestion(1, vb::vbYes);
+    Save();
+    prompts.Verify();
+    EXPECT_TRUE(rc->Saved());
+    EXPECT_FALSE(rc->IsLoaded());
+    EXPECT_EQ(OnHand("P3"), start + 3);
+    EXPECT_EQ(Receipts(), QStringList{"P3 1 PO1 ACME T1"});
+    EXPECT_EQ(StoredLines("PO1"), QStringList({"P3 3/0", "P4 0/2"}));
 }
 
 // A booking that fails (its product deleted after loading) or a write the database refuses on the

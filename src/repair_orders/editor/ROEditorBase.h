@@ -193,6 +193,13 @@ private:
     bool LineAsShown(const QString &detailID);
     // After the transaction: tells and reloads when LineAsShown refused; false when it did not.
     bool AfterLineRefused();
+    // Print acts on the bill as this window shows it: inside the print's transaction the stored
+    // header and lines are read again (the lines by Detail ID, each as last read or written here).
+    // A line added, deleted or changed, or a header saved, by another workstation since means
+    // nothing is closed or printed; once the transaction has ended the user is told and the bill
+    // shown as it now stands, to be checked and printed again.
+    bool BillAsShown();
+    void PrintChangedElsewhere();
     // The CCC export of a printed bill; a failure is told and the bill stays printed.
     void ExportPrintedBill(int32_t bill);
     // After a print or Exit: relock the cabinet, end a one-task run, close the window.

@@ -4,16 +4,21 @@
 
 #include "core/AppServices.h"
 #include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/Transaction.h"
 #include "core/ModSettings.h"
 #include "core/zModCmdLine.h"
 #include "core/zModLog.h"
 #include "ledger/ModCloseOpen.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/VbStrings.h"
 #include "repair_orders/SerialPort.h"
 #include "repair_orders/PrintedBillExport.h"
 #include "repair_orders/UnfinishedBills.h"
 #include "winbase/DocumentPrinting.h"
+
+#include <set>
 
 namespace tb {
 
@@ -42,23 +47,52 @@ void ROEditorBase::cmdPrint_Click()
     if (closes && !technician_.Ready()) return;
     if (lngWindowMode != modeDisplay) {
         if (!ValidateItem(false)) return;
+        // The header save leaves another workstation's header values in place and shows them in
+        // the boxes: a bill whose header the user has not seen yet is not printed.
+        const QStringList boxesShown = VehicleBoxes();
         if (!SaveItem(false, false)) return;
+        if (VehicleBoxes() != boxesShown) {
+            PrintChangedElsewhere();
+            return;
+        }
     }
     const QString roid = txtItemID->Text();
+    enum class Stand { Shown, Changed, Closed } stand = Stand::Shown;
+    // Only a bill the window could change (saved just now, so in Edit mode) has lines to compare.
+    const bool check = lngWindowMode == modeEdit;
     if (PrintClosesBill()) {
         int32_t bill = 0;
-        BillPrintUnderWay underWay(roid, ShownBill());
-        BookingTechnician::Within(QStringLiteral("cmdPrint_Click"), [&] {
-            bill = CloseRepairOrder(roid, ShownBill(), blnConverting);
-            return bill > 0;
-        });
+        {
+            BillPrintUnderWay underWay(roid, ShownBill());
+            BookingTechnician::Within(QStringLiteral("cmdPrint_Click"), [&] {
+                if (closes && check && !ShownBillStillOpen()) stand = Stand::Closed;
+                else if (closes && check && !BillAsShown()) stand = Stand::Changed;
+                if (stand != Stand::Shown) return false;
+                bill = CloseRepairOrder(roid, ShownBill(), blnConverting);
+                return bill > 0;
+            });
+            if (bill > 0) underWay.Closed(bill);
+        }
+        if (stand == Stand::Closed) BillClosedElsewhere();
+        if (stand == Stand::Changed) PrintChangedElsewhere();
         // The close has told its failure; the window stays as it was.
         if (bill < 1) return;
-        underWay.Closed(bill);
         Documents().PrintRepairOrders(roid, bill, 0, 0, true);
         ExportPrintedBill(bill);
     } else {
         // A quote prints as it stands: it is not closed, no stock moves and nothing is exported.
+        // What prints is read from the database, so it must be what the window shows.
+        if (check) {
+            if (!Trap(QStringLiteral("cmdPrint_Click"), QStringLiteral("Internal Error"), [&] {
+                    Transaction t(QStringLiteral("cmdPrint_Click"));
+                    if (!ShownBillStillOpen()) stand = Stand::Closed;
+                    else if (!BillAsShown()) stand = Stand::Changed;
+                }))
+                return;
+            if (stand == Stand::Closed) BillClosedElsewhere();
+            if (stand == Stand::Changed) PrintChangedElsewhere();
+            if (stand != Stand::Shown) return;
+        }
         Documents().PrintRepairOrders(roid, ShownBill(), 0, 0, true);
     }
     if (KeepWindowOpen) {
@@ -68,6 +102,36 @@ void ROEditorBase::cmdPrint_Click()
         return;
     }
     CloseAfterWork();
+}
+
+bool ROEditorBase::BillAsShown()
+{
+    if (shownHeader_.Taken() && shownHeader_.Now() != LoadedRows::Stand::Same) return false;
+    std::set<int32_t> shown;
+    for (int r = 1; r < grdData->Rows(); ++r) {
+        const QString id = grdData->TextMatrix(r, colDetailID).trimmed();
+        if (id.isEmpty()) continue;
+        shown.insert(static_cast<int32_t>(vb::Val(id)));
+        const auto line = shownLines_.find(id);
+        if (line == shownLines_.end() || line->second.Now() != LoadedRows::Stand::Same) return false;
+    }
+    const std::set<int32_t> stored = RetryDB(QStringLiteral("cmdPrint_Click"), [&] {
+        std::set<int32_t> ids;
+        dao::Recordset rs = dbMain.OpenRecordset(QStringLiteral("SELECT RODetailID FROM Ze18RODetail WHERE ROID = ? AND BillID = ?"),
+                                                 {strROID, ShownBill()});
+        for (; !rs.EOF(); rs.MoveNext()) ids.insert(static_cast<int32_t>(vb::Val(vb::NzText(rs.Value(QStringLiteral("RODetailID"))))));
+        return ids;
+    });
+    return stored == shown;
+}
+
+void ROEditorBase::PrintChangedElsewhere()
+{
+    const QString roid = strROID;
+    TellChangedElsewhere(LoadedRows::Stand::Changed, QStringLiteral("print"), settings_.objectWord, roid, true);
+    ++billReloads_;
+    strLastScan.clear();
+    ShowItem(roid, ShownBill());
 }
 
 bool ROEditorBase::PrintClosesBill() const
