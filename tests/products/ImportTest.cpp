@@ -8,8 +8,10 @@
 #include "core/zModStatus.h"
 #include "platform/system/Clock.h"
 #include "products/frmProductImport.h"
+#include "support/OtherProcess.h"
 #include "support/QuietStatusSink.h"
 #include <QTest>
+#include <memory>
 
 using namespace tb;
 using namespace tb::forms;
@@ -563,6 +565,44 @@ TEST_F(ImportTest, StatusFollowsTheFileAndEmptiedClassesGo)
     EXPECT_EQ(Field("4", "Status").ToLong(), 0);
     EXPECT_TRUE(History().contains("Class Paint deleted - no longer linked to any products"));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Ze18Class WHERE ClassName = 'Spare'"), 1);
+}
+
+// The commit cannot finish while another workstation still reads: nothing is stored, and the log
+// claims no product marked inactive and no class deleted. Once the reader is done the same import
+// stores it all and says so.
+TEST_F(ImportTest, ACommitThatFailsLeavesNoLineOfItsChanges)
+{
+    // As above: products 5, 6 and 9 go inactive, and the class Paint of 8 and 11 is emptied.
+    database.Db().Execute("UPDATE Ze18Product SET ClassID = 2 WHERE ProductID IN ('8', '11')");
+    QList<QByteArray> lines;
+    for (const char *id : {"1", "2", "3", "4", "7", "10", "12"})
+        lines << Line({{0, id}, {2, ("b" + QByteArray(id)).constData()}, {8, "Tools"}});
+    frmProductImport *w = Preview(lines);
+    Tick(w, {"chkClass"});
+    const QString before = Snapshot();
+    ResetDBErrorHandler();
+    auto other = std::make_unique<test::OtherProcess>(database.Path());
+    ASSERT_EQ(other->Run("BEGIN; SELECT COUNT(*) FROM Ze18Class;"), SQLITE_OK);
+    prompts.ExpectMsgBox("Import?", "Do you want to update", vb::vbYes, Match::Contains)
+        .ExpectMsgBox("Inactive Products?", "WARNING: 3 active", vb::vbYes, Match::Contains)
+        .ExpectMsgBox("Import Error", "Error saving imported products (no data was changed)", vb::vbOK, Match::Contains);
+    w->cmdAccept->ClickByUser();
+    prompts.Verify();
+    other.reset();
+    EXPECT_EQ(Snapshot(), before);
+    for (const QString &line : History()) {
+        EXPECT_FALSE(line.contains("products were marked inactive")) << line.toStdString();
+        EXPECT_FALSE(line.contains("deleted - no longer linked")) << line.toStdString();
+    }
+
+    ResetDBErrorHandler();
+    prompts.ExpectMsgBox("Import?", "Do you want to update", vb::vbYes, Match::Contains)
+        .ExpectMsgBox("Inactive Products?", "WARNING: 3 active", vb::vbYes, Match::Contains)
+        .ExpectMsgBox("Import Complete", "Your products and classes", vb::vbOK, Match::Contains);
+    w->cmdAccept->ClickByUser();
+    prompts.Verify();
+    EXPECT_EQ(History().count("3 products were marked inactive and 1 products were marked active"), 1);
+    EXPECT_EQ(History().count("Class Paint deleted - no longer linked to any products"), 1);
 }
 
 TEST_F(ImportTest, ABarcodeOfAnotherProductKeepsItsRowOut)
