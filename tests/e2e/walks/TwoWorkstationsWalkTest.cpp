@@ -111,6 +111,47 @@ TEST_F(TwoWorkstationsWalk, APurchaseOrderSavedElsewhereIsNotOverwritten)
     Shot(QStringLiteral("walk-two-po-reloaded"));
 }
 
+// This one shows open RO STALE2 (P2 x 1, P3 x 2) in the quick invoice; the other workstation then
+// raises P2 to 5 and deletes the P3 line. Print here: refused, nothing closed, booked or printed,
+// and the bill shown as it now stands; Print again closes and prints that bill.
+TEST_F(TwoWorkstationsWalk, APrintFromABillChangedElsewherePrintsNothing)
+{
+    OtherWorkstation(QStringLiteral("INSERT INTO Ze18ROHeader (ROID, BillID, Status, RODate) VALUES ('STALE2', 0, 0, ?)"),
+                     {QDateTime(QDate(2024, 5, 1), QTime(8, 0))});
+    OtherWorkstation(QStringLiteral("INSERT INTO Ze18RODetail (RODetailID, ROID, BillID, ProductID, ProductName, Qty, "
+                                    "ProductList, Billable, TechID) VALUES (81, 'STALE2', 0, 'P2', 'Clear coat', 1, 19.99, "
+                                    "-1, 'T1'), (82, 'STALE2', 0, 'P3', 'Tack cloth', 2, 1.25, -1, 'T1')"));
+    ASSERT_NO_FATAL_FAILURE(StartInQuickInvoice(QStringLiteral("STALE2")));
+    ASSERT_TRUE(WaitFor([](const ControlMap &m) {
+        return m.FindRow(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), QStringLiteral("P3")) != nullptr;
+    }, QStringLiteral("the bill's two lines")));
+
+    OtherWorkstation(QStringLiteral("UPDATE Ze18RODetail SET Qty = 5, DateUpdated = '2024-05-01 09:00:00' WHERE RODetailID = 81"));
+    OtherWorkstation(QStringLiteral("DELETE FROM Ze18RODetail WHERE RODetailID = 82"));
+
+    ClickControl(QStringLiteral("frmROEdit"), QStringLiteral("cmdPrint"));
+    Answer(QStringLiteral("Repair Order Changed"), QStringLiteral("walk-two-ro-print-refused"));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Unable to print Repair Order STALE2 - it has been changed by another "
+                                              "workstation since you opened it.  It is shown again as it now stands; "
+                                              "check it and print again.")))
+        << Log().toStdString();
+    EXPECT_EQ(Value(QStringLiteral("SELECT Status FROM Ze18ROHeader WHERE ROID = 'STALE2'")).ToLong(), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18Adjustment WHERE ROID = 'STALE2'")).ToLong(), 0);
+    EXPECT_FALSE(Log().contains(QStringLiteral("User has closed Repair Order STALE2")));
+    ASSERT_TRUE(WaitFor([](const ControlMap &m) {
+        const ControlMap::Row *p2 = m.FindRow(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), QStringLiteral("P2"));
+        return p2 && p2->cells.contains(QStringLiteral("5")) &&
+               !m.FindRow(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), QStringLiteral("P3"));
+    }, QStringLiteral("the bill shown as it now stands")));
+    Shot(QStringLiteral("walk-two-ro-print-reloaded"));
+
+    ClickControl(QStringLiteral("frmROEdit"), QStringLiteral("cmdPrint"));
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmROEdit"), 60000));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Status FROM Ze18ROHeader WHERE ROID = 'STALE2'")).ToLong(), 99);
+    EXPECT_EQ(Value(QStringLiteral("SELECT SUM(AdjQty) FROM Ze18Adjustment WHERE ROID = 'STALE2'")).ToDouble(), 5.0);
+    EXPECT_TRUE(Log().contains(QStringLiteral("User has closed Repair Order STALE2")));
+}
+
 // This one lists header-only RO LD1; the other workstation then adds two lines. Delete and Yes here:
 // refused, the bill and both lines stay, and the list shows its total.
 TEST_F(TwoWorkstationsWalk, ARepairOrderFilledElsewhereIsNotDeletedFromTheList)
