@@ -1,5 +1,5 @@
-// Two workstations on one purchase order: a save or a delete acts only on what its window was
-// shown. The other workstation writes through a connection of its own, as its save would.
+// Two workstations on one purchase order: a save, an Order & Print or a delete acts only on what its
+// window was shown. The other workstation writes through a connection of its own, as its save would.
 #include "POFixture.h"
 
 #include "platform/dao/Recordset.h"
@@ -12,12 +12,39 @@ using tb::test::Match;
 
 namespace {
 
+// What the other workstation saves while this window shows PO11, and the products the order
+// then holds.
+struct TheirSave {
+    const char *what, *sql;
+    QStringList productsShownAfter;
+};
+const TheirSave kTheirSaves[] = {
+    {"added a line",
+     "UPDATE Ze18POHeader SET TechID = 'T2', DateUpdated = '2024-03-06 09:00:00' WHERE POID = 'PO11';"
+     "INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, QtyOrdered, QtyBackOrder, DateUpdated) "
+     "VALUES (1011, 'PO11', '10', 4, 4, '2024-03-06 09:00:00');",
+     {"P1", "P2", "10"}},
+    {"changed a quantity",
+     "UPDATE Ze18PODetail SET QtyOrdered = 7, QtyBackOrder = 7, DateUpdated = '2024-03-06 09:00:00' "
+     "WHERE PODetailID = 1000;",
+     {"P1", "P2"}},
+    {"took a line off", "DELETE FROM Ze18PODetail WHERE PODetailID = 1001;", {"P1"}},
+    {"changed the header", "UPDATE Ze18POHeader SET TechID = 'T2', DateUpdated = '2024-03-06 09:00:00';", {"P1", "P2"}},
+};
+
 class POChangedElsewhereTest : public test::POTest {
 protected:
     void SetUp() override
     {
         POTest::SetUp();
         database.Db().Execute("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('T2', 'Tina')");
+        StorePO11();
+    }
+    // Creation PO11 of technician T1 with lines 1000 (P1 x 2) and 1001 (P2 x 3), as at the start.
+    void StorePO11()
+    {
+        database.Db().Execute("DELETE FROM Ze18POHeader WHERE POID = 'PO11'");
+        database.Db().Execute("DELETE FROM Ze18PODetail WHERE POID = 'PO11'");
         database.Db().Execute("INSERT INTO Ze18POHeader (POID, VendorID, PODate, TechID, Status, DateUpdated) VALUES "
                               "('PO11', 'ACME', '2024-03-05 10:00:00', 'T1', 0, '2024-03-05 10:00:00')");
         database.Db().Execute("INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, ProductReorderQty, QtyOrdered, "
@@ -45,22 +72,7 @@ protected:
 // save then stores nothing, says so and shows the order as it now stands.
 TEST_F(POChangedElsewhereTest, ASaveAfterAnotherWorkstationsSaveChangesNothingOfIt)
 {
-    const struct {
-        const char *what, *sql;
-        QStringList productsShownAfter;
-    } cases[] = {
-        {"added a line",
-         "UPDATE Ze18POHeader SET TechID = 'T2', DateUpdated = '2024-03-06 09:00:00' WHERE POID = 'PO11';"
-         "INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, QtyOrdered, QtyBackOrder, DateUpdated) "
-         "VALUES (1011, 'PO11', '10', 4, 4, '2024-03-06 09:00:00');",
-         {"P1", "P2", "10"}},
-        {"changed a quantity",
-         "UPDATE Ze18PODetail SET QtyOrdered = 7, QtyBackOrder = 7, DateUpdated = '2024-03-06 09:00:00' "
-         "WHERE PODetailID = 1000;",
-         {"P1", "P2"}},
-        {"took a line off", "DELETE FROM Ze18PODetail WHERE PODetailID = 1001;", {"P1"}},
-    };
-    for (const auto &c : cases) {
+    for (const TheirSave &c : kTheirSaves) {
         SCOPED_TRACE(c.what);
         Open();
         po->InitForm("PO11");
@@ -83,10 +95,7 @@ TEST_F(POChangedElsewhereTest, ASaveAfterAnotherWorkstationsSaveChangesNothingOf
         EXPECT_FALSE(po->IsLoaded());
         EXPECT_EQ(Value("SELECT TechID FROM Ze18POHeader WHERE POID = 'PO11'").ToString(), "T1");
         // Back to the start for the next case.
-        database.Db().Execute("DELETE FROM Ze18PODetail WHERE POID = 'PO11'");
-        database.Db().Execute("INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, ProductReorderQty, QtyOrdered, "
-                              "QtyBackOrder, DateUpdated) VALUES (1000, 'PO11', 'P1', 12, 2, 2, '2024-03-05 10:00:00'), "
-                              "(1001, 'PO11', 'P2', 1, 3, 3, '2024-03-05 10:00:00')");
+        StorePO11();
     }
 }
 
@@ -94,22 +103,7 @@ TEST_F(POChangedElsewhereTest, ASaveAfterAnotherWorkstationsSaveChangesNothingOf
 // nothing, prints nothing and shows the order as it now stands; pressed again, that is printed.
 TEST_F(POChangedElsewhereTest, OrderAndPrintAfterAnotherWorkstationsSavePrintsNothing)
 {
-    const struct {
-        const char *what, *sql;
-        QStringList productsShownAfter;
-    } cases[] = {
-        {"added a line",
-         "INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, QtyOrdered, QtyBackOrder, DateUpdated) "
-         "VALUES (1011, 'PO11', '10', 4, 4, '2024-03-06 09:00:00');",
-         {"P1", "P2", "10"}},
-        {"changed a quantity",
-         "UPDATE Ze18PODetail SET QtyOrdered = 7, QtyBackOrder = 7, DateUpdated = '2024-03-06 09:00:00' "
-         "WHERE PODetailID = 1000;",
-         {"P1", "P2"}},
-        {"took a line off", "DELETE FROM Ze18PODetail WHERE PODetailID = 1001;", {"P1"}},
-        {"changed the header", "UPDATE Ze18POHeader SET TechID = 'T2', DateUpdated = '2024-03-06 09:00:00';", {"P1", "P2"}},
-    };
-    for (const auto &c : cases) {
+    for (const TheirSave &c : kTheirSaves) {
         SCOPED_TRACE(c.what);
         printer.calls.clear();
         Open();
@@ -132,11 +126,7 @@ TEST_F(POChangedElsewhereTest, OrderAndPrintAfterAnotherWorkstationsSavePrintsNo
         EXPECT_EQ(Value("SELECT Status FROM Ze18POHeader WHERE POID = 'PO11'").ToLong(), 10);
         EXPECT_EQ(Value("SELECT COUNT(*) FROM Ze18PODetail WHERE POID = 'PO11'").ToLong(), c.productsShownAfter.size());
         if (po->IsLoaded()) po->Unload();
-        database.Db().Execute("DELETE FROM Ze18PODetail WHERE POID = 'PO11'");
-        database.Db().Execute("UPDATE Ze18POHeader SET Status = 0, TechID = 'T1', DateUpdated = '2024-03-05 10:00:00'");
-        database.Db().Execute("INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, ProductReorderQty, QtyOrdered, "
-                              "QtyBackOrder, DateUpdated) VALUES (1000, 'PO11', 'P1', 12, 2, 2, '2024-03-05 10:00:00'), "
-                              "(1001, 'PO11', 'P2', 1, 3, 3, '2024-03-05 10:00:00')");
+        StorePO11();
     }
 }
 
