@@ -312,6 +312,27 @@ TEST_F(ROListTest, PrintClosesAnOpenBillReprintsAPrintedOneAndPrintsAQuoteAsItSt
     EXPECT_EQ(OnHand("P3").ToDouble(), 5.0) << "the quote booked nothing";
 }
 
+// The close of the list's Print has run, but its transaction cannot commit while another
+// workstation reads: rolled back, so nothing is printed and the bill stays open.
+TEST_F(ROListTest, APrintWhoseCommitFailsPrintsNothing)
+{
+    Shop();
+    OpenList();
+    SelectRow("B7", 0);
+    ResetDBErrorHandler();
+    {
+        test::ReaderAfterTheClose reader(database.Path());
+        prompts.ExpectMsgBox("Internal Error", "locked", vb::vbOK, Match::Contains);
+        list->mnuPrint->ClickByUser();
+        prompts.Verify();
+        ASSERT_TRUE(reader.other) << "the close ran";
+    }
+    EXPECT_TRUE(printer.calls.isEmpty());
+    EXPECT_EQ(GetDBField("Ze18ROHeader", "ROID = ? AND BillID = 0", "Status", {"B7"}).ToLong(), 0);
+    EXPECT_EQ(LedgerRows(), 0);
+    EXPECT_FALSE(log->History.join('\n').contains("User has closed Repair Order B7"));
+}
+
 TEST_F(ROListTest, PrintUnderOpenLeavesTheFilterAndKeepsRowOne)
 {
     Shop();

@@ -6,6 +6,8 @@
 
 #include "core/ModDB.h"
 #include "support/OtherProcess.h"
+#include <algorithm>
+#include <memory>
 
 using namespace tb;
 using namespace tb::forms;
@@ -122,6 +124,33 @@ TEST_F(PrintChangedElsewhereTest, ABillNobodyElseChangedPrintsAtOnce)
     editor->cmdPrint->ClickByUser();
     EXPECT_EQ(printer.calls, QStringList{"R5 1006 001"});
     EXPECT_EQ(StoredLines("R5", 1006), QStringList({"P1@ x 2", "P2@ x 3"}));
+}
+
+// The close has run inside the print's transaction, and before that transaction commits another
+// workstation starts to read (the close's hourglass going off is the moment): the commit cannot go
+// through, everything is rolled back, nothing is printed and the log does not say it was closed.
+TEST_F(PrintChangedElsewhereTest, APrintWhoseCommitFailsPrintsNothing)
+{
+    StoreR5(0);
+    Open(QStringLiteral("R5"));
+    ResetDBErrorHandler();
+    {
+        test::ReaderAfterTheClose reader(database.Path());
+        prompts.ExpectMsgBox("Internal Error", "locked", vb::vbOK, Match::Contains);
+        editor->cmdPrint->ClickByUser();
+        prompts.Verify();
+        ASSERT_TRUE(reader.other) << "the close ran";
+    }
+    EXPECT_TRUE(printer.calls.isEmpty());
+    EXPECT_EQ(GetDBField("Ze18ROHeader", "ROID = ? AND BillID = 0", "Status", {"R5"}).ToLong(), 0);
+    EXPECT_EQ(LedgerRows(), 0);
+    EXPECT_FALSE(log->History.join('\n').contains("User has closed Repair Order R5"));
+    ASSERT_TRUE(editor->IsLoaded());
+
+    ResetDBErrorHandler();
+    editor->cmdPrint->ClickByUser();
+    EXPECT_EQ(printer.calls, QStringList{"R5 1006 001"});
+    EXPECT_TRUE(log->History.join('\n').contains("User has closed Repair Order R5 - Bill ID: 1006"));
 }
 
 TEST_F(PrintChangedElsewhereTest, AQuoteChangedElsewhereIsNotPrinted)

@@ -5,6 +5,8 @@
 #include "platform/system/Clock.h"
 #include "repair_orders/editor/frmROEdit.h"
 #include "support/FormTestHelpers.h"
+#include "support/OtherProcess.h"
+#include "support/QuietStatusSink.h"
 #include "support/TestDatabase.h"
 #include "winbase/DocumentPrinting.h"
 #include <QStringList>
@@ -24,6 +26,26 @@ public:
         return true;
     }
     QStringList calls;
+};
+
+// Another workstation that starts to read once a bill's close has run inside the print's
+// transaction, before that transaction commits (the close's hourglass going off is the moment):
+// the commit then cannot go through while this lives.
+class ReaderAfterTheClose : public QuietStatusSink {
+public:
+    explicit ReaderAfterTheClose(const QString &path) : path_(path), previous_(CurrentStatusSink()) { SetStatusSink(this); }
+    ~ReaderAfterTheClose() override { SetStatusSink(previous_); }
+    void SetHourglass(bool on) override
+    {
+        if (on || other) return;
+        other = std::make_unique<OtherProcess>(path_);
+        other->Run("BEGIN; SELECT COUNT(*) FROM Ze18Class;");
+    }
+    std::unique_ptr<OtherProcess> other;
+
+private:
+    QString path_;
+    StatusSink *previous_;
 };
 
 class ROEditTest : public FormsTest {

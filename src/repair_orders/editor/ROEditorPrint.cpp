@@ -18,6 +18,7 @@
 #include "repair_orders/UnfinishedBills.h"
 #include "winbase/DocumentPrinting.h"
 
+#include <optional>
 #include <set>
 
 namespace tb {
@@ -62,21 +63,26 @@ void ROEditorBase::cmdPrint_Click()
     const bool check = lngWindowMode == modeEdit;
     if (PrintClosesBill()) {
         int32_t bill = 0;
-        {
-            BillPrintUnderWay underWay(roid, ShownBill());
-            BookingTechnician::Within(QStringLiteral("cmdPrint_Click"), [&] {
-                if (closes && check && !ShownBillStillOpen()) stand = Stand::Closed;
-                else if (closes && check && !BillAsShown()) stand = Stand::Changed;
-                if (stand != Stand::Shown) return false;
-                bill = CloseRepairOrder(roid, ShownBill(), blnConverting);
-                return bill > 0;
-            });
-            if (bill > 0) underWay.Closed(bill);
+        // Journals the print until its copies are made (a kill meanwhile is named at the next start).
+        std::optional<BillPrintUnderWay> underWay(std::in_place, roid, ShownBill());
+        const bool committed = BookingTechnician::Within(QStringLiteral("cmdPrint_Click"), [&] {
+            if (closes && check && !ShownBillStillOpen()) stand = Stand::Closed;
+            else if (closes && check && !BillAsShown()) stand = Stand::Changed;
+            if (stand != Stand::Shown) return false;
+            bill = CloseRepairOrder(roid, ShownBill(), blnConverting);
+            return bill > 0;
+        });
+        // A close whose commit failed was rolled back: its bill number names nothing to print.
+        if (!committed) bill = 0;
+        if (bill < 1) {
+            // Nothing was closed: nothing is under way while the user reads why.
+            underWay.reset();
+            if (stand == Stand::Closed) BillClosedElsewhere();
+            if (stand == Stand::Changed) PrintChangedElsewhere();
+            // The close has told its failure; the window stays as it was.
+            return;
         }
-        if (stand == Stand::Closed) BillClosedElsewhere();
-        if (stand == Stand::Changed) PrintChangedElsewhere();
-        // The close has told its failure; the window stays as it was.
-        if (bill < 1) return;
+        underWay->Closed(bill);
         Documents().PrintRepairOrders(roid, bill, 0, 0, true);
         ExportPrintedBill(bill);
     } else {

@@ -296,10 +296,12 @@ void frmROMaintenance::mnuPrint_Click()
     if (bill == 0 && !technician_.Ready()) return;
     BillPrintUnderWay underWay(roid, bill);
     if (bill == 0) {
-        BookingTechnician::Within(QStringLiteral("mnuPrint_Click"), [&] {
-            printed = CloseRepairOrder(roid, bill, false);
-            return printed > 0;
-        });
+        // A close whose commit failed was rolled back: its bill number names nothing to print.
+        if (!BookingTechnician::Within(QStringLiteral("mnuPrint_Click"), [&] {
+                printed = CloseRepairOrder(roid, bill, false);
+                return printed > 0;
+            }))
+            printed = 0;
     }
     if (printed < 1) return;
     underWay.Closed(printed);
