@@ -1,9 +1,11 @@
 #include "core/ModDBFileLock.h"
+#include "core/ModSettings.h"
 #include "core/zModStatus.h"
 
 #include "core/SqliteFileHeader.h"
 #include "core/zModSafeFile.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/LockBytes.h"
 #include "platform/system/Clock.h"
 
 #include <QFile>
@@ -25,10 +27,10 @@
 namespace tb {
 namespace {
 
-// SQLite's lock page starts at 1 GiB (its pending byte); its own locks take the first 512 bytes.
-constexpr off_t kUseLockByte = 0x40000000 + 0x300;
-// The byte a running backup holds (BackupMark).
-constexpr off_t kBackupMarkByte = kUseLockByte + 1;
+// The bytes and what each means: platform/dao/LockBytes.h.
+constexpr off_t kUseLockByte = dao::lock_bytes::kUseByte;
+constexpr off_t kBackupMarkByte = dao::lock_bytes::kBackupByte;
+constexpr off_t kSyncMarkByte = dao::lock_bytes::kHandheldSyncByte;
 
 // A lock of `type` (F_RDLCK, F_WRLCK) on the one byte `at` of the lock page.
 struct flock OneByte(int type, off_t at)
@@ -104,7 +106,7 @@ bool IsWalMode(sqlite3 *db)
 // The whole file behind `source` into a new file at `target`; the kernel copies where it can.
 void CopyFileContents(int source, const QString &target)
 {
-    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0) RaiseFileError(QStringLiteral("Cannot create"), target, errno);
     struct stat st {};
     if (::fstat(source, &st) != 0) {
@@ -221,12 +223,15 @@ BackupMark::~BackupMark()
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool BackupRunningOn(const QString &databaseFile)
+namespace {
+
+// Whether another program holds `at` of the database file. The probe's descriptor stays open for
+// good: closing any descriptor of the database file would drop every lock the engine holds on it
+// in this program (the POSIX rule), in the middle of the very transaction that asks. A file
+// replaced since gets a descriptor of its own; the old one is kept, as the engine may still hold
+// locks through the file it names.
+bool HeldElsewhere(const QString &databaseFile, off_t at)
 {
-    // The probe's descriptor stays open for good: closing any descriptor of the database file
-    // would drop every lock the engine holds on it in this program (the POSIX rule), in the middle
-    // of the very transaction that asks. A file replaced since gets a descriptor of its own; the
-    // old one is kept, as the engine may still hold locks through the file it names.
     static QString path;
     static int fd = -1;
     static struct stat opened {};
@@ -239,8 +244,32 @@ bool BackupRunningOn(const QString &databaseFile)
         fd = f;
         path = databaseFile;
     }
-    struct flock fl = OneByte(F_WRLCK, kBackupMarkByte);
+    struct flock fl = OneByte(F_WRLCK, at);
     return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+} // namespace
+
+bool BackupRunningOn(const QString &databaseFile) { return HeldElsewhere(databaseFile, kBackupMarkByte); }
+
+bool HandheldSyncRunningOn(const QString &databaseFile) { return HeldElsewhere(ReplaceTarget(databaseFile), kSyncMarkByte); }
+
+bool HandheldSyncUse::Take(const QString &databaseFile, int waitMs)
+{
+    Release();
+    if (!use_.AcquireShared(databaseFile, waitMs)) return false;
+    // Through the use lock's own descriptor: its locks end together, and no second descriptor of
+    // the file is ever closed under the engine.
+    if (use_.Descriptor() >= 0) LockByte(use_.Descriptor(), F_RDLCK, kSyncMarkByte);
+    return true;
+}
+
+QString InUseAdviceText(const QString &path)
+{
+    QString text;
+    if (HandheldSyncRunningOn(path)) text = QStringLiteral("The handheld sync is using it now.  ");
+    return text + QStringLiteral("Close ") + strProgramName +
+           QStringLiteral(" on the other workstations and stop the handheld sync, then try again.");
 }
 
 bool DBUseLock::Acquire(const QString &path, bool exclusive)
