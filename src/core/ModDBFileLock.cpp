@@ -1,4 +1,5 @@
 #include "core/ModDBFileLock.h"
+#include "core/ModDBLifecycle.h"
 #include "core/ModSettings.h"
 #include "core/zModStatus.h"
 
@@ -268,7 +269,7 @@ QString InUseAdviceText(const QString &path)
 {
     QString text;
     if (HandheldSyncRunningOn(path)) text = QStringLiteral("The handheld sync is using it now.  ");
-    return text + QStringLiteral("Close ") + strProgramName +
+    return text + QStringLiteral("Close ") + (strProgramName.isEmpty() ? ProductName() : strProgramName) +
            QStringLiteral(" on the other workstations and stop the handheld sync, then try again.");
 }
 
