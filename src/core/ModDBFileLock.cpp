@@ -226,34 +226,46 @@ BackupMark::~BackupMark()
 
 namespace {
 
-// Whether another program holds `at` of the database file. The probe's descriptor stays open for
-// good: closing any descriptor of the database file would drop every lock the engine holds on it
-// in this program (the POSIX rule), in the middle of the very transaction that asks. A file
-// replaced since gets a descriptor of its own; the old one is kept, as the engine may still hold
-// locks through the file it names.
-bool HeldElsewhere(const QString &databaseFile, off_t at)
+// Whether another program holds `at` of the database file, looked at through `probe`. The probe's
+// descriptor stays open for good: closing any descriptor of the database file would drop every
+// lock the engine holds on it in this program (the POSIX rule), in the middle of the very
+// transaction that asks. A file replaced since gets a descriptor of its own; the old one is kept,
+// as the engine may still hold locks through the file it names. Each byte has a probe of its own,
+// so asking about both never opens a descriptor per question.
+struct Probe {
+    QString path;
+    int fd = -1;
+    struct stat opened {};
+};
+
+bool HeldElsewhere(Probe &probe, const QString &databaseFile, off_t at)
 {
-    static QString path;
-    static int fd = -1;
-    static struct stat opened {};
     struct stat now {};
     const QByteArray name = QFile::encodeName(databaseFile);
     if (::stat(name.constData(), &now) != 0) return false;
-    if (fd < 0 || path != databaseFile || now.st_ino != opened.st_ino || now.st_dev != opened.st_dev) {
+    if (probe.fd < 0 || probe.path != databaseFile || now.st_ino != probe.opened.st_ino || now.st_dev != probe.opened.st_dev) {
         const int f = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        if (f < 0 || ::fstat(f, &opened) != 0) return false;
-        fd = f;
-        path = databaseFile;
+        if (f < 0 || ::fstat(f, &probe.opened) != 0) return false;
+        probe.fd = f;
+        probe.path = databaseFile;
     }
     struct flock fl = OneByte(F_WRLCK, at);
-    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    return ::fcntl(probe.fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
 } // namespace
 
-bool BackupRunningOn(const QString &databaseFile) { return HeldElsewhere(databaseFile, kBackupMarkByte); }
+bool BackupRunningOn(const QString &databaseFile)
+{
+    static Probe probe;
+    return HeldElsewhere(probe, databaseFile, kBackupMarkByte);
+}
 
-bool HandheldSyncRunningOn(const QString &databaseFile) { return HeldElsewhere(ReplaceTarget(databaseFile), kSyncMarkByte); }
+bool HandheldSyncRunningOn(const QString &databaseFile)
+{
+    static Probe probe;
+    return HeldElsewhere(probe, databaseFile, kSyncMarkByte);
+}
 
 bool HandheldSyncUse::Take(const QString &databaseFile, int waitMs)
 {

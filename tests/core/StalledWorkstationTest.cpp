@@ -138,6 +138,8 @@ TEST_F(StalledWorkstationTest, EachWaiterGivesUpAfterTheRetryTimeAndNoneSeesABac
             EXPECT_LE(ms, 23000) << out.toStdString();
             EXPECT_TRUE(out.contains("PANE Waiting for another workstation ...")) << out.toStdString();
             EXPECT_FALSE(out.contains("Waiting for the database backup")) << out.toStdString();
+            // Once it has given up the pane no longer says it waits.
+            EXPECT_EQ(out.mid(out.lastIndexOf("PANE ")).split('\n').value(0), QByteArray("PANE Ready")) << out.toStdString();
         }
         holder.kill();
         holder.waitForFinished(30000);
