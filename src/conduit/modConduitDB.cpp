@@ -1,6 +1,7 @@
 #include "conduit/modConduitDB.h"
 #include "conduit/modConduitLog.h"
 #include "core/ModDB.h"
+#include "core/ModDBFileLock.h"
 #include "core/ModDBUpdate.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
@@ -23,6 +24,12 @@ struct LastError {
 };
 LastError LastConduitError;
 ConduitRefusal LastRefusal;
+
+// The sync has the database open as a desktop copy has, from before its open to after its close:
+// a restore, recovery, repair or Delete All Data waits until the sync is done, and names it.
+HandheldSyncUse g_syncUse;
+// How long a sync waits for a replace of the database to end before it is skipped.
+constexpr int kSyncUseWaitMs = 5000;
 
 constexpr int kWaitMs = 2000;        // the 2-second wait, in steps of 50 ms
 constexpr int kWaitStepMs = 50;
@@ -93,6 +100,12 @@ bool ConduitOpenDB()
         return false;
     }
     ConduitLogExtended(QStringLiteral("Opening the database file ") + strDBFile);
+    if (!g_syncUse.Take(strDBFile, kSyncUseWaitMs)) {
+        ConduitLogError(QStringLiteral("Unable to open the database.  The database file ") + strDBFile +
+                        QStringLiteral(" is being restored, recovered, repaired or re-created on a workstation.  Nothing was "
+                                       "synced; the handheld keeps its data for the next sync."));
+        return false;
+    }
     // The upload marks with their digests (version 502) are what this conduit needs of the file.
     // A file that cannot answer counts as an older one.
     bool current = false;
@@ -108,6 +121,7 @@ bool ConduitOpenDB()
         // Another workstation writing holds the lock for a moment: waited out by the retry rule,
         // ten tries two seconds apart, within the sync's twenty seconds.
         if (number == dao::errLocked && ConduitDBErrorHandler(number, description)) continue;
+        g_syncUse.Release();
         if (number == dao::errLocked) {
             ConduitLogError(QStringLiteral("Unable to open the database.  Another workstation is writing to the database file ") +
                             strDBFile +
@@ -142,6 +156,8 @@ void ConduitCloseDB()
     IgnoreErrors([] { dbMain.Close(); });
     dbMain = dao::Database();
     blnDBOpen = false;
+    // Only once the engine has let go of the file: the use lock's descriptor is one of its own.
+    g_syncUse.Release();
 }
 
 vb::Variant get_db_field(const QString &table, const QString &condition, const QString &field, const dao::Params &params)

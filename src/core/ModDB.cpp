@@ -32,6 +32,25 @@ RetryRule InstalledRetryRule;
 constexpr int kRetryWaitMs = 2000;
 constexpr int kWaitSliceMs = 100;
 
+// The status pane says a save waits for another workstation while the rule retries on a lock, and
+// goes back to what it said once the operation is through (done, refused or left).
+bool g_paneSaysWaiting = false;
+
+QString IdlePaneText() { return StatusShown() ? QStringLiteral("Working, please wait...") : QStringLiteral("Ready"); }
+
+void SayWaitingForWorkstation()
+{
+    SetStatusPaneText(QStringLiteral("Waiting for another workstation ..."));
+    g_paneSaysWaiting = true;
+}
+
+void EndWaitingText()
+{
+    if (!g_paneSaysWaiting) return;
+    g_paneSaysWaiting = false;
+    SetStatusPaneText(IdlePaneText());
+}
+
 bool InAnyTransaction()
 {
     return (wsMain && wsMain->InTransaction()) || (dbMain.IsOpen() && dbMain.InTransaction());
@@ -47,6 +66,7 @@ void RetryWait(int32_t number)
     sys::Clock &clock = sys::CurrentClock();
     const int64_t lockWait = dao::TakeLockWaitMs();
     const int64_t wait = kRetryWaitMs - (number == dao::errLocked ? std::clamp<int64_t>(lockWait, 0, kRetryWaitMs) : 0);
+    if (number == dao::errLocked) SayWaitingForWorkstation();
     if (InAnyTransaction() || !QCoreApplication::instance()) {
         if (wait > 0) clock.SleepMs(static_cast<int>(wait));
         return;
@@ -60,6 +80,7 @@ void RetryWait(int32_t number)
 
 void RefuseLine(int32_t number, const QString &description)
 {
+    EndWaitingText();
     LogError(QStringLiteral("Multiuser or other error: ") + QString::number(number) + QStringLiteral(" - ") + description);
 }
 
@@ -75,7 +96,8 @@ bool WaitOutRunningBackup(int32_t number)
         KeepStatusPainted();
         clock.SleepMs(kWaitSliceMs);
     }
-    SetStatusPaneText(StatusShown() ? QStringLiteral("Working, please wait...") : QStringLiteral("Ready"));
+    g_paneSaysWaiting = false;
+    SetStatusPaneText(IdlePaneText());
     dao::TakeLockWaitMs();
     return true;
 }
@@ -87,6 +109,7 @@ DBRetryOperation::DBRetryOperation() : saved_(LastDBError)
 
 DBRetryOperation::~DBRetryOperation()
 {
+    IgnoreErrors(EndWaitingText);
     delete LastDBError;
     LastDBError = static_cast<LastError *>(saved_);
 }
@@ -159,6 +182,7 @@ bool DBErrorHandler(int32_t number, const QString &description)
 
 void DBRetrySucceeded()
 {
+    EndWaitingText();
     *LastDBError = LastError{};
 }
 

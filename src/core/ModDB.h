@@ -34,7 +34,8 @@ extern bool blnDBOpen;
 // fail at once. An error that no wait can clear (text too long for its column, a read-only file, a
 // missing table or column, a malformed statement, a value the column refuses) is refused at once
 // with the same error line. Outside a transaction the wait lets window events run, so the window
-// keeps painting; inside one it is a plain wait.
+// keeps painting; inside one it is a plain wait. While the rule waits on a lock the status pane
+// says "Waiting for another workstation ...", until the operation is through.
 bool DBErrorHandler(int32_t number, const QString &description);
 // A write that met the database locked while a program backs it up (BackupMark): waits for the
 // backup to end, however long, with the status bar saying "Waiting for the database backup to

@@ -1,9 +1,12 @@
 #include "core/ModDBFileLock.h"
+#include "core/ModDBLifecycle.h"
+#include "core/ModSettings.h"
 #include "core/zModStatus.h"
 
 #include "core/SqliteFileHeader.h"
 #include "core/zModSafeFile.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/LockBytes.h"
 #include "platform/system/Clock.h"
 
 #include <QFile>
@@ -25,10 +28,10 @@
 namespace tb {
 namespace {
 
-// SQLite's lock page starts at 1 GiB (its pending byte); its own locks take the first 512 bytes.
-constexpr off_t kUseLockByte = 0x40000000 + 0x300;
-// The byte a running backup holds (BackupMark).
-constexpr off_t kBackupMarkByte = kUseLockByte + 1;
+// The bytes and what each means: platform/dao/LockBytes.h.
+constexpr off_t kUseLockByte = dao::lock_bytes::kUseByte;
+constexpr off_t kBackupMarkByte = dao::lock_bytes::kBackupByte;
+constexpr off_t kSyncMarkByte = dao::lock_bytes::kHandheldSyncByte;
 
 // A lock of `type` (F_RDLCK, F_WRLCK) on the one byte `at` of the lock page.
 struct flock OneByte(int type, off_t at)
@@ -104,7 +107,7 @@ bool IsWalMode(sqlite3 *db)
 // The whole file behind `source` into a new file at `target`; the kernel copies where it can.
 void CopyFileContents(int source, const QString &target)
 {
-    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0) RaiseFileError(QStringLiteral("Cannot create"), target, errno);
     struct stat st {};
     if (::fstat(source, &st) != 0) {
@@ -221,26 +224,65 @@ BackupMark::~BackupMark()
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool BackupRunningOn(const QString &databaseFile)
+namespace {
+
+// Whether another program holds `at` of the database file, looked at through `probe`. The probe's
+// descriptor stays open for good: closing any descriptor of the database file would drop every
+// lock the engine holds on it in this program (the POSIX rule), in the middle of the very
+// transaction that asks. A file replaced since gets a descriptor of its own; the old one is kept,
+// as the engine may still hold locks through the file it names. Each byte has a probe of its own,
+// so asking about both never opens a descriptor per question.
+struct Probe {
+    QString path;
+    int fd = -1;
+    struct stat opened {};
+};
+
+bool HeldElsewhere(Probe &probe, const QString &databaseFile, off_t at)
 {
-    // The probe's descriptor stays open for good: closing any descriptor of the database file
-    // would drop every lock the engine holds on it in this program (the POSIX rule), in the middle
-    // of the very transaction that asks. A file replaced since gets a descriptor of its own; the
-    // old one is kept, as the engine may still hold locks through the file it names.
-    static QString path;
-    static int fd = -1;
-    static struct stat opened {};
     struct stat now {};
     const QByteArray name = QFile::encodeName(databaseFile);
     if (::stat(name.constData(), &now) != 0) return false;
-    if (fd < 0 || path != databaseFile || now.st_ino != opened.st_ino || now.st_dev != opened.st_dev) {
+    if (probe.fd < 0 || probe.path != databaseFile || now.st_ino != probe.opened.st_ino || now.st_dev != probe.opened.st_dev) {
         const int f = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        if (f < 0 || ::fstat(f, &opened) != 0) return false;
-        fd = f;
-        path = databaseFile;
+        if (f < 0 || ::fstat(f, &probe.opened) != 0) return false;
+        probe.fd = f;
+        probe.path = databaseFile;
     }
-    struct flock fl = OneByte(F_WRLCK, kBackupMarkByte);
-    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    struct flock fl = OneByte(F_WRLCK, at);
+    return ::fcntl(probe.fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+} // namespace
+
+bool BackupRunningOn(const QString &databaseFile)
+{
+    static Probe probe;
+    return HeldElsewhere(probe, databaseFile, kBackupMarkByte);
+}
+
+bool HandheldSyncRunningOn(const QString &databaseFile)
+{
+    static Probe probe;
+    return HeldElsewhere(probe, databaseFile, kSyncMarkByte);
+}
+
+bool HandheldSyncUse::Take(const QString &databaseFile, int waitMs)
+{
+    Release();
+    if (!use_.AcquireShared(databaseFile, waitMs)) return false;
+    // Through the use lock's own descriptor: its locks end together, and no second descriptor of
+    // the file is ever closed under the engine.
+    if (use_.Descriptor() >= 0) LockByte(use_.Descriptor(), F_RDLCK, kSyncMarkByte);
+    return true;
+}
+
+QString InUseAdviceText(const QString &path)
+{
+    QString text;
+    if (HandheldSyncRunningOn(path)) text = QStringLiteral("The handheld sync is using it now.  ");
+    return text + QStringLiteral("Close ") + (strProgramName.isEmpty() ? ProductName() : strProgramName) +
+           QStringLiteral(" on the other workstations and stop the handheld sync, then try again.");
 }
 
 bool DBUseLock::Acquire(const QString &path, bool exclusive)

@@ -7,8 +7,8 @@
 // either. Whoever holds the exclusive lock has the file to itself until it lets go.
 //
 // The lock is an open-file-description lock on one byte of the database's lock page, which SQLite
-// never reads, writes or locks (its own locks use the first 512 bytes of that page; the page is
-// 4096 bytes), so it works across processes and on network folders that pass byte-range locks on.
+// never reads, writes or locks, so it works across processes and on network folders that pass
+// byte-range locks on. Every byte locked and its one meaning: platform/dao/LockBytes.h.
 #include <QString>
 #include <cstdint>
 
@@ -20,6 +20,10 @@ namespace tb {
 constexpr int kErrFileInUse = 3045;
 // "Could not use '<path>'; file already in use."
 QString FileInUseText(const QString &path);
+// What a box that refuses a replace of a file in use tells the user to do: "Close Tallybay on the
+// other workstations and stop the handheld sync, then try again.", after "The handheld sync is
+// using it now.  " while a sync has it open.
+QString InUseAdviceText(const QString &path);
 
 // Holds the use lock exclusively through `fd` (open for writing), for as long as it stays open:
 // a file being written (a backup's work file) is left alone by a clean-up that probes the lock.
@@ -62,6 +66,8 @@ private:
 // copy is one state of the file) and marks that with a shared lock on a second byte of the lock
 // page, beside the use lock. A write that meets the database locked asks BackupRunningOn, and
 // waits for the backup to end instead of spending the retry rule's tries (ModDB.h).
+// The mark is a byte of its own, which nothing else ever locks: a writer waiting for the lock is
+// never taken for a backup (only a real backup makes a booking wait).
 class BackupMark {
 public:
     explicit BackupMark(const QString &databaseFile);
@@ -73,6 +79,21 @@ private:
     int fd_ = -1;
 };
 bool BackupRunningOn(const QString &databaseFile);
+
+// The handheld sync has the database open as a desktop copy has (the shared use lock, so a
+// restore, recovery, repair or Delete All Data is refused while it runs), and marks it as the
+// sync's with a byte of its own, so the refusal can name it. Take waits up to `waitMs` while a
+// replace holds the file; false when it could not have it (the sync then touches nothing).
+class HandheldSyncUse {
+public:
+    bool Take(const QString &databaseFile, int waitMs);
+    void Release() { use_.Release(); }
+    bool Held() const { return use_.Held(); }
+
+private:
+    DBUseLock use_;
+};
+bool HandheldSyncRunningOn(const QString &databaseFile);
 
 // The database file held for replacement: the exclusive use lock plus SQLite's own exclusive lock,
 // kept until Release, and the copy made through it.

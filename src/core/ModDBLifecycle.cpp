@@ -467,6 +467,8 @@ bool RepairCompactDB(const QString &dbPath, QString &backupPath)
         }
     } catch (const std::exception &e) {
         QString msg = QStringLiteral("Compact failed - ") + step + QStringLiteral(" - ") + ErrorDescription(e);
+        if (const auto *inUse = dynamic_cast<const dao::Error *>(&e); inUse && inUse->Number == kErrFileInUse)
+            msg += QStringLiteral("  ") + InUseAdviceText(dbPath);
         if (IsDamagedError(e)) {
             msg += kCrLf + kCrLf + DamagedDatabaseAdvice();
             if (!backupPath.isEmpty()) msg += QStringLiteral("  A copy of the damaged file was saved as ") + backupPath;

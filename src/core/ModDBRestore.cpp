@@ -53,7 +53,8 @@ bool RestoreBackupFile(const QString &backup, const QString &target, bool databa
     // A file that another workstation holds open is never replaced under it: that copy would go on
     // with the deleted file and lose what it saves. The same in-use test as the repair's.
     DBUseLock held;
-    if (!held.AcquireExclusive(file)) return refuse(RestoreRefusal::InUse, FileInUseText(target));
+    if (!held.AcquireExclusive(file))
+        return refuse(RestoreRefusal::InUse, FileInUseText(target) + QStringLiteral("  ") + InUseAdviceText(file));
     if (FileExists(file)) {
         // Settled before its copy is taken, so the copy holds what the file holds once its last
         // commit is undone, as the next open would see it.

@@ -40,8 +40,7 @@ bool TakeDatabaseForRecovery(DBUseLock &lock, const QString &path)
         return false;
     }
     if (lock.AcquireExclusive(path)) return true;
-    LogError(QStringLiteral("Unable to recover database - ") + FileInUseText(path) +
-             QStringLiteral("  Close ") + strProgramName + QStringLiteral(" on every other workstation and try again."));
+    LogError(QStringLiteral("Unable to recover database - ") + FileInUseText(path) + QStringLiteral("  ") + InUseAdviceText(path));
     return false;
 }
 
@@ -213,7 +212,8 @@ void RecoverDatabase()
         g_readOnlyText.clear();
         if (!TakeDatabaseForRecovery(exclusive, strDBFile)) {
             const QString msg = QStringLiteral("Error recoverying database - ") +
-                                (g_readOnlyText.isEmpty() ? FileInUseText(strDBFile) : g_readOnlyText);
+                                (g_readOnlyText.isEmpty() ? FileInUseText(strDBFile) + QStringLiteral("  ") + InUseAdviceText(strDBFile)
+                                                          : g_readOnlyText);
             vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Recovery Error"));
             OpenDB(true);
             return;

@@ -72,11 +72,6 @@ bool MakeDatabase(const QString &targetPath)
     dao::Database db;
     try {
         CloseDB();
-        step = QStringLiteral("Deleting existing database ") + targetPath;
-        if (FileExists(targetPath)) {
-            KillFile(targetPath);
-            if (FileExists(targetPath)) throw dao::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error"));
-        }
         step = QStringLiteral("Copying empty database to new database ") + targetPath;
         // Always the template of the program database, also when making the recovery work file.
         const QString templatePath = strDBFile + QStringLiteral("_empty");
@@ -85,7 +80,8 @@ bool MakeDatabase(const QString &targetPath)
             return false;
         }
         LogExtended(QStringLiteral("The primary database file ") + strDBFile + QStringLiteral(" does not exist.  Using empty database."));
-        // A start killed during the copy must not leave half a database under the name.
+        // A start killed during the copy must not leave half a database under the name. A file
+        // already there is replaced in one rename, and the new one keeps its owner and bits.
         QString why;
         if (!CopyFileDurably(templatePath, targetPath, &why)) {
             LogError(QStringLiteral("An empty database file ") + templatePath + QStringLiteral(" exists - but it can't be copied to ") +

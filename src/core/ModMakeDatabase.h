@@ -1,6 +1,7 @@
 #pragma once
 // A new database: a copy of the empty template (strDBFile + "_empty") at the target path, with
-// the lookup rows of a new database added on a connection of its own.
+// the lookup rows of a new database added on a connection of its own. A file at the path is
+// replaced by the replace rule (zModSafeFile.h): it keeps its owner and permission bits.
 #include <QString>
 
 namespace tb {

@@ -282,43 +282,61 @@ bool SplitKey(const QString &line, QString &key, QString &value)
 
 } // namespace
 
-QString SettingsWriteLock::LockFileOf(const QString &settingsFile)
+namespace {
+
+// Earlier versions locked "<settings file>.lock" beside the file, and one killed while writing
+// left it there: removed when no program locks it any more.
+void RemoveOldLockFile(const QString &lockFile)
 {
-    return ReplaceTarget(settingsFile) + QStringLiteral(".lock");
+    const QByteArray name = QFile::encodeName(lockFile);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    const bool unused = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK;
+    ::close(fd);
+    if (unused) ::unlink(name.constData());
 }
+
+} // namespace
 
 bool SettingsWriteLock::Take(const QString &settingsFile, int waitMs, QString *why)
 {
     Release();
-    const QString lockFile = LockFileOf(settingsFile);
-    const QByteArray name = QFile::encodeName(lockFile);
+    const QString file = ReplaceTarget(settingsFile);
+    const QByteArray name = QFile::encodeName(file);
     sys::Clock &clock = sys::CurrentClock();
     const int64_t until = clock.MonotonicMs() + waitMs;
     for (;;) {
-        // No link is followed and nothing but a plain file is locked: the lock file lies in a
-        // folder others can write to.
+        // A missing file is made empty (it reads as no keys), with the folder's default, so there
+        // is a file to lock; the rewrite then replaces it. No link is followed and nothing but a
+        // plain file is locked: the folder is one others can write to.
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         if (fd < 0) {
-            if (why) *why = QStringLiteral("cannot open its lock file ") + lockFile + QStringLiteral(": ") +
-                            QString::fromLocal8Bit(std::strerror(errno));
+            const int err = errno;
+            if (why)
+                *why = (err == EACCES || err == EROFS) && QFileInfo::exists(file)
+                           ? QStringLiteral("the file is read-only")
+                           : QStringLiteral("cannot open it for writing: ") + QString::fromLocal8Bit(std::strerror(err));
             return false;
         }
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
             ::close(fd);
-            if (why) *why = QStringLiteral("its lock file ") + lockFile + QStringLiteral(" is not a regular file");
+            if (why) *why = QStringLiteral("it is not a regular file");
             return false;
         }
         struct flock fl {};
         fl.l_type = F_WRLCK;
         fl.l_whence = SEEK_SET;
         if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
-            // The holder before us may have removed the file we locked: only the lock on the file
-            // that stands under the name counts.
+            // The writer before us may have replaced the file we locked: only the lock on the
+            // file that stands under the name counts.
             struct stat named {};
-            if (::stat(name.constData(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+            if (::lstat(name.constData(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
                 fd_ = fd;
-                lockFile_ = lockFile;
                 return true;
             }
             ::close(fd);
@@ -327,13 +345,12 @@ bool SettingsWriteLock::Take(const QString &settingsFile, int waitMs, QString *w
         const int err = errno;
         ::close(fd);
         if (err != EAGAIN && err != EACCES) {
-            if (why) *why = QStringLiteral("cannot lock its lock file ") + lockFile + QStringLiteral(": ") +
-                            QString::fromLocal8Bit(std::strerror(err));
+            if (why) *why = QStringLiteral("cannot lock it: ") + QString::fromLocal8Bit(std::strerror(err));
             return false;
         }
         if (clock.MonotonicMs() >= until) {
-            if (why) *why = QStringLiteral("another program held its lock file ") + lockFile + QStringLiteral(" for ") +
-                            QString::number(waitMs / 1000.0) + QStringLiteral(" seconds; nothing was written");
+            if (why) *why = QStringLiteral("another program held its writer lock for ") + QString::number(waitMs / 1000.0) +
+                            QStringLiteral(" seconds; nothing was written");
             return false;
         }
         // A short, varied pause: many writers waiting at once do not all try again in step.
@@ -344,11 +361,9 @@ bool SettingsWriteLock::Take(const QString &settingsFile, int waitMs, QString *w
 void SettingsWriteLock::Release()
 {
     if (fd_ < 0) return;
-    // Removed while still locked: a writer that opened it meanwhile sees it gone and starts over.
-    ::unlink(QFile::encodeName(lockFile_).constData());
+    // The lock goes with the descriptor; a killed writer's goes with its process.
     ::close(fd_);
     fd_ = -1;
-    lockFile_.clear();
 }
 
 QString PrepareSettingsFile(const QString &path)
@@ -358,6 +373,7 @@ QString PrepareSettingsFile(const QString &path)
     // A rewrite killed before its rename leaves "<name>.tmp<hex>" beside the file for good; one
     // that a running program (the conduit) still writes holds its use lock and stays.
     const QFileInfo target(ReplaceTarget(path));
+    RemoveOldLockFile(target.absoluteFilePath() + QStringLiteral(".lock"));
     const QString prefix = target.fileName() + QStringLiteral(".tmp");
     for (const QFileInfo &f : QDir(target.absolutePath()).entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
         DBUseLock probe;

@@ -31,10 +31,12 @@ namespace tb {
 // rewrite takes, short enough that a program holding the lock for good cannot hang the others.
 constexpr int kSettingsLockWaitMs = 10000;
 
-// The settings file's writer lock: an exclusive lock on the file "<settings file>.lock" beside the
-// file (the file a link leads to), held while the lock file is there. The holder removes the lock
-// file as it lets go, so nothing stays beside the settings file; a writer that was waiting on a
-// lock file since removed takes the new one instead. Both programs take the same lock.
+// The settings file's writer lock: an exclusive lock on the settings file itself (the file a link
+// leads to), whole, through a descriptor of its own. A rewrite replaces the file, so a writer that
+// was waiting on the old one takes the new one instead. No lock file is made: every account that
+// may write the settings file can take its lock, and a writer that was killed leaves nothing that
+// stops another (the lock ends with its process). A missing settings file is made empty first
+// (it reads as no keys). Both programs take the same lock.
 class SettingsWriteLock {
 public:
     SettingsWriteLock() = default;
@@ -46,11 +48,9 @@ public:
     // the reason in `why` when another writer held it all that time or the lock file cannot be made.
     bool Take(const QString &settingsFile, int waitMs, QString *why);
     void Release();
-    static QString LockFileOf(const QString &settingsFile);
 
 private:
     int fd_ = -1;
-    QString lockFile_;
 };
 
 // At start-up, before the first read: a settings path that is no regular file (a FIFO, a device,

@@ -2,6 +2,7 @@
 
 #include "core/ModDBFileLock.h"
 #include "core/zModStatus.h"
+#include "platform/system/FileReplace.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,8 @@ int FileLayer::Open(const QByteArray &path, int flags, int mode) { return ::open
 ssize_t FileLayer::Write(int fd, const char *data, size_t size) { return ::write(fd, data, size); }
 int FileLayer::Sync(int fd) { return ::fsync(fd); }
 int FileLayer::Close(int fd) { return ::close(fd); }
-int FileLayer::Rename(const QByteArray &from, const QByteArray &to) { return ::rename(from.constData(), to.constData()); }
+// The replaced file's owner and bits go to the new one (platform/system/FileReplace.h).
+int FileLayer::Rename(const QByteArray &from, const QByteArray &to) { return sys::RenameOver(from, to); }
 int FileLayer::Remove(const QByteArray &path) { return ::unlink(path.constData()); }
 int FileLayer::RenameNoReplace(const QByteArray &from, const QByteArray &to)
 {
@@ -138,7 +140,7 @@ bool NewFile::Create(const QString &path, QString *error)
     part_ = PartFileName(path);
     for (int attempt = 0;; ++attempt) {
         ReportStep("create", part_);
-        fd_ = fs.Open(QFile::encodeName(part_), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd_ = fs.Open(QFile::encodeName(part_), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0 || errno != EEXIST || attempt == 20) break;
         part_ = PartFileName(path + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate(), 16));
     }
@@ -265,7 +267,7 @@ bool CopyFileDurably(const QString &source, const QString &to, QString *error)
     const QByteArray tempName = QFile::encodeName(temp);
     fs.Remove(tempName);
     ReportStep("create", temp);
-    const int fd = fs.Open(tempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = fs.Open(tempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         SetError(error, Reason("Cannot create", temp, errno));
         return false;
@@ -315,15 +317,8 @@ bool WriteFileDurably(const QString &to, const QByteArray &bytes, QString *error
     }
     const QString temp = path + QStringLiteral(".tmp") + QString::number(QRandomGenerator::global()->generate(), 16);
     const QByteArray tempName = QFile::encodeName(temp);
-    // Keep the permissions of the file being replaced; a new file gets the usual ones.
-    int mode = 0666;
-    if (QFileInfo::exists(path)) {
-        const QFileDevice::Permissions p = QFile::permissions(path);
-        mode = (p & QFileDevice::ReadOwner ? 0400 : 0) | (p & QFileDevice::WriteOwner ? 0200 : 0) |
-               (p & QFileDevice::ReadGroup ? 0040 : 0) | (p & QFileDevice::WriteGroup ? 0020 : 0) |
-               (p & QFileDevice::ReadOther ? 0004 : 0) | (p & QFileDevice::WriteOther ? 0002 : 0);
-    }
-    const int fd = fs.Open(tempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    // Made with the folder's default; the rename gives it the replaced file's owner and bits.
+    const int fd = fs.Open(tempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         SetError(error, Reason("Cannot create", temp, errno));
         return false;

@@ -18,6 +18,11 @@
 // write-ahead or shared-memory file of the target is still there is removed. A kill before the
 // rename leaves the old database with its own journal or settled; after it, the new file alone.
 //
+// The file put in place keeps the replaced file's owner, group and permission bits (every rename
+// goes through sys::RenameOver, platform/system/FileReplace.h): a shop folder shared by several
+// accounts stays writable for all of them after any one of them replaced a file. A file made
+// under a new name has the folder's default (0666 less the umask).
+//
 // The system calls go through a FileLayer that tests replace to make one of them fail (a full
 // disk, an I/O error) or to stop the process at the replace step.
 #include <QByteArray>

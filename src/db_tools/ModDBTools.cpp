@@ -3,7 +3,9 @@
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModDBBackup.h"
+#include "core/ModDBFileLock.h"
 #include "core/ModDBLifecycle.h"
+#include "core/ModMakeDatabase.h"
 #include "core/ModDBUpdate.h"
 #include "core/ModSettings.h"
 #include "core/Transaction.h"
@@ -145,9 +147,9 @@ void mnuRecoverDB_Click()
 
 namespace {
 
-// Closes the database, deletes its file and opens a new one from the empty template. Raises when
-// the template is missing (checked before anything is deleted), when the file survives the
-// delete, or when the new database does not open.
+// Closes the database, replaces its file by a new one from the empty template and opens that.
+// Raises when the template is missing (checked before anything is changed), when another program
+// has the file open, when the replace fails, or when the new database does not open.
 void RequireTemplate()
 {
     const QString templ = EmptyTemplatePath();
@@ -159,10 +161,18 @@ void RecreateDatabase()
 {
     RequireTemplate();
     CloseDB();
-    // The file the path leads to goes: a link to the shop's database keeps pointing at the new one.
-    KillFile(ReplaceTarget(strDBFile));
-    if (FileExists(strDBFile))
-        throw vb::Error(vb::errPermissionDenied, QStringLiteral("The database file ") + strDBFile + QStringLiteral(" could not be deleted."));
+    // The file the path leads to is replaced: a link to the shop's database keeps pointing at the
+    // new one, which keeps the old one's owner and bits. Nobody else may have it open meanwhile
+    // (another workstation, the handheld sync): it would go on with the replaced file.
+    const QString target = ReplaceTarget(strDBFile);
+    {
+        DBUseLock held;
+        if (!held.AcquireExclusive(target))
+            throw vb::Error(kErrFileInUse, FileInUseText(strDBFile) + QStringLiteral("  ") + InUseAdviceText(strDBFile));
+        if (!MakeDatabase(target))
+            throw vb::Error(vb::errPathFileAccess, QStringLiteral("The database file ") + strDBFile +
+                                                       QStringLiteral(" could not be replaced by the empty database."));
+    }
     if (!OpenDB(true) || !blnDBOpen)
         throw vb::Error(dao::errCorrupt, QStringLiteral("The new database ") + strDBFile + QStringLiteral(" could not be opened."));
 }

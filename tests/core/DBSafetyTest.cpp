@@ -226,7 +226,8 @@ TEST_F(DBSafetyTest, CompactWhileAnotherWorkstationHasTheDatabaseOpenFailsAndItB
 
     prompts.ExpectMsgBox(QStringLiteral("Compact Failed"),
                          QStringLiteral("Compact failed - Compacting database & checking DB integrity - Could not use '") +
-                             strDBFile + QStringLiteral("'; file already in use."));
+                             strDBFile + QStringLiteral("'; file already in use.  Close Tallybay on the other workstations and stop the handheld ") +
+                                 QStringLiteral("sync, then try again."));
     QString backup;
     EXPECT_FALSE(RepairCompactDB(strDBFile, backup));
     prompts.Verify();

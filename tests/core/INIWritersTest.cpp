@@ -91,7 +91,7 @@ TEST(INIWriters, FortyWritersLoseNoKey)
     EXPECT_EQ(failed, 0) << "no writer waits anywhere near the lock's limit for " << kWriters << " others";
     EXPECT_EQ(ReadINI(QStringLiteral("Files"), QStringLiteral("DatabaseFile"), QString(), strINIFile),
               QStringLiteral("TalBay.mdb"));
-    EXPECT_FALSE(QFile::exists(SettingsWriteLock::LockFileOf(strINIFile)));
+    EXPECT_FALSE(QFile::exists(strINIFile + QStringLiteral(".lock")));
     strINIFile.clear();
 }
 
@@ -130,23 +130,25 @@ TEST_F(INIWriterLock, AWriterThatCannotGetTheLockWritesNothingAndSaysSo)
     const QStringList errors = test::LogRecorder::Messages(log.Errors);
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Unable to write the settings file ") + strINIFile +
-                                     QStringLiteral(" - another program held its lock file ")))
+                                     QStringLiteral(" - another program held its writer lock ")))
         << errors[0].toStdString();
 
-    // Let go, the same write goes through and leaves no lock file behind.
+    // Let go, the same write goes through, and nothing stands beside the settings file.
     other.Release();
     EXPECT_TRUE(WriteINI(QStringLiteral("Backup"), QStringLiteral("LastBackup"), QStringLiteral("3/9/2025"), QStringLiteral("-")));
     EXPECT_EQ(ReadINI(QStringLiteral("Backup"), QStringLiteral("LastBackup"), QString(), QStringLiteral("-")),
               QStringLiteral("3/9/2025"));
-    EXPECT_FALSE(QFile::exists(SettingsWriteLock::LockFileOf(strINIFile)));
+    EXPECT_FALSE(QFile::exists(strINIFile + QStringLiteral(".lock")));
 }
 
 TEST_F(INIWriterLock, ALockFileLeftByAKilledWriterIsTakenAtOnce)
 {
-    // A writer killed between its lock and its rename leaves the lock file, but no lock on it.
+    // An earlier version killed between its lock and its rename left its lock file, with no lock
+    // on it: it stops nobody, and the next start tidies it away.
     folder.Write(QStringLiteral("tallybay.ini.lock"), "");
     EXPECT_TRUE(WriteINI(QStringLiteral("Backup"), QStringLiteral("LastBackup"), QStringLiteral("3/9/2025"), QStringLiteral("-")));
     EXPECT_EQ(clock.Sleeps(), 0);
+    EXPECT_TRUE(PrepareSettingsFile(strINIFile).isEmpty());
     EXPECT_FALSE(QFile::exists(folder.File(QStringLiteral("tallybay.ini.lock"))));
 }
 

@@ -81,7 +81,9 @@ TEST_F(MakeDatabaseTest, MissingTemplateMakesNoFile)
     ASSERT_TRUE(QFile::remove(templatePath));
     dbMain.Close();
     EXPECT_FALSE(MakeDatabase(database.Path()));
-    EXPECT_FALSE(QFile::exists(database.Path()));   // the old file is gone and nothing replaced it
+    // Nothing could replace it, so the file that stood there stays: no database is lost for a
+    // missing template.
+    EXPECT_TRUE(QFile::exists(database.Path()));
     EXPECT_EQ(Errors(), QStringList{QStringLiteral("An empty database file ") + templatePath + QStringLiteral(" does not exist")});
 }
 

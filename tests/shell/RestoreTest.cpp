@@ -231,7 +231,9 @@ TEST_F(RestoreTest, AFileAnotherWorkstationHoldsIsNotReplaced)
         .ExpectSaveFile(QStringLiteral("Save File"), target)
         .ExpectMsgBox(QStringLiteral("Restore File"), QString(), vb::vbYes, Match::Contains)
         .ExpectMsgBox(QStringLiteral("Restore Failed"),
-                      QStringLiteral(" - ") + FileInUseText(target) + QStringLiteral("  The target file has been left unchanged."),
+                      QStringLiteral(" - ") + FileInUseText(target) +
+                          QStringLiteral("  Close Tallybay Pro on the other workstations and stop the handheld sync, then try "
+                                         "again.  The target file has been left unchanged."),
                       vb::vbOK, Match::Contains);     // one full stop ends the reason
     w->RestoreNow();
     prompts.Verify();

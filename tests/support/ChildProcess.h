@@ -8,6 +8,7 @@
 #include "platform/vb/Interaction.h"
 #include <QProcess>
 #include <QString>
+#include <sys/types.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,20 @@ struct ChildRun {
     QString killedAt;
 };
 ChildRun RunChild(const QString &testName, const ChildEnvironment &env);
+
+// Another Linux account, for tests of a shop folder that several accounts share. Made (useradd)
+// when the test runs as the superuser and it does not exist yet; `usable` is false with the reason
+// in `why` when it cannot be had (then the test skips, saying so).
+struct Account {
+    bool usable = false;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    QString why;
+};
+Account OtherAccount(const char *name);
+// RunChild as that account (setpriv to its user and group, no other groups), with HOME and TMPDIR
+// set to `home`, which the account must be able to write.
+ChildRun RunChildAs(const Account &account, const QString &home, const QString &testName, const ChildEnvironment &env);
 
 // Points the program's settings at a program folder: the database "TalBay.mdb", its template,
 // the settings file, the log and the backup folder "Backups/" in it.

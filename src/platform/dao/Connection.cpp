@@ -1,5 +1,6 @@
 #include "platform/dao/Connection.h"
 #include "platform/dao/ConnectionDetail.h"
+#include "platform/dao/LockBytes.h"
 #include "platform/vb/VbDate.h"
 #include "platform/dao/JetLike.h"
 #include "platform/dao/ProductIDOrder.h"
@@ -67,9 +68,8 @@ QByteArray FileId(const QString &path)
 
 // The busy wait goes through the program clock, so tests with a fake clock never sleep.
 //
-// A writer that waits says so with a shared lock on one byte of the file's lock page (a page
-// SQLite never reads or writes; its own locks use the first 512 bytes of it, the program's "in
-// use" lock the byte before this one). A writer that has just committed and sees a waiter pauses a
+// A writer that waits says so with a shared lock on its byte of the file's lock page
+// (kWaitingWriterByte, LockBytes.h, which names every byte locked and what it means). A writer that has just committed and sees a waiter pauses a
 // moment before its next transaction, so the waiter gets the lock instead of polling in vain while
 // one workstation books back to back.
 struct BusyState {
@@ -80,7 +80,7 @@ struct BusyState {
 
 namespace {
 
-constexpr off_t kWaitingByte = 0x40000000 + 0x301;
+constexpr off_t kWaitingByte = lock_bytes::kWaitingWriterByte;
 constexpr int kLetWaitersInMs = 5;
 
 bool LockWaitingByte(int fd, short type, int command)

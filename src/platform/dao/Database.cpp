@@ -1,4 +1,5 @@
 #include "platform/dao/Database.h"
+#include "platform/system/FileReplace.h"
 #include "platform/dao/Connection.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workspace.h"
@@ -295,8 +296,8 @@ void BackupDatabase(const QString &source, const QString &target)
         QFile::remove(part);
         throw;
     }
-    QFile::remove(target);
-    if (!QFile::rename(part, target)) {
+    // One rename over the old copy, which keeps its owner and bits: no moment without a copy.
+    if (sys::RenameOver(QFile::encodeName(part), QFile::encodeName(target)) != 0) {
         QFile::remove(part);
         throw Error(errCannotOpen, QStringLiteral("The backup copy could not be written to '") + target + QStringLiteral("'."));
     }

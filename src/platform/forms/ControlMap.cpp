@@ -2,6 +2,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/Placement.h"
+#include "platform/system/FileReplace.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -169,10 +169,7 @@ void InstallControlMapIfAsked()
     QObject::connect(timer, &QTimer::timeout, qApp, [path, last] {
         const QString text = MapText();
         if (text == *last) return;
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) return;
-        file.write(text.toUtf8());
-        if (file.commit()) *last = text;
+        if (sys::WriteWholeFile(path, text.toUtf8())) *last = text;
     });
     timer->start(100);
 }

@@ -1,5 +1,6 @@
 #include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/HotSyncRoot.h"
+#include "platform/system/FileReplace.h"
 #include "platform/vb/ErrorText.h"
 #include <QDir>
 #include <QFile>
@@ -137,7 +138,7 @@ QString WriteTemp(const QString &folder, const QByteArray &bytes, const QString 
     int raw = -1;
     for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
         temp = folder + QLatin1Char('/') + kTempPrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
-        raw = OpenNoFollow(temp, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        raw = OpenNoFollow(temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (raw < 0 && errno != EEXIST) AccessError(forPath, errno);
     }
     if (raw < 0) AccessError(forPath, EEXIST);
@@ -278,7 +279,7 @@ void HandheldFolder::WriteFiles(const std::vector<std::pair<QString, QByteArray>
         const QString temp = WriteTemp(folder_, *contents[0], path);
         // The rename replaces whatever entry has the name: a link put there since the look
         // above is replaced, never written through.
-        if (::rename(Native(temp).constData(), Native(path).constData()) != 0) {
+        if (sys::RenameOver(Native(temp), Native(path)) != 0) {
             const int error = errno;
             ::unlink(Native(temp).constData());
             AccessError(path, error);
@@ -323,13 +324,13 @@ void HandheldFolder::WriteFiles(const std::vector<std::pair<QString, QByteArray>
 
     for (const SetEntry &e : entries) {
         const QString path = PathOf(e.Name);
-        if (::rename(Native(work(e.Temp)).constData(), Native(path).constData()) != 0) {
+        if (sys::RenameOver(Native(work(e.Temp)), Native(path)) != 0) {
             const int error = errno;
             // Back to the old set. The undo journal lets the next sync finish putting it back
             // when a kill or a second failure stops that here; the kept files go only once
             // every one is back under its name. Without the undo journal the next sync completes
             // the set instead.
-            if (::rename(Native(work(kJournal)).constData(), Native(work(kUndoJournal)).constData()) == 0) {
+            if (sys::RenameOver(Native(work(kJournal)), Native(work(kUndoJournal))) == 0) {
                 bool back = false;
                 IgnoreErrors([&] {
                     RollBack(entries);
@@ -365,7 +366,7 @@ void HandheldFolder::RollBack(const std::vector<SetEntry> &entries) const
         const QString path = PathOf(e.Name);
         if (!e.Keep.isEmpty()) {
             const QString keep = PathOf(e.Keep);
-            if (Look(keep, st) && ::rename(Native(keep).constData(), Native(path).constData()) != 0) AccessError(path, errno);
+            if (Look(keep, st) && sys::RenameOver(Native(keep), Native(path)) != 0) AccessError(path, errno);
         } else if (!Look(PathOf(e.Temp), st) && Look(path, st) && ::unlink(Native(path).constData()) != 0) {
             AccessError(path, errno);
         }
@@ -378,7 +379,7 @@ void HandheldFolder::WriteJournal(const QString &name, const std::vector<SetEntr
     for (const SetEntry &e : entries) text += e.Name.toUtf8() + '\t' + e.Temp.toUtf8() + '\t' + e.Keep.toUtf8() + '\n';
     const QString path = PathOf(name);
     const QString temp = WriteTemp(folder_, text, path);
-    if (::rename(Native(temp).constData(), Native(path).constData()) != 0) {
+    if (sys::RenameOver(Native(temp), Native(path)) != 0) {
         const int error = errno;
         ::unlink(Native(temp).constData());
         AccessError(path, error);
@@ -420,9 +421,9 @@ void HandheldFolder::FinishInterruptedWrites() const
         const std::vector<SetEntry> entries = ReadJournal(kJournal);
         for (const SetEntry &e : entries) {
             const QString temp = PathOf(e.Temp);
-            if (!Look(temp, st) || ::rename(Native(temp).constData(), Native(PathOf(e.Name)).constData()) == 0) continue;
+            if (!Look(temp, st) || sys::RenameOver(Native(temp), Native(PathOf(e.Name))) == 0) continue;
             const int error = errno;
-            if (::rename(Native(work(kJournal)).constData(), Native(work(kUndoJournal)).constData()) != 0) AccessError(PathOf(e.Name), error);
+            if (sys::RenameOver(Native(work(kJournal)), Native(work(kUndoJournal))) != 0) AccessError(PathOf(e.Name), error);
             RollBack(entries);
             ::unlink(Native(work(kUndoJournal)).constData());
             break;
@@ -443,7 +444,7 @@ void HandheldFolder::Append(const QString &name, const QByteArray &bytes) const
     RequireFolders();
     if (!Make()) AccessError(folder_);
     RegularOrNothing(path);
-    const Fd fd(OpenNoFollow(path, O_WRONLY | O_APPEND | O_CREAT, 0644));
+    const Fd fd(OpenNoFollow(path, O_WRONLY | O_APPEND | O_CREAT, 0666));
     if (fd.get() < 0) AccessError(path, errno);
     RequireRegular(fd.get(), path);
     if (!WriteAll(fd.get(), bytes)) AccessError(path, errno);
@@ -465,7 +466,7 @@ void HandheldFolder::MoveTo(const QString &name, const HandheldFolder &to, const
     if (!to.Make()) AccessError(to.folder_);
     if (!RegularOrNothing(from)) throw vb::Error(vb::errFileNotFound, QStringLiteral("File not found: ") + from);
     RegularOrNothing(target);
-    if (::rename(Native(from).constData(), Native(target).constData()) != 0) AccessError(target, errno);
+    if (sys::RenameOver(Native(from), Native(target)) != 0) AccessError(target, errno);
 }
 
 QStringList HandheldFolder::Files(QStringList *refused) const

@@ -2,13 +2,13 @@
 #include "platform/hotsync/ArchiveBuilder.h"
 #include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/PdbFile.h"
+#include "platform/system/FileReplace.h"
 #include "platform/vb/VbError.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QUrl>
 #include <optional>
 #ifdef Q_OS_UNIX
@@ -30,11 +30,7 @@ bool IsDotName(const QString &name) { return name == QLatin1String(".") || name 
 QByteArray Encode(const QString &value) { return QUrl::toPercentEncoding(value, " "); }
 QString Decode(const QByteArray &value) { return QString::fromUtf8(QByteArray::fromPercentEncoding(value)); }
 
-bool WriteWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
-}
+bool WriteWhole(const QString &path, const QByteArray &bytes) { return sys::WriteWholeFile(path, bytes); }
 
 // The root's own files, which a user's folder must never take the place of.
 const char *const kRootFiles[] = {"users.ini", "conduit.ini", "hotsync.lock", "hotsync.run", "queue.lock"};
@@ -154,10 +150,8 @@ bool HotSyncRun::WriteFile(const QString &path) const
     text += "Root=" + Encode(Root) + '\n';
     text += "ProcessID=" + QByteArray::number(ProcessID) + '\n';
     text += "Token=" + Encode(Token) + '\n';
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return f.write(text) == text.size() && f.commit();
+    // The token is the run's secret: readable by its own account alone.
+    return sys::WriteWholeFile(path, text, nullptr, sys::NewFileMode::OwnerOnly);
 }
 
 QString HotSyncRun::NewToken()

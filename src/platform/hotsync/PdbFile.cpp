@@ -1,6 +1,6 @@
 #include "platform/hotsync/PdbFile.h"
+#include "platform/system/FileReplace.h"
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <cstring>
 
@@ -232,8 +232,7 @@ QByteArray SerializePdb(const PdbFile &f)
 void WritePdbFile(const QString &path, const PdbFile &f)
 {
     const QByteArray bytes = SerializePdb(f);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!sys::WriteWholeFile(path, bytes))
         throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + path);
 }
 
