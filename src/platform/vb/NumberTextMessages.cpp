@@ -2,14 +2,23 @@
 
 namespace tb::vb {
 
+namespace {
+// The field and, when there is one, the text as typed.
+QString FieldAndText(const QString &field, QStringView typed)
+{
+    const QString text = typed.trimmed().toString();
+    return text.isEmpty() ? field : field + QLatin1Char(' ') + text;
+}
+} // namespace
+
 QString NotANumberMessage(const QString &field, QStringView typed)
 {
-    return field + QLatin1Char(' ') + typed.trimmed().toString() + QStringLiteral(" is not a number. ") + kTypeNumberHint;
+    return FieldAndText(field, typed) + QStringLiteral(" is not a number. ") + kTypeNumberHint;
 }
 
 QString TooLargeMessage(const QString &field, QStringView typed, const QString &limit)
 {
-    return field + QLatin1Char(' ') + typed.trimmed().toString() + QStringLiteral(" is too large: at most ") + limit +
+    return FieldAndText(field, typed) + QStringLiteral(" is too large: at most ") + limit +
            QLatin1Char('.');
 }
 

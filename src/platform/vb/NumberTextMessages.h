@@ -11,7 +11,8 @@ namespace tb::vb {
 inline const QString kTypeNumberHint =
     QStringLiteral("Type the number with a point for decimals and no thousands separator: 1250 or 1.25.");
 
-// "Qty Received 1,250 is not a number. Type the number with a point ...".
+// "Qty Received 1,250 is not a number. Type the number with a point ..." (a blank text is not
+// repeated: "Quantity is not a number. ...").
 QString NotANumberMessage(const QString &field, QStringView typed);
 // "Qty Received 100000 is too large: at most 99 999 cases." (`limit` as it should read).
 QString TooLargeMessage(const QString &field, QStringView typed, const QString &limit);
