@@ -241,6 +241,14 @@ TEST_F(ReceiveLinesTest, AbsurdEntriesAreRefusedWhereTyped)
             EXPECT_EQ(rc->lblTotalCost->Caption(), "30.00");
         }
     }
+    prompts.ExpectMsgBox("Invalid Information", "Qty Received 100000 is too large: at most 99 999 cases.");
+    rc->grdData->Select(1, ReceiveCol::colQtyReceived);
+    rc->grdData->EditCell();
+    ASSERT_TRUE(rc->grdData->IsEditing());
+    rc->grdData->SetEditText("100000");
+    rc->grdData->FinishEditing();
+    prompts.Verify();
+    EXPECT_EQ(Quantities(1), "2/8");
 }
 
 TEST_F(ReceiveLinesTest, OnlyTheThreeQuantityAndCostColumnsEdit)
