@@ -212,6 +212,19 @@ bool EntryFits(const std::function<void()> &work, const QString &field, const QS
     return false;
 }
 
+bool LineQuantityFits(grid::FlexGrid *grid, int row, int qtyCol, int unitSizeCol, int unitCostCol,
+                      vb::Currency quantity)
+{
+    const QString field = grid->TextMatrix(0, qtyCol).trimmed();
+    const QString shown = vb::CurrencyToString(quantity);
+    return EntryFits(
+        [&] {
+            CheckQuantityFits(quantity.ToDouble(), field, shown);
+            POLineCost(quantity.ToDouble(), CellNumber(grid, row, unitSizeCol), CellMoney(grid, row, unitCostCol));
+        },
+        field, shown);
+}
+
 void ValidateOrderQtyEdit(grid::FlexGrid *grid, int row, int unitSizeCol, int unitCostCol, bool &cancel)
 {
     float qty = 0;

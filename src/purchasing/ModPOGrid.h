@@ -89,6 +89,10 @@ vb::Currency TypedCost(const QString &text, const QString &field);
 // told in a message box "Invalid Information" and false is returned: the caller refuses the entry,
 // so nothing is shown, totalled or saved with it. Never: a bare "Overflow" or "not a number".
 bool EntryFits(const std::function<void()> &work, const QString &field, const QString &typed);
+// A quantity a scan command sets in the cell qtyCol of a line: told with its field's message, and
+// false, when it is beyond the quantity range or takes the line's cost beyond Currency.
+bool LineQuantityFits(grid::FlexGrid *grid, int row, int qtyCol, int unitSizeCol, int unitCostCol,
+                      vb::Currency quantity);
 // The order quantity a user finishes typing into a line of the editor or of automatic ordering:
 // stored as a plain number (nothing and 0 become 0, anything else is rounded to hundredths); text
 // that is not a typed number, a quantity below 0 or beyond what the line can hold, or whose line

@@ -288,16 +288,7 @@ void frmPOCreate::UpdateQty(vb::Currency QtyChange, vb::Currency QtyReplace)
             const vb::Currency current = vb::Currency::FromDouble(CellNumber(grdData, row, colQty));
             const vb::Currency quantity = QtyChange != vb::Currency() ? current + QtyChange : QtyReplace;
             // A quantity beyond what the line can hold is refused; the line keeps its quantity.
-            const QString field = grdData->TextMatrix(0, colQty).trimmed();
-            const QString shown = vb::CurrencyToString(quantity);
-            if (!EntryFits(
-                    [&] {
-                        CheckQuantityFits(quantity.ToDouble(), field, shown);
-                        POLineCost(quantity.ToDouble(), CellNumber(grdData, row, colUnitSize),
-                                   CellMoney(grdData, row, colUnitCost));
-                    },
-                    field, shown))
-                return;
+            if (!LineQuantityFits(grdData, row, colQty, colUnitSize, colUnitCost, quantity)) return;
             if (quantity > vb::Currency()) grdData->SetTextMatrix(row, colQty, vb::CurrencyToString(quantity));
             else grdData->RemoveItem(row);
             RefreshRow(row);

@@ -141,16 +141,7 @@ void frmPOReceive::UpdateQty(vb::Currency QtyChange, vb::Currency QtyReplace)
             vb::Currency quantity = QtyChange != vb::Currency() ? current + QtyChange : QtyReplace;
             if (quantity < vb::Currency()) quantity = vb::Currency();
             // A quantity beyond what the line can hold is refused; the line keeps its quantity.
-            const QString field = grdData->TextMatrix(0, colQtyReceived).trimmed();
-            const QString shown = vb::CurrencyToString(quantity);
-            if (!EntryFits(
-                    [&] {
-                        CheckQuantityFits(quantity.ToDouble(), field, shown);
-                        POLineCost(quantity.ToDouble(), CellNumber(grdData, row, colUnitSize),
-                                   CellMoney(grdData, row, colUnitCost));
-                    },
-                    field, shown))
-                return;
+            if (!LineQuantityFits(grdData, row, colQtyReceived, colUnitSize, colUnitCost, quantity)) return;
             ReceiveQty(row, static_cast<float>(quantity.ToDouble()));
         },
         [&](const QString &description) {

@@ -1,11 +1,9 @@
 #include "platform/vb/NumberText.h"
-#include "platform/vb/VbError.h"
 
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <string>
-#include <utility>
 
 namespace tb::vb {
 
@@ -85,14 +83,6 @@ std::optional<QString> TypedPlainNumber(QStringView text)
         for (++i; isDigit(i); ++i) digits = true;
     if (i != n || !digits) return std::nullopt;
     return text.toString();
-}
-
-QString TypedNumberText(QStringView text)
-{
-    if (text.trimmed().isEmpty()) return QString();
-    std::optional<QString> plain = TypedPlainNumber(text);
-    if (!plain) RaiseTypeMismatch();
-    return *std::move(plain);
 }
 
 bool ReadTypedNumber(QStringView text, double *value)

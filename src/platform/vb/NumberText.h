@@ -43,11 +43,6 @@ std::optional<QString> PlainNumberText(QStringView text);
 // the text is not wholly such a number (a comma, an exponent, a blank one included).
 std::optional<QString> TypedPlainNumber(QStringView text);
 
-// The plain form of a typed number, "" for blank text (which each box reads by its own rule); any
-// other text that is not wholly a typed number ("1,250", "1e20") raises vb::Error 13 "Type
-// mismatch".
-QString TypedNumberText(QStringView text);
-
 // TypedPlainNumber's value. False, and 0, when the text is not wholly a typed number.
 bool ReadTypedNumber(QStringView text, double *value);
 

@@ -2,7 +2,6 @@
 // in the form the program shows, and no reader follows the workstation's locale.
 #include "platform/vb/Money.h"
 #include "platform/vb/NumberText.h"
-#include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
 #include "support/WorkstationLocale.h"
 #include <gtest/gtest.h>
@@ -44,24 +43,14 @@ TEST_P(TypedNumberTable, ReadsTheWholeTextAndNoComma)
     const std::optional<QString> plain = TypedPlainNumber(typed);
     double v = 1;
     const bool read = ReadTypedNumber(typed, &v);
-    int error = 0;
-    QString text;
-    try {
-        text = TypedNumberText(typed);
-    } catch (const Error &e) {
-        error = e.Number;
-    }
     if (!c.plain) {
         EXPECT_FALSE(plain.has_value()) << c.typed << " read as " << plain.value_or(QString()).toStdString();
         EXPECT_FALSE(read) << c.typed;
         EXPECT_EQ(v, 0.0);
-        // Blank text is no number, but TypedNumberText leaves it to the box: "".
-        EXPECT_EQ(error, typed.trimmed().isEmpty() ? 0 : int(errTypeMismatch)) << c.typed;
         return;
     }
     ASSERT_TRUE(plain.has_value()) << c.typed;
     EXPECT_EQ(*plain, QString::fromLatin1(c.plain)) << c.typed;
-    EXPECT_EQ(text, QString::fromLatin1(c.plain)) << c.typed;
     ASSERT_TRUE(read) << c.typed;
     EXPECT_EQ(v, Val(QString::fromLatin1(c.plain))) << c.typed;
 }
