@@ -11,6 +11,7 @@
 #include "platform/vb/Interaction.h"
 #include "platform/vb/Money.h"
 #include "platform/vb/NumberText.h"
+#include "platform/vb/NumberTextMessages.h"
 #include "winbase/WindowControls.h"
 
 
@@ -118,8 +119,8 @@ void LineQtyDialog::cmdCancel_Click()
     Hide();
 }
 
-// The box's number as typed ("1,250" is 1250); the arrow keys step a box that holds no number
-// from its leading number.
+// The box's number as typed; the arrow keys step a box that holds no number from its leading
+// number.
 double LineQtyDialog::BoxNumber() const
 {
     double v = 0;
@@ -144,18 +145,24 @@ bool LineQtyDialog::ValidateItem(bool DoSound)
                            vb::vbInformation, QStringLiteral("Invalid Information"));
                 return;
             }
+            // The whole text, in the typed form: "2,5", "1,250" and "1e20" are none, and the message
+            // says to type a point.
+            const QString field = QString(qtyCaption_).remove(QLatin1Char('&'));
             double typed = 0;
-            if (!vb::ReadTypedNumber(text, &typed) || typed < 0) {
+            const bool number = vb::ReadTypedNumber(text, &typed);
+            if (!number || typed < 0) {
                 txtQty->SetFocus();
-                vb::MsgBox(QStringLiteral("The quantity must be 0 or a positive number."), vb::vbInformation,
-                           QStringLiteral("Invalid Information"));
+                vb::MsgBox(number || text.trimmed().isEmpty() ? QStringLiteral("The quantity must be 0 or a positive number.")
+                                                              : vb::NotANumberMessage(field, text),
+                           vb::vbInformation, QStringLiteral("Invalid Information"));
                 return;
             }
             // A quantity the list's Single column cannot hold to the hundredth is refused, not
             // saved as another number.
             if (!vb::QuantityFits(BoxNumber())) {
                 txtQty->SetFocus();
-                vb::MsgBox(QStringLiteral("Overflow"), vb::vbExclamation, QStringLiteral("Invalid Information"));
+                vb::MsgBox(vb::TooLargeMessage(field, text, vb::kQuantityLimit), vb::vbExclamation,
+                           QStringLiteral("Invalid Information"));
                 return;
             }
             ok = true;

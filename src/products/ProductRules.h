@@ -10,11 +10,12 @@ namespace tb {
 // The word the product windows' captions and messages use for the record they keep.
 inline const QString kProductItem = QStringLiteral("Product");
 
-// A number as the rules accept one, the whole text in the form the program shows numbers: an
-// optional sign, digits (thousands separators only between groups of three: "1,250.00", never
-// "12,50"), at most one decimal point, and at least one digit; blanks around it are ignored.
+// A number of an imported cell as the rules accept one, the whole text in the form the program
+// shows numbers: an optional sign, digits (thousands separators only between groups of three:
+// "1,250.00", never "12,50"), at most one decimal point, and at least one digit; blanks around it
+// are ignored. The editor's boxes take no comma at all (vb NumberText.h).
 bool IsProductNumber(const QString &text);
-// The number of a text, thousands separators dropped (an empty text reads 0; a text that is no
+// The number of a text (typed, or an imported cell), thousands separators dropped (an empty text reads 0; a text that is no
 // number, its leading number).
 float ProductNumber(const QString &text);
 // A price as typed or imported, thousands separators dropped, read exactly and rounded half up to

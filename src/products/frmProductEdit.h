@@ -10,6 +10,7 @@
 #include "winbase/ModMainForms.h"
 #include "winbase/VendorField.h"
 #include <cstdint>
+#include <vector>
 
 namespace tb {
 
@@ -36,6 +37,15 @@ public:
     void OnHandQtyDecrement();
     void OnHandQtyIncrement();
     void DropDownVendor() { vendor_.DropDownVendor(); }
+
+    // The number boxes, in the order the save checks them, with the words their messages name them
+    // by. Each box's rule is its mask's (whole numbers, never negative, either sign); every box of
+    // the editor with a mask is here.
+    struct NumberField {
+        forms::TextBox *box;
+        QString name;
+    };
+    std::vector<NumberField> NumberFields() const;
 
     int WindowMode() const override { return windowMode_; }
     bool Editable() const { return editable_; }
@@ -74,6 +84,7 @@ private:
     void ShowPicture(const QString &productID);
     // The record rules and the save's hand-back (frmProductEditSave.cpp).
     bool Refuse(const QString &message, const QString &title, QWidget *focus, bool keepTab = false);
+    QString NumberRefusal(const NumberField &f) const;
     bool HandBack(const QString &productID, const QString &vendorID, const QString &orderUnit);
     // The stored row of the loaded product as the save would write it back, and the quantity and
     // price boxes as they were shown: a save that finds the row changed elsewhere writes nothing,

@@ -14,10 +14,14 @@
 #include "platform/system/Clock.h"
 #include "platform/vb/Currency.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/NumberText.h"
+#include "platform/vb/NumberTextMessages.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
 
 #include <QCoreApplication>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 namespace tb {
@@ -46,6 +50,44 @@ bool frmProductEdit::Refuse(const QString &message, const QString &title, QWidge
     if (ctl && ctl->Enabled()) ctl->SetFocus();
     vb::MsgBox(message, vb::vbOKOnly | vb::vbInformation, title);
     return false;
+}
+
+std::vector<frmProductEdit::NumberField> frmProductEdit::NumberFields() const
+{
+    return {{txtReorderQty, QStringLiteral("Order Unit Size")},
+            {txtMinimumQty, QStringLiteral("Minimum Quantity")},
+            {txtOnHandQty, QStringLiteral("On Hand Quantity")},
+            {txtCostPrice, QStringLiteral("Cost")},
+            {txtListPrice, QStringLiteral("List Price")}};
+}
+
+// Why a number box's text cannot be saved, "" when it can. A text that is not wholly a typed number
+// ("1,250", "12,50", "1e20", "--5") is no number: a comma reads as another number on each desktop.
+// A number beyond what its column holds is refused as well: nothing is stored as another number
+// than the one typed. Booked in the ledger as typed: "1.2.3" must not become 1.2.
+QString frmProductEdit::NumberRefusal(const NumberField &f) const
+{
+    const QString text = f.box->Text();
+    const bool money = f.box == txtCostPrice || f.box == txtListPrice;
+    const NumberKeys rule = f.box->GetNumberKeys();
+    const QString mustBePositive =
+        QStringLiteral("The Order Unit Size must be a positive number.  If unknown please enter 1.");
+    if (text.isEmpty()) return f.box == txtReorderQty ? mustBePositive : QString();
+    const std::optional<QString> plain = vb::TypedPlainNumber(text);
+    if (!plain) return vb::NotANumberMessage(f.name, text);
+    const double value = vb::Val(*plain);
+    if (f.box == txtReorderQty && value <= 0) return mustBePositive;
+    if (rule == NumberKeys::Real && value < 0)
+        return QStringLiteral("The ") + f.name + QStringLiteral(" must be 0 or a positive number.");
+    if (rule == NumberKeys::Integer && value != std::floor(value))
+        return f.name + QLatin1Char(' ') + text.trimmed() + QStringLiteral(" is not a whole number: type it without decimals.");
+    const int decimals = f.box == txtCostPrice ? 4 : 2;
+    if (money ? !ProductMoneyFits(*plain, decimals) : !ProductQuantityFits(*plain))
+        return vb::TooLargeMessage(f.name, text,
+                                   !money          ? vb::kQuantityLimit
+                                   : decimals == 4 ? QStringLiteral("922 337 203 685 477.5807")
+                                                   : QStringLiteral("922 337 203 685 477.58"));
+    return QString();
 }
 
 bool frmProductEdit::ValidateItem()
@@ -81,25 +123,8 @@ bool frmProductEdit::ValidateItem()
     const QString vendor = txtVendorID->Text();
     if (vendor.isEmpty() || vendor.size() > 25)
         return Refuse(QStringLiteral("The Vendor ID is missing or is too long (max 25 characters)."), kInvalid, txtVendorID);
-    // A number beyond what its column holds is refused with its box's message: nothing is stored
-    // as another number than the one typed.
-    if (!IsProductNumber(txtReorderQty->Text()) || ProductNumber(txtReorderQty->Text()) <= 0 ||
-        !ProductQuantityFits(txtReorderQty->Text()))
-        return Refuse(QStringLiteral("The Order Unit Size must be a positive number.  If unknown please enter 1."),
-                      kInvalid, txtReorderQty);
-    if (!txtMinimumQty->Text().isEmpty() &&
-        (!IsProductNumber(txtMinimumQty->Text()) || !ProductQuantityFits(txtMinimumQty->Text())))
-        return Refuse(QStringLiteral("The Minimum Quantity must be a number."), kInvalid, txtMinimumQty);
-    // Booked in the ledger as typed: "1.2.3" must not become 1.2.
-    if (!txtOnHandQty->Text().isEmpty() &&
-        (!IsProductNumber(txtOnHandQty->Text()) || !ProductQuantityFits(txtOnHandQty->Text())))
-        return Refuse(QStringLiteral("The On Hand Quantity must be a number."), kInvalid, txtOnHandQty);
-    if (!txtCostPrice->Text().isEmpty() && (!IsProductNumber(txtCostPrice->Text()) || ProductNumber(txtCostPrice->Text()) < 0 ||
-                                            !ProductMoneyFits(txtCostPrice->Text(), 4)))
-        return Refuse(QStringLiteral("The Cost must be 0 or a positive number."), kInvalid, txtCostPrice);
-    if (!txtListPrice->Text().isEmpty() && (!IsProductNumber(txtListPrice->Text()) || ProductNumber(txtListPrice->Text()) < 0 ||
-                                            !ProductMoneyFits(txtListPrice->Text(), 2)))
-        return Refuse(QStringLiteral("The List Price must be 0 or a positive number."), kInvalid, txtListPrice);
+    for (const NumberField &f : NumberFields())
+        if (const QString message = NumberRefusal(f); !message.isEmpty()) return Refuse(message, kInvalid, f.box);
 
     bool ok = true;
     Attempt(

@@ -11,6 +11,7 @@
 #include "platform/forms/Form.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/NumberText.h"
+#include "platform/vb/NumberTextMessages.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/Money.h"
@@ -88,6 +89,10 @@ void SetupPOGrid(grid::FlexGrid *grid, POGridKind kind, const QString &errorPref
                 grid->SetColFormat(c, col.shape == Shape::Money4   ? kMoney4
                                       : col.shape == Shape::Money2 ? kMoney2
                                                                    : QString());
+                // The number columns are number cells: the keypad's decimal key types a point there.
+                grid->SetColDataType(c, col.shape == Shape::Money4   ? grid::flexDTCurrency
+                                        : col.shape == Shape::Money2 ? grid::flexDTDouble
+                                                                     : grid::flexDTEmpty);
                 grid->SetColSort(c, c == 0 ? grid::SortKind::ProductID : grid::SortKind::Generic);
                 grid->SetColKeptInView(c, col.typedInto);
             }
@@ -151,43 +156,86 @@ vb::Currency POLineCost(double qty, double unitSize, vb::Currency unitCost)
 
 QString MoneyCellText(vb::Currency amount) { return vb::CurrencyToString(amount); }
 
-float TypedQuantity(const QString &text)
+namespace {
+// The plain form of a typed entry, "" for blank; refused when it is no typed number or below 0.
+QString TypedEntry(const QString &text, const QString &field)
 {
-    const QString plain = vb::TypedNumberText(text);
-    if (plain.isEmpty()) return 0.0f;
-    const double value = vb::Val(plain);
-    if (!vb::QuantityFits(value)) vb::RaiseOverflow();
-    return value > 0 ? vb::QuantityOfText(plain) : 0.0f;
+    if (text.trimmed().isEmpty()) return QString();
+    const std::optional<QString> plain = vb::TypedPlainNumber(text);
+    if (!plain) throw EntryRefused{vb::NotANumberMessage(field, text)};
+    if (vb::Val(*plain) < 0) throw EntryRefused{vb::BelowZeroMessage(field)};
+    return *plain;
 }
 
-vb::Currency TypedCost(const QString &text) { return vb::MoneyOfText(vb::TypedNumberText(text), 4); }
+// The largest Currency, as the messages tell it.
+const QString kCurrencyLimit = QStringLiteral("922 337 203 685 477.5807");
+} // namespace
 
-bool EntryFits(const std::function<void()> &work, const QString &caption)
+void CheckQuantityFits(double quantity, const QString &field, const QString &typed)
 {
+    if (!vb::QuantityFits(quantity)) throw EntryRefused{vb::TooLargeMessage(field, typed, kCasesLimit)};
+}
+
+float TypedQuantity(const QString &text, const QString &field)
+{
+    const QString plain = TypedEntry(text, field);
+    if (plain.isEmpty()) return 0.0f;
+    CheckQuantityFits(vb::Val(plain), field, text);
+    return vb::QuantityOfText(plain);
+}
+
+vb::Currency TypedCost(const QString &text, const QString &field)
+{
+    const QString plain = TypedEntry(text, field);
+    try {
+        return vb::MoneyOfText(plain, 4);
+    } catch (const vb::Error &e) {
+        if (e.Number != vb::errOverflow) throw;
+    }
+    throw EntryRefused{vb::TooLargeMessage(field, text, kCurrencyLimit)};
+}
+
+bool EntryFits(const std::function<void()> &work, const QString &field, const QString &typed)
+{
+    QString message;
     try {
         work();
         return true;
+    } catch (const EntryRefused &refused) {
+        message = refused.message;
     } catch (const vb::Error &e) {
-        if (e.Number == vb::errTypeMismatch) {
-            vb::MsgBox((caption.isEmpty() ? QStringLiteral("The entry") : caption) + QStringLiteral(" is not a number"),
-                       vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Invalid Information"));
-            return false;
-        }
-        if (e.Number != 6) throw;
+        if (e.Number != vb::errOverflow) throw;
+        // The entry fits its column, but the line's cost with it would not.
+        message = vb::TooLargeMessage(field, typed, QStringLiteral("a line cost of 922 337 203 685 477.58"));
     }
-    vb::MsgBox(QStringLiteral("Overflow"), vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Error"));
+    vb::MsgBox(message, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Invalid Information"));
     return false;
+}
+
+bool LineQuantityFits(grid::FlexGrid *grid, int row, int qtyCol, int unitSizeCol, int unitCostCol,
+                      vb::Currency quantity)
+{
+    const QString field = grid->TextMatrix(0, qtyCol).trimmed();
+    const QString shown = vb::CurrencyToString(quantity);
+    return EntryFits(
+        [&] {
+            CheckQuantityFits(quantity.ToDouble(), field, shown);
+            POLineCost(quantity.ToDouble(), CellNumber(grid, row, unitSizeCol), CellMoney(grid, row, unitCostCol));
+        },
+        field, shown);
 }
 
 void ValidateOrderQtyEdit(grid::FlexGrid *grid, int row, int unitSizeCol, int unitCostCol, bool &cancel)
 {
     float qty = 0;
+    const QString typed = grid->EditText();
+    const QString field = grid->TextMatrix(0, grid->Col()).trimmed();
     if (!EntryFits(
             [&] {
-                qty = TypedQuantity(grid->EditText());
+                qty = TypedQuantity(typed, field);
                 POLineCost(qty, CellNumber(grid, row, unitSizeCol), CellMoney(grid, row, unitCostCol));
             },
-            grid->TextMatrix(0, grid->Col()).trimmed())) {
+            field, typed)) {
         cancel = true;
         return;
     }

@@ -66,23 +66,37 @@ vb::Variant OrderUnitPrice(const vb::Variant &unitPrice, float size);
 vb::Currency POLineCost(double qty, double unitSize, vb::Currency unitCost);
 // The text a money cell shows: its plain number.
 QString MoneyCellText(vb::Currency amount);
-// A typed quantity read as the purchasing grids take it: empty and amounts not above 0 give 0,
-// anything else its value rounded once to hundredths. Text that is not wholly a number ("12,50",
-// "abc") raises vb::Error 13 "Type mismatch"; beyond the quantity range it raises vb::Error 6
-// "Overflow".
-float TypedQuantity(const QString &text);
-// A typed unit cost: empty gives 0, anything else its value rounded half up to 4 decimals; the
-// same errors as TypedQuantity (Overflow beyond Currency).
-vb::Currency TypedCost(const QString &text);
-// Runs `work` on a typed number (reading it, working out the line's cost with it). A text that is
-// not a number (vb::Error 13) is told with "<caption> is not a number", a number beyond what its
-// column holds (vb::Error 6) with "Overflow", and false is returned: the caller refuses the entry,
-// so nothing is shown, totalled or saved with it.
-bool EntryFits(const std::function<void()> &work, const QString &caption = QString());
+// A number typed into a cell, or scanned for one, that its field does not take: the message box's
+// words, which name the field, the text and the rule (vb NumberTextMessages.h).
+struct EntryRefused {
+    QString message;
+};
+// The quantity limit as the purchasing messages tell it: in order units.
+inline const QString kCasesLimit = QStringLiteral("99 999 cases");
+// A typed quantity read as the purchasing grids take it: empty gives 0, anything else its value
+// rounded once to hundredths. Refused (EntryRefused) when the text is not wholly a typed number
+// ("1,250", "12,50", "1e20": a comma means another number on each desktop), when it is below 0,
+// or beyond the quantity range. `field` is the column's caption.
+float TypedQuantity(const QString &text, const QString &field);
+// A quantity scanned or worked out for a line of `field`: refused as too large beyond the quantity
+// range (`typed` is what the message shows).
+void CheckQuantityFits(double quantity, const QString &field, const QString &typed);
+// A typed unit cost: empty gives 0, anything else its value rounded half up to 4 decimals; refused
+// as TypedQuantity is, too large beyond Currency.
+vb::Currency TypedCost(const QString &text, const QString &field);
+// Runs `work` on an entry of `field` (reading it, working out the line's cost with it). A refusal
+// (EntryRefused), or a line cost beyond Currency (vb::Error 6, "<field> <typed> is too large"), is
+// told in a message box "Invalid Information" and false is returned: the caller refuses the entry,
+// so nothing is shown, totalled or saved with it. Never: a bare "Overflow" or "not a number".
+bool EntryFits(const std::function<void()> &work, const QString &field, const QString &typed);
+// A quantity a scan command sets in the cell qtyCol of a line: told with its field's message, and
+// false, when it is beyond the quantity range or takes the line's cost beyond Currency.
+bool LineQuantityFits(grid::FlexGrid *grid, int row, int qtyCol, int unitSizeCol, int unitCostCol,
+                      vb::Currency quantity);
 // The order quantity a user finishes typing into a line of the editor or of automatic ordering:
-// stored as a plain number (nothing and amounts not above 0 become 0, anything else is rounded to
-// hundredths); text that is not a number, or a quantity beyond what the line can hold, or whose
-// line cost would be, is refused (Cancel set) and the line keeps its quantity.
+// stored as a plain number (nothing and 0 become 0, anything else is rounded to hundredths); text
+// that is not a typed number, a quantity below 0 or beyond what the line can hold, or whose line
+// cost would be, is refused (Cancel set) and the line keeps its quantity.
 void ValidateOrderQtyEdit(grid::FlexGrid *grid, int row, int unitSizeCol, int unitCostCol, bool &cancel);
 
 // "P&roduct Detail": the product editor read-only on the highlighted line's product, or "Select

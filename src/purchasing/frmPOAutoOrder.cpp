@@ -281,12 +281,14 @@ void frmPOAutoOrder::RefreshGrid(const QString &HighlightID)
                 grdData->SetTextMatrix(0, c, QString::fromLatin1(kProductColumnCaptions[c]));
                 grdData->SetColAlignment(c, grid::flexAlignLeftTop);
                 grdData->SetColFormat(c, QString());
+                grdData->SetColDataType(c, grid::flexDTEmpty);
                 grdData->SetColComboList(c, QString());
                 grdData->SetColSort(c, c == colProductID ? grid::SortKind::ProductID : grid::SortKind::Generic);
             }
             for (int c : {colOnHand, colMinimum, colPrior, colUnitSize, colQty, colUnitCost, colExtCost}) {
                 grdData->SetColAlignment(c, grid::flexAlignRightTop);
                 grdData->SetColFormat(c, c == colUnitCost ? kMoney4 : kMoney2);
+                grdData->SetColDataType(c, c == colUnitCost ? grid::flexDTCurrency : grid::flexDTDouble);
             }
             grdData->SetColComboList(colVendorID, QStringLiteral("..."));
 

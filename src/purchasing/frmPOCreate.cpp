@@ -248,10 +248,10 @@ void frmPOCreate::CalculateTotals()
     blnChanged = true;
 }
 
-// An edit is stored as a plain number: nothing and amounts not above 0 become 0 (which removes the
-// line after the edit), anything else is rounded to hundredths. Text that is not a number, or a
-// quantity beyond what the line can hold (or whose line cost would be), is refused and the line
-// keeps its quantity.
+// An edit is stored as a plain number: nothing and 0 become 0 (which removes the line after the
+// edit), anything else is rounded to hundredths. Text that is not a typed number, a quantity below
+// 0, or one beyond what the line can hold (or whose line cost would be), is refused with the
+// field's message and the line keeps its quantity.
 void frmPOCreate::grdData_ValidateEdit(int Row, int Col, bool &Cancel)
 {
     if (Col != colQty) return;
@@ -288,11 +288,7 @@ void frmPOCreate::UpdateQty(vb::Currency QtyChange, vb::Currency QtyReplace)
             const vb::Currency current = vb::Currency::FromDouble(CellNumber(grdData, row, colQty));
             const vb::Currency quantity = QtyChange != vb::Currency() ? current + QtyChange : QtyReplace;
             // A quantity beyond what the line can hold is refused; the line keeps its quantity.
-            if (!EntryFits([&] {
-                    if (!vb::QuantityFits(quantity.ToDouble())) vb::RaiseOverflow();
-                    POLineCost(quantity.ToDouble(), CellNumber(grdData, row, colUnitSize), CellMoney(grdData, row, colUnitCost));
-                }))
-                return;
+            if (!LineQuantityFits(grdData, row, colQty, colUnitSize, colUnitCost, quantity)) return;
             if (quantity > vb::Currency()) grdData->SetTextMatrix(row, colQty, vb::CurrencyToString(quantity));
             else grdData->RemoveItem(row);
             RefreshRow(row);

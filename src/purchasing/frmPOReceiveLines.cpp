@@ -141,11 +141,7 @@ void frmPOReceive::UpdateQty(vb::Currency QtyChange, vb::Currency QtyReplace)
             vb::Currency quantity = QtyChange != vb::Currency() ? current + QtyChange : QtyReplace;
             if (quantity < vb::Currency()) quantity = vb::Currency();
             // A quantity beyond what the line can hold is refused; the line keeps its quantity.
-            if (!EntryFits([&] {
-                    if (!vb::QuantityFits(quantity.ToDouble())) vb::RaiseOverflow();
-                    POLineCost(quantity.ToDouble(), CellNumber(grdData, row, colUnitSize), CellMoney(grdData, row, colUnitCost));
-                }))
-                return;
+            if (!LineQuantityFits(grdData, row, colQtyReceived, colUnitSize, colUnitCost, quantity)) return;
             ReceiveQty(row, static_cast<float>(quantity.ToDouble()));
         },
         [&](const QString &description) {
@@ -154,33 +150,34 @@ void frmPOReceive::UpdateQty(vb::Currency QtyChange, vb::Currency QtyReplace)
         });
 }
 
-// An edited quantity or cost is stored as a plain number, nothing or anything not above 0 as "0".
-// A received quantity derives the back order; a back order typed in sets only the back order.
-// Text that is not wholly a number ("12,50" is no twelve and a half, nor twelve), or a number
-// beyond what its column holds (or that takes the line's cost beyond Currency), is refused
-// where it is typed: the cell keeps its value and nothing is totalled or saved with it. A unit
-// cost keeps the digits typed, rounded half up to 4 decimals.
+// An edited quantity or cost is stored as a plain number, nothing or 0 as "0". A received
+// quantity derives the back order; a back order typed in sets only the back order. Text that is
+// not wholly a typed number ("12,50" is no twelve and a half, nor twelve; "1,250" is read neither
+// as twelve hundred nor as one and a quarter), a number below 0, or one beyond what its column
+// holds (or that takes the line's cost beyond Currency), is refused where it is typed with the
+// field's message: the cell keeps its value and nothing is totalled or saved with it. A unit cost
+// keeps the digits typed, rounded half up to 4 decimals.
 void frmPOReceive::grdData_ValidateEdit(int Row, int Col, bool &Cancel)
 {
     if (Col != colUnitCost && Col != colQtyReceived && Col != colQtyBackordered) return;
     const QString typed = grdData->EditText();
+    const QString field = grdData->TextMatrix(0, Col).trimmed();
     QString text;
     float qty = 0;
     if (!EntryFits(
             [&] {
                 const double size = CellNumber(grdData, Row, colUnitSize);
                 if (Col == colUnitCost) {
-                    const vb::Currency read = TypedCost(typed);   // Overflow beyond Currency, either sign
-                    const vb::Currency cost = read > vb::Currency() ? read : vb::Currency();
+                    const vb::Currency cost = TypedCost(typed, field);
                     for (int c : {colQtyOrdered, colQtyReceived}) POLineCost(CellNumber(grdData, Row, c), size, cost);
                     text = cost == vb::Currency() ? QStringLiteral("0") : vb::CurrencyToString(cost);
                 } else {
-                    qty = TypedQuantity(typed);
+                    qty = TypedQuantity(typed, field);
                     POLineCost(qty, size, CellMoney(grdData, Row, colUnitCost));
                     text = qty == 0.0f ? QStringLiteral("0") : vb::SingleToString(qty);
                 }
             },
-            grdData->TextMatrix(0, Col).trimmed())) {
+            field, typed)) {
         Cancel = true;
         return;
     }

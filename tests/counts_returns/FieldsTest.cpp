@@ -149,61 +149,118 @@ struct DialogCase {
     const char *typed;
     bool ok;
     const char *qty;        // the handed-back quantity when ok
-    const char *message;    // the refusal otherwise
+    const char *message;    // the refusal otherwise ("%1": the field, "%2": the text)
 };
+
+// Every line quantity dialog of the count and return windows, as the program registers them.
+std::vector<QString> LineQtyDialogNames()
+{
+    std::vector<QString> names;
+    for (const QString &name : Forms::RegisteredNames()) {
+        const bool loaded = Forms::IsLoaded(name);
+        Form *f = Forms::ByName(name);
+        if (dynamic_cast<LineQtyDialog *>(f)) names.push_back(f->Name());
+        if (f && !loaded) f->Unload();
+    }
+    return names;
+}
+
+// Runs `leave` on each line quantity dialog shown modal on a quantity of 3, then checks what it
+// handed back: `qty` (nullptr: refused, the dialog left by Exit).
+void EachLineQtyDialog(test::ScriptedModals &modals, const std::function<void(LineQtyDialog *, const QString &field)> &leave,
+                       const char *qty)
+{
+    const std::vector<QString> names = LineQtyDialogNames();
+    ASSERT_FALSE(names.empty());
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        auto *d = dynamic_cast<LineQtyDialog *>(Forms::ByName(name));
+        ASSERT_TRUE(d);
+        d->ProductName = "Primer";
+        d->Qty = vb::Currency::FromInt(3);
+        modals.Expect(d->Name(), [&](Form *) {
+            EXPECT_EQ(d->txtQty->Text(), "3");
+            EXPECT_EQ(d->txtQty->selectedText(), "3");
+            leave(d, d->lblQty->Caption().remove('&'));
+            if (!qty) d->cmdCancel->ClickByUser();
+        });
+        d->Show(vbModal);
+        modals.Verify();
+        EXPECT_EQ(d->OKPressed, qty != nullptr);
+        if (qty) {
+            EXPECT_EQ(QString::number(d->Qty.ToDouble(), 'g', 15), qty);
+        }
+        d->Unload();
+    }
+}
 
 TEST_F(FieldsTest, TheQuantityDialogsCheckAndRoundTheEntry)
 {
-    const char *notANumber = "The quantity must be 0 or a positive number.";
+    const char *negative = "The quantity must be 0 or a positive number.";
+    const char *notANumber =
+        "%1 %2 is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.";
+    const char *tooLarge = "%1 %2 is too large: at most 99 999.";
     const DialogCase cases[] = {
         {"7", true, "7", nullptr},
         {"2.345", true, "2.35", nullptr},
         {"2.344", true, "2.34", nullptr},
         {"1500", true, "1500", nullptr},
         {"0", true, "0", nullptr},
+        {"-1", false, nullptr, negative},
         {"1.2.3", false, nullptr, notANumber},
-        {"", false, nullptr, notANumber},
         {"2.675", true, "2.68", nullptr},
         {"99999.99", true, "99999.99", nullptr},
         {"1e20", false, nullptr, notANumber},
-        {"100000", false, nullptr, "Overflow"},
-        {"100000000000000000000", false, nullptr, "Overflow"},
-        // The whole text is the number, in the form the program shows one; never its leading part.
-        {"1,250", true, "1250", nullptr},
-        {"1,250.00", true, "1250", nullptr},
+        {"1e3", false, nullptr, notANumber},
+        {"100000", false, nullptr, tooLarge},
+        {"100000000000000000000", false, nullptr, tooLarge},
+        // The whole text is the number, typed with a point; never its leading part, and a comma in
+        // any place is none ("1,250" is 1250 on one desktop and 1.25 on the next).
         {"12.50", true, "12.5", nullptr},
+        {"12.5", true, "12.5", nullptr},
+        {"1,250", false, nullptr, notANumber},
+        {"1,25", false, nullptr, notANumber},
         {"12,50", false, nullptr, notANumber},
+        {"1,250.00", false, nullptr, notANumber},
         {"1.234,56", false, nullptr, notANumber},
         {"abc", false, nullptr, notANumber},
     };
     for (const DialogCase &c : cases) {
         SCOPED_TRACE(c.typed);
-        auto *d = Forms::Get<frmPhysicalProductQty>();
-        d->ProductName = "Primer";
-        d->Qty = vb::Currency::FromInt(3);
-        modals.Expect("frmPhysicalProductQty", [&](Form *) {
-            EXPECT_EQ(d->txtQty->Text(), "3");
-            EXPECT_EQ(d->txtQty->selectedText(), "3");
-            d->txtQty->SetText(c.typed);
-            if (!c.ok) prompts.ExpectMsgBox("Invalid Information", c.message);
-            d->cmdSave->ClickByUser();
-            if (!c.ok) d->cmdCancel->ClickByUser();
-        });
-        d->Show(vbModal);
-        modals.Verify();
-        EXPECT_EQ(d->OKPressed, c.ok);
-        if (c.ok) {
-            EXPECT_EQ(QString::number(d->Qty.ToDouble(), 'g', 15), c.qty);
-        }
-        d->Unload();
+        EachLineQtyDialog(
+            modals,
+            [&](LineQtyDialog *d, const QString &field) {
+                d->txtQty->SetText(c.typed);
+                if (!c.ok)
+                    prompts.ExpectMsgBox("Invalid Information", QString::fromLatin1(c.message).arg(field, c.typed));
+                d->cmdSave->ClickByUser();
+                prompts.Verify();
+            },
+            c.qty);
     }
+    // A blank quantity: the count's dialog (with a comment) and the return's refuse it each in
+    // their words.
+    auto *count = Forms::Get<frmPhysicalProductQty>();
+    count->Qty = vb::Currency::FromInt(3);
+    modals.Expect("frmPhysicalProductQty", [&](Form *) {
+        count->txtQty->SetText("");
+        prompts.ExpectMsgBox("Invalid Information", negative);
+        count->cmdSave->ClickByUser();
+        prompts.Verify();
+        count->cmdCancel->ClickByUser();
+    });
+    count->Show(vbModal);
+    modals.Verify();
+    count->Unload();
 }
 
 // The keys a user types over the selected quantity ("K," the German keypad's decimal key): the
-// box shows what is handed back, or the dialog refuses it; every key the mask drops sounds.
+// box shows what is handed back, or the dialog refuses it; every key that is part of a written
+// number stays in the box, every other key the mask drops sounds.
 TEST_F(FieldsTest, TypedQuantitiesAreHandedBackAsShownOrRefused)
 {
-    const char *notANumber = "The quantity must be 0 or a positive number.";
+    const char *notANumber =
+        "%1 %2 is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.";
     const struct {
         const char *keys, *shown;
         int alerts;
@@ -213,33 +270,27 @@ TEST_F(FieldsTest, TypedQuantitiesAreHandedBackAsShownOrRefused)
         {"2K.5", "2.5", 0, "2.5"},
         {"2,5", "2,5", 0, nullptr},
         {"12,50", "12,50", 0, nullptr},
-        {"1,250", "1,250", 0, "1250"},
-        {"1e20", "120", 1, "120"},
+        {"1,250", "1,250", 0, nullptr},
+        {"1e20", "1e20", 0, nullptr},
         {"1.234,56", "1.234,56", 0, nullptr},
-        {"--5", "5", 2, "5"},
+        {"--5", "--5", 0, nullptr},
         {"12.5.0", "12.5.0", 0, nullptr},
+        {"1x2", "12", 1, "12"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.keys);
-        auto *d = Forms::Get<frmPhysicalProductQty>();
-        d->ProductName = "Primer";
-        d->Qty = vb::Currency::FromInt(3);
-        const int before = Alerts();
-        modals.Expect("frmPhysicalProductQty", [&](Form *) {
-            test::TypeKeys(d->txtQty, c.keys);
-            EXPECT_EQ(d->txtQty->Text(), c.shown);
-            EXPECT_EQ(Alerts() - before, c.alerts);
-            if (!c.qty) prompts.ExpectMsgBox("Invalid Information", notANumber);
-            d->cmdSave->ClickByUser();
-            if (!c.qty) d->cmdCancel->ClickByUser();
-        });
-        d->Show(vbModal);
-        modals.Verify();
-        EXPECT_EQ(d->OKPressed, c.qty != nullptr);
-        if (c.qty) {
-            EXPECT_EQ(QString::number(d->Qty.ToDouble(), 'g', 15), c.qty);
-        }
-        d->Unload();
+        EachLineQtyDialog(
+            modals,
+            [&](LineQtyDialog *d, const QString &field) {
+                const int before = Alerts();
+                test::TypeKeys(d->txtQty, c.keys);
+                EXPECT_EQ(d->txtQty->Text(), c.shown);
+                EXPECT_EQ(Alerts() - before, c.alerts);
+                if (!c.qty) prompts.ExpectMsgBox("Invalid Information", QString::fromLatin1(notANumber).arg(field, c.shown));
+                d->cmdSave->ClickByUser();
+                prompts.Verify();
+            },
+            c.qty);
     }
 }
 
@@ -258,8 +309,8 @@ TEST_F(FieldsTest, TheQuantityKeysStepWithinTheirLimits)
         QTest::keyClick(d->txtQty, Qt::Key_Down);
         EXPECT_EQ(d->txtQty->Text(), "-0.5");
         d->txtQty->SetText("");
-        QTest::keyClicks(d->txtQty, "a-1");   // only digits and the point get through
-        EXPECT_EQ(d->txtQty->Text(), "1");
+        QTest::keyClicks(d->txtQty, "a-1");   // the sign stays for Save to refuse, the letter is dropped
+        EXPECT_EQ(d->txtQty->Text(), "-1");
         d->txtQty->SetText("-0.5");
         prompts.ExpectMsgBox("Invalid Information", "The quantity must be 0 or a positive number.");
         d->cmdSave->ClickByUser();

@@ -123,13 +123,13 @@ TEST_F(EditorTest, KeyMasksAndEnterAsTab)
     frmProductEdit *e = OpenEditor("");
     e->txtReorderQty->SetFocus();
     QTest::keyClicks(e->txtReorderQty, "1a.-2");
-    EXPECT_EQ(e->txtReorderQty->Text(), "12");
+    EXPECT_EQ(e->txtReorderQty->Text(), "1.-2") << "only the letter is no part of a number";
     e->txtMinimumQty->SetFocus();
     QTest::keyClicks(e->txtMinimumQty, "-1.5x");
     EXPECT_EQ(e->txtMinimumQty->Text(), "-1.5");
     e->txtCostPrice->SetFocus();
     QTest::keyClicks(e->txtCostPrice, "-12.5");
-    EXPECT_EQ(e->txtCostPrice->Text(), "12.5");
+    EXPECT_EQ(e->txtCostPrice->Text(), "-12.5") << "kept for the save to refuse, never turned into 12.5";
     e->txtBarcode->SetFocus();
     test::Scan(e->txtBarcode, "0123");
     EXPECT_EQ(e->ActiveWidget(), e->txtBarcode2) << "Enter moves on as Tab does";

@@ -68,10 +68,12 @@ TEST_F(SaveTest, EachRuleRefusesWithItsMessage)
         {[](frmProductEdit *e) { e->txtReorderQty->SetText("0"); }, "The Order Unit Size must be a positive number.  If unknown please enter 1.", "Invalid Information", "txtReorderQty"},
         {[](frmProductEdit *e) { e->txtReorderQty->SetText(""); }, "The Order Unit Size must be a positive number.  If unknown please enter 1.", "Invalid Information", "txtReorderQty"},
         {[](frmProductEdit *e) { e->txtReorderQty->SetText("-1"); }, "The Order Unit Size must be a positive number.  If unknown please enter 1.", "Invalid Information", "txtReorderQty"},
-        {[](frmProductEdit *e) { e->txtMinimumQty->SetText("1-2"); }, "The Minimum Quantity must be a number.", "Invalid Information", "txtMinimumQty"},
-        {[](frmProductEdit *e) { e->txtOnHandQty->SetText("1.2.3"); }, "The On Hand Quantity must be a number.", "Invalid Information", "txtOnHandQty"},
+        {[](frmProductEdit *e) { e->txtMinimumQty->SetText("1-2"); }, "Minimum Quantity 1-2 is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.", "Invalid Information", "txtMinimumQty"},
+        {[](frmProductEdit *e) { e->txtOnHandQty->SetText("1.2.3"); }, "On Hand Quantity 1.2.3 is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.", "Invalid Information", "txtOnHandQty"},
         {[](frmProductEdit *e) { e->txtCostPrice->SetText("-1"); }, "The Cost must be 0 or a positive number.", "Invalid Information", "txtCostPrice"},
-        {[](frmProductEdit *e) { e->txtListPrice->SetText("1..2"); }, "The List Price must be 0 or a positive number.", "Invalid Information", "txtListPrice"},
+        {[](frmProductEdit *e) { e->txtListPrice->SetText("1..2"); }, "List Price 1..2 is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.", "Invalid Information", "txtListPrice"},
+        {[](frmProductEdit *e) { e->txtListPrice->SetText("-0.5"); }, "The List Price must be 0 or a positive number.", "Invalid Information", "txtListPrice"},
+        {[](frmProductEdit *e) { e->txtReorderQty->SetText("2.5"); }, "Order Unit Size 2.5 is not a whole number: type it without decimals.", "Invalid Information", "txtReorderQty"},
         {[](frmProductEdit *e) { e->txtItemID->SetText("1"); }, "The Product ID is a duplicate of an existing ID.", "Duplicate Information", "txtItemID"},
         {[](frmProductEdit *e) { e->txtBarcode->SetText("XB2"); }, "The Barcode is a duplicate of an existing barcode.", "Duplicate Information", "txtBarcode"},
         {[](frmProductEdit *e) { e->txtBarcode->SetText(" "); }, "The Barcode 1 must be populated.", "Invalid Information", "txtBarcode"},
@@ -109,7 +111,7 @@ TEST_F(SaveTest, LimitsTrimmingAndOwnBarcodesPass)
 TEST_F(SaveTest, NumbersAreStoredAsReadAndEmptyOnesAsZero)
 {
     frmProductEdit *e = NewProduct();
-    e->txtCostPrice->SetText("1,234.5");
+    e->txtCostPrice->SetText("1234.5");
     e->txtListPrice->SetText("");
     e->txtMinimumQty->SetText("");
     e->txtOnHandQty->SetText("2.345");
@@ -137,9 +139,9 @@ TEST_F(SaveTest, TypedPricesAreStoredAndShownAsTyped)
         {"0.0001", "0.125", 0.0001, 0.13, "0.0001", "0.13"},
         {"999999999.9999", "2.675", 999999999.9999, 2.68, "999,999,999.9999", "2.68"},
         {"999999999999", "0.01", 999999999999.0, 0.01, "999,999,999,999.0000", "0.01"},
-        {"2.675", "1,234.5", 2.675, 1234.5, "2.6750", "1,234.50"},
+        {"2.675", "1234.5", 2.675, 1234.5, "2.6750", "1,234.50"},
         {"12.34565", "99999999.99", 12.3457, 99999999.99, "12.3457", "99,999,999.99"},
-        {"1,250", "1,250.00", 1250, 1250, "1,250.0000", "1,250.00"},   // as the editor shows them
+        {"1250", "1250.00", 1250, 1250, "1,250.0000", "1,250.00"},
         {"12.50", "12.50", 12.5, 12.5, "12.5000", "12.50"},
     };
     int n = 0;
@@ -168,35 +170,96 @@ TEST_F(SaveTest, TypedPricesAreStoredAndShownAsTyped)
     }
 }
 
-// A number beyond what its column holds, or a text that is not wholly a number (a decimal comma
-// pasted in: never cut to its leading number, nor its comma dropped), is refused with its box's
-// message; nothing is stored.
-TEST_F(SaveTest, AbsurdNumbersAreRefusedWhereTyped)
+// Every number box of the editor, by its rule: a text that is not wholly a typed number (a comma
+// in any place: "1,250" is 1250 on one desktop and 1.25 on the next; never cut to its leading
+// number, nor its comma dropped) is refused naming the box and the text and saying what to type; a
+// number beyond what its column holds, or breaking the box's rule, with the rule's message;
+// nothing is stored. A number typed with a point and digits is stored as typed. The rows come from
+// the editor's own list of number boxes, so a new box is covered without being named here.
+TEST_F(SaveTest, EveryNumberBoxRefusesACommaAndWhatItCannotHold)
 {
-    const char *const absurd[] = {"100000000000000000000", "-100000000000000000000", "1e20", "1e308", "abc",
-                                  "12,50", "1.234,56", "1,2345"};
+    const QString notANumber =
+        "%1 %2 is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.";
+    const QString positive = "The Order Unit Size must be a positive number.  If unknown please enter 1.";
+    const QString zeroOrMore = "The %1 must be 0 or a positive number.";
+    const QString whole = "%1 %2 is not a whole number: type it without decimals.";
+    const QString tooLarge = "%1 %2 is too large: at most %3.";
+    // What each text gives in a box of each rule: a message pattern, or "" for stored as the value.
     const struct {
-        forms::TextBox *frmProductEdit::*box;
-        const char *message;
-    } boxes[] = {
-        {&frmProductEdit::txtReorderQty, "The Order Unit Size must be a positive number.  If unknown please enter 1."},
-        {&frmProductEdit::txtMinimumQty, "The Minimum Quantity must be a number."},
-        {&frmProductEdit::txtOnHandQty, "The On Hand Quantity must be a number."},
-        {&frmProductEdit::txtCostPrice, "The Cost must be 0 or a positive number."},
-        {&frmProductEdit::txtListPrice, "The List Price must be 0 or a positive number."},
+        const char *text;
+        QString integer, real, negative;
+        double value;
+    } cases[] = {
+        {"1,250", notANumber, notANumber, notANumber, 0},
+        {"1,25", notANumber, notANumber, notANumber, 0},
+        {"12,50", notANumber, notANumber, notANumber, 0},
+        {"1.234,56", notANumber, notANumber, notANumber, 0},
+        {"1,2345", notANumber, notANumber, notANumber, 0},
+        {"1e20", notANumber, notANumber, notANumber, 0},
+        {"1e3", notANumber, notANumber, notANumber, 0},
+        {"abc", notANumber, notANumber, notANumber, 0},
+        {"--5", notANumber, notANumber, notANumber, 0},
+        {"100000000000000000000", tooLarge, tooLarge, tooLarge, 0},
+        {"-100000000000000000000", positive, zeroOrMore, tooLarge, 0},
+        {"100000", tooLarge, "", tooLarge, 100000},
+        {"-2", positive, zeroOrMore, "", -2},
+        {"12.50", whole, "", "", 12.5},
+        {"12.5", whole, "", "", 12.5},
+        {"12.0", "", "", "", 12},
+        {"7", "", "", "", 7},
     };
-    for (const auto &b : boxes)
-        for (const char *text : absurd) {
-            SCOPED_TRACE(std::string(b.message) + " / " + text);
-            frmProductEdit *e = NewProduct();
-            (e->*b.box)->SetText(text);
-            prompts.ExpectMsgBox("Invalid Information", b.message);
-            EXPECT_FALSE(e->ValidateItem());
-            prompts.Verify();
+    frmProductEdit *probe = NewProduct();
+    std::vector<std::pair<QString, forms::TextBox *frmProductEdit::*>> fields;
+    const std::pair<forms::TextBox *frmProductEdit::*, const char *> columns[] = {
+        {&frmProductEdit::txtReorderQty, "ReorderQty"}, {&frmProductEdit::txtMinimumQty, "MinimumQty"},
+        {&frmProductEdit::txtOnHandQty, "OnHandQty"},   {&frmProductEdit::txtCostPrice, "Cost"},
+        {&frmProductEdit::txtListPrice, "ListCost"}};
+    int masked = 0;
+    for (forms::Control *c : probe->AllControls())
+        if (auto *box = dynamic_cast<forms::TextBox *>(c); box && box->GetNumberKeys() != forms::NumberKeys::Any) ++masked;
+    ASSERT_EQ(int(probe->NumberFields().size()), masked) << "every masked box is in the editor's list";
+    std::vector<QString> names;
+    for (const frmProductEdit::NumberField &f : probe->NumberFields()) names.push_back(f.name);
+    probe->Unload();
+    int n = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QString &name = names[i];
+        for (const auto &c : cases) {
+            const QString id = QStringLiteral("V%1").arg(++n);
+            SCOPED_TRACE((name + " " + c.text).toStdString());
+            frmProductEdit *e = NewProduct(id);
+            e->txtBarcode->SetText("VB" + id);
+            forms::TextBox *box = e->NumberFields()[i].box;
+            const forms::NumberKeys rule = box->GetNumberKeys();
+            box->SetText(QString::fromLatin1(c.text));
+            const QString &pattern = rule == forms::NumberKeys::Integer ? c.integer
+                                     : rule == forms::NumberKeys::Real  ? c.real
+                                                                        : c.negative;
+            const bool money = box == e->txtCostPrice || box == e->txtListPrice;
+            const QString limit = !money ? "99 999"
+                                  : box == e->txtCostPrice ? "922 337 203 685 477.5807"
+                                                           : "922 337 203 685 477.58";
+            if (!pattern.isEmpty()) {
+                QString message = pattern;
+                message.replace("%1", name).replace("%2", QString::fromLatin1(c.text)).replace("%3", limit);
+                prompts.ExpectMsgBox("Invalid Information", message);
+                EXPECT_FALSE(e->ValidateItem());
+                prompts.Verify();
+                EXPECT_EQ(e->ActiveWidget(), box);
+                e->Unload();
+                EXPECT_TRUE(Field(id, "ProductID").IsEmpty());
+                continue;
+            }
+            ASSERT_TRUE(e->ValidateItem());
+            ASSERT_TRUE(e->SaveItem());
+            const char *column = nullptr;
+            for (const auto &[member, col] : columns)
+                if (e->*member == box) column = col;
+            ASSERT_TRUE(column) << "a number box without a column in this test";
+            EXPECT_DOUBLE_EQ(Field(id, column).ToDouble(), c.value);
             e->Unload();
         }
-    EXPECT_TRUE(Field("N1", "ProductID").IsEmpty());
-    EXPECT_TRUE(Ledger("N1").isEmpty());
+    }
 }
 
 // IDs, barcodes and the name pasted with a tab, a CR or an LF: one line in their boxes at once, and

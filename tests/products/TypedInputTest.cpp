@@ -6,6 +6,7 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/system/Sound.h"
+#include "platform/vb/NumberText.h"
 #include <QRegularExpression>
 
 using namespace tb;
@@ -44,20 +45,20 @@ struct NumberBox {
     TextBox *frmProductEdit::*box;
     const char *field;
     NumberKeys mask;
-    const char *message;
+    const char *name;
 };
 
 const NumberBox kBoxes[] = {
-    {&frmProductEdit::txtReorderQty, "ReorderQty", NumberKeys::Integer,
-     "The Order Unit Size must be a positive number.  If unknown please enter 1."},
-    {&frmProductEdit::txtMinimumQty, "MinimumQty", NumberKeys::RealNegative, "The Minimum Quantity must be a number."},
-    {&frmProductEdit::txtOnHandQty, "OnHandQty", NumberKeys::RealNegative, "The On Hand Quantity must be a number."},
-    {&frmProductEdit::txtCostPrice, "Cost", NumberKeys::Real, "The Cost must be 0 or a positive number."},
-    {&frmProductEdit::txtListPrice, "ListCost", NumberKeys::Real, "The List Price must be 0 or a positive number."},
+    {&frmProductEdit::txtReorderQty, "ReorderQty", NumberKeys::Integer, "Order Unit Size"},
+    {&frmProductEdit::txtMinimumQty, "MinimumQty", NumberKeys::RealNegative, "Minimum Quantity"},
+    {&frmProductEdit::txtOnHandQty, "OnHandQty", NumberKeys::RealNegative, "On Hand Quantity"},
+    {&frmProductEdit::txtCostPrice, "Cost", NumberKeys::Real, "Cost"},
+    {&frmProductEdit::txtListPrice, "ListCost", NumberKeys::Real, "List Price"},
 };
 
 // What the keys leave in a box of each mask: the text shown, the alerts, and the number stored
-// (nullptr: refused with the box's message).
+// (nullptr: refused, as no number or, in a whole-number box, as not whole). No key that is part of
+// a written number is dropped, so the box never holds another number than the one typed.
 struct Typed {
     const char *keys;
     struct Outcome {
@@ -70,13 +71,16 @@ struct Typed {
 const Typed kTyped[] = {
     {"12,50", {"12,50", 0, nullptr}, {"12,50", 0, nullptr}, {"12,50", 0, nullptr}},
     {"2,5", {"2,5", 0, nullptr}, {"2,5", 0, nullptr}, {"2,5", 0, nullptr}},
-    {"1,250", {"1,250", 0, "1250"}, {"1,250", 0, "1250"}, {"1,250", 0, "1250"}},
-    {"2K,5", {"25", 1, "25"}, {"2.5", 0, "2.5"}, {"2.5", 0, "2.5"}},   // German keypad
-    {"2K.5", {"25", 1, "25"}, {"2.5", 0, "2.5"}, {"2.5", 0, "2.5"}},   // English keypad
-    {"1e20", {"120", 1, "120"}, {"120", 1, "120"}, {"120", 1, "120"}},
-    {"1.234,56", {"1234,56", 1, nullptr}, {"1.234,56", 0, nullptr}, {"1.234,56", 0, nullptr}},
-    {"--5", {"5", 2, "5"}, {"5", 2, "5"}, {"--5", 0, nullptr}},
-    {"12.5.0", {"1250", 2, "1250"}, {"12.5.0", 0, nullptr}, {"12.5.0", 0, nullptr}},
+    {"1,250", {"1,250", 0, nullptr}, {"1,250", 0, nullptr}, {"1,250", 0, nullptr}},
+    {"1,25", {"1,25", 0, nullptr}, {"1,25", 0, nullptr}, {"1,25", 0, nullptr}},
+    {"2K,5", {"2.5", 0, nullptr}, {"2.5", 0, "2.5"}, {"2.5", 0, "2.5"}},   // German keypad
+    {"2K.5", {"2.5", 0, nullptr}, {"2.5", 0, "2.5"}, {"2.5", 0, "2.5"}},   // English keypad
+    {"12.50", {"12.50", 0, nullptr}, {"12.50", 0, "12.5"}, {"12.50", 0, "12.5"}},
+    {"1e20", {"1e20", 0, nullptr}, {"1e20", 0, nullptr}, {"1e20", 0, nullptr}},
+    {"1.234,56", {"1.234,56", 0, nullptr}, {"1.234,56", 0, nullptr}, {"1.234,56", 0, nullptr}},
+    {"--5", {"--5", 0, nullptr}, {"--5", 0, nullptr}, {"--5", 0, nullptr}},
+    {"12.5.0", {"12.5.0", 0, nullptr}, {"12.5.0", 0, nullptr}, {"12.5.0", 0, nullptr}},
+    {"1x2", {"12", 1, "12"}, {"12", 1, "12"}, {"12", 1, "12"}},   // a letter is no part of a number
 };
 
 TEST_F(TypedInputTest, NumberBoxesStoreWhatTheyShowOrRefuseIt)
@@ -97,11 +101,19 @@ TEST_F(TypedInputTest, NumberBoxesStoreWhatTheyShowOrRefuseIt)
             alerts = 0;
             test::TypeKeys(box, t.keys);
             // A box takes no more keys than its length (Minimum's six hold "1.234," of "1.234,56").
-            const QString shown = QString::fromLatin1(o.shown);
-            EXPECT_EQ(box->Text(), box->MaxLength() > 0 ? shown.left(box->MaxLength()) : shown);
+            QString shown = QString::fromLatin1(o.shown);
+            if (box->MaxLength() > 0) shown = shown.left(box->MaxLength());
+            EXPECT_EQ(box->Text(), shown);
             EXPECT_EQ(alerts, o.alerts);
             if (!o.stored) {
-                prompts.ExpectMsgBox("Invalid Information", b.message);
+                double v = 0;
+                const QString name = QString::fromLatin1(b.name);
+                prompts.ExpectMsgBox("Invalid Information",
+                                     vb::ReadTypedNumber(shown, &v)
+                                         ? name + " " + shown + " is not a whole number: type it without decimals."
+                                         : name + " " + shown +
+                                               " is not a number. Type the number with a point for decimals and no "
+                                               "thousands separator: 1250 or 1.25.");
                 EXPECT_FALSE(e->ValidateItem());
                 prompts.Verify();
                 e->Unload();

@@ -158,7 +158,7 @@ TEST_F(SuggestionTest, AnEditedQuantityIsCleanedAndCosted)
     OpenAuto();
     const struct {
         const char *typed, *stored, *ext;
-    } cases[] = {{"-3", "0", "0"}, {"", "0", "0"}, {"3.456", "3.46", "8.65"}, {"1,250", "1250", "3125"}, {"0", "0", "0"}};
+    } cases[] = {{"", "0", "0"}, {"3.456", "3.46", "8.65"}, {"1250", "1250", "3125"}, {"0", "0", "0"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         TypeInCell(ao->grdData, RowOf("1"), ACol::colQty, c.typed);
@@ -181,10 +181,12 @@ TEST_F(SuggestionTest, AnAbsurdQuantityIsRefusedWhereTyped)
 {
     Stock({{"1", "Primer", 0, 2, 2.0, 1.25, "ACME"}});
     OpenAuto();
-    for (const char *typed : {"abc", "12,50", "1e20", "-1e20", "1e308", "100000000000000000000"}) {
+    for (const char *typed : {"abc", "12,50", "1,250", "1e20", "-1e20", "1e308", "-3", "100000000000000000000"}) {
         SCOPED_TRACE(typed);
-        if (QByteArray(typed).startsWith("1000") || QByteArray(typed).contains('e')) prompts.ExpectMsgBox("Error", "Overflow");
-        else prompts.ExpectMsgBox("Invalid Information", "Qty To Order is not a number");
+        const QString text = QString::fromLatin1(typed);
+        if (text.startsWith("1000")) prompts.ExpectMsgBox("Invalid Information", "Qty To Order " + text + " is too large: at most 99 999 cases.");
+        else if (text == "-3") prompts.ExpectMsgBox("Invalid Information", "Qty To Order must be 0 or more.");
+        else prompts.ExpectMsgBox("Invalid Information", "Qty To Order " + text + " is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.");
         TypeInCell(ao->grdData, RowOf("1"), ACol::colQty, typed);
         prompts.Verify();
         EXPECT_EQ(Cell("1", ACol::colQty), "1");

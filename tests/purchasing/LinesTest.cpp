@@ -49,7 +49,7 @@ TEST_F(LinesTest, AfterLoadTheGridHoldsOnlyItsCaptions)
     EXPECT_EQ(g->Cell(grid::flexcpTextDisplay, 1, Col::colExtCost).ToString(), "1,234.50");
 }
 
-TEST_F(LinesTest, OnlyTheQuantityEditsAndNothingOrLessRemovesTheLine)
+TEST_F(LinesTest, OnlyTheQuantityEditsAndNothingOrZeroRemovesTheLine)
 {
     Started({"B1", "B2"});
     for (int c = 0; c < 11; ++c) {
@@ -61,8 +61,8 @@ TEST_F(LinesTest, OnlyTheQuantityEditsAndNothingOrLessRemovesTheLine)
     const struct {
         const char *typed;
         const char *stored;   // nullptr: the line is gone
-    } cases[] = {{"2.555", "2.56"}, {"3", "3"},       {"1,250", "1250"}, {"1,250.00", "1250"},
-                 {"12.50", "12.5"}, {"", nullptr},    {"-1", nullptr},   {"0", nullptr}};
+    } cases[] = {{"2.555", "2.56"}, {"3", "3"}, {"1250", "1250"}, {"1250.00", "1250"},
+                 {"12.50", "12.5"}, {"", nullptr}, {"0", nullptr}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         if (Lines() == 0) ScanIn("B1");
@@ -96,17 +96,35 @@ TEST_F(LinesTest, LineCostAndTotal)
     EXPECT_EQ(po->lblTotalCost->Caption(), "0.00");
 }
 
-// A text that is not wholly a number (never cut to its leading number, nor taken as 0), or a
-// quantity no line can hold, is refused where it is typed: the line keeps its quantity and cost,
-// the total is untouched.
+// A text that is not wholly a typed number (never cut to its leading number, nor taken as 0; a
+// comma in any place), a quantity below 0, or one no line can hold, is refused where it is typed
+// with a message naming the field, the text and the rule: the line keeps its quantity and cost,
+// the total is untouched (a -1 no longer removes the line).
 TEST_F(LinesTest, AnAbsurdQuantityIsRefusedWhereTyped)
 {
     Started({"B1", "B1"});
-    for (const char *typed : {"12,50", "1.234,56", "1e20", "-1e20", "1e308", "abc", "100000000000000000000", "100000"}) {
-        SCOPED_TRACE(typed);
-        if (QByteArray(typed).startsWith("1000") || QByteArray(typed).contains('e')) prompts.ExpectMsgBox("Error", "Overflow");
-        else prompts.ExpectMsgBox("Invalid Information", "Qty To Order is not a number");
-        EditQty(1, typed);
+    const QString notANumber =
+        " is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.";
+    const struct {
+        const char *typed;
+        QString message;
+    } cases[] = {
+        {"1,250", "Qty To Order 1,250" + notANumber},
+        {"1,25", "Qty To Order 1,25" + notANumber},
+        {"12,50", "Qty To Order 12,50" + notANumber},
+        {"1.234,56", "Qty To Order 1.234,56" + notANumber},
+        {"1e20", "Qty To Order 1e20" + notANumber},
+        {"1e3", "Qty To Order 1e3" + notANumber},
+        {"abc", "Qty To Order abc" + notANumber},
+        {"-1", "Qty To Order must be 0 or more."},
+        {"-1e20", "Qty To Order -1e20" + notANumber},
+        {"100000", "Qty To Order 100000 is too large: at most 99 999 cases."},
+        {"100000000000000000000", "Qty To Order 100000000000000000000 is too large: at most 99 999 cases."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompts.ExpectMsgBox("Invalid Information", c.message);
+        EditQty(1, c.typed);
         prompts.Verify();
         EXPECT_EQ(Lines(), 1);
         EXPECT_EQ(po->grdData->TextMatrix(1, Col::colQty), "2");

@@ -156,22 +156,19 @@ TEST_F(ReceiveLinesTest, CellEdits)
         const char *after;   // "received/back"
         const char *orderCost, *receiptCost;
     } cases[] = {
-        {ReceiveCol::colQtyReceived, "-3", "0", "0/10", "30", "0"},
         {ReceiveCol::colQtyReceived, "2.347", "2.35", "2.35/7.65", "30", "7.05"},
         {ReceiveCol::colQtyReceived, "", "0", "0/10", "30", "0"},
         {ReceiveCol::colUnitCost, "", "0", "2/8", "0", "0"},
-        {ReceiveCol::colUnitCost, "-1", "0", "2/8", "0", "0"},
         {ReceiveCol::colUnitCost, "1.23456", "1.2346", "2/8", "24.7", "4.94"},   // an order unit costs 2.47
         {ReceiveCol::colUnitCost, "2.675", "2.675", "2/8", "53.5", "10.7"},
         {ReceiveCol::colQtyBackordered, "3", "3", "2/3", "30", "6"},
-        {ReceiveCol::colQtyBackordered, "-2", "0", "2/0", "30", "6"},
-        // Numbers as the window shows them read whole.
-        {ReceiveCol::colQtyReceived, "1,250", "1250", "1250/0", "30", "3750"},
-        {ReceiveCol::colQtyReceived, "1,250.00", "1250", "1250/0", "30", "3750"},
+        {ReceiveCol::colQtyBackordered, "0", "0", "2/0", "30", "6"},
+        {ReceiveCol::colQtyReceived, "1250", "1250", "1250/0", "30", "3750"},
+        {ReceiveCol::colQtyReceived, "1250.00", "1250", "1250/0", "30", "3750"},
         {ReceiveCol::colQtyReceived, "12.50", "12.5", "12.5/0", "30", "37.5"},
-        {ReceiveCol::colUnitCost, "1,250.00", "1250", "2/8", "25000", "5000"},
+        {ReceiveCol::colUnitCost, "1250.00", "1250", "2/8", "25000", "5000"},
         {ReceiveCol::colUnitCost, "12.50", "12.5", "2/8", "250", "50"},
-        {ReceiveCol::colQtyBackordered, "1,250", "1250", "2/1250", "30", "6"},
+        {ReceiveCol::colQtyBackordered, "1250", "1250", "2/1250", "30", "6"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.col) + " " + c.typed);
@@ -193,27 +190,49 @@ TEST_F(ReceiveLinesTest, CellEdits)
     }
 }
 
-// A text that is not wholly a number, or a quantity or cost beyond what the line can hold, is
-// refused where it is typed, never cut to its leading number: the line keeps its numbers and costs.
+// A text that is not wholly a typed number (a comma in any place, an exponent), a number below 0,
+// or a quantity or cost beyond what the line can hold, is refused where it is typed, never cut to
+// its leading number, with a message naming the field, the text and the rule: the line keeps its
+// numbers and costs.
 TEST_F(ReceiveLinesTest, AbsurdEntriesAreRefusedWhereTyped)
 {
     StoreOrder("PO1", 10, {{"P3", 10, 2, 8, 2, 1.5}});
     database.Db().Execute("UPDATE Ze18Product SET Cost = 1.5 WHERE ProductID = 'P3'");
     Receive("PO1");
+    const QString notANumber =
+        " is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.";
     const std::map<ReceiveCol, QString> captions{{ReceiveCol::colQtyReceived, "Qty Received"},
                                                  {ReceiveCol::colQtyBackordered, "Qty Backordered"},
                                                  {ReceiveCol::colUnitCost, "Unit Cost"}};
-    for (const auto &[col, caption] : captions)
-        for (const char *typed : {"12,50", "1.234,56", "1e20", "-1e20", "1e308", "abc", "12abc", "100000000000000000000"}) {
-            SCOPED_TRACE(std::to_string(col) + " " + typed);
+    for (const auto &[col, caption] : captions) {
+        const bool cost = col == ReceiveCol::colUnitCost;
+        const struct {
+            const char *typed;
+            QString message;
+        } cases[] = {
+            {"1,250", caption + " 1,250" + notANumber},
+            {"12,50", caption + " 12,50" + notANumber},
+            {"1.234,56", caption + " 1.234,56" + notANumber},
+            {"1e20", caption + " 1e20" + notANumber},
+            {"-1e20", caption + " -1e20" + notANumber},
+            {"1e308", caption + " 1e308" + notANumber},
+            {"abc", caption + " abc" + notANumber},
+            {"12abc", caption + " 12abc" + notANumber},
+            {"-1", caption + " must be 0 or more."},
+            {"100000000000000000000",
+             caption + " 100000000000000000000 is too large: at most " +
+                 (cost ? "922 337 203 685 477.5807." : "99 999 cases.")},
+            {"100000000000000", cost ? caption + " 100000000000000 is too large: at most a line cost of 922 337 203 685 477.58."
+                                     : caption + " 100000000000000 is too large: at most 99 999 cases."},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::to_string(col) + " " + c.typed);
             const QString before = rc->grdData->TextMatrix(1, col);
-            // A number far too large is refused as that, also written with an exponent.
-            if (QByteArray(typed).startsWith("1000") || QByteArray(typed).contains('e')) prompts.ExpectMsgBox("Error", "Overflow");
-            else prompts.ExpectMsgBox("Invalid Information", caption + " is not a number");
+            prompts.ExpectMsgBox("Invalid Information", c.message);
             rc->grdData->Select(1, col);
             rc->grdData->EditCell();
             ASSERT_TRUE(rc->grdData->IsEditing());
-            rc->grdData->SetEditText(typed);
+            rc->grdData->SetEditText(c.typed);
             rc->grdData->FinishEditing();
             prompts.Verify();
             EXPECT_EQ(rc->grdData->TextMatrix(1, col), before);
@@ -221,6 +240,15 @@ TEST_F(ReceiveLinesTest, AbsurdEntriesAreRefusedWhereTyped)
             EXPECT_EQ(rc->grdData->TextMatrix(1, ReceiveCol::colOrderCost), "30");
             EXPECT_EQ(rc->lblTotalCost->Caption(), "30.00");
         }
+    }
+    prompts.ExpectMsgBox("Invalid Information", "Qty Received 100000 is too large: at most 99 999 cases.");
+    rc->grdData->Select(1, ReceiveCol::colQtyReceived);
+    rc->grdData->EditCell();
+    ASSERT_TRUE(rc->grdData->IsEditing());
+    rc->grdData->SetEditText("100000");
+    rc->grdData->FinishEditing();
+    prompts.Verify();
+    EXPECT_EQ(Quantities(1), "2/8");
 }
 
 TEST_F(ReceiveLinesTest, OnlyTheThreeQuantityAndCostColumnsEdit)

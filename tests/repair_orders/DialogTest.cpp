@@ -65,20 +65,25 @@ TEST_F(DialogTest, QuantitiesAreCheckedAndRounded)
         {"10000.01", "", "Quantity entered must be <= 10000 or >= -10000.", 0},
         {"", "Invalid Information",
          "The quantity is blank.  If you want to delete this product from the repair order, enter a zero.", 0},
-        {"   ", "Invalid Information", "The quantity must be a number.", 0},
+        {"   ", "Invalid Information", "Quantity is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.", 0},
         {"1.006", nullptr, nullptr, 1.01f},
         {"1.004", nullptr, nullptr, 1.0f},
         {"0", nullptr, nullptr, 0.0f},
         {"-2", nullptr, nullptr, -2.0f},
         {"10000", nullptr, nullptr, 10000.0f},
-        // The whole text is the number, in the form the program shows one; never its leading part.
-        {"1,250", nullptr, nullptr, 1250.0f},
-        {"1,250.00", nullptr, nullptr, 1250.0f},
+        // The whole text is the number, typed with a point; never its leading part, and a comma in
+        // any place is none ("1,250" is 1250 on one desktop and 1.25 on the next).
         {"12.50", nullptr, nullptr, 12.5f},
-        {"12,50", "Invalid Information", "The quantity must be a number.", 0},
-        {"1.234,56", "Invalid Information", "The quantity must be a number.", 0},
-        {"1e20", "Invalid Information", "The quantity must be a number.", 0},
-        {"abc", "Invalid Information", "The quantity must be a number.", 0},
+        {"12.5", nullptr, nullptr, 12.5f},
+        {"1250", nullptr, nullptr, 1250.0f},
+        {"1,250", "Invalid Information", "Quantity 1,250 is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.", 0},
+        {"1,25", "Invalid Information", "Quantity 1,25 is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.", 0},
+        {"12,50", "Invalid Information", "Quantity 12,50 is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.", 0},
+        {"1,250.00", "Invalid Information", "Quantity 1,250.00 is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.", 0},
+        {"1.234,56", "Invalid Information", "Quantity 1.234,56 is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.", 0},
+        {"1e20", "Invalid Information", "Quantity 1e20 is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.", 0},
+        {"1e3", "Invalid Information", "Quantity 1e3 is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.", 0},
+        {"abc", "Invalid Information", "Quantity abc is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -106,7 +111,6 @@ TEST_F(DialogTest, QuantitiesAreCheckedAndRounded)
 // would book exactly this quantity.
 TEST_F(DialogTest, TypedQuantitiesAreHandedBackAsShownOrRefused)
 {
-    const char *notANumber = "The quantity must be a number.";
     const struct {
         const char *keys, *shown;
         int alerts;
@@ -114,9 +118,10 @@ TEST_F(DialogTest, TypedQuantitiesAreHandedBackAsShownOrRefused)
         float handedBack;
     } cases[] = {
         {"2K,5", "2.5", 0, true, 2.5f},        {"2K.5", "2.5", 0, true, 2.5f},  {"-2K,5", "-2.5", 0, true, -2.5f},
-        {"2,5", "2,5", 0, false, 0},           {"12,50", "12,50", 0, false, 0}, {"1,250", "1,250", 0, true, 1250.0f},
-        {"1e2", "12", 1, true, 12.0f},         {"--5", "--5", 0, false, 0},     {"12.5.0", "12.5.0", 0, false, 0},
+        {"2,5", "2,5", 0, false, 0},           {"12,50", "12,50", 0, false, 0}, {"1,250", "1,250", 0, false, 0},
+        {"1e2", "1e2", 0, false, 0},           {"--5", "--5", 0, false, 0},     {"12.5.0", "12.5.0", 0, false, 0},
         {"1.234,56", "1.234,56", 0, false, 0},
+        {"1x2", "12", 1, true, 12.0f},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.keys);
@@ -125,7 +130,11 @@ TEST_F(DialogTest, TypedQuantitiesAreHandedBackAsShownOrRefused)
             test::TypeKeys(dlg->txtQty, c.keys);
             EXPECT_EQ(dlg->txtQty->Text(), c.shown);
             EXPECT_EQ(Alerts() - before, c.alerts);
-            if (!c.ok) prompts.ExpectMsgBox(QStringLiteral("Invalid Information"), QString::fromLatin1(notANumber));
+            if (!c.ok)
+                prompts.ExpectMsgBox(QStringLiteral("Invalid Information"),
+                                     "Quantity " + QString::fromLatin1(c.shown) +
+                                         " is not a number. Type the number with a point for decimals and no "
+                                         "thousands separator: 1250 or 1.25.");
             test::PressKey(dlg->txtQty, Qt::Key_Return);
             prompts.Verify();
             if (!c.ok) dlg->cmdCancel->ClickByUser();

@@ -71,7 +71,7 @@ int TextBox::TypedKey(const QKeyEvent *e, int keyAscii)
 {
     if (numberKeys_ == NumberKeys::Any || keyAscii == 0) return keyAscii;
     // The keypad's decimal key types the layout's decimal sign; in a number box it is the point.
-    if ((e->modifiers() & Qt::KeypadModifier) && (keyAscii == ',' || keyAscii == '.')) keyAscii = '.';
+    keyAscii = KeypadDecimalPoint(e, keyAscii);
     const int masked = MaskedKey(numberKeys_, keyAscii);
     if (masked == 0 && QChar(keyAscii).isPrint()) Fire(KeyRefused, "KeyRefused");
     return masked;

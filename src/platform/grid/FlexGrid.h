@@ -114,6 +114,10 @@ public:
     void SetColAlignment(int col, int alignment);
     int ColDataType(int col) const;
     void SetColDataType(int col, int type);
+    // A column of a number data type (flexDTShort to flexDTCurrency): the keypad's decimal key types
+    // a point in its cells, whatever the keyboard layout has it type (forms NumberKeys.h). A bound
+    // grid takes the types of its recordset's number fields.
+    bool IsNumberCol(int col) const;
     QString ColFormat(int col) const;
     void SetColFormat(int col, const QString &format);
     QString ColComboList(int col) const;

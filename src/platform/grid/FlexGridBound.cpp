@@ -10,6 +10,22 @@
 
 namespace tb::grid {
 
+namespace {
+// The grid's data type of a field type: a number type, or flexDTEmpty for any other.
+int NumberDataType(dao::FieldType type)
+{
+    switch (type) {
+    case dao::FieldType::Byte:
+    case dao::FieldType::Integer: return flexDTShort;
+    case dao::FieldType::Long: return flexDTLong;
+    case dao::FieldType::Single: return flexDTSingle;
+    case dao::FieldType::Double: return flexDTDouble;
+    case dao::FieldType::Currency: return flexDTCurrency;
+    default: return flexDTEmpty;
+    }
+}
+} // namespace
+
 void FlexGrid::SetDataSource(DataControl *dc)
 {
     if (dataSource_ == dc)
@@ -45,8 +61,14 @@ void FlexGrid::LoadFromData(dao::Recordset &rs)
     fitHeights_[0] = fitHeights_[1] = -1;
     boundWidest_.clear();
     header_->setSortIndicator(-1, Qt::AscendingOrder);
-    for (int c = 0; c < n; ++c)
+    for (int c = 0; c < n; ++c) {
         model_->setText(0, c, rs.FieldName(c));
+        // A number field's cells are number cells (IsNumberCol); another column keeps the type its
+        // window gave it, unless that was a number type of an earlier record source.
+        const int type = NumberDataType(rs.Fields(c).Type().Type);
+        if (type != flexDTEmpty || IsNumberCol(c))
+            model_->column(c).dataType = type;
+    }
     model_->bind(&rs);
     // The rows the recordset has read (its first chunk; of a recordset read whole, as many) are
     // made now, so BoundRowLoaded has run for them before the window goes on; later ones follow as

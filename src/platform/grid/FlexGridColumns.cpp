@@ -71,6 +71,13 @@ void FlexGrid::SetColDataType(int col, int type)
     model_->columnChanged(col);
 }
 
+bool FlexGrid::IsNumberCol(int col) const
+{
+    if (col < 0 || col >= Cols()) return false;
+    const int type = model_->column(col).dataType;
+    return type >= flexDTShort && type <= flexDTCurrency;
+}
+
 QString FlexGrid::ColFormat(int col) const
 {
     CheckCol(col);

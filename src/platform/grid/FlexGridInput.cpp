@@ -2,6 +2,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/KeyCodes.h"
+#include "platform/forms/NumberKeys.h"
 #include "platform/grid/GridParts.h"
 #include "platform/system/Clock.h"
 #include <QKeyEvent>
@@ -177,6 +178,8 @@ void FlexGrid::keyPressEvent(QKeyEvent *e)
             }
         }
     }
+    // A number cell's edit may start with the keypad's decimal key: a point, as typed on.
+    if (IsNumberCol(col_)) keyAscii = forms::KeypadDecimalPoint(e, keyAscii);
     HandleGridKey(keyCode, shift, keyAscii);
     e->accept();
 }

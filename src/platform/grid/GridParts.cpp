@@ -1,7 +1,9 @@
 #include "platform/grid/GridParts.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/forms/NumberKeys.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +24,18 @@ void FlexHeader::mouseReleaseEvent(QMouseEvent *e)
     // The header sorts on the release first; MouseUp then sees the sorted rows.
     QHeaderView::mouseReleaseEvent(e);
     grid_->HeaderMouse(e, true);
+}
+
+void CellLineEdit::keyPressEvent(QKeyEvent *e)
+{
+    if (numberCell_ && e->text().size() == 1 && e->text() != QLatin1String(".") &&
+        forms::KeypadDecimalPoint(e, e->text()[0].unicode()) == '.') {
+        QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, e->modifiers(), QStringLiteral("."));
+        QLineEdit::keyPressEvent(&point);
+        e->setAccepted(point.isAccepted());
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
 }
 
 GridDelegate::GridDelegate(FlexGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -78,6 +92,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     } else {
         auto *le = new CellLineEdit(parent);
         le->setFrame(false);
+        le->SetNumberCell(grid_->IsNumberCol(index.column()));
         connect(le, &QLineEdit::textEdited, grid_, [g = grid_] { if (g->editing_) g->Raise(g->ChangeEdit, "ChangeEdit"); });
         w = le;
     }

@@ -31,8 +31,13 @@ private:
 class CellLineEdit : public QLineEdit, public forms::Control {
 public:
     explicit CellLineEdit(QWidget *parent) : QLineEdit(parent), forms::Control(this) {}
+    // The editor of a number cell types the keypad's decimal key as the point.
+    void SetNumberCell(bool on) { numberCell_ = on; }
 protected:
     QPalette::ColorRole BackRole() const override { return QPalette::Base; }
+    void keyPressEvent(QKeyEvent *e) override;
+private:
+    bool numberCell_ = false;
 };
 
 class CellComboBox : public QComboBox, public forms::Control {

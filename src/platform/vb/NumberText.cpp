@@ -1,11 +1,9 @@
 #include "platform/vb/NumberText.h"
-#include "platform/vb/VbError.h"
 
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <string>
-#include <utility>
 
 namespace tb::vb {
 
@@ -72,48 +70,25 @@ std::optional<QString> PlainNumberText(QStringView text)
     return plain;
 }
 
-namespace {
-
-// Whether the text is a number written with an exponent ("1e20", "-2.5E+300", "1e400") whose size
-// lies beyond every amount a box holds (the largest is a Currency's, below 1e15).
-bool ExponentNumberBeyondAnyBox(QStringView text)
+std::optional<QString> TypedPlainNumber(QStringView text)
 {
-    const QByteArray ascii = text.trimmed().toLatin1();
-    std::string_view s(ascii.constData(), size_t(ascii.size()));
-    const size_t e = s.find_first_of("eE");
-    if (e == std::string_view::npos) return false;
-    double mantissa = 0;
-    std::string_view m = s.substr(0, e);
-    if (!m.empty() && m.front() == '+') m.remove_prefix(1);
-    if (!DecimalValue(m, &mantissa) || mantissa == 0) return false;
-    std::string_view x = s.substr(e + 1);
-    if (!x.empty() && x.front() == '+') x.remove_prefix(1);
-    int exponent = 0;
-    const auto r = std::from_chars(x.data(), x.data() + x.size(), exponent);
-    if (x.empty() || r.ptr != x.data() + x.size()) return false;
-    if (r.ec == std::errc::result_out_of_range) return x.front() != '-';
-    return std::log10(std::fabs(mantissa)) + exponent >= 15;
-}
-
-} // namespace
-
-QString TypedNumberText(QStringView text)
-{
-    if (text.trimmed().isEmpty()) return QString();
-    std::optional<QString> plain = PlainNumberText(text);
-    if (!plain) {
-        // "1e20" is no number as the program shows one, but the user meant one far too large:
-        // told as that, not as a text that is no number.
-        if (ExponentNumberBeyondAnyBox(text)) RaiseOverflow();
-        RaiseTypeMismatch();
-    }
-    return *std::move(plain);
+    text = text.trimmed();
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (n > 0 && (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+'))) ++i;
+    auto isDigit = [&](qsizetype k) { return k < n && text[k].unicode() >= '0' && text[k].unicode() <= '9'; };
+    bool digits = false;
+    for (; isDigit(i); ++i) digits = true;
+    if (i < n && text[i] == QLatin1Char('.'))
+        for (++i; isDigit(i); ++i) digits = true;
+    if (i != n || !digits) return std::nullopt;
+    return text.toString();
 }
 
 bool ReadTypedNumber(QStringView text, double *value)
 {
     *value = 0;
-    const std::optional<QString> plain = PlainNumberText(text);
+    const std::optional<QString> plain = TypedPlainNumber(text);
     if (!plain) return false;
     const QByteArray ascii = plain->toLatin1();
     return DecimalValue(std::string_view(ascii.constData(), static_cast<size_t>(ascii.size())), value);

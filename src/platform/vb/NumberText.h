@@ -6,10 +6,15 @@
 // its digits into a value through DecimalValue, which never consults a locale at all, so a library
 // call that sets the locale again cannot change what a scan code, a typed box or a file means.
 //
-// Typed numbers (boxes and grid cells) are read whole: the text must be a number as the program
-// shows one ("1,250.00"): optional blanks around it, an optional sign, digits (with "," between
-// groups of three, or none), at most one "." and its digits. Anything else ("12,50", "1.234,56",
-// "1e20", "abc") is no number and is refused where it is typed, never cut to its leading part.
+// Typed numbers (boxes, grid cells, dialogs) are read whole and in one form only: optional blanks
+// around it, an optional sign, digits, at most one "." and its digits. A comma is never part of a
+// typed number: on one desktop "1,250" means twelve hundred and fifty, on the next one and a
+// quarter, so the program reads it as neither and refuses it with the field's message instead
+// (NumberTextMessages.h says what to type). Anything else ("12,50", "1e20", "abc") is no number
+// either and is refused where it is typed, never cut to its leading part.
+//
+// Imported files keep their own form: a number as the program shows one ("1,250.00": "," between
+// groups of three), read by PlainNumberText.
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -27,17 +32,18 @@ void FixNumericLocale();
 // wholly such a number, or lies beyond a double (too large or too small to hold).
 bool DecimalValue(std::string_view ascii, double *value);
 
-// The typed text as a plain decimal ("-1250.5" for " -1,250.5 "): the separators and blanks
-// dropped, sign and point kept. Nothing when the whole text is not a number of the form above;
-// blank text is no number either (callers that take blank as 0 test for it first).
+// An imported cell as a plain decimal ("-1250.5" for " -1,250.5 "): the separators and blanks
+// dropped, sign and point kept. The cell must be wholly a number as the program shows one: an
+// optional sign, digits (with "," between groups of three, or none), at most one "." and its
+// digits. Nothing otherwise; blank text is no number either (callers that take blank as 0 test for
+// it first).
 std::optional<QString> PlainNumberText(QStringView text);
 
-// The plain form of a typed number, "" for blank text (which each box reads by its own rule);
-// any other text that is not wholly a number raises vb::Error 13 "Type mismatch", except a number
-// written with an exponent beyond what any box holds ("1e20"), which raises vb::Error 6 "Overflow".
-QString TypedNumberText(QStringView text);
+// A typed text as a plain decimal (" -12.5 " gives "-12.5"), in the typed form above; nothing when
+// the text is not wholly such a number (a comma, an exponent, a blank one included).
+std::optional<QString> TypedPlainNumber(QStringView text);
 
-// PlainNumberText's value. False, and 0, when the text is not wholly a number.
+// TypedPlainNumber's value. False, and 0, when the text is not wholly a typed number.
 bool ReadTypedNumber(QStringView text, double *value);
 
 // The number a text starts with, for the codes and cells that are read by their leading number

@@ -9,6 +9,7 @@
 #include "platform/vb/Interaction.h"
 #include "platform/vb/Money.h"
 #include "platform/vb/NumberText.h"
+#include "platform/vb/NumberTextMessages.h"
 #include "platform/vb/VbStrings.h"
 #include "winbase/ModSelection.h"
 #include "winbase/WindowControls.h"
@@ -24,8 +25,8 @@ using namespace forms;
 namespace {
 constexpr float kLimit = 10000;
 
-// The box's number as typed ("1,250" is 1250); a box that holds no number (which Save refuses)
-// steps from its leading number.
+// The box's number as typed; a box that holds no number (which Save refuses) steps from its
+// leading number.
 double BoxValue(const QString &text)
 {
     double v = 0;
@@ -150,8 +151,8 @@ void frmROProductQty::cmdCancel_Click()
     HideDialog();
 }
 
-// The box's number as typed ("1,250" is 1250); the arrow keys step a box that holds no number
-// from its leading number.
+// The box's number as typed; the arrow keys step a box that holds no number from its leading
+// number.
 float frmROProductQty::BoxNumber() const { return static_cast<float>(BoxValue(txtQty->Text())); }
 
 bool frmROProductQty::ValidateItem(bool DoSound)
@@ -173,10 +174,11 @@ bool frmROProductQty::ValidateItem(bool DoSound)
                 return;
             }
             double v = 0;
-            // The whole text, in the form the program shows numbers: "12,50" and "1e20" are none.
+            // The whole text, in the typed form: "2,5", "1,250" and "1e20" are none, and the message
+            // says to type a point.
             if (!vb::ReadTypedNumber(text, &v)) {
                 txtQty->SetFocus();
-                vb::MsgBox(QStringLiteral("The quantity must be a number."), vb::vbInformation,
+                vb::MsgBox(vb::NotANumberMessage(QStringLiteral("Quantity"), text), vb::vbInformation,
                            QStringLiteral("Invalid Information"));
                 return;
             }

@@ -91,21 +91,26 @@ struct MaskCase {
     int refused;
 };
 
-TEST_F(TextBoxInput, ANumberBoxTakesItsMasksKeysAndSoundsEverySwallowedOne)
+TEST_F(TextBoxInput, ANumberBoxKeepsEveryNumberKeyAndSoundsEverySwallowedOne)
 {
+    // Every key that is part of a written number stays, so the box shows what was typed and its
+    // reader judges it; any other printable key is swallowed and heard.
     const MaskCase cases[] = {
         {NumberKeys::Real, "12,50", "12,50", 0},   // the reader refuses it, not the mask
         {NumberKeys::Real, "2K,5", "2.5", 0},   // German keypad
         {NumberKeys::Real, "2K.5", "2.5", 0},   // English keypad
         {NumberKeys::Real, "1,250", "1,250", 0},
-        {NumberKeys::Real, "1e20", "120", 1},
-        {NumberKeys::Real, "-5", "5", 1},
+        {NumberKeys::Real, "1e20", "1e20", 0},
+        {NumberKeys::Real, "1E+3", "1E+3", 0},
+        {NumberKeys::Real, "-5", "-5", 0},
         {NumberKeys::Real, "12.5.0", "12.5.0", 0},   // the mask never looks at the text
+        {NumberKeys::Real, "1 2x", "12", 2},
         {NumberKeys::RealNegative, "--5", "--5", 0},
         {NumberKeys::RealNegative, "-2K,5", "-2.5", 0},
-        {NumberKeys::Integer, "12.50", "1250", 1},
-        {NumberKeys::Integer, "1K,2", "12", 1},   // the keypad's point, refused as a point
+        {NumberKeys::Integer, "12.50", "12.50", 0},
+        {NumberKeys::Integer, "1K,2", "1.2", 0},
         {NumberKeys::Integer, "1,250", "1,250", 0},
+        {NumberKeys::Integer, "1e20", "1e20", 0},
         {NumberKeys::Integer, "a b", "", 3},
         {NumberKeys::Any, "a,b.", "a,b.", 0},
     };

@@ -120,3 +120,23 @@ TEST_F(BoundGridTest, RefreshUsesTheOpenConnectionOfTheFile)
 }
 
 } // namespace
+
+namespace {
+
+// The number fields of the record source are number cells (the keypad's decimal key types a
+// point there); a later record source with text in those places takes that away again.
+TEST_F(BoundGridTest, NumberFieldsAreNumberColumns)
+{
+    DataSelect->DatabaseName = path;
+    DataSelect->SetRecordSource(QStringLiteral("SELECT ROID, BillID, Qty, ProductList FROM Ze18RODetail"));
+    DataSelect->Refresh();
+    ASSERT_EQ(grid.Cols(), 4);
+    EXPECT_EQ((std::vector<bool>{grid.IsNumberCol(0), grid.IsNumberCol(1), grid.IsNumberCol(2), grid.IsNumberCol(3)}),
+              (std::vector<bool>{false, true, true, true}));
+    DataSelect->SetRecordSource(QStringLiteral("SELECT ROID, RODate, ROID AS A, Billable FROM Ze18ROHeader"));
+    DataSelect->Refresh();
+    ASSERT_EQ(grid.Cols(), 4);
+    for (int c = 0; c < 4; ++c) EXPECT_FALSE(grid.IsNumberCol(c)) << c;
+}
+
+} // namespace

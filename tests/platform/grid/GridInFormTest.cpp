@@ -75,6 +75,38 @@ TEST_F(GridInFormTest, WindowRunsKeyDownOnceAndCellEditorKeepsItsKeys)
     EXPECT_EQ(f->deletes, 1);
 }
 
+// The keypad's decimal key types the point in a number cell whatever the layout has it type (a
+// German keypad types ","), whether it opens the edit or comes after; a text cell keeps the
+// layout's sign.
+TEST_F(GridInFormTest, TheKeypadDecimalKeyIsThePointInANumberCell)
+{
+    auto *f = forms::Forms::Get<frmLines>();
+    f->Show();
+    grid::FlexGrid *g = f->grdData;
+    g->BeforeEdit = [](int, int, bool &) {};
+    g->SetColDataType(1, grid::flexDTDouble);
+    EXPECT_TRUE(g->IsNumberCol(1));
+    EXPECT_FALSE(g->IsNumberCol(0));
+    const struct {
+        int col;
+        const char *first, *then, *kept;
+    } cases[] = {
+        {1, "7", "K,5", "7.5"}, {1, "7", "K.5", "7.5"}, {1, "K,", "5", ".5"},
+        {1, "7", ",5", "7,5"},   // the comma key itself is typed as it is: the window's rule refuses it
+        {0, "7", "K,5", "7,5"}, {0, "K,", "5", ",5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.col) + " " + c.first + c.then);
+        g->Select(1, c.col);
+        ASSERT_TRUE(g->forms::Control::SetFocus());
+        test::TypeKeys(g, c.first);
+        ASSERT_TRUE(g->IsEditing());
+        test::TypeKeys(g->EditorWidget(), c.then);
+        g->FinishEditing();
+        EXPECT_EQ(g->TextMatrix(1, c.col), c.kept);
+    }
+}
+
 } // namespace
 
 namespace {

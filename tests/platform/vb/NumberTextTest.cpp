@@ -1,8 +1,7 @@
-// Reading numbers: a typed text is a number only as a whole, in the form the program shows, and
-// no reader follows the workstation's locale.
+// Reading numbers: a typed text is a number only as a whole and without a comma, an imported cell
+// in the form the program shows, and no reader follows the workstation's locale.
 #include "platform/vb/Money.h"
 #include "platform/vb/NumberText.h"
-#include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
 #include "support/WorkstationLocale.h"
 #include <gtest/gtest.h>
@@ -19,24 +18,76 @@ struct TypedCase {
 
 class TypedNumberTable : public ::testing::TestWithParam<TypedCase> {};
 
+// Numbers of imported cells: the form the program shows, "," between groups of three.
+class ImportedNumberTable : public ::testing::TestWithParam<TypedCase> {};
+
 } // namespace
 
-TEST_P(TypedNumberTable, ReadsTheWholeText)
+TEST_P(ImportedNumberTable, ReadsTheWholeText)
 {
     const TypedCase &c = GetParam();
     const std::optional<QString> plain = PlainNumberText(QString::fromUtf8(c.typed));
     if (!c.plain) {
         EXPECT_FALSE(plain.has_value()) << c.typed << " read as " << plain.value_or(QString()).toStdString();
-        double v = 1;
-        EXPECT_FALSE(ReadTypedNumber(QString::fromUtf8(c.typed), &v)) << c.typed;
-        EXPECT_EQ(v, 0.0);
         return;
     }
     ASSERT_TRUE(plain.has_value()) << c.typed;
     EXPECT_EQ(*plain, QString::fromLatin1(c.plain)) << c.typed;
 }
 
+// A typed text reads as the same number or as none, through each typed reader.
+TEST_P(TypedNumberTable, ReadsTheWholeTextAndNoComma)
+{
+    const TypedCase &c = GetParam();
+    const QString typed = QString::fromUtf8(c.typed);
+    const std::optional<QString> plain = TypedPlainNumber(typed);
+    double v = 1;
+    const bool read = ReadTypedNumber(typed, &v);
+    if (!c.plain) {
+        EXPECT_FALSE(plain.has_value()) << c.typed << " read as " << plain.value_or(QString()).toStdString();
+        EXPECT_FALSE(read) << c.typed;
+        EXPECT_EQ(v, 0.0);
+        return;
+    }
+    ASSERT_TRUE(plain.has_value()) << c.typed;
+    EXPECT_EQ(*plain, QString::fromLatin1(c.plain)) << c.typed;
+    ASSERT_TRUE(read) << c.typed;
+    EXPECT_EQ(v, Val(QString::fromLatin1(c.plain))) << c.typed;
+}
+
 INSTANTIATE_TEST_SUITE_P(Numbers, TypedNumberTable, ::testing::Values(
+    TypedCase{"12.50", "12.50"},
+    TypedCase{" 12.5 ", "12.5"},
+    TypedCase{"1250", "1250"},
+    TypedCase{"-1250.5", "-1250.5"},
+    TypedCase{"+3", "+3"},
+    TypedCase{".5", ".5"},
+    TypedCase{"5.", "5."},
+    TypedCase{"0", "0"}));
+
+// A comma means "thousands" on one desktop and "decimals" on the next: never read either way.
+INSTANTIATE_TEST_SUITE_P(NotNumbers, TypedNumberTable, ::testing::Values(
+    TypedCase{"1,250", nullptr},
+    TypedCase{"1,25", nullptr},
+    TypedCase{"12,50", nullptr},
+    TypedCase{"1,250.00", nullptr},
+    TypedCase{"1.234,56", nullptr},
+    TypedCase{"1e3", nullptr},
+    TypedCase{"1e20", nullptr},
+    TypedCase{"-1E+15", nullptr},
+    TypedCase{"abc", nullptr},
+    TypedCase{"", nullptr},
+    TypedCase{"  ", nullptr},
+    TypedCase{"12abc", nullptr},
+    TypedCase{"1.2.3", nullptr},
+    TypedCase{"1 250", nullptr},
+    TypedCase{"--5", nullptr},
+    TypedCase{"5-", nullptr},
+    TypedCase{"-", nullptr},
+    TypedCase{".", nullptr},
+    TypedCase{"\xd9\xa3", nullptr}));
+
+INSTANTIATE_TEST_SUITE_P(Numbers, ImportedNumberTable, ::testing::Values(
     TypedCase{"1,250", "1250"},
     TypedCase{"1,250.00", "1250.00"},
     TypedCase{"12.50", "12.50"},
@@ -50,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, TypedNumberTable, ::testing::Values(
     TypedCase{"5.", "5."},
     TypedCase{"0", "0"}));
 
-INSTANTIATE_TEST_SUITE_P(NotNumbers, TypedNumberTable, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(NotNumbers, ImportedNumberTable, ::testing::Values(
     TypedCase{"12,50", nullptr},              // a decimal comma
     TypedCase{"1.234,56", nullptr},           // German grouping
     TypedCase{"1e20", nullptr},
@@ -75,7 +126,7 @@ TEST(NumberText, ValuesAreExactAndTheSameUnderADecimalCommaLocale)
 {
     auto read = [] {
         double a = 0, b = 0, c = 0, d = 0;
-        EXPECT_TRUE(ReadTypedNumber(u"1,250.75", &a));
+        EXPECT_TRUE(ReadTypedNumber(u"1250.75", &a));
         EXPECT_TRUE(DecimalValue("2.5", &b));
         EXPECT_TRUE(ParseNumber(QStringLiteral("0.25"), &c));
         d = Val(QStringLiteral("3.99"));
@@ -114,22 +165,4 @@ TEST(NumberText, LeadingNumberReadsTheNumberATextStartsWith)
         EXPECT_EQ(LeadingNumber(QString::fromUtf8(c.text), &v), c.found) << c.text;
         EXPECT_EQ(v, c.value) << c.text;
     }
-}
-
-// An exponent number beyond every box is told as too large; any other text that is no number, an
-// exponent number of a size a box holds included, as no number.
-TEST(NumberText, TypedNumberTextTellsTooLargeFromNoNumber)
-{
-    auto error = [](const char *typed) {
-        try {
-            TypedNumberText(QString::fromLatin1(typed));
-        } catch (const Error &e) {
-            return e.Number;
-        }
-        return 0;
-    };
-    for (const char *tooLarge : {"1e20", "-1e20", "1E+15", "1e308", "1e400", " 2.5e300 "}) EXPECT_EQ(error(tooLarge), 6) << tooLarge;
-    for (const char *noNumber : {"1e3", "1e-400", "0e99", "12,50", "1e", "e5", "1e20x", "abc"})
-        EXPECT_EQ(error(noNumber), 13) << noNumber;
-    EXPECT_EQ(error("1,250"), 0);
 }

@@ -1,0 +1,25 @@
+#pragma once
+// The words a refused typed number is told with, the same in every box, grid cell and dialog: each
+// names the field, the text as typed and the rule it breaks, and a text that is no number says
+// what to type instead (the typed form of NumberText.h).
+#include <QString>
+#include <QStringView>
+
+namespace tb::vb {
+
+// What to type instead of a text that is no number ("1,250", "12,50", "1e20").
+inline const QString kTypeNumberHint =
+    QStringLiteral("Type the number with a point for decimals and no thousands separator: 1250 or 1.25.");
+
+// "Qty Received 1,250 is not a number. Type the number with a point ..." (a blank text is not
+// repeated: "Quantity is not a number. ...").
+QString NotANumberMessage(const QString &field, QStringView typed);
+// "Qty Received 100000 is too large: at most 99 999 cases." (`limit` as it should read).
+QString TooLargeMessage(const QString &field, QStringView typed, const QString &limit);
+// "Qty To Order must be 0 or more."
+QString BelowZeroMessage(const QString &field);
+
+// The largest quantity a quantity field holds, as the messages tell it.
+inline const QString kQuantityLimit = QStringLiteral("99 999");
+
+} // namespace tb::vb
