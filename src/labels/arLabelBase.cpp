@@ -12,6 +12,8 @@
 #include "platform/vb/VbStrings.h"
 #include "platform/forms/DesignFonts.h"
 
+#include <algorithm>
+
 namespace tb {
 
 arLabelBase::arLabelBase(const QString &name, double printWidth, double detailHeight)
@@ -36,21 +38,61 @@ reporting::TextBox &arLabelBase::Text(const QString &name, const QString &field,
     return b;
 }
 
-double arLabelBase::Stack(std::initializer_list<reporting::TextBox *> boxes, double top, double bottom)
+double arLabelBase::Stack(std::initializer_list<reporting::TextBox *> boxes, double top, double bottom, double freeTop)
 {
+    const auto shows = [](const reporting::TextBox *t) { return !t->Text().isEmpty(); };
+    // As designed, where it all fits: every box under the one before.
     double y = top;
-    bool room = true;
+    bool fits = true;
     for (reporting::TextBox *t : boxes) {
         t->SetTop(y);
         y += t->Height();
-        room = room && y <= bottom + 0.5;
-        if (!room) {
-            t->SetVisible(false);
-            leftOff_.push_back(t);
-            leftOffAny_ = true;
-        }
+        if (shows(t) && y > bottom + 0.5) fits = false;
     }
-    return y;
+    if (fits) {
+        // An empty box past the foot shows nothing; it is only kept off the page.
+        for (reporting::TextBox *t : boxes)
+            if (t->Top() + t->Height() > bottom + 0.5) {
+                t->SetVisible(false);
+                leftOff_.push_back(t);
+            }
+        return y;
+    }
+    // Short of room: what shows, from the free top, each box that fits in its turn.
+    const double needed = y;
+    y = freeTop;
+    for (reporting::TextBox *t : boxes) {
+        const bool room = shows(t) && y + t->Height() <= bottom + 0.5;
+        if (room) {
+            t->SetTop(y);
+            y += t->Height();
+            continue;
+        }
+        t->SetVisible(false);
+        leftOff_.push_back(t);
+        if (!shows(t)) continue;
+        leftOffAny_ = true;
+        const QString caption = FieldCaption(t);
+        auto field = std::find_if(leftOffFields_.begin(), leftOffFields_.end(), [&](const auto &f) { return f.first == caption; });
+        if (field == leftOffFields_.end()) field = leftOffFields_.insert(leftOffFields_.end(), {caption, {}});
+        if (!field->second.contains(labelID_)) field->second << labelID_;
+    }
+    return needed;
+}
+
+double arLabelBase::FreeTop(const reporting::Barcode &code)
+{
+    const bool drawn = code.Visible() && reporting::BarcodeDrawn(code.Style(), code.Value(), code.Width());
+    return drawn ? code.Top() + code.Height() : code.Top();
+}
+
+QString arLabelBase::FieldCaption(const reporting::TextBox *box) const
+{
+    if (box == fldName) return QStringLiteral("Description");
+    if (box == fldNumber) return QStringLiteral("Item #");
+    if (box == fldPrice) return QStringLiteral("Price");
+    if (box == fldRefID) return QStringLiteral("ReferenceID");
+    return box->Name();
 }
 
 reporting::Barcode &arLabelBase::Code(const QString &name, const QString &field, double l, double t, double w, double h)
@@ -84,6 +126,7 @@ void arLabelBase::ActiveReport_FetchData(bool &eof)
             dao::Recordset &rs = rsLabels;
             if (!rs.IsOpen() || rs.EOF()) return;
             const QString id = vb::NzText(rs.Fields(QStringLiteral("ProductID")).Value());
+            labelID_ = id;
             auto text = [&](const char *column) { return vb::NzText(rs.Fields(QLatin1String(column)).Value()); };
             Fields(QStringLiteral("Name")) = blnDesc ? text("ProductName") : QString();
             Fields(QStringLiteral("ItemID")) = blnItemID ? id : QString();
@@ -101,6 +144,10 @@ void arLabelBase::ActiveReport_FetchData(bool &eof)
             };
             Fields(QStringLiteral("Code")) = code(blnBarcode ? text("Barcode") : id);
             Fields(QStringLiteral("Code2")) = blnBarcode2 ? code(text("Barcode2")) : QString();
+            const QString code2 = Fields(QStringLiteral("Code2")).ToString();
+            if (!code2.isEmpty() && fldCode2 && fldCode2->Visible() &&
+                !reporting::BarcodeDrawn(fldCode2->Style(), code2, fldCode2->Width()))
+                refusedCode2_ = true;
             const vb::Variant list = rs.Fields(QStringLiteral("ListCost")).Value();
             Fields(QStringLiteral("Price")) =
                 blnPrice && !list.IsNull() && !list.IsEmpty() ? vb::Format(list, QStringLiteral("$###,###,###,##0.00"))
@@ -139,16 +186,28 @@ void arLabelBase::ActiveReport_ReportEnd()
 {
     Attempt(
         [&] {
-            if (tallest_ > Detail.Height() || leftOffAny_)
+            if (tallest_ > Detail.Height() || leftOffAny_) {
+                // What each label lacks, the first few products of each field.
+                QStringList named;
+                for (const auto &[caption, products] : leftOffFields_) {
+                    QStringList first = products.mid(0, 5);
+                    if (products.size() > first.size()) first << QStringLiteral("...");
+                    named << caption + QStringLiteral(" (") + first.join(QStringLiteral(", ")) + QLatin1Char(')');
+                }
+                const QString leftOff = named.isEmpty() ? QString()
+                                                        : QStringLiteral("\n\nLeft off: ") + named.join(QStringLiteral("; ")) +
+                                                              QLatin1Char('.');
                 vb::MsgBox(QStringLiteral("There is at least one label/tag whose text is taller than the print area.") +
-                               QStringLiteral("\n\nYou should reduce the font size or select a larger label/tag."),
+                               leftOff + QStringLiteral("\n\nYou should reduce the font size or select a larger label/tag."),
                            vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Text too large"));
+            }
         },
         [&](const QString &d) { Report(QStringLiteral("ReportEnd"), d); });
     Attempt(
         [&] {
-            TellRefusedBarcodes(blnBarcode2 ? QStringLiteral("You should select a larger label/tag or turn off Barcode2.")
-                                            : QStringLiteral("You should select a larger label/tag."));
+            // Turning the second code off helps only where a second code was too long.
+            TellRefusedBarcodes(refusedCode2_ ? QStringLiteral("You should select a larger label/tag or turn off Barcode2.")
+                                              : QStringLiteral("You should select a larger label/tag."));
         },
         [&](const QString &d) { Report(QStringLiteral("ReportEnd"), d); });
 }

@@ -6,7 +6,11 @@
 // own fields. A label's texts are fitted by the engine's one rule (set smaller, then wrapped
 // where the box grows); the set-up makes each column of the sheet as wide as its label, so no
 // text widens past its label into the next one, and Stack leaves off a box that would end below
-// the label rather than print it over the label beneath.
+// the label rather than print it over the label beneath or over the box under it.
+// A label prints what fits: each field that fits its place is printed, the ones that do not are
+// left off it and named after the run ("Text too large" names the fields and products; "Barcode
+// too large" the codes, and advises turning off Barcode2 only when a second code was too long).
+// Never: leave a label blank while one of its fields fits, nor print one field over another.
 #include "report_layouts/ReportLayout.h"
 #include <QStringList>
 #include <cstdint>
@@ -51,15 +55,32 @@ protected:
     reporting::TextBox &Text(const QString &name, const QString &field, const QString &text, double l, double t,
                              double w, double h, double points);
     // Stacks the boxes one under another from `top`, each as high as its text grew, and returns
-    // where the stack ends. A label cannot grow: a box that would end below `bottom` (the label's
-    // foot) is left off this label, and so is every box after it, so that nothing runs past the
-    // label onto the one below; the end returned is the one the texts needed, for the warning.
-    double Stack(std::initializer_list<reporting::TextBox *> boxes, double top, double bottom);
+    // where the stack ends. A label cannot grow: where every text ends above `bottom` (the
+    // label's foot) the boxes stand as designed, an empty one keeping its place. Otherwise the
+    // stack is made again without the empty boxes, from `freeTop` (the top of the code above
+    // them when that code prints nothing, else `top`), and a box that would still end below the
+    // foot is left off this label while the ones after it that fit take its place, so nothing
+    // runs past the label onto the one below; the end returned is the one the texts needed, for
+    // the warning.
+    double Stack(std::initializer_list<reporting::TextBox *> boxes, double top, double bottom, double freeTop);
+    double Stack(std::initializer_list<reporting::TextBox *> boxes, double top, double bottom)
+    {
+        return Stack(boxes, top, bottom, top);
+    }
+    // Where a stack under `code` may start when the label is short of room: the code's top when
+    // it prints no bars (empty, refused or too long for its box), else its foot.
+    static double FreeTop(const reporting::Barcode &code);
+    // What the set-up window calls a field, for the warning ("Item #", "Description", ...).
+    virtual QString FieldCaption(const reporting::TextBox *box) const;
     reporting::Barcode &Code(const QString &name, const QString &field, double l, double t, double w, double h);
 
     int16_t blankCount_ = 0;
     std::vector<reporting::TextBox *> leftOff_;   // boxes Stack left off the label before
     bool leftOffAny_ = false;                     // in this run
+    QString labelID_;                             // the product of the label being laid out
+    // The fields left off in this run, each with the products whose labels lack it.
+    std::vector<std::pair<QString, QStringList>> leftOffFields_;
+    bool refusedCode2_ = false;                   // a second code too long for its space
     int16_t copyCount_ = 0;
     float tallest_ = 0;
 };

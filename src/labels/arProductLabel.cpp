@@ -38,8 +38,11 @@ void arProductLabel::Detail_BeforePrint()
 {
     Attempt(
         [&] {
-            const double y = Stack({fldNumber, fldName, fldPrice}, fldCode->Top() + fldCode->Height(), Detail.Height());
-            Stack({fldRefID}, fldRefID->Top(), Detail.Height());
+            // A code that prints no bars leaves its place to the texts under it, where they are
+            // short of room.
+            const double y = Stack({fldNumber, fldName, fldPrice}, fldCode->Top() + fldCode->Height(), Detail.Height(),
+                                   FreeTop(*fldCode));
+            Stack({fldRefID}, fldRefID->Top(), Detail.Height(), std::min(fldRefID->Top(), FreeTop(*fldCode2)));
             linColorLine.SetY(Detail.Height() - 525);
             imgPicture.SetHeight(Detail.Height() - imgPicture.Top() - 500);
             imgPicture.SetLeft(LabelWidth - imgPicture.Width() - 90);
@@ -79,6 +82,13 @@ void arProductCabinetLabel::FetchOwn(dao::Recordset &rs)
     Fields(QStringLiteral("PackSize")) = vb::NzText(NullToBlank(rs.Fields(QStringLiteral("ReorderQty")).Value())) +
                                          QStringLiteral(" / ") +
                                          vb::NzText(NullToBlank(rs.Fields(QStringLiteral("ReorderUnit")).Value()));
+}
+
+QString arProductCabinetLabel::FieldCaption(const reporting::TextBox *box) const
+{
+    if (box == fldPackSize) return QStringLiteral("Pack / Size");
+    if (box == fldNoUsage) return QStringLiteral("Colored Usage");
+    return arLabelBase::FieldCaption(box);
 }
 
 void arProductCabinetLabel::MarkNoUsage(bool noUsage) { fldNoUsage->SetText(noUsage ? QStringLiteral("X") : QString()); }

@@ -30,6 +30,7 @@ protected:
     void FetchOwn(dao::Recordset &rs) override;
     void MarkNoUsage(bool noUsage) override;
     void Detail_BeforePrint() override;
+    QString FieldCaption(const reporting::TextBox *box) const override;
 
 private:
     static constexpr double kCodeTop = 90, kCode2Top = 450;

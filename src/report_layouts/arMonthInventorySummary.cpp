@@ -21,13 +21,15 @@ constexpr int kLookupFailed = 5;
 constexpr double kSumTop = 150;
 
 // The five columns: the quantity box, its left and width; the value box, its left and width.
-// Each pair takes a fifth of the width between the product column and the end of the rules; a
-// value of ten integer digits with its sign and "$" fits its box at the figures' floor.
+// Each pair takes a fifth of the width between the product column and the end of the rules,
+// parted so that at the figures' floor a quantity of seven integer digits ("9,999,999.00", the
+// sums of a large shop's month) fits its box and a value of nine with its sign and "$"
+// ("-$999,999,999.99") fits its own.
 struct MoveColumn {
     const char *name, *valueName;
     double qtyLeft, qtyWidth, valueLeft, valueWidth;
 };
-constexpr double kFirstPair = 3150, kPairWidth = 2304, kQtyWidth = 880;
+constexpr double kFirstPair = 3150, kPairWidth = 2304, kQtyWidth = 992;
 constexpr MoveColumn Pair(const char *name, const char *valueName, int i)
 {
     return {name, valueName, kFirstPair + i * kPairWidth, kQtyWidth, kFirstPair + i * kPairWidth + kQtyWidth,

@@ -5,6 +5,9 @@
 // the box it prints in, no text runs into another, no two texts of a line stand closer than a
 // few points and none is drawn below its floor (nor 6 points); printed from the preview through
 // the printer dialog every page is on the paper of its layout, whatever paper the queue has.
+// No figure (an amount, a quantity, a date) lies on two lines anywhere. The same holds on a plain
+// shop the program's own test data generator makes, over a month of its ledger and bills whose
+// sums reach the hundreds of thousands.
 // The barcode labels of every label set-up, on every stock and at every font size it offers, keep
 // every text and code on its own label, whole and apart from the others.
 // With TB_PICTURES set every previewed document is kept there as a PDF, to be looked at as pages.
@@ -12,6 +15,7 @@
 
 #include "core/ModSettings.h"
 #include "core/zModINI.h"
+#include "db_tools/ModDBTools.h"
 #include "dialogs/DateDialogs.h"
 #include "labels/ModLabels.h"
 #include "labels/frmLabelSetup.h"
@@ -46,7 +50,113 @@ const QString kRO = "RO-2024-ALPHA-BRAVO-00017";
 
 using tb::test::PdfPageSizes;
 
-class FiguresFitTest : public test::PrintingShopFixture {
+// Runs layouts with their previews and checks every page.
+class EveryLayoutFit : public test::PrintingShopFixture {
+protected:
+    // Runs a print procedure with its preview: every preview's pages are checked, then No.
+    void CheckPreviews(const QString &what, int previews, const std::function<void()> &print)
+    {
+        SCOPED_TRACE(what.toStdString());
+        for (int i = 0; i < previews; ++i) {
+            modals.Expect("frmPreview", [this, what, i](Form *w) {
+                const reporting::Document &doc = static_cast<frmPreview *>(w)->arv1->ShownDocument();
+                EXPECT_GT(doc.Count(), 0);
+                CheckFit(what, doc);
+                // A date with its time has a box wide enough for it at the size of its column.
+                static const QRegularExpression dateTime("^\\d+/\\d+/\\d{4} \\d+:\\d\\d:\\d\\d [AP]M$");
+                for (const reporting::Page &page : doc.Pages) {
+                    for (const reporting::PageItem &it : page.Items) {
+                        if (it.Kind == reporting::PageItem::Text && dateTime.match(it.Str).hasMatch()) {
+                            EXPECT_EQ(it.Font->pixelSize(), 200) << what.toStdString() << ": " << it.Str.toStdString();
+                        }
+                    }
+                }
+                // Printed from the preview through the printer dialog, whose queue is set up for
+                // A4: every page comes out on the layout's paper.
+                const int before = int(printed.size());
+                static_cast<frmPreview *>(w)->arv1->ClickTool(2);
+                if (int(printed.size()) == before + 1) {
+                    QStringList want;
+                    for (const reporting::Page &page : doc.Pages)
+                        want << QString::number(qRound(page.Width / 20)) + "x" + QString::number(qRound(page.Height / 20));
+                    EXPECT_EQ(PdfPageSizes(printed.back()), want) << what.toStdString();
+                } else {
+                    ADD_FAILURE() << what.toStdString() << ": the Print tool printed nothing";
+                }
+                ++checked;
+                Keep(doc, what + "_" + QString::number(i));
+                w->Unload();
+            });
+            prompts.ExpectMsgBox("Print Preview Option", "Would you like to print", vb::vbNo, test::Match::Contains);
+        }
+        print();
+        prompts.Verify();
+    }
+    // Every text of the pages fits the box it prints in, runs into no other text, stands apart from
+    // its neighbours on its line and is drawn at or above its floor (and 6 points).
+    static void CheckFit(const QString &what, const reporting::Document &doc)
+    {
+        for (const reporting::UnfitText &u : reporting::UnfitTexts(doc))
+            ADD_FAILURE() << what.toStdString() << ": " << u.Describe().toStdString();
+        for (const reporting::SplitFigure &f : reporting::FiguresOnTwoLines(doc))
+            ADD_FAILURE() << what.toStdString() << ": " << f.Describe().toStdString();
+        for (const reporting::TextOverlap &o : reporting::OverlappingTexts(doc))
+            ADD_FAILURE() << what.toStdString() << ": " << o.Describe().toStdString();
+        for (const reporting::TextGap &g : reporting::NeighbourGaps(doc))
+            if (g.Gap < kLeastGap) ADD_FAILURE() << what.toStdString() << ": " << g.Describe().toStdString();
+        for (const reporting::SmallText &t : reporting::BelowFloor(doc))
+            ADD_FAILURE() << what.toStdString() << ": " << t.Describe().toStdString();
+        for (const reporting::Page &page : doc.Pages)
+            for (const reporting::PageItem &it : page.Items)
+                if (it.Kind == reporting::PageItem::Text && !it.Str.isEmpty() && it.Font->pixelSize() < 120)
+                    ADD_FAILURE() << what.toStdString() << ": \"" << it.Str.toStdString() << "\" is drawn at "
+                                  << it.Font->pixelSize() / 20.0 << " pt";
+    }
+    // With TB_PICTURES set, the pages as a PDF there.
+    static void Keep(const reporting::Document &doc, const QString &what)
+    {
+        const QString keep = qEnvironmentVariable("TB_PICTURES");
+        if (keep.isEmpty()) return;
+        QDir().mkpath(keep);
+        reporting::ExportPdf(doc, keep + "/fit_" + QString(what).replace(QRegularExpression("[^A-Za-z0-9]+"), "_") + ".pdf");
+    }
+    // Every report of the catalogue for the month, each copy of a bill and a quote, the purchase
+    // order: each previewed and checked.
+    void CheckEveryLayout(const QString &vendor, const QString &ro, int32_t bill, const QString &quote, const QString &po)
+    {
+        ReportSelection s;
+        s.StartDate = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
+        s.EndDate = QDateTime(QDate(2024, 1, 31), QTime(23, 59, 59));
+        s.MonthDate = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
+        s.Status = 0;
+        s.Quantity = 0;
+        s.Included = 0;
+        s.Billable = 1;
+        s.VendorID = vendor;
+        s.Preview = 1;
+        s.PrintDialog = 0;
+        int reports = 0;
+        for (const CatalogueEntry &e : frmReports::Catalogue()) {
+            // The shipped PDF documents are not laid out here.
+            if (e.ReportID == 12 || e.ReportID == 13 || e.ReportID == 20) continue;
+            ++reports;
+            CheckPreviews(e.ReportName, 1, [&] { e.Call(s); });
+        }
+        EXPECT_EQ(reports, 25);
+        // Each copy of a bill on its own (No after a copy's preview ends the copies).
+        for (uint8_t *copy : {&bytROSuplement, &bytROShop, &bytROJobCost}) {
+            bytROSuplement = bytROShop = bytROJobCost = 0;
+            *copy = 1;
+            CheckPreviews("repair-order copy", 1, [&] { PrintRepairOrders(ro, bill, 1, 0, false); });
+            CheckPreviews("quote copy", 1, [&] { PrintRepairOrders(quote, 0, 1, 0, true); });
+        }
+        CheckPreviews("purchase order", 1, [&] { PrintPurchaseOrders(po, 1, 0); });
+        EXPECT_EQ(checked, reports + 7);
+    }
+    int checked = 0;
+};
+
+class FiguresFitTest : public EveryLayoutFit {
 protected:
     void SetUp() override
     {
@@ -99,104 +209,53 @@ protected:
             "(?, ?, ?, ?, ?, 'TECH-LONG1', 'Counted twice: the second shelf behind the booth holds the rest of the batch')",
             {type, id, date, qty, cost});
     }
-    // Runs a print procedure with its preview: every preview's pages are checked, then No.
-    void CheckPreviews(const QString &what, int previews, const std::function<void()> &print)
-    {
-        SCOPED_TRACE(what.toStdString());
-        for (int i = 0; i < previews; ++i) {
-            modals.Expect("frmPreview", [this, what, i](Form *w) {
-                const reporting::Document &doc = static_cast<frmPreview *>(w)->arv1->ShownDocument();
-                EXPECT_GT(doc.Count(), 0);
-                CheckFit(what, doc);
-                // A date with its time has a box wide enough for it at the size of its column.
-                static const QRegularExpression dateTime("^\\d+/\\d+/\\d{4} \\d+:\\d\\d:\\d\\d [AP]M$");
-                for (const reporting::Page &page : doc.Pages) {
-                    for (const reporting::PageItem &it : page.Items) {
-                        if (it.Kind == reporting::PageItem::Text && dateTime.match(it.Str).hasMatch()) {
-                            EXPECT_EQ(it.Font->pixelSize(), 200) << what.toStdString() << ": " << it.Str.toStdString();
-                        }
-                    }
-                }
-                // Printed from the preview through the printer dialog, whose queue is set up for
-                // A4: every page comes out on the layout's paper.
-                const int before = int(printed.size());
-                static_cast<frmPreview *>(w)->arv1->ClickTool(2);
-                if (int(printed.size()) == before + 1) {
-                    QStringList want;
-                    for (const reporting::Page &page : doc.Pages)
-                        want << QString::number(qRound(page.Width / 20)) + "x" + QString::number(qRound(page.Height / 20));
-                    EXPECT_EQ(PdfPageSizes(printed.back()), want) << what.toStdString();
-                } else {
-                    ADD_FAILURE() << what.toStdString() << ": the Print tool printed nothing";
-                }
-                ++checked;
-                Keep(doc, what + "_" + QString::number(i));
-                w->Unload();
-            });
-            prompts.ExpectMsgBox("Print Preview Option", "Would you like to print", vb::vbNo, test::Match::Contains);
-        }
-        print();
-        prompts.Verify();
-    }
-    // Every text of the pages fits the box it prints in, runs into no other text, stands apart from
-    // its neighbours on its line and is drawn at or above its floor (and 6 points).
-    static void CheckFit(const QString &what, const reporting::Document &doc)
-    {
-        for (const reporting::UnfitText &u : reporting::UnfitTexts(doc))
-            ADD_FAILURE() << what.toStdString() << ": " << u.Describe().toStdString();
-        for (const reporting::TextOverlap &o : reporting::OverlappingTexts(doc))
-            ADD_FAILURE() << what.toStdString() << ": " << o.Describe().toStdString();
-        for (const reporting::TextGap &g : reporting::NeighbourGaps(doc))
-            if (g.Gap < kLeastGap) ADD_FAILURE() << what.toStdString() << ": " << g.Describe().toStdString();
-        for (const reporting::SmallText &t : reporting::BelowFloor(doc))
-            ADD_FAILURE() << what.toStdString() << ": " << t.Describe().toStdString();
-        for (const reporting::Page &page : doc.Pages)
-            for (const reporting::PageItem &it : page.Items)
-                if (it.Kind == reporting::PageItem::Text && !it.Str.isEmpty() && it.Font->pixelSize() < 120)
-                    ADD_FAILURE() << what.toStdString() << ": \"" << it.Str.toStdString() << "\" is drawn at "
-                                  << it.Font->pixelSize() / 20.0 << " pt";
-    }
-    // With TB_PICTURES set, the pages as a PDF there.
-    static void Keep(const reporting::Document &doc, const QString &what)
-    {
-        const QString keep = qEnvironmentVariable("TB_PICTURES");
-        if (keep.isEmpty()) return;
-        QDir().mkpath(keep);
-        reporting::ExportPdf(doc, keep + "/fit_" + QString(what).replace(QRegularExpression("[^A-Za-z0-9]+"), "_") + ".pdf");
-    }
-    int checked = 0;
 };
+
+// The shop the program's test data generator makes, with a month of its ledger: every product
+// started the month with 2 500 units, 625 were used on bills, 600 received and 5 found missing,
+// so the sums of its 400 products are the size of a large shop's ("-250,000.00" used).
+class GeneratedShopFitTest : public EveryLayoutFit {
+protected:
+    void SetUp() override
+    {
+        PrintingShopFixture::SetUp();
+        Sql("DELETE FROM Ze18Product");
+        CreateTestRows(400);
+        Sql("UPDATE Ze18Product SET VendorID = 'V1', Status = 0, OnHandQty = 4470, Billable = -1, "
+            "Included = CASE WHEN CAST(SUBSTR(ProductID, 5) AS INTEGER) % 2 = 0 THEN -1 ELSE 0 END");
+        const struct {
+            int32_t type;
+            const char *date;
+            double qty, cost;
+        } month[] = {{7, "2024-01-01 00:00:01", 2500, 15.95}, {5, "2024-01-04 16:45:00", 625, 15.95},
+                     {6, "2024-01-04 11:59:58", 600, 15.95}, {4, "2024-01-05 09:00:00", -5, 15.95}};
+        for (const auto &m : month)
+            Sql("INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, AdjQty, Cost, TechID) "
+                "SELECT ?, ProductID, ?, ?, ?, 'Tech1' FROM Ze18Product",
+                {m.type, QString(m.date), m.qty, m.cost});
+        // One bill of 40 lines and a quote, a purchase order of 40 lines.
+        AddROHeader("5001", 3, 99);
+        AddROHeader("5002", 0, 0);
+        for (int i = 1; i <= 40; ++i) {
+            const QString id = "Prod" + QString::number(i * 10);
+            AddROLine("5001", 3, id, 625, 15.95, 12.95, i % 3 != 0, "Booth", "Tech1");
+            AddROLine("5002", 0, id, 25, 15.95, 12.95, true, "Booth", "Tech1");
+            AddPOLine("PO-5001", id, 600, 15.95);
+        }
+        const QDateTime at(QDate(2024, 1, 4), QTime(11, 59, 58));
+        Sql("INSERT INTO Ze18POHeader (POID, VendorID, PODate, Status, DatePrinted, TechID) VALUES (?, ?, ?, ?, ?, ?)",
+            {QString("PO-5001"), QString("V1"), at, int32_t(10), at, QString("Tech1")});
+    }
+};
+
+TEST_F(GeneratedShopFitTest, NoFigureOfALargeShopsMonthLiesOnTwoLinesOrOverAnother)
+{
+    CheckEveryLayout("V1", "5001", 3, "5002", "PO-5001");
+}
 
 TEST_F(FiguresFitTest, EveryTextFitsApartFromItsNeighboursAndEveryPrintIsOnItsPaper)
 {
-    ReportSelection s;
-    s.StartDate = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
-    s.EndDate = QDateTime(QDate(2024, 1, 31), QTime(23, 59, 59));
-    s.MonthDate = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
-    s.Status = 0;
-    s.Quantity = 0;
-    s.Included = 0;
-    s.Billable = 1;
-    s.VendorID = kVendor;
-    s.Preview = 1;
-    s.PrintDialog = 0;
-    int reports = 0;
-    for (const CatalogueEntry &e : frmReports::Catalogue()) {
-        // The shipped PDF documents are not laid out here.
-        if (e.ReportID == 12 || e.ReportID == 13 || e.ReportID == 20) continue;
-        ++reports;
-        CheckPreviews(e.ReportName, 1, [&] { e.Call(s); });
-    }
-    EXPECT_EQ(reports, 25);
-    // Each copy of a bill on its own (No after a copy's preview ends the copies).
-    for (uint8_t *copy : {&bytROSuplement, &bytROShop, &bytROJobCost}) {
-        bytROSuplement = bytROShop = bytROJobCost = 0;
-        *copy = 1;
-        CheckPreviews("repair-order copy", 1, [] { PrintRepairOrders(kRO, 9, 1, 0, false); });
-        CheckPreviews("quote copy", 1, [] { PrintRepairOrders("2002", 0, 1, 0, true); });
-    }
-    CheckPreviews("purchase order", 1, [] { PrintPurchaseOrders("PO-2024-0000017", 1, 0); });
-    EXPECT_EQ(checked, reports + 7);
+    CheckEveryLayout(kVendor, kRO, 9, "2002", "PO-2024-0000017");
 }
 
 // Answers every message box with OK and keeps its title: a label run may warn about a code or a

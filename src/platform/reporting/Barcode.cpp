@@ -10,6 +10,11 @@ BarcodeModules EncodeBarcode(BarcodeStyle style, const QString &value)
 {
     BarcodeModules out;
     if (value.isEmpty()) return out;
+    if (!CarriedAsWritten(style, value)) {
+        out.Error = QStringLiteral("Invalid character in input data (a barcode carries letters without accents, "
+                                   "digits and a few signs only)");
+        return out;
+    }
     std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> sym(ZBarcode_Create(), &ZBarcode_Delete);
     if (!sym) {
         out.Error = QStringLiteral("Barcode encoder unavailable");
@@ -29,6 +34,27 @@ BarcodeModules EncodeBarcode(BarcodeStyle style, const QString &value)
     for (int col = 0; col < sym->width; ++col)
         out.Dark[static_cast<size_t>(col)] = (sym->encoded_data[0][col >> 3] >> (col & 7)) & 1;
     return out;
+}
+
+bool CarriedAsWritten(BarcodeStyle style, const QString &value)
+{
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (style == BarcodeStyle::Code39) {
+            const bool plain = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || u == ' ' ||
+                               QStringView(u"-.$/+%").contains(c);
+            if (!plain) return false;
+        } else if (u < 0x20 || u > 0x7E) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BarcodeDrawn(BarcodeStyle style, const QString &value, double width)
+{
+    const BarcodeModules m = EncodeBarcode(style, value);
+    return m.Error.isEmpty() && m.Count() > 0 && BarcodeFits(m.Count(), width);
 }
 
 int SmallestModuleDots(double dotsPerInch)

@@ -16,8 +16,16 @@ struct BarcodeModules {
 };
 
 // Encodes one linear row; Code 128 switches to its digit-pair set wherever that is shorter. An
-// empty value gives no modules and no error.
+// empty value gives no modules and no error. A value the code would not carry as written is
+// refused with an error: a scanner reads the code back as typed text, and an accented letter
+// sent through the code's extended set comes back as another character (or none).
 BarcodeModules EncodeBarcode(BarcodeStyle style, const QString &value);
+// Whether every character of `value` is one the code carries as written: for Code 128 the
+// printable characters of plain ASCII, for Code 39 its digits, capitals, space and - . $ / + %.
+bool CarriedAsWritten(BarcodeStyle style, const QString &value);
+// Whether a code of `value` is drawn in a box `width` wide (a width of 0 or less holds any code):
+// it encodes, is not empty and fits at the narrowest module (BarcodeFits).
+bool BarcodeDrawn(BarcodeStyle style, const QString &value, double width);
 
 // The blank a scanner needs beside the bars, on either side, in modules.
 constexpr int kQuietZoneModules = 10;

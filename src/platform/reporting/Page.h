@@ -74,6 +74,8 @@ struct PageItem {
         QString PageCountFormat;
         // A text set smaller to fit its box: the size its layout gave it (points; 0: not set smaller).
         float DesignPoints = 0;
+        // A line of a text the fitting wrapped onto lines of their own: the whole text.
+        QString WrappedFrom;
     };
     std::unique_ptr<Rare> More;
     Rare &Extra();                     // made on first use

@@ -187,8 +187,9 @@ LinePlan PlanLine(const QFont &font, const QString &text, const TextStyle &style
     if (text.isEmpty() || box.width() <= 0) return plan;
     // A text that fills its box to the edge would touch the text of the next box: it keeps a gap.
     if (FitsRoom(font, text, box.width() - kTextGap)) return plan;
-    // Words that wrap within a word-wrapping box stay as they are.
-    if ((flags & Qt::TextWordWrap) && text.contains(QLatin1Char(' ')) && FitsWrapped(font, box, flags, text)) {
+    // Words that wrap within a word-wrapping box stay as they are; a figure is no words.
+    const bool figure = IsFigure(text);
+    if (!figure && (flags & Qt::TextWordWrap) && text.contains(QLatin1Char(' ')) && FitsWrapped(font, box, flags, text)) {
         plan.Need = QFontMetricsF(font).boundingRect(QRectF(0, 0, box.width(), 1e7), flags, text).height();
         return plan;
     }
@@ -199,6 +200,15 @@ LinePlan PlanLine(const QFont &font, const QString &text, const TextStyle &style
     if (freeSpan && exact * floor / style.Points > box.width() - kTextGap + kTolerance) {
         plan.Box = box = Widened(box, flags, exact + kTextGap, freeSpan);
         if (exact <= box.width() - kTextGap + kTolerance) return plan;
+        // A figure still short of room at its floor takes the free room on its aligned side too
+        // (past the edge it stands against), rather than be set below its floor.
+        if (figure && exact * floor / style.Points > box.width() - kTextGap + kTolerance) {
+            const auto [freeLeft, freeRight] = freeSpan();
+            const double want = exact * floor / style.Points + kTextGap - box.width();
+            if (flags & Qt::AlignRight) box.setRight(std::min(freeRight, box.right() + want));
+            else if (!(flags & Qt::AlignHCenter)) box.setLeft(std::max(freeLeft, box.left() - want));
+            plan.Box = box;
+        }
     }
 
     // Step down from the ratio in 5 % steps until the text fits, never below the floor.
@@ -216,6 +226,23 @@ LinePlan PlanLine(const QFont &font, const QString &text, const TextStyle &style
         if (points <= floor) break;
     }
     const int oneLine = flags & ~kWrapAnywhere;
+    if (figure) {
+        // A figure parted over two lines reads as two numbers: it is set smaller still, on its
+        // line, and drawn past its edge only where even the last resort cannot hold it.
+        const double least = FigureLeastPoints(style);
+        double points = floor;
+        for (int percent = static_cast<int>(std::floor(floor * 100 / style.Points / 5)) * 5; points > least; percent -= 5) {
+            points = std::max(least, style.Points * percent / 100.0);
+            if (points >= floor) continue;
+            if (FitsRoom(KeptFont(style, points), text, room)) break;
+        }
+        const QFont &smaller = KeptFont(style, points);
+        plan.What = FitsRoom(smaller, text, room) ? LinePlan::Smaller : LinePlan::PastEdge;
+        plan.Points = points;
+        plan.Box.moveTop(KeptBaselineTop(font, smaller, box.top()));
+        plan.Flags = oneLine;
+        return plan;
+    }
     if (canGrow) {
         // Onto further lines within the box less its gap on the side away from the alignment: at
         // the largest size whose lines break only where a line may break, else at the floor with
@@ -302,7 +329,9 @@ LinePlan PlanFor(const QFont &font, const QString &text, const TextStyle &style,
     } else {
         plan = PlanLine(font, text, style, origin, flags, {}, canGrow);
     }
-    if ((plan.What == LinePlan::PastEdge || plan.What == LinePlan::Wrapped) && freeSpan)
+    // A figure set below its floor did not fit at the floor either.
+    const bool atFloor = plan.What == LinePlan::Smaller && plan.Points < FloorPoints(text, style) - 0.01;
+    if ((plan.What == LinePlan::PastEdge || plan.What == LinePlan::Wrapped || atFloor) && freeSpan)
         return PlanLine(font, text, style, box, flags, freeSpan, canGrow);
     // Planned for the height the text needs: in the box it keeps the box's height (a wrapped
     // text at least its lines').
@@ -323,6 +352,7 @@ void Apply(std::vector<PageItem> &items, size_t index, const LinePlan &plan, con
     item.Extra().DesignPoints = static_cast<float>(style.Points);
     if (plan.What != LinePlan::Wrapped) return;
     const double height = LineHeight(item.Font.Get());
+    if (plan.Lines.size() > 1) item.Extra().WrappedFrom = item.Str;
     const PageItem model = item;
     for (qsizetype i = 0; i < plan.Lines.size(); ++i) {
         PageItem line(model);
@@ -393,12 +423,25 @@ FitRun::~FitRun()
 
 bool IsFigure(const QString &text)
 {
+    // A time may end in its half of the day, a figure in the mark of a figure the report made up
+    // ("0.00 *": no starting quantity found).
+    QStringView figure(text);
+    for (const QLatin1StringView end : {QLatin1StringView(" *"), QLatin1StringView(" AM"), QLatin1StringView(" PM")})
+        if (figure.endsWith(end, Qt::CaseInsensitive)) {
+            figure.chop(end.size());
+            break;
+        }
     bool digit = false;
-    for (const QChar c : text) {
+    for (const QChar c : figure) {
         if (c.isDigit()) digit = true;
         else if (!QStringLiteral(" ,.$-+()%/:").contains(c)) return false;
     }
     return digit;
+}
+
+double FigureLeastPoints(const TextStyle &style)
+{
+    return std::max(style.Points * kFigureLeastPercent / 100.0, kFigureLeastAbsolute);
 }
 
 double FloorPoints(const QString &text, const TextStyle &style)
@@ -642,6 +685,31 @@ std::vector<SmallText> BelowFloor(const Document &doc)
         }
     }
     return small;
+}
+
+QString SplitFigure::Describe() const
+{
+    return QStringLiteral("page %1: the figure \"%2\" lies on two lines (\"%3\" on one)").arg(Page).arg(Whole, Line);
+}
+
+std::vector<SplitFigure> FiguresOnTwoLines(const Document &doc)
+{
+    std::vector<SplitFigure> split;
+    for (size_t p = 0; p < doc.Pages.size(); ++p) {
+        for (const PageItem &it : doc.Pages[p].Items) {
+            if (it.Kind != PageItem::Text || it.Str.isEmpty()) continue;
+            const int page = static_cast<int>(p) + 1;
+            if (it.More && !it.More->WrappedFrom.isEmpty()) {
+                if (IsFigure(it.More->WrappedFrom.trimmed())) split.push_back({page, it.More->WrappedFrom, it.Str});
+                continue;
+            }
+            // One item that its box wraps.
+            if (it.Str.contains(QLatin1Char('\n')) || !IsFigure(it.Str.trimmed())) continue;
+            if (DrawnTextRect(it).height() > 1.5 * QFontMetricsF(it.Font.Get()).height())
+                split.push_back({page, it.Str, it.Str});
+        }
+    }
+    return split;
 }
 
 } // namespace tb::reporting

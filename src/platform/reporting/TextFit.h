@@ -12,13 +12,19 @@
 //   (IDs, names, addresses); never below 6 points;
 // - a line that would not fit at the floor first widens into the free room beside its box, away
 //   from its alignment, up to the next box of its line that shows something;
-// - what still does not fit at the floor wraps onto further lines where its box can grow (any box
-//   of a section that grows: the section grows with it, and what stands below the box moves down
-//   with it), at the largest size from the design's down to the floor at which it breaks only
-//   where a line may break (after a space or a hyphen); a word is broken inside only when it alone
-//   cannot fit the box's width at the floor. Each line is an item of its own;
+// - a figure (a number, an amount, a quantity, a date or time) that still does not fit at its
+//   floor is set smaller still, on its one line, down to half the layout's size (never below 4
+//   points); a layout whose figures get there is one whose column wants widening. Only a figure
+//   that not even that holds is drawn whole past its edge;
+// - any other text that still does not fit at the floor wraps onto further lines where its box
+//   can grow (any box of a section that grows: the section grows with it, and what stands below
+//   the box moves down with it), at the largest size from the design's down to the floor at which
+//   it breaks only where a line may break (after a space or a hyphen); a word is broken inside
+//   only when it alone cannot fit the box's width at the floor. Each line is an item of its own
+//   and remembers the text it was parted from (FiguresOnTwoLines);
 // - a box that cannot grow (in a page footer, a fixed label) draws it whole on one line past its
 //   edge, never cut.
+// Never: put a figure on two lines, wherever its box stands and however little room it has.
 // A text of several lines (an address block) is fitted as a block: where a line must change, each
 // line becomes an item of its own, all in the size the widest line needs, one under the other at
 // the design's line spacing, so the lines never touch.
@@ -52,8 +58,14 @@ constexpr double kTextGap = 60;
 constexpr int kFigureFloorPercent = 80;
 constexpr int kTextFloorPercent = 70;
 // Whether a text is a figure (digits with signs, separators, a currency or percent sign, a date or
-// time): figures keep the higher floor.
+// time, perhaps with AM or PM, or with the " *" mark of a made-up figure): figures keep the
+// higher floor and are never wrapped.
 bool IsFigure(const QString &text);
+// The last resort of a figure that does not fit at its floor: half the layout's size, 4 points
+// at the least.
+constexpr int kFigureLeastPercent = 50;
+constexpr double kFigureLeastAbsolute = 4;
+double FigureLeastPoints(const TextStyle &style);
 // The smallest size a text of `style` is drawn at.
 double FloorPoints(const QString &text, const TextStyle &style);
 
@@ -137,6 +149,15 @@ struct TextOverlap {
     QString Describe() const;
 };
 std::vector<TextOverlap> OverlappingTexts(const Document &doc);
+// A figure whose text lies on two lines or more: parted into items of their own, or one item
+// whose box wraps it.
+struct SplitFigure {
+    int Page = 0;          // from 1
+    QString Whole;         // the figure
+    QString Line;          // the part found on one line
+    QString Describe() const;
+};
+std::vector<SplitFigure> FiguresOnTwoLines(const Document &doc);
 // Where a text item is drawn: its lines' extent in twips.
 QRectF DrawnTextRect(const PageItem &item);
 
