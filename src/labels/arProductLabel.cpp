@@ -40,8 +40,14 @@ void arProductLabel::Detail_BeforePrint()
         [&] {
             // A code that prints no bars leaves its place to the texts under it, where they are
             // short of room.
+            // The left column moves up beside the second code only where it keeps clear of it.
+            double leftFree = FreeTop(*fldCode);
+            const double leftRight = std::max({fldNumber->Left() + fldNumber->Width(), fldName->Left() + fldName->Width(),
+                                               fldPrice->Left() + fldPrice->Width()});
+            if (FreeTop(*fldCode2) > fldCode2->Top() && leftRight > fldCode2->Left() + 0.5)
+                leftFree = std::max(leftFree, FreeTop(*fldCode2));
             const double y = Stack({fldNumber, fldName, fldPrice}, fldCode->Top() + fldCode->Height(), Detail.Height(),
-                                   FreeTop(*fldCode));
+                                   leftFree);
             Stack({fldRefID}, fldRefID->Top(), Detail.Height(), std::min(fldRefID->Top(), FreeTop(*fldCode2)));
             linColorLine.SetY(Detail.Height() - 525);
             imgPicture.SetHeight(Detail.Height() - imgPicture.Top() - 500);

@@ -18,6 +18,7 @@
 #include "db_tools/ModDBTools.h"
 #include "dialogs/DateDialogs.h"
 #include "labels/ModLabels.h"
+#include "platform/dao/ProductIDOrder.h"
 #include "labels/frmLabelSetup.h"
 #include "platform/reporting/Layout.h"
 #include "platform/reporting/Output.h"
@@ -94,7 +95,9 @@ protected:
     }
     // Every text of the pages fits the box it prints in, runs into no other text, stands apart from
     // its neighbours on its line and is drawn at or above its floor (and 6 points).
-    static void CheckFit(const QString &what, const reporting::Document &doc)
+    // figureFloor: figures too are drawn at or above their floor (a label, which cannot widen,
+    // sets a figure too large for it smaller still).
+    static void CheckFit(const QString &what, const reporting::Document &doc, bool figureFloor = true)
     {
         for (const reporting::UnfitText &u : reporting::UnfitTexts(doc))
             ADD_FAILURE() << what.toStdString() << ": " << u.Describe().toStdString();
@@ -105,7 +108,8 @@ protected:
         for (const reporting::TextGap &g : reporting::NeighbourGaps(doc))
             if (g.Gap < kLeastGap) ADD_FAILURE() << what.toStdString() << ": " << g.Describe().toStdString();
         for (const reporting::SmallText &t : reporting::BelowFloor(doc))
-            ADD_FAILURE() << what.toStdString() << ": " << t.Describe().toStdString();
+            if (figureFloor || !reporting::IsFigure(t.Str))
+                ADD_FAILURE() << what.toStdString() << ": " << t.Describe().toStdString();
         for (const reporting::Page &page : doc.Pages)
             for (const reporting::PageItem &it : page.Items)
                 if (it.Kind == reporting::PageItem::Text && !it.Str.isEmpty() && it.Font->pixelSize() < 120)
@@ -264,9 +268,10 @@ class Warnings : public vb::PromptHandler {
 public:
     Warnings() : previous_(vb::CurrentPromptHandler()) { vb::SetPromptHandler(this); }
     ~Warnings() override { vb::SetPromptHandler(previous_); }
-    int MsgBox(const QString &, int, const QString &title) override
+    int MsgBox(const QString &text, int, const QString &title) override
     {
         Titles << title;
+        Texts << text;
         return vb::vbOK;
     }
     QString InputBox(const QString &, const QString &, const QString &, bool *cancelled) override
@@ -277,7 +282,26 @@ public:
     QString OpenFileName(const QString &, const QString &, const QString &) override { return {}; }
     QString SaveFileName(const QString &, const QString &, const QString &) override { return {}; }
     QString FolderName(const QString &, const QString &) override { return {}; }
-    QStringList Titles;
+    QStringList Titles, Texts;
+    // The products a "Text too large" box names as lacking the field `caption`.
+    QStringList LeftOff(const QString &caption) const
+    {
+        QStringList products;
+        for (qsizetype i = 0; i < Titles.size(); ++i) {
+            if (Titles[i] != "Text too large") continue;
+            const QRegularExpression named(QRegularExpression::escape(caption) + " \\(([^)]*)\\)");
+            const QRegularExpressionMatch m = named.match(Texts[i]);
+            if (m.hasMatch()) products << m.captured(1).split(", ");
+        }
+        return products;
+    }
+    // Whether a barcode box named the code (too long for its space, or not encodable).
+    bool CodeNamed(const QString &value) const
+    {
+        for (qsizetype i = 0; i < Titles.size(); ++i)
+            if (Titles[i] != "Text too large" && Texts[i].contains(value)) return true;
+        return false;
+    }
 
 private:
     vb::PromptHandler *previous_;
@@ -411,6 +435,178 @@ TEST_F(FiguresFitTest, EveryLabelOfEveryStockKeepsItsTextsOnItsLabel)
         }
         // The largest labels of the catalogue hold every text at every size.
         EXPECT_EQ(largestTall.join(", ").toStdString(), "");
+    }
+    rsLabels.Close();
+    strINIFile = savedINI;
+}
+
+// Every label set-up on every stock at every font size, with the fields ticked in turn (all, all
+// but one, one alone; on the smallest stock every combination): each label prints each ticked
+// field that it holds, and a field it lacks is named after the run with the label's product. A
+// label is blank only where every field it was to print was named; no field prints over another
+// and none leaves its label.
+TEST_F(FiguresFitTest, EveryLabelPrintsTheFieldsThatFitItAndNamesTheRest)
+{
+    const QString savedINI = strINIFile;
+    strINIFile = Out("tallybay.ini");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TB_BINARY_DIR") + "/bin/Support.MDB", Out("Support.MDB")));
+    RegisterLabelWindows();
+    Sql("UPDATE Ze18Product SET ToPrint = ?", {false});
+    const struct {
+        QString id, name, barcode, barcode2, reference, price;
+        double list;
+    } products[] = {
+        {kLatinID, kLatinName, "3M-051131-05887-XY-ABCDEF", "00712345001234567890", "REF-ALPHA-BRAVO-CHARLIE-25",
+         "$999,999,999.99", 999999999.99},
+        {kCyrillicID, kCyrillicName, "7", "", QString::fromUtf8("КАТАЛОГ-НОМЕР-25-СИМВОЛОВ"), "-$99,999,999.99", -99999999.99},
+        {"BIG3", "Paint Mixing Bank", "SB1002AX12QZ", "Q", "R1", "$99,999.99", 99999.99},
+    };
+    for (const auto &p : products)
+        Sql("UPDATE Ze18Product SET ToPrint = ?, Barcode = ?, Barcode2 = ?, ReferenceID = ?, ListCost = ? WHERE ProductID = ?",
+            {true, p.barcode, p.barcode2, p.reference, p.list, p.id});
+    // The labels follow one another in the order the set-up reads the products.
+    const QStringList order = SqlLines("SELECT ProductID FROM Ze18Product WHERE ToPrint = ?" +
+                                           dao::ProductIDOrderBy("ProductID"),
+                                       {true});
+    ASSERT_EQ(order.size(), qsizetype(std::size(products)));
+    enum { Desc, ItemID, Price, Code, Code2, RefID, kFields };
+    const char *captions[kFields] = {"Description", "Item #", "Price", "", "", "ReferenceID"};
+    for (const LabelSetup &setup : LabelSetups()) {
+        SCOPED_TRACE(setup.Window.toStdString());
+        const auto open = [&] {
+            auto *w = dynamic_cast<frmLabelSetup *>(Forms::ByName(setup.Window));
+            EXPECT_NE(w, nullptr);
+            if (!w) return w;
+            w->LabelType = setup.LabelType;
+            w->InitForm();
+            w->Show();
+            test::ProcessEvents();
+            return w;
+        };
+        frmLabelSetup *w = open();
+        ASSERT_NE(w, nullptr);
+        QStringList stocks;
+        for (int i = 0; i < w->cmbStyle->ListCount(); ++i) stocks << w->cmbStyle->List(i).section(" -", 0, 0);
+        // The smallest stock of the catalogue, by the area of its label.
+        QString smallest;
+        double least = 1e18;
+        for (const QString &stock : stocks) {
+            w->Unload();
+            WriteINI(setup.LabelType, "Format", stock, strINIFile);
+            w = open();
+            ASSERT_NE(w, nullptr);
+            const double area = double(w->Page().LabelWidth) * w->Page().LabelHeight;
+            if (area < least) {
+                least = area;
+                smallest = stock;
+            }
+        }
+        w->Unload();
+        for (const QString &stock : stocks) {
+            std::vector<unsigned> masks;
+            const unsigned all = (1u << kFields) - 1;
+            if (stock == smallest) {
+                for (unsigned m = 1; m <= all; ++m) masks.push_back(m);
+            } else {
+                masks.push_back(all);
+                for (unsigned f = 0; f < kFields; ++f) masks.insert(masks.end(), {all & ~(1u << f), 1u << f});
+            }
+            WriteINI(setup.LabelType, "Format", stock, strINIFile);
+            w = open();
+            ASSERT_NE(w, nullptr);
+            CheckBox *boxes[kFields] = {w->chkDesc, w->chkItemID, w->chkPrice, w->chkBarcode, w->chkBarcode2, w->chkReferenceID};
+            w->chkPicture->SetValue(0);
+            w->chkColorLine->SetValue(0);
+            const int fonts = w->cmbFont->Visible() ? w->cmbFont->ListCount() : 1;
+            for (int font = 0; font < fonts; ++font) {
+                if (w->cmbFont->Visible()) w->cmbFont->SetListIndex(font);
+                for (const unsigned mask : masks) {
+                    QStringList ticked;
+                    for (int f = 0; f < kFields; ++f) {
+                        boxes[f]->SetValue(mask & (1u << f) ? 1 : 0);
+                        if (mask & (1u << f)) ticked << boxes[f]->Caption();
+                    }
+                    const QString what = setup.Window + " " + stock +
+                                         (w->cmbFont->Visible() ? " " + w->cmbFont->List(font) : "") + " " + ticked.join("+");
+                    SCOPED_TRACE(what.toStdString());
+                    // What each label drew: its texts (a wrapped one whole) and its codes.
+                    struct Drawn {
+                        QStringList texts;
+                        int bars = 0;
+                    };
+                    std::vector<Drawn> labels;
+                    Warnings warnings;
+                    modals.Expect("frmPreview", [&](Form *f) {
+                        const reporting::Document &doc = static_cast<reporting::ReportPreview *>(f)->ReportSource()->Pages();
+                        CheckFit(what, doc, false);
+                        const frmLabelSetup::PageValues &v = w->Page();
+                        const int across = std::max<int>(1, v.Columns);
+                        const double column = std::min<double>(v.LabelWidth, (v.PrintWidth - (across - 1) * v.HSpacing) / across);
+                        const double stepAcross = column + v.HSpacing, stepDown = v.LabelHeight + v.VSpacing;
+                        ASSERT_EQ(doc.Pages.size(), 1u);
+                        const reporting::PageItem *bars = nullptr;
+                        for (const reporting::PageItem &it : doc.Pages[0].Items) {
+                            const bool text = it.Kind == reporting::PageItem::Text && !it.Str.trimmed().isEmpty();
+                            // A code's caption follows its bars, under them: it is the code's, not a field's.
+                            const bool caption = text && bars && std::abs(it.Box.top() - bars->Box.bottom()) < 1 &&
+                                                 (it.Flags & Qt::AlignHCenter);
+                            bars = it.Kind == reporting::PageItem::Bars ? &it : nullptr;
+                            if (caption || (!text && it.Kind != reporting::PageItem::Bars)) continue;
+                            const QRectF drawn = text ? reporting::DrawnTextRect(it) : it.Box;
+                            const int c = int(std::floor((drawn.left() - v.Left + 0.5) / stepAcross));
+                            const int r = int(std::floor((drawn.top() - v.Top + 0.5) / stepDown));
+                            const size_t at = size_t(r * across + c);
+                            if (labels.size() <= at) labels.resize(at + 1);
+                            if (text) labels[at].texts << (it.More && !it.More->WrappedFrom.isEmpty() ? it.More->WrappedFrom : it.Str);
+                            else ++labels[at].bars;
+                        }
+                        f->Unload();
+                    });
+                    w->cmdPreview->ClickByUser();
+                    modals.Verify();
+                    labels.resize(std::size(products));
+                    for (const auto &p : products) {
+                        const size_t i = size_t(order.indexOf(p.id));
+                        SCOPED_TRACE((p.id + " drew: " + labels[i].texts.join(" | ") + " bars " + QString::number(labels[i].bars) + " warned: " + warnings.Texts.join(" // ")).toStdString());
+                        const QString values[kFields] = {p.name, p.id, p.price, (mask & (1u << Code) ? p.barcode : p.id).toUpper(),
+                                                         p.barcode2.toUpper(), p.reference};
+                        bool allNamed = true;   // every field the label was to print was named
+                        int codes = 0;
+                        for (int f = 0; f < kFields; ++f) {
+                            const bool code = f == Code || f == Code2;
+                            // The first code prints the ID when Barcode is not ticked.
+                            if (!(mask & (1u << f)) && f != Code) continue;
+                            if (values[f].isEmpty()) continue;
+                            if (code) {
+                                if (warnings.CodeNamed(values[f])) continue;
+                                allNamed = false;
+                                ++codes;
+                                continue;
+                            }
+                            const bool named = warnings.LeftOff(captions[f]).contains(p.id);
+                            const bool shown = labels[i].texts.contains(values[f]) ||
+                                               labels[i].texts.join("").remove(' ').contains(QString(values[f]).remove(' '));
+                            EXPECT_TRUE(shown != named) << captions[f] << (shown ? " printed and named" : " neither printed nor named");
+                            if (!named) allNamed = false;
+                        }
+                        EXPECT_EQ(labels[i].bars > 0 ? codes : 0, codes) << "every code not named prints";
+                        if (!allNamed) {
+                            EXPECT_TRUE(labels[i].bars > 0 || !labels[i].texts.isEmpty()) << "a blank label";
+                        }
+                    }
+                    // Turning Barcode2 off is advised only where a second code was too long.
+                    for (qsizetype t = 0; t < warnings.Titles.size(); ++t) {
+                        if (warnings.Titles[t] != "Barcode too large" || !warnings.Texts[t].contains("Barcode2")) continue;
+                        bool second = false;
+                        for (const auto &p : products)
+                            second = second || (mask & (1u << Code2) && !p.barcode2.isEmpty() &&
+                                                warnings.Texts[t].contains(p.barcode2.toUpper()));
+                        EXPECT_TRUE(second) << warnings.Texts[t].toStdString();
+                    }
+                }
+            }
+            w->Unload();
+        }
     }
     rsLabels.Close();
     strINIFile = savedINI;
