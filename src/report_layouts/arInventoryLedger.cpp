@@ -103,8 +103,11 @@ arInventoryPhysicalByProductID::arInventoryPhysicalByProductID()
     r::Section &ph = PageHeader();
     Heading(ph, "Field1", "Product ID", 90, 2250, 1530);
     Heading(ph, "Field2", "Product Name", 1710, 2250, 2610);
-    Heading(ph, "Field3", "Adjustment Date", 4410, 2250, 2610);
-    Heading(ph, "Field4", "Tech", 7110, 2250, 990);
+    // The date column is as wide as a date with its time; the technician's column takes the rest,
+    // so that a double name parts at its hyphen ("Konstantinopolsky-" over "Wagner") at the floor.
+    constexpr double kTechLeft = 4410 + kDateTimeWidth + 90, kTechWidth = 8100 - kTechLeft;
+    Heading(ph, "Field3", "Adjustment Date", 4410, 2250, kDateTimeWidth);
+    Heading(ph, "Field4", "Tech", kTechLeft, 2250, kTechWidth);
     Heading(ph, "Field5", "Unit Cost", 8190, 2250, 1080, Alignment::Right);
     Heading(ph, "Field16", "Old Qty", 9540, 2250, 900, Alignment::Right);
     Heading(ph, "Field17", "New Qty", 10530, 2250, 900, Alignment::Right);
@@ -116,8 +119,8 @@ arInventoryPhysicalByProductID::arInventoryPhysicalByProductID()
     d.SetHeight(585);
     AddBox(d, "Field6", "ProductID", 90, 0, 1530);
     AddBox(d, "Field7", "ProductName", 1710, 0, 2610);
-    AddBox(d, "Field8", "AdjDate", 4410, 0, 2610);
-    AddBox(d, "Field9", "TechName", 7110, 0, 990);
+    AddBox(d, "Field8", "AdjDate", 4410, 0, kDateTimeWidth);
+    AddBox(d, "Field9", "TechName", kTechLeft, 0, kTechWidth);
     AddBox(d, "txtUnitCost", "Cost", 8190, 0, 1080, 270, Alignment::Right).SetOutputFormat("#,##0.0000");
     AddBox(d, "Field10", "OldQty", 9540, 0, 900, 270, Alignment::Right);
     AddBox(d, "Field24", "NewQty", 10530, 0, 900, 270, Alignment::Right);

@@ -54,6 +54,9 @@ using tb::test::PdfPageSizes;
 // Runs layouts with their previews and checks every page.
 class EveryLayoutFit : public test::PrintingShopFixture {
 protected:
+    // A text parted over lines, where its words fit the box at the floor, is parted between its
+    // words: at a space or after a hyphen, never inside one.
+    QStringList partedAtWords;
     // Runs a print procedure with its preview: every preview's pages are checked, then No.
     void CheckPreviews(const QString &what, int previews, const std::function<void()> &print)
     {
@@ -63,6 +66,14 @@ protected:
                 const reporting::Document &doc = static_cast<frmPreview *>(w)->arv1->ShownDocument();
                 EXPECT_GT(doc.Count(), 0);
                 CheckFit(what, doc);
+                for (const reporting::Page &page : doc.Pages)
+                    for (const reporting::PageItem &it : page.Items)
+                        if (it.More && partedAtWords.contains(it.More->WrappedFrom)) {
+                            const QStringList words = it.More->WrappedFrom.split(QRegularExpression("(?<=[- ])"));
+                            EXPECT_TRUE(words.contains(it.Str) || words.contains(it.Str + " "))
+                                << what.toStdString() << ": \"" << it.More->WrappedFrom.toStdString() << "\" parted as \""
+                                << it.Str.toStdString() << "\"";
+                        }
                 // A date with its time has a box wide enough for it at the size of its column.
                 static const QRegularExpression dateTime("^\\d+/\\d+/\\d{4} \\d+:\\d\\d:\\d\\d [AP]M$");
                 for (const reporting::Page &page : doc.Pages) {
@@ -184,6 +195,7 @@ protected:
         // Bills of the same day: billable lines by the thousand, a non-billable return that sums
         // negative, by two technicians.
         Sql("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('TECH-LONG1', 'Konstantinopolsky-Wagner')");
+        partedAtWords << "Konstantinopolsky-Wagner";
         AddROHeader(kRO, 9, 99);
         AddROLine(kRO, 9, kLatinID, 4999, 99999.99, 124999.99, true, "Booth");
         AddROLine(kRO, 9, kCyrillicID, -6000, 88888.88, 99999.99, false, "Frame", "TECH-LONG1");
