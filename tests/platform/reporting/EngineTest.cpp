@@ -600,10 +600,11 @@ TEST(ReportEngine, ErrorsReachTheErrorEventAndStopTheRun)
 
 } // namespace
 
-// The one fitting rule, box by box: a text wider than its box is set smaller, never below 80 % of
-// its size for a figure or 70 % for an ID or name, keeping its alignment and baseline; past the
-// floor it wraps onto lines of its own where its section grows (words broken inside only when
-// one alone cannot fit) and is drawn whole on one line where its section cannot grow. No box has
+// The one fitting rule, box by box: a text wider than its box is set smaller, down to 80 % of its
+// size for a figure or 70 % for an ID or name, keeping its alignment and baseline; past the floor
+// a figure is set smaller still on its one line, whether its section grows or not, while an ID
+// or name wraps onto lines of its own where its section grows (words broken inside only when one
+// alone cannot fit) and is drawn whole on one line where its section cannot grow. No box has
 // free room beside it here (each neighbour stands next to it).
 TEST(ReportEngine, TextsWiderThanTheirBoxesAreSetSmallerToAFloorThenWrapNeverCut)
 {
@@ -612,7 +613,7 @@ TEST(ReportEngine, TextsWiderThanTheirBoxesAreSetSmallerToAFloorThenWrapNeverCut
     const QFont design = TwipsFont("Tahoma", 10, false, false, false);
     const double figureWidth = QFontMetricsF(design).horizontalAdvance(figure);
     const double idWidth = QFontMetricsF(design).horizontalAdvance(id);
-    enum Expect { Same, Smaller, Wraps, WordsWrap, PastEdge };
+    enum Expect { Same, Smaller, SmallerStill, Wraps, WordsWrap, PastEdge };
     const struct {
         const char *name;
         QString value;
@@ -625,8 +626,9 @@ TEST(ReportEngine, TextsWiderThanTheirBoxesAreSetSmallerToAFloorThenWrapNeverCut
         {"FitsAsIsGrowing", "1.00", 900, Alignment::Right, true, Same},
         {"FigureSmaller", figure, figureWidth * 0.9 + kTextGap, Alignment::Right, false, Smaller},
         {"FigureCentred", figure, figureWidth * 0.85 + kTextGap, Alignment::Center, false, Smaller},
-        // 75 % would fit; a figure stops at 80 %.
-        {"FigureAtFloor", figure, figureWidth * 0.74 + kTextGap, Alignment::Right, false, PastEdge},
+        // 75 % would fit: a figure goes below its floor rather than onto a second line.
+        {"FigureBelowFloor", figure, figureWidth * 0.74 + kTextGap, Alignment::Right, false, SmallerStill},
+        {"FigureBelowFloorGrowing", figure, figureWidth * 0.6 + kTextGap, Alignment::Right, true, SmallerStill},
         {"IdSmaller", id, idWidth * 0.72 + kTextGap, Alignment::Left, false, Smaller},
         {"IdSmallerGrowing", id, idWidth * 0.72 + kTextGap, Alignment::Left, true, Smaller},
         {"IdWraps", id, idWidth * 0.5 + kTextGap, Alignment::Left, true, Wraps},
@@ -720,6 +722,12 @@ TEST(ReportEngine, TextsWiderThanTheirBoxesAreSetSmallerToAFloorThenWrapNeverCut
                 }
                 break;
             }
+            case SmallerStill:
+                EXPECT_LT(it->Font->pixelSize(), floorPixels - 0.5);
+                EXPECT_GE(it->Font->pixelSize(), 0.5 * design.pixelSize() - 0.5);
+                EXPECT_LE(fm.horizontalAdvance(c.value), c.width - kTextGap + 0.5) << "no gap kept";
+                EXPECT_NEAR(it->Box.top() + fm.ascent(), baseline, 0.5);
+                break;
             case PastEdge:
                 EXPECT_NEAR(it->Font->pixelSize(), floorPixels, 1);
                 EXPECT_FALSE(it->Flags & Qt::TextWordWrap);
@@ -728,12 +736,16 @@ TEST(ReportEngine, TextsWiderThanTheirBoxesAreSetSmallerToAFloorThenWrapNeverCut
                 break;
             }
         }
-        EXPECT_TRUE(BelowFloor(l.Pages()).empty());
-        // What the rule could not fit is what the check reports: the two texts drawn past their
-        // edge where the section cannot grow; nothing where it can.
+        // Below its floor only the figure that its box could not hold at the floor.
+        QStringList small;
+        for (const SmallText &t : BelowFloor(l.Pages())) small << t.Str;
+        EXPECT_EQ(small, QStringList({figure}));
+        EXPECT_TRUE(FiguresOnTwoLines(l.Pages()).empty());
+        // What the rule could not fit is what the check reports: the ID drawn past its edge where
+        // the section cannot grow; nothing where it can.
         QStringList unfit;
         for (const UnfitText &u : UnfitTexts(l.Pages())) unfit << u.Str;
-        EXPECT_EQ(unfit, grows ? QStringList() : QStringList({figure, id}));
+        EXPECT_EQ(unfit, grows ? QStringList() : QStringList({id}));
         if (grows) {
             EXPECT_TRUE(OverlappingTexts(l.Pages()).empty());
         }
