@@ -139,8 +139,8 @@ TEST_F(CountReturnTest, PhysicalCountPrintsEachLineAndTheTotalsInEveryOutput)
 }
 
 // The documents with totals of nine integer digits and a negative sum, IDs of 25 characters
-// (Latin and Cyrillic) and names of 50: every text of every page fits its box and none runs into
-// another; the preview's Print tool without a printer tells it and writes the document's files
+// (Latin and Cyrillic) and names of 50: every text of every page fits its box, no figure lies on
+// two lines and none runs into another; the preview's Print tool without a printer tells it and writes the document's files
 // instead, and the preview goes on until Close.
 TEST_F(CountReturnTest, LargeFiguresFitAndThePrintToolWithoutAPrinterWritesTheFiles)
 {
@@ -154,6 +154,8 @@ TEST_F(CountReturnTest, LargeFiguresFitAndThePrintToolWithoutAPrinterWritesTheFi
                 ADD_FAILURE() << u.Describe().toStdString();
             for (const reporting::TextOverlap &o : reporting::OverlappingTexts(p->arv1->ShownDocument()))
                 ADD_FAILURE() << o.Describe().toStdString();
+            for (const reporting::SplitFigure &s : reporting::FiguresOnTwoLines(p->arv1->ShownDocument()))
+                ADD_FAILURE() << s.Describe().toStdString();
             if (printTool) {
                 prompts.ExpectMsgBox("Internal Error", "Printer error: no printer is installed.", vb::vbOK,
                                      test::Match::Contains);
