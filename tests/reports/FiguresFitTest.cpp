@@ -173,6 +173,28 @@ protected:
 
 class FiguresFitTest : public EveryLayoutFit {
 protected:
+    // A settings file of the test's own, the stock catalogue beside the program, the label windows
+    // registered and no product marked yet.
+    void PrepareLabels()
+    {
+        strINIFile = Out("tallybay.ini");
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TB_BINARY_DIR") + "/bin/Support.MDB", Out("Support.MDB")));
+        RegisterLabelWindows();
+        Sql("UPDATE Ze18Product SET ToPrint = ?", {false});
+    }
+    // The set-up window as the label type choice opens it, on the stock last saved.
+    static frmLabelSetup *OpenLabelSetup(const LabelSetup &setup)
+    {
+        auto *w = dynamic_cast<frmLabelSetup *>(Forms::ByName(setup.Window));
+        EXPECT_NE(w, nullptr);
+        if (!w) return w;
+        w->LabelType = setup.LabelType;
+        w->InitForm();
+        w->Show();
+        test::ProcessEvents();
+        return w;
+    }
+
     void SetUp() override
     {
         PrintingShopFixture::SetUp();
@@ -327,10 +349,7 @@ private:
 TEST_F(FiguresFitTest, EveryLabelOfEveryStockKeepsItsTextsOnItsLabel)
 {
     const QString savedINI = strINIFile;
-    strINIFile = Out("tallybay.ini");
-    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TB_BINARY_DIR") + "/bin/Support.MDB", Out("Support.MDB")));
-    RegisterLabelWindows();
-    Sql("UPDATE Ze18Product SET ToPrint = ?", {false});
+    ASSERT_NO_FATAL_FAILURE(PrepareLabels());
     const struct {
         QString id, barcode, barcode2, reference, unit;
         double list, reorder;
@@ -348,16 +367,7 @@ TEST_F(FiguresFitTest, EveryLabelOfEveryStockKeepsItsTextsOnItsLabel)
             {true, p.barcode, p.barcode2, p.reference, p.unit, p.list, p.reorder, p.id});
     for (const LabelSetup &setup : LabelSetups()) {
         SCOPED_TRACE(setup.Window.toStdString());
-        const auto open = [&] {
-            auto *w = dynamic_cast<frmLabelSetup *>(Forms::ByName(setup.Window));
-            EXPECT_NE(w, nullptr);
-            if (!w) return w;
-            w->LabelType = setup.LabelType;
-            w->InitForm();
-            w->Show();
-            test::ProcessEvents();
-            return w;
-        };
+        const auto open = [&] { return OpenLabelSetup(setup); };
         frmLabelSetup *w = open();
         ASSERT_NE(w, nullptr);
         double largest = 0;
@@ -460,10 +470,7 @@ TEST_F(FiguresFitTest, EveryLabelOfEveryStockKeepsItsTextsOnItsLabel)
 TEST_F(FiguresFitTest, EveryLabelPrintsTheFieldsThatFitItAndNamesTheRest)
 {
     const QString savedINI = strINIFile;
-    strINIFile = Out("tallybay.ini");
-    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TB_BINARY_DIR") + "/bin/Support.MDB", Out("Support.MDB")));
-    RegisterLabelWindows();
-    Sql("UPDATE Ze18Product SET ToPrint = ?", {false});
+    ASSERT_NO_FATAL_FAILURE(PrepareLabels());
     const struct {
         QString id, name, barcode, barcode2, reference, price;
         double list;
@@ -485,16 +492,7 @@ TEST_F(FiguresFitTest, EveryLabelPrintsTheFieldsThatFitItAndNamesTheRest)
     const char *captions[kFields] = {"Description", "Item #", "Price", "", "", "ReferenceID"};
     for (const LabelSetup &setup : LabelSetups()) {
         SCOPED_TRACE(setup.Window.toStdString());
-        const auto open = [&] {
-            auto *w = dynamic_cast<frmLabelSetup *>(Forms::ByName(setup.Window));
-            EXPECT_NE(w, nullptr);
-            if (!w) return w;
-            w->LabelType = setup.LabelType;
-            w->InitForm();
-            w->Show();
-            test::ProcessEvents();
-            return w;
-        };
+        const auto open = [&] { return OpenLabelSetup(setup); };
         frmLabelSetup *w = open();
         ASSERT_NE(w, nullptr);
         QStringList stocks;
