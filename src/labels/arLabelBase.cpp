@@ -70,14 +70,27 @@ double arLabelBase::Stack(std::initializer_list<reporting::TextBox *> boxes, dou
         }
         t->SetVisible(false);
         leftOff_.push_back(t);
-        if (!shows(t)) continue;
-        leftOffAny_ = true;
-        const QString caption = FieldCaption(t);
-        auto field = std::find_if(leftOffFields_.begin(), leftOffFields_.end(), [&](const auto &f) { return f.first == caption; });
-        if (field == leftOffFields_.end()) field = leftOffFields_.insert(leftOffFields_.end(), {caption, {}});
-        if (!field->second.contains(labelID_)) field->second << labelID_;
+        if (shows(t)) labelLeftOff_.emplace_back(FieldCaption(t), labelID_);
     }
     return needed;
+}
+
+void arLabelBase::StartStacking()
+{
+    for (reporting::TextBox *t : leftOff_) t->SetVisible(true);
+    leftOff_.clear();
+    labelLeftOff_.clear();
+}
+
+void arLabelBase::KeepLeftOff()
+{
+    for (const auto &[caption, product] : labelLeftOff_) {
+        leftOffAny_ = true;
+        auto field = std::find_if(leftOffFields_.begin(), leftOffFields_.end(), [&](const auto &f) { return f.first == caption; });
+        if (field == leftOffFields_.end()) field = leftOffFields_.insert(leftOffFields_.end(), {caption, {}});
+        if (!field->second.contains(product)) field->second << product;
+    }
+    labelLeftOff_.clear();
 }
 
 double arLabelBase::FreeTop(const reporting::Barcode &code)
@@ -186,6 +199,7 @@ void arLabelBase::ActiveReport_ReportEnd()
 {
     Attempt(
         [&] {
+            KeepLeftOff();
             if (tallest_ > Detail.Height() || leftOffAny_) {
                 // What each label lacks, the first few products of each field.
                 QStringList named;
@@ -215,8 +229,8 @@ void arLabelBase::ActiveReport_ReportEnd()
 void arLabelBase::Detail_Format()
 {
     // What the label before could not hold is measured again for this one.
-    for (reporting::TextBox *t : leftOff_) t->SetVisible(true);
-    leftOff_.clear();
+    KeepLeftOff();
+    StartStacking();
     if (blankCount_ < intStartingLabel) {
         ++blankCount_;
         Detail.LayoutAction = reporting::laMoveLayout;

@@ -67,6 +67,12 @@ protected:
     {
         return Stack(boxes, top, bottom, top);
     }
+    // Called first by each BeforePrint (which the engine may run again for one label, once the
+    // boxes were measured where they were moved to): the boxes left off before are shown again
+    // and what this label leaves off is found afresh.
+    void StartStacking();
+    // What the label just laid out left off, kept for the warning after the run.
+    void KeepLeftOff();
     // Where a stack under `code` may start when the label is short of room: the code's top when
     // it prints no bars (empty, refused or too long for its box), else its foot.
     static double FreeTop(const reporting::Barcode &code);
@@ -80,6 +86,7 @@ protected:
     QString labelID_;                             // the product of the label being laid out
     // The fields left off in this run, each with the products whose labels lack it.
     std::vector<std::pair<QString, QStringList>> leftOffFields_;
+    std::vector<std::pair<QString, QString>> labelLeftOff_;   // this label's: field, product
     bool refusedCode2_ = false;                   // a second code too long for its space
     int16_t copyCount_ = 0;
     float tallest_ = 0;

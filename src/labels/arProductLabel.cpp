@@ -38,6 +38,7 @@ void arProductLabel::Detail_BeforePrint()
 {
     Attempt(
         [&] {
+            StartStacking();
             // A code that prints no bars leaves its place to the texts under it, where they are
             // short of room.
             // The left column moves up beside the second code only where it keeps clear of it.
@@ -107,6 +108,7 @@ void arProductCabinetLabel::Detail_BeforePrint()
             // column from the top down to the name; the mark under the codes, where the picture
             // leaves the right column free.
             constexpr double kEdge = 90, kFoot = 45;
+            StartStacking();
             // The codes keep their places: a grown text of the left column moved them down with
             // what stands below it.
             fldCode->SetTop(kCodeTop);

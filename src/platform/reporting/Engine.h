@@ -38,6 +38,7 @@ private:
         QString text;
         ItemFont font;
         bool fits = false;
+        double top = 0;   // where it stood when measured, before BeforePrint
     };
     // askedNeighbours, where given, is set when the items were fitted into the free span beside
     // the box: they then depend on what stands there, not only on the control.

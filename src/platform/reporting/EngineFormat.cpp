@@ -241,8 +241,45 @@ Engine::Outcome Engine::Format(Section &s, double width, std::vector<Band> &out,
     }
     // An event of BeforePrint may still change a text: what Format made is used only unchanged.
     for (Shown &shown : shown_)
-        if (shown.control) shown.changes = shown.control->Changes();
+        if (shown.control) {
+            shown.changes = shown.control->Changes();
+            shown.top = shown.control->Top();
+        }
     L.OnBeforePrint(s);
+    // A text too wide for its box that BeforePrint moved (a label stacking its boxes) may have
+    // other boxes beside it where it now stands, and take more lines there: it is measured again
+    // in its place and BeforePrint runs again with the heights found, so that the boxes it stacks
+    // never run into one another.
+    for (int round = 0; round < 3; ++round) {
+        bool changed = false;
+        for (size_t i = 0; i < shown_.size(); ++i) {
+            const Shown &shown = shown_[i];
+            if (!shown.control || shown.fits || shown.control != s.Controls()[i].get()) continue;
+            Control &c = *s.Controls()[i];
+            if (!c.Visible() || std::abs(c.Top() - shown.top) < 0.5) continue;
+            const ControlProps &p = c.Props();
+            double design = c.Height();
+            for (const Saved &sv : saved)
+                if (sv.c == &c) design = sv.height;
+            const QString text = DisplayText(c, nullptr);
+            if (text.isEmpty()) continue;
+            const double need = FittedHeight(text, {p.FontName, p.FontSize, p.Bold, p.Italic, p.Underline}, p.Left, p.Width,
+                                             p.CanGrow ? 0 : design,
+                                             int(HAlign(p.Align)) | (p.WordWrap ? int(Qt::TextWordWrap) : 0),
+                                             [&] { return FreeSpan(c); });
+            double height = design;
+            if ((p.CanGrow || sectionGrows) && need > design + 0.5) height = need;
+            else if (p.CanShrink && need < design) height = need;
+            if (std::abs(height - c.Height()) < 0.5) continue;
+            save(c);
+            c.Stretch([&](ControlProps &q) { q.Height = height; });
+            changed = true;
+        }
+        if (!changed) break;
+        for (Shown &shown : shown_)
+            if (shown.control) shown.top = shown.control->Top();
+        L.OnBeforePrint(s);
+    }
 
     double height = s.Height();
     if (s.Props().CanGrow) height = std::max(height, growBottom);

@@ -498,6 +498,51 @@ TEST(ReportEngine, LabelsFillColumnsAcrossAfterTheSkippedPositions)
     }
 }
 
+// A layout that stacks its boxes in BeforePrint, as a label does: the ID moves up from where it
+// was measured to beside a box that leaves it no free room there, and the name goes under it.
+class arStacked : public Layout {
+public:
+    arStacked() : Layout("arStacked")
+    {
+        SetPrintWidth(6000);
+        Section &d = AddSection(SectionKind::Detail, "Detail");
+        d.SetHeight(2000);
+        d.SetCanGrow(false);
+        for (const char *name : {"fldID", "fldName"}) {
+            auto &t = d.Add<TextBox>(name);
+            t.SetGeometry(90, 1200, 1500, 270);
+            t.SetDataField(name + 3);
+            t.SetCanGrow(true);
+        }
+        // Beside the top of the label only.
+        d.Add<Label>("lblSide").SetGeometry(1590, 90, 1500, 500);
+        static_cast<Label &>(Controls("lblSide")).SetCaption("Side");
+    }
+
+protected:
+    void Detail_BeforePrint() override
+    {
+        Control &id = Controls("fldID"), &name = Controls("fldName");
+        id.SetTop(90);
+        name.SetTop(90 + id.Height());
+    }
+};
+
+// A box that BeforePrint moved is measured again where it stands: its lines never run into the
+// box stacked under it, though where it was measured it could widen and take fewer lines.
+TEST(ReportEngine, ABoxMovedBeforePrintIsMeasuredWhereItStands)
+{
+    arStacked r;
+    r.DAODataControl1.SetRecordset(MakeRows({"ID", "Name"}, {{"ABCDEFGHIJKLMNOPQRSTUVWXYZ-0123456789", "Name"}}));
+    r.Run();
+    EXPECT_TRUE(OverlappingTexts(r.Pages()).empty()) << [&] {
+        std::string all;
+        for (const TextOverlap &o : OverlappingTexts(r.Pages())) all += o.Describe().toStdString() + "\n";
+        return all;
+    }();
+    EXPECT_TRUE(FindText(r.Pages().Pages[0], "Name"));
+}
+
 // Multi-line text that grows pushes what follows down; the field expression computes per row.
 class arGrow : public Layout {
 public:
