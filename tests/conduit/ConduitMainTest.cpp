@@ -164,7 +164,7 @@ TEST_F(ConduitMainTest, StartedDirectlyRefusesAndTouchesNothing)
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_FALSE(Setting("SyncStart").isEmpty());
-    const QStringList log = QString::fromLatin1(database.Folder().Read(QStringLiteral("tallybay.log"))).split(QStringLiteral("\r\n"));
+    const QStringList log = QString::fromUtf8(database.Folder().Read(QStringLiteral("tallybay.log"))).split(QStringLiteral("\r\n"));
     ASSERT_EQ(log.size(), 4);
     EXPECT_EQ(log[0], QString());
     EXPECT_TRUE(log[1].endsWith(QStringLiteral(" - : You cannot run Tallybay Pro conduit from the command line."))) << log[1].toStdString();
