@@ -29,15 +29,20 @@ const char *const kKillStep = "TB_KILLED_PRINT_STEP";
 
 class KilledWhileWritingTest : public test::PrintingShopFixture {};
 
+// The copies' folders and the program folder (its journals) of a workstation in `folder`.
+void UseFolders(const QString &folder)
+{
+    strROPDFPath = folder + "/pdf";
+    strROJPGPath = folder + "/jpg";
+    strAppPath = folder + "/";
+}
+
 // The child's side: prints the job-cost copy of bill 1001/7 with its files and writes its CCC
 // pair into the parent's folder, killed at its n-th file step; FINISHED when it ends before.
 TEST_F(KilledWhileWritingTest, Child)
 {
     if (!test::IsChild(kKillFolder)) GTEST_SKIP() << "runs only as the child of AtEveryFileStep";
-    const QString folder = test::ChildValue(kKillFolder);
-    strROPDFPath = folder + "/pdf";
-    strROJPGPath = folder + "/jpg";
-    strAppPath = folder + "/";
+    UseFolders(test::ChildValue(kKillFolder));
     bytUseCCC = 1;
     const test::KillAtFileStep kill(test::ChildValue(kKillStep).toInt());
     EXPECT_TRUE(PrintRepairOrderJobCost("1001", 7, 0, 0));
@@ -99,10 +104,7 @@ const char *const kSetStep = "TB_KILLED_PAGES_STEP";
 TEST_F(KilledWhileWritingTest, PagesChild)
 {
     if (!test::IsChild(kSetFolder)) GTEST_SKIP() << "runs only as the child of AtEveryStepOfTheOutputs";
-    const QString folder = test::ChildValue(kSetFolder);
-    strROPDFPath = folder + "/pdf";
-    strROJPGPath = folder + "/jpg";
-    strAppPath = folder + "/";
+    UseFolders(test::ChildValue(kSetFolder));
     for (int i = 0; i < 140; ++i) AddROLine("1001", 7, "10", 1 + i, 10.5, 15.75, true, "Hood");
     const test::KillAtFileStep kill(test::ChildValue(kSetStep).toInt());
     EXPECT_TRUE(PrintRepairOrderJobCost("1001", 7, 0, 0));
@@ -119,9 +121,7 @@ TEST_F(KilledWhileWritingTest, AtEveryStepOfTheOutputsEachFolderHoldsAWholeCopyO
         const test::ChildRun child = test::RunChild("KilledWhileWritingTest.PagesChild", {{kSetFolder, folder}, {kSetStep, QString::number(step)}});
         EXPECT_TRUE(child.started);
         // The next start, on the killed workstation's folders.
-        strAppPath = folder + "/";
-        strROPDFPath = folder + "/pdf";
-        strROJPGPath = folder + "/jpg";
+        UseFolders(folder);
         RemoveLeftOutputWorkFiles();
         return child;
     };
