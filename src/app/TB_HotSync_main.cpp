@@ -29,6 +29,7 @@
 // the queue, rather than failing beside it (InstallQueue).
 #include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/HotSyncRoot.h"
+#include "platform/system/FileReplace.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/NumberText.h"
 #include "platform/vb/VbError.h"
@@ -39,7 +40,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <cstdio>
 
 using namespace tb::hotsync;
@@ -179,12 +179,9 @@ class UnfinishedSync {
 public:
     UnfinishedSync(const HotSyncRoot &root, const QString &user) : path_(root.UnfinishedSyncFile())
     {
-        QSaveFile f(path_);
-        if (f.open(QIODevice::WriteOnly)) {
-            f.write((user + QLatin1Char('\n') + QDateTime::currentDateTime().toString(QStringLiteral("M/d/yyyy h:mm:ss AP")) +
-                     QLatin1Char('\n')).toUtf8());
-            f.commit();
-        }
+        tb::sys::WriteWholeFile(path_, (user + QLatin1Char('\n') +
+                                        QDateTime::currentDateTime().toString(QStringLiteral("M/d/yyyy h:mm:ss AP")) +
+                                        QLatin1Char('\n')).toUtf8());
     }
     ~UnfinishedSync() { QFile::remove(path_); }
     UnfinishedSync(const UnfinishedSync &) = delete;
