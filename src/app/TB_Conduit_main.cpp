@@ -12,6 +12,7 @@
 
 int main(int argc, char **argv)
 {
+    tb::EndWithTheSyncManager();
     tb::vb::PinLocalTimeZone();
     tb::DrawOffscreenWithoutDisplay();
     QApplication app(argc, argv);

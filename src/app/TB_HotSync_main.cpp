@@ -16,6 +16,12 @@
 // the conduit died (this program then says so and installs nothing) or a queued file could not be
 // installed (its reason is then the last line). The launcher needs no display.
 //
+// A sync cut off by a stop of this program (a kill, the machine's power) cannot say so itself:
+// the conduit ends with it (EndWithTheSyncManager) and no last line is written. The file
+// hotsync.unfinished, made when the sync starts and removed once its last line is written, tells
+// the next sync: it adds the line that the sync was cut, then what it completed or undid of the
+// install the cut sync had begun.
+//
 // The other three forms are the set-up steps of the handheld wizard: make the sync root and a
 // handheld user's folders, register the conduit that each sync runs, and queue files (the
 // handheld program) for a user's next sync. They end with 0 when done, 2 for a wrong command
@@ -23,10 +29,12 @@
 // the queue, rather than failing beside it (InstallQueue).
 #include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/HotSyncRoot.h"
+#include "platform/system/FileReplace.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/NumberText.h"
 #include "platform/vb/VbError.h"
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,17 +151,63 @@ bool ConduitEndedWithoutError(const QByteArray &log, qsizetype from)
 // The codes the conduit ends a run with; any other end is its death.
 bool IsConduitCode(int code) { return code == 0 || code == 2 || code == kNotInstalled; }
 
-// What a sync cut off by a kill left half done is put right, or the sync does not go on.
+// What a sync cut off by a kill left half done is put right, or the sync does not go on. An
+// install the kill cut is named in the log with what became of it.
 bool FinishInterrupted(const HotSyncRoot &root, const QString &user)
 {
     try {
-        InstallQueue(root).FinishInterruptedWrites(user);
+        switch (InstallQueue(root).FinishInterruptedWrites(user)) {
+        case HandheldFolder::Finished::Completed:
+            HotSyncLogLine(root, user, QStringLiteral("The install that the cut sync had begun was completed: the handheld has the new files"));
+            break;
+        case HandheldFolder::Finished::Undone:
+            HotSyncLogLine(root, user, QStringLiteral("The install that the cut sync had begun was undone: the handheld keeps its old files"));
+            break;
+        case HandheldFolder::Finished::Nothing: break;
+        }
         return true;
     } catch (const tb::vb::Error &e) {
         Say(e.Description);
         HotSyncLogLine(root, user, QStringLiteral("Error: ") + e.Description);
         return false;
     }
+}
+
+// The mark of the sync under way (HotSyncRoot::UnfinishedSyncFile): its user and the time it
+// started. It goes when the sync ends by any return of this program; only a stop leaves it.
+class UnfinishedSync {
+public:
+    UnfinishedSync(const HotSyncRoot &root, const QString &user) : path_(root.UnfinishedSyncFile())
+    {
+        tb::sys::WriteWholeFile(path_, (user + QLatin1Char('\n') +
+                                        QDateTime::currentDateTime().toString(QStringLiteral("M/d/yyyy h:mm:ss AP")) +
+                                        QLatin1Char('\n')).toUtf8());
+    }
+    ~UnfinishedSync() { QFile::remove(path_); }
+    UnfinishedSync(const UnfinishedSync &) = delete;
+    UnfinishedSync &operator=(const UnfinishedSync &) = delete;
+
+private:
+    QString path_;
+};
+
+// A sync that a stop cut off: its log gets the line that says so, and then what this run
+// completed or undid of the install it had begun. False when its folders cannot be put right.
+bool NoteCutSync(const HotSyncRoot &root)
+{
+    QFile mark(root.UnfinishedSyncFile());
+    if (!mark.open(QIODevice::ReadOnly)) return true;
+    const QStringList lines = QString::fromUtf8(mark.readAll()).split(QLatin1Char('\n'));
+    mark.close();
+    const QString user = lines.value(0);
+    if (IsValidUserName(user)) {
+        HotSyncLogLine(root, user,
+                       QStringLiteral("Error: the sync started ") + lines.value(1) +
+                           QStringLiteral(" was cut off before it ended: the sync manager was stopped"));
+        if (!FinishInterrupted(root, user)) return false;
+    }
+    QFile::remove(root.UnfinishedSyncFile());
+    return true;
 }
 
 // After the conduit: the queue installed when the conduit ended with a code of its own, and the
@@ -259,7 +313,8 @@ int main(int argc, char **argv)
             QStringLiteral(": set it up first with TB_HotSync --setup ") + user);
         return 3;
     }
-    if (!FinishInterrupted(root, user)) return 3;
+    if (!NoteCutSync(root) || !FinishInterrupted(root, user)) return 3;
+    const UnfinishedSync unfinished(root, user);
     run.User = user;
     run.Root = root.Folder();
     run.ProcessID = QCoreApplication::applicationPid();

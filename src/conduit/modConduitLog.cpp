@@ -23,7 +23,7 @@ void AppendLine(const QString &file, const QString &line)
     if (file.isEmpty()) return;
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    f.write(vb::ToWindows1252(line + QStringLiteral("\r\n")));
+    f.write((line + QStringLiteral("\r\n")).toUtf8());
 }
 
 // The user log takes a line for each record a download or upload handles, so a line costs one

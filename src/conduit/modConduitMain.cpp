@@ -22,6 +22,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <exception>
 
@@ -29,6 +32,12 @@ namespace tb {
 namespace {
 
 const QString kIni = QStringLiteral("-");
+
+bool g_tiedToManager = false;
+qint64 g_manager = 0;   // the sync manager's process, from the run it described
+
+// The sync manager that started this run has gone (its child is handed to another parent).
+bool SyncManagerGone() { return g_tiedToManager && qint64(::getppid()) != g_manager; }
 const QString kPalmSync = QStringLiteral("PalmSync");
 
 // The main routine's rule for unexpected errors: each gets its line and the run goes on with the
@@ -129,7 +138,11 @@ ConduitExit RunConduitSync()
         lngCreatorID = CreatorIDToLong(strCreatorID);
     });
     Step([] { WriteSyncINI(QStringLiteral("SyncStart"), sys::Now()); });
-    Step([] { strHotSyncUser = CurrentHotSyncRun().User; });
+    Step([] {
+        const hotsync::HotSyncRun run = CurrentHotSyncRun();
+        strHotSyncUser = run.User;
+        g_manager = run.ProcessID;
+    });
     if (strHotSyncUser.isEmpty()) {
         ConduitLogError(QStringLiteral("You cannot run ") + ProgramTitle() + QStringLiteral(" conduit from the command line."));
         return exitRefused;
@@ -218,6 +231,8 @@ ConduitExit RunConduitSync()
         WriteSyncINI(QStringLiteral("SyncErrors"), lngErrorCount);
     });
     Step([] { ConduitCloseDB(); });
+    // A sync manager gone by now has been stopped: the sync is cut, whatever this run did.
+    if (SyncManagerGone()) std::_Exit(exitRefused);
     Step([] { WriteSyncSummary(); });
     ConduitKillPoint(QStringLiteral("summary"));
     Step([] {
@@ -225,6 +240,12 @@ ConduitExit RunConduitSync()
         LogBlankLine();
     });
     return ListNotSent() ? exitListsNotSent : exitSynced;
+}
+
+void EndWithTheSyncManager()
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    g_tiedToManager = true;
 }
 
 void ConduitMain()

@@ -20,6 +20,13 @@ void ReadConduitSettings();
 // benchmarks run it in-process).
 ConduitExit RunConduitSync();
 
+// Ties the conduit's life to the sync manager that started it, before anything else runs: the
+// system ends the conduit at once when that process is gone (a kill of the sync manager), so a
+// sync cut off there never writes its last line as if it had ended well; the sync manager's next
+// run says it was cut. The summary is written only while the sync manager still runs. Called by
+// the programs' main only: a test that runs the conduit in-process keeps its own life.
+void EndWithTheSyncManager();
+
 // The program's entry: RunConduitSync, then the status window goes and the process ends with
 // the run's exit code.
 [[noreturn]] void ConduitMain();

@@ -4,10 +4,13 @@
 #include "core/ModDBBackup.h"
 #include "core/zModINI.h"
 #include "core/ModDBLifecycle.h"
+#include "core/ModSettings.h"
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "core/zModSafeFile.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 namespace tb {
@@ -80,6 +83,64 @@ bool RestoreBackupFile(const QString &backup, const QString &target, bool databa
         return refuse(RestoreRefusal::Failed, why);
     }
     return true;
+}
+
+const QString kDamagedBackupMark = QStringLiteral("DAMAGED - do not restore");
+const QString kByteCopyMark = QStringLiteral("byte copy of a damaged database");
+
+namespace {
+
+// A copy of a database file ("*.mdb", "*.mdb_backup").
+bool IsDatabaseCopyName(const QString &fileName) { return GetExtensionPart(fileName).toLower().startsWith(QLatin1String(".mdb")); }
+
+const QString kDamagedNote = QStringLiteral(".tallybay-damaged");
+
+// "<name>\t<size>\t<modified, ms since the epoch, UTC>": what tells this file from a later one of
+// the same name.
+QString NoteLine(const QFileInfo &f)
+{
+    return f.fileName() + QLatin1Char('\t') + QString::number(f.size()) + QLatin1Char('\t') +
+           QString::number(f.lastModified().toMSecsSinceEpoch());
+}
+
+QStringList NoteLines()
+{
+    QFile f(DamagedBackupsNote());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QString DamagedBackupsNote() { return zModGeneral::EnsureTrailing(strBackupFolder, QStringLiteral("/")) + kDamagedNote; }
+
+BackupListing ListingOf(const QString &path)
+{
+    const QFileInfo f(path);
+    if (f.fileName() == kDamagedNote || IsPartFileName(f.fileName()) || f.size() == 0) return BackupListing::Left;
+    if (!IsDatabaseCopyName(f.fileName()) || IsWholeProgramDatabase(f.absoluteFilePath())) return BackupListing::Whole;
+    return BackupListing::ByteCopy;
+}
+
+void RememberDamagedBackup(const QString &backup)
+{
+    const QFileInfo f(backup);
+    if (!f.exists() || IsRememberedDamaged(backup)) return;
+    // Lines of backups deleted since go with this write.
+    QStringList lines;
+    for (const QString &line : NoteLines())
+        if (QFileInfo::exists(QFileInfo(DamagedBackupsNote()).absolutePath() + QLatin1Char('/') + line.section(QLatin1Char('\t'), 0, 0)))
+            lines << line;
+    lines << NoteLine(f);
+    QString why;
+    if (!WriteFileDurably(DamagedBackupsNote(), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), &why))
+        LogWarning(QStringLiteral("The damaged backup ") + backup + QStringLiteral(" could not be noted as damaged - ") + why);
+}
+
+bool IsRememberedDamaged(const QString &backup)
+{
+    const QFileInfo f(backup);
+    return f.exists() && NoteLines().contains(NoteLine(f));
 }
 
 } // namespace tb

@@ -45,4 +45,26 @@ QString DamagedBackupText(const QString &backup);
 bool RestoreBackupFile(const QString &backup, const QString &target, bool databaseTarget, QString &why,
                        RestoreRefusal *refusal = nullptr, QString *savedCopy = nullptr);
 
+// ---- what the restore window lists ----
+// "DAMAGED - do not restore" and "byte copy of a damaged database": the Condition column's words.
+extern const QString kDamagedBackupMark;
+extern const QString kByteCopyMark;
+
+enum class BackupListing {
+    Left,        // never listed: a backup's work file, an empty file, the folder's own note
+    Whole,       // a whole backup (a database copy of this program, or any other file's copy)
+    ByteCopy,    // a database copy that is no whole database: the byte copy a backup, the start or
+                 // a recovery kept of a damaged file. Listed under Show All Files as what it is,
+                 // never among the backups that restore.
+};
+BackupListing ListingOf(const QString &path);
+
+// The backups a restore refused as damaged, kept in the backup folder's ".tallybay-damaged" (one
+// line per backup: its name, size and modification time), so the mark outlives a restart and is
+// shared by every workstation that uses the folder. A file changed since (another copy under the
+// same name) is no longer taken for the damaged one.
+QString DamagedBackupsNote();
+void RememberDamagedBackup(const QString &backup);
+bool IsRememberedDamaged(const QString &backup);
+
 } // namespace tb

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <algorithm>
 #include <QRegularExpression>
 #include <fcntl.h>
 #include <unistd.h>
@@ -73,6 +75,22 @@ void CleanCsvPath(const QString &path)
     TellRemoved(dir.absolutePath(), removed);
 }
 
+// The pages of one JPEG set a kill cut among its renames: unless every page made it, those that
+// did are removed (their work files go with the folder's clean-up).
+void RemoveCutSet(const QJsonArray &pages)
+{
+    QStringList paths;
+    for (const QJsonValue &v : pages) paths << v.toString();
+    if (paths.isEmpty() || std::all_of(paths.begin(), paths.end(), [](const QString &p) { return QFileInfo(p).isFile(); })) return;
+    int removed = 0;
+    for (const QString &p : paths)
+        if (QFileInfo(p).isFile() && QFile::remove(p)) ++removed;
+    if (removed > 0)
+        LogHistory(QStringLiteral("Removed ") + QString::number(removed) + QStringLiteral(" of the ") + QString::number(paths.size()) +
+                   QStringLiteral(" JPEG pages of ") + QDir::toNativeSeparators(paths.first()) +
+                   QStringLiteral(", a copy an interrupted run did not finish"));
+}
+
 } // namespace
 
 bool IsOutputWorkFileName(const QString &fileName) { return WorkFileName().match(fileName).hasMatch(); }
@@ -94,6 +112,12 @@ void RemoveLeftOutputWorkFiles()
         if (f.isEmpty()) continue;
         const QString canonical = QFileInfo(f).canonicalFilePath();
         if (!canonical.isEmpty() && !folders.contains(canonical)) folders << canonical;
+    }
+    for (LeftJournal &journal : LeftJournals(kJpegSetJournal)) {
+        IgnoreErrors([&] {
+            for (const QJsonObject &entry : journal.entries) RemoveCutSet(entry.value(QStringLiteral("pages")).toArray());
+        });
+        RemoveLeftJournal(journal);
     }
     for (const QString &folder : folders) IgnoreErrors([&] { CleanFolder(folder); });
     for (LeftJournal &journal : LeftJournals(kCsvJournal)) {

@@ -38,8 +38,14 @@ private:
 // The journal kind of a CSV copy's path; one entry {"path": <the chosen path>}.
 inline const QString kCsvJournal = QStringLiteral("csv");
 
+// The journal kind of one output's JPEG pages, written before the first of them is renamed into
+// place; one entry {"pages": [<every page's final path>]}.
+inline const QString kJpegSetJournal = QStringLiteral("jpeg");
+
 // Removes what killed runs left in the folders above and at the journaled CSV paths, with one log
 // line per folder: "Removed <n> unfinished output file(s) left in <folder> by an interrupted run".
+// The pages of a JPEG set a kill cut among its renames go too, so no folder shows the first pages
+// of an output without the rest; a set whose pages all made it stays.
 void RemoveLeftOutputWorkFiles();
 
 } // namespace tb

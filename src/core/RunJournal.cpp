@@ -61,10 +61,15 @@ bool RunJournal::Open()
     if (!QDir().mkpath(folder)) {
         why = QStringLiteral("cannot make the folder ") + folder;
     } else {
-        path_ = folder + QLatin1Char('/') + kind_ + QLatin1Char('-') + QString::number(::getpid()) + QLatin1Char('-') +
-                QString::number(++g_journalsMade) + QStringLiteral(".jsonl");
-        Step(path_);
-        fd_ = fs.Open(QFile::encodeName(path_), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
+        // A journal kept from an earlier run (a bill the start still names) may hold the name a
+        // reused process ID gives: the next number is taken then.
+        for (int tries = 0; tries < 1000; ++tries) {
+            path_ = folder + QLatin1Char('/') + kind_ + QLatin1Char('-') + QString::number(::getpid()) + QLatin1Char('-') +
+                    QString::number(++g_journalsMade) + QStringLiteral(".jsonl");
+            Step(path_);
+            fd_ = fs.Open(QFile::encodeName(path_), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
+            if (fd_ >= 0 || errno != EEXIST) break;
+        }
         if (fd_ < 0) why = path_ + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
         else if (!HoldForUse(fd_)) why = path_ + QStringLiteral(": cannot hold it in use");
         if (why.isEmpty()) {

@@ -100,7 +100,7 @@ void AppendToFile(const QString &text)
     if (strLogFile.isEmpty()) return;
     QFile f(strLogFile);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    f.write(vb::ToWindows1252(text));
+    f.write(text.toUtf8());
     f.close();
 }
 

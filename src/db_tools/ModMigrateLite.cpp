@@ -136,8 +136,11 @@ void mnuMigrateLite_Click()
         }
     }
     if (!reason.isEmpty() || !openFailure.isEmpty()) {
-        const QString text = QStringLiteral("The file ") + path + QStringLiteral(" cannot be migrated: ") +
-                             (reason.isEmpty() ? openFailure : reason) + QStringLiteral("  Nothing has been changed.");
+        const QString text = reason == ProDatabaseReason()
+                                 ? QStringLiteral("The file ") + path +
+                                       QStringLiteral(" is a Tallybay Pro database, not a Tallybay Lite one.  Nothing has been changed.")
+                                 : QStringLiteral("The file ") + path + QStringLiteral(" cannot be migrated: ") +
+                                       (reason.isEmpty() ? openFailure : reason) + QStringLiteral("  Nothing has been changed.");
         LogError(text);
         vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Migration Not Possible"));
         HideStatus();

@@ -18,7 +18,11 @@ void mnuMigrateLite_Click();
 // Why the file cannot be migrated ("it has no table Ze18Product.", "it is not a database this
 // program can read.", ...), or an empty text when it can. Tells a Jet file from the SQLite
 // stand-in by its header and opens it read-only through its reader; never changes it.
+// A file holding the program's own tables beyond the six (ledger, vendors, classes and a version
+// row), the program database itself or one of its backups answers ProDatabaseReason(); an empty
+// file is named as such.
 QString CheckLiteDatabase(const QString &path);
+const QString &ProDatabaseReason();
 
 // The tables a Lite database must hold, in the order they are copied, and the columns read from
 // each of them.

@@ -4,6 +4,7 @@
 #include "db_tools/ModTables.h"
 
 #include "core/ErrorTrap.h"
+#include "core/ModDBBackup.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
@@ -301,16 +302,39 @@ QStringList LiteColumnsRead(const QString &table)
 
 QString MigrateWorkFile() { return MigrationWorkFile(); }
 
+const QString &ProDatabaseReason()
+{
+    static const QString reason = QStringLiteral("it is a Tallybay Pro database.");
+    return reason;
+}
+
 QString CheckLiteDatabase(const QString &path)
 {
-    std::error_code ec;
-    if (std::filesystem::equivalent(path.toStdString(), strDBFile.toStdString(), ec) && !ec)
-        return QStringLiteral("it is the program's own database.");
-    ec.clear();
-    if (std::filesystem::equivalent(path.toStdString(), MigrateWorkFile().toStdString(), ec) && !ec)
-        return QStringLiteral("it is the work file of the migration itself.");
+    const auto same = [&](const QString &other) {
+        std::error_code ec;
+        return std::filesystem::equivalent(path.toStdString(), other.toStdString(), ec) && !ec;
+    };
+    if (same(strDBFile)) return ProDatabaseReason();
+    if (same(MigrateWorkFile())) return QStringLiteral("it is the work file of the migration itself.");
+    // A backup of the program database is one by its place and name, even when its pages are
+    // too damaged to show its tables.
+    const QFileInfo picked(path);
+    if (!strBackupFolder.isEmpty() && IsBackupCopyName(picked.fileName()) &&
+        picked.suffix().toLower().startsWith(QLatin1String("mdb"))) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(picked.absolutePath().toStdString(), strBackupFolder.toStdString(), ec) && !ec)
+            return ProDatabaseReason();
+    }
+    if (picked.size() == 0) return QStringLiteral("it is an empty file (0 bytes), not a database.");
     try {
         std::unique_ptr<LiteReader> db = OpenLiteReader(path);
+        // The program's own tables beyond the six, with the version row every database of this
+        // program holds: emptying the program database for this file would only lose the shop's
+        // ledger, vendors and classes.
+        bool pro = true;
+        for (const char *table : {"Ze18Adjustment", "Ze18Vendor", "Ze18Class", "Ze18Version"})
+            pro = pro && db->Columns(QString::fromLatin1(table)).has_value();
+        if (pro && db->Rows(QStringLiteral("Ze18Version"), {})->RecordCount() > 0) return ProDatabaseReason();
         for (const QString &table : LiteTableNames()) {
             const std::optional<QStringList> columns = db->Columns(table);
             if (!columns) return QStringLiteral("it has no table ") + table + QStringLiteral(".");

@@ -9,7 +9,7 @@
 #include "db_tools/frmAddData.h"
 #include "platform/vb/Interaction.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/BoundDataSource.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/toolbar/SmartBar.h"
 
@@ -34,7 +34,7 @@ void frmEditData::CreateControls()
     SetCaption(QStringLiteral("Table Data"));
     SetClientSize(9600, 6000);
     KeyPreview = true;
-    DB1 = Add<grid::DataControl>(QStringLiteral("DB1"));
+    DB1 = Add<grid::BoundDataSource>(QStringLiteral("DB1"));
     SmartToolbar = Add<toolbar::SmartBar>(QStringLiteral("SmartToolbar"));
     SmartToolbar->AddTool(QStringLiteral("BACK"), QStringLiteral("E&xit"), QStringLiteral("Close this window"));
     SmartToolbar->AddTool(QStringLiteral("ADD"), QStringLiteral("&Add"), QStringLiteral("Add a new row"));

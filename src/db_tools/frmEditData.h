@@ -6,7 +6,7 @@
 
 namespace tb {
 namespace grid {
-class DataControl;
+class BoundDataSource;
 class FlexGrid;
 } // namespace grid
 namespace toolbar { class SmartBar; }
@@ -30,7 +30,7 @@ public:
     void FindFirst();
     void FindNext();
 
-    grid::DataControl *DB1 = nullptr;
+    grid::BoundDataSource *DB1 = nullptr;
     grid::FlexGrid *grdDB1 = nullptr;
     toolbar::SmartBar *SmartToolbar = nullptr;
 

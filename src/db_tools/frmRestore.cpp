@@ -33,13 +33,6 @@ namespace {
 // A copy of a database file ("*.mdb", "*.mdb_backup").
 bool IsDatabaseCopyName(const QString &fileName) { return GetExtensionPart(fileName).toLower().startsWith(QLatin1String(".mdb")); }
 
-// Listed: whole files only. An interrupted backup's work file, an empty file or a database copy that
-// is not a whole database of this program could only replace the live file with nothing.
-bool IsListedBackup(const QFileInfo &f)
-{
-    if (IsPartFileName(f.fileName()) || f.size() == 0) return false;
-    return !IsDatabaseCopyName(f.fileName()) || IsWholeProgramDatabase(f.absoluteFilePath());
-}
 } // namespace
 
 QString RestoreDisplayName(const QString &fileName)
@@ -120,6 +113,9 @@ void frmRestore::Form_Load()
 {
     CenterInMDI(this);
     SetFormHeader(this);
+    // What a refusal marks is kept in the backup folder's note; this set only stands in for a
+    // note that could not be written, for as long as the window is open.
+    damaged_.clear();
     RefreshGrid();
 }
 
@@ -142,15 +138,21 @@ void frmRestore::RefreshGrid()
         grdData->SetFixedRows(1);
         grdData->SetColDataType(1, grid::flexDTDate);
         grdData->SetColDataType(2, grid::flexDTLong);
+        const bool all = chkAllFiles->Value() == 1;
         for (const QFileInfo &f : files) {
-            if (!IsListedBackup(f)) continue;
+            // Whole backups restore; the byte copies of a damaged database are kept for a repair
+            // and shown, as what they are, only with all files.
+            const BackupListing listing = ListingOf(f.absoluteFilePath());
+            if (listing == BackupListing::Left || (listing == BackupListing::ByteCopy && !all)) continue;
             const int row = grdData->Rows();
             grdData->SetRows(row + 1);
             grdData->SetTextMatrix(row, 0, RestoreDisplayName(f.fileName()));
             grdData->SetTextMatrix(row, 1, f.lastModified().toString(QStringLiteral("M/d/yyyy h:mm:ss AP")));
             grdData->SetTextMatrix(row, 2, QString::number(RestoreSizeK(f.size())));
             grdData->SetTextMatrix(row, 3, strBackupFolder + f.fileName());
-            if (damaged_.contains(strBackupFolder + f.fileName())) grdData->SetTextMatrix(row, 4, QStringLiteral("DAMAGED - do not restore"));
+            const QString path = strBackupFolder + f.fileName();
+            if (listing == BackupListing::ByteCopy) grdData->SetTextMatrix(row, 4, kByteCopyMark);
+            else if (damaged_.contains(path) || IsRememberedDamaged(path)) grdData->SetTextMatrix(row, 4, kDamagedBackupMark);
         }
     } catch (const std::exception &e) {
         LogError(QStringLiteral("Error in frmRestore RefreshGrid - ") + QString::fromLocal8Bit(e.what()));
@@ -218,8 +220,9 @@ void frmRestore::RestoreNow()
     QString why, saved;
     RestoreRefusal refusal = RestoreRefusal::None;
     const bool restored = RestoreBackupFile(backup, target, database, why, &refusal, &saved);
-    if (!restored && refusal == RestoreRefusal::Damaged) {
+    if (!restored && refusal == RestoreRefusal::Damaged && ListingOf(backup) == BackupListing::Whole) {
         damaged_.insert(backup);
+        RememberDamagedBackup(backup);
         MarkDamaged(row);
     }
     if (restored) {
@@ -251,7 +254,7 @@ void frmRestore::RestoreNow()
 void frmRestore::MarkDamaged(int row)
 {
     if (row < 1 || row >= grdData->Rows()) return;
-    grdData->SetTextMatrix(row, 4, QStringLiteral("DAMAGED - do not restore"));
+    grdData->SetTextMatrix(row, 4, kDamagedBackupMark);
     grdData->AutoSize(4, 4);
 }
 

@@ -28,7 +28,8 @@ protected:
 
 private:
     void RowChanged();
-    // A backup the restore refused as damaged is marked so in its row, also after a refresh.
+    // A backup the restore refused as damaged is marked so in its row, also after a refresh and a
+    // restart (RememberDamagedBackup).
     void MarkDamaged(int row);
     QSet<QString> damaged_;
 };

@@ -9,7 +9,7 @@
 #include "platform/dao/ProductIDOrder.h"
 #include "platform/forms/DesignFonts.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/BoundDataSource.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/Interaction.h"
 #include "winbase/ModMainForms.h"
@@ -23,7 +23,7 @@ using namespace forms;
 
 namespace {
 // The data control reads from the program's database file; the query's values are bound.
-void PointDataSelect(grid::DataControl *dc, const QString &sql, const dao::Params &params)
+void PointDataSelect(grid::BoundDataSource *dc, const QString &sql, const dao::Params &params)
 {
     dc->DatabaseName = strDBFile;
     dc->SetRecordSource(sql, params);
@@ -47,7 +47,7 @@ void SelectListForm::CreateControls()
     SetCaption(QStringLiteral("Select Item"));
     KeyPreview = true;
     SetClientSize(9000, 6000);
-    DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
+    DataSelect = Add<grid::BoundDataSource>(QStringLiteral("DataSelect"));
     grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
     grdData->Move(120, 120, 8760, 4920);
     QFont font(forms::DesignFontFamily());

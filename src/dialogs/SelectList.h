@@ -10,7 +10,7 @@
 #include <cstdint>
 
 namespace tb {
-namespace grid { class FlexGrid; class DataControl; }
+namespace grid { class FlexGrid; class BoundDataSource; }
 
 // The lookup kinds of InitForm.
 enum LookupKind : int32_t {
@@ -39,7 +39,7 @@ public:
 
     // The design's controls (recreated at every load).
     grid::FlexGrid *grdData = nullptr;
-    grid::DataControl *DataSelect = nullptr;
+    grid::BoundDataSource *DataSelect = nullptr;
     forms::OptionButton *optOpen = nullptr;
     forms::OptionButton *optClosed = nullptr;
     forms::OptionButton *OptAll = nullptr;

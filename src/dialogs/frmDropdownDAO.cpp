@@ -8,7 +8,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/DesignFonts.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/BoundDataSource.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/VbError.h"
@@ -59,7 +59,7 @@ void frmDropdownDAO::CreateControls()
 {
     SetCaption(QStringLiteral("Drop-down"));
     SetClientSize(9135, 3000);
-    DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
+    DataSelect = Add<grid::BoundDataSource>(QStringLiteral("DataSelect"));
     fg = Add<grid::FlexGrid>(QStringLiteral("fg"));
     QFont font(forms::DesignFontFamily());
     font.setPointSizeF(9.75);

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 namespace tb {
-namespace grid { class FlexGrid; class DataControl; }
+namespace grid { class FlexGrid; class BoundDataSource; }
 
 class frmDropdownDAO : public forms::Form, public DropDownGrid {
     Q_OBJECT
@@ -38,7 +38,7 @@ public:
     void Dispose();
 
     grid::FlexGrid *fg = nullptr;
-    grid::DataControl *DataSelect = nullptr;
+    grid::BoundDataSource *DataSelect = nullptr;
 
 protected:
     void CreateControls() override;

@@ -14,7 +14,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/DesignFonts.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/BoundDataSource.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/Interaction.h"
@@ -43,7 +43,7 @@ void ListWindow::CreateControls()
 
     Label1 = ListInstructions(this, 120, 780, 7560, 860);
 
-    DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
+    DataSelect = Add<grid::BoundDataSource>(QStringLiteral("DataSelect"));
     grdData = AddListGrid(this, DataSelect, 120, 1740, 7560, 5040);
     grdData->setFont(QFont(forms::DesignFontFamily(), 8));
     grdData->DblClick = [this] { EditItem(); };

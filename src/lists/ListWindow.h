@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace tb {
-namespace grid { class FlexGrid; class DataControl; }
+namespace grid { class FlexGrid; class BoundDataSource; }
 
 struct ListSettings {
     QString name;          // window name, e.g. "frmVendorMaintenance"
@@ -54,7 +54,7 @@ public:
     forms::CommandButton *cmdAdd = nullptr, *cmdEdit = nullptr, *cmdDuplicate = nullptr, *cmdDelete = nullptr,
                          *cmdFind = nullptr, *cmdClose = nullptr;
     grid::FlexGrid *grdData = nullptr;
-    grid::DataControl *DataSelect = nullptr;
+    grid::BoundDataSource *DataSelect = nullptr;
 
 protected:
     void CreateControls() override;

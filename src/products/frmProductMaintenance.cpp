@@ -13,7 +13,7 @@
 #include "core/zModLog.h"
 #include "ledger/ModLookups.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/BoundDataSource.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
@@ -56,7 +56,7 @@ void frmProductMaintenance::CreateControls()
     lblHelp->SetWordWrap(true);
     lblHelp->Move(120, 2820, 13200, 420);
 
-    DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
+    DataSelect = Add<grid::BoundDataSource>(QStringLiteral("DataSelect"));
     // The refresh fits the widths to every row at once: the rows are read in one go, which spares
     // the count a read in chunks makes first (a second run of the query). The grid still makes its
     // rows, and colours them, as they are reached.

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace tb {
-namespace grid { class FlexGrid; class DataControl; }
+namespace grid { class FlexGrid; class BoundDataSource; }
 
 class frmProductMaintenance : public forms::Form, public HeaderBar, public ProductList {
     Q_OBJECT
@@ -60,7 +60,7 @@ public:
                          *cmdImport = nullptr, *cmdPrint = nullptr, *cmdSelectAll = nullptr, *CmdSelectNone = nullptr,
                          *cmdFind = nullptr, *cmdKits = nullptr, *cmdClose = nullptr;
     grid::FlexGrid *grdData = nullptr;
-    grid::DataControl *DataSelect = nullptr;
+    grid::BoundDataSource *DataSelect = nullptr;
     forms::MenuItem *mnuPrint = nullptr, *mnuPrintToggle = nullptr, *mnuPrintSelectAll = nullptr,
                     *mnuPrintUnselectAll = nullptr;
 

@@ -11,7 +11,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/ProductIDOrder.h"
 #include "platform/dao/ReadScope.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/BoundDataSource.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"

@@ -5,9 +5,9 @@
 
 namespace tb {
 
-void ExportPrintedBill(const QString &objectWord, const QString &roID, int32_t billID, const QString &insuranceName)
+bool ExportPrintedBill(const QString &objectWord, const QString &roID, int32_t billID, const QString &insuranceName)
 {
-    Attempt([&] { ExportROToCCC(roID, billID, insuranceName); },
+    return Attempt([&] { ExportROToCCC(roID, billID, insuranceName); },
             [&](const QString &description) {
                 ReportError(QStringLiteral("Unable to export ") + objectWord + QLatin1Char(' ') + roID +
                                 QStringLiteral(" - Bill ID: ") + QString::number(billID) +

@@ -6,7 +6,7 @@
 
 namespace tb {
 
-// objectWord is the word of the window's messages ("Repair Order").
-void ExportPrintedBill(const QString &objectWord, const QString &roID, int32_t billID, const QString &insuranceName);
+// objectWord is the word of the window's messages ("Repair Order"). False when the export failed.
+bool ExportPrintedBill(const QString &objectWord, const QString &roID, int32_t billID, const QString &insuranceName);
 
 } // namespace tb

@@ -1,6 +1,7 @@
 #include "repair_orders/UnfinishedBills.h"
 
 #include "core/DocumentStatus.h"
+#include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModSettings.h"
 #include "core/RunJournal.h"
@@ -10,6 +11,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace tb {
 
@@ -54,19 +56,55 @@ QString RoidOf(const QList<QJsonObject> &entries)
     return QString();
 }
 
+bool Says(const QList<QJsonObject> &entries, const QString &key)
+{
+    return std::any_of(entries.begin(), entries.end(), [&](const QJsonObject &e) { return e.contains(key); });
+}
+
+// Whether the journal's print made everything it was to make.
+bool Finished(const QList<QJsonObject> &entries)
+{
+    return Says(entries, QStringLiteral("copies")) && (bytUseCCC != 1 || Says(entries, QStringLiteral("exported")));
+}
+
 } // namespace
 
 BillPrintUnderWay::BillPrintUnderWay(const QString &roID, int32_t shownBill)
-    : journal_(std::make_unique<RunJournal>(kBillJournal))
+    : journal_(std::make_unique<RunJournal>(kBillJournal)), roID_(roID), bill_(shownBill)
 {
     journal_->Add({{QStringLiteral("roid"), roID},
                    {QStringLiteral("bill"), shownBill},
                    {QStringLiteral("started"), ledger::StampNow().toString(kStamp)}});
 }
 
-BillPrintUnderWay::~BillPrintUnderWay() = default;
+BillPrintUnderWay::~BillPrintUnderWay()
+{
+    // A print that made the bill's copies (the list's Print of a bill a killed print left) ends
+    // what the start kept naming.
+    if (!copies_ || bill_ < 1 || (bytUseCCC == 1 && !exported_)) return;
+    IgnoreErrors([&] {
+        for (LeftJournal &journal : LeftJournals(kBillJournal))
+            if (RoidOf(journal.entries) == roID_ && PrintedBillOf(journal.entries) == bill_) RemoveLeftJournal(journal);
+    });
+}
 
-void BillPrintUnderWay::Closed(int32_t bill) { journal_->Add({{QStringLiteral("closed"), bill}}); }
+void BillPrintUnderWay::Closed(int32_t bill)
+{
+    bill_ = bill;
+    journal_->Add({{QStringLiteral("closed"), bill}});
+}
+
+void BillPrintUnderWay::CopiesMade()
+{
+    copies_ = true;
+    journal_->Add({{QStringLiteral("copies"), true}});
+}
+
+void BillPrintUnderWay::Exported()
+{
+    exported_ = true;
+    journal_->Add({{QStringLiteral("exported"), true}});
+}
 
 void NameUnfinishedBills()
 {
@@ -74,16 +112,26 @@ void NameUnfinishedBills()
     for (LeftJournal &journal : LeftJournals(kBillJournal)) {
         const QString roid = RoidOf(journal.entries);
         const int32_t bill = PrintedBillOf(journal.entries);
-        if (bill > 0) {
+        if (bill > 0 && !Finished(journal.entries)) {
             const QString billText = QString::number(bill);
+            const bool copies = Says(journal.entries, QStringLiteral("copies"));
+            const QString again = QStringLiteral(" can be made again from the Repair Orders list: choose Printed, highlight bill ") +
+                                  billText + QStringLiteral(" of ") + roid + QStringLiteral(" and click Print.");
+            const QString stopped = strProgramName + QStringLiteral(" stopped while bill ") + billText + QStringLiteral(" was being printed.  ");
             const QString text =
-                QStringLiteral("Repair order ") + roid + QStringLiteral(" was closed, but its printed copies were not finished: ") +
-                strProgramName + QStringLiteral(" stopped while bill ") + billText + QStringLiteral(" was being printed.  ") +
-                (bytUseCCC == 1 ? QStringLiteral("Its copies and its CCC export") : QStringLiteral("Its copies")) +
-                QStringLiteral(" can be made again from the Repair Orders list: choose Printed, highlight bill ") + billText +
-                QStringLiteral(" of ") + roid + QStringLiteral(" and click Print.");
+                copies ? QStringLiteral("Repair order ") + roid +
+                             QStringLiteral(" was closed and its printed copies were made, but its CCC export was not finished: ") +
+                             stopped + QStringLiteral("Its CCC export") + again
+                       : QStringLiteral("Repair order ") + roid + QStringLiteral(" was closed, but its printed copies were not finished: ") +
+                             stopped +
+                             (bytUseCCC == 1 ? QStringLiteral("Its copies and its CCC export") : QStringLiteral("Its copies")) + again;
             LogWarning(text);
-            vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Printing Not Finished"));
+            // Named at each start until its copies are made, unless the user has it otherwise.
+            if (vb::MsgBox(text + QStringLiteral("\r\n\r\nRemind me of it at the next start?"),
+                           vb::vbYesNo | vb::vbExclamation, QStringLiteral("Printing Not Finished")) != vb::vbNo)
+                continue;
+            LogHistory(QStringLiteral("User chose not to be reminded of bill ") + billText + QStringLiteral(" of ") + roid +
+                       QStringLiteral(" again"));
         }
         RemoveLeftJournal(journal);
     }

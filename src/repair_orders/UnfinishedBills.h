@@ -11,6 +11,11 @@
 //
 // A journal with no number yet was cut around the close: the bill is the one of that repair order
 // printed since the journal began, if the close went through; otherwise there is nothing to name.
+//
+// The journal also says when the copies were made and when the CCC pair was written: a kill after
+// both (or after the copies, without CCC) leaves nothing unfinished to name. A bill named is named
+// again at each start, until a print makes its copies or the user answers that the box need not
+// come back.
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -30,13 +35,20 @@ public:
     BillPrintUnderWay &operator=(const BillPrintUnderWay &) = delete;
     // The number of the printed bill, from the close.
     void Closed(int32_t bill);
+    // The copies were made (the print of the copies ended well); the CCC pair was written.
+    void CopiesMade();
+    void Exported();
 
 private:
     std::unique_ptr<RunJournal> journal_;
+    QString roID_;
+    int32_t bill_ = 0;
+    bool copies_ = false, exported_ = false;
 };
 
-// At start, with the database open: names the bills killed prints left, one box each ("Printing
-// Not Finished") and a warning in the log. Journals are kept while the database is not open.
+// At start, with the database open: names the bills killed prints left unfinished, one box each
+// ("Printing Not Finished", asking whether to remind again) and a warning in the log. Journals are
+// kept while the database is not open.
 void NameUnfinishedBills();
 
 } // namespace tb

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QElapsedTimer>
 #include <ctime>
 #include <optional>
@@ -173,13 +174,13 @@ PrintOutcome PrintPages(const ReportJob &job, const reporting::Document &pages, 
 }
 
 // The documents and pictures of a run written by the program's replace rule: each into its work
-// file beside its name ("<name>.part"), and once all are whole, each synced and renamed over its
-// name in one step, so a name in the folder always stands for a whole file, whatever stops the
-// run (an earlier file of the same name stays whole until then). A run the user stops before
-// Publish leaves none of its files and no work file; one that fails on the way publishes the files
-// that were whole before the failure (as a run that writes one after the other would have left
-// them). A failure raises. While the run stages files in a folder it holds that folder in use
-// (OutputFolderInUse), so the start of another workstation leaves its work files alone.
+// file beside its name ("<name>.part"), and once whole, synced and renamed over its name in one
+// step, so a name in the folder always stands for a whole file, whatever stops the run (an earlier
+// file of the same name stays whole until then). A PDF is one staged file, published as soon as
+// it is whole; the JPEG pages of one output are one set, published together once the last is
+// whole (PublishAsOneSet). Files not published when the object goes are removed. A failure raises.
+// While the run stages files in a folder it holds that folder in use (OutputFolderInUse), so the
+// start of another workstation leaves its work files alone.
 class StagedFiles {
 public:
     StagedFiles() = default;
@@ -220,6 +221,29 @@ public:
                 throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + why);
         }
     }
+    // Publishes every file as one set: the journal names the set before the first rename, so a
+    // kill among the renames leaves it, and the next start removes the part of the set that made
+    // it (RemoveLeftOutputWorkFiles). A rename that fails takes the renamed ones back out.
+    void PublishAsOneSet()
+    {
+        RunJournal journal(kJpegSetJournal);
+        QJsonArray names;
+        for (const File &f : files_) names << f.path;
+        journal.Add({{QStringLiteral("pages"), names}});
+        try {
+            Publish();
+        } catch (...) {
+            Unpublish();
+            throw;
+        }
+    }
+    // Takes the published files back out of their folder (a run the user stopped).
+    void Unpublish()
+    {
+        for (size_t i = 0; i < published_; ++i) QFile::remove(files_[i].path);
+        published_ = 0;
+        for (File &f : files_) f.whole = false;
+    }
 
 private:
     struct File {
@@ -243,34 +267,33 @@ QStringList WriteFiles(const ReportJob &job, const GroupSettings &out, const rep
     };
     QStringList written;
     if (pages.Count() == 0) return written;
-    StagedFiles staged;
-    const auto writeAll = [&] {
+    StagedFiles pdf;
+    try {
         if (out.pdf) {
             if (progress) progress->Writing(ReportProgress::Output::Pdf);
             const QString path = ExportPath(out.pdfFolder, fileName(QStringLiteral(".pdf")));
-            staged.Write(path, [&](QIODevice &d) { reporting::ExportPdf(pages, d, path, caption); });
+            pdf.Write(path, [&](QIODevice &d) { reporting::ExportPdf(pages, d, path, caption); });
+            // Whole now: it does not wait for the pictures, which a crash could still cut.
+            pdf.Publish();
             written << path;
         }
         if (out.jpeg) {
             if (progress) progress->Writing(ReportProgress::Output::Jpeg);
             const QString path = ExportPath(out.jpegFolder, fileName(QStringLiteral(".jpg")));
+            StagedFiles jpeg;
             for (int i = 0; i < pages.Count(); ++i) {
                 const QString name = reporting::JpegPageName(path, i);
-                staged.Write(name, [&](QIODevice &d) { reporting::WriteJpegPage(pages, i, d, name); });
+                jpeg.Write(name, [&](QIODevice &d) { reporting::WriteJpegPage(pages, i, d, name); });
                 reporting::TellPageWritten(i + 1, pages.Count());
             }
+            jpeg.PublishAsOneSet();
             written << path;
         }
-    };
-    try {
-        writeAll();
     } catch (const reporting::RunStopped &) {
-        throw;
-    } catch (...) {
-        IgnoreErrors([&] { staged.Publish(); });
+        // The user stopped the run: none of its files stay.
+        pdf.Unpublish();
         throw;
     }
-    staged.Publish();
     return written;
 }
 

@@ -11,7 +11,7 @@
 #include "platform/dao/ReadScope.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/BoundDataSource.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "winbase/WindowControls.h"
@@ -36,7 +36,7 @@ void StatusListWindow::CreateListDesign(std::function<void(int Row)> rowLoaded,
 
     Label1 = ListInstructions(this, 120, 780, 10560, 660);
 
-    DataSelect = Add<grid::DataControl>(QStringLiteral("DataSelect"));
+    DataSelect = Add<grid::BoundDataSource>(QStringLiteral("DataSelect"));
     grdData = AddListGrid(this, DataSelect, 120, 1500, 10560, 5760);
     grdData->BoundRowLoaded = std::move(rowLoaded);
     grdData->DblClick = [this] { EditItem(); };

@@ -13,7 +13,7 @@
 #include <initializer_list>
 
 namespace tb {
-namespace grid { class FlexGrid; class DataControl; }
+namespace grid { class FlexGrid; class BoundDataSource; }
 
 class StatusListWindow : public forms::Form, public HeaderBar {
     Q_OBJECT
@@ -23,7 +23,7 @@ public:
     forms::Frame *Frame1 = nullptr;
     forms::CommandButton *cmdClose = nullptr;
     grid::FlexGrid *grdData = nullptr;
-    grid::DataControl *DataSelect = nullptr;
+    grid::BoundDataSource *DataSelect = nullptr;
 
     virtual void AddItem() = 0;
     virtual void EditItem() = 0;

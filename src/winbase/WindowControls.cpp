@@ -2,7 +2,7 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/BoundDataSource.h"
 #include "platform/grid/FlexGrid.h"
 #include "core/ErrorTrap.h"
 #include "core/zModGeneral.h"
@@ -99,7 +99,7 @@ Label *TotalLabel(Form *f, const QString &name, int left, int top)
     return l;
 }
 
-grid::FlexGrid *AddListGrid(Form *f, grid::DataControl *source, int left, int top, int width, int height)
+grid::FlexGrid *AddListGrid(Form *f, grid::BoundDataSource *source, int left, int top, int width, int height)
 {
     auto *g = f->Add<grid::FlexGrid>(QStringLiteral("grdData"));
     g->Move(left, top, width, height);

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace tb {
 namespace forms { class Form; class Label; class CommandButton; class TextBox; }
-namespace grid { class FlexGrid; class DataControl; }
+namespace grid { class FlexGrid; class BoundDataSource; }
 
 // A one-line label (its access key gives the next control the focus), inside `in` or the window.
 forms::Label *CaptionLabel(forms::Form *f, const QString &name, const QString &text, QWidget *in, int left, int top, int width);
@@ -41,7 +41,7 @@ forms::Label *TotalLabel(forms::Form *f, const QString &name, int left, int top)
 // The bound grid of a list window, named grdData: one heading row, whole rows selected, nothing
 // typed into it, a click on a heading sorts, typing in a column finds, columns can be resized; its
 // rows come from `source`.
-grid::FlexGrid *AddListGrid(forms::Form *f, grid::DataControl *source, int left, int top, int width, int height);
+grid::FlexGrid *AddListGrid(forms::Form *f, grid::BoundDataSource *source, int left, int top, int width, int height);
 // The instruction line of a list window (Label1): how its list is managed, sorted, edited and
 // searched.
 forms::Label *ListInstructions(forms::Form *f, int left, int top, int width, int height);

@@ -51,7 +51,7 @@ protected:
     QStringList MainLog()
     {
         QStringList out;
-        const QString text = QString::fromLatin1(database.Folder().Read(QStringLiteral("tallybay.log")));
+        const QString text = QString::fromUtf8(database.Folder().Read(QStringLiteral("tallybay.log")));
         for (const QString &line : text.split(QStringLiteral("\r\n"))) {
             const qsizetype at = line.indexOf(QLatin1String(" - alice: "));
             out << (at < 0 ? line : line.mid(at + 10));
@@ -97,7 +97,7 @@ TEST_F(ConduitDBTest, MissingAndDamagedFilesAreReportedAndNotRetried)
     const QString expected = QStringLiteral(" - alice: Unable to open the database.Your database file may be corrupted.  Try using "
                                             "the Tools -> RepairDB pull down menu option to correct this problem.\r\n\r\n"
                                             "Unrecognized database format '") + strDBFile + QStringLiteral("'. (3343)\r\n");
-    const QString log = QString::fromLatin1(database.Folder().Read(QStringLiteral("tallybay.log")));
+    const QString log = QString::fromUtf8(database.Folder().Read(QStringLiteral("tallybay.log")));
     EXPECT_TRUE(log.contains(expected)) << log.toStdString();
 }
 

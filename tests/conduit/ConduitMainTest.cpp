@@ -14,7 +14,10 @@
 #include <QTemporaryDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <csignal>
+#include <signal.h>
+#include <sys/types.h>
 #include <iostream>
 #include <cerrno>
 #include <cstring>
@@ -28,6 +31,7 @@ using test::kLauncher;
 using test::kStandIn;
 const QString kConduit = QStringLiteral(TB_BINARY_DIR "/bin/TB_Conduit");
 const QString kKillable = QStringLiteral(TB_BINARY_DIR "/tests/tb_conduit_killable");
+const QString kKillableLauncher = QStringLiteral(TB_BINARY_DIR "/tests/tb_hotsync_killable");
 
 class ConduitMainTest : public test::SyncTest {
 protected:
@@ -66,8 +70,9 @@ protected:
         env.remove(QStringLiteral("TB_HOTSYNC_RUN"));
         if (!killAt.isEmpty()) env.insert(QStringLiteral("TB_CONDUIT_KILL_AT"), killAt);
         for (const QString &variable : unset) env.remove(variable);
+        for (const auto &[name, value] : extraEnv) env.insert(name, value);
         p.setProcessEnvironment(env);
-        p.start(kLauncher, {QStringLiteral("Shop 1"), QStringLiteral("--root"), Run().Root, QStringLiteral("--conduit"), target});
+        p.start(launcher, {QStringLiteral("Shop 1"), QStringLiteral("--root"), Run().Root, QStringLiteral("--conduit"), target});
     }
     int FinishLaunch(QProcess &p)
     {
@@ -78,6 +83,10 @@ protected:
         blnDBOpen = true;
         return p.exitCode();
     }
+    // The sync manager the launches run, and what their environment gets beside the usual.
+    QString launcher = kLauncher;
+    std::map<QString, QString> extraEnv;
+
     // A shop whose six master lists all have rows.
     void ShopLists()
     {
@@ -164,7 +173,7 @@ TEST_F(ConduitMainTest, StartedDirectlyRefusesAndTouchesNothing)
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_FALSE(Setting("SyncStart").isEmpty());
-    const QStringList log = QString::fromLatin1(database.Folder().Read(QStringLiteral("tallybay.log"))).split(QStringLiteral("\r\n"));
+    const QStringList log = QString::fromUtf8(database.Folder().Read(QStringLiteral("tallybay.log"))).split(QStringLiteral("\r\n"));
     ASSERT_EQ(log.size(), 4);
     EXPECT_EQ(log[0], QString());
     EXPECT_TRUE(log[1].endsWith(QStringLiteral(" - : You cannot run Tallybay Pro conduit from the command line."))) << log[1].toStdString();
@@ -551,6 +560,110 @@ TEST_F(ConduitMainTest, TheLastLineCountsTheTablesNotWhollyHandled)
     EXPECT_EQ(HotSyncLines().last(), QStringLiteral("Tallybay sync finished - no errors detected"));
 }
 
+
+// The sync manager killed in the middle of a sync: during the upload (the conduit ends with it and
+// writes no last line) and at each step of its install, after the conduit's summary. The next sync
+// adds the line that the sync was cut, and what it completed or undid of the install; a cut sync's
+// lines never end with "no errors detected".
+TEST_F(ConduitMainTest, ASyncManagerKilledMidSyncIsSaidToBeCutByTheNextSync)
+{
+    const QString clean = QStringLiteral("Tallybay sync finished - no errors detected");
+    const QString completed = QStringLiteral("The install that the cut sync had begun was completed: the handheld has the new files");
+    const QString undone = QStringLiteral("The install that the cut sync had begun was undone: the handheld keeps its old files");
+    const auto isCutLine = [](const QString &line) {
+        return line.startsWith(QStringLiteral("Error: the sync started ")) &&
+               line.endsWith(QStringLiteral(" was cut off before it ended: the sync manager was stopped"));
+    };
+    ShopLists();
+    ASSERT_EQ(Launch(kConduit), 0);
+    const std::map<QString, QByteArray> before = DeviceFiles();
+    ChangeLists();
+    ConduitCloseDB();
+    ASSERT_EQ(RunConduitSync(), exitSynced);
+    database.Reopen();
+    blnDBOpen = true;
+    const QString queued = Root().InstallFolder(QStringLiteral("Shop 1")) + QStringLiteral("/TBLoad.prc");
+    QStringList lists;   // the handheld files the archive replaces
+    for (const hotsync::ArchiveEntry &e : hotsync::ReadArchive(queued)) lists << e.Name;
+    // The lists of the archive that still hold their old bytes: all of them or none.
+    const auto oldLists = [&] {
+        const std::map<QString, QByteArray> now = DeviceFiles();
+        QStringList old;
+        for (const QString &name : lists)
+            if (now.count(name) && before.count(name) && now.at(name) == before.at(name)) old << name;
+        return old;
+    };
+    QStringList steps;
+    hotsync::SetWriteStepHook([&](const QString &step) { steps << step; });
+    ASSERT_TRUE(hotsync::InstallQueue(Root()).InstallOntoDevice(QStringLiteral("Shop 1")).isEmpty());
+    hotsync::SetWriteStepHook({});
+    const qsizetype journal = steps.indexOf(QStringLiteral("journal"));
+    ASSERT_GT(journal, 0);
+
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].toStdString());
+        PutDeviceFiles(before);
+        QFile::remove(Root().LogFile(QStringLiteral("Shop 1")));
+        launcher = kKillableLauncher;
+        extraEnv = {{QStringLiteral("TB_HOTSYNC_KILL_AT"), steps[i]}};
+        QProcess p;
+        StartLaunch(p, kConduit);
+        FinishLaunch(p);
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        ASSERT_EQ(HotSyncLines().value(HotSyncLines().size() - 1), clean) << "the conduit's summary came before the install";
+        launcher = kLauncher;
+        extraEnv.clear();
+        QFile::remove(queued);
+        const qsizetype cutAt = HotSyncLines().size();
+        EXPECT_EQ(Launch(kStandIn), 0);
+        const QStringList added = HotSyncLines().mid(cutAt);
+        ASSERT_FALSE(added.isEmpty());
+        EXPECT_TRUE(isCutLine(added.first())) << added.join(QLatin1Char('\n')).toStdString();
+        if (i < journal) {
+            EXPECT_EQ(added.mid(1), QStringList{undone});
+            EXPECT_EQ(oldLists(), lists);
+        } else {
+            EXPECT_TRUE(added.size() == 1 || added.mid(1) == QStringList{completed}) << added.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(oldLists(), QStringList());
+        }
+        EXPECT_NE(HotSyncLines().last(), clean);
+    }
+
+    // During the upload: the conduit waits before its first repair-order line while the sync
+    // manager is killed, and ends with it.
+    Handheld(QStringLiteral("Ze18RODetail"), {test::RODetail(QStringLiteral("RO200"), QStringLiteral("P1"), 1)});
+    Handheld(QStringLiteral("Ze18ROHeader"), {test::ROHeader(QStringLiteral("RO200"))});
+    QFile::remove(Root().LogFile(QStringLiteral("Shop 1")));
+    const QString paused = database.Folder().File(QStringLiteral("paused"));
+    extraEnv = {{QStringLiteral("TB_CONDUIT_PAUSE_AT"), QStringLiteral("Ze18RODetail:1")}, {QStringLiteral("TB_CONDUIT_PAUSED"), paused}};
+    QProcess p;
+    StartLaunch(p, kKillable);
+    qint64 conduit = 0;
+    for (int waited = 0; conduit == 0 && waited < 600; ++waited) {
+        QThread::msleep(100);
+        QFile f(paused);
+        if (f.open(QIODevice::ReadOnly)) conduit = f.readAll().toLongLong();
+    }
+    ASSERT_GT(conduit, 0) << "the conduit never reached the upload";
+    ::kill(pid_t(p.processId()), SIGKILL);
+    EXPECT_TRUE(p.waitForFinished(10000));
+    bool gone = false;
+    for (int waited = 0; !gone && waited < 100; ++waited) {
+        gone = ::kill(pid_t(conduit), 0) != 0 && errno == ESRCH;
+        if (!gone) QThread::msleep(100);
+    }
+    EXPECT_TRUE(gone) << "the conduit ran on after its sync manager was killed";
+    extraEnv.clear();
+    FinishLaunch(p);
+    const QStringList cutLog = HotSyncLines();
+    for (const QString &line : cutLog) EXPECT_FALSE(line.contains(QStringLiteral(" sync finished - "))) << line.toStdString();
+    EXPECT_EQ(Launch(kStandIn), 0);
+    const QStringList added = HotSyncLines().mid(cutLog.size());
+    ASSERT_EQ(added.size(), 1) << added.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(isCutLine(added.first())) << added.first().toStdString();
+    EXPECT_EQ(Launch(kStandIn), 0);
+    EXPECT_EQ(HotSyncLines().size(), cutLog.size() + 1) << "a sync that ended leaves nothing for the next to say";
+}
 } // namespace
 
 namespace {

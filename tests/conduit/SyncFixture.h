@@ -191,7 +191,7 @@ protected:
     QStringList MainLog()
     {
         QStringList out;
-        for (const QString &line : QString::fromLatin1(database.Folder().Read(QStringLiteral("tallybay.log"))).split(QStringLiteral("\r\n"))) {
+        for (const QString &line : QString::fromUtf8(database.Folder().Read(QStringLiteral("tallybay.log"))).split(QStringLiteral("\r\n"))) {
             // Lines written before the HotSync user is known carry an empty user.
             const qsizetype at = line.indexOf(QLatin1String(" - Shop 1: "));
             const qsizetype early = line.indexOf(QLatin1String(" - : "));

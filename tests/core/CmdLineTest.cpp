@@ -71,7 +71,7 @@ protected:
         ResetSettings();
         sys::SetClock(nullptr);
     }
-    QString Log() const { return QString::fromLatin1(folder.Read(QStringLiteral("tallybay.log"))); }
+    QString Log() const { return QString::fromUtf8(folder.Read(QStringLiteral("tallybay.log"))); }
     test::TempProgramFolder folder;
     sys::FakeClock clock{QDateTime(QDate(2025, 3, 3), QTime(9, 5, 7))};
 };

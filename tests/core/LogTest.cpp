@@ -70,15 +70,22 @@ TEST(LogFormat, TimeStampIsUsShortDateAndTwelveHourTime)
     for (const auto &c : cases) EXPECT_EQ(LogTimeStamp(c.when), QString::fromUtf8(c.expected));
 }
 
-TEST_F(Log, HistoryLinesAreAppendedWithCrLfInWindows1252)
+// UTF-8 whatever a line holds: accented letters of a label, the euro sign, letters no Windows
+// code page has (an import's text), so a reader never meets bytes that are not text.
+TEST_F(Log, HistoryLinesAreAppendedWithCrLfInUtf8)
 {
+    const QString odd = QStringLiteral("CAF\u00c91 \u20ac9 \u0141\u00f3d\u017a \u65e5\u672c \U0001F600");
     LogHistory(QStringLiteral("Caf\u00e9 opened"));
     LogBlankLine();
     clock.Advance(61000);
     WriteLog(QStringLiteral("second"));
-    EXPECT_EQ(File(), QByteArray("Mon 3/3/25 9:05:07 AM - Caf\xe9 opened\r\n\r\nMon 3/3/25 9:06:08 AM - second\r\n"));
-    EXPECT_EQ(sink.history, (QStringList{kStamp + QStringLiteral(" - Caf\u00e9 opened"),
-                                         QStringLiteral("Mon 3/3/25 9:06:08 AM - second")}));
+    LogError(odd);
+    const QByteArray bytes = File();
+    EXPECT_TRUE(bytes.startsWith("Mon 3/3/25 9:05:07 AM - Caf\xc3\xa9 opened\r\n\r\nMon 3/3/25 9:06:08 AM - second\r\n"));
+    EXPECT_TRUE(bytes.contains(odd.toUtf8()));
+    EXPECT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes);   // every byte belongs to a character
+    EXPECT_EQ(sink.history.mid(0, 2), (QStringList{kStamp + QStringLiteral(" - Caf\u00e9 opened"),
+                                                   QStringLiteral("Mon 3/3/25 9:06:08 AM - second")}));
 }
 
 TEST_F(Log, ErrorsAndWarningsStandBetweenBlankLinesAndCountOnTheirPanes)

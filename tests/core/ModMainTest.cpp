@@ -54,7 +54,7 @@ protected:
         ResetSettings();
         vb::SetPromptHandler(nullptr);
     }
-    QString Log() const { return QString::fromLatin1(folder.Read(QStringLiteral("tallybay.log"))); }
+    QString Log() const { return QString::fromUtf8(folder.Read(QStringLiteral("tallybay.log"))); }
     // Every box the trapped routines show, as (title, text).
     struct Boxes : RecordingPrompts {
         explicit Boxes(std::vector<std::pair<QString, QString>> &out) : out_(out) {}

@@ -26,7 +26,7 @@ protected:
         ResetLogState();
     }
     void Ini(const QByteArray &text) { folder.Write(QStringLiteral("tallybay.ini"), text); }
-    QString Log() const { return QString::fromLatin1(folder.Read(QStringLiteral("tallybay.log"))); }
+    QString Log() const { return QString::fromUtf8(folder.Read(QStringLiteral("tallybay.log"))); }
     QString Stored(const char *section, const char *key)
     {
         return ReadINI(QLatin1String(section), QLatin1String(key), QStringLiteral("<missing>"), QStringLiteral("-"));

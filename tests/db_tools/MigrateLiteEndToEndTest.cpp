@@ -72,7 +72,7 @@ protected:
         ResetSettings();
         ResetModMainState();
     }
-    QString Log() const { return QString::fromLatin1(folder.Read(QStringLiteral("tallybay.log"))); }
+    QString Log() const { return QString::fromUtf8(folder.Read(QStringLiteral("tallybay.log"))); }
     frmMain *Main() { return Forms::Get<frmMain>(); }
 
     // A Lite database of two products and one order of two lines.

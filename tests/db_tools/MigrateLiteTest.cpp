@@ -2,6 +2,7 @@
 // numbering and header links, and the all-or-nothing replacement of the program database.
 #include "support/LifecycleFixture.h"
 
+#include "core/ModDBBackup.h"
 #include "core/ModDBFileLock.h"
 #include "core/zModStatus.h"
 #include "db_tools/ModMigrateLite.h"
@@ -163,39 +164,58 @@ TEST_F(MigrateLiteTest, NoCancelAndAMissingFileChangeNothing)
 
 TEST_F(MigrateLiteTest, ABadSourceIsRefusedWithItsReasonBeforeAnythingChanges)
 {
+    // The shop's own database, a copy of it elsewhere and one of its backups: a Pro database
+    // chosen by mistake must never empty the one in use.
+    const QString pro = QStringLiteral(" is a Tallybay Pro database, not a Tallybay Lite one.  Nothing has been changed.");
+    QDir().mkpath(strBackupFolder);
+    const QString backup = BackupFileName(strDBFile, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    ASSERT_TRUE(QFile::copy(strDBFile, backup));
+    const QString copied = folder.File(QStringLiteral("Lite/TalBay.mdb"));
     struct Case {
         const char *name;
         std::function<QString()> make;   // the path to pick
-        QString reason;
+        QString reason;                  // empty: the Pro database's own text
     };
     const std::vector<Case> cases = {
         {"text file", [&] { folder.Write(QStringLiteral("Lite/notes.mdb"), "just some notes\n"); return folder.File(QStringLiteral("Lite/notes.mdb")); },
          QStringLiteral("it is not a database this program can read.")},
         {"zero bytes", [&] { folder.Write(QStringLiteral("Lite/empty.mdb"), ""); return folder.File(QStringLiteral("Lite/empty.mdb")); },
-         QStringLiteral("it has no table Ze18Technician.")},
+         QStringLiteral("it is an empty file (0 bytes), not a database.")},
         {"no repair-order lines", [&] { LiteFixture l(litePath, QStringLiteral("Ze18RODetail")); return litePath; },
          QStringLiteral("it has no table Ze18RODetail.")},
         {"no pack size on lines",
          [&] { LiteFixture l(litePath, QString(), QStringLiteral("Ze18PODetail.ProductReorderQty")); return litePath; },
          QStringLiteral("its table Ze18PODetail has no column ProductReorderQty.")},
-        {"the program's own database", [&] { return strDBFile; }, QStringLiteral("it is the program's own database.")},
+        {"the program's own database", [&] { return strDBFile; }, QString()},
+        {"a copy of the program's database", [&] { QFile::copy(strDBFile, copied); return copied; }, QString()},
+        {"a backup of the program's database", [&] { return backup; }, QString()},
+        {"a damaged backup of the program's database", [&] {
+             const QString cut = BackupFileName(strDBFile, QDateTime(QDate(2024, 3, 6), QTime(9, 1, 2)));
+             QFile f(cut);
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(FileBytes(strDBFile).left(1500));
+             return cut;
+         }, QString()},
     };
     const QString before = Snapshot();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = c.make();
         const QByteArray sum = Checksum(path);
+        const QString text = c.reason.isEmpty() ? QStringLiteral("The file ") + path + pro
+                                                : QStringLiteral("The file ") + path + QStringLiteral(" cannot be migrated: ") +
+                                                      c.reason + QStringLiteral("  Nothing has been changed.");
+        const QStringList backups = BackupFolderFiles();
         ExpectUpToTheCheck(path);
-        prompts.ExpectMsgBox(kNotPossible, QStringLiteral("The file ") + path + QStringLiteral(" cannot be migrated: ") +
-                                               c.reason + QStringLiteral("  Nothing has been changed."));
+        prompts.ExpectMsgBox(kNotPossible, text);
         mnuMigrateLite_Click();
         prompts.Verify();
         EXPECT_TRUE(blnDBOpen);
         EXPECT_EQ(Checksum(path), sum);
-        EXPECT_TRUE(Logged(QStringLiteral("*** ERROR: The file ") + path + QStringLiteral(" cannot be migrated: ") + c.reason));
+        EXPECT_TRUE(Logged(QStringLiteral("*** ERROR: ") + text));
+        EXPECT_EQ(BackupFolderFiles(), backups);
     }
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_TRUE(BackupFolderFiles().isEmpty());
     EXPECT_FALSE(Logged(QStringLiteral("Closing Pro database")));
     EXPECT_EQ(terminated, 0);
 }

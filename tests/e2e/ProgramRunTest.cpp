@@ -47,7 +47,7 @@ protected:
         EXPECT_TRUE(p->waitForStarted(10000));
         return p;
     }
-    QString Log() const { return QString::fromLatin1(folder.Read(QStringLiteral("tallybay.log"))); }
+    QString Log() const { return QString::fromUtf8(folder.Read(QStringLiteral("tallybay.log"))); }
     // Waits on the process (not a plain sleep) until the log holds the text.
     bool WaitForLog(QProcess *p, const QString &text, int ms = 30000)
     {

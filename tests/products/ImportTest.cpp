@@ -278,7 +278,10 @@ TEST_F(ImportTest, ABinaryFileLeavesShortPrintableLogLines)
     const QByteArray bytes = database.Folder().Read("import.log");
     ASSERT_GT(bytes.count("was skipped ("), 10);
     for (const QByteArray &line : bytes.split('\n')) {
-        EXPECT_LE(line.size(), 200) << line.left(200).toHex().constData();
+        // Short in characters; the log holds them as UTF-8, every byte part of a character.
+        const QString text = QString::fromUtf8(line);
+        EXPECT_LE(text.size(), 200) << line.left(200).toHex().constData();
+        EXPECT_EQ(text.toUtf8(), line) << line.left(200).toHex().constData();
         for (const char ch : line) {
             const auto u = uchar(ch);
             EXPECT_TRUE(u >= 0x20 || ch == '\t' || ch == '\r') << "byte " << int(u) << " in " << line.left(80).constData();

@@ -175,29 +175,80 @@ TEST_F(KilledWhilePrintingTest, TheNextStartNamesTheBillAndTheListsPrintMakesIts
 
         // The next start.
         const bool cut = bill > 0 && !finished;
-        if (cut)
-            prompts.ExpectMsgBox("Printing Not Finished",
-                                 "Repair order A100 was closed, but its printed copies were not finished: Tallybay stopped "
-                                 "while bill 58 was being printed.  Its copies and its CCC export can be made again from "
-                                 "the Repair Orders list: choose Printed, highlight bill 58 of A100 and click Print.");
-        RemoveLeftOutputWorkFiles();
-        NameUnfinishedBills();
-        prompts.Verify();
-        EXPECT_EQ(LeftWorkFiles(), QStringList()) << output;
-        EXPECT_TRUE(QDir(JournalFolder()).entryList(QDir::Files).isEmpty()) << output;
+        const QString notFinished =
+            "Repair order A100 was closed, but its printed copies were not finished: Tallybay stopped while bill 58 was being "
+            "printed.  Its copies and its CCC export can be made again from the Repair Orders list: choose Printed, highlight "
+            "bill 58 of A100 and click Print.";
+        const QString notExported =
+            "Repair order A100 was closed and its printed copies were made, but its CCC export was not finished: Tallybay stopped "
+            "while bill 58 was being printed.  Its CCC export can be made again from the Repair Orders list: choose Printed, "
+            "highlight bill 58 of A100 and click Print.";
+        const QString remind = "\r\n\r\nRemind me of it at the next start?";
+        // Whether the start named the bill, and with which words.
+        const auto start = [&](int answer) {
+            const size_t asked = prompts.History().size();
+            prompts.ExpectMsgBox("Printing Not Finished", "Repair order A100 was closed", answer, test::Match::Contains);
+            RemoveLeftOutputWorkFiles();
+            NameUnfinishedBills();
+            if (prompts.History().size() == asked) return QString();
+            QString text = prompts.History().back().text;
+            EXPECT_TRUE(text.endsWith(remind)) << text.toStdString();
+            return text.chopped(std::min<qsizetype>(text.size(), remind.size()));
+        };
         if (!cut) {
+            RemoveLeftOutputWorkFiles();
+            NameUnfinishedBills();
+            prompts.Verify();
+            EXPECT_EQ(LeftWorkFiles(), QStringList()) << output;
+            EXPECT_TRUE(QDir(JournalFolder()).entryList(QDir::Files).isEmpty()) << output;
             // Killed before the close went through, or not killed at all: nothing to name.
             EXPECT_TRUE(bill == 0 || finished) << output;
             if (finished) ExpectWholeCopies(58, "20240615092900");
             continue;
         }
-        ++named;
         EXPECT_EQ(bill, 58);
-        EXPECT_TRUE(log->Warnings.join("\n").contains("Repair order A100 was closed, but its printed copies were not finished"));
+        const QString said = start(vb::vbYes);
+        if (said.isEmpty()) {
+            // Killed once the copies and the pair were made: nothing is unfinished, nothing named.
+            prompts.DropPending();
+            ExpectWholeCopies(58, "20240615092900");
+            EXPECT_TRUE(QDir(JournalFolder()).entryList(QDir::Files).isEmpty());
+            continue;
+        }
+        ++named;
+        EXPECT_TRUE(said == notFinished || said == notExported) << said.toStdString();
+        EXPECT_TRUE(log->Warnings.join("\n").contains(said)) << "the log holds what the box said";
+        EXPECT_EQ(LeftWorkFiles(), QStringList()) << output;
+        if (said == notExported) {
+            // Only the pair is missing: the copies are whole under their names.
+            for (const QString &copy : {QString("A100_58_20240615092900"), QString("A100_58_JobCost_20240615092900")}) {
+                EXPECT_FALSE(test::PdfPageSizes(In("Invoices/" + copy + ".pdf")).isEmpty()) << copy.toStdString();
+                EXPECT_FALSE(QImage(In("Invoices JPG/" + copy + ".jpg")).isNull()) << copy.toStdString();
+            }
+        }
+        if (child.killedAt.contains("CCC/")) {
+            EXPECT_EQ(said, notExported) << "a kill among the pair's files came after the copies: " << child.killedAt.toStdString();
+        }
+        // Named again at the next start, until the copies are made.
+        EXPECT_EQ(start(vb::vbYes), said);
+        prompts.Verify();
+        if (named == 1) {
+            // The user need not be told again: the next start says nothing.
+            EXPECT_EQ(start(vb::vbNo), said);
+            prompts.Verify();
+            EXPECT_TRUE(QDir(JournalFolder()).entryList(QDir::Files).isEmpty());
+            RemoveLeftOutputWorkFiles();
+            NameUnfinishedBills();
+            prompts.Verify();
+            continue;
+        }
         ReprintFromTheList(58);
         ExpectWholeCopies(58, "20240615093000");
         EXPECT_EQ(LeftWorkFiles(), QStringList());
         EXPECT_TRUE(QDir(JournalFolder()).entryList(QDir::Files).isEmpty()) << "the reprint went to its end";
+        RemoveLeftOutputWorkFiles();
+        NameUnfinishedBills();
+        prompts.Verify();   // nothing left to name
     }
     EXPECT_TRUE(finished) << "the print has more file steps than the test tries";
     EXPECT_GT(named, 0);

@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <map>
 #include <QMessageBox>
 #include <QTimer>
 #include <sqlite3.h>
@@ -127,9 +128,22 @@ TEST_F(RestoreTest, OnlyWholeDatabasesAreListedAndAnythingElseIsRefused)
     frmRestore *w = Forms::Get<frmRestore>();
     EXPECT_EQ(Column(w->grdData, 0), QStringList(3, QStringLiteral("TalBay.mdb")));
     EXPECT_TRUE(Column(w->grdData, 3).first().endsWith(QStringLiteral("Fri.mdb_backup")));
+    EXPECT_EQ(Column(w->grdData, 4).join(QString()), QString());
+    // With all files, the byte copies of a damaged database (the cut and the spoilt one) show as
+    // what they are; the empty claim and a backup's work files never show.
     w->chkAllFiles->SetValue(1);
-    EXPECT_EQ(Column(w->grdData, 0).size(), 5) << Column(w->grdData, 3).join(QStringLiteral(", ")).toStdString();
-    EXPECT_FALSE(Column(w->grdData, 3).join(QStringLiteral("|")).contains(QStringLiteral("Sat")));
+    std::map<QString, QString> condition;
+    for (int r = 1; r < w->grdData->Rows(); ++r) condition[QFileInfo(w->grdData->TextMatrix(r, 3)).fileName()] = w->grdData->TextMatrix(r, 4);
+    const std::map<QString, QString> expected = {
+        {QStringLiteral("TalBay-25-03-05 09-00-00am Wed.mdb_backup"), QString()},
+        {QStringLiteral("TalBay-25-03-06 09-00-00am Thu.mdb_backup"), QString()},
+        {QStringLiteral("TalBay-25-03-07 09-00-00am Fri.mdb_backup"), QString()},
+        {QStringLiteral("TalBay-25-03-08 09-00-02am Sat.mdb_backup"), QStringLiteral("byte copy of a damaged database")},
+        {QStringLiteral("TalBay-25-03-08 09-00-03am Sat.mdb_backup"), QStringLiteral("byte copy of a damaged database")},
+        {QStringLiteral("tallybay-25-03-07 09-00-00am Fri.ini_backup"), QString()},
+        {QStringLiteral("notes.txt"), QString()},
+    };
+    EXPECT_EQ(condition, expected);
     w->chkAllFiles->SetValue(0);
 
     // The newest copy is spoilt after the window listed it.
@@ -215,7 +229,7 @@ TEST_F(RestoreTest, FailedCopyLeavesTheCurrentFileIntact)
         .ExpectMsgBox(QStringLiteral("Restore Failed"), QStringLiteral("Unable to restore the file "), vb::vbOK, Match::Contains);
     w->RestoreNow();
     EXPECT_EQ(folder.Read(QStringLiteral("TalBay.mdb")), QByteArray("current"));
-    EXPECT_TRUE(QString::fromLatin1(folder.Read(QStringLiteral("tallybay.log"))).contains(QStringLiteral("*** ERROR: Unable to restore")));
+    EXPECT_TRUE(QString::fromUtf8(folder.Read(QStringLiteral("tallybay.log"))).contains(QStringLiteral("*** ERROR: Unable to restore")));
 }
 
 // Another workstation has the database open: its file is never replaced under it (that copy would
@@ -319,6 +333,25 @@ TEST_F(RestoreTest, ADamagedBackupIsRefusedAndMarkedAndAWholeOneKeepsTheReplaced
     w->RefreshGrid();
     EXPECT_EQ(Column(w->grdData, 4).count(QStringLiteral("DAMAGED - do not restore")), 1) << "the mark outlives a refresh";
     EXPECT_EQ(ends, 0);
+    // ... and a restart: a new window finds it marked without being asked again; a copy under the
+    // same name made since is not taken for the damaged one.
+    const auto markedAfterARestart = [&] {
+        w->Unload();
+        w = Forms::Get<frmRestore>();
+        const QStringList files = Column(w->grdData, 3), marks = Column(w->grdData, 4);
+        QStringList marked;
+        for (qsizetype i = 0; i < files.size(); ++i)
+            if (marks[i] == QStringLiteral("DAMAGED - do not restore")) marked << QFileInfo(files[i]).fileName();
+        return marked;
+    };
+    EXPECT_EQ(markedAfterARestart(), QStringList{damaged});
+    w->chkAllFiles->SetValue(1);
+    EXPECT_FALSE(Column(w->grdData, 3).join(QStringLiteral("|")).contains(QStringLiteral(".tallybay-damaged")));
+    w->chkAllFiles->SetValue(0);
+    const QByteArray damagedBytes = folder.Read(QStringLiteral("Backups/") + damaged);
+    Put(damaged, Database("Sat", 5), 0);
+    EXPECT_TRUE(markedAfterARestart().isEmpty());
+    Put(damaged, damagedBytes, 0);
 
     // The whole Friday copy goes through, and the database it replaced is kept.
     const QStringList listed = Column(w->grdData, 3);

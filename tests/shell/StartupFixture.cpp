@@ -49,7 +49,7 @@ void StartupFixture::TearDown()
 
 void StartupFixture::AgreeEULA() { folder.Write(QStringLiteral("tallybay.ini"), "[EULA]\r\nAgree=1\r\n"); }
 
-QString StartupFixture::Log() const { return QString::fromLatin1(folder.Read(QStringLiteral("tallybay.log"))); }
+QString StartupFixture::Log() const { return QString::fromUtf8(folder.Read(QStringLiteral("tallybay.log"))); }
 QString StartupFixture::Ini() const { return QString::fromLatin1(folder.Read(QStringLiteral("tallybay.ini"))); }
 int StartupFixture::Count(const QString &text) const { return static_cast<int>(Log().count(text)); }
 

@@ -47,6 +47,8 @@ public:
     int Pending() const { return static_cast<int>(expected_.size()); }
     // Fails for each expected prompt not asked yet, and forgets them.
     void Verify();
+    // Forgets them without failing: a prompt the test allows but does not require.
+    void DropPending() { expected_.clear(); }
 
     int MsgBox(const QString &prompt, int style, const QString &title) override;
     QString InputBox(const QString &prompt, const QString &title, const QString &defaultText,

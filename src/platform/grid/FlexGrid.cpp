@@ -1,6 +1,6 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/dao/Recordset.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/BoundDataSource.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/grid/GridParts.h"
 #include "platform/grid/GridSortKey.h"

@@ -30,7 +30,7 @@ class Recordset;
 
 namespace tb::grid {
 
-class DataControl;
+class BoundDataSource;
 class GridDelegate;
 class FlexHeader;
 
@@ -186,8 +186,8 @@ public:
     // meanwhile: 3167) is raised from ValidateEdit (logged and shown as that handler's error) with
     // the old value kept; RemoveItem deletes the record (a refusal raises, the row stays). Rows are
     // read as the view reaches them, so a table of a million rows shows its first page at once.
-    void SetDataSource(DataControl *dc);
-    DataControl *DataSource() const { return dataSource_; }
+    void SetDataSource(BoundDataSource *dc);
+    BoundDataSource *DataSource() const { return dataSource_; }
     std::function<void(int Row)> BoundRowLoaded;
     // The widest texts BoundRowLoaded can give column `col` of the rows not reached yet (a
     // computed total's largest and smallest, from one aggregate query): AutoSize measures them in
@@ -229,7 +229,7 @@ protected:
 private:
     friend class GridDelegate;
     friend class FlexHeader;
-    friend class DataControl;
+    friend class BoundDataSource;
     void LoadFromData(dao::Recordset &rs);
     void DataSourceGone();
     void FollowRecord();                           // the current record follows Row
@@ -279,7 +279,7 @@ private:
     }
 
     GridModel *model_ = nullptr;
-    DataControl *dataSource_ = nullptr;
+    BoundDataSource *dataSource_ = nullptr;
     GridDelegate *delegate_ = nullptr;
     FlexHeader *header_ = nullptr;
     int row_ = -1, col_ = -1, rowSel_ = -1, colSel_ = -1;

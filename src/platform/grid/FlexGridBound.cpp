@@ -1,7 +1,7 @@
 // Bound mode: the grid shows the rows of its data control's recordset and writes back to it; and
 // the clipboard text of a selection, which writes back the same way.
 #include "platform/dao/DaoError.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/BoundDataSource.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridParts.h"
 #include "platform/vb/Variant.h"
@@ -26,7 +26,7 @@ int NumberDataType(dao::FieldType type)
 }
 } // namespace
 
-void FlexGrid::SetDataSource(DataControl *dc)
+void FlexGrid::SetDataSource(BoundDataSource *dc)
 {
     if (dataSource_ == dc)
         return;

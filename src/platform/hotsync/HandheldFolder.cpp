@@ -406,19 +406,22 @@ std::vector<HandheldFolder::SetEntry> HandheldFolder::ReadJournal(const QString 
     return entries;
 }
 
-void HandheldFolder::FinishInterruptedWrites() const
+HandheldFolder::Finished HandheldFolder::FinishInterruptedWrites() const
 {
     struct stat st {};
-    if (!Look(folder_, st)) return;
+    if (!Look(folder_, st)) return Finished::Nothing;
     RequireFolders();
+    Finished finished = Finished::Nothing;
     const auto work = [&](const QString &name) { return folder_ + QLatin1Char('/') + name; };
     if (RegularOrNothing(work(kUndoJournal))) {
         RollBack(ReadJournal(kUndoJournal));
         ::unlink(Native(work(kUndoJournal)).constData());
+        finished = Finished::Undone;
     } else if (RegularOrNothing(work(kJournal))) {
         // Every new file of the set was whole before the journal was written: the set is
         // completed. Should a rename fail now, the old set goes back instead.
         const std::vector<SetEntry> entries = ReadJournal(kJournal);
+        finished = Finished::Completed;
         for (const SetEntry &e : entries) {
             const QString temp = PathOf(e.Temp);
             if (!Look(temp, st) || sys::RenameOver(Native(temp), Native(PathOf(e.Name))) == 0) continue;
@@ -426,6 +429,7 @@ void HandheldFolder::FinishInterruptedWrites() const
             if (sys::RenameOver(Native(work(kJournal)), Native(work(kUndoJournal))) != 0) AccessError(PathOf(e.Name), error);
             RollBack(entries);
             ::unlink(Native(work(kUndoJournal)).constData());
+            finished = Finished::Undone;
             break;
         }
     }
@@ -434,8 +438,12 @@ void HandheldFolder::FinishInterruptedWrites() const
     // no sync up.
     const QStringList names = QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names)
-        if (IsWorkFile(name) && name != kJournal && Look(work(name), st) && S_ISREG(st.st_mode)) ::unlink(Native(work(name)).constData());
+        if (IsWorkFile(name) && name != kJournal && Look(work(name), st) && S_ISREG(st.st_mode)) {
+            ::unlink(Native(work(name)).constData());
+            if (finished == Finished::Nothing) finished = Finished::Undone;
+        }
     if (Look(work(kJournal), st) && ::unlink(Native(work(kJournal)).constData()) != 0) AccessError(work(kJournal), errno);
+    return finished;
 }
 
 void HandheldFolder::Append(const QString &name, const QByteArray &bytes) const

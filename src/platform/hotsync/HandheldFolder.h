@@ -74,8 +74,11 @@ public:
     // work files of a write in progress look like those of a killed one, so InstallQueue holds the
     // root's queue lock around this and around every write of the install queue (the device is
     // written only by the install, under the same lock). A folder that does not exist has nothing
-    // to finish. Raises when the folder cannot be put right.
-    void FinishInterruptedWrites() const;
+    // to finish. Raises when the folder cannot be put right. Answers what it did, for the sync's
+    // log: a set completed, a set put back (or a write undone before its journal: only its work
+    // files were there), or nothing.
+    enum class Finished { Nothing, Undone, Completed };
+    Finished FinishInterruptedWrites() const;
     // Adds the bytes at the end of the file, making it when it is missing.
     void Append(const QString &name, const QByteArray &bytes) const;
     // Removes the file: 53 when nothing has that name, RefusedFile for anything but a regular file.

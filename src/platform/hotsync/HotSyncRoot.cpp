@@ -33,7 +33,7 @@ QString Decode(const QByteArray &value) { return QString::fromUtf8(QByteArray::f
 bool WriteWhole(const QString &path, const QByteArray &bytes) { return sys::WriteWholeFile(path, bytes); }
 
 // The root's own files, which a user's folder must never take the place of.
-const char *const kRootFiles[] = {"users.ini", "conduit.ini", "hotsync.lock", "hotsync.run", "queue.lock"};
+const char *const kRootFiles[] = {"users.ini", "conduit.ini", "hotsync.lock", "hotsync.run", "queue.lock", "hotsync.unfinished"};
 
 bool IsRootFileName(const QString &name)
 {
@@ -74,6 +74,7 @@ QString HotSyncRoot::LockFile() const { return folder_ + QStringLiteral("/hotsyn
 QString HotSyncRoot::RunFile() const { return folder_ + QStringLiteral("/hotsync.run"); }
 QString HotSyncRoot::ConduitFile() const { return folder_ + QStringLiteral("/conduit.ini"); }
 QString HotSyncRoot::QueueLockFile() const { return folder_ + QStringLiteral("/queue.lock"); }
+QString HotSyncRoot::UnfinishedSyncFile() const { return folder_ + QStringLiteral("/hotsync.unfinished"); }
 
 QString HotSyncRoot::RegisteredConduit() const
 {
@@ -332,11 +333,12 @@ QStringList InstallQueue::InstallOntoDevice(const QString &user) const
     return problems;
 }
 
-void InstallQueue::FinishInterruptedWrites(const QString &user) const
+HandheldFolder::Finished InstallQueue::FinishInterruptedWrites(const QString &user) const
 {
     const QueueLock lock(root_);
-    for (const HandheldFolder::Kind kind : {HandheldFolder::Kind::Device, HandheldFolder::Kind::Install})
-        HandheldFolder(root_, user, kind).FinishInterruptedWrites();
+    const HandheldFolder::Finished device = HandheldFolder(root_, user, HandheldFolder::Kind::Device).FinishInterruptedWrites();
+    HandheldFolder(root_, user, HandheldFolder::Kind::Install).FinishInterruptedWrites();
+    return device;
 }
 
 } // namespace tb::hotsync

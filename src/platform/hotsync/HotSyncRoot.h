@@ -7,12 +7,14 @@
 //   <root>/conduit.ini              the conduit registered to run at each sync ("Conduit=<path>")
 //   <root>/hotsync.lock             held by the launcher while a sync runs
 //   <root>/hotsync.run              the running sync (user, ID, root, launcher process, token)
+//   <root>/hotsync.unfinished       a sync begun whose last line is not written yet (user, start)
 //   <root>/queue.lock               held by whatever writes, tidies or installs an install queue
 //   <root>/<user>/device/<db>.pdb   the user's handheld databases
 //   <root>/<user>/install/          files waiting to be installed at the next sync
 //   <root>/<user>/hotsync.log       the HotSync log, one line per entry
 //
 // User and database names become file names, so only plain names are accepted.
+#include "platform/hotsync/HandheldFolder.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -39,6 +41,9 @@ public:
     QString RunFile() const;
     QString ConduitFile() const;
     QString QueueLockFile() const;
+    // Made by the sync manager when a sync starts and removed once the sync's last line is
+    // written: one found at the start of a sync was left by a sync that was cut off.
+    QString UnfinishedSyncFile() const;
     // The registered conduit program; empty when none is registered.
     QString RegisteredConduit() const;
     // Registers the conduit that each sync runs; false when the file cannot be written.
@@ -129,7 +134,8 @@ public:
     // set of files half renamed is completed or put back, and no work file of a write is left
     // (HandheldFolder::FinishInterruptedWrites). Each sync does this first, before the conduit
     // runs, and again once the conduit has ended. Raises when a folder cannot be put right.
-    void FinishInterruptedWrites(const QString &user) const;
+    // Answers what it did to the device: a set completed or undone, or nothing.
+    HandheldFolder::Finished FinishInterruptedWrites(const QString &user) const;
 
 private:
     QString UserOf(int32_t userID) const;

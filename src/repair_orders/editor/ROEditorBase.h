@@ -201,7 +201,7 @@ private:
     bool BillAsShown();
     void PrintChangedElsewhere();
     // The CCC export of a printed bill; a failure is told and the bill stays printed.
-    void ExportPrintedBill(int32_t bill);
+    bool ExportPrintedBill(int32_t bill);
     // After a print or Exit: relock the cabinet, end a one-task run, close the window.
     void CloseAfterWork();
     // The caller tag the product editor and the picker hand products back to.

@@ -25,9 +25,9 @@ namespace tb {
 
 using namespace forms;
 
-void ROEditorBase::ExportPrintedBill(int32_t bill)
+bool ROEditorBase::ExportPrintedBill(int32_t bill)
 {
-    tb::ExportPrintedBill(settings_.objectWord, txtItemID->Text(), bill, txtInsuranceName->Text());
+    return tb::ExportPrintedBill(settings_.objectWord, txtItemID->Text(), bill, txtInsuranceName->Text());
 }
 
 void ROEditorBase::CloseAfterWork()
@@ -83,8 +83,8 @@ void ROEditorBase::cmdPrint_Click()
             return;
         }
         underWay->Closed(bill);
-        Documents().PrintRepairOrders(roid, bill, 0, 0, true);
-        ExportPrintedBill(bill);
+        if (Documents().PrintRepairOrders(roid, bill, 0, 0, true)) underWay->CopiesMade();
+        if (ExportPrintedBill(bill)) underWay->Exported();
     } else {
         // A quote prints as it stands: it is not closed, no stock moves and nothing is exported.
         // What prints is read from the database, so it must be what the window shows.

@@ -17,7 +17,7 @@
 #include "ledger/ModLookups.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/KeyCodes.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/BoundDataSource.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
@@ -305,7 +305,9 @@ void frmROMaintenance::mnuPrint_Click()
     }
     if (printed < 1) return;
     underWay.Closed(printed);
-    IgnoreErrors([&] { Documents().PrintRepairOrders(roid, printed, 0, 0, false); });
+    IgnoreErrors([&] {
+        if (Documents().PrintRepairOrders(roid, printed, 0, 0, false)) underWay.CopiesMade();
+    });
     // The insurer of the bill just printed, not of another bill of the same repair order.
     QString insurance;
     IgnoreErrors([&] {
@@ -313,7 +315,7 @@ void frmROMaintenance::mnuPrint_Click()
                                            QStringLiteral("InsuranceName"), {roid, printed}))
                         .ToString();
     });
-    ExportPrintedBill(kItem, roid, printed, insurance);
+    if (ExportPrintedBill(kItem, roid, printed, insurance)) underWay.Exported();
     IgnoreErrors([&] { RefreshGrid(roid); });
 }
 

@@ -440,7 +440,7 @@ vb::Variant WalkTest::Value(const QString &sql, const std::vector<vb::Variant> &
     return rs.EOF() ? vb::Variant() : rs.Fields(0).Value();
 }
 
-QString WalkTest::Log() const { return QString::fromLatin1(database->Folder().Read(QStringLiteral("tallybay.log"))); }
+QString WalkTest::Log() const { return QString::fromUtf8(database->Folder().Read(QStringLiteral("tallybay.log"))); }
 
 double WalkTest::BlackShare(const QImage &screen, const QRect &rect)
 {

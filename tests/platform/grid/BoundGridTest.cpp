@@ -2,7 +2,7 @@
 // the grid, headings in row 0, with a hook per row for computed columns.
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/BoundDataSource.h"
 #include "platform/grid/FlexGrid.h"
 #include <QAbstractItemModelTester>
 #include <QTemporaryDir>
@@ -35,7 +35,7 @@ protected:
                         int32_t(h.billable)});
         db.Execute(QStringLiteral("INSERT INTO Ze18RODetail VALUES ('R1', 7, 2, 10.5), ('R1', 7, 1, 4), ('R2', 0, 3, 1.25)"));
 
-        DataSelect = new DataControl(&grid);
+        DataSelect = new BoundDataSource(&grid);
         grid.SetDataSource(DataSelect);
         tester = std::make_unique<QAbstractItemModelTester>(grid.Model(),
                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -45,7 +45,7 @@ protected:
     QString path;
     dao::Database db;
     FlexGrid grid;
-    DataControl *DataSelect = nullptr;
+    BoundDataSource *DataSelect = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
 

@@ -5,7 +5,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
 #include "platform/forms/Handlers.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/BoundDataSource.h"
 #include "platform/grid/FlexGrid.h"
 #include "support/ScriptedPrompts.h"
 #include <QAbstractItemModelTester>
@@ -34,7 +34,7 @@ protected:
             "INSERT INTO Ze18Class VALUES (1, 'Paint', 1.5), (2, 'Body', 2), (3, 'Tape', NULL);"));
         grid.setObjectName(QStringLiteral("grdDB1"));
         grid.SetEditable(Editable::KeyboardMouse);
-        DB1 = new DataControl(&grid);
+        DB1 = new BoundDataSource(&grid);
         grid.SetDataSource(DB1);
         tester = std::make_unique<QAbstractItemModelTester>(grid.Model(),
                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -77,7 +77,7 @@ protected:
     QString path;
     dao::Database db;
     FlexGrid grid;
-    DataControl *DB1 = nullptr;
+    BoundDataSource *DB1 = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;
     QStringList logged;
 };
@@ -197,13 +197,13 @@ TEST_F(BoundWriteBackTest, ALargeTableIsReadAsTheViewReachesIt)
     const dao::Recordset &rs = *DB1->Recordset();
     EXPECT_EQ(grid.Rows(), 5001);
     EXPECT_EQ(rs.RecordCount(), 5000);
-    EXPECT_EQ(rs.FetchedCount(), DataControl::kChunkRows);
-    EXPECT_EQ(loaded.size(), DataControl::kChunkRows) << "BoundRowLoaded runs as rows are made";
+    EXPECT_EQ(rs.FetchedCount(), BoundDataSource::kChunkRows);
+    EXPECT_EQ(loaded.size(), BoundDataSource::kChunkRows) << "BoundRowLoaded runs as rows are made";
 
     // Painting the first page and scrolling a little reads no further than the view got.
     grid.resize(400, 300);
     (void)grid.grab();
-    EXPECT_EQ(rs.FetchedCount(), DataControl::kChunkRows);
+    EXPECT_EQ(rs.FetchedCount(), BoundDataSource::kChunkRows);
     grid.SetTopRow(400);
     (void)grid.grab();
     EXPECT_GE(rs.FetchedCount(), 400);
@@ -236,25 +236,25 @@ TEST_F(BoundWriteBackTest, AListReadWholeIsMadeAsTheViewReachesIt)
     grid.BoundRowLoaded = [&](int row) { loaded << row; };
     grid.resize(400, 300);
     std::vector<int> widths[2];
-    for (const int chunk : {DataControl::kChunkRows, 0}) {
+    for (const int chunk : {BoundDataSource::kChunkRows, 0}) {
         SCOPED_TRACE(chunk);
         loaded.clear();
         DB1->ChunkRows = chunk;
         Show(QStringLiteral("SELECT ClassID, ClassName, Markup FROM Ze18Class ORDER BY ClassID"));
         EXPECT_EQ(grid.Rows(), 5001);
-        EXPECT_EQ(loaded.size(), DataControl::kChunkRows) << "BoundRowLoaded runs as rows are made";
+        EXPECT_EQ(loaded.size(), BoundDataSource::kChunkRows) << "BoundRowLoaded runs as rows are made";
         grid.SetAutoSizeMode(AutoSizeMode::ColWidth);
         grid.AutoSize(0, grid.Cols() - 1);
         for (int c = 0; c < grid.Cols(); ++c) widths[chunk == 0].push_back(grid.ColWidth(c));
         EXPECT_EQ(DB1->Recordset()->FetchedCount(), 5000);
         grid.SetTopRow(2000);
         (void)grid.grab();
-        EXPECT_GT(loaded.size(), DataControl::kChunkRows);
+        EXPECT_GT(loaded.size(), BoundDataSource::kChunkRows);
         EXPECT_LT(loaded.size(), 2500) << "the rows before the view are made, not every row read";
         EXPECT_EQ(grid.TextMatrix(4000, 1), "A much wider class name");
         EXPECT_EQ(grid.TextMatrix(5000, 2), "1250");
     }
-    DB1->ChunkRows = DataControl::kChunkRows;
+    DB1->ChunkRows = BoundDataSource::kChunkRows;
     EXPECT_EQ(widths[1], widths[0]);
 }
 
@@ -320,13 +320,13 @@ TEST_F(BoundWriteBackTest, RowsFarDownAreFittedAndFoundWithoutTheWindowsWorkOnTh
     };
     Show(QStringLiteral("SELECT ClassID, ClassName, Markup FROM Ze18Class ORDER BY ClassID"));
     const std::vector<int> early = fit({QStringLiteral("The largest total")});
-    EXPECT_EQ(loaded.size(), DataControl::kChunkRows) << "fitting the widths reached no row";
+    EXPECT_EQ(loaded.size(), BoundDataSource::kChunkRows) << "fitting the widths reached no row";
 
     // The highlighted row far down is found by its record and becomes current; only the rows the
     // window reads or the view paints get the window's work.
     const int row = grid.FindRow(QStringLiteral("Class 2990"), 1, 1, false, true);
     EXPECT_EQ(row, 2990);
-    EXPECT_EQ(loaded.size(), DataControl::kChunkRows);
+    EXPECT_EQ(loaded.size(), BoundDataSource::kChunkRows);
     grid.SetRow(row);
     EXPECT_EQ(grid.TextMatrix(row, 2), "Total");
     EXPECT_EQ(grid.TextMatrix(2996, 2), "Total");

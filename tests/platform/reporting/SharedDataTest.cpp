@@ -3,7 +3,7 @@
 #include "ReportTestUtil.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/BoundDataSource.h"
 #include "platform/grid/FlexGrid.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -64,14 +64,14 @@ protected:
 
 TEST_F(SharedDataControl, AReportAndAGridReadTheSameRows)
 {
-    static_assert(std::is_base_of_v<dao::DataControl, grid::DataControl>, "the grid's control is the one data control");
+    static_assert(std::is_base_of_v<dao::DataControl, grid::BoundDataSource>, "the grid's control is the one data control");
     arClasses report;
     Point(report.DAODataControl1);
     report.Run();
     EXPECT_EQ(report.seen, (QStringList{"Paint", "Tape"}));
 
     grid::FlexGrid grid;
-    grid::DataControl data(&grid);
+    grid::BoundDataSource data(&grid);
     grid.SetDataSource(&data);
     Point(data);
     data.Refresh();
@@ -84,7 +84,7 @@ TEST_F(SharedDataControl, AReportAndAGridReadTheSameRows)
 TEST_F(SharedDataControl, AMissingFieldRaisesTheSameErrorInBoth)
 {
     grid::FlexGrid grid;
-    grid::DataControl data(&grid);
+    grid::BoundDataSource data(&grid);
     grid.SetDataSource(&data);
     Point(data);
     data.Refresh();

@@ -1,23 +1,23 @@
-#include "platform/grid/DataControl.h"
+#include "platform/grid/BoundDataSource.h"
 #include "platform/grid/FlexGrid.h"
 #include <algorithm>
 
 namespace tb::grid {
 
-DataControl::DataControl(QWidget *parent) : QWidget(parent)
+BoundDataSource::BoundDataSource(QWidget *parent) : QWidget(parent)
 {
     QWidget::setVisible(false);
     ChunkRows = kChunkRows;
 }
 
-DataControl::~DataControl()
+BoundDataSource::~BoundDataSource()
 {
     for (auto &g : grids_)
         if (g)
             g->DataSourceGone();
 }
 
-void DataControl::RecordsetChanged()
+void BoundDataSource::RecordsetChanged()
 {
     dao::Recordset *rs = Recordset();
     if (!rs)
@@ -29,17 +29,17 @@ void DataControl::RecordsetChanged()
         rs->MoveFirst();
 }
 
-void DataControl::Bind(FlexGrid *grid)
+void BoundDataSource::Bind(FlexGrid *grid)
 {
     if (std::find(grids_.begin(), grids_.end(), grid) == grids_.end())
         grids_.emplace_back(grid);
 }
 
-void DataControl::Unbind(FlexGrid *grid)
+void BoundDataSource::Unbind(FlexGrid *grid)
 {
     grids_.erase(std::remove(grids_.begin(), grids_.end(), grid), grids_.end());
 }
 
 } // namespace tb::grid
 
-#include "moc_DataControl.cpp"
+#include "moc_BoundDataSource.cpp"

@@ -19,13 +19,13 @@ namespace tb::grid {
 
 class FlexGrid;
 
-class DataControl : public QWidget, public dao::DataControl {
+class BoundDataSource : public QWidget, public dao::DataControl {
     Q_OBJECT
 public:
     static constexpr int kChunkRows = 256;   // a few screens of rows per read
 
-    explicit DataControl(QWidget *parent = nullptr);
-    ~DataControl() override;
+    explicit BoundDataSource(QWidget *parent = nullptr);
+    ~BoundDataSource() override;
 
     void setVisible(bool) override { QWidget::setVisible(false); }
 
