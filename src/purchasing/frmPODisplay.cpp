@@ -35,18 +35,21 @@ void frmPODisplay::CreateControls()
     SetClientSize(16200, 7800);
     AddHeaderBar(this, QStringLiteral("PO Display"), 5000);
 
+    // Two lines, each with room for its widest values (25-character IDs, a 50-character vendor
+    // name, the technician's ID and name), ending left of where a fitted grid ends, so no value of
+    // the header needs to move or narrow when the window is fitted to a smaller work area.
     CaptionLabel(this, QStringLiteral("lblPOIDCaption"), QStringLiteral("PO ID"), 120, 945, 660);
-    lblPOID = ValueLabel(this, QStringLiteral("lblPOID"), 780, 945, 1800);
-    CaptionLabel(this, QStringLiteral("lblVendorCaption"), QStringLiteral("Vendor ID"), 2700, 945, 900);
-    lblVendorID = ValueLabel(this, QStringLiteral("lblVendorID"), 3600, 945, 1680);
-    lblVendorName = ValueLabel(this, QStringLiteral("lblVendorName"), 5340, 945, 3120);
-    CaptionLabel(this, QStringLiteral("lblDateCaption"), QStringLiteral("Date:"), 8580, 945, 540);
-    lblDate = ValueLabel(this, QStringLiteral("lblDate"), 9120, 945, 1260);
-    CaptionLabel(this, QStringLiteral("lblTechCaption"), QStringLiteral("Technician:"), 10500, 945, 960);
-    lblTechID = ValueLabel(this, QStringLiteral("lblTechID"), 11460, 945, 3720);
+    lblPOID = ValueLabel(this, QStringLiteral("lblPOID"), 780, 945, 3000);
+    CaptionLabel(this, QStringLiteral("lblDateCaption"), QStringLiteral("Date:"), 3900, 945, 540);
+    lblDate = ValueLabel(this, QStringLiteral("lblDate"), 4440, 945, 1260);
+    CaptionLabel(this, QStringLiteral("lblTechCaption"), QStringLiteral("Technician:"), 5820, 945, 960);
+    lblTechID = ValueLabel(this, QStringLiteral("lblTechID"), 6780, 945, 4650);
+    CaptionLabel(this, QStringLiteral("lblVendorCaption"), QStringLiteral("Vendor ID"), 120, 1230, 900);
+    lblVendorID = ValueLabel(this, QStringLiteral("lblVendorID"), 1020, 1230, 3000);
+    lblVendorName = ValueLabel(this, QStringLiteral("lblVendorName"), 4080, 1230, 4500);
 
     grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
-    grdData->Move(120, 1440, 14040, 5700);
+    grdData->Move(120, 1560, 14040, 5580);
     DesignPOGrid(grdData, POGridKind::Display);
 
     CaptionLabel(this, QStringLiteral("lblTotalCaption"), QStringLiteral("Total Order Cost $"), 6240, 7305, 1740)
@@ -59,7 +62,7 @@ void frmPODisplay::CreateControls()
 
     const int left = 14280, width = 1800, height = 495;
     cmdDetail = AddButton(this, QStringLiteral("cmdDetail"), QStringLiteral("P&roduct Detail"),
-                          QStringLiteral("Display details for the highlighted product"), left, 1440, width, height);
+                          QStringLiteral("Display details for the highlighted product"), left, 1560, width, height);
     cmdDetail->Click = [this] { DisplayProductDetail(); };
     cmdClose = AddButton(this, QStringLiteral("cmdClose"), QStringLiteral("E&xit"), QStringLiteral("Close this window"),
                          left, 6645, width, height);
