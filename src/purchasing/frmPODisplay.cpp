@@ -35,18 +35,9 @@ void frmPODisplay::CreateControls()
     SetClientSize(16200, 7800);
     AddHeaderBar(this, QStringLiteral("PO Display"), 5000);
 
-    // Two lines, each with room for its widest values (25-character IDs, a 50-character vendor
-    // name, the technician's ID and name), ending left of where a fitted grid ends, so no value of
-    // the header needs to move or narrow when the window is fitted to a smaller work area.
-    CaptionLabel(this, QStringLiteral("lblPOIDCaption"), QStringLiteral("PO ID"), 120, 945, 660);
-    lblPOID = ValueLabel(this, QStringLiteral("lblPOID"), 780, 945, 3000);
-    CaptionLabel(this, QStringLiteral("lblDateCaption"), QStringLiteral("Date:"), 3900, 945, 540);
-    lblDate = ValueLabel(this, QStringLiteral("lblDate"), 4440, 945, 1260);
-    CaptionLabel(this, QStringLiteral("lblTechCaption"), QStringLiteral("Technician:"), 5820, 945, 960);
-    lblTechID = ValueLabel(this, QStringLiteral("lblTechID"), 6780, 945, 4650);
-    CaptionLabel(this, QStringLiteral("lblVendorCaption"), QStringLiteral("Vendor ID"), 120, 1230, 900);
-    lblVendorID = ValueLabel(this, QStringLiteral("lblVendorID"), 1020, 1230, 3000);
-    lblVendorName = ValueLabel(this, QStringLiteral("lblVendorName"), 4080, 1230, 4500);
+    const POHeaderLabels header = AddPOHeader(this, 945, QStringLiteral("PO ID"), QStringLiteral("Vendor ID"), 900);
+    lblPOID = header.POID, lblVendorID = header.VendorID, lblVendorName = header.VendorName;
+    lblDate = header.Date, lblTechID = header.TechID;
 
     grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
     grdData->Move(120, 1560, 14040, 5580);

@@ -73,18 +73,9 @@ void frmPOReceive::CreateControls()
 
 void frmPOReceive::CreateHeader()
 {
-    // Two lines, each with room for its widest values (25-character IDs, a 50-character vendor
-    // name, the technician's ID and name), ending left of where a fitted grid ends, so no value of
-    // the header needs to move or narrow when the window is fitted to a smaller work area.
-    CaptionLabel(this, QStringLiteral("lblPOIDCaption"), QStringLiteral("PO ID:"), 120, 1725, 660);
-    lblPOID = ValueLabel(this, QStringLiteral("lblPOID"), 780, 1725, 3000);
-    CaptionLabel(this, QStringLiteral("lblDateCaption"), QStringLiteral("Date:"), 3900, 1725, 540);
-    lblDate = ValueLabel(this, QStringLiteral("lblDate"), 4440, 1725, 1260);
-    CaptionLabel(this, QStringLiteral("lblTechCaption"), QStringLiteral("Technician:"), 5820, 1725, 960);
-    lblTechID = ValueLabel(this, QStringLiteral("lblTechID"), 6780, 1725, 4650);
-    CaptionLabel(this, QStringLiteral("lblVendorCaption"), QStringLiteral("Vendor:"), 120, 2010, 720);
-    lblVendorID = ValueLabel(this, QStringLiteral("lblVendorID"), 840, 2010, 3000);
-    lblVendorName = ValueLabel(this, QStringLiteral("lblVendorName"), 3900, 2010, 4500);
+    const POHeaderLabels header = AddPOHeader(this, 1725, QStringLiteral("PO ID:"), QStringLiteral("Vendor:"), 720);
+    lblPOID = header.POID, lblVendorID = header.VendorID, lblVendorName = header.VendorName;
+    lblDate = header.Date, lblTechID = header.TechID;
 
     CaptionLabel(this, QStringLiteral("lblBarcode"), QStringLiteral("Product/&Barcode"), 120, 2400, 1440);
     txtBarcode = Add<TextBox>(QStringLiteral("txtBarcode"));
