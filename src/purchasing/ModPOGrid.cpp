@@ -14,6 +14,7 @@
 #include "platform/vb/NumberTextMessages.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "winbase/WindowControls.h"
 #include "platform/vb/Money.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbFormat.h"
@@ -274,6 +275,23 @@ void DisplayProductDetail(forms::Form *window, grid::FlexGrid *grid)
     editorWindow->SetWindowState(forms::vbNormal);
     editorWindow->Show();
     editorWindow->SetFocus();
+}
+
+POHeaderLabels AddPOHeader(forms::Form *f, int top, const QString &poCaption, const QString &vendorCaption,
+                           int vendorCaptionWidth)
+{
+    POHeaderLabels l{};
+    CaptionLabel(f, QStringLiteral("lblPOIDCaption"), poCaption, 120, top, 660);
+    l.POID = ValueLabel(f, QStringLiteral("lblPOID"), 780, top, 3000);
+    CaptionLabel(f, QStringLiteral("lblDateCaption"), QStringLiteral("Date:"), 3900, top, 540);
+    l.Date = ValueLabel(f, QStringLiteral("lblDate"), 4440, top, 1260);
+    CaptionLabel(f, QStringLiteral("lblTechCaption"), QStringLiteral("Technician:"), 5820, top, 960);
+    l.TechID = ValueLabel(f, QStringLiteral("lblTechID"), 6780, top, 4650);
+    const int vendorTop = top + 285, idLeft = 120 + vendorCaptionWidth;
+    CaptionLabel(f, QStringLiteral("lblVendorCaption"), vendorCaption, 120, vendorTop, vendorCaptionWidth);
+    l.VendorID = ValueLabel(f, QStringLiteral("lblVendorID"), idLeft, vendorTop, 3000);
+    l.VendorName = ValueLabel(f, QStringLiteral("lblVendorName"), idLeft + 3060, vendorTop, 4500);
+    return l;
 }
 
 bool LoadPOHeader(const QString &POID, const POHeaderLabels &labels)

@@ -109,6 +109,14 @@ struct POHeaderLabels {
     forms::Label *POID, *VendorID, *VendorName, *Date, *TechID;
 };
 
+// The header of a stored order's window on two lines from `top`: the PO ID, the date and the
+// technician, then the vendor's ID and name, each value with room for its widest (25-character
+// IDs, a 50-character name, "<tech ID> - <tech name>"). Both lines end left of where a fitted grid
+// of the window ends, so no value needs to move or narrow when the window is fitted to a smaller
+// work area (platform/forms/Fit.h).
+POHeaderLabels AddPOHeader(forms::Form *f, int top, const QString &poCaption, const QString &vendorCaption,
+                           int vendorCaptionWidth);
+
 // Shows the header of the order POID: its ID, the vendor's ID and name, the date (short date) and
 // "<tech ID> - <tech name>". An order that is not stored is logged and told ("Missing POID") and
 // false is returned, the labels untouched. A database failure raises.

@@ -89,7 +89,9 @@ void frmPOCreate::CreateHeaderFields()
     vendor_ = VendorField();
     vendor_.LockedBoxIgnored = true;
     vendor_.AfterLookup = [this](bool found) { VendorLookedUp(found); };
-    vendor_.Create(this, nullptr, QStringLiteral("&Vendor ID"), 2880, 1500, 4080);
+    // The ID box holds the widest vendor ID; the name after it still ends well left of where a
+    // fitted grid ends.
+    vendor_.Create(this, nullptr, QStringLiteral("&Vendor ID"), 2880, 1500, 4080, 2580);
     txtVendorID = vendor_.txtVendorID;
     cmdDropVendorID = vendor_.cmdDropVendorID;
     lblVendorName = vendor_.lblVendorName;
@@ -118,9 +120,11 @@ void frmPOCreate::CreateHeaderFields()
 
     CaptionLabel(this, QStringLiteral("lblDateCaption"), QStringLiteral("Date:"), 5880, 1995, 540);
     lblDate = Add<Label>(QStringLiteral("lblDate"));
+    lblDate->SetShowsValue(true);
     lblDate->Move(6420, 1995, 1260, 255);
     CaptionLabel(this, QStringLiteral("lblTechCaption"), QStringLiteral("Technician:"), 7800, 1995, 960);
     lblTechID = Add<Label>(QStringLiteral("lblTechID"));
+    lblTechID->SetShowsValue(true);
     lblTechID->Move(8760, 1995, 2760, 255);
 
     lblMessage = Add<Label>(QStringLiteral("lblMessage"));

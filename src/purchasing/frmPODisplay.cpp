@@ -35,18 +35,12 @@ void frmPODisplay::CreateControls()
     SetClientSize(16200, 7800);
     AddHeaderBar(this, QStringLiteral("PO Display"), 5000);
 
-    CaptionLabel(this, QStringLiteral("lblPOIDCaption"), QStringLiteral("PO ID"), 120, 945, 660);
-    lblPOID = ValueLabel(this, QStringLiteral("lblPOID"), 780, 945, 1800);
-    CaptionLabel(this, QStringLiteral("lblVendorCaption"), QStringLiteral("Vendor ID"), 2700, 945, 900);
-    lblVendorID = ValueLabel(this, QStringLiteral("lblVendorID"), 3600, 945, 1680);
-    lblVendorName = ValueLabel(this, QStringLiteral("lblVendorName"), 5340, 945, 3120);
-    CaptionLabel(this, QStringLiteral("lblDateCaption"), QStringLiteral("Date:"), 8580, 945, 540);
-    lblDate = ValueLabel(this, QStringLiteral("lblDate"), 9120, 945, 1260);
-    CaptionLabel(this, QStringLiteral("lblTechCaption"), QStringLiteral("Technician:"), 10500, 945, 960);
-    lblTechID = ValueLabel(this, QStringLiteral("lblTechID"), 11460, 945, 3720);
+    const POHeaderLabels header = AddPOHeader(this, 945, QStringLiteral("PO ID"), QStringLiteral("Vendor ID"), 900);
+    lblPOID = header.POID, lblVendorID = header.VendorID, lblVendorName = header.VendorName;
+    lblDate = header.Date, lblTechID = header.TechID;
 
     grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
-    grdData->Move(120, 1440, 14040, 5700);
+    grdData->Move(120, 1560, 14040, 5580);
     DesignPOGrid(grdData, POGridKind::Display);
 
     CaptionLabel(this, QStringLiteral("lblTotalCaption"), QStringLiteral("Total Order Cost $"), 6240, 7305, 1740)
@@ -59,7 +53,7 @@ void frmPODisplay::CreateControls()
 
     const int left = 14280, width = 1800, height = 495;
     cmdDetail = AddButton(this, QStringLiteral("cmdDetail"), QStringLiteral("P&roduct Detail"),
-                          QStringLiteral("Display details for the highlighted product"), left, 1440, width, height);
+                          QStringLiteral("Display details for the highlighted product"), left, 1560, width, height);
     cmdDetail->Click = [this] { DisplayProductDetail(); };
     cmdClose = AddButton(this, QStringLiteral("cmdClose"), QStringLiteral("E&xit"), QStringLiteral("Close this window"),
                          left, 6645, width, height);

@@ -46,7 +46,7 @@ void frmPOReceive::CreateControls()
     CreateHeader();
 
     grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
-    grdData->Move(120, 2880, 14040, 5220);
+    grdData->Move(120, 3120, 14040, 4980);
     DesignPOGrid(grdData, POGridKind::Receiving);
     grdData->Click = [this] { grdData_Click(); };
     grdData->DblClick = [this] { grdData_Click(); };
@@ -73,19 +73,13 @@ void frmPOReceive::CreateControls()
 
 void frmPOReceive::CreateHeader()
 {
-    CaptionLabel(this, QStringLiteral("lblPOIDCaption"), QStringLiteral("PO ID:"), 120, 1725, 660);
-    lblPOID = ValueLabel(this, QStringLiteral("lblPOID"), 780, 1725, 1800);
-    CaptionLabel(this, QStringLiteral("lblVendorCaption"), QStringLiteral("Vendor:"), 2700, 1725, 720);
-    lblVendorID = ValueLabel(this, QStringLiteral("lblVendorID"), 3420, 1725, 1680);
-    lblVendorName = ValueLabel(this, QStringLiteral("lblVendorName"), 5160, 1725, 3300);
-    CaptionLabel(this, QStringLiteral("lblDateCaption"), QStringLiteral("Date:"), 8580, 1725, 540);
-    lblDate = ValueLabel(this, QStringLiteral("lblDate"), 9120, 1725, 1260);
-    CaptionLabel(this, QStringLiteral("lblTechCaption"), QStringLiteral("Technician:"), 10500, 1725, 960);
-    lblTechID = ValueLabel(this, QStringLiteral("lblTechID"), 11460, 1725, 3720);
+    const POHeaderLabels header = AddPOHeader(this, 1725, QStringLiteral("PO ID:"), QStringLiteral("Vendor:"), 720);
+    lblPOID = header.POID, lblVendorID = header.VendorID, lblVendorName = header.VendorName;
+    lblDate = header.Date, lblTechID = header.TechID;
 
-    CaptionLabel(this, QStringLiteral("lblBarcode"), QStringLiteral("Product/&Barcode"), 120, 2115, 1440);
+    CaptionLabel(this, QStringLiteral("lblBarcode"), QStringLiteral("Product/&Barcode"), 120, 2400, 1440);
     txtBarcode = Add<TextBox>(QStringLiteral("txtBarcode"));
-    txtBarcode->Move(1560, 2070, 2880, 315);
+    txtBarcode->Move(1560, 2355, 2880, 315);
     txtBarcode->SetMaxLength(25);
     txtBarcode->GotFocus = [this] {
         txtBarcode->SetBackColor(VbColor(kFieldHighlight));
@@ -97,26 +91,26 @@ void frmPOReceive::CreateHeader()
         if (k == vbKeyDown && s == grid::vbAltMask) BrowseProduct();
     };
     cmdBrowseProduct = AddButton(this, QStringLiteral("cmdBrowseProduct"), QStringLiteral("SEARCH"),
-                              QStringLiteral("Lookup a product"), 4560, 2070, 1080, 315);
+                              QStringLiteral("Lookup a product"), 4560, 2355, 1080, 315);
     cmdBrowseProduct->Click = [this] { BrowseProduct(); };
 
     lblMessage = Add<Label>(QStringLiteral("lblMessage"));
     lblMessage->SetForeColor(VbColor(0xFF));
     lblMessage->SetAlignment(2);
-    lblMessage->Move(120, 2520, 14040, 255);
+    lblMessage->Move(120, 2760, 14040, 255);
 }
 
 void frmPOReceive::CreateButtons()
 {
     const int left = 14280, width = 1800, height = 495;
     cmdReceiveAll = AddButton(this, QStringLiteral("cmdReceiveAll"), QStringLiteral("&Receive All"),
-                           QStringLiteral("Receive all that you ordered"), left, 2880, width, height);
+                           QStringLiteral("Receive all that you ordered"), left, 3120, width, height);
     cmdReceiveAll->Click = [this] { cmdReceiveAll_Click(); };
     cmdSave = AddButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), QStringLiteral("Save your changes"), left,
-                     3480, width, height);
+                     3720, width, height);
     cmdSave->Click = [this] { cmdSave_Click(); };
     cmdDetail = AddButton(this, QStringLiteral("cmdDetail"), QStringLiteral("P&roduct Detail"),
-                       QStringLiteral("Display details for the highlighted product"), left, 4320, width, height);
+                       QStringLiteral("Display details for the highlighted product"), left, 4560, width, height);
     cmdDetail->Click = [this] { DisplayProductDetail(); };
     cmdClose = AddButton(this, QStringLiteral("cmdClose"), QStringLiteral("E&xit"),
                       QStringLiteral("Close this window and cancel all changes"), left, 7605, width, height);

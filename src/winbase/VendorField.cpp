@@ -16,12 +16,13 @@ namespace tb {
 
 using namespace forms;
 
-void VendorField::Create(Form *window, QWidget *container, const QString &caption, int left, int top, int nameWidth)
+void VendorField::Create(Form *window, QWidget *container, const QString &caption, int left, int top, int nameWidth,
+                         int boxWidth)
 {
     window_ = window;
     Label13 = CaptionLabel(window, QStringLiteral("Label13"), caption, container, left, top + 45, 960);
     txtVendorID = window->Add<TextBox>(QStringLiteral("txtVendorID"), container);
-    txtVendorID->Move(left + 960, top, 2100, 315);
+    txtVendorID->Move(left + 960, top, boxWidth, 315);
     txtVendorID->SetMaxLength(25);
     txtVendorID->KeyPress = [this](int &KeyAscii) {
         if (KeyAscii != vbKeyReturn) return;
@@ -32,9 +33,10 @@ void VendorField::Create(Form *window, QWidget *container, const QString &captio
     cmdDropVendorID = window->Add<CommandButton>(QStringLiteral("cmdDropVendorID"), container);
     cmdDropVendorID->SetCaption(QString(QChar(0x25BE)));
     cmdDropVendorID->SetToolTipText(QStringLiteral("Choose a vendor from the list (Alt+Down)"));
-    cmdDropVendorID->Move(left + 3060, top, 315, 315);
+    cmdDropVendorID->Move(left + 960 + boxWidth, top, 315, 315);
     lblVendorName = window->Add<Label>(QStringLiteral("lblVendorName"), container);
-    lblVendorName->Move(left + 3480, top + 45, nameWidth, 255);
+    lblVendorName->SetShowsValue(true);
+    lblVendorName->Move(left + 960 + boxWidth + 420, top + 45, nameWidth, 255);
     lblVendorEvent = window->Add<Label>(QStringLiteral("lblVendorEvent"), container);
     lblVendorEvent->SetVisible(false);
     Wire();

@@ -17,7 +17,9 @@ class VendorField {
 public:
     // Adds the controls to the window's design: the caption at left, the box, the button and the
     // name after it, on one line at top. nameWidth is the width of the name label.
-    void Create(forms::Form *window, QWidget *container, const QString &caption, int left, int top, int nameWidth);
+    // `boxWidth`: the ID box's width; 2580 holds the widest ID of 25 characters.
+    void Create(forms::Form *window, QWidget *container, const QString &caption, int left, int top, int nameWidth,
+                int boxWidth = 2100);
     // Takes over controls a window laid out itself (Label13 stays empty) and gives them the field's
     // behaviour: Alt+Down and the button drop the list, leaving the box and the event label look up.
     void Adopt(forms::Form *window, forms::TextBox *box, forms::CommandButton *button, forms::Label *name,

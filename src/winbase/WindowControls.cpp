@@ -33,6 +33,7 @@ Label *ValueLabel(Form *f, const QString &name, int left, int top, int width, co
     auto *l = f->Add<Label>(name);
     l->SetCaption(text);
     l->SetFontBold(true);
+    l->SetShowsValue(true);
     l->Move(left, top, width, 255);
     return l;
 }
@@ -92,6 +93,7 @@ Label *TotalLabel(Form *f, const QString &name, int left, int top)
 {
     auto *l = f->Add<Label>(name);
     l->SetCaption(QStringLiteral("0.00"));
+    l->SetShowsValue(true);
     l->SetAlignment(1);
     l->SetFontBold(true);
     l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);

@@ -14,7 +14,8 @@ namespace grid { class FlexGrid; class BoundDataSource; }
 // A one-line label (its access key gives the next control the focus), inside `in` or the window.
 forms::Label *CaptionLabel(forms::Form *f, const QString &name, const QString &text, QWidget *in, int left, int top, int width);
 forms::Label *CaptionLabel(forms::Form *f, const QString &name, const QString &text, int left, int top, int width);
-// A one-line bold label that shows a value (a number, a name, a date), inside the window.
+// A one-line bold label that shows a value (a number, a name, a date), inside the window; its width
+// is the room for the widest value, which the window fit keeps (Label::ShowsValue).
 forms::Label *ValueLabel(forms::Form *f, const QString &name, int left, int top, int width,
                          const QString &text = QString());
 // A button with its tool tip, inside `in` (a frame) or the window.
@@ -36,7 +37,7 @@ void AddQtyStepper(forms::Form *f, forms::TextBox *&box, forms::CommandButton *&
 // A number box of a window: its keys pass the mask (forms NumberKeys.h), and each printable key
 // the mask swallows sounds the window's bad-scan alert, so no key is dropped without a word.
 void MaskNumberBox(forms::Form *f, forms::TextBox *box, forms::NumberKeys keys);
-// A sunken, bold, right-aligned money total starting at "0.00".
+// A sunken, bold, right-aligned money total starting at "0.00", a value label as above.
 forms::Label *TotalLabel(forms::Form *f, const QString &name, int left, int top);
 // The bound grid of a list window, named grdData: one heading row, whole rows selected, nothing
 // typed into it, a click on a heading sorts, typing in a column finds, columns can be resized; its

@@ -2,6 +2,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/Placement.h"
+#include "platform/forms/TextWidth.h"
 #include "platform/system/FileReplace.h"
 
 #include <QAbstractButton>
@@ -42,12 +43,13 @@ QString TextOf(const QWidget *w)
 
 QString ClassOf(const QWidget *w) { return QString::fromLatin1(w->metaObject()->className()); }
 
-// A shown control's line: its window, its name, where it is, whether it is enabled, its text and
-// its widget's class.
+// A shown control's line: its window, its name, where it is, whether it is enabled, its text, its
+// widget's class and the width its text needs at its font.
 QString ControlLine(const QString &window, const QString &name, const QWidget *w, const QString &text)
 {
-    return QStringLiteral("control\t%1\t%2\t%3\t%4\t%5\t%6")
-        .arg(window, name, Rect(w), w->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"), text, ClassOf(w));
+    return QStringLiteral("control\t%1\t%2\t%3\t%4\t%5\t%6\t%7")
+        .arg(window, name, Rect(w), w->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"), text, ClassOf(w))
+        .arg(TextWidth(w));
 }
 
 // The window a widget shows in: its form, or the message, input or file box it belongs to.

@@ -13,9 +13,12 @@
 //   window   <name> <class> <caption> <x y w h>          a shown window with its frame (an MDI
 //                                                        child's sub-window; a message or input
 //                                                        box is named by its class)
-//   control  <window> <name> <x y w h> <enabled 0/1> <text> <class>   a shown control with its
-//                                                        widget's class (a prompt's buttons are
-//                                                        named by their text)
+//   control  <window> <name> <x y w h> <enabled 0/1> <text> <class> <needs>   a shown control
+//                                                        with its widget's class and the width
+//                                                        in pixels its text needs at its font
+//                                                        (TextWidth.h; -1: it shows no text of
+//                                                        its own); a prompt's buttons are named
+//                                                        by their text
 //   row      <window> <grid> <row> <x y w h> <texts>     a shown row of a grid, its cells' texts
 //                                                        joined by "|"
 namespace tb::forms {

@@ -234,6 +234,11 @@ public:
     void SetAlignment(int a);
     void SetWordWrap(bool w) { setWordWrap(w); }
     void SetBackStyleOpaque(bool opaque);
+    // A label that shows a value the program sets while its window is up (a figure, a name, a
+    // date): its design width is the room kept for the widest such value, so the window fit
+    // (Fit.h) never narrows it, whatever it reads when the window is first shown.
+    void SetShowsValue(bool v) { showsValue_ = v; }
+    bool ShowsValue() const { return showsValue_; }
     std::function<void()> Change;
 
 protected:
@@ -243,6 +248,7 @@ protected:
 
 private:
     bool pressed_ = false;
+    bool showsValue_ = false;
 };
 
 class CheckBox : public QCheckBox, public Control {

@@ -3,8 +3,11 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/TextWidth.h"
 #include "platform/forms/Twips.h"
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 #include <algorithm>
@@ -84,6 +87,8 @@ public:
                 Set(w, Shortened(g, loss, across_));
             } else if (Start(g, across_) - loss >= from) {
                 Set(w, Shifted(g, loss, across_));   // a caption reaching past the end moves in whole
+            } else if (ShowsText(w) && Slack(w, loss) < loss) {
+                failed_ = true;   // it would cut its text: the window keeps its size
             } else {
                 Set(w, Shortened(g, loss, across_));
             }
@@ -163,12 +168,19 @@ private:
         places_.emplace_back(w, g);
     }
 
+    // Whether w shows a text a narrower place would cut: a caption, a value, a box typed into.
+    static bool ShowsText(QWidget *w) { return TextWidth(w) >= 0 || qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w); }
+
     // The room a caption has beside its text (a text that wraps: as long as its lines still fit
-    // its height); none for any other control.
+    // its height); none across for a label that shows a value (its design width is the room for
+    // the widest one, whatever it reads at the first show), and none for any other control.
     int Slack(QWidget *w, int by) const
     {
         auto *label = qobject_cast<QLabel *>(w);
         if (!label || !label->pixmap().isNull())
+            return 0;
+        auto *control = qobject_cast<Label *>(w);
+        if (across_ && control && control->ShowsValue())
             return 0;
         if (label->wordWrap()) {
             // A long text that wraps; a short caption that may wrap gives up nothing.

@@ -8,6 +8,12 @@
 // design the loss cannot be spread over without laying one control over another, and a window
 // that fits, keep their size (the work area scrolls to a larger one). The forms layer applies it
 // to every child of the work area at its first show.
+// A control that shows text keeps the width its widest text needs at its font. The fit runs once,
+// at the first show, before most values are in: a label that shows a value (Label::ShowsValue: a
+// total, an ID, a name, a date) keeps its design width, which is the room for its widest value;
+// only a caption gives up the room beside its text, and a text box, a button, a check box or a
+// drop-down gives up none. Where that leaves too little to take, the window keeps its size.
+// Never: narrow a control below its widest text; a figure or a name is never shown cut.
 namespace tb::forms {
 
 class Form;

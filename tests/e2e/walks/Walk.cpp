@@ -89,7 +89,7 @@ ControlMap ParseMap(const QByteArray &bytes)
         else if (kind == QLatin1String("window")) map.windows.push_back({f.value(1), f.value(2), f.value(3), ParseRect(f.value(4))});
         else if (kind == QLatin1String("control"))
             map.controls.push_back({f.value(1), f.value(2), ParseRect(f.value(3)), f.value(4) == QLatin1String("1"), f.value(5),
-                                    f.value(6)});
+                                    f.value(6), f.value(7, QStringLiteral("-1")).toInt()});
         else if (kind == QLatin1String("row"))
             map.rows.push_back({f.value(1), f.value(2), f.value(3).toInt(), ParseRect(f.value(4)), f.value(5).split(QLatin1Char('|'))});
     }

@@ -21,7 +21,8 @@ namespace tb::test {
 // One reading of the program's control map.
 struct ControlMap {
     struct Window { QString name, className, caption; QRect frame; };
-    struct Control { QString window, name; QRect rect; bool enabled = false; QString text, className; };
+    // `needs`: the width in pixels its text needs at its font (-1: it shows no text of its own).
+    struct Control { QString window, name; QRect rect; bool enabled = false; QString text, className; int needs = -1; };
     struct Row { QString window, grid; int row = 0; QRect rect; QStringList cells; };
     struct Bar { QString kind; QRect rect; int value = 0, maximum = 0; };   // "h" or "v"
     bool started = false;             // the program's start-up is over

@@ -1,6 +1,6 @@
 #pragma once
-// The walks of the windows at the two screen sizes a shop has: a maximized main window of
-// 1024x768 or of 1280x1024, with technician Tom and no log-in asked for.
+// The walks of the windows at the screen sizes a shop has: a maximized main window of 1024x768 or
+// of 1280x1024 (and one 100 pixels narrower than 1024), with technician Tom and no log-in asked for.
 #include "Walk.h"
 
 namespace tb::test {
@@ -15,6 +15,10 @@ protected:
         OnlyTechnicianTom();
         WriteSettings("[RequireLogIN]\r\nRO=0\r\nPO=0\r\nProdMain=0\r\nReport=0\r\n[ShowButtons]\r\nShowQuote=1\r\n");
     }
+    // The screen 100 pixels narrower than the smallest: there the walks check that every text
+    // shows whole; a window that cannot give up so much keeps its size, and its buttons may need
+    // the work area scrolled.
+    bool Narrowed() const { return GetParam().width() < 1024; }
     QString SizeText() const { return QStringLiteral("%1x%2").arg(GetParam().width()).arg(GetParam().height()); }
     // Every window the menus open, each opened with the keys a user presses, checked and closed
     // as a user does (WindowPlacementTest.cpp); `what` names the screenshots.
@@ -23,7 +27,8 @@ protected:
     // receiving of PO7 (open) and the display of PO8 (closed), each checked as a menu's window is
     // and closed with its Exit; ends in the main menu.
     void WalkPurchaseOrderWindows(const QString &what);
-    // PO6, PO7 and PO8 of the walk above, of vendor ACME with product P001 on one line each.
+    // PO6, PO7 and PO8 of the walk above, each of one line of the long-text shop's product and
+    // vendor (support/LongTexts.h): 25-character IDs, a 50-character name, nine-digit totals.
     void AddPurchaseOrders();
 };
 

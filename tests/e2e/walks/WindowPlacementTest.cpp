@@ -1,20 +1,25 @@
 // Every window the menus open, opened with the keys a user presses in a maximized main window of
-// 1024x768 and of 1280x1024 under a real window manager: it lies whole in the work area (below the
-// tool bar, above the status bar), centred, or at its top left when it is larger, and Escape closes
-// it; every command button of it lies inside the work area and its window, so none needs the area
-// scrolled. The purchase-order list's editor, receiving and display are walked alike, and both walks
-// again at 1280x1024 with the main window left at its own size. The windows of their own (the preview, the status window, the confirmation dialog, the label
-// preview, message boxes) lie centred over the work area as well; the main window fits the screen
-// at its first start; a window wider than the work area is reached by scrolling the area. With
-// TB_SHOT_DIR set each window is saved as a picture to be looked at.
+// 1024x768, of 924x768 (a work area 100 pixels narrower) and of 1280x1024 under a real window
+// manager: it lies whole in the work area (below the tool bar, above the status bar), centred, or
+// at its top left when it is larger, and Escape closes it; every command button of it lies inside
+// the work area and its window, so none needs the area scrolled; every label, text box and caption
+// that shows a text shows it whole at its font. The purchase-order list's editor, receiving and
+// display are walked alike on orders of 25-character IDs and nine-digit totals, and both walks
+// again at 1280x1024 with the main window left at its own size. The windows of their own (the
+// preview, the status window, the confirmation dialog, the label preview, message boxes) lie
+// centred over the work area as well; the main window fits the screen at its first start; a window
+// wider than the work area is reached by scrolling the area. With TB_SHOT_DIR set each window is
+// saved as a picture to be looked at.
 #include "WindowPlacement.h"
 
 #include "platform/vb/Currency.h"
+#include "support/LongTexts.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
 #include <QFile>
 #include <QThread>
+#include <tuple>
 
 namespace tb::test {
 namespace {
@@ -106,6 +111,18 @@ QString ButtonFault(const ControlMap &m, const QString &window)
         .arg(m.area.x()).arg(m.area.y()).arg(m.area.width()).arg(m.area.height());
 }
 
+// The labels, text boxes and captions of a shown window whose text is wider than the control
+// (at the control's own font), as a fault to report; empty when every text shows whole. A figure
+// cut at its left edge reads as another number.
+QString TextFault(const ControlMap &m, const QString &window)
+{
+    QStringList cut;
+    for (const ControlMap::Control &c : m.controls)
+        if (c.window.compare(window, Qt::CaseInsensitive) == 0 && !c.text.isEmpty() && c.needs > c.rect.width())
+            cut << QStringLiteral("%1 \"%2\" needs %3 in %4").arg(c.name, c.text).arg(c.needs).arg(c.rect.width());
+    return cut.isEmpty() ? QString() : QStringLiteral("texts cut: ") + cut.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 void WindowPlacement::WalkMenuWindows(const QString &what)
@@ -141,8 +158,11 @@ void WindowPlacement::WalkMenuWindows(const QString &what)
             fault.clear();
         Shot(what + QLatin1Char('-') + name);
         EXPECT_TRUE(fault.isEmpty()) << name.toStdString() << ": " << fault.toStdString();
-        const QString cut = ButtonFault(Map(), name);
+        const ControlMap opened = Map();
+        const QString cut = Narrowed() ? QString() : ButtonFault(opened, name);
         EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << ": " << cut.toStdString();
+        const QString cutText = TextFault(opened, name);
+        EXPECT_TRUE(cutText.isEmpty()) << name.toStdString() << ": " << cutText.toStdString();
         // Escape closes it as its Exit button does; should it not, a click on that button goes on
         // with the walk (a list window's own menus stand in for the main window's while it is active).
         X().Key(QStringLiteral("Escape"));
@@ -169,20 +189,22 @@ void WindowPlacement::WalkMenuWindows(const QString &what)
 
 void WindowPlacement::AddPurchaseOrders()
 {
-    AddVendor(QStringLiteral("ACME"), QStringLiteral("Acme Supply"));
-    AddProduct({.id = QStringLiteral("P001"), .name = QStringLiteral("Product 1"), .barcode = QStringLiteral("BC-1"),
-                .vendor = QStringLiteral("ACME")});
+    using namespace longtexts;
+    AddVendor(kVendorID, kVendorName);
+    AddProduct({.id = kProductID, .name = kProductName, .barcode = QStringLiteral("BC-1"), .vendor = kVendorID,
+                .cost = kCost});
     dao::Database &db = database->Db();
-    const std::pair<const char *, int> orders[] = {{"PO6", 0}, {"PO7", 10}, {"PO8", 99}};
+    // In creation, open, and closed with every unit received: nine-digit order and receipt totals.
+    const std::tuple<const char *, int, double> orders[] = {{"PO6", 0, 0}, {"PO7", 10, 0}, {"PO8", 99, kQty}};
     int line = 0;
-    for (const auto &[po, status] : orders) {
+    for (const auto &[po, status, received] : orders) {
         db.Execute(QStringLiteral("INSERT INTO Ze18POHeader (POID, VendorID, PODate, Status, TechID) "
-                                  "VALUES (?, 'ACME', '2026-12-01 00:00:00', ?, 'T1')"),
-                   {QString::fromLatin1(po), status});
+                                  "VALUES (?, ?, '2026-12-01 00:00:00', ?, 'T1')"),
+                   {QString::fromLatin1(po), kVendorID, status});
         db.Execute(QStringLiteral("INSERT INTO Ze18PODetail (PODetailID, POID, VendorID, ProductID, QtyOrdered, "
                                   "QtyReceived, QtyBackOrder, ProductReorderUnit, ProductReorderQty) "
-                                  "VALUES (?, ?, 'ACME', 'P001', 4, 0, 4, 'EA', 1)"),
-                   {++line, QString::fromLatin1(po)});
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, 'EA', 1)"),
+                   {++line, QString::fromLatin1(po), kVendorID, kProductID, kQty, received, kQty - received});
     }
 }
 
@@ -206,14 +228,33 @@ void WindowPlacement::WalkPurchaseOrderWindows(const QString &what)
         ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData")));
         X().Key(QStringLiteral("Return"));
         ASSERT_TRUE(WaitForFocus(window, QString::fromLatin1(o.focus)));
+        // Receiving with every unit received, as a user does it: Space on the line's Qty Ordered
+        // (the sixth column, reached from the first with the arrow keys). The receipt total then
+        // reads the order's nine-digit total.
+        if (window == QLatin1String("frmPOReceive")) {
+            ControlMap before;
+            ASSERT_TRUE(WaitFor([&](const ControlMap &c) { return c.FindRow(window, QStringLiteral("grdData"), longtexts::kProductID); },
+                                QStringLiteral("the order's line"), 20000, &before));
+            const QRect line = before.FindRow(window, QStringLiteral("grdData"), longtexts::kProductID)->rect;
+            X().Click(QPoint(line.left() + 20, line.center().y()));
+            for (int i = 0; i < 5; ++i) X().Key(QStringLiteral("Right"));
+            X().Key(QStringLiteral("space"));
+            EXPECT_TRUE(WaitFor([&](const ControlMap &c) {
+                const ControlMap::Control *order = c.FindControl(window, QStringLiteral("lblTotalCost"));
+                const ControlMap::Control *receipt = c.FindControl(window, QStringLiteral("lblTotalReceiptCost"));
+                return order && receipt && order->text.size() >= 14 && receipt->text == order->text;
+            }, QStringLiteral("the receipt total as large as the order's")));
+        }
         const ControlMap m = Map();
         Shot(what + QLatin1Char('-') + window);
         const ControlMap::Window *shown = m.FindWindow(window);
         ASSERT_NE(shown, nullptr);
         const QString fault = PlacementFault(m.area, shown->frame);
         EXPECT_TRUE(fault.isEmpty()) << o.window << ": " << fault.toStdString();
-        const QString cut = ButtonFault(m, window);
+        const QString cut = Narrowed() ? QString() : ButtonFault(m, window);
         EXPECT_TRUE(cut.isEmpty()) << o.window << ": " << cut.toStdString() << "\n" << m.Text().toStdString();
+        const QString cutText = TextFault(m, window);
+        EXPECT_TRUE(cutText.isEmpty()) << o.window << ": " << cutText.toStdString();
         // Exit, clicked where it shows, closes it and gives the list back.
         ClickControl(window, QStringLiteral("cmdClose"));
         if (Poll([](const ControlMap &c) { return c.FindWindow(QStringLiteral("QMessageBox")) != nullptr; }, 1000))
@@ -531,7 +572,8 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, MainWindowNotMaximized, ::testing::Values(Q
                              return std::to_string(i.param.width()) + "x" + std::to_string(i.param.height());
                          });
 
-INSTANTIATE_TEST_SUITE_P(MainWindow, WindowPlacement, ::testing::Values(QSize(1024, 768), QSize(1280, 1024)),
+// 924x768: a work area 100 pixels narrower than the smallest screen's, as beside a docked panel.
+INSTANTIATE_TEST_SUITE_P(MainWindow, WindowPlacement, ::testing::Values(QSize(1024, 768), QSize(924, 768), QSize(1280, 1024)),
                          [](const ::testing::TestParamInfo<QSize> &i) {
                              return std::to_string(i.param.width()) + "x" + std::to_string(i.param.height());
                          });
