@@ -129,9 +129,11 @@ private:
 // AND and its "+" would turn every text into 0. "&" joins below the arithmetic, as in Jet.
 // "/" divides as real numbers (7 / 2 is 3.5: JetDivide), "\" divides whole numbers after
 // rounding each operand halves to even (JetWholeDivide), Mod is the remainder of the same
-// (JetMod) and "^" the power (JetPower); division by zero is an error, never a Null. The
-// operators SQLite alone has ("||", "|", "%", "~", "<<", ">>", "->") and Jet's Xor, Eqv and Imp
-// are refused (3075) before anything runs, never run with another meaning.
+// (JetMod) and "^" the power (JetPower); division by zero is an error, never a Null. "x LIKE p"
+// matches Jet's pattern p ("W*", "?ax", "[A-C]#"; JetLike.h), never SQLite's % and _. The
+// operators SQLite alone has ("||", "|", "%", "~", "<<", ">>", "->", GLOB, REGEXP, LIKE with
+// ESCAPE) and Jet's Xor, Eqv and Imp are refused (3075) before anything runs, never run with
+// another meaning.
 QString TypedSql(const QString &sql);
 // The same, with each value an UPDATE's SET or an INSERT stores into a text, Currency or
 // whole-number column converted as Jet stores it (JetStore): a number into a text column in its

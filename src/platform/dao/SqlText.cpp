@@ -147,8 +147,9 @@ namespace {
 // JetMod, JetWholeDivide, JetDivide, JetPower); "-" and "*" mean the same in both and stay. A
 // value an UPDATE or INSERT stores into a text, Currency or whole-number column is wrapped in
 // JetStore with the column's type (when the caller reads the table's columns). Everything else
-// keeps its text, the blanks and comments between tokens included. An operator SQLite would run
-// with a meaning of its own, or a Jet operator without a translation here, is refused.
+// keeps its text, the blanks and comments between tokens included. LIKE matches Jet's patterns
+// (JetLike). An operator SQLite would run with a meaning of its own, or a Jet operator without a
+// translation here, is refused.
 class JetRenderer {
 public:
     JetRenderer(const QString &sql, const TableColumnsReader *columns) : sql_(sql), t_(Tokenize(sql))
@@ -187,7 +188,8 @@ private:
     {
         for (size_t i = 0; i < t_.size(); ++i) {
             const Token &k = t_[i];
-            if (k.kind == Token::Word && (Is(k, "XOR") || Is(k, "EQV") || Is(k, "IMP"))) Refuse(k.text);
+            if (k.kind == Token::Word && (Is(k, "XOR") || Is(k, "EQV") || Is(k, "IMP") || Is(k, "GLOB") || Is(k, "REGEXP")))
+                Refuse(k.text);
             if (k.kind != Token::Punct) continue;
             if (k.text == QLatin1String("|")) Refuse(Adjacent(i, "|") ? QStringLiteral("||") : k.text);
             if (k.text == QLatin1String("%") || k.text == QLatin1String("~")) Refuse(k.text);
@@ -415,14 +417,41 @@ private:
     }
     QString Seq(const std::vector<Item> &v) const
     {
-        QString out;
-        size_t i = 0;
-        while (i < v.size()) {
+        // The pieces: each run of items between boundaries (an expression) and each boundary.
+        struct Piece {
+            size_t a, b;
+            bool expression;
+        };
+        std::vector<Piece> p;
+        for (size_t i = 0; i < v.size(); ++i) {
             size_t j = i;
             while (j < v.size() && !Boundary(v[j])) ++j;
-            if (j > i) out += (i > 0 ? Gap(v[i - 1], v[i]) : QString()) + Wrapped(v, i, j, Expr(v, i, j, kJoin));
-            if (j < v.size()) out += (j > 0 ? Gap(v[j - 1], v[j]) : QString()) + Wrapped(v, j, j + 1, One(v[j]));
-            i = j + 1;
+            if (j > i) p.push_back({i, j, true});
+            if (j < v.size()) p.push_back({j, j + 1, false});
+            i = j;
+        }
+        const auto isWord = [&](size_t k, const char *w) { return k < p.size() && !p[k].expression && IsWord(v[p[k].a], w); };
+        QString out;
+        for (size_t k = 0; k < p.size(); ++k) {
+            const size_t a = p[k].a;
+            const QString gap = a > 0 ? Gap(v[a - 1], v[a]) : QString();
+            if (!p[k].expression) {
+                out += gap + Wrapped(v, a, p[k].b, One(v[a]));
+                continue;
+            }
+            // "x LIKE y", "x NOT LIKE y": Jet's patterns (* ? # [ ]), not SQLite's % and _.
+            const bool negated = isWord(k + 1, "NOT");
+            const size_t like = k + 1 + (negated ? 1 : 0);
+            if (isWord(like, "LIKE") && like + 1 < p.size() && p[like + 1].expression) {
+                if (isWord(like + 2, "ESCAPE")) Refuse(QStringLiteral("LIKE ... ESCAPE"));
+                const Piece &right = p[like + 1];
+                const QString test = QStringLiteral("JetLike(") + Expr(v, a, p[k].b, kJoin) + QStringLiteral(", ") +
+                                     Expr(v, right.a, right.b, kJoin) + QLatin1Char(')');
+                out += gap + Wrapped(v, a, right.b, negated ? QStringLiteral("NOT ") + test : test);
+                k = like + 1;
+                continue;
+            }
+            out += gap + Wrapped(v, a, p[k].b, Expr(v, a, p[k].b, kJoin));
         }
         return out;
     }

@@ -61,10 +61,29 @@ TEST_F(JetArithmeticTest, OperatorsGiveJetsResults)
     for (const auto &c : cases) EXPECT_EQ(Computed(QString::fromLatin1(c.expression)), QString::fromLatin1(c.jet)) << c.expression;
 }
 
+// LIKE takes Jet's patterns: "*" and "?", where SQLite's "%" and "_" are plain characters.
+TEST_F(JetArithmeticTest, LikeMatchesJetsPatterns)
+{
+    const struct {
+        const char *where;
+        int rows;
+    } cases[] = {
+        {"Name LIKE 'W*'", 1},          {"Name LIKE 'w?x'", 1},          {"Name LIKE 'W%'", 0},
+        {"Name LIKE 'W_x'", 0},         {"Name NOT LIKE 'W*'", 0},       {"NOT Name LIKE 'Z*'", 1},
+        {"Note LIKE '*'", 0},           {"Name & Num LIKE 'Wax1*'", 1},  {"Qty > 1 AND Name LIKE '*a*'", 1},
+    };
+    for (const auto &c : cases) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM K WHERE ") + QString::fromLatin1(c.where);
+        EXPECT_EQ(db.OpenTypedRecordset(sql).Fields(0).Value().ToLong(), c.rows) << c.where;
+    }
+    db.ExecuteTyped(QStringLiteral("UPDATE K SET Note = 'starts with W' WHERE Name LIKE 'W*'"));
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("SELECT Note FROM K")).Fields(0).Value().ToString(), "starts with W");
+}
+
 TEST_F(JetArithmeticTest, AnOperatorWithoutAJetMeaningIsRefusedBeforeItRuns)
 {
     const QString before = db.OpenRecordset(QStringLiteral("SELECT Name FROM K")).Fields(0).Value().ToString();
-    for (const char *op : {"||", "|", "%", "<<", ">>", "Xor", "->"}) {
+    for (const char *op : {"||", "|", "%", "<<", ">>", "Xor", "->", "GLOB"}) {
         const QString sql = QStringLiteral("UPDATE K SET Name = Name %1 'x'").arg(QString::fromLatin1(op));
         try {
             db.ExecuteTyped(sql);
@@ -76,6 +95,9 @@ TEST_F(JetArithmeticTest, AnOperatorWithoutAJetMeaningIsRefusedBeforeItRuns)
         }
     }
     EXPECT_EQ(Computed(QStringLiteral("~Whole")).left(6), QStringLiteral("error:"));
+    EXPECT_EQ(Computed(QStringLiteral("Name LIKE 'W!*' ESCAPE '!'")),
+              QStringLiteral("error: The operator LIKE ... ESCAPE cannot be translated for this database; the statement was "
+                             "not run."));
     EXPECT_EQ(db.OpenRecordset(QStringLiteral("SELECT Name FROM K")).Fields(0).Value().ToString(), before);
     // Inside a text or a bracketed name they are no operators.
     EXPECT_EQ(Computed(QStringLiteral("'50% | more'")), QStringLiteral("50% | more"));
