@@ -1,6 +1,7 @@
 // Just enough of SQL's lexical rules to tell whether a SELECT reads exactly one table, and to
-// append that table's rowid to its select list so the recordset can write back by rowid; and to
-// page a SELECT for a recordset read in chunks.
+// append that table's rowid to its select list so the recordset can write back by rowid; to page
+// a SELECT for a recordset read in chunks; and to render a typed statement with Jet's meaning of
+// its operators and stored values (TypedSql, Database.h).
 #include "platform/dao/Connection.h"
 #include <QSet>
 #include <algorithm>
