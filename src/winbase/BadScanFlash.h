@@ -12,8 +12,8 @@
 // An alert while the window is still red lengthens the flash; the colour put back is the one the
 // window had before the first.
 //
-// Never: restore a colour other than the window's own; leave a window red once the sound and the
-// minimum are over; hold up the caller until the sound ends.
+// It never puts back a colour other than the window's own, never leaves a window red once the
+// sound and the minimum are over, and never holds up its caller until the sound ends.
 #include <QObject>
 #include <QColor>
 #include <QPointer>

@@ -127,9 +127,10 @@ private:
 // "a + b" joins two texts or adds numbers (a text that is a number is added; any other text and a
 // number is "Data type mismatch"; a Null gives Null: JetPlus), where SQLite's "&" is a bitwise
 // AND and its "+" would turn every text into 0. "&" joins below the arithmetic, as in Jet.
-// "/" divides as real numbers (7 / 2 is 3.5: JetDivide), "\" divides whole numbers after
-// rounding each operand halves to even (JetWholeDivide), Mod is the remainder of the same
-// (JetMod) and "^" the power (JetPower); division by zero is an error, never a Null. "x LIKE p"
+// "-" and "*" refuse a text that is no number as "+" does (JetMinus, JetTimes), where SQLite
+// would take it for 0; "/" divides as real numbers (7 / 2 is 3.5: JetDivide), "\" divides whole
+// numbers after rounding each operand halves to even (JetWholeDivide), Mod is the remainder of
+// the same (JetMod) and "^" the power (JetPower); division by zero is an error, never a Null. "x LIKE p"
 // matches Jet's pattern p ("W*", "?ax", "[A-C]#"; JetLike.h), never SQLite's % and _. The
 // operators SQLite alone has ("||", "|", "%", "~", "<<", ">>", "->", GLOB, REGEXP, LIKE with
 // ESCAPE) and Jet's Xor, Eqv and Imp are refused (3075) before anything runs, never run with

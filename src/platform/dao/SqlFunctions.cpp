@@ -1,7 +1,7 @@
 // The program's own SQL functions on every connection: Val, Mid, InStr as the queries of the
 // original engine used them, the product ID sort key, the Jet-style LIKE, and the Jet meaning of
-// the operators of typed statements (JetConcat "&", JetPlus "+", JetDivide "/", JetWholeDivide
-// "\", JetMod "Mod", JetPower "^") and of a value stored into a column (JetStore), which
+// the operators of typed statements (JetConcat "&", JetPlus "+", JetMinus "-", JetTimes "*",
+// JetDivide "/", JetWholeDivide "\", JetMod "Mod", JetPower "^") and of a value stored into a column (JetStore), which
 // TypedSql writes in their place (Database.h).
 #include "platform/dao/Connection.h"
 #include "platform/dao/FieldType.h"
@@ -176,6 +176,32 @@ bool Operands(sqlite3_context *ctx, sqlite3_value **argv, double *a, double *b)
     return true;
 }
 
+// "-" and "*" as SQLite computes them for numbers (whole numbers stay whole while they fit), but a
+// text that is no number is a mismatch, never 0.
+void FnJetMinus(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_int64 r = 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER &&
+        !__builtin_sub_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r)) {
+        sqlite3_result_int64(ctx, r);
+        return;
+    }
+    double a = 0, b = 0;
+    if (Operands(ctx, argv, &a, &b)) sqlite3_result_double(ctx, a - b);
+}
+
+void FnJetTimes(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_int64 r = 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER &&
+        !__builtin_mul_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r)) {
+        sqlite3_result_int64(ctx, r);
+        return;
+    }
+    double a = 0, b = 0;
+    if (Operands(ctx, argv, &a, &b)) sqlite3_result_double(ctx, a * b);
+}
+
 // "/" divides as real numbers, whole numbers too: 7 / 2 is 3.5.
 void FnJetDivide(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
@@ -289,6 +315,8 @@ void RegisterFunctions(sqlite3 *db)
     sqlite3_create_function_v2(db, "JetLike", 2, flags, nullptr, FnJetLike, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "JetConcat", 2, flags, nullptr, FnJetConcat, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "JetPlus", 2, flags, nullptr, FnJetPlus, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "JetMinus", 2, flags, nullptr, FnJetMinus, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "JetTimes", 2, flags, nullptr, FnJetTimes, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "JetDivide", 2, flags, nullptr, FnJetDivide, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "JetWholeDivide", 2, flags, nullptr, FnJetWholeDivide, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "JetMod", 2, flags, nullptr, FnJetMod, nullptr, nullptr, nullptr);

@@ -143,9 +143,9 @@ namespace {
 // A typed statement rendered again with Jet's meaning of its operators. The tokens are read into a
 // tree of parenthesised groups; each expression (the tokens between commas, clause keywords and
 // comparisons) is read by Jet's order of its operators, from the loosest: "&", "+" and "-", Mod,
-// "\", "*" and "/", "^" (a sign binds below "^": -2 ^ 2 is -4). Every operator whose SQLite
-// meaning differs becomes a call that decides at run time as Jet does (JetConcat, JetPlus,
-// JetMod, JetWholeDivide, JetDivide, JetPower); "-" and "*" mean the same in both and stay. A
+// "\", "*" and "/", "^" (a sign binds below "^": -2 ^ 2 is -4). Each operator becomes a call that
+// decides at run time as Jet does (JetConcat, JetPlus, JetMinus, JetMod, JetWholeDivide,
+// JetTimes, JetDivide, JetPower): SQLite would read a text that is no number as 0. A
 // value an UPDATE or INSERT stores into a text, Currency or whole-number column is wrapped in
 // JetStore with the column's type (when the caller reads the table's columns). Everything else
 // keeps its text, the blanks and comments between tokens included. LIKE matches Jet's patterns
@@ -475,10 +475,10 @@ private:
         const auto call = [&](const char *name) { return QLatin1String(name) + QLatin1Char('(') + left + QStringLiteral(", ") + right + QLatin1Char(')'); };
         switch (level) {
         case kJoin: return call("JetConcat");
-        case kAdd: return IsPunct(op, "+") ? call("JetPlus") : left + QStringLiteral(" - ") + right;
+        case kAdd: return call(IsPunct(op, "+") ? "JetPlus" : "JetMinus");
         case kMod: return call("JetMod");
         case kWholeDivide: return call("JetWholeDivide");
-        case kMultiply: return IsPunct(op, "/") ? call("JetDivide") : left + QStringLiteral(" * ") + right;
+        case kMultiply: return call(IsPunct(op, "/") ? "JetDivide" : "JetTimes");
         case kPower: return call("JetPower");
         case kOperand: break;
         }

@@ -50,6 +50,10 @@ TEST_F(JetArithmeticTest, OperatorsGiveJetsResults)
         // "+": numbers added, texts joined, a Null gives Null
         {"1.5 + 1.5", "3"},            {"Num + 1", "1002"},          {"'a' + 'b'", "ab"},
         {"Note + 1", "Null"},          {"Name + 1", "error: Data type mismatch in criteria expression."},
+        // "-" and "*": numbers, whole ones kept whole; a text that is no number is no 0
+        {"'5' - 1", "4"},              {"Whole * Whole", "49"},      {"Qty * 0.5", "9"},
+        {"Note * 2", "Null"},          {"Name - 1", "error: Data type mismatch in criteria expression."},
+        {"Name * 2", "error: Data type mismatch in criteria expression."},
         // "&": a Null joins as nothing, numbers in their text form
         {"Note & Note", "Null"},       {"Note & 'x'", "x"},          {"1.5 & ''", "1.5"},
         {"1E20 & ''", "1E+20"},        {"(1 / 4) & ''", "0.25"},     {"Name & 7 / 2", "Wax3.5"},
