@@ -178,29 +178,23 @@ bool Operands(sqlite3_context *ctx, sqlite3_value **argv, double *a, double *b)
 
 // "-" and "*" as SQLite computes them for numbers (whole numbers stay whole while they fit), but a
 // text that is no number is a mismatch, never 0.
-void FnJetMinus(sqlite3_context *ctx, int, sqlite3_value **argv)
+void MinusOrTimes(sqlite3_context *ctx, sqlite3_value **argv, bool times)
 {
-    sqlite3_int64 r = 0;
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER &&
-        !__builtin_sub_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r)) {
-        sqlite3_result_int64(ctx, r);
-        return;
+    // The types are read before any value: reading a text as a number can change its type.
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+        sqlite3_int64 r = 0;
+        const sqlite3_int64 x = sqlite3_value_int64(argv[0]), y = sqlite3_value_int64(argv[1]);
+        if (!(times ? __builtin_mul_overflow(x, y, &r) : __builtin_sub_overflow(x, y, &r))) {
+            sqlite3_result_int64(ctx, r);
+            return;
+        }
     }
     double a = 0, b = 0;
-    if (Operands(ctx, argv, &a, &b)) sqlite3_result_double(ctx, a - b);
+    if (Operands(ctx, argv, &a, &b)) sqlite3_result_double(ctx, times ? a * b : a - b);
 }
 
-void FnJetTimes(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    sqlite3_int64 r = 0;
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER &&
-        !__builtin_mul_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r)) {
-        sqlite3_result_int64(ctx, r);
-        return;
-    }
-    double a = 0, b = 0;
-    if (Operands(ctx, argv, &a, &b)) sqlite3_result_double(ctx, a * b);
-}
+void FnJetMinus(sqlite3_context *ctx, int, sqlite3_value **argv) { MinusOrTimes(ctx, argv, false); }
+void FnJetTimes(sqlite3_context *ctx, int, sqlite3_value **argv) { MinusOrTimes(ctx, argv, true); }
 
 // "/" divides as real numbers, whole numbers too: 7 / 2 is 3.5.
 void FnJetDivide(sqlite3_context *ctx, int, sqlite3_value **argv)
