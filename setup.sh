@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 
 packages=(g++ cmake ninja-build ccache mold qt6-base-dev qt6-serialport-dev libsqlite3-dev sqlite3
           libzint-dev mdbtools-dev libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxcb1-dev fonts-dejavu-core fonts-wine
-          poppler-utils zbar-tools tzdata libxtst-dev xvfb openbox locales)
+          poppler-utils zbar-tools tzdata libxtst-dev xvfb openbox locales alsa-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -16,11 +16,11 @@ QString WaveFilePath(const QString &name)
     return path;
 }
 
-void PlayWaveFile(const QString &name, bool wait)
+bool PlayWaveFile(const QString &name, bool wait)
 {
     const QString path = WaveFilePath(name);
-    if (path.isEmpty() || !FileExists(path)) return;
-    sys::PlayWav(path, wait);
+    if (path.isEmpty() || !FileExists(path)) return false;
+    return sys::PlayWav(path, wait);
 }
 
 } // namespace tb

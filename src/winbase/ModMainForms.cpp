@@ -1,5 +1,6 @@
 #include "winbase/ModMainForms.h"
 
+#include "winbase/BadScanFlash.h"
 #include "core/ModSettings.h"
 #include "core/zModLog.h"
 #include "platform/vb/Interaction.h"
@@ -7,7 +8,6 @@
 #include "platform/forms/MDIForm.h"
 #include "platform/forms/Placement.h"
 #include "platform/system/ProgramFolder.h"
-#include "platform/system/Sound.h"
 #include "platform/toolbar/SmartBar.h"
 #include "platform/toolbar/StatusBar.h"
 #include "platform/vb/ErrorText.h"
@@ -144,17 +144,7 @@ void UnloadAllForms(const QString &keepList)
 
 bool IsFormLoaded(const QString &name) { return Forms::IsLoaded(name); }
 
-void BadScanAlert(Form *window)
-{
-    if (!window)
-        return;
-    const QColor before = window->BackColor();
-    window->SetBackColor(VbColor(255));
-    window->repaint();
-    sys::PlayWav(sys::ProgramFolder() + QStringLiteral("/BadScan.WAV"), true);
-    window->SetBackColor(before);
-    window->repaint();
-}
+void BadScanAlert(Form *window) { BadScanFlash::Start(window); }
 
 void ReportWindowFailure(Form *window, const QString &text, bool DoSound)
 {

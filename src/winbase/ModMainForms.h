@@ -34,7 +34,9 @@ void SetFormIcon(forms::Form *window);
 // frmStatus and those named inside keepList (compared in upper case).
 void UnloadAllForms(const QString &keepList = QString());
 bool IsFormLoaded(const QString &name);
-// One red flash with the "BadScan" sound; the window stays red while the sound plays.
+// One red flash with the "BadScan" sound, the display's bell where the sound cannot play; the
+// window stays red while the sound plays and at least a third of a second (BadScanFlash.h). It
+// returns at once.
 void BadScanAlert(forms::Form *window);
 // A failure while the user works a window: the text logged as an error, the bad-scan alert when
 // DoSound, then the text shown (exclamation, "Error").

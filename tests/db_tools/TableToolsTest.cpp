@@ -294,7 +294,7 @@ TEST_F(TableToolsTest, TheConsoleExecutesOneStatementAllOrNothing)
     EXPECT_EQ(Logged("User executed SQL: " + update), 1);
 
     // The third row breaks the length rule: no row changes, the error is logged, no history.
-    const QString failing = "UPDATE Ze18Class SET ClassName = ClassName || '123456'";
+    const QString failing = "UPDATE Ze18Class SET ClassName = ClassName & '123456'";
     console->txtSQL->SetText(failing);
     const QString problem = "There was a problem executing your SQL statement: " + failing + " - Error: ";
     prompts.ExpectMsgBox("SQL Error", problem, vb::vbOK, test::Match::Contains);
@@ -313,6 +313,69 @@ TEST_F(TableToolsTest, TheConsoleExecutesOneStatementAllOrNothing)
     prompts.Verify();
     EXPECT_FALSE(dao::DefaultWorkspace().InTransaction());
     EXPECT_EQ(console->txtSQL->Text(), "ATTACH 'other.db' AS other") << "the statement stays in the box";
+}
+
+// What Execute SQL Only stores is what Jet would store: real division, numbers in a text column in
+// Jet's text form, a Currency column to four decimals, a whole-number column rounded halves to
+// even; a failing computation stores nothing and says why.
+TEST_F(TableToolsTest, TheConsoleStoresWhatJetWouldStore)
+{
+    strTablesDBFile = strDBFile;
+    dbTables = dao::OpenDatabase(strDBFile);
+    db.Db().Execute("INSERT INTO Ze18Product (ProductID, ProductName, OnHandQty, Cost, ClassID) "
+                    "VALUES ('1018', 'Wax', 18, 504.61, 1)");
+    frmSQL *console = Forms::Get<frmSQL>();
+    console->Show();
+    console->OptExecute->SetValue(true);
+    const struct {
+        const char *set, *column, *stored;   // the column's value as SQL writes it (quote())
+    } cases[] = {
+        {"OnHandQty = OnHandQty / 4", "OnHandQty", "4.5"},
+        {"OnHandQty = 7 / 2", "OnHandQty", "3.5"},
+        {"OnHandQty = 18 Mod 4", "OnHandQty", "2"},
+        {"ProductName = 1 / 3", "ProductName", "'0.333333333333333'"},
+        {"ProductName = 1.5 + 1.5", "ProductName", "'3'"},
+        {"ProductName = ProductID + 1", "ProductName", "'1019'"},
+        {"ProductName = 1E20 * 1", "ProductName", "'1E+20'"},
+        {"ProductName = 'Wax ' & 7 / 2", "ProductName", "'Wax 3.5'"},
+        {"ProductName = Null", "ProductName", "NULL"},
+        {"Cost = Cost / 3", "Cost", "168.2033"},
+        {"Cost = 2 / 3", "Cost", "0.6667"},
+        {"ClassID = 7 / 2", "ClassID", "4"},
+        {"ClassID = 5 / 2", "ClassID", "2"},
+        {"ClassID = 7 \\ 2", "ClassID", "3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.set);
+        const QString statement = QStringLiteral("UPDATE Ze18Product SET %1 WHERE ProductID = '1018'").arg(QString::fromLatin1(c.set));
+        console->txtSQL->SetText(statement);
+        prompts.ExpectMsgBox("Finished", "SQL statement processed without error.");
+        test::Click(console->cmdRun);
+        prompts.Verify();
+        EXPECT_EQ(Value(QStringLiteral("SELECT quote(%1) FROM Ze18Product WHERE ProductID = '1018'").arg(QString::fromLatin1(c.column)))
+                      .ToString(),
+                  QString::fromLatin1(c.stored));
+    }
+    // INSERT takes the same rules, by its column list or the table's order.
+    console->txtSQL->SetText("INSERT INTO Ze18Class (ClassName, ClassID) VALUES (1 / 4, 9 / 2)");
+    prompts.ExpectMsgBox("Finished", "SQL statement processed without error.");
+    test::Click(console->cmdRun);
+    EXPECT_EQ(Value("SELECT ClassName FROM Ze18Class WHERE ClassID = 4").ToString(), "0.25");
+    console->txtSQL->SetText("INSERT INTO Ze18Class (ClassID, ClassName) SELECT ClassID + 10, ClassID / 2 AS Half FROM Ze18Class "
+                             "WHERE ClassID = 1");
+    prompts.ExpectMsgBox("Finished", "SQL statement processed without error.");
+    test::Click(console->cmdRun);
+    EXPECT_EQ(Value("SELECT ClassName FROM Ze18Class WHERE ClassID = 11").ToString(), "0.5");
+
+    for (const char *failing : {"Cost = Cost / 0", "ClassID = 1E10 / 1", "ProductName = ProductName || 'x'"}) {
+        const QString statement = QStringLiteral("UPDATE Ze18Product SET %1 WHERE ProductID = '1018'").arg(QString::fromLatin1(failing));
+        console->txtSQL->SetText(statement);
+        prompts.ExpectMsgBox("SQL Error", "There was a problem executing your SQL statement: " + statement + " - Error: ",
+                             vb::vbOK, test::Match::Contains);
+        test::Click(console->cmdRun);
+        prompts.Verify();
+    }
+    EXPECT_EQ(Value("SELECT quote(Cost) || ' ' || quote(ClassID) FROM Ze18Product WHERE ProductID = '1018'").ToString(), "0.6667 3");
 }
 
 TEST_F(TableToolsTest, DisplayResultsShowsWhatAQueryReadsAndRunsNoWrite)

@@ -112,7 +112,24 @@ QString QuotedName(QString name)
 
 } // namespace
 
-int Database::ExecuteTyped(const QString &sql) { return Live(conn_).ExecTyped(TypedSql(sql)); }
+namespace {
+// A table's columns as the typed statement's stored values need them; none for a name that is no
+// table (the engine then says so when the statement runs).
+std::vector<TypedColumn> ColumnsOf(Connection &c, const QString &table)
+{
+    std::vector<TypedColumn> out;
+    Recordset cols = c.Query(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
+    for (; !cols.EOF(); cols.MoveNext())
+        out.push_back({cols.Fields(0).Value().ToString(), ParseDeclaredType(cols.Fields(1).Value().ToString())});
+    return out;
+}
+} // namespace
+
+int Database::ExecuteTyped(const QString &sql)
+{
+    Connection &c = Live(conn_);
+    return c.ExecTyped(TypedSql(sql, [&c](const QString &table) { return ColumnsOf(c, table); }));
+}
 
 Recordset Database::OpenTypedRecordset(const QString &sql, int chunkRows)
 {

@@ -127,7 +127,26 @@ private:
 // "a + b" joins two texts or adds numbers (a text that is a number is added; any other text and a
 // number is "Data type mismatch"; a Null gives Null: JetPlus), where SQLite's "&" is a bitwise
 // AND and its "+" would turn every text into 0. "&" joins below the arithmetic, as in Jet.
+// "-" and "*" refuse a text that is no number as "+" does (JetMinus, JetTimes), where SQLite
+// would take it for 0; "/" divides as real numbers (7 / 2 is 3.5: JetDivide), "\" divides whole
+// numbers after rounding each operand halves to even (JetWholeDivide), Mod is the remainder of
+// the same (JetMod) and "^" the power (JetPower); division by zero is an error, never a Null. "x LIKE p"
+// matches Jet's pattern p ("W*", "?ax", "[A-C]#"; JetLike.h), never SQLite's % and _. The
+// operators SQLite alone has ("||", "|", "%", "~", "<<", ">>", "->", GLOB, REGEXP, LIKE with
+// ESCAPE) and Jet's Xor, Eqv and Imp are refused (3075) before anything runs, never run with
+// another meaning.
 QString TypedSql(const QString &sql);
+// The same, with each value an UPDATE's SET or an INSERT stores into a text, Currency or
+// whole-number column converted as Jet stores it (JetStore): a number into a text column in its
+// text form ("3", "1002", "0.333333333333333", never "3.0"), into a Currency column rounded to
+// four decimals halves to even, into a Byte, Integer or Long column rounded halves to even (a
+// value the column cannot hold is refused). `columns` gives a table's columns in their order.
+struct TypedColumn {
+    QString name;
+    ColumnType type;
+};
+using TableColumnsReader = std::function<std::vector<TypedColumn>(const QString &table)>;
+QString TypedSql(const QString &sql, const TableColumnsReader &columns);
 extern const char *const kEngineControlRefusal;
 
 // The default workspace's OpenDatabase: the existing connection of that file, or a new one. A

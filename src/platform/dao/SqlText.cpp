@@ -1,10 +1,13 @@
 // Just enough of SQL's lexical rules to tell whether a SELECT reads exactly one table, and to
-// append that table's rowid to its select list so the recordset can write back by rowid; and to
-// page a SELECT for a recordset read in chunks.
+// append that table's rowid to its select list so the recordset can write back by rowid; to page
+// a SELECT for a recordset read in chunks; and to render a typed statement with Jet's meaning of
+// its operators and stored values (TypedSql, Database.h).
 #include "platform/dao/Connection.h"
 #include <QSet>
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace tb::dao {
@@ -139,15 +142,23 @@ namespace {
 
 // A typed statement rendered again with Jet's meaning of its operators. The tokens are read into a
 // tree of parenthesised groups; each expression (the tokens between commas, clause keywords and
-// comparisons) has its "&" joins and its "+" between terms made calls of JetConcat and JetPlus,
-// which decide at run time as Jet does (a text joined, numbers added). Everything else keeps its
-// text, the blanks and comments between tokens included.
+// comparisons) is read by Jet's order of its operators, from the loosest: "&", "+" and "-", Mod,
+// "\", "*" and "/", "^" (a sign binds below "^": -2 ^ 2 is -4). Each operator becomes a call that
+// decides at run time as Jet does (JetConcat, JetPlus, JetMinus, JetMod, JetWholeDivide,
+// JetTimes, JetDivide, JetPower): SQLite would read a text that is no number as 0. A
+// value an UPDATE or INSERT stores into a text, Currency or whole-number column is wrapped in
+// JetStore with the column's type (when the caller reads the table's columns). Everything else
+// keeps its text, the blanks and comments between tokens included. LIKE matches Jet's patterns
+// (JetLike). An operator SQLite would run with a meaning of its own, or a Jet operator without a
+// translation here, is refused.
 class JetRenderer {
 public:
-    explicit JetRenderer(const QString &sql) : sql_(sql), t_(Tokenize(sql))
+    JetRenderer(const QString &sql, const TableColumnsReader *columns) : sql_(sql), t_(Tokenize(sql))
     {
+        RefuseUntranslatable();
         size_t i = 0;
         items_ = Parse(i);
+        if (columns && *columns) MarkStores(*columns);
     }
     QString Render() const
     {
@@ -162,6 +173,32 @@ private:
         size_t close = SIZE_MAX;  // the group's ")" (SIZE_MAX: never closed)
         std::vector<Item> inner;
     };
+    enum Level { kJoin, kAdd, kMod, kWholeDivide, kMultiply, kPower, kOperand };
+
+    [[noreturn]] static void Refuse(const QString &op)
+    {
+        throw Error(errSyntax, QStringLiteral("The operator ") + op +
+                                   QStringLiteral(" cannot be translated for this database; the statement was not run."));
+    }
+    bool Adjacent(size_t i, const char *next) const
+    {
+        return i + 1 < t_.size() && t_[i + 1].kind == Token::Punct && t_[i + 1].text == QLatin1String(next) &&
+               t_[i + 1].pos == t_[i].pos + 1;
+    }
+    void RefuseUntranslatable() const
+    {
+        for (size_t i = 0; i < t_.size(); ++i) {
+            const Token &k = t_[i];
+            if (k.kind == Token::Word && (Is(k, "XOR") || Is(k, "EQV") || Is(k, "IMP") || Is(k, "GLOB") || Is(k, "REGEXP")))
+                Refuse(k.text);
+            if (k.kind != Token::Punct) continue;
+            if (k.text == QLatin1String("|")) Refuse(Adjacent(i, "|") ? QStringLiteral("||") : k.text);
+            if (k.text == QLatin1String("%") || k.text == QLatin1String("~")) Refuse(k.text);
+            if (k.text == QLatin1String("<") && Adjacent(i, "<")) Refuse(QStringLiteral("<<"));
+            if (k.text == QLatin1String(">") && Adjacent(i, ">")) Refuse(QStringLiteral(">>"));
+            if (k.text == QLatin1String("-") && Adjacent(i, ">")) Refuse(QStringLiteral("->"));
+        }
+    }
 
     std::vector<Item> Parse(size_t &i) const
     {
@@ -187,10 +224,16 @@ private:
         if (!it.group) return t_[it.tok].pos + int(t_[it.tok].text.size());
         return it.close == SIZE_MAX ? int(sql_.size()) : t_[it.close].pos + 1;
     }
+    size_t LastToken(const Item &it) const { return it.group && it.close != SIZE_MAX ? it.close : it.tok; }
     QString Gap(const Item &a, const Item &b) const { return sql_.mid(End(a), Start(b) - End(a)); }
     bool IsPunct(const Item &it, const char *p) const
     {
         return !it.group && t_[it.tok].kind == Token::Punct && t_[it.tok].text == QLatin1String(p);
+    }
+    bool IsWord(const Item &it, const char *w) const { return !it.group && Is(t_[it.tok], w); }
+    bool IsName(const Item &it) const
+    {
+        return !it.group && (t_[it.tok].kind == Token::Word || t_[it.tok].kind == Token::Ident);
     }
 
     // What ends an expression: a comma, a comparison, a clause or logical keyword.
@@ -214,18 +257,133 @@ private:
             QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("INSERT"), QStringLiteral("LIMIT"),
             QStringLiteral("ASC"),    QStringLiteral("DESC"),   QStringLiteral("TOP"),    QStringLiteral("EXISTS"),
             QStringLiteral("ESCAPE"), QStringLiteral("OFFSET"), QStringLiteral("CROSS"),  QStringLiteral("EXCEPT"),
-            QStringLiteral("INTERSECT"),
+            QStringLiteral("INTERSECT"), QStringLiteral("RETURNING"),
         };
         return words.contains(k.text.toUpper());
     }
-    // Whether a "+" or "-" after this item joins two terms (else it is a sign).
+    // Whether an operator after this item joins two operands (else a "+" or "-" is a sign).
     bool EndsOperand(const Item &it) const
     {
         if (it.group) return true;
         const Token &k = t_[it.tok];
         if (k.kind == Token::Punct) return k.text == QLatin1String("?");
-        return !Boundary(it);
+        return !Boundary(it) && !Is(k, "MOD");
     }
+
+    // ---- The values an UPDATE or INSERT stores, wrapped for their column.
+
+    // The table an UPDATE or INSERT names from items_[k] (a "main." in front skipped); k moves past it.
+    QString TableAt(size_t &k) const
+    {
+        if (k >= items_.size() || !IsName(items_[k])) return {};
+        if (k + 2 < items_.size() && IsPunct(items_[k + 1], ".") && IsName(items_[k + 2])) k += 2;
+        return Unquote(t_[items_[k++].tok]);
+    }
+    // The items of `v` from `from` up to the first that `stop` picks, split at its commas.
+    template <class Stop>
+    std::vector<std::pair<size_t, size_t>> Values(const std::vector<Item> &v, size_t from, Stop stop) const
+    {
+        std::vector<std::pair<size_t, size_t>> out;
+        size_t a = from;
+        for (size_t i = from; i <= v.size(); ++i) {
+            const bool end = i == v.size() || stop(v[i]);
+            if (!end && !IsPunct(v[i], ",")) continue;
+            if (i > a) out.emplace_back(a, i - 1);
+            a = i + 1;
+            if (end) break;
+        }
+        return out;
+    }
+    void Wrap(const std::vector<Item> &v, std::pair<size_t, size_t> value, const ColumnType &type)
+    {
+        switch (type.Type) {
+        case FieldType::Text:
+        case FieldType::Currency:
+        case FieldType::Byte:
+        case FieldType::Integer:
+        case FieldType::Long: break;
+        default: return;   // the engine stores the others as Jet does
+        }
+        before_[v[value.first].tok] += QStringLiteral("JetStore(");
+        after_[LastToken(v[value.second])] +=
+            QStringLiteral(", %1, %2)").arg(static_cast<int>(type.Type)).arg(type.Size);
+    }
+    static std::optional<ColumnType> TypeOf(const std::vector<TypedColumn> &columns, const QString &name)
+    {
+        for (const TypedColumn &c : columns)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0) return c.type;
+        return std::nullopt;
+    }
+    void MarkStores(const TableColumnsReader &read)
+    {
+        const std::vector<Item> &v = items_;
+        if (v.empty()) return;
+        size_t k = 1;
+        const bool update = IsWord(v[0], "UPDATE");
+        if (!update && !IsWord(v[0], "INSERT") && !IsWord(v[0], "REPLACE")) return;
+        if (k < v.size() && IsWord(v[k], "OR")) k += 2;
+        if (!update && k < v.size() && IsWord(v[k], "INTO")) ++k;
+        const QString table = TableAt(k);
+        if (table.isEmpty()) return;
+        const std::vector<TypedColumn> columns = read(table);
+        if (columns.empty()) return;
+        if (update) MarkUpdate(columns, k);
+        else MarkInsert(columns, k);
+    }
+    void MarkUpdate(const std::vector<TypedColumn> &columns, size_t k)
+    {
+        const std::vector<Item> &v = items_;
+        while (k < v.size() && !IsWord(v[k], "SET")) ++k;
+        static const char *const ends[] = {"FROM", "WHERE", "RETURNING", "ORDER", "LIMIT"};
+        const auto stop = [this](const Item &it) {
+            return IsPunct(it, ";") || std::any_of(std::begin(ends), std::end(ends), [&](const char *w) { return IsWord(it, w); });
+        };
+        for (const auto &[a, b] : Values(v, k + 1, stop)) {
+            // name = value, the name perhaps qualified (t.name)
+            size_t n = a;
+            if (n + 2 <= b && IsPunct(v[n + 1], ".")) n += 2;
+            if (n + 2 > b || !IsName(v[n]) || !IsPunct(v[n + 1], "=")) continue;
+            if (const auto type = TypeOf(columns, Unquote(t_[v[n].tok]))) Wrap(v, {n + 2, b}, *type);
+        }
+    }
+    void MarkInsert(const std::vector<TypedColumn> &columns, size_t k)
+    {
+        const std::vector<Item> &v = items_;
+        std::vector<std::optional<ColumnType>> targets;
+        if (k < v.size() && v[k].group && !(v[k].inner.size() && IsWord(v[k].inner.front(), "SELECT"))) {
+            for (const auto &[a, b] : Values(v[k].inner, 0, [](const Item &) { return false; }))
+                targets.push_back(a == b && IsName(v[k].inner[a]) ? TypeOf(columns, Unquote(t_[v[k].inner[a].tok]))
+                                                                   : std::nullopt);
+            ++k;
+        } else {
+            for (const TypedColumn &c : columns) targets.push_back(c.type);
+        }
+        const auto wrapRow = [&](const std::vector<Item> &row, const std::vector<std::pair<size_t, size_t>> &values) {
+            if (values.size() != targets.size()) return;
+            for (size_t i = 0; i < values.size(); ++i)
+                if (targets[i]) Wrap(row, values[i], *targets[i]);
+        };
+        if (k < v.size() && IsWord(v[k], "VALUES")) {
+            for (size_t r = k + 1; r < v.size() && v[r].group; r += 2) {
+                wrapRow(v[r].inner, Values(v[r].inner, 0, [](const Item &) { return false; }));
+                if (r + 1 >= v.size() || !IsPunct(v[r + 1], ",")) break;
+            }
+        } else if (k < v.size() && IsWord(v[k], "SELECT")) {
+            size_t from = k + 1;
+            if (from < v.size() && (IsWord(v[from], "DISTINCT") || IsWord(v[from], "ALL"))) ++from;
+            std::vector<std::pair<size_t, size_t>> values = Values(v, from, [this](const Item &it) {
+                return IsWord(it, "FROM") || IsWord(it, "WHERE") || IsWord(it, "UNION") || IsPunct(it, ";");
+            });
+            for (auto &[a, b] : values) {
+                for (size_t i = a; i <= b; ++i)
+                    if (IsWord(v[i], "AS") && i > a) { b = i - 1; break; }
+                if (a == b && IsPunct(v[a], "*")) return;   // the table's every column: no one-to-one
+            }
+            wrapRow(v, values);
+        }
+    }
+
+    // ---- Rendering
 
     QString One(const Item &it) const
     {
@@ -250,60 +408,114 @@ private:
         for (size_t i = a; i < b; ++i) out += (i > a ? Gap(v[i - 1], v[i]) : QString()) + One(v[i]);
         return out;
     }
+    // The piece of an expression (or a lone keyword) with what a stored value adds around it.
+    QString Wrapped(const std::vector<Item> &v, size_t a, size_t b, const QString &text) const
+    {
+        const auto before = before_.find(v[a].tok);
+        const auto after = after_.find(LastToken(v[b - 1]));
+        return (before == before_.end() ? QString() : before->second) + text +
+               (after == after_.end() ? QString() : after->second);
+    }
     QString Seq(const std::vector<Item> &v) const
     {
-        QString out;
-        size_t i = 0;
-        while (i < v.size()) {
+        // The pieces: each run of items between boundaries (an expression) and each boundary.
+        struct Piece {
+            size_t a, b;
+            bool expression;
+        };
+        std::vector<Piece> p;
+        for (size_t i = 0; i < v.size(); ++i) {
             size_t j = i;
             while (j < v.size() && !Boundary(v[j])) ++j;
-            if (j > i) out += (i > 0 ? Gap(v[i - 1], v[i]) : QString()) + Joins(v, i, j);
-            if (j < v.size()) out += (j > 0 ? Gap(v[j - 1], v[j]) : QString()) + One(v[j]);
-            i = j + 1;
+            if (j > i) p.push_back({i, j, true});
+            if (j < v.size()) p.push_back({j, j + 1, false});
+            i = j;
+        }
+        const auto isWord = [&](size_t k, const char *w) { return k < p.size() && !p[k].expression && IsWord(v[p[k].a], w); };
+        QString out;
+        for (size_t k = 0; k < p.size(); ++k) {
+            const size_t a = p[k].a;
+            const QString gap = a > 0 ? Gap(v[a - 1], v[a]) : QString();
+            if (!p[k].expression) {
+                out += gap + Wrapped(v, a, p[k].b, One(v[a]));
+                continue;
+            }
+            // "x LIKE y", "x NOT LIKE y": Jet's patterns (* ? # [ ]), not SQLite's % and _.
+            const bool negated = isWord(k + 1, "NOT");
+            const size_t like = k + 1 + (negated ? 1 : 0);
+            if (isWord(like, "LIKE") && like + 1 < p.size() && p[like + 1].expression) {
+                if (isWord(like + 2, "ESCAPE")) Refuse(QStringLiteral("LIKE ... ESCAPE"));
+                const Piece &right = p[like + 1];
+                const QString test = QStringLiteral("JetLike(") + Expr(v, a, p[k].b, kJoin) + QStringLiteral(", ") +
+                                     Expr(v, right.a, right.b, kJoin) + QLatin1Char(')');
+                out += gap + Wrapped(v, a, right.b, negated ? QStringLiteral("NOT ") + test : test);
+                k = like + 1;
+                continue;
+            }
+            out += gap + Wrapped(v, a, p[k].b, Expr(v, a, p[k].b, kJoin));
         }
         return out;
     }
-    // "a & b & c": Jet joins below its arithmetic, left to right.
-    QString Joins(const std::vector<Item> &v, size_t a, size_t b) const
+
+    bool IsOperatorOf(Level level, const Item &it) const
     {
-        QString acc;
-        size_t from = a;
-        bool first = true;
-        for (size_t i = a; i <= b; ++i) {
-            if (i < b && !IsPunct(v[i], "&")) continue;
-            const QString operand = Terms(v, from, i);
-            acc = first ? operand : QStringLiteral("JetConcat(") + acc + QStringLiteral(", ") + operand + QLatin1Char(')');
-            first = false;
-            from = i + 1;
+        switch (level) {
+        case kJoin: return IsPunct(it, "&");
+        case kAdd: return IsPunct(it, "+") || IsPunct(it, "-");
+        case kMod: return IsWord(it, "MOD");
+        case kWholeDivide: return IsPunct(it, "\\");
+        case kMultiply: return IsPunct(it, "*") || IsPunct(it, "/");
+        case kPower: return IsPunct(it, "^");
+        case kOperand: break;
         }
-        return acc;
+        return false;
     }
-    // "a + b - c": the terms left to right, each "+" a JetPlus of what comes before and its term.
-    QString Terms(const std::vector<Item> &v, size_t a, size_t b) const
+    QString Joined(Level level, const Item &op, const QString &left, const QString &right) const
     {
-        std::vector<size_t> ops;
-        for (size_t i = a + 1; i < b; ++i)
-            if ((IsPunct(v[i], "+") || IsPunct(v[i], "-")) && EndsOperand(v[i - 1])) ops.push_back(i);
-        const bool plus = std::any_of(ops.begin(), ops.end(), [&](size_t i) { return IsPunct(v[i], "+"); });
-        if (!plus || (!ops.empty() && ops.back() + 1 >= b)) return Span(v, a, b);
-        QString acc = Span(v, a, ops.front());
-        for (size_t n = 0; n < ops.size(); ++n) {
-            const size_t from = ops[n] + 1, to = n + 1 < ops.size() ? ops[n + 1] : b;
-            const QString term = Span(v, from, to);
-            acc = IsPunct(v[ops[n]], "+") ? QStringLiteral("JetPlus(") + acc + QStringLiteral(", ") + term + QLatin1Char(')')
-                                          : acc + QStringLiteral(" - ") + term;
+        const auto call = [&](const char *name) { return QLatin1String(name) + QLatin1Char('(') + left + QStringLiteral(", ") + right + QLatin1Char(')'); };
+        switch (level) {
+        case kJoin: return call("JetConcat");
+        case kAdd: return call(IsPunct(op, "+") ? "JetPlus" : "JetMinus");
+        case kMod: return call("JetMod");
+        case kWholeDivide: return call("JetWholeDivide");
+        case kMultiply: return call(IsPunct(op, "/") ? "JetDivide" : "JetTimes");
+        case kPower: return call("JetPower");
+        case kOperand: break;
         }
-        return acc;
+        return left;
+    }
+    // The items [a, b) read at `level` and the levels above it, left to right within a level.
+    QString Expr(const std::vector<Item> &v, size_t a, size_t b, Level level) const
+    {
+        if (level == kOperand) return Span(v, a, b);
+        const Level next = static_cast<Level>(level + 1);
+        size_t from = a;
+        if (level == kPower)
+            while (from + 1 < b && (IsPunct(v[from], "-") || IsPunct(v[from], "+"))) ++from;
+        std::vector<size_t> ops;
+        for (size_t i = from; i < b; ++i)
+            if (IsOperatorOf(level, v[i]) && (level == kJoin || (i > from && EndsOperand(v[i - 1])))) ops.push_back(i);
+        if (ops.empty()) return Expr(v, a, b, next);
+        // An operator without an operand on either side: the engine's own error, as typed.
+        if (ops.front() == from || ops.back() + 1 >= b) return Span(v, a, b);
+        QString acc = Expr(v, from, ops.front(), next);
+        for (size_t n = 0; n < ops.size(); ++n) {
+            const size_t to = n + 1 < ops.size() ? ops[n + 1] : b;
+            acc = Joined(level, v[ops[n]], acc, Expr(v, ops[n] + 1, to, next));
+        }
+        return from > a ? Span(v, a, from) + Gap(v[from - 1], v[from]) + acc : acc;
     }
 
     const QString &sql_;
     std::vector<Token> t_;
     std::vector<Item> items_;
+    std::map<size_t, QString> before_, after_;   // by token: a stored value's JetStore( and its end
 };
 
 } // namespace
 
-QString TypedSql(const QString &sql) { return JetRenderer(sql).Render(); }
+QString TypedSql(const QString &sql) { return JetRenderer(sql, nullptr).Render(); }
+QString TypedSql(const QString &sql, const TableColumnsReader &columns) { return JetRenderer(sql, &columns).Render(); }
 
 std::vector<TableCheck> TableChecks(const QString &createSql)
 {

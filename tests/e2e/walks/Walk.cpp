@@ -102,11 +102,13 @@ ControlMap ParseMap(const QByteArray &bytes)
 
 namespace {
 
+// The program and the sound that is installed with it.
 bool CopyProgram(const QString &folder)
 {
     const QString file = QDir(folder).filePath(QStringLiteral("Tallybay"));
     return QFile::copy(QStringLiteral(TB_BINARY_DIR "/bin/Tallybay"), file) &&
-           QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+           QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+           QFile::copy(QStringLiteral(TB_BINARY_DIR "/bin/BadScan.WAV"), QDir(folder).filePath(QStringLiteral("BadScan.WAV")));
 }
 
 } // namespace
@@ -216,6 +218,7 @@ void WalkTest::Start(bool maximized, bool startUpBoxes)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_);
     env.insert(QStringLiteral("TB_CONTROL_MAP"), mapFile);
+    env.insert(programEnvironment);
     program->setProcessEnvironment(env);
     program->setWorkingDirectory(folder_);
     program->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -442,15 +445,17 @@ vb::Variant WalkTest::Value(const QString &sql, const std::vector<vb::Variant> &
 
 QString WalkTest::Log() const { return QString::fromUtf8(database->Folder().Read(QStringLiteral("tallybay.log"))); }
 
-double WalkTest::BlackShare(const QImage &screen, const QRect &rect)
+double WalkTest::BlackShare(const QImage &screen, const QRect &rect) { return ColourShare(screen, rect, 0x000000); }
+
+double WalkTest::ColourShare(const QImage &screen, const QRect &rect, QRgb colour)
 {
     const QRect r = rect.intersected(screen.rect());
-    if (r.isEmpty()) return 1;
-    qint64 black = 0;
+    if (r.isEmpty()) return colour == 0 ? 1 : 0;
+    qint64 matching = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
-            if ((screen.pixel(x, y) & 0xFFFFFF) == 0) ++black;
-    return double(black) / (qint64(r.width()) * r.height());
+            if ((screen.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++matching;
+    return double(matching) / (qint64(r.width()) * r.height());
 }
 
 void WalkTest::Shot(const QString &name)

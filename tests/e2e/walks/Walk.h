@@ -57,7 +57,7 @@ protected:
     // The program's settings file beside it: the licence accepted, every printed copy to a PDF
     // file in the program folder (no hard copies, no pictures), plus `more` lines.
     void WriteSettings(const QByteArray &more = {});
-    // Starts the program and waits until its main menu is active with the keyboard; `maximized`
+    // Starts the program (with the sound it ships beside it) and waits until its main menu is active with the keyboard; `maximized`
     // fills the screen with the main window, else it keeps its own size (1024x768). With
     // `startUpBoxes` it returns as soon as a message box of the start-up is up instead: the walk
     // answers the boxes, then calls SettleInMainMenu.
@@ -118,6 +118,8 @@ protected:
     // The share of the rectangle's pixels that are pure black: an X window shown but never
     // painted is black under Xvfb.
     static double BlackShare(const QImage &screen, const QRect &rect);
+    // The share of the rectangle's pixels that are exactly the colour (0xRRGGBB).
+    static double ColourShare(const QImage &screen, const QRect &rect, QRgb colour);
 
     // A second workstation: another copy of the program in a program folder of its own, on a
     // display of its own, whose settings name this test's database (as a second workstation names
@@ -137,6 +139,8 @@ protected:
     void AsOther(OtherCopy &other, const std::function<void()> &steps);
 
     static std::unique_ptr<XSession> session;
+    // Variables Start sets for the program over its usual environment (a PATH of the walk's own).
+    QProcessEnvironment programEnvironment;
     std::unique_ptr<TestDatabase> database;
     std::unique_ptr<QProcess> program;
     QString mapFile;
