@@ -15,6 +15,7 @@
 #include "platform/vb/Currency.h"
 #include "support/LongTexts.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <QFile>
@@ -113,12 +114,18 @@ QString ButtonFault(const ControlMap &m, const QString &window)
 
 // The labels, text boxes and captions of a shown window whose text is wider than the control
 // (at the control's own font), as a fault to report; empty when every text shows whole. A figure
-// cut at its left edge reads as another number.
+// cut at its left edge reads as another number. A text box showing a folder or file is left out:
+// a path is as long as the machine's folders make it (here the test's temporary folder), and its
+// box, which the fit never narrows, scrolls it as any path box does.
 QString TextFault(const ControlMap &m, const QString &window)
 {
+    const auto isPathBox = [](const ControlMap::Control &c) {
+        return c.className == QLatin1String("tb::forms::TextBox") && QDir::isAbsolutePath(c.text);
+    };
     QStringList cut;
     for (const ControlMap::Control &c : m.controls)
-        if (c.window.compare(window, Qt::CaseInsensitive) == 0 && !c.text.isEmpty() && c.needs > c.rect.width())
+        if (c.window.compare(window, Qt::CaseInsensitive) == 0 && !c.text.isEmpty() && c.needs > c.rect.width() &&
+            !isPathBox(c))
             cut << QStringLiteral("%1 \"%2\" needs %3 in %4").arg(c.name, c.text).arg(c.needs).arg(c.rect.width());
     return cut.isEmpty() ? QString() : QStringLiteral("texts cut: ") + cut.join(QStringLiteral(", "));
 }
