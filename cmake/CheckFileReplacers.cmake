@@ -11,9 +11,5 @@ set(names "::rename\\(|std::rename\\(|filesystem::rename\\(|renameat2?\\(|QFile:
 set(let_through "RENAME_NOREPLACE|return QFile::rename\\(oldPath, newPath\\);")
 include(${CMAKE_CURRENT_LIST_DIR}/SourceLines.cmake)
 tb_find_source_lines(${SRC} "${names}" "^platform/system/FileReplace\\.cpp$" "." "${let_through}" found checked)
-if(checked EQUAL 0)
-  message(FATAL_ERROR "no line of ${SRC} renames a file: the check would prove nothing")
-endif()
-if(found)
-  message(FATAL_ERROR "a file is renamed over another outside sys::RenameOver (use RenameOver or WriteWholeFile, platform/system/FileReplace.h):${found}")
-endif()
+tb_report_source_lines("${found}" ${checked} "renames a file"
+  "a file is renamed over another outside sys::RenameOver (use RenameOver or WriteWholeFile, platform/system/FileReplace.h)")

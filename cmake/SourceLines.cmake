@@ -30,3 +30,15 @@ function(tb_find_source_lines src names own offending let_through found_var chec
   set(${found_var} "${found}" PARENT_SCOPE)
   set(${checked_var} ${checked} PARENT_SCOPE)
 endfunction()
+
+# tb_report_source_lines(<found> <checked> <what the names are> <the fault and its cure>)
+# Ends the check: it fails when no line matched the names (the check would prove nothing, as after
+# a rename of what it looks for) and when a fault was found, naming each offending line.
+function(tb_report_source_lines found checked names_what fault)
+  if(checked EQUAL 0)
+    message(FATAL_ERROR "no line of ${SRC} ${names_what}: the check would prove nothing")
+  endif()
+  if(found)
+    message(FATAL_ERROR "${fault}:${found}")
+  endif()
+endfunction()
