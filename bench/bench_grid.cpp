@@ -12,7 +12,7 @@
 #include "BenchProgram.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
-#include "platform/grid/DataControl.h"
+#include "platform/grid/BoundDataSource.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/VbStrings.h"
 #include <QApplication>
@@ -172,7 +172,7 @@ void BM_BoundGridFill(benchmark::State &state)
     ShopDb &shop = Shop(int(state.range(0)));
     ResetPeak();
     grid::FlexGrid grid;
-    grid::DataControl data(&grid);
+    grid::BoundDataSource data(&grid);
     grid.SetDataSource(&data);
     data.DatabaseName = shop.path;
     data.SetRecordSource(kListQuery);
@@ -191,7 +191,7 @@ void BM_ProductListFill(benchmark::State &state)
     ShopDb &shop = Shop(int(state.range(0)));
     ResetPeak();
     grid::FlexGrid grid;
-    grid::DataControl data(&grid);
+    grid::BoundDataSource data(&grid);
     grid.SetDataSource(&data);
     data.DatabaseName = shop.path;
     data.SetRecordSource(kListQuery);
@@ -232,7 +232,7 @@ void BM_FirstPageVisible(benchmark::State &state)
     ResetPeak();
     grid::FlexGrid grid;
     grid.resize(1000, 700);
-    grid::DataControl data(&grid);
+    grid::BoundDataSource data(&grid);
     grid.SetDataSource(&data);
     data.DatabaseName = shop.path;
     data.SetRecordSource(kTableQuery);
