@@ -4,6 +4,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/KeyCodes.h"
+#include "platform/forms/ScanTarget.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "winbase/ModMainForms.h"
@@ -182,7 +183,14 @@ void HandleQueuedCodes(const TextBox *key, const QPointer<TextBox> &box, const Q
             return;
         }
     }
-    if (!rest.isEmpty() && box) box->SetText(rest + box->Text());
+    if (!box) {
+        // The window closed with codes still to do: they are not booked, and the user hears so.
+        if (!codes->isEmpty()) BadScanAlert(Forms::ActiveForm());
+        return;
+    }
+    // The start of the next code waits in the box for its Enter, which the key pipeline brings
+    // there wherever the focus went meanwhile (forms/ScanTarget.h).
+    if (!rest.isEmpty()) box->SetText(rest + box->Text());
 }
 
 } // namespace
@@ -204,9 +212,20 @@ void HandleScanCode(TextBox *scanBox, grid::FlexGrid *lines, const QString &firs
     HandleQueuedCodes(scanBox, scanBox, lines, codes, QString(), process);
 }
 
+void ServeScanBox(TextBox *box, grid::FlexGrid *lines)
+{
+    WatchScanKeys();
+    const QPointer<QWidget> grid = lines;
+    SetScanTarget(box, [grid] { return grid.data(); });
+}
+
+bool MidCode(const TextBox *box) { return !box->Text().trimmed().isEmpty() && ScanKeysUnderWay(box); }
+
 void WireScanBox(ScanBoxWiring &wiring)
 {
     WatchScanKeys();
+    // The window may make its lines after its box: asked at each key.
+    SetScanTarget(wiring.box, [s = &wiring]() -> QWidget * { return s->lines; });
     ScanBoxWiring *s = &wiring;
     TextBox *box = s->box;
     box->GotFocus = [s] { ShowFocusPrompt(s->box, s->message, s->prompt); };
@@ -227,6 +246,7 @@ void WireScanBox(ScanBoxWiring &wiring)
         s->inLostFocus = true;
         const auto done = qScopeGuard([s] { s->inLostFocus = false; });
         ClearFocusPrompt(s->box, s->message);
+        if (MidCode(s->box)) return;
         const QString code = s->box->Text().trimmed();
         s->box->SetText(QString());
         HandleScanCode(s->box, s->lines, code, s->process);
