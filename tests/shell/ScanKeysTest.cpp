@@ -157,6 +157,42 @@ TEST_P(ScanKeys, ACodeIsNeverGluedCutOrDropped)
     }
 }
 
+// The grid's own keys stay the grid's: on a line the user chose with the arrows, Enter opens the
+// quantity dialog where the window has one, and a quantity typed into an open cell goes into it
+// where the grid's cells take quantities.
+TEST_P(ScanKeys, ALineChosenWithTheArrowsKeepsTheGridsKeys)
+{
+    const WindowCase &c = Windows()[GetParam()];
+    forms::Form *window = c.open(*this);
+    ASSERT_TRUE(window);
+    ScanWindowWalk w{*this, c, window, window->Find<forms::TextBox>(QStringLiteral("txtBarcode")),
+                     window->Find<grid::FlexGrid>(QStringLiteral("grdData"))};
+    ASSERT_TRUE(w.box && w.g);
+    w.ScanCode("111");
+    w.ScanCode("222");
+    const int row = w.g->FindRow(QStringLiteral("P1"), 1, c.productCol, false, true);
+    ASSERT_GT(row, 0);
+    ClickGridCell(w.g, row, c.productCol);
+    PressKey(w.g, row + 1 < w.g->Rows() ? Qt::Key_Down : Qt::Key_Up);
+    PressKey(w.g, row + 1 < w.g->Rows() ? Qt::Key_Up : Qt::Key_Down);
+    ASSERT_EQ(w.g->Row(), row);
+    if (const char *dialog = QtyDialogOf(c)) {
+        Modals().Expect(QString::fromLatin1(dialog), [](forms::Form *f) {
+            f->Find<forms::CommandButton>(QStringLiteral("cmdCancel"))->ClickByUser();
+        });
+        PostKeysToWindow(window, QStringLiteral("\r"));
+        Settle();
+        Modals().Verify();
+        return;
+    }
+    for (int col = c.productCol; col < c.qtyCol; ++col) PressKey(w.g, Qt::Key_Right);
+    ASSERT_EQ(w.g->Col(), c.qtyCol);
+    PostKeysToWindow(window, QStringLiteral("3\r"));
+    Settle();
+    EXPECT_EQ(w.QtyOf("P1"), 3) << "typed into the line's cell";
+    EXPECT_TRUE(w.box->Text().isEmpty());
+}
+
 // A quantity code whose number holds a comma is no quantity: the bad-scan alert, and no line
 // changes, in every scan window.
 TEST_P(ScanKeys, AQuantityCodeWithACommaIsRefused)

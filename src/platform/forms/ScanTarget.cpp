@@ -19,7 +19,31 @@ struct Target {
     QPointer<TextBox> box;
     std::function<QWidget *()> lines;
     qint64 lastKeyAt = 0;   // our clock; 0: no stamped key yet
+    // The user moved through the lines with the keyboard: the window's focus-move count then, as
+    // long as the focus has stayed there; -1: not since the lines last had the focus.
+    int navigatedAt = -1;
 };
+
+bool NavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: return false;
+    }
+}
+
+bool OnLines(Target &t, const QWidget *target)
+{
+    QWidget *lines = t.lines ? t.lines() : nullptr;
+    return lines && (lines == target || lines->isAncestorOf(target));
+}
 
 std::vector<Target> &Targets()
 {
@@ -76,8 +100,15 @@ bool ScanKeysUnderWay(const TextBox *box)
 
 void NoteScanBoxKey(const QWidget *to, const QKeyEvent *e)
 {
-    if (e->type() != QEvent::KeyPress || e->timestamp() == 0) return;
-    if (Target *t = TargetOf(to); t && t->box == to) t->lastKeyAt = Clock().Arrived(e->timestamp());
+    if (e->type() != QEvent::KeyPress) return;
+    Target *t = TargetOf(to);
+    if (!t) return;
+    if (t->box == to) {
+        t->navigatedAt = -1;
+        if (e->timestamp() != 0) t->lastKeyAt = Clock().Arrived(e->timestamp());
+    } else if (NavigationKey(e->key()) && OnLines(*t, to)) {
+        t->navigatedAt = t->box->Parent() ? t->box->Parent()->FocusMoves() : -1;
+    }
 }
 
 TextBox *ScanBoxTakes(const QWidget *target, const QKeyEvent *e, bool cellEditorOpen)
@@ -85,14 +116,17 @@ TextBox *ScanBoxTakes(const QWidget *target, const QKeyEvent *e, bool cellEditor
     if (e->type() != QEvent::KeyPress || cellEditorOpen || !target) return nullptr;
     Target *t = TargetOf(target);
     if (!t || t->box == target || !Reachable(t->box)) return nullptr;
-    QWidget *lines = t->lines ? t->lines() : nullptr;
-    const bool onLines = lines && (lines == target || lines->isAncestorOf(target));
+    const bool onLines = OnLines(*t, target);
     const bool onButton = dynamic_cast<const CommandButton *>(target) && t->box->window() == target->window();
     if (!onLines && !onButton) return nullptr;
     const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
                        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
     if (enter) return t->box->Text().trimmed().isEmpty() ? nullptr : t->box.data();
     if (!Printable(e)) return nullptr;
+    // A line or cell the user chose with the arrows is the user's: what is typed there goes into
+    // the cell as before, until the focus leaves the lines.
+    if (onLines && t->navigatedAt >= 0 && t->box->Parent() && t->navigatedAt == t->box->Parent()->FocusMoves())
+        return nullptr;
     // A code begins with a letter, a digit or "/": another key (Space, the number pad's "+") stays
     // the grid's or the button's own until a code has begun in the box.
     const QChar c = e->text().front();

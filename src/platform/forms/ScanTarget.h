@@ -8,7 +8,8 @@
 //     a cell's editing and a button's Space never see a scanned code. Keys a KeyDown handler of the
 //     grid takes ("+" and "-" on a count's lines) stay the grid's, and so does a key no code begins
 //     with (Space, the number pad's "+"; a code begins with a letter, a digit or "/") while the box
-//     is empty;
+//     is empty. A line or cell the user chose with the arrows or Page keys is the user's: what is
+//     typed there (a quantity into a cell) stays the grid's until the focus leaves the lines;
 //   * Enter typed there while the scan box holds the start of a code (put back after a scan, kept
 //     through a focus move in the middle of a code) ends that code in the box, instead of opening
 //     a line or pressing the button;
