@@ -26,12 +26,10 @@ struct BeforeCase {
 
 TEST_P(RefusedScan, AQuantityCodeIsTheRefusedCodesUntilALineIsMadeOrTheLinesCleared)
 {
-    const WindowCase &c = Windows()[GetParam()];
-    forms::Form *window = c.open(*this);
-    ASSERT_TRUE(window);
-    ScanWindowWalk w{*this, c, window, window->Find<forms::TextBox>(QStringLiteral("txtBarcode")),
-           window->Find<grid::FlexGrid>(QStringLiteral("grdData"))};
-    ASSERT_TRUE(w.box && w.g);
+    std::optional<ScanWindowWalk> opened = OpenScanWindow(*this, GetParam());
+    ASSERT_TRUE(opened);
+    ScanWindowWalk &w = *opened;
+    const WindowCase &c = w.c;
 
     const BeforeCase cases[] = {
         {"a refused code", [](ScanWindowWalk &k) { k.Refuse(); }, Then::Refused},

@@ -63,12 +63,11 @@ void QtyDialog(ScanWindowWalk &k, bool ok)
 // at once: "222" makes or raises P2's line and "/C4" sets it, and P1's line keeps its quantity.
 TEST_P(ScanKeys, TheNextTwoCodesAreScansWhateverHasTheFocus)
 {
-    const WindowCase &c = Windows()[GetParam()];
-    forms::Form *window = c.open(*this);
-    ASSERT_TRUE(window);
-    ScanWindowWalk w{*this, c, window, window->Find<forms::TextBox>(QStringLiteral("txtBarcode")),
-                     window->Find<grid::FlexGrid>(QStringLiteral("grdData"))};
-    ASSERT_TRUE(w.box && w.g);
+    std::optional<ScanWindowWalk> opened = OpenScanWindow(*this, GetParam());
+    ASSERT_TRUE(opened);
+    ScanWindowWalk &w = *opened;
+    const WindowCase &c = w.c;
+    forms::Form *window = w.window;
 
     const Step steps[] = {
         {"the quantity dialog answered OK", true, [](ScanWindowWalk &k) { QtyDialog(k, true); }},
@@ -108,12 +107,9 @@ TEST_P(ScanKeys, TheNextTwoCodesAreScansWhateverHasTheFocus)
 // moved by the program between a code's keys. Every code is handled whole, once, in its order.
 TEST_P(ScanKeys, ACodeIsNeverGluedCutOrDropped)
 {
-    const WindowCase &c = Windows()[GetParam()];
-    forms::Form *window = c.open(*this);
-    ASSERT_TRUE(window);
-    ScanWindowWalk w{*this, c, window, window->Find<forms::TextBox>(QStringLiteral("txtBarcode")),
-                     window->Find<grid::FlexGrid>(QStringLiteral("grdData"))};
-    ASSERT_TRUE(w.box && w.g);
+    std::optional<ScanWindowWalk> opened = OpenScanWindow(*this, GetParam());
+    ASSERT_TRUE(opened);
+    ScanWindowWalk &w = *opened;
 
     const Step steps[] = {
         {"the Enter and the next code arrive while a command runs",
@@ -162,12 +158,11 @@ TEST_P(ScanKeys, ACodeIsNeverGluedCutOrDropped)
 // where the grid's cells take quantities.
 TEST_P(ScanKeys, ALineChosenWithTheArrowsKeepsTheGridsKeys)
 {
-    const WindowCase &c = Windows()[GetParam()];
-    forms::Form *window = c.open(*this);
-    ASSERT_TRUE(window);
-    ScanWindowWalk w{*this, c, window, window->Find<forms::TextBox>(QStringLiteral("txtBarcode")),
-                     window->Find<grid::FlexGrid>(QStringLiteral("grdData"))};
-    ASSERT_TRUE(w.box && w.g);
+    std::optional<ScanWindowWalk> opened = OpenScanWindow(*this, GetParam());
+    ASSERT_TRUE(opened);
+    ScanWindowWalk &w = *opened;
+    const WindowCase &c = w.c;
+    forms::Form *window = w.window;
     w.ScanCode("111");
     w.ScanCode("222");
     const int row = w.g->FindRow(QStringLiteral("P1"), 1, c.productCol, false, true);
@@ -197,12 +192,9 @@ TEST_P(ScanKeys, ALineChosenWithTheArrowsKeepsTheGridsKeys)
 // changes, in every scan window.
 TEST_P(ScanKeys, AQuantityCodeWithACommaIsRefused)
 {
-    const WindowCase &c = Windows()[GetParam()];
-    forms::Form *window = c.open(*this);
-    ASSERT_TRUE(window);
-    ScanWindowWalk w{*this, c, window, window->Find<forms::TextBox>(QStringLiteral("txtBarcode")),
-                     window->Find<grid::FlexGrid>(QStringLiteral("grdData"))};
-    ASSERT_TRUE(w.box && w.g);
+    std::optional<ScanWindowWalk> opened = OpenScanWindow(*this, GetParam());
+    ASSERT_TRUE(opened);
+    ScanWindowWalk &w = *opened;
     w.ScanCode("111");
     const QStringList before = Cells(w.g);
     const int alertsBefore = alerts;

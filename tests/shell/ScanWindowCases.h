@@ -16,6 +16,7 @@
 #include "shell/ModLaunchers.h"
 
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace tb::test {
@@ -203,5 +204,17 @@ struct ScanWindowWalk {
         t.Modals().Verify();
     }
 };
+
+// The window of case `index` opened, with its scan box and lines; nullopt when one is missing.
+inline std::optional<ScanWindowWalk> OpenScanWindow(RefusedScanTest &t, size_t index)
+{
+    const WindowCase &c = Windows()[index];
+    forms::Form *window = c.open(t);
+    if (!window) return std::nullopt;
+    ScanWindowWalk w{t, c, window, window->Find<forms::TextBox>(QStringLiteral("txtBarcode")),
+                     window->Find<grid::FlexGrid>(QStringLiteral("grdData"))};
+    if (!w.box || !w.g) return std::nullopt;
+    return w;
+}
 
 } // namespace tb::test
