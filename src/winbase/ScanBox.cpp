@@ -150,12 +150,28 @@ void WhenClosed(Form *f, std::function<void()> then)
     new Watch(f, std::move(then));
 }
 
-void HandleQueuedCodes(const TextBox *key, const QPointer<TextBox> &box, const QPointer<grid::FlexGrid> &lines,
+// The box is there to take codes: not gone, and the window it had when the codes came not
+// unloaded (its controls are taken out at once and deleted only later).
+struct BoxInWindow {
+    QPointer<TextBox> box;
+    QPointer<Form> window;   // null: a box outside the program's windows
+    bool hadWindow = false;
+    bool Serves() const { return box && (!hadWindow || (window && window->IsLoaded())); }
+};
+
+BoxInWindow BoxOf(TextBox *box)
+{
+    Form *window = box ? box->Parent() : nullptr;
+    return {box, window, window != nullptr};
+}
+
+void HandleQueuedCodes(const TextBox *key, const BoxInWindow &target, const QPointer<grid::FlexGrid> &lines,
                        const std::shared_ptr<QStringList> &codes, QString rest,
                        const std::function<bool(const QString &)> &process)
 {
     auto done = qScopeGuard([key] { g_waiting.erase(key); });
-    while (!codes->isEmpty() && box) {
+    const QPointer<TextBox> &box = target.box;
+    while (!codes->isEmpty() && target.Serves()) {
         const QString code = codes->takeFirst();
         const ScanCommand cmd = ParseScanCommand(code);
         if (cmd.code.startsWith(QLatin1String("/C")) && RefusedCodeBefore(box)) {
@@ -177,13 +193,13 @@ void HandleQueuedCodes(const TextBox *key, const QPointer<TextBox> &box, const Q
         BringForward(opened);
         if (!codes->isEmpty()) {
             done.dismiss();
-            WhenClosed(opened, [key, box, lines, codes, rest, process] {
-                HandleQueuedCodes(key, box, lines, codes, rest, process);
+            WhenClosed(opened, [key, target, lines, codes, rest, process] {
+                HandleQueuedCodes(key, target, lines, codes, rest, process);
             });
             return;
         }
     }
-    if (!box) {
+    if (!target.Serves()) {
         // The window closed with codes still to do: they are not booked, and the user hears so.
         if (!codes->isEmpty()) BadScanAlert(Forms::ActiveForm());
         return;
@@ -209,7 +225,7 @@ void HandleScanCode(TextBox *scanBox, grid::FlexGrid *lines, const QString &firs
     }
     auto codes = std::make_shared<QStringList>(QStringList{first});
     g_waiting[scanBox] = codes;
-    HandleQueuedCodes(scanBox, scanBox, lines, codes, QString(), process);
+    HandleQueuedCodes(scanBox, BoxOf(scanBox), lines, codes, QString(), process);
 }
 
 void ServeScanBox(TextBox *box, grid::FlexGrid *lines)

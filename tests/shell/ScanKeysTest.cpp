@@ -7,6 +7,7 @@
 #include "platform/forms/Commands.h"
 #include "support/WedgeScanner.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -204,6 +205,31 @@ TEST_P(ScanKeys, AQuantityCodeWithACommaIsRefused)
         EXPECT_EQ(Cells(w.g), before);
     }
     EXPECT_EQ(alerts - alertsBefore, 5);
+}
+
+// The window closes with codes still waiting behind the one that closed it (its Exit scanned and
+// answered while the scanner typed on): they are booked nowhere, and the user hears the alert.
+TEST_F(RefusedScanTest, CodesLeftWhenTheScanWindowClosesAreRefusedAloud)
+{
+    size_t physical = 0;
+    while (physical < Windows().size() && std::string(Windows()[physical].what) != "PhysicalCount") ++physical;
+    ASSERT_LT(physical, Windows().size());
+    std::optional<ScanWindowWalk> opened = OpenScanWindow(*this, physical);
+    ASSERT_TRUE(opened);
+    ScanWindowWalk &w = *opened;
+    w.ScanCode("111");
+    const QPointer<forms::TextBox> box = w.box;
+    prompts.ExpectMsgBox("Exit Now?", "", vb::vbYes, Match::Contains, [box] {
+        // Typed while the question is up: kept for after it.
+        PostKeysToWindow(box, QStringLiteral("222\r"));
+        ProcessEvents();
+    });
+    const int alertsBefore = alerts;
+    w.ScanCode("/BEX");
+    Settle();
+    prompts.Verify();
+    EXPECT_FALSE(w.window->IsLoaded());
+    EXPECT_EQ(alerts - alertsBefore, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScanWindows, ScanKeys, ::testing::Range(size_t(0), Windows().size()),

@@ -2,8 +2,6 @@
 // did not stamp, the box losing the focus to a box the scan raised) waits in the box's one queue:
 // it is handled whole, after the code before it and in its order, never inside it.
 #include "platform/forms/Controls.h"
-#include "platform/forms/Form.h"
-#include "platform/system/Sound.h"
 #include "winbase/ScanBox.h"
 
 #include <QWidget>
@@ -38,47 +36,6 @@ TEST(ScanBoxTest, CodesArrivingDuringAScanWaitTheirTurn)
     steps.clear();
     HandleScanCode(box, nullptr, QStringLiteral("D"), process);
     EXPECT_EQ(steps, (QStringList{"D begins", "D ends"})) << "the queue ends with its scan";
-}
-
-// The window closes while codes still wait behind the one being handled (its Exit scanned, a
-// scanner typing on): they are not booked anywhere, and the user hears the bad-scan alert for them.
-TEST(ScanBoxTest, CodesLeftWhenTheBoxGoesAreRefusedAloud)
-{
-    class frmActive : public forms::Form {
-    public:
-        frmActive() : Form(QStringLiteral("frmActive")) {}
-    };
-    forms::Forms::SetActive(forms::Forms::Get<frmActive>());
-    int alerts = 0;
-    sys::SetPlayObserver([&](const QString &path) {
-        if (path.endsWith(QLatin1String("BadScan.WAV"), Qt::CaseInsensitive)) ++alerts;
-    });
-    struct Case {
-        const char *what;
-        QStringList behind;
-        int alerts;
-    } cases[] = {
-        {"codes waiting", {"B", "C"}, 1},
-        {"none waiting", {}, 0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        alerts = 0;
-        auto *window = new QWidget;
-        auto *box = new forms::TextBox(window);
-        QStringList handled;
-        std::function<bool(const QString &)> process = [&](const QString &code) {
-            handled << code;
-            for (const QString &next : c.behind) HandleScanCode(box, nullptr, next, process);
-            delete window;   // the scan closed the window
-            return true;
-        };
-        HandleScanCode(box, nullptr, QStringLiteral("/BEX"), process);
-        EXPECT_EQ(handled, QStringList{"/BEX"});
-        EXPECT_EQ(alerts, c.alerts);
-    }
-    sys::SetPlayObserver({});
-    forms::Forms::Reset();
 }
 
 } // namespace
