@@ -46,11 +46,11 @@ bool ScannerKey(const QKeyEvent *k)
 
 void HandOverWaitingKeys();
 
-void PlanHandOver()
+void PlanHandOver(int delayMs = 0)
 {
     if (handOverPlanned || waiting.empty()) return;
     handOverPlanned = true;
-    QTimer::singleShot(0, qApp, [] {
+    QTimer::singleShot(delayMs, qApp, [] {
         handOverPlanned = false;
         HandOverWaitingKeys();
     });
@@ -63,8 +63,15 @@ void HandOverWaitingKeys()
     static bool running = false;
     if (running) return;
     running = true;
+    bool blocked = false;
     while (!waiting.empty() && depth == 0) {
         const WaitingKey k = waiting.front();
+        // A modal window up over the box's window (a timer's message) is the user's first: the
+        // keys wait until it has gone.
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && k.box && !modal->isAncestorOf(k.box)) {
+            blocked = true;
+            break;
+        }
         waiting.pop_front();
         if (!k.box || !Reachable(k.box)) continue;
         if (!k.box->hasFocus()) IgnoreErrors([&] { k.box->SetFocus(); });
@@ -78,7 +85,7 @@ void HandOverWaitingKeys()
         }
     }
     running = false;
-    if (depth == 0) PlanHandOver();
+    if (depth == 0) PlanHandOver(blocked ? 50 : 0);
 }
 
 // A scanner's key that must wait for the scan box: one for a scanning window while a command runs
