@@ -100,7 +100,13 @@ TEST_F(ShopWalk, RepairOrderScannedChangedAndPrinted)
         return r && r->cells.contains(QStringLiteral("4"));
     }, QStringLiteral("P2 raised to 4")));
     EXPECT_EQ(Value(QStringLiteral("SELECT Qty FROM Ze18RODetail WHERE ROID = 'A100' AND ProductID = 'P2'")).ToDouble(), 4.0);
-    EXPECT_EQ(Value(QStringLiteral("SELECT UseLocationID FROM Ze18RODetail WHERE ProductID = 'P2'")).ToString(), "B1");
+    // The location is stored right after the quantity the grid already shows; on a loaded machine
+    // the control map can be written between the two.
+    const auto location = [this] {
+        return Value(QStringLiteral("SELECT UseLocationID FROM Ze18RODetail WHERE ProductID = 'P2'")).ToString();
+    };
+    Poll([&](const ControlMap &) { return location() == QLatin1String("B1"); }, 10000);
+    EXPECT_EQ(location(), "B1");
 
     // Print: the button closes the bill and writes its copy; the quick invoice closes.
     ClickControl(QStringLiteral("frmROEdit"), QStringLiteral("cmdPrint"));
