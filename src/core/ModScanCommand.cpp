@@ -42,8 +42,12 @@ ScanCommand ParseScanCommand(const QString &barcode)
         const QChar form = upper.size() > 2 ? upper[2] : QLatin1Char(' ');
         const bool isChange = form == QLatin1Char('+') || form == QLatin1Char('-');
         const bool prefixed = isChange || form == QLatin1Char('/');
+        const QString number = upper.mid(prefixed ? 3 : 2);
         double n = 0;
-        if (!vb::LeadingNumber(upper.mid(prefixed ? 3 : 2), &n)) {
+        // A comma is no decimal sign of a scan code and no thousands mark either: "/C0,5" read up
+        // to its comma would set 0, and "/C1,250" 1, where the person who made the code meant
+        // something else. Refused whole, as a number box refuses it.
+        if (number.contains(QLatin1Char(',')) || !vb::LeadingNumber(number, &n)) {
             cmd.kind = ScanKind::BadQuantity;
             return cmd;
         }

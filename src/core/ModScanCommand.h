@@ -15,8 +15,9 @@ enum class ScanKind {
     SetQuantity,    // "/C/n" or "/Cn": `quantity` is the new quantity
     ChangeQuantity, // "/C+n" or "/C-n": `quantity` is the signed change, never 0
     NoChange,       // "/C+0", "/C-0" (or a change that rounds to 0): nothing changes
-    BadQuantity,    // "/C" whose number part does not start with a number ("/C", "/CX", "/C+"):
-                    // nothing changes, the window plays the bad-scan alert
+    BadQuantity,    // "/C" whose number part does not start with a number ("/C", "/CX", "/C+") or
+                    // holds a comma ("/C0,5", "/C1,250"): nothing changes, the window plays the
+                    // bad-scan alert
     Location,       // `text` is the usage-location ID (trimmed, case kept), never empty
     Unknown,        // any other code beginning with "/": ignored, no message, no sound
 };

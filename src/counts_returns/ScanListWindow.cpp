@@ -471,7 +471,8 @@ void ScanListWindow::GetNewQty()
             vb::MsgBox(text, vb::vbExclamation, QStringLiteral("Error"));
         });
     IgnoreErrors([&] { dialog->Unload(); });
-    FocusGrid();
+    // The scanner's next code goes on where the user scans, not into the line just changed.
+    FocusScanBox();
 }
 
 // ---- Member 12: the scan grammar.

@@ -18,6 +18,7 @@
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
+#include "winbase/ScanBox.h"
 #include "winbase/WindowControls.h"
 #include "purchasing/ModPOGrid.h"
 #include "winbase/GridFind.h"
@@ -66,6 +67,8 @@ void frmPOCreate::CreateControls()
     lblTotalCost = TotalLabel(this, QStringLiteral("lblTotalCost"), 11340, 8160);
 
     CreateButtons();
+
+    ServeScanBox(txtBarcode, grdData);
 
     QWidget *order[] = {txtPOID,  txtVendorID, cmdDropVendorID, txtBarcode, cmdBrowseProduct, grdData,
                         cmdOpen,  cmdClose,    cmdSave,         cmdDetail,  cmdAdd,           cmdDelete};

@@ -229,6 +229,7 @@ void frmPOCreate::txtBarcode_LostFocus()
 {
     IgnoreErrors([&] { txtBarcode->SetBackColor(SystemWindow()); });
     IgnoreErrors([&] { lblMessage->SetCaption(QString()); });
+    if (MidCode(txtBarcode)) return;
     TakeScanBox();
 }
 

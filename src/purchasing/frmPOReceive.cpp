@@ -67,6 +67,8 @@ void frmPOReceive::CreateControls()
 
     CreateButtons();
 
+    ServeScanBox(txtBarcode, grdData);
+
     QWidget *order[] = {txtBarcode, cmdBrowseProduct, grdData, cmdReceiveAll, cmdSave, cmdDetail, cmdClose};
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -183,6 +185,7 @@ void frmPOReceive::txtBarcode_LostFocus()
 {
     IgnoreErrors([&] { txtBarcode->SetBackColor(SystemWindow()); });
     IgnoreErrors([&] { lblMessage->SetCaption(QString()); });
+    if (MidCode(txtBarcode)) return;
     TakeScanBox();
 }
 

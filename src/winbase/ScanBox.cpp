@@ -4,6 +4,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/KeyCodes.h"
+#include "platform/forms/ScanTarget.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "winbase/ModMainForms.h"
@@ -149,12 +150,28 @@ void WhenClosed(Form *f, std::function<void()> then)
     new Watch(f, std::move(then));
 }
 
-void HandleQueuedCodes(const TextBox *key, const QPointer<TextBox> &box, const QPointer<grid::FlexGrid> &lines,
+// The box is there to take codes: not gone, and the window it had when the codes came not
+// unloaded (its controls are taken out at once and deleted only later).
+struct BoxInWindow {
+    QPointer<TextBox> box;
+    QPointer<Form> window;   // null: a box outside the program's windows
+    bool hadWindow = false;
+    bool Serves() const { return box && (!hadWindow || (window && window->IsLoaded())); }
+};
+
+BoxInWindow BoxOf(TextBox *box)
+{
+    Form *window = box ? box->Parent() : nullptr;
+    return {box, window, window != nullptr};
+}
+
+void HandleQueuedCodes(const TextBox *key, const BoxInWindow &target, const QPointer<grid::FlexGrid> &lines,
                        const std::shared_ptr<QStringList> &codes, QString rest,
                        const std::function<bool(const QString &)> &process)
 {
     auto done = qScopeGuard([key] { g_waiting.erase(key); });
-    while (!codes->isEmpty() && box) {
+    const QPointer<TextBox> &box = target.box;
+    while (!codes->isEmpty() && target.Serves()) {
         const QString code = codes->takeFirst();
         const ScanCommand cmd = ParseScanCommand(code);
         if (cmd.code.startsWith(QLatin1String("/C")) && RefusedCodeBefore(box)) {
@@ -176,13 +193,20 @@ void HandleQueuedCodes(const TextBox *key, const QPointer<TextBox> &box, const Q
         BringForward(opened);
         if (!codes->isEmpty()) {
             done.dismiss();
-            WhenClosed(opened, [key, box, lines, codes, rest, process] {
-                HandleQueuedCodes(key, box, lines, codes, rest, process);
+            WhenClosed(opened, [key, target, lines, codes, rest, process] {
+                HandleQueuedCodes(key, target, lines, codes, rest, process);
             });
             return;
         }
     }
-    if (!rest.isEmpty() && box) box->SetText(rest + box->Text());
+    if (!target.Serves()) {
+        // The window closed with codes still to do: they are not booked, and the user hears so.
+        if (!codes->isEmpty()) BadScanAlert(Forms::ActiveForm());
+        return;
+    }
+    // The start of the next code waits in the box for its Enter, which the key pipeline brings
+    // there wherever the focus went meanwhile (forms/ScanTarget.h).
+    if (!rest.isEmpty()) box->SetText(rest + box->Text());
 }
 
 } // namespace
@@ -201,12 +225,23 @@ void HandleScanCode(TextBox *scanBox, grid::FlexGrid *lines, const QString &firs
     }
     auto codes = std::make_shared<QStringList>(QStringList{first});
     g_waiting[scanBox] = codes;
-    HandleQueuedCodes(scanBox, scanBox, lines, codes, QString(), process);
+    HandleQueuedCodes(scanBox, BoxOf(scanBox), lines, codes, QString(), process);
 }
+
+void ServeScanBox(TextBox *box, grid::FlexGrid *lines)
+{
+    WatchScanKeys();
+    const QPointer<QWidget> grid = lines;
+    SetScanTarget(box, [grid] { return grid.data(); });
+}
+
+bool MidCode(const TextBox *box) { return !box->Text().trimmed().isEmpty() && ScanKeysUnderWay(box); }
 
 void WireScanBox(ScanBoxWiring &wiring)
 {
     WatchScanKeys();
+    // The window may make its lines after its box: asked at each key.
+    SetScanTarget(wiring.box, [s = &wiring]() -> QWidget * { return s->lines; });
     ScanBoxWiring *s = &wiring;
     TextBox *box = s->box;
     box->GotFocus = [s] { ShowFocusPrompt(s->box, s->message, s->prompt); };
@@ -227,6 +262,7 @@ void WireScanBox(ScanBoxWiring &wiring)
         s->inLostFocus = true;
         const auto done = qScopeGuard([s] { s->inLostFocus = false; });
         ClearFocusPrompt(s->box, s->message);
+        if (MidCode(s->box)) return;
         const QString code = s->box->Text().trimmed();
         s->box->SetText(QString());
         HandleScanCode(s->box, s->lines, code, s->process);

@@ -2,7 +2,8 @@
 // The scan box of a scanning window, wired once: while it has the focus it is light red and the
 // window's message label shows its prompt; Enter or leaving the box takes its text, trimmed,
 // empties the box and hands the code to the window (so a code typed without Enter is still
-// handled before the button the user clicked does its work); Alt+Down opens the window's product
+// handled before the button the user clicked does its work, unless the focus moves in the middle
+// of a code: MidCode); Alt+Down opens the window's product
 // search. The window's own code reader (ParseScanCommand) decides what the code does. A question
 // the code raises takes no scanner keys; the codes scanned meanwhile are handled after it, in
 // their order (winbase/ScanQuestions.h).
@@ -49,6 +50,13 @@ struct ScanBoxWiring {
 // wired here take their codes through it too, naming the window's `lines`.
 void HandleScanCode(forms::TextBox *box, grid::FlexGrid *lines, const QString &code,
                     const std::function<bool(const QString &)> &process);
+// Makes the box the window's scan box for the key pipeline: a scanner's keys typed on the window's
+// lines or buttons, or while a command runs, reach it (forms/ScanTarget.h). WireScanBox does it; a
+// window that wires its box itself calls it once.
+void ServeScanBox(forms::TextBox *box, grid::FlexGrid *lines);
+// The box loses the focus in the middle of a code (its keys still come at a wedge's pace): the
+// code is not handed over half, its start stays in the box for the rest and the Enter.
+bool MidCode(const forms::TextBox *box);
 // Wires the box; the wiring must live as long as the box.
 void WireScanBox(ScanBoxWiring &wiring);
 // The prompt colour of a focused entry box (the scan box, a reference box).

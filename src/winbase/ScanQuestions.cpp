@@ -23,6 +23,10 @@ namespace {
 constexpr qint64 kWedgeGapMs = 50;
 // Held keys are sorted once none has come for this long.
 constexpr int kSettleMs = 60;
+// A begun code's next key comes this soon even on a loaded machine; a user reads the question
+// first.
+constexpr qint64 kLateCodeKeyMs = 250;
+constexpr qint64 kNoCode = std::numeric_limits<qint64>::min();
 
 struct HeldKey {
     QEvent::Type type = QEvent::KeyPress;
@@ -62,10 +66,10 @@ public:
         QStringList codes;
         QString code;
         for (const HeldKey &k : scan_) {
-            if (k.key == Qt::Key_Return || k.key == Qt::Key_Enter || k.key == Qt::Key_Tab) {
+            if (EndsCode(k)) {
                 if (!code.trimmed().isEmpty()) codes << code.trimmed();
                 code.clear();
-            } else if (!k.text.isEmpty() && k.text.front().isPrint() && !Chord(k)) {
+            } else if (TypesInCode(k)) {
                 code += k.text;
             }
         }
@@ -162,12 +166,21 @@ private:
             if (keys[size_t(i)].type == QEvent::KeyPress && !IsModifierKey(keys[size_t(i)].key)) presses.push_back(i);
         QList<int> ownKeys;
         qint64 before = lastPress_;
+        // A code begun and not yet ended: its next key, soon after, is the scanner's even when it
+        // stands apart (a loaded machine, a busy display spreads a wedge's keys), never an answer.
+        qint64 codeKeyAt = LastKeyOfBegunCode();
         for (size_t p = 0; p < presses.size(); ++p) {
             const HeldKey &k = keys[size_t(presses[p])];
             const bool aloneBefore = k.at - before >= kWedgeGapMs;
             const bool aloneAfter = p + 1 == presses.size() || keys[size_t(presses[p + 1])].at - k.at >= kWedgeGapMs;
+            const bool inCode = codeKeyAt != kNoCode && k.at - codeKeyAt < kLateCodeKeyMs;
             before = k.at;
-            if (shown && aloneBefore && aloneAfter && k.at >= shownAt_) ownKeys << presses[p];
+            if (shown && aloneBefore && aloneAfter && k.at >= shownAt_ && !inCode) {
+                ownKeys << presses[p];
+                continue;
+            }
+            if (EndsCode(k)) codeKeyAt = kNoCode;
+            else if (TypesInCode(k)) codeKeyAt = k.at;
         }
         if (!presses.empty()) lastPress_ = keys[size_t(presses.back())].at;
         for (int i = 0; i < int(keys.size()); ++i) {
@@ -201,6 +214,24 @@ private:
         passing_ = true;
         QApplication::sendEvent(to, &event);
         passing_ = false;
+    }
+
+    static bool EndsCode(const HeldKey &k)
+    {
+        return k.key == Qt::Key_Return || k.key == Qt::Key_Enter || k.key == Qt::Key_Tab;
+    }
+    static bool TypesInCode(const HeldKey &k) { return !k.text.isEmpty() && k.text.front().isPrint() && !Chord(k); }
+    // When the last character of the scanned keys kept so far was pressed, if they end in a code
+    // without its Enter; else kNoCode.
+    qint64 LastKeyOfBegunCode() const
+    {
+        qint64 at = kNoCode;
+        for (const HeldKey &k : scan_) {
+            if (k.type != QEvent::KeyPress) continue;
+            if (EndsCode(k)) at = kNoCode;
+            else if (TypesInCode(k)) at = k.at;
+        }
+        return at;
     }
 
     // A key held with Alt or Ctrl: the user's command, never a character of a scanned code.

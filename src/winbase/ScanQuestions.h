@@ -10,7 +10,9 @@
 // system's events run: a repaint, an alert, a question) and sorted once no key has come for a
 // moment:
 // - a key pressed on its own (no other key within 50 ms before or after it) after the question was
-//   on the screen is the user's answer and goes to the question;
+//   on the screen is the user's answer and goes to the question, unless it comes within 250 ms of
+//   a scanned code that has begun and not ended yet: a loaded machine spreads a wedge's keys, and
+//   a code's late Enter answering the question would glue that code to the next;
 // - every other key (typed while no question was up, typed before the question was on the screen,
 //   or one of a run typed at scanner speed) belongs to a scanned code: it is kept, and when the handler has returned the codes are
 //   handed back (TakeCodes) for the scan box to handle in their order, in the window they were

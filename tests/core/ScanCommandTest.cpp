@@ -86,6 +86,11 @@ INSTANTIATE_TEST_SUITE_P(Quantities, ScanCommandTable, ::testing::Values(
     ScanCase{"/C/", ScanKind::BadQuantity, "", 0},
     ScanCase{"/C.", ScanKind::BadQuantity, "", 0},
     ScanCase{"/C+-", ScanKind::BadQuantity, "", 0},
+    ScanCase{"/C0,5", ScanKind::BadQuantity, "", 0},        // never read as its leading digits
+    ScanCase{"/C+1,5", ScanKind::BadQuantity, "", 0},
+    ScanCase{"/C/1,250", ScanKind::BadQuantity, "", 0},
+    ScanCase{"/C1,250", ScanKind::BadQuantity, "", 0},
+    ScanCase{"/C-2,", ScanKind::BadQuantity, "", 0},
     ScanCase{"/C100000000000000000000000", ScanKind::SetQuantity, "", 1e23f},  // kept huge for the cap
     ScanCase{"/C9999999999999999999999999999999999999999", ScanKind::SetQuantity, "", 3.4028235e38f}));
 

@@ -93,6 +93,11 @@ TEST_F(NumberCellsTest, TheKeypadDecimalKeyTypesAPointInEveryNumberCell)
                 SCOPED_TRACE(std::string(name) + " " + field.toStdString() + " " + keys);
                 g->Select(1, col);
                 ASSERT_TRUE(g->forms::Control::SetFocus());
+                // The cell chosen with the keyboard, as a user does (the first line stays current):
+                // keys typed on lines the program gave the focus go to the scan box.
+                test::PressKey(g, Qt::Key_Up);
+                ASSERT_EQ(g->Row(), 1);
+                ASSERT_EQ(g->Col(), col);
                 test::TypeKeys(g, "7");
                 ASSERT_TRUE(g->IsEditing());
                 test::TypeKeys(g->EditorWidget(), (std::string(keys) + "5").c_str());

@@ -7,6 +7,7 @@
 #include "StartupFixture.h"
 
 #include "core/ModMain.h"
+#include "core/ModSettings.h"
 #include "shell/ModStartup.h"
 #include "shell/frmMain.h"
 #include "winbase/ModMainForms.h"

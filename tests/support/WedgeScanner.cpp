@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
+#include <chrono>
 
 namespace tb::test {
 
@@ -18,6 +20,27 @@ void PostScan(QWidget *w, const QString &code)
         post(key, QString(c));
     }
     post(Qt::Key_Return, QStringLiteral("\r"));
+}
+
+void PostKeysToWindow(QWidget *w, const QString &keys)
+{
+    QWindow *window = w->window()->windowHandle();
+    if (!window) return;
+    static quint64 last = 0;
+    const auto now = quint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count());
+    quint64 stamp = std::max(now, last + 1);
+    for (const QChar c : keys) {
+        const bool enter = c == QLatin1Char('\r');
+        const int key = enter ? int(Qt::Key_Return) : c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            auto *e = new QKeyEvent(type, key, Qt::NoModifier, QString(c));
+            e->setTimestamp(stamp);
+            QCoreApplication::postEvent(window, e);
+        }
+        last = stamp++;
+    }
 }
 
 } // namespace tb::test

@@ -10,5 +10,10 @@ class QWidget;
 namespace tb::test {
 
 void PostScan(QWidget *w, const QString &code);
+// Keys posted to w's window, as the display sends them: each reaches whatever control has the
+// focus when it is delivered (a modal window keeps them from the window behind it). "\r" is Enter.
+// Each key carries the window system's stamp of a wedge typing it (a millisecond apart, on the
+// steady clock the key clock reads them on), so the program tells them from keys it makes itself.
+void PostKeysToWindow(QWidget *w, const QString &keys);
 
 } // namespace tb::test

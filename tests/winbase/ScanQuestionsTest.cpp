@@ -103,6 +103,50 @@ TEST_F(ScanQuestionsTest, CodesScannedWhileTheQuestionIsUpFollowTheAnswer)
     }
 }
 
+// On a loaded machine a wedge's keys come apart: a code's Enter or a character standing alone,
+// 80 ms after the code's last character and 70 ms before the next, is still the scanner's and
+// answers nothing; the codes are handled whole after the user's own answer.
+TEST_F(ScanQuestionsTest, ALateKeyOfABegunCodeAnswersNothing)
+{
+    struct Case {
+        const char *what;
+        QString late;   // the key that comes late, then the rest of the codes at a wedge's pace
+        QString rest;
+        QStringList codes;
+    } cases[] = {
+        {"the code's Enter", QStringLiteral("\r"), QStringLiteral("C3\r"), {"B2", "C3"}},
+        {"a letter inside the code", QStringLiteral("N"), QStringLiteral("\rC3\r"), {"B2N", "C3"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList handled = HandleWithQuestion(QStringLiteral("Q"), [&](QMessageBox *q) {
+            QTimer::singleShot(100, q, [=, this] {
+                quint64 t = Stamp();
+                for (QChar ch : QStringLiteral("B2")) SendKey(box, ch.unicode(), QString(ch), t += 10);
+                t += 80;
+                const auto send = [&](QChar ch) {
+                    if (ch == QLatin1Char('\r')) SendKey(box, Qt::Key_Return, QStringLiteral("\r"), t);
+                    else SendKey(box, ch.unicode(), QString(ch), t);
+                };
+                for (QChar ch : c.late) send(ch);
+                t += 70;   // apart from the keys on both sides
+                for (QChar ch : c.rest) {
+                    send(ch);
+                    t += 10;
+                }
+            });
+            QTimer::singleShot(500, q, [=] {
+                EXPECT_TRUE(q->isVisible()) << "a scanner's key answered the question";
+                SendKey(QApplication::focusWidget(), Qt::Key_N, QStringLiteral("n"), Stamp());
+            });
+        });
+        QStringList expected{"Q", "answered No"};
+        expected << c.codes;
+        EXPECT_EQ(handled, expected);
+        EXPECT_EQ(box->Text(), "");
+    }
+}
+
 // A code whose Enter has not come when the question is answered goes back into the scan box.
 TEST_F(ScanQuestionsTest, TheStartOfACodeGoesBackIntoTheBox)
 {

@@ -292,6 +292,7 @@ void InstallFormsFilter()
     static const bool installed = [] {
         qApp->installEventFilter(new FormsFilter);
         InstallBlockedKeys();
+        InstallModalClicks();
         InstallDesignFonts();
         return true;
     }();

@@ -11,6 +11,8 @@
 //   BlockedKeys.cpp   keys the window system sends to a window a modal one blocks are held for
 //                     the modal window (public header: installed with the filter);
 //   AccessKeys.cpp    Alt+letter goes to the window the user is in;
+//   ScanTarget.cpp    a scanner's keys typed on a scanning window's lines or buttons go to its
+//                     scan box (public: ScanTarget.h);
 //   KeyPipeline.cpp   every other key runs through one window's pipeline (Form::HandleKey), a
 //                     number box's mask among its steps (TextBox::TypedKey, NumberKeys.h);
 //   EscapeKey.cpp     Escape's way out of a window without a Cancel button;
@@ -80,11 +82,27 @@ void NoteUserAction();
 bool Reachable(const QWidget *w);
 bool TakesFocus(const QWidget *w);
 
+// ---- modal clicks (ModalClicks.cpp) -------------------------------------------------------------
+//
+// The press that closed a modal window keeps its double click: a second press on another window
+// within the double-click time of it is dropped. Installed with the filter.
+void InstallModalClicks();
+
 // ---- commands (Commands.cpp) ---------------------------------------------------------------------
 
 // True when the event is user input that arrives while a command runs, for a window that may not
 // take it then: the filter drops it.
 bool DroppedWhileCommandRuns(QObject *to, QEvent *e);
+
+// ---- the scan box's keys (ScanTarget.cpp; public: ScanTarget.h) --------------------------------
+
+class TextBox;
+// The scan box that a key the pipeline is about to give `target` belongs to instead, or null: a
+// printable key or (while the box holds the start of a code) Enter, on the window's lines grid
+// without an open cell editor, or on one of its buttons.
+TextBox *ScanBoxTakes(const QWidget *target, const QKeyEvent *e, bool cellEditorOpen);
+// A key reached the scan box itself: its stamp tells when the box last took a key.
+void NoteScanBoxKey(const QWidget *to, const QKeyEvent *e);
 
 // ---- stale keys (StaleKeys.cpp) ------------------------------------------------------------------
 //

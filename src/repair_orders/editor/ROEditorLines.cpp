@@ -456,7 +456,8 @@ void ROEditorBase::EditRODetail()
                         QStringLiteral("Error"));
         });
     IgnoreErrors([&] { Forms::Instance<frmROProductQty>()->Unload(); });
-    IgnoreErrors([&] { grdData->SetFocus(); });
+    // The scanner's next code goes on where the user scans, not into the line just changed.
+    FocusScanBox();
 }
 
 } // namespace tb

@@ -100,7 +100,13 @@ TEST_F(ShopWalk, RepairOrderScannedChangedAndPrinted)
         return r && r->cells.contains(QStringLiteral("4"));
     }, QStringLiteral("P2 raised to 4")));
     EXPECT_EQ(Value(QStringLiteral("SELECT Qty FROM Ze18RODetail WHERE ROID = 'A100' AND ProductID = 'P2'")).ToDouble(), 4.0);
-    EXPECT_EQ(Value(QStringLiteral("SELECT UseLocationID FROM Ze18RODetail WHERE ProductID = 'P2'")).ToString(), "B1");
+    // The location is stored right after the quantity the grid already shows; on a loaded machine
+    // the control map can be written between the two.
+    const auto location = [this] {
+        return Value(QStringLiteral("SELECT UseLocationID FROM Ze18RODetail WHERE ProductID = 'P2'")).ToString();
+    };
+    Poll([&](const ControlMap &) { return location() == QLatin1String("B1"); }, 10000);
+    EXPECT_EQ(location(), "B1");
 
     // Print: the button closes the bill and writes its copy; the quick invoice closes.
     ClickControl(QStringLiteral("frmROEdit"), QStringLiteral("cmdPrint"));
@@ -223,6 +229,48 @@ TEST_F(ShopWalk, PurchaseOrderWrittenOrderedAndReceived)
     EXPECT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P1'")).ToDouble(), 4.0);
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18Adjustment WHERE AdjType = 6 AND POID = 'PO1' AND TechID = 'T1'")).ToLong(), 2)
         << "the receipt's ledger rows carry the technician";
+}
+
+// Receive All's "Yes" double-clicked, as a hurried user does: the first click answers the box and
+// the order is received; the second, on the list of open orders that is under the pointer once the
+// box and the receiving window have gone, opens nothing.
+TEST_F(ShopWalk, ADoubleClickOnAMessagesYesOpensNothingBehindIt)
+{
+    // Open orders enough to fill the list under the box, each of one P1.
+    for (int n = 1; n <= 40; ++n) {
+        const QString poid = QStringLiteral("PO%1").arg(n, 2, 10, QLatin1Char('0'));
+        database->Db().Execute(QStringLiteral("INSERT INTO Ze18POHeader (POID, VendorID, PODate, TechID, Status, DateUpdated) "
+                                              "VALUES (?, 'ACME', '2024-03-05 10:00:00', 'T1', 10, '2024-03-05 10:00:00')"),
+                               {poid});
+        database->Db().Execute(QStringLiteral("INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, ProductName, "
+                                              "ProductReorderUnit, ProductReorderQty, QtyOrdered, QtyReceived, QtyBackOrder, "
+                                              "ProductUnitCost, ProductUnitList, ProductCost) "
+                                              "VALUES (?, ?, 'P1', 'Primer gray', 'EACH', 1, 1, 0, 1, 2.5, 4, 2.5)"),
+                               {n, poid});
+    }
+    ASSERT_NO_FATAL_FAILURE(StartInPurchaseOrders());
+    ASSERT_NO_FATAL_FAILURE(OpenReceiving(QStringLiteral("PO01")));
+    ClickControl(QStringLiteral("frmPOReceive"), QStringLiteral("cmdReceiveAll"));
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("QMessageBox")));
+    QThread::msleep(300);
+    const ControlMap asked = Map();
+    const ControlMap::Control *yes = asked.FindControl(QStringLiteral("QMessageBox"), QStringLiteral("Yes"));
+    ASSERT_NE(yes, nullptr) << asked.Text().toStdString();
+    const QPoint at = yes->rect.center();
+    Shot(QStringLiteral("walk-receive-all-asked"));
+    X().DoubleClick(at);
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPOReceive"), 60000));
+    // What the second click would have opened: no receiving window comes.
+    EXPECT_FALSE(Poll([](const ControlMap &m) { return m.FindWindow(QStringLiteral("frmPOReceive")) != nullptr; }, 3000));
+    const ControlMap after = Map();
+    bool overALine = false;
+    for (const ControlMap::Row *r : after.Rows(QStringLiteral("frmPOMaintenance"), QStringLiteral("grdData")))
+        overALine = overALine || r->rect.contains(at);
+    EXPECT_TRUE(overALine) << "the Yes button was over a line of the list (the walk shows the fault only then)\n"
+                           << after.Text().toStdString();
+    Shot(QStringLiteral("walk-receive-all-double-clicked"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Status FROM Ze18POHeader WHERE POID = 'PO01'")).ToLong(), 99);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18POHeader WHERE Status = 99")).ToLong(), 1);
 }
 
 // Physical count: two codes scanned, a third typed without Enter and then a click on Save: the
