@@ -189,6 +189,25 @@ TEST_P(ScanKeys, ALineChosenWithTheArrowsKeepsTheGridsKeys)
     EXPECT_TRUE(w.box->Text().isEmpty());
 }
 
+// A cell that takes quantities, clicked, is the user's as one reached with the arrows is: what is
+// typed there goes into it, in the windows whose grid takes quantities; a click elsewhere on the
+// line leaves the keys to the scan box (above).
+TEST_P(ScanKeys, AQuantityCellClickedKeepsWhatIsTypedThere)
+{
+    std::optional<ScanWindowWalk> opened = OpenScanWindow(*this, GetParam());
+    ASSERT_TRUE(opened);
+    ScanWindowWalk &w = *opened;
+    if (QtyDialogOf(w.c)) GTEST_SKIP() << "its quantities change through the quantity dialog";
+    w.ScanCode("111");
+    const int row = w.g->FindRow(QStringLiteral("P1"), 1, w.c.productCol, false, true);
+    ASSERT_GT(row, 0);
+    ClickGridCell(w.g, row, w.c.qtyCol);
+    PostKeysToWindow(w.window, QStringLiteral("3\r"));
+    Settle();
+    EXPECT_EQ(w.QtyOf("P1"), 3) << "typed into the clicked cell";
+    EXPECT_TRUE(w.box->Text().isEmpty());
+}
+
 // A quantity code whose number holds a comma is no quantity: the bad-scan alert, and no line
 // changes, in every scan window.
 TEST_P(ScanKeys, AQuantityCodeWithACommaIsRefused)

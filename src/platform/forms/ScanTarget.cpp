@@ -98,6 +98,12 @@ bool ScanKeysUnderWay(const TextBox *box)
     return false;
 }
 
+void ScanLinesCellChosen(const QWidget *lines)
+{
+    Target *t = TargetOf(lines);
+    if (t && OnLines(*t, lines) && t->box->Parent()) t->navigatedAt = t->box->Parent()->FocusMoves();
+}
+
 void NoteScanBoxKey(const QWidget *to, const QKeyEvent *e)
 {
     if (e->type() != QEvent::KeyPress) return;
@@ -123,8 +129,8 @@ TextBox *ScanBoxTakes(const QWidget *target, const QKeyEvent *e, bool cellEditor
                        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
     if (enter) return t->box->Text().trimmed().isEmpty() ? nullptr : t->box.data();
     if (!Printable(e)) return nullptr;
-    // A line or cell the user chose with the arrows is the user's: what is typed there goes into
-    // the cell as before, until the focus leaves the lines.
+    // A line or cell the user chose with the arrows, or a typing cell clicked, is the user's: what
+    // is typed there goes into the cell as before, until the focus leaves the lines.
     if (onLines && t->navigatedAt >= 0 && t->box->Parent() && t->navigatedAt == t->box->Parent()->FocusMoves())
         return nullptr;
     // A code begins with a letter, a digit or "/": another key (Space, the number pad's "+") stays

@@ -8,8 +8,9 @@
 //     a cell's editing and a button's Space never see a scanned code. Keys a KeyDown handler of the
 //     grid takes ("+" and "-" on a count's lines) stay the grid's, and so does a key no code begins
 //     with (Space, the number pad's "+"; a code begins with a letter, a digit or "/") while the box
-//     is empty. A line or cell the user chose with the arrows or Page keys is the user's: what is
-//     typed there (a quantity into a cell) stays the grid's until the focus leaves the lines;
+//     is empty. A line or cell the user chose with the arrows or Page keys, or a cell that takes
+//     typed keys the user clicked (a quantity cell), is the user's: what is typed there stays the
+//     grid's until the focus leaves the lines;
 //   * Enter typed there while the scan box holds the start of a code (put back after a scan, kept
 //     through a focus move in the middle of a code) ends that code in the box, instead of opening
 //     a line or pressing the button;
@@ -32,6 +33,9 @@ class TextBox;
 void SetScanTarget(TextBox *box, std::function<QWidget *()> lines);
 // The scan box of the window that `w` belongs to, or null.
 TextBox *ScanTargetOf(const QWidget *w);
+// The user clicked a cell of the lines `lines` that takes typed keys: like a cell reached with the
+// arrows, what is typed next goes into it. A grid calls it; nothing happens outside a scan window.
+void ScanLinesCellChosen(const QWidget *lines);
 // True while the keys reaching the box come at a wedge's pace: the last key it took was stamped by
 // the window system less than a wedge's gap ago, so a code is being typed right now.
 bool ScanKeysUnderWay(const TextBox *box);
