@@ -58,6 +58,17 @@ void QtyDialog(ScanWindowWalk &k, bool ok)
     k.t.Modals().Verify();
 }
 
+// "222" then "/C4" were scanned: P2's line holds 4, P1's what it held, the box is empty and every
+// box the step expected came.
+void ExpectTheTwoCodesHandled(ScanWindowWalk &w, double p1, const char *how)
+{
+    EXPECT_EQ(w.QtyOf("P2"), 4) << how;
+    EXPECT_EQ(w.QtyOf("P1"), p1);
+    EXPECT_TRUE(w.box->Text().isEmpty());
+    w.t.Modals().Verify();
+    w.t.Prompts().Verify();
+}
+
 } // namespace
 
 // The focus is wherever the step left it; the next two codes come as a wedge types them, every key
@@ -94,12 +105,8 @@ TEST_P(ScanKeys, TheNextTwoCodesAreScansWhateverHasTheFocus)
         const int alertsBefore = alerts;
         PostKeysToWindow(window, QStringLiteral("222\r/C4\r"));
         Settle();
-        EXPECT_EQ(w.QtyOf("P2"), 4) << "both codes reached the scan box, in their order";
-        EXPECT_EQ(w.QtyOf("P1"), p1);
+        ExpectTheTwoCodesHandled(w, p1, "both codes reached the scan box, in their order");
         EXPECT_EQ(alerts, alertsBefore);
-        EXPECT_TRUE(w.box->Text().isEmpty());
-        Modals().Verify();
-        Prompts().Verify();
     }
 }
 
@@ -146,11 +153,7 @@ TEST_P(ScanKeys, ACodeIsNeverGluedCutOrDropped)
         ProcessEvents();
         s.run(w);
         Settle();
-        EXPECT_EQ(w.QtyOf("P2"), 4) << "both codes handled whole, in their order";
-        EXPECT_EQ(w.QtyOf("P1"), p1);
-        EXPECT_TRUE(w.box->Text().isEmpty());
-        Modals().Verify();
-        Prompts().Verify();
+        ExpectTheTwoCodesHandled(w, p1, "both codes handled whole, in their order");
     }
 }
 

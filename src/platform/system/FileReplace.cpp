@@ -18,14 +18,10 @@ namespace {
 void TakeOver(const QByteArray &from, const struct stat &old)
 {
     // Not allowed to give the file away: the group alone where this account is a member of it,
-    // else this account's group; the bits below still say what the others may do.
-    if (::chown(from.constData(), old.st_uid, old.st_gid) != 0 && ::chown(from.constData(), uid_t(-1), old.st_gid) != 0 &&
-        errno != EPERM) {
-        // Another failure (a file system without owners) changes nothing either.
-    }
-    if (::chmod(from.constData(), old.st_mode & 07777) != 0) {
-        // A file system without permission bits: the rename goes on, there is nothing to keep.
-    }
+    // else this account's group; the bits below still say what the others may do. A file system
+    // without owners or permission bits refuses both, and the rename goes on: nothing to keep.
+    if (::chown(from.constData(), old.st_uid, old.st_gid) != 0) (void)::chown(from.constData(), uid_t(-1), old.st_gid);
+    (void)::chmod(from.constData(), old.st_mode & 07777);
 }
 
 QString Reason(const char *what, const QString &path, int err)
