@@ -19,8 +19,6 @@ namespace tb {
 
 namespace {
 
-// A wedge types its keys closer than this; a user's own key stands this far from the next.
-constexpr qint64 kWedgeGapMs = 50;
 // Held keys are sorted once none has come for this long.
 constexpr int kSettleMs = 60;
 // A begun code's next key comes this soon even on a loaded machine; a user reads the question
@@ -171,8 +169,8 @@ private:
         qint64 codeKeyAt = LastKeyOfBegunCode();
         for (size_t p = 0; p < presses.size(); ++p) {
             const HeldKey &k = keys[size_t(presses[p])];
-            const bool aloneBefore = k.at - before >= kWedgeGapMs;
-            const bool aloneAfter = p + 1 == presses.size() || keys[size_t(presses[p + 1])].at - k.at >= kWedgeGapMs;
+            const bool aloneBefore = k.at - before >= forms::kWedgeKeyGapMs;
+            const bool aloneAfter = p + 1 == presses.size() || keys[size_t(presses[p + 1])].at - k.at >= forms::kWedgeKeyGapMs;
             const bool inCode = codeKeyAt != kNoCode && k.at - codeKeyAt < kLateCodeKeyMs;
             before = k.at;
             if (shown && aloneBefore && aloneAfter && k.at >= shownAt_ && !inCode) {

@@ -10,6 +10,11 @@
 
 namespace tb::forms {
 
+// A keyboard wedge types the keys of a code closer than this; a key a user presses on its own
+// stands at least this far from the next. The scan box and the scan questions tell the two apart
+// by it.
+inline constexpr qint64 kWedgeKeyGapMs = 50;
+
 class KeyClock {
 public:
     // Our clock: steady milliseconds.

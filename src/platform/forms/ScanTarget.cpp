@@ -12,8 +12,6 @@
 namespace tb::forms {
 namespace {
 
-// A wedge types its keys closer than this (the scan questions use the same gap).
-constexpr qint64 kWedgeGapMs = 50;
 
 struct Target {
     QPointer<TextBox> box;
@@ -94,7 +92,7 @@ TextBox *ScanTargetOf(const QWidget *w)
 bool ScanKeysUnderWay(const TextBox *box)
 {
     for (const Target &t : Targets())
-        if (t.box == box) return t.lastKeyAt != 0 && KeyClock::Now() - t.lastKeyAt < kWedgeGapMs;
+        if (t.box == box) return t.lastKeyAt != 0 && KeyClock::Now() - t.lastKeyAt < kWedgeKeyGapMs;
     return false;
 }
 
