@@ -365,7 +365,8 @@ TEST_F(ROListTest, PrintOfARowPrintedOrDeletedElsewhereSaysWhatHappened)
         const char *title;
         QString text;
     } cases[] = {
-        {"printed", "UPDATE Ze18ROHeader SET BillID = 60, Status = 99, DatePrinted = datetime('now', 'localtime') "
+        // Printed within the second the list was read in (the clock stands still here).
+        {"printed", "UPDATE Ze18ROHeader SET BillID = 60, Status = 99, DatePrinted = '2024-06-15 09:30:00' "
                     "WHERE ROID = 'B7' AND BillID = 0",
          "Repair Order Printed",
          "Unable to print Repair Order B7 - it was closed by another workstation as Bill ID 60, which printed it.  To print "
