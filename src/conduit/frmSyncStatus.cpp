@@ -5,7 +5,7 @@
 namespace tb::TB_Conduit {
 
 frmSyncStatus::frmSyncStatus()
-    : frmStatusBody(QStringLiteral("Sync Status"), QStringLiteral("Please wait for this window to disapear before continuing your work."))
+    : frmStatusBody(QStringLiteral("Sync Status"), QStringLiteral("Please wait for this window to disappear before continuing your work."))
 {
 }
 

@@ -145,7 +145,7 @@ bool ConduitOpenDB()
                         QStringLiteral(".  File = ") + strDBFile);
         return false;
     }
-    ConduitLogExtended(QStringLiteral("Database opened sucessfully"));
+    ConduitLogExtended(QStringLiteral("Database opened successfully"));
     blnDBOpen = true;
     return true;
 }

@@ -311,7 +311,7 @@ RecordOutcome HandlePODetail(const QByteArray &data)
     const QString name = ProductName(productID);
     if (name.isEmpty())
         return Skip(QStringLiteral("PO ID ") + poID + QStringLiteral(" can't order product ") + productID +
-                    QStringLiteral(" - this product is not longer valid"));
+                    QStringLiteral(" - this product is no longer valid"));
     bool headerStored = false;
     int32_t status = 0;
     if (const auto known = g_storedPOStatus.constFind(poID); g_lookupsActive && known != g_storedPOStatus.constEnd()) {
@@ -409,7 +409,7 @@ RecordOutcome HandleRODetail(const QByteArray &data)
     const QString name = ProductName(productID);
     if (name.isEmpty())
         return Skip(QStringLiteral("ROID ") + roID + QStringLiteral(" can't order product ") + productID +
-                    QStringLiteral(" - this product is not longer valid"));
+                    QStringLiteral(" - this product is no longer valid"));
 
     // The line joins the open bill as a line added at the desktop does, each value converted
     // and checked for its column as the other uploads' values are.
@@ -465,9 +465,9 @@ RecordOutcome HandlePhysical(const QByteArray &data)
     AppendUserLog(QStringLiteral("Product ID = ") + productID + QStringLiteral(", Quantity = ") + vb::SingleToString(qty) +
                   QStringLiteral(", TechID = ") + techID);
     if (productID.isEmpty()) return Skip(QStringLiteral("Product ID is blank - record skipped"));
-    if (!(qty > 0.0f)) return Skip(QStringLiteral("Quantity <= 0 - record skipped for Prodict D ") + productID);
+    if (!(qty > 0.0f)) return Skip(QStringLiteral("Quantity <= 0 - record skipped for Product ID ") + productID);
     if (ProductName(productID).isEmpty())
-        return Skip(QStringLiteral("Product ") + productID + QStringLiteral(" is not longer valid"));
+        return Skip(QStringLiteral("Product ") + productID + QStringLiteral(" is no longer valid"));
     // The ledger row's technician column holds 10 characters: refused here, before the booking.
     if (techID.size() > 10) throw dao::Error(dao::errFieldTooSmall, dao::DescriptionOf(dao::errFieldTooSmall));
 

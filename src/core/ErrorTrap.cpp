@@ -51,16 +51,18 @@ int ErrorNumber(const std::exception &e)
     return 0;
 }
 
-void ReportError(const QString &text, const QString &title)
+void ReportError(const QString &text, const QString &title) { ReportError(text, text, title); }
+
+void ReportError(const QString &logged, const QString &shown, const QString &title)
 {
-    LogError(text);
+    LogError(logged);
     if (InWorkspaceTransaction()) {
-        Pending().push_back({text, title});
+        Pending().push_back({shown, title});
         return;
     }
     // The box waits for the user: a report's read scope keeps no lock meanwhile.
     const dao::ReadsPaused paused(dbMain);
-    vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, title);
+    vb::MsgBox(shown, vb::vbOKOnly | vb::vbExclamation, title);
 }
 
 void ShowDeferredMessages()

@@ -48,6 +48,10 @@ bool Attempt(F &&body, H &&onFailure)
 // Logs the text as an error and shows it (OK, exclamation, title); inside a transaction on wsMain
 // the box waits for the end of the outermost Transaction scope.
 void ReportError(const QString &text, const QString &title);
+// A failure of work the user started: the log keeps the routine's line (`logged`, "Error in
+// <routine> - ..."), the box says in the program's words what could not be done (`shown`,
+// "Unable to print Repair Order BG5 - ..."). Deferred as above.
+void ReportError(const QString &logged, const QString &shown, const QString &title);
 // Shows the boxes that waited for the end of a transaction (Transaction does this itself).
 void ShowDeferredMessages();
 

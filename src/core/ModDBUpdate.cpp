@@ -20,6 +20,12 @@ namespace tb {
 
 namespace {
 
+// "1 error", "3 errors": the count as the user reads it.
+QString ErrorCount(int32_t n)
+{
+    return QString::number(n) + (n == 1 ? QStringLiteral(" error") : QStringLiteral(" errors"));
+}
+
 // Set when an update could not start because another workstation has the database open, or
 // (with the text) because a file or folder it must change is read-only.
 bool g_updateRefusedInUse = false;
@@ -173,8 +179,9 @@ bool UpdateDatabase(const QString &dbPath)
             LogError(msg);
             vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Update Failed"));
         } else if (r > 0) {
-            const QString msg = QStringLiteral("DB Update Failed - ") + QString::number(r) +
-                                QStringLiteral(" errors were found while recovering your data, so the database was not "
+            const QString msg = QStringLiteral("DB Update Failed - ") + ErrorCount(r) +
+                                (r == 1 ? QStringLiteral(" was") : QStringLiteral(" were")) +
+                                QStringLiteral(" found while recovering your data, so the database was not "
                                                "updated.  The recovery file ") +
                                 RecoveryFilePath() + QStringLiteral(" was kept for inspection.") + tail;
             LogError(msg);
@@ -211,7 +218,7 @@ void RecoverDatabase()
         CloseDB();
         g_readOnlyText.clear();
         if (!TakeDatabaseForRecovery(exclusive, strDBFile)) {
-            const QString msg = QStringLiteral("Error recoverying database - ") +
+            const QString msg = QStringLiteral("Error recovering database - ") +
                                 (g_readOnlyText.isEmpty() ? FileInUseText(strDBFile) + QStringLiteral("  ") + InUseAdviceText(strDBFile)
                                                           : g_readOnlyText);
             vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Recovery Error"));
@@ -242,10 +249,10 @@ void RecoverDatabase()
         } else if (r > 0) {
             // The user weighs what came back, table by table, before the damaged file is let go.
             const QString asked = QStringLiteral("Do you want to accept the recovered data?");
-            const int answer = vb::MsgBox(QStringLiteral("Recovery completed with ") + QString::number(r) +
-                                              QStringLiteral(" errors.") + kCrLf + kCrLf + counts + kCrLf + asked,
+            const int answer = vb::MsgBox(QStringLiteral("Recovery completed with ") + ErrorCount(r) +
+                                              QStringLiteral(".") + kCrLf + kCrLf + counts + kCrLf + asked,
                                           vb::vbYesNo, QStringLiteral("Accept Recovery?"));
-            LogHistory(QStringLiteral("Recovery completed with ") + QString::number(r) + QStringLiteral(" errors.  ") + asked +
+            LogHistory(QStringLiteral("Recovery completed with ") + ErrorCount(r) + QStringLiteral(".  ") + asked +
                        (answer == vb::vbYes ? QStringLiteral(" - the user answered Yes") : QStringLiteral(" - the user answered No")));
             if (answer == vb::vbYes)
                 accept = true;
@@ -271,7 +278,7 @@ void RecoverDatabase()
             for (const QString &line : lines) problem(line, vb::vbExclamation);
         }
     } catch (const std::exception &e) {
-        const QString msg = QStringLiteral("Error recoverying database - ") + ErrorDescription(e);
+        const QString msg = QStringLiteral("Error recovering database - ") + ErrorDescription(e);
         LogError(msg);
         vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Recovery Error"));
     }

@@ -158,7 +158,7 @@ void mnuMigrateLite_Click()
         return;
     }
     ShowStatus(QStringLiteral("Backing up database."));
-    Status(QStringLiteral("Backing up database in preperation for data migration"));
+    Status(QStringLiteral("Backing up database in preparation for data migration"));
     QString backup;
     if (!BackupDB(strDBFile, backup)) {
         const QString failed = QStringLiteral("Backup of database failed - migration aborted.");

@@ -27,7 +27,7 @@ void frmSQL::CreateControls()
     OptDisplay->SetCaption(QStringLiteral("&Display Results"));
     OptDisplay->Move(120, 900, 5000, 300);
     OptExecute = Add<OptionButton>(QStringLiteral("OptExecute"));
-    OptExecute->SetCaption(QStringLiteral("&Execute SQL Only (no retults to display)"));
+    OptExecute->SetCaption(QStringLiteral("&Execute SQL Only (no results to display)"));
     OptExecute->Move(120, 1260, 5000, 300);
     cmdRun = Add<CommandButton>(QStringLiteral("cmdRun"));
     cmdRun->SetCaption(QStringLiteral("&Run"));

@@ -111,9 +111,13 @@ int32_t CloseRepairOrder(const QString &roID, int32_t billID, bool force)
                    + QString::number(newBill));
         result = newBill;
     }, [&](const QString &description) {
-        Fail(tx, QStringLiteral("Error in CloseRepairOrder - ") + roID + QStringLiteral(" - Bill ID: ")
-                     + QString::number(billID) + QStringLiteral(".  ") + description,
-             QStringLiteral("Close Error"));
+        // The log keeps the routine's line; the box says what could not be done.
+        if (tx) tx->Rollback();
+        ReportError(QStringLiteral("Error in CloseRepairOrder - ") + roID + QStringLiteral(" - Bill ID: ") +
+                        QString::number(billID) + QStringLiteral(".  ") + description,
+                    QStringLiteral("Unable to close Repair Order ") + roID + QStringLiteral(" - Bill ID: ") +
+                        QString::number(billID) + QStringLiteral(" - ") + description,
+                    QStringLiteral("Close Error"));
         result = 0;
     });
     return result;
@@ -172,8 +176,10 @@ bool OpenPurchaseOrder(const QString &poID)
         LogHistoryOnCommit(QStringLiteral("User has opened Purchase Order ") + poID);
         result = true;
     }, [&](const QString &description) {
-        Fail(tx, QStringLiteral("Error in OpenPurchaseOrder - ") + poID + QStringLiteral("  -  ") + description,
-             QStringLiteral("open Error"));
+        if (tx) tx->Rollback();
+        ReportError(QStringLiteral("Error in OpenPurchaseOrder - ") + poID + QStringLiteral("  -  ") + description,
+                    QStringLiteral("Unable to order Purchase Order ") + poID + QStringLiteral(" - ") + description,
+                    QStringLiteral("open Error"));
         result = false;
     });
     return result;

@@ -429,7 +429,7 @@ void RecordWindow::txtItemID_LostFocus()
                 CurrentItemID = id;
                 if (boxes.size() > 1) IgnoreErrors([&] { boxes[1]->SetFocus(); });
             } else if (CurrentMode != 2) {
-                vb::MsgBox(QStringLiteral("IDs can't be renamed.  Returning to origional value."), vb::vbInformation,
+                vb::MsgBox(QStringLiteral("IDs can't be renamed.  Returning to original value."), vb::vbInformation,
                            QStringLiteral("ID Rename Prohibited"));
                 txtItemID->SetText(CurrentItemID);
             }

@@ -144,7 +144,7 @@ void frmProductEdit::CreateDetails(QWidget *p)
     chkIncluded->SetCaption(QStringLiteral("Included"));
     chkIncluded->Move(120, 2560, 3000, 300);
     chkActive = Add<CheckBox>(QStringLiteral("chkActive"), p);
-    chkActive->SetCaption(QStringLiteral("Active when Checked, non-useable when unchecked"));
+    chkActive->SetCaption(QStringLiteral("Active when Checked, not usable when unchecked"));
     chkActive->Move(120, 2900, 6000, 300);
 
     auto *fraReorder = Add<Frame>(QStringLiteral("fraReorder"), p);
@@ -387,7 +387,7 @@ void frmProductEdit::txtItemID_LostFocus()
             if (!stored.IsEmpty()) {
                 ShowItem(vb::NzText(stored), QString(), QString());
             } else if (windowMode_ != modeAdd) {
-                vb::MsgBox(QStringLiteral("IDs can't be renamed.  Returning to origional value."),
+                vb::MsgBox(QStringLiteral("IDs can't be renamed.  Returning to original value."),
                            vb::vbOKOnly | vb::vbInformation, QStringLiteral("ID Rename Prohibited"));
                 txtItemID->SetText(loadedID_);
             }

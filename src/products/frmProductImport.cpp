@@ -425,7 +425,7 @@ QString frmProductImport::SelectImportFile(const QString &oldFileName, int16_t &
         if (vb::PromptHandler *prompts = vb::CurrentPromptHandler())
             // The dialog matches the pattern without regard to letter case: "*.TXT" finds "x.txt".
             chosen = prompts->OpenFileName(QStringLiteral("Select File"), oldFileName,
-                                           QStringLiteral("Tab Seperated (*.TXT);;All Files (*)"));
+                                           QStringLiteral("Tab Separated (*.TXT);;All Files (*)"));
     });
     if (chosen.isEmpty()) {
         Cancelled = -1;

@@ -18,6 +18,7 @@
 #include "platform/vb/Money.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
+#include "purchasing/UnfinishedOrders.h"
 #include "winbase/GridFind.h"
 #include "purchasing/frmPOAutoOrder.h"
 #include "winbase/DocumentPrinting.h"
@@ -297,10 +298,14 @@ void frmPOAutoOrder2::cmdPrint_Click()
         for (int r = 1; r < grdData->Rows(); ++r) {
             if (!Checked(r)) continue;
             const QString poid = grdData->TextMatrix(r, colPOID);
+            // Journaled until its copies are made: a kill meanwhile is named at the next start.
+            OrderPrintUnderWay underWay(poid);
             bool opened = false;
             IgnoreErrors([&] { opened = OpenPurchaseOrder(poid); });
             if (!opened) break;
-            IgnoreErrors([&] { Documents().PrintPurchaseOrders(poid, 0, 0); });
+            IgnoreErrors([&] {
+                if (Documents().PrintPurchaseOrders(poid, 0, 0)) underWay.CopiesMade();
+            });
         }
         IgnoreErrors([&] { cmdPrint->SetEnabled(true); });
     }

@@ -23,8 +23,10 @@
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
+#include "purchasing/UnfinishedOrders.h"
 #include "winbase/DocumentPrinting.h"
 
+#include <optional>
 #include <set>
 
 namespace tb {
@@ -218,9 +220,14 @@ void frmPOCreate::cmdOpen_Click()
                                   "change order quantities or add additional items to the order."),
                    vb::vbYesNo, QStringLiteral("Order Products?")) != vb::vbYes)
         return;
-    if (!SavePO(kPOOpen)) return;
+    // Journaled until its copies are made: a kill meanwhile is named at the next start.
     const QString poid = txtPOID->Text();
-    IgnoreErrors([&] { Documents().PrintPurchaseOrders(poid, 0, 0); });
+    std::optional<OrderPrintUnderWay> underWay(std::in_place, poid);
+    if (!SavePO(kPOOpen)) return;
+    IgnoreErrors([&] {
+        if (Documents().PrintPurchaseOrders(poid, 0, 0)) underWay->CopiesMade();
+    });
+    underWay.reset();
     Unload();
 }
 

@@ -23,6 +23,7 @@
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbStrings.h"
+#include "purchasing/UnfinishedOrders.h"
 #include "winbase/DocumentPrinting.h"
 #include "winbase/LoadedRows.h"
 #include "winbase/WindowLaunching.h"
@@ -30,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <functional>
+#include <optional>
 
 namespace tb {
 
@@ -255,8 +257,14 @@ void frmPOMaintenance::mnuPrint_Click()
     const vb::Variant stored = GetDBField(QStringLiteral("Ze18POHeader"), QStringLiteral("POID = ?"),
                                           QStringLiteral("Status"), {poid});
     const bool printOnly = !stored.IsEmpty() && !stored.IsNull() && vb::CLng(stored) != 0 && vb::CLng(stored) != 10;
+    // Journaled until its copies are made: a kill meanwhile is named at the next start. Copies made
+    // here end the naming of an order a killed ordering left without them.
+    std::optional<OrderPrintUnderWay> underWay(std::in_place, poid);
     if (!printOnly && !OpenPurchaseOrder(poid)) return;
-    IgnoreErrors([&] { Documents().PrintPurchaseOrders(poid, 0, 0); });
+    IgnoreErrors([&] {
+        if (Documents().PrintPurchaseOrders(poid, 0, 0)) underWay->CopiesMade();
+    });
+    underWay.reset();
     RefreshGrid(poid);
 }
 

@@ -7,7 +7,7 @@
 #include "core/RunJournal.h"
 #include "core/zModLog.h"
 #include "ledger/LedgerCommon.h"
-#include "platform/vb/Interaction.h"
+#include "winbase/UnfinishedPrints.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -125,13 +125,8 @@ void NameUnfinishedBills()
                        : QStringLiteral("Repair order ") + roid + QStringLiteral(" was closed, but its printed copies were not finished: ") +
                              stopped +
                              (bytUseCCC == 1 ? QStringLiteral("Its copies and its CCC export") : QStringLiteral("Its copies")) + again;
-            LogWarning(text);
             // Named at each start until its copies are made, unless the user has it otherwise.
-            if (vb::MsgBox(text + QStringLiteral("\r\n\r\nRemind me of it at the next start?"),
-                           vb::vbYesNo | vb::vbExclamation, QStringLiteral("Printing Not Finished")) != vb::vbNo)
-                continue;
-            LogHistory(QStringLiteral("User chose not to be reminded of bill ") + billText + QStringLiteral(" of ") + roid +
-                       QStringLiteral(" again"));
+            if (RemindOfUnfinishedPrint(text, QStringLiteral("bill ") + billText + QStringLiteral(" of ") + roid)) continue;
         }
         RemoveLeftJournal(journal);
     }

@@ -21,6 +21,7 @@
 #include "reports/frmReports.h"
 #include "labels/ModLabels.h"
 #include "repair_orders/RepairOrderWindows.h"
+#include "purchasing/UnfinishedOrders.h"
 #include "repair_orders/UnfinishedBills.h"
 #include "counts_returns/CountsReturnsWindows.h"
 #include "ledger/ModPrimaryVendor.h"
@@ -210,9 +211,11 @@ bool SubMain()
     Step([] { ScheduledBackup(120); });
     Step([] { OpenDB(true); });
     if (g_ended) return false;
-    // What a killed run left: the work files of its outputs, and a bill closed without its copies.
+    // What a killed run left: the work files of its outputs, and a bill closed or an order ordered
+    // without its copies.
     Step([] { RemoveLeftOutputWorkFiles(); });
     Step([] { NameUnfinishedBills(); });
+    Step([] { NameUnfinishedOrders(); });
     Step([] {
         if (!IsProcessRunning(BackgroundProgramName()) && FileExists(BackgroundProgramPath())) {
             if (sys::StartDetached(BackgroundProgramPath(), {}, strAppPath) == 0)

@@ -88,7 +88,7 @@ void frmConfig::CreateControls()
     CreateIntegrationTab(TabMain->AddTab(QStringLiteral("&Invoice Integration")));
     CreateDocumentTabs();
     CreateMiscTab(TabMain->AddTab(QStringLiteral("MISC")));
-    CreateCabinetTab(TabMain->AddTab(QStringLiteral(" Locking Cabinent")));
+    CreateCabinetTab(TabMain->AddTab(QStringLiteral(" Locking Cabinet")));
 
     cmdSave = Placed<CommandButton>(this, QStringLiteral("cmdSave"), nullptr, 6300, 7170, 1500, 420);
     cmdSave->SetCaption(QStringLiteral("&Save"));

@@ -247,23 +247,28 @@ void frmConfig::txtTimer_Validate(bool &Cancel)
 
 namespace {
 // An installation with no password at all (no install.ini default, none stored): the first
-// unlock lets the administrator choose one, typed twice. True once it is stored; a cancelled box
-// ends quietly, an empty or differing entry is said and stores nothing.
+// unlock lets the administrator choose one, typed twice. True once it is stored. A set-up that
+// ends without a password always says so (a cancelled box, an empty or differing entry, a file
+// that cannot be written): the administrator never leaves believing one was set.
 bool ChooseFirstAdminPassword(const QString &title)
 {
+    const auto noneSet = [] {
+        vb::MsgBox(QStringLiteral("No administrator password was set."), vbOKOnly + vbInformation, kResetTitle);
+        return false;
+    };
     bool cancelled = false;
     const QString first =
         vb::MaskedInputBox(QStringLiteral("No administrator password is set yet. Choose the administrator password:"),
                            title, &cancelled)
             .trimmed();
-    if (cancelled) return false;
+    if (cancelled) return noneSet();
     if (first.isEmpty()) {
         vb::MsgBox(QStringLiteral("Password cannot be empty!"), vbOKOnly + vbExclamation, kResetTitle);
         return false;
     }
     const QString again =
         vb::MaskedInputBox(QStringLiteral("Enter the administrator password again:"), title, &cancelled).trimmed();
-    if (cancelled) return false;
+    if (cancelled) return noneSet();
     if (again != first) {
         vb::MsgBox(QStringLiteral("The two entries differ. No administrator password was set."), vbOKOnly + vbExclamation,
                    kResetTitle);

@@ -40,19 +40,24 @@ void BookingTechnician::TellGone()
     vb::MsgBox(GoneText(), vb::vbOKOnly | vb::vbExclamation, QStringLiteral("No Tech ID"));
 }
 
-bool BookingTechnician::Within(const QString &routine, const std::function<bool()> &book)
+bool BookingTechnician::Within(const QString &routine, const QString &what, const std::function<bool()> &book)
 {
     bool gone = false, done = false;
-    Trap(routine, QStringLiteral("Internal Error"), [&] {
-        Transaction tx(routine);
-        if (!StillThere()) {
-            gone = true;
-            return;
-        }
-        if (!book()) return;
-        tx.Commit();
-        done = true;
-    });
+    Attempt(
+        [&] {
+            Transaction tx(routine);
+            if (!StillThere()) {
+                gone = true;
+                return;
+            }
+            if (!book()) return;
+            tx.Commit();
+            done = true;
+        },
+        [&](const QString &description) {
+            ReportError(vb::ErrorInText(routine, description), what + QStringLiteral(" - ") + description,
+                        QStringLiteral("Error"));
+        });
     if (gone) TellGone();
     return done;
 }

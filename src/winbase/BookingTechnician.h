@@ -27,9 +27,11 @@ public:
     static void TellGone();
     // For a booking routine with a transaction of its own (closing a bill): runs `book` inside an
     // outer transaction that first checks the technician, and commits when `book` returns true.
-    // A technician gone is told and `book` never runs; a failure of the outer transaction itself
-    // is reported under `routine`. True when `book` ran and was committed.
-    static bool Within(const QString &routine, const std::function<bool()> &book);
+    // A technician gone is told and `book` never runs. A failure of the outer transaction itself
+    // (the database locked by another workstation, a commit that cannot be made) is logged under
+    // `routine` and shown as `what` and the failure ("Unable to print Repair Order BG5 - ...").
+    // True when `book` ran and was committed.
+    static bool Within(const QString &routine, const QString &what, const std::function<bool()> &book);
 
 private:
     bool booksWithTechnician_ = false;

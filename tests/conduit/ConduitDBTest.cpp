@@ -74,7 +74,7 @@ TEST_F(ConduitDBTest, OpenTwiceIsTrueAndTheSecondSilent)
     ASSERT_TRUE(ConduitOpenDB());
     EXPECT_TRUE(blnDBOpen);
     const QStringList once = MainLog();
-    EXPECT_EQ(once, (QStringList{QStringLiteral("Opening the database file ") + strDBFile, QStringLiteral("Database opened sucessfully")}));
+    EXPECT_EQ(once, (QStringList{QStringLiteral("Opening the database file ") + strDBFile, QStringLiteral("Database opened successfully")}));
     EXPECT_TRUE(ConduitOpenDB());
     EXPECT_EQ(MainLog(), once);
     ConduitCloseDB();

@@ -13,7 +13,7 @@ using test::SyncTest;
 
 namespace {
 
-const QString kHint = QStringLiteral("Please wait for this window to disapear before continuing your work.");
+const QString kHint = QStringLiteral("Please wait for this window to disappear before continuing your work.");
 
 class SyncStatusWindowTest : public SyncTest {
 protected:

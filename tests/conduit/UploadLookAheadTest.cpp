@@ -52,7 +52,7 @@ TEST_F(UploadLookAheadTest, EachLineMeetsTheLinesAndCounterAsTheRecordsBeforeLef
     const QStringList errors = HotSyncLines().filter(QStringLiteral("Error: "));
     ASSERT_EQ(errors.size(), 2) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Error: Error syncing Ze18PODetail - PO ID PO6 - the header of this order was refused")));
-    EXPECT_EQ(errors[1], QStringLiteral("Error: PO ID PO5 can't order product PX - this product is not longer valid"));
+    EXPECT_EQ(errors[1], QStringLiteral("Error: PO ID PO5 can't order product PX - this product is no longer valid"));
     EXPECT_EQ(Rows(QStringLiteral("Ze18POHeader WHERE POID = 'PO5'")), 1);
     EXPECT_EQ(Rows(QStringLiteral("Ze18POHeader WHERE POID = 'PO6'")), 0);
 }
@@ -75,11 +75,11 @@ TEST_F(UploadLookAheadTest, ProductsAreFoundInAnyCaseAndNamelessOnesRefused)
          {test::RODetail(QStringLiteral("R1"), QStringLiteral("p2"), 1), test::RODetail(QStringLiteral("R1"), QStringLiteral("P4"), 1),
           test::RODetail(QStringLiteral("R1"), QStringLiteral("P2"), 2)},
          &UploadRODetail, QStringLiteral("SELECT group_concat(ProductID || ' ' || ProductName || ' ' || Qty, ', ') FROM Ze18RODetail"),
-         QStringLiteral("P2 Tape 3"), QStringLiteral("Error: ROID R1 can't order product P4 - this product is not longer valid")},
+         QStringLiteral("P2 Tape 3"), QStringLiteral("Error: ROID R1 can't order product P4 - this product is no longer valid")},
         {"counts", QStringLiteral("Ze18Physical"),
          {test::Count(QStringLiteral("p3"), 4), test::Count(QStringLiteral("P4"), 2), test::Count(QStringLiteral("P3"), 7)},
          &UploadPhysical, QStringLiteral("SELECT ProductID || ' ' || OnHandQty FROM Ze18Product WHERE ProductID = 'P3'"),
-         QStringLiteral("P3 7"), QStringLiteral("Error: Product P4 is not longer valid")},
+         QStringLiteral("P3 7"), QStringLiteral("Error: Product P4 is no longer valid")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

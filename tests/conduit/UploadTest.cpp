@@ -30,9 +30,9 @@ TEST_F(SyncTest, CountsReplaceOnHandWithOnePhysicalRowEach)
     EXPECT_EQ(rs("TechID").Value().ToString(), QStringLiteral("T1"));
     EXPECT_EQ(rs("Comment").Value().ToString(), QStringLiteral("shelf"));
     const QStringList log = HotSyncLines();
-    EXPECT_TRUE(log.contains(QStringLiteral("Error: Quantity <= 0 - record skipped for Prodict D P2")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Error: Quantity <= 0 - record skipped for Product ID P2")));
     EXPECT_TRUE(log.contains(QStringLiteral("Error: Product ID is blank - record skipped")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Error: Product PX is not longer valid")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Error: Product PX is no longer valid")));
     EXPECT_EQ(log.count(QStringLiteral("Finished syncing Ze18Physical (1 records synced)")), 1);
     EXPECT_FALSE(OnHandheld(QStringLiteral("Ze18Physical")));
     EXPECT_TRUE(blnDataUploaded);

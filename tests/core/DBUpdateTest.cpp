@@ -174,15 +174,21 @@ TEST_F(DBUpdateTest, UpdateWithRecoveryErrorsKeepsTheOldDatabaseAndTriesOncePerS
 
 TEST_F(DBUpdateTest, RecoveryWithErrorsAsksBeforeAccepting)
 {
-    struct Case { const char *name; int answer; bool replaced; };
-    const Case cases[] = {{"declined", vb::vbNo, false}, {"accepted", vb::vbYes, true}};
+    // refused: technicians whose IDs the schema refuses; a name too long costs its field alone.
+    struct Case { const char *name; int answer; bool replaced; int refused; bool longName; const char *technicians; };
+    const Case cases[] = {
+        {"declined", vb::vbNo, false, 3, false, "1 of 4 (the damaged file) - 3 lost"},
+        {"accepted", vb::vbYes, true, 3, false, "1 of 4 (the damaged file) - 3 lost"},
+        {"one error", vb::vbNo, false, 0, true, "2 of 2 (the damaged file)"},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(strDBFile);
         MakeCurrentDatabase();
         test::RawSql(strDBFile, QStringLiteral("DROP TABLE Ze18Technician; CREATE TABLE Ze18Technician (TechID TEXT, TechName TEXT);"
                                                "INSERT INTO Ze18Technician VALUES ('T1', 'Ann Lee');"));
-        AddRefusedTechnicians(3);
+        AddRefusedTechnicians(c.refused);
+        if (c.longName) test::RawSql(strDBFile, QStringLiteral("INSERT INTO Ze18Technician VALUES ('T2', 'A name of twenty-six chars');"));
         const QByteArray before = FileBytes(strDBFile);
         const int errorsBefore = RecoveryErrorLines();
         prompts.ExpectMsgBox(QStringLiteral("Accept Recovery?"), QStringLiteral("Do you want to accept the recovered data?"),
@@ -192,15 +198,20 @@ TEST_F(DBUpdateTest, RecoveryWithErrorsAsksBeforeAccepting)
         RecoverDatabase();
         // The count asked about is the number of errors the run logged.
         const QString asked = prompts.History().at(prompts.History().size() - (c.replaced ? 2 : 1)).text;
-        // and the rows each table got back against what the damaged file holds.
-        EXPECT_EQ(asked, QStringLiteral("Recovery completed with %1 errors.\r\n\r\nRows recovered per table:\r\n"
+        // and the rows each table got back against what the damaged file holds; one error is one.
+        const int errors = RecoveryErrorLines() - errorsBefore;
+        if (c.longName) {
+            EXPECT_EQ(errors, 1);
+        }
+        EXPECT_EQ(asked, QStringLiteral("Recovery completed with %1.\r\n\r\nRows recovered per table:\r\n"
                                         "    Ze18Product: 1 of 1 (the damaged file)\r\n"
-                                        "    Ze18Technician: 1 of 4 (the damaged file) - 3 lost\r\n"
+                                        "    Ze18Technician: %2\r\n"
                                         "    Empty in the damaged file too: Ze18Adjustment, Ze18Class, Ze18HandheldUpload, "
                                         "Ze18KitComponents, Ze18Kits, Ze18LockCab, Ze18PODetail, Ze18POHeader, Ze18RODetail, "
                                         "Ze18ROHeader, Ze18UseLocation, Ze18Vendor\r\n\r\n"
                                         "Do you want to accept the recovered data?")
-                             .arg(RecoveryErrorLines() - errorsBefore));
+                             .arg(errors == 1 ? QStringLiteral("1 error") : QStringLiteral("%1 errors").arg(errors))
+                             .arg(QString::fromLatin1(c.technicians)));
         EXPECT_FALSE(QFile::exists(RecoveryFilePath()));
         EXPECT_TRUE(blnDBOpen);
         CloseDB();

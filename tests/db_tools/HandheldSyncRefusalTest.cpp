@@ -80,6 +80,10 @@ TEST_F(HandheldSyncRefusalTest, EveryReplaceOfTheDatabaseWaitsForTheSync)
         if (*c.title) prompts.ExpectMsgBox(QString::fromLatin1(c.title), kSyncAdvice, vb::vbOK, Match::Contains);
         c.start();
         prompts.Verify();
+        if (QString::fromLatin1(c.name) == QLatin1String("recovery")) {
+            EXPECT_TRUE(prompts.History().back().text.startsWith(QStringLiteral("Error recovering database - ")))
+                << prompts.History().back().text.toStdString();
+        }
         sync.Release();
         EXPECT_EQ(Inode(strDBFile), before) << "the file the sync has open was replaced";
         EXPECT_TRUE(blnDBOpen);

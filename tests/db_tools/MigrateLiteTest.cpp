@@ -389,7 +389,7 @@ TEST_F(MigrateLiteTest, AShopsLiteDatabaseMigratesIntoANewDatabase)
 
     // The status lines in the order the work is done; the old file is only read.
     const QStringList order = {QStringLiteral("Opening old database"), QStringLiteral("Closing Pro database"),
-                               QStringLiteral("Backing up database in preperation for data migration"),
+                               QStringLiteral("Backing up database in preparation for data migration"),
                                QStringLiteral("Opening/creating the Pro Database"),
                                QStringLiteral("Migrating from Ze18Technician to Ze18Technician"),
                                QStringLiteral("Migrating from Ze18RODetail to Ze18RODetail"),

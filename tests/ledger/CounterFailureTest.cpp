@@ -44,7 +44,7 @@ struct Caller {
 const Caller kCallers[] = {
     {"CloseRepairOrder", "Ze18ROHeader", "BillID", "INSERT INTO Ze18ROHeader (ROID, BillID, Status) VALUES ('900', ?, 99)",
      [](test::ScriptedPrompts &prompts, const QString &reason) {
-         prompts.ExpectMsgBox(QStringLiteral("Close Error"), QStringLiteral("Error in CloseRepairOrder - 1001 - Bill ID: 0.  ") + reason);
+         prompts.ExpectMsgBox(QStringLiteral("Close Error"), QStringLiteral("Unable to close Repair Order 1001 - Bill ID: 0 - ") + reason);
          EXPECT_EQ(CloseRepairOrder(QStringLiteral("1001"), 0, false), 0);
          return reason;
      }},

@@ -2,6 +2,9 @@
 #include "ledger/ModCloseOpen.h"
 #include "ledger/zModAdjustment.h"
 #include "LedgerFixture.h"
+#include "core/ModDB.h"
+#include "support/OtherProcess.h"
+#include <functional>
 
 namespace tb {
 namespace {
@@ -123,6 +126,41 @@ TEST_F(LedgerTest, OpenPurchaseOrderSetsBackOrdersAndKeepsReceipts)
 
     prompts.ExpectMsgBox(QStringLiteral("Error"), QStringLiteral("Unable to open the requested Purchase Order PO9 - Row not found"));
     EXPECT_FALSE(OpenPurchaseOrder(QStringLiteral("PO9")));
+}
+
+// Closing a bill and ordering a purchase order on a database another workstation holds: nothing
+// changes, the log keeps the routine's line, and the box says what could not be done.
+TEST_F(LedgerTest, CloseAndOrderOnALockedDatabaseSayWhatCouldNotBeDone)
+{
+    AddROHeader(QStringLiteral("1"), 0);
+    AddPOHeader(QStringLiteral("PO1"), 0);
+    const struct {
+        const char *name;
+        std::function<bool()> run;
+        const char *title, *shown, *logged;
+    } cases[] = {
+        {"close", [] { return CloseRepairOrder(QStringLiteral("1"), 0, false) > 0; }, "Close Error",
+         "Unable to close Repair Order 1 - Bill ID: 0 - ", "Error in CloseRepairOrder - 1 - Bill ID: 0.  "},
+        {"order", [] { return OpenPurchaseOrder(QStringLiteral("PO1")); }, "open Error",
+         "Unable to order Purchase Order PO1 - ", "Error in OpenPurchaseOrder - PO1  -  "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetDBErrorHandler();
+        test::OtherProcess other(database.Path());
+        ASSERT_EQ(other.Run("BEGIN IMMEDIATE"), SQLITE_OK);
+        prompts.ExpectMsgBox(QString::fromLatin1(c.title), QString::fromLatin1(c.shown), vb::vbOK, Match::Contains);
+        EXPECT_FALSE(c.run());
+        prompts.Verify();
+        const QString shown = prompts.History().back().text;
+        EXPECT_TRUE(shown.startsWith(QString::fromLatin1(c.shown)) && shown.contains(QStringLiteral("locked")))
+            << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("Error in "))) << shown.toStdString();
+        EXPECT_TRUE(Errors().filter(QString::fromLatin1(c.logged)).size() == 1) << Errors().join('\n').toStdString();
+        other.Run("ROLLBACK");
+    }
+    EXPECT_EQ(Field(QStringLiteral("Ze18ROHeader"), QStringLiteral("ROID = '1'"), QStringLiteral("BillID"), {}).ToLong(), 0);
+    EXPECT_EQ(Field(QStringLiteral("Ze18POHeader"), QStringLiteral("POID = 'PO1'"), QStringLiteral("Status"), {}).ToLong(), 0);
 }
 
 } // namespace

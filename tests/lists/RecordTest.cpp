@@ -139,7 +139,7 @@ TEST_F(RecordWindowTest, AVendorIDCannotBeRenamed)
 {
     Open("frmVendorMaintenance", "ACME", Edit);
     EXPECT_EQ(rw->lblWindowMode->Caption(), "Edit");
-    prompts.ExpectMsgBox("ID Rename Prohibited", "IDs can't be renamed.  Returning to origional value.");
+    prompts.ExpectMsgBox("ID Rename Prohibited", "IDs can't be renamed.  Returning to original value.");
     Retype("NOSUCH");
     prompts.Verify();
     EXPECT_EQ(rw->txtItemID->Text(), "ACME");

@@ -71,7 +71,7 @@ TEST_F(EditorTest, ModesLockAndColour)
 TEST_F(EditorTest, TheProductIDBoxNeverRenamesAProduct)
 {
     frmProductEdit *e = OpenEditor("1");
-    prompts.ExpectMsgBox("ID Rename Prohibited", "IDs can't be renamed.  Returning to origional value.");
+    prompts.ExpectMsgBox("ID Rename Prohibited", "IDs can't be renamed.  Returning to original value.");
     Enter(e->txtItemID, "NEW1");
     EXPECT_EQ(e->txtItemID->Text(), "1");
     Enter(e->txtItemID, "2");

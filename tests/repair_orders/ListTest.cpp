@@ -18,6 +18,7 @@
 #include "winbase/WindowLaunching.h"
 
 #include <functional>
+#include <memory>
 
 using namespace tb;
 using namespace tb::forms;
@@ -312,25 +313,88 @@ TEST_F(ROListTest, PrintClosesAnOpenBillReprintsAPrintedOneAndPrintsAQuoteAsItSt
     EXPECT_EQ(OnHand("P3").ToDouble(), 5.0) << "the quote booked nothing";
 }
 
-// The close of the list's Print has run, but its transaction cannot commit while another
-// workstation reads: rolled back, so nothing is printed and the bill stays open.
-TEST_F(ROListTest, APrintWhoseCommitFailsPrintsNothing)
+// Print on a database another workstation holds: before the print (it writes) or at the commit
+// (it reads once the close has run). Rolled back, nothing is printed and the bill stays open; the
+// box says in the program's words what could not be done, the log keeps the routine's line.
+TEST_F(ROListTest, APrintTheDatabaseRefusesPrintsNothingAndSaysSo)
 {
     Shop();
     OpenList();
-    SelectRow("B7", 0);
-    ResetDBErrorHandler();
-    {
-        test::ReaderAfterTheClose reader(database.Path());
-        prompts.ExpectMsgBox("Internal Error", "locked", vb::vbOK, Match::Contains);
+    const struct {
+        const char *name;
+        bool atCommit;
+    } cases[] = {{"locked before the print", false}, {"refused at the commit", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectRow("B7", 0);
+        ResetDBErrorHandler();
+        {
+            std::unique_ptr<test::OtherProcess> writer;
+            if (!c.atCommit) {
+                writer = std::make_unique<test::OtherProcess>(database.Path());
+                ASSERT_EQ(writer->Run("BEGIN IMMEDIATE"), SQLITE_OK);
+            }
+            test::ReaderAfterTheClose reader(database.Path());
+            prompts.ExpectMsgBox("Error", "Unable to print Repair Order B7 - ", vb::vbOK, Match::Contains);
+            list->mnuPrint->ClickByUser();
+            prompts.Verify();
+            EXPECT_EQ(reader.other != nullptr, c.atCommit) << "the close ran only when the database let it";
+        }
+        const QString said = prompts.History().back().text;
+        EXPECT_TRUE(said.startsWith("Unable to print Repair Order B7 - ")) << said.toStdString();
+        EXPECT_TRUE(said.contains("locked")) << said.toStdString();
+        EXPECT_FALSE(said.contains("mnuPrint_Click")) << "no routine's name in the box";
+        // (The same line twice in a row is counted as a repeat, not written again.)
+        EXPECT_TRUE(log->Errors.join('\n').contains("Error in mnuPrint_Click - Couldn't update; currently locked."))
+            << "the log keeps the routine's line";
+        EXPECT_TRUE(printer.calls.isEmpty());
+        EXPECT_EQ(GetDBField("Ze18ROHeader", "ROID = ? AND BillID = 0", "Status", {"B7"}).ToLong(), 0);
+        EXPECT_EQ(LedgerRows(), 0);
+        EXPECT_FALSE(log->History.join('\n').contains("User has closed Repair Order B7"));
+    }
+}
+
+// Print on an open row another workstation printed or deleted since the list was read: nothing is
+// closed or printed here, the box says what happened to the bill (with the number it was printed
+// under), and the list is read again.
+TEST_F(ROListTest, PrintOfARowPrintedOrDeletedElsewhereSaysWhatHappened)
+{
+    const struct {
+        const char *name;
+        const char *elsewhere;
+        const char *title;
+        QString text;
+    } cases[] = {
+        // Printed within the second the list was read in (the clock stands still here).
+        {"printed", "UPDATE Ze18ROHeader SET BillID = 60, Status = 99, DatePrinted = '2024-06-15 09:30:00' "
+                    "WHERE ROID = 'B7' AND BillID = 0",
+         "Repair Order Printed",
+         "Unable to print Repair Order B7 - it was closed by another workstation as Bill ID 60, which printed it.  To print "
+         "it again, choose Printed, highlight bill 60 of B7 and click Print."},
+        {"deleted", "DELETE FROM Ze18ROHeader WHERE ROID = 'B7' AND BillID = 0", "Repair Order Deleted",
+         "Unable to print Repair Order B7 - another workstation has deleted it."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        database.Db().Execute("DELETE FROM Ze18RODetail");
+        database.Db().Execute("DELETE FROM Ze18ROHeader");
+        Shop();
+        OpenList();
+        SelectRow("B7", 0);
+        printer.calls.clear();
+        {
+            test::OtherProcess other(database.Path());
+            ASSERT_EQ(other.Run(c.elsewhere), SQLITE_OK);
+        }
+        prompts.ExpectMsgBox(c.title, c.text);
         list->mnuPrint->ClickByUser();
         prompts.Verify();
-        ASSERT_TRUE(reader.other) << "the close ran";
+        EXPECT_TRUE(printer.calls.isEmpty());
+        EXPECT_EQ(LedgerRows(), 0) << "nothing booked here";
+        EXPECT_TRUE(log->Warnings.join('\n').contains(c.text) || log->Errors.join('\n').contains(c.text));
+        EXPECT_EQ(Listed(), QStringList({"A100 0 Open 1,234.50"})) << "the list as it now stands";
+        list->Unload();
     }
-    EXPECT_TRUE(printer.calls.isEmpty());
-    EXPECT_EQ(GetDBField("Ze18ROHeader", "ROID = ? AND BillID = 0", "Status", {"B7"}).ToLong(), 0);
-    EXPECT_EQ(LedgerRows(), 0);
-    EXPECT_FALSE(log->History.join('\n').contains("User has closed Repair Order B7"));
 }
 
 TEST_F(ROListTest, PrintUnderOpenLeavesTheFilterAndKeepsRowOne)
@@ -342,13 +406,6 @@ TEST_F(ROListTest, PrintUnderOpenLeavesTheFilterAndKeepsRowOne)
     EXPECT_EQ(printer.calls, QStringList({"B7 59 000"}));
     EXPECT_EQ(Listed(), QStringList({"A100 0 Open 1,234.50"}));
     EXPECT_EQ(list->grdData->Row(), 1);
-
-    // A close that fails prints nothing.
-    database.Db().Execute(QStringLiteral("DELETE FROM Ze18ROHeader WHERE ROID = 'A100' AND BillID = 0"));
-    prompts.ExpectMsgBox("Error", "Unable to close the requested Repair Order A100 - Bill ID: 0 - Row not found");
-    list->mnuPrint->ClickByUser();
-    prompts.Verify();
-    EXPECT_EQ(printer.calls, QStringList({"B7 59 000"}));
 }
 
 TEST_F(ROListTest, EditOpensTheBillInTheEditorAndHidesTheList)

@@ -136,11 +136,13 @@ TEST_F(PrintChangedElsewhereTest, APrintWhoseCommitFailsPrintsNothing)
     ResetDBErrorHandler();
     {
         test::ReaderAfterTheClose reader(database.Path());
-        prompts.ExpectMsgBox("Internal Error", "locked", vb::vbOK, Match::Contains);
+        prompts.ExpectMsgBox("Error", "Unable to print Repair Order R5 - ", vb::vbOK, Match::Contains);
         editor->cmdPrint->ClickByUser();
         prompts.Verify();
         ASSERT_TRUE(reader.other) << "the close ran";
     }
+    EXPECT_TRUE(prompts.History().back().text.contains("locked")) << prompts.History().back().text.toStdString();
+    EXPECT_TRUE(log->Errors.join('\n').contains("Error in cmdPrint_Click - ")) << "the log keeps the routine's line";
     EXPECT_TRUE(printer.calls.isEmpty());
     EXPECT_EQ(GetDBField("Ze18ROHeader", "ROID = ? AND BillID = 0", "Status", {"R5"}).ToLong(), 0);
     EXPECT_EQ(LedgerRows(), 0);

@@ -71,7 +71,7 @@ TEST_F(ConfigTest, EverySettingFillsItsControlAndSavesBack)
     EXPECT_EQ(w->lblCaption->Caption(), "Configuration");
     EXPECT_EQ(w->TabMain->Tab(), 0);
     ASSERT_EQ(w->TabMain->Tabs(), 6);
-    const QStringList tabs{"&Invoice Integration", "RO/Invoice", "Purchase Order", "Report", "MISC", " Locking Cabinent"};
+    const QStringList tabs{"&Invoice Integration", "RO/Invoice", "Purchase Order", "Report", "MISC", " Locking Cabinet"};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(w->TabMain->TabCaption(i), tabs[i]);
 

@@ -61,8 +61,14 @@ TEST_F(FirstDayTest, TheFirstUnlockChoosesThePasswordAndTheOptionsHoldAtTheNextS
     const QString choose = QStringLiteral("No administrator password is set yet. Choose the administrator password:");
     const QString again = QStringLiteral("Enter the administrator password again:");
     frmConfig *w = Options();
-    // Cancelled, empty, and two entries that differ: nothing stored, nothing unlocked.
-    prompts.ExpectMaskedInput(title, choose, QString(), true);
+    // Cancelled (the first box or the confirmation), empty, and two entries that differ: nothing
+    // stored, nothing unlocked, and the administrator is told so each time.
+    const QString noneSet = QStringLiteral("No administrator password was set.");
+    prompts.ExpectMaskedInput(title, choose, QString(), true).ExpectMsgBox(box, noneSet);
+    Click(w->btnSetOptions);
+    prompts.ExpectMaskedInput(title, choose, QStringLiteral("shop1"))
+        .ExpectMaskedInput(title, again, QString(), true)
+        .ExpectMsgBox(box, noneSet);
     Click(w->btnSetOptions);
     prompts.ExpectMaskedInput(title, choose, QStringLiteral("   ")).ExpectMsgBox(box, QStringLiteral("Password cannot be empty!"));
     Click(w->btnSetOptions);

@@ -4,6 +4,12 @@
 // press that is the second half of a double click on the press that closed a modal window (after
 // it, within the double-click time, where it was) and lands on another window is dropped with its
 // release. A click elsewhere, however soon, is the user's next step.
+//
+// The toolkit gives the focus to the widget a press lands on before any filter sees the press, so
+// a dropped second half would still take the keyboard from the window it lands on: a prompt that
+// opens right under the pointer (the confirmation of a password) would lose its text box's focus to
+// the button there, and Return would press that button (Cancel). So the focus such a press moved
+// within its window goes back where it was.
 #include "platform/forms/FormsInternal.h"
 
 #include <QApplication>
@@ -17,6 +23,17 @@ namespace tb::forms {
 namespace {
 
 class ModalClicks : public QObject {
+public:
+    ModalClicks()
+    {
+        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            // A focus change while a button is down is the press's own (Press comes right after).
+            if (QGuiApplication::mouseButtons() == Qt::NoButton) return;
+            clickFocusFrom_ = old;
+            clickFocusTo_ = now;
+        });
+    }
+
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
@@ -56,8 +73,10 @@ private:
                                 std::abs(moved.y()) <= distance;
         if (secondHalf) {
             dropRelease_ = true;
+            UndoFocusOfThePress(window);
             return true;
         }
+        clickFocusFrom_ = clickFocusTo_ = nullptr;
         dropRelease_ = false;
         closedAt_ = 0;
         pressedIn_ = window;
@@ -66,7 +85,18 @@ private:
         return false;
     }
 
+    void UndoFocusOfThePress(QWidget *window)
+    {
+        QWidget *from = clickFocusFrom_, *to = clickFocusTo_;
+        clickFocusFrom_ = clickFocusTo_ = nullptr;
+        if (!from || !to || QApplication::focusWidget() != to || to->window() != window || from->window() != window ||
+            !from->isVisible() || !from->isEnabled())
+            return;
+        from->setFocus(Qt::OtherFocusReason);
+    }
+
     QPointer<QWidget> pressedIn_, closedBy_;
+    QPointer<QWidget> clickFocusFrom_, clickFocusTo_;   // the last focus change a press made
     quint64 pressStamp_ = 0, closedStamp_ = 0;
     QPointF pressPos_, closedPos_;
     qint64 closedAt_ = 0;

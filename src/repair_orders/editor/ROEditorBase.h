@@ -204,6 +204,8 @@ private:
     bool ExportPrintedBill(int32_t bill);
     // After a print or Exit: relock the cabinet, end a one-task run, close the window.
     void CloseAfterWork();
+    // What a failed print's box says before the failure: "Unable to print Repair Order <ID>".
+    QString UnablePrint(const QString &roid) const;
     // The caller tag the product editor and the picker hand products back to.
     QString ProductCallerTag() const;
     void RemoveGridRow(int row);

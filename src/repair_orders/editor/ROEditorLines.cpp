@@ -385,7 +385,7 @@ void ROEditorBase::UpdateUseLocation(const QString &NewUseLocationID)
                 return;
             if (AfterLineRefused()) return;
             if (changed == 0) {
-                ReportError(QStringLiteral("Unable to update useage location for requested product on ") + settings_.objectWord +
+                ReportError(QStringLiteral("Unable to update usage location for requested product on ") + settings_.objectWord +
                                 QStringLiteral(" Detail ID: ") + id + QStringLiteral(" - Row not found"),
                             QStringLiteral("Error"));
                 return;

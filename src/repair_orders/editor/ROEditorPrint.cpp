@@ -40,6 +40,11 @@ void ROEditorBase::CloseAfterWork()
     Unload();
 }
 
+QString ROEditorBase::UnablePrint(const QString &roid) const
+{
+    return QStringLiteral("Unable to print ") + settings_.objectWord + QLatin1Char(' ') + roid;
+}
+
 void ROEditorBase::cmdPrint_Click()
 {
     // Closing the open bill books its usage with the current technician: logged out by the main
@@ -65,7 +70,7 @@ void ROEditorBase::cmdPrint_Click()
         int32_t bill = 0;
         // Journals the print until its copies are made (a kill meanwhile is named at the next start).
         std::optional<BillPrintUnderWay> underWay(std::in_place, roid, ShownBill());
-        const bool committed = BookingTechnician::Within(QStringLiteral("cmdPrint_Click"), [&] {
+        const bool committed = BookingTechnician::Within(QStringLiteral("cmdPrint_Click"), UnablePrint(roid), [&] {
             if (closes && check && !ShownBillStillOpen()) stand = Stand::Closed;
             else if (closes && check && !BillAsShown()) stand = Stand::Changed;
             if (stand != Stand::Shown) return false;
@@ -89,11 +94,16 @@ void ROEditorBase::cmdPrint_Click()
         // A quote prints as it stands: it is not closed, no stock moves and nothing is exported.
         // What prints is read from the database, so it must be what the window shows.
         if (check) {
-            if (!Trap(QStringLiteral("cmdPrint_Click"), QStringLiteral("Internal Error"), [&] {
-                    Transaction t(QStringLiteral("cmdPrint_Click"));
-                    if (!ShownBillStillOpen()) stand = Stand::Closed;
-                    else if (!BillAsShown()) stand = Stand::Changed;
-                }))
+            if (!Attempt(
+                    [&] {
+                        Transaction t(QStringLiteral("cmdPrint_Click"));
+                        if (!ShownBillStillOpen()) stand = Stand::Closed;
+                        else if (!BillAsShown()) stand = Stand::Changed;
+                    },
+                    [&](const QString &description) {
+                        ReportError(vb::ErrorInText(QStringLiteral("cmdPrint_Click"), description),
+                                    UnablePrint(roid) + QStringLiteral(" - ") + description, QStringLiteral("Error"));
+                    }))
                 return;
             if (stand == Stand::Closed) BillClosedElsewhere();
             if (stand == Stand::Changed) PrintChangedElsewhere();

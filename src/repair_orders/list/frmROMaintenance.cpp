@@ -13,6 +13,7 @@
 #include "core/zModGeneral.h"
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
+#include "ledger/LedgerCommon.h"
 #include "ledger/ModCloseOpen.h"
 #include "ledger/ModLookups.h"
 #include "platform/forms/Controls.h"
@@ -31,6 +32,7 @@
 
 #include <QCoreApplication>
 #include <functional>
+#include <optional>
 
 namespace tb {
 
@@ -110,6 +112,8 @@ int32_t frmROMaintenance::FilterStatus() const
 void frmROMaintenance::RefreshGrid(const QString &HighlightID)
 {
     if (!blnDBOpen || !IsLoaded()) return;
+    // In whole seconds, as a close stamps its print date.
+    listReadAt_ = ledger::StampNow();
     QString sql = QStringLiteral(
         "SELECT Ze18ROHeader.ROID, Ze18ROHeader.BillID, Ze18ROHeader.RODate, ZE18ROStatus.StatusName, "
         "Ze18ROHeader.Status, Ze18ROHeader.Status AS TotalList "
@@ -294,19 +298,32 @@ void frmROMaintenance::mnuPrint_Click()
     int32_t printed = bill;
     // An open bill is closed and books its usage, with the technician the list opened with.
     if (bill == 0 && !technician_.Ready()) return;
-    BillPrintUnderWay underWay(roid, bill);
+    std::optional<BillPrintUnderWay> underWay(std::in_place, roid, bill);
+    bool gone = false;
     if (bill == 0) {
+        const auto close = [&] {
+            // Another workstation may have printed (or deleted) the open bill since the list was read.
+            gone = GetDBField(QStringLiteral("Ze18ROHeader"), QStringLiteral("ROID = ? AND BillID = 0"), QStringLiteral("ROID"),
+                              {roid})
+                       .IsEmpty();
+            if (gone) return false;
+            printed = CloseRepairOrder(roid, bill, false);
+            return printed > 0;
+        };
         // A close whose commit failed was rolled back: its bill number names nothing to print.
-        if (!BookingTechnician::Within(QStringLiteral("mnuPrint_Click"), [&] {
-                printed = CloseRepairOrder(roid, bill, false);
-                return printed > 0;
-            }))
+        if (!BookingTechnician::Within(QStringLiteral("mnuPrint_Click"),
+                                       QStringLiteral("Unable to print ") + kItem + QLatin1Char(' ') + roid, close))
             printed = 0;
     }
-    if (printed < 1) return;
-    underWay.Closed(printed);
+    if (printed < 1) {
+        // Nothing was closed: nothing is under way while the user reads why.
+        underWay.reset();
+        if (gone) OpenBillGone(roid);
+        return;
+    }
+    underWay->Closed(printed);
     IgnoreErrors([&] {
-        if (Documents().PrintRepairOrders(roid, printed, 0, 0, false)) underWay.CopiesMade();
+        if (Documents().PrintRepairOrders(roid, printed, 0, 0, false)) underWay->CopiesMade();
     });
     // The insurer of the bill just printed, not of another bill of the same repair order.
     QString insurance;
@@ -315,7 +332,34 @@ void frmROMaintenance::mnuPrint_Click()
                                            QStringLiteral("InsuranceName"), {roid, printed}))
                         .ToString();
     });
-    if (ExportPrintedBill(kItem, roid, printed, insurance)) underWay.Exported();
+    if (ExportPrintedBill(kItem, roid, printed, insurance)) underWay->Exported();
+    IgnoreErrors([&] { RefreshGrid(roid); });
+}
+
+// The open bill the list showed is no longer stored as such: printed under a number of its own
+// since the list was read, or deleted. The user is told which, and the list is read again.
+void frmROMaintenance::OpenBillGone(const QString &roid)
+{
+    int32_t printed = 0;
+    IgnoreErrors([&] {
+        const vb::Variant newest = RetryDB(QStringLiteral("mnuPrint_Click"), [&] {
+            return GetDBField(QStringLiteral("Ze18ROHeader"),
+                              QStringLiteral("ROID = ? AND Status = ? AND BillID > 0 AND DatePrinted >= ? ORDER BY BillID DESC"),
+                              QStringLiteral("BillID"), {roid, kROPrinted, listReadAt_});
+        });
+        if (!newest.IsEmpty() && !newest.IsNull()) printed = newest.ToLong();
+    });
+    if (printed > 0) {
+        const QString number = QString::number(printed);
+        const QString text = QStringLiteral("Unable to print ") + kItem + QLatin1Char(' ') + roid +
+                             QStringLiteral(" - it was closed by another workstation as Bill ID ") + number +
+                             QStringLiteral(", which printed it.  To print it again, choose Printed, highlight bill ") + number +
+                             QStringLiteral(" of ") + roid + QStringLiteral(" and click Print.");
+        LogWarning(text);
+        vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, kItem + QStringLiteral(" Printed"));
+    } else {
+        TellChangedElsewhere(LoadedRows::Stand::Gone, QStringLiteral("print"), kItem, roid);
+    }
     IgnoreErrors([&] { RefreshGrid(roid); });
 }
 

@@ -7,6 +7,8 @@
 #include "winbase/CallBacks.h"
 #include "winbase/StatusListWindow.h"
 
+#include <QDateTime>
+
 namespace tb {
 class frmROMaintenance : public StatusListWindow, public ROListWindow {
     Q_OBJECT
@@ -36,8 +38,12 @@ private:
     int32_t FilterStatus() const;
     // The current row's repair-order ID and bill; "Select Row" with the verb when there is none.
     bool SelectedBill(const QString &verb, QString &roid, int32_t &bill) const;
+    // Print of an open bill another workstation printed or deleted since the list was read.
+    void OpenBillGone(const QString &roid);
     // Printing an open bill books its usage: never without the technician the list opened with.
     BookingTechnician technician_;
+    // When the list was last read: a bill printed elsewhere since is the one its open row became.
+    QDateTime listReadAt_;
 };
 
 } // namespace tb
