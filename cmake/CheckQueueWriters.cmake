@@ -7,6 +7,6 @@
 cmake_minimum_required(VERSION 3.25)
 set(names "Kind::Install|InstallFolder\\(|\"/install\"")
 include(${CMAKE_CURRENT_LIST_DIR}/SourceLines.cmake)
-tb_find_source_lines(${SRC} "${names}" "^platform/hotsync/(HandheldFolder|HotSyncRoot)\\.(h|cpp)$" "." "rmdir\\(" found checked)
+tb_find_source_lines(${SRC} "${names}" "^platform/hotsync/(HandheldFolder|HotSyncRoot|SyncNames)\\.(h|cpp)$" "." "rmdir\\(" found checked)
 tb_report_source_lines("${found}" ${checked} "names the install folder"
   "the install queue is reached outside hotsync::InstallQueue (use InstallQueue, which holds the queue lock)")

@@ -8,6 +8,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/LockBytes.h"
 #include "platform/system/Clock.h"
+#include "platform/system/NewFiles.h"
 
 #include <QFile>
 #include <QDir>
@@ -107,7 +108,7 @@ bool IsWalMode(sqlite3 *db)
 // The whole file behind `source` into a new file at `target`; the kernel copies where it can.
 void CopyFileContents(int source, const QString &target)
 {
-    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int out = sys::OpenFile(QFile::encodeName(target), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
     if (out < 0) RaiseFileError(QStringLiteral("Cannot create"), target, errno);
     struct stat st {};
     if (::fstat(source, &st) != 0) {

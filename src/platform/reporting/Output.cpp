@@ -2,6 +2,7 @@
 #include "platform/reporting/Barcode.h"
 #include "platform/reporting/Layout.h"
 #include "platform/reporting/RunProgress.h"
+#include "platform/system/NewFiles.h"
 #include "platform/vb/VbError.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -138,11 +139,12 @@ void ExportPdf(const Document &doc, const QString &path, const QString &title)
 {
     if (doc.Count() == 0) return;
     CheckFolder(path);
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Tallybay"));
-    PaintPages(doc, writer, 1200, kPdfBarDotsPerInch, path, AllPages(doc));
+    // Made by the program's rule for new files (its folder's bits), then written by the writer.
+    QFile file(path);
+    if (!sys::OpenFile(file, QIODevice::WriteOnly | QIODevice::Truncate)) PathError(path);
+    ExportPdf(doc, file, path, title);
+    file.close();
+    if (file.error() != QFileDevice::NoError) PathError(path);
 }
 
 void ExportPdf(const Document &doc, QIODevice &device, const QString &name, const QString &title)
@@ -175,9 +177,11 @@ QStringList ExportJpeg(const Document &doc, const QString &path, int dotsPerInch
     if (doc.Count() == 0) return written;
     CheckFolder(path);
     for (int i = 0; i < doc.Count(); ++i) {
-        const QString file = JpegPageName(path, i);
-        if (!doc.Image(i, dotsPerInch).save(file, "JPG", quality)) PathError(file);
-        written << file;
+        const QString name = JpegPageName(path, i);
+        QFile file(name);
+        if (!sys::OpenFile(file, QIODevice::WriteOnly | QIODevice::Truncate)) PathError(name);
+        WriteJpegPage(doc, i, file, name, dotsPerInch, quality);
+        written << name;
     }
     return written;
 }

@@ -5,6 +5,7 @@
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
 #include "core/zModSafeFile.h"
+#include "platform/system/NewFiles.h"
 #include "platform/vb/CodePage1252.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
@@ -111,8 +112,11 @@ void ExportROToCCC(const QString &roID, int32_t billID, const QString &insurance
     const QByteArray bytes = vb::ToWindows1252(content);
 
     const QString folder = strAppPath + QStringLiteral("CCC");
-    if (!QDir().mkpath(folder))
+    if (!sys::MakePath(folder)) {
+        const QString blocked = sys::FolderNotWritableText(folder);
+        if (!blocked.isEmpty()) throw vb::Error(vb::errPathFileAccess, blocked);
         throw vb::Error(vb::errPathNotFound, QStringLiteral("Path not found: ") + QDir::toNativeSeparators(folder));
+    }
     const QString base = folder + QLatin1Char('/') + SafeFileName(shop.ShopID) + QLatin1Char('_') + bill +
                          QLatin1Char('-') + SafeFileName(roID);
     // CCC ONE picks up the ".csv" and then reads its ".txt": the ".csv" is published last, so
