@@ -86,8 +86,11 @@ int SetUpUser(const HotSyncRoot &root, const QString &user)
     try {
         QString why;
         if (!tb::sys::MakePath(root.Folder(), &why)) throw tb::vb::Error(tb::vb::errPathFileAccess, FolderRefusal(root.Folder(), why));
-        if (!root.MakeUserFolders(user))
-            throw tb::vb::Error(tb::vb::errPathFileAccess, QStringLiteral("cannot create the folders of ") + user + QStringLiteral(" in ") + root.Folder());
+        if (!root.MakeUserFolders(user)) {
+            const QString blocked = tb::sys::FolderNotWritableText(root.Folder());
+            throw tb::vb::Error(tb::vb::errPathFileAccess, QStringLiteral("cannot create the folders of ") + user + QStringLiteral(" in ") +
+                                                               root.Folder() + (blocked.isEmpty() ? QString() : QStringLiteral(": ") + blocked));
+        }
         const int32_t id = UserRegistry(root.RegistryFile()).Register(user);
         Say(QStringLiteral("the handheld user ") + user + QStringLiteral(" is set up in ") + root.Folder() +
             QStringLiteral(" with the ID ") + QString::number(id));
@@ -355,7 +358,9 @@ int main(int argc, char **argv)
     run.ProcessID = QCoreApplication::applicationPid();
     run.Token = HotSyncRun::NewToken();
     if (!root.MakeUserFolders(user) || !run.WriteFile(root.RunFile())) {
-        Say(QStringLiteral("cannot prepare the sync of ") + user + QStringLiteral(" in ") + root.Folder());
+        const QString blocked = tb::sys::FolderNotWritableText(root.Folder());
+        Say(QStringLiteral("cannot prepare the sync of ") + user + QStringLiteral(" in ") + root.Folder() +
+            (blocked.isEmpty() ? QString() : QStringLiteral(": ") + blocked));
         QFile::remove(root.RunFile());
         return 3;
     }

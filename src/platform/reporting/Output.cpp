@@ -30,6 +30,23 @@ namespace {
     throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + path);
 }
 
+// A file that cannot be made: the usual cause is a folder the user may not write, so the folder
+// is named, and named as such when this account may not write it.
+[[noreturn]] void UnwritableError(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString blocked = sys::FolderNotWritableText(folder);
+    throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: unable to write ") + path +
+                                               QStringLiteral(" in the folder ") + folder +
+                                               (blocked.isEmpty() ? QString() : QStringLiteral(" - ") + blocked));
+}
+
+// A file made by the program's rule for new files (its folder's bits), for a writer to fill.
+void OpenNew(QFile &file)
+{
+    if (!sys::OpenFile(file, QIODevice::WriteOnly | QIODevice::Truncate)) UnwritableError(file.fileName());
+}
+
 void CheckFolder(const QString &path)
 {
     // The configured folders are the user's: a missing one is reported, never created here.
@@ -139,9 +156,8 @@ void ExportPdf(const Document &doc, const QString &path, const QString &title)
 {
     if (doc.Count() == 0) return;
     CheckFolder(path);
-    // Made by the program's rule for new files (its folder's bits), then written by the writer.
     QFile file(path);
-    if (!sys::OpenFile(file, QIODevice::WriteOnly | QIODevice::Truncate)) PathError(path);
+    OpenNew(file);
     ExportPdf(doc, file, path, title);
     file.close();
     if (file.error() != QFileDevice::NoError) PathError(path);
@@ -179,7 +195,7 @@ QStringList ExportJpeg(const Document &doc, const QString &path, int dotsPerInch
     for (int i = 0; i < doc.Count(); ++i) {
         const QString name = JpegPageName(path, i);
         QFile file(name);
-        if (!sys::OpenFile(file, QIODevice::WriteOnly | QIODevice::Truncate)) PathError(name);
+        OpenNew(file);
         WriteJpegPage(doc, i, file, name, dotsPerInch, quality);
         written << name;
     }

@@ -10,6 +10,7 @@
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
 #include <QDir>
+#include <QFileInfo>
 
 namespace tb {
 
@@ -57,9 +58,12 @@ QString Flag(const vb::Variant &value)
 void WriteWhole(const QString &path, const QByteArray &bytes)
 {
     QString why;
-    if (!WriteFileDurably(path, bytes, &why))
+    if (!WriteFileDurably(path, bytes, &why)) {
+        // A folder this account may not write is named as such.
+        const QString blocked = sys::FolderNotWritableText(QFileInfo(path).absolutePath());
         throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(path) +
-                                QStringLiteral(" (") + why + QLatin1Char(')'));
+                                QStringLiteral(" (") + (blocked.isEmpty() ? why : blocked) + QLatin1Char(')'));
+    }
 }
 
 } // namespace

@@ -294,6 +294,8 @@ void frmROMaintenance::mnuPrint_Click()
     int32_t printed = bill;
     // An open bill is closed and books its usage, with the technician the list opened with.
     if (bill == 0 && !technician_.Ready()) return;
+    // A close whose copies could not be written would leave a printed bill without them.
+    if (bill == 0 && RefuseCloseWithoutCopyFolders(kItem + QLatin1Char(' ') + roid)) return;
     BillPrintUnderWay underWay(roid, bill);
     if (bill == 0) {
         // A close whose commit failed was rolled back: its bill number names nothing to print.
