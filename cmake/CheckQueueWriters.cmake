@@ -1,6 +1,7 @@
 # cmake -DSRC=<src folder> -P CheckQueueWriters.cmake
 # Fails when code of src/ other than the handheld folder's class and the install queue
-# (platform/hotsync/HandheldFolder.*, platform/hotsync/HotSyncRoot.*) reaches a user's install
+# (platform/hotsync/HandheldFolder.*, platform/hotsync/HotSyncRoot.*, and SyncNames.*, which only
+# says where the folder lies) reaches a user's install
 # folder itself: every write there must hold the root's queue lock, which InstallQueue takes, or a
 # sync's tidying and install running beside it would fail the write or lose its file. A line that
 # only removes the empty folder a failed set-up made (rmdir) writes nothing and is let through.

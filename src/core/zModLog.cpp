@@ -112,7 +112,7 @@ void TellLogNotWritten(const QString &why)
     if (QFileInfo::exists(strLogFile) && !QFileInfo(strLogFile).isWritable())
         reason = QStringLiteral("The file '") + strLogFile + QStringLiteral("' cannot be written by this account (") +
                  sys::AccountName() + QStringLiteral(").");
-    if (reason.isEmpty()) reason = why;
+    if (reason.isEmpty()) reason = why + QLatin1Char('.');
     const QString text = QStringLiteral("The log ") + strLogFile + QStringLiteral(" cannot be written: ") + reason +
                          QStringLiteral(" What the program logs is not kept until it can be written.");
     IgnoreErrors([&] { SetStatusPaneText(QStringLiteral("The log cannot be written")); });

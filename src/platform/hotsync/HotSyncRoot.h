@@ -5,7 +5,7 @@
 //
 //   <root>/users.ini                the registry: one "name=ID" line per user
 //   <root>/conduit.ini              the conduit registered to run at each sync ("Conduit=<path>")
-//   <root>/hotsync.lock             held by the launcher while a sync runs
+//   <root>/hotsync.lock             held by the launcher while a sync runs (RootLock, below)
 //   <root>/hotsync.run              the running sync (user, ID, root, launcher process, token)
 //   <root>/hotsync.unfinished       a sync begun whose last line is not written yet (user, start)
 //   <root>/queue.lock               held by whatever writes, tidies or installs an install queue
