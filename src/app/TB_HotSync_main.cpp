@@ -7,10 +7,10 @@
 // time, for a user the set-up registered (any other name is refused), a run file that tells the
 // conduit who is syncing, the conduit started and waited for, then the install queue carried onto
 // the handheld. Ends with the conduit's exit code; 2 for a wrong command line or a user name that
-// is not allowed, 3 when the sync cannot start (another sync runs, the user was never set up, what
-// a killed sync left cannot be put right), 4 when the conduit ended well but a queued file could
-// not be installed (it stays queued and the handheld keeps its old files), 1 when the conduit was
-// killed.
+// is not allowed, 3 when the sync cannot start (another sync runs, this account may not write the
+// root, the user was never set up, what a killed sync left cannot be put right), 4 when the
+// conduit ended well but a queued file could not be installed (it stays queued and the handheld
+// keeps its old files), 1 when the conduit was killed.
 //
 // The sync manager writes its own lines in the HotSync log, so that whatever moment a kill comes
 // at, the last line says where the sync was: "HotSync of <user> starting" before the conduit
@@ -226,6 +226,18 @@ bool NoteCutSync(const HotSyncRoot &root)
     return true;
 }
 
+// The work files of the run file and of the mark that a sync killed while it wrote them left in
+// the root ("hotsync.run.tmp<hex>", "hotsync.unfinished.tmp<hex>"): only a sync writes those, and
+// only under the sync lock this run holds, so none of them is in use.
+void RemoveLeftMarkWorkFiles(const HotSyncRoot &root)
+{
+    const QDir folder(root.Folder());
+    const QStringList marks{QFileInfo(root.RunFile()).fileName() + QStringLiteral(".tmp*"),
+                            QFileInfo(root.UnfinishedSyncFile()).fileName() + QStringLiteral(".tmp*")};
+    for (const QFileInfo &f : folder.entryInfoList(marks, QDir::Files | QDir::Hidden | QDir::System))
+        if (!f.isSymLink()) QFile::remove(f.absoluteFilePath());
+}
+
 // The sync's last line, "HotSync finished - <result>", then its exit code.
 int Finished(const HotSyncRoot &root, const QString &user, int code, const QString &result)
 {
@@ -351,6 +363,7 @@ int main(int argc, char **argv)
             QStringLiteral(": set it up first with TB_HotSync --setup ") + user);
         return 3;
     }
+    RemoveLeftMarkWorkFiles(root);
     if (!NoteCutSync(root) || !FinishInterrupted(root, user)) return 3;
     const UnfinishedSync unfinished(root, user);
     run.User = user;

@@ -104,14 +104,16 @@ TEST_F(Log, ALogThatCannotBeWrittenIsToldOnce)
     for (const char *name : {"gone/tallybay.log", "also gone/tallybay.log"}) {
         SCOPED_TRACE(name);
         strLogFile = folder.File(QString::fromLatin1(name));
-        prompts.ExpectMsgBox(QStringLiteral("Log Not Written"),
-                             QStringLiteral("The log ") + strLogFile +
-                                 QStringLiteral(" cannot be written: No such file or directory. What the program logs is not kept "
-                                                "until it can be written."));
+        // The system's reason stands between the two, in the system's language.
+        prompts.ExpectMsgBox(QStringLiteral("Log Not Written"), QStringLiteral("The log ") + strLogFile + QStringLiteral(" cannot be written: "),
+                             vb::vbOK, test::Match::Contains);
         LogHistory(QStringLiteral("first"));
         LogError(QStringLiteral("second"));
         LogHistory(QStringLiteral("third"));
         prompts.Verify();
+        ASSERT_FALSE(prompts.History().empty());
+        EXPECT_TRUE(prompts.History().back().text.endsWith(QStringLiteral(". What the program logs is not kept until it can be written.")))
+            << prompts.History().back().text.toStdString();
         EXPECT_TRUE(sink.history.last().endsWith(QStringLiteral(" - third")));
         EXPECT_EQ(sink.errors.size(), 1);
         sink.errors.clear();

@@ -314,10 +314,20 @@ TEST_F(SharedShopNewFiles, WhatOneAccountMakesTheOtherUsesAndAKilledSyncStopsNob
     const std::string killed = Run(first, "killed sync");
     ASSERT_NE(killed.find(" (killed)\n"), std::string::npos) << killed;
     ASSERT_TRUE(QFileInfo::exists(File(QStringLiteral("HotSync/hotsync.unfinished"))));
+    // What a kill in the rename of the sync's own mark leaves: its work file, as the first
+    // account made it.
+    const QString leftMark = File(QStringLiteral("HotSync/hotsync.unfinished.tmp5eed"));
+    {
+        QFile f(leftMark);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("HH1\n");
+    }
+    Own(leftMark, first, 0644);
     const std::string next = Run(other, "sync");
     EXPECT_NE(next.find("DID sync\n"), std::string::npos) << next;
     EXPECT_EQ(next.find("another HotSync"), std::string::npos) << next;
     EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral("HotSync/hotsync.unfinished"))));
+    EXPECT_FALSE(QFileInfo::exists(leftMark));
     QFile device(File(QStringLiteral("HotSync/HH1/device/Ze18Vendor.pdb")));
     ASSERT_TRUE(device.open(QIODevice::ReadOnly));
     EXPECT_EQ(device.readAll(), QByteArray("Ze18Vendor.pdb"));
