@@ -271,6 +271,11 @@ bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool sh
     printer.setPageLayout(PageLayoutOf(doc.Pages.front()));
     if (showDialog && !DialogHandler()(printer)) return false;
     if (!printer.isValid()) throw vb::Error(vb::errPrinter, QStringLiteral("Printer error: the printer is not available."));
+    // A print into a file writes a file made by the program's rule (its folder's bits).
+    if (!printer.outputFileName().isEmpty()) {
+        QFile made(printer.outputFileName());
+        OpenNew(made);
+    }
     // The pages the user chose in the dialog: all, unless a range was given.
     std::vector<int> pages = AllPages(doc);
     if (printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty()) {
