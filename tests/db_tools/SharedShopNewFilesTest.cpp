@@ -36,7 +36,7 @@ namespace shared_new_files {
 
 constexpr const char *kShop = "TB_NEWFILES_SHOP";
 constexpr const char *kScratch = "TB_NEWFILES_SCRATCH";
-constexpr const char *kRole = "TB_NEWFILES_ROLE";     // "first", "other", "killed sync", "sync"
+constexpr const char *kRole = "TB_NEWFILES_ROLE";   // "first", "other", "killed sync", "sync"
 
 const QString kLauncher = QStringLiteral(TB_BINARY_DIR "/bin/TB_HotSync");
 const QString kKillableLauncher = QStringLiteral(TB_BINARY_DIR "/tests/tb_hotsync_killable");
@@ -75,7 +75,8 @@ bool HotSync(const QString &program, const QStringList &args, const QString &scr
     if (!p.waitForFinished(120000)) return false;
     const QString said = QString::fromLocal8Bit(p.readAll()).trimmed();
     if (!said.isEmpty()) Say(said);
-    Say(QStringLiteral("exit ") + QString::number(p.exitCode()) + (p.exitStatus() == QProcess::CrashExit ? QStringLiteral(" (killed)") : QString()));
+    Say(QStringLiteral("exit ") + QString::number(p.exitCode()) +
+        (p.exitStatus() == QProcess::CrashExit ? QStringLiteral(" (killed)") : QString()));
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
@@ -101,7 +102,9 @@ TEST(SharedShopNewFilesChild, DoesTheShopsWork)
     if (role == QLatin1String("killed sync")) {
         // Killed just after the first rename of an install, with the lock held and its marks left.
         Step(QStringLiteral("killed sync"), [&] {
-            HotSync(kLauncher, {QStringLiteral("--queue"), QStringLiteral("HH1"), scratch + QStringLiteral("/TBLoad.prc"), QStringLiteral("--root"), root},
+            HotSync(kLauncher,
+                    {QStringLiteral("--queue"), QStringLiteral("HH1"), scratch + QStringLiteral("/TBLoad.prc"),
+                     QStringLiteral("--root"), root},
                     scratch);
             HotSync(kKillableLauncher, QStringList{QStringLiteral("HH1")} + atRoot, scratch,
                     {QStringLiteral("TB_HOTSYNC_KILL_AT=rename Ze18Class.pdb")});
@@ -110,7 +113,8 @@ TEST(SharedShopNewFilesChild, DoesTheShopsWork)
         return;
     }
     if (role == QLatin1String("sync")) {
-        Step(QStringLiteral("sync"), [&] { return HotSync(kLauncher, QStringList{QStringLiteral("HH1")} + atRoot, scratch); });
+        Step(QStringLiteral("sync"),
+             [&] { return HotSync(kLauncher, QStringList{QStringLiteral("HH1")} + atRoot, scratch); });
         return;
     }
 
@@ -123,8 +127,9 @@ TEST(SharedShopNewFilesChild, DoesTheShopsWork)
     strROPDFPath = shop + QStringLiteral("/Invoices");
     strROJPGPath = shop + QStringLiteral("/Invoice Pictures");
     strReportJPGPath = shop + QStringLiteral("/Reports");
-    udtShopInfo = ShopInfo{QStringLiteral("1234"), QStringLiteral("Bay Body"), QStringLiteral("1 Main St"), QStringLiteral("Tacoma"),
-                           QStringLiteral("WA"), QStringLiteral("98402"), QStringLiteral("555-0100")};
+    udtShopInfo = ShopInfo{QStringLiteral("1234"),    QStringLiteral("Bay Body"), QStringLiteral("1 Main St"),
+                           QStringLiteral("Tacoma"),  QStringLiteral("WA"),       QStringLiteral("98402"),
+                           QStringLiteral("555-0100")};
     strFacilityID = QStringLiteral("0");
     bytUseCCC = 1;
 
@@ -165,14 +170,18 @@ TEST(SharedShopNewFilesChild, DoesTheShopsWork)
         return HotSync(kLauncher, {QStringLiteral("--setup"), user, QStringLiteral("--root"), root}, scratch);
     });
     Step(QStringLiteral("queued install"), [&] {
-        return HotSync(kLauncher, {QStringLiteral("--queue"), QStringLiteral("HH1"), scratch + QStringLiteral("/Prog-") + role + QStringLiteral(".prc"),
-                                   QStringLiteral("--root"), root},
+        return HotSync(kLauncher,
+                       {QStringLiteral("--queue"), QStringLiteral("HH1"),
+                        scratch + QStringLiteral("/Prog-") + role + QStringLiteral(".prc"), QStringLiteral("--root"),
+                        root},
                        scratch);
     });
-    Step(QStringLiteral("sync"), [&] { return HotSync(kLauncher, QStringList{QStringLiteral("HH1")} + atRoot, scratch); });
+    Step(QStringLiteral("sync"),
+         [&] { return HotSync(kLauncher, QStringList{QStringLiteral("HH1")} + atRoot, scratch); });
 }
 
-const char *const kSteps[] = {"log", "bill copies", "report picture", "CCC export", "backup", "handheld set-up", "queued install", "sync"};
+const char *const kSteps[] = {"log",    "bill copies",     "report picture", "CCC export",
+                              "backup", "handheld set-up", "queued install", "sync"};
 
 // What the child said between the markers of one step.
 std::string StepOutput(const std::string &output, const std::string &step)
@@ -223,11 +232,12 @@ protected:
         sqlite3 *db = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(File(QStringLiteral("TalBay.mdb"))).constData(), &db), SQLITE_OK);
         for (const char *ro : {"PA1", "PB1"}) {
-            const QByteArray sql = QByteArray("INSERT INTO Ze18ROHeader (ROID, BillID, RODate, Status, InsuranceName) VALUES ('") + ro +
-                                   "', 1, '2026-12-18 08:00:00', 99, 'Acme Ins'); "
-                                   "INSERT INTO Ze18RODetail (RODetailID, ROID, BillID, ProductID, ProductName, Qty, ProductCost, "
-                                   "ProductList, Billable) VALUES ((SELECT COALESCE(MAX(RODetailID), 0) + 1 FROM Ze18RODetail), '" +
-                                   ro + "', 1, 'P1', 'Primer', 1, 4, 10, -1)";
+            const QByteArray sql =
+                QByteArray("INSERT INTO Ze18ROHeader (ROID, BillID, RODate, Status, InsuranceName) VALUES ('") + ro +
+                "', 1, '2026-12-18 08:00:00', 99, 'Acme Ins'); "
+                "INSERT INTO Ze18RODetail (RODetailID, ROID, BillID, ProductID, ProductName, Qty, ProductCost, "
+                "ProductList, Billable) VALUES ((SELECT COALESCE(MAX(RODetailID), 0) + 1 FROM Ze18RODetail), '" +
+                ro + "', 1, 'P1', 'Primer', 1, 4, 10, -1)";
             ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         }
         sqlite3_close(db);
@@ -235,7 +245,8 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Program]\r\nName=Tallybay\r\n");
         ini.close();
-        for (const char *f : {"TalBay.mdb", "TalBay.mdb_empty", "tallybay.ini"}) Own(File(QString::fromLatin1(f)), first, 0666);
+        for (const char *f : {"TalBay.mdb", "TalBay.mdb_empty", "tallybay.ini"})
+            Own(File(QString::fromLatin1(f)), first, 0666);
         for (const char *role : {"first", "other"}) {
             QFile prog(scratch + QStringLiteral("/Prog-") + QLatin1String(role) + QStringLiteral(".prc"));
             ASSERT_TRUE(prog.open(QIODevice::WriteOnly));
@@ -262,7 +273,8 @@ protected:
         const test::ChildEnvironment env{{QString::fromLatin1(kShop), shop},
                                          {QString::fromLatin1(kScratch), scratch},
                                          {QString::fromLatin1(kRole), QString::fromLatin1(role)}};
-        const test::ChildRun run = test::RunChildAs(account, scratch, QStringLiteral("SharedShopNewFilesChild.DoesTheShopsWork"), env);
+        const test::ChildRun run =
+            test::RunChildAs(account, scratch, QStringLiteral("SharedShopNewFilesChild.DoesTheShopsWork"), env);
         EXPECT_TRUE(run.started);
         return run.output;
     }
@@ -276,13 +288,15 @@ protected:
     QStringList WrongBits(mode_t folders, mode_t files) const
     {
         QStringList wrong;
-        QDirIterator it(shop, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(shop, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             const QString name = QFileInfo(path).fileName();
-            if (QFileInfo(path).path() == shop && (name == QLatin1String("TalBay.mdb") || name == QLatin1String("TalBay.mdb_empty") ||
-                                                   name == QLatin1String("tallybay.ini")))
-                continue;     // the test's own
+            if (QFileInfo(path).path() == shop &&
+                (name == QLatin1String("TalBay.mdb") || name == QLatin1String("TalBay.mdb_empty") ||
+                 name == QLatin1String("tallybay.ini")))
+                continue;   // the test's own
             const mode_t bits = Bits(path);
             const mode_t wanted = QFileInfo(path).isDir() ? folders : files;
             if (bits != wanted) wrong << QStringLiteral("%1 is %2").arg(path).arg(bits, 4, 8, QLatin1Char('0'));
@@ -298,14 +312,17 @@ TEST_F(SharedShopNewFiles, WhatOneAccountMakesTheOtherUsesAndAKilledSyncStopsNob
 {
     MakeShop(0777);
     const std::string made = Run(first, "first");
-    for (const char *step : kSteps) EXPECT_NE(made.find(std::string("DID ") + step + "\n"), std::string::npos) << step << "\n" << made;
-    for (const char *f : {"Backups", "Invoices", "Invoice Pictures", "Reports", "CCC", "HotSync", "HotSync/HH1/device", "HotSync/HH1/install"})
+    for (const char *step : kSteps)
+        EXPECT_NE(made.find(std::string("DID ") + step + "\n"), std::string::npos) << step << "\n" << made;
+    for (const char *f : {"Backups", "Invoices", "Invoice Pictures", "Reports", "CCC", "HotSync", "HotSync/HH1/device",
+                          "HotSync/HH1/install"})
         EXPECT_TRUE(QFileInfo(File(QString::fromLatin1(f))).isDir()) << f;
     EXPECT_TRUE(QFileInfo::exists(File(QStringLiteral("tallybay.log"))));
     EXPECT_EQ(WrongBits(0777, 0666), QStringList());
 
     const std::string again = Run(other, "other");
-    for (const char *step : kSteps) EXPECT_NE(again.find(std::string("DID ") + step + "\n"), std::string::npos) << step << "\n" << again;
+    for (const char *step : kSteps)
+        EXPECT_NE(again.find(std::string("DID ") + step + "\n"), std::string::npos) << step << "\n" << again;
     EXPECT_EQ(again.find("MSGBOX"), std::string::npos) << again;
     EXPECT_EQ(WrongBits(0777, 0666), QStringList());
 
@@ -338,7 +355,8 @@ TEST_F(SharedShopNewFiles, AShopFolderKeptPrivateKeepsWhatIsMadePrivateAndTheOth
 {
     MakeShop(0755);
     const std::string made = Run(first, "first");
-    for (const char *step : kSteps) EXPECT_NE(made.find(std::string("DID ") + step + "\n"), std::string::npos) << step << "\n" << made;
+    for (const char *step : kSteps)
+        EXPECT_NE(made.find(std::string("DID ") + step + "\n"), std::string::npos) << step << "\n" << made;
     EXPECT_EQ(WrongBits(0755, 0644), QStringList());
 
     // Each refusal says what stops this account: the folder (or the log file) it may not write.
@@ -347,20 +365,18 @@ TEST_F(SharedShopNewFiles, AShopFolderKeptPrivateKeepsWhatIsMadePrivateAndTheOth
         const char *step;
         QString path;
     } named[] = {
-        {"log", File(QStringLiteral("tallybay.log"))},
-        {"bill copies", File(QStringLiteral("Invoices"))},
-        {"report picture", File(QStringLiteral("Reports"))},
-        {"CCC export", File(QStringLiteral("CCC"))},
-        {"backup", File(QStringLiteral("Backups"))},
-        {"handheld set-up", File(QStringLiteral("HotSync"))},
-        {"queued install", File(QStringLiteral("HotSync"))},
-        {"sync", File(QStringLiteral("HotSync"))},
+        {"log", File(QStringLiteral("tallybay.log"))},       {"bill copies", File(QStringLiteral("Invoices"))},
+        {"report picture", File(QStringLiteral("Reports"))}, {"CCC export", File(QStringLiteral("CCC"))},
+        {"backup", File(QStringLiteral("Backups"))},         {"handheld set-up", File(QStringLiteral("HotSync"))},
+        {"queued install", File(QStringLiteral("HotSync"))}, {"sync", File(QStringLiteral("HotSync"))},
     };
     for (const auto &n : named) {
         SCOPED_TRACE(n.step);
         const std::string said = StepOutput(refused, n.step);
         EXPECT_NE(said.find(std::string("FAILED ") + n.step), std::string::npos) << said;
-        EXPECT_NE(said.find("'" + n.path.toStdString() + "' cannot be written by this account (tbshopother)"), std::string::npos) << said;
+        EXPECT_NE(said.find("'" + n.path.toStdString() + "' cannot be written by this account (tbshopother)"),
+                  std::string::npos)
+            << said;
         EXPECT_EQ(said.find("another HotSync"), std::string::npos) << said;
     }
     // The bill's copies were refused before anything was made.
@@ -368,5 +384,5 @@ TEST_F(SharedShopNewFiles, AShopFolderKeptPrivateKeepsWhatIsMadePrivateAndTheOth
     EXPECT_EQ(WrongBits(0755, 0644), QStringList());
 }
 
-} // namespace shared_new_files
-} // namespace
+}   // namespace shared_new_files
+}   // namespace

@@ -14,7 +14,8 @@ bool HasBadCharacter(const QString &name)
 bool IsDotName(const QString &name) { return name == QLatin1String(".") || name == QLatin1String(".."); }
 
 // The root's own files, which a user's folder must never take the place of.
-const char *const kRootFiles[] = {"users.ini", "conduit.ini", "hotsync.lock", "hotsync.run", "queue.lock", "hotsync.unfinished"};
+const char *const kRootFiles[] = {"users.ini",   "conduit.ini", "hotsync.lock",
+                                  "hotsync.run", "queue.lock",  "hotsync.unfinished"};
 
 bool IsRootFileName(const QString &name)
 {
@@ -23,20 +24,21 @@ bool IsRootFileName(const QString &name)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 bool IsValidUserName(const QString &name)
 {
-    return !name.isEmpty() && name.size() <= 40 && !HasBadCharacter(name) && !IsDotName(name) && !name.front().isSpace() &&
-           !name.back().isSpace() && !IsRootFileName(name);
+    return !name.isEmpty() && name.size() <= 40 && !HasBadCharacter(name) && !IsDotName(name) &&
+           !name.front().isSpace() && !name.back().isSpace() && !IsRootFileName(name);
 }
 
 QString UserNameRule()
 {
     QStringList files;
     for (const char *file : kRootFiles) files << QString::fromLatin1(file);
-    return QStringLiteral("1 to 40 characters, no \"/\", \"\\\" or control character, no blank at the start or the end, "
-                          "not \".\" or \"..\", not ") +
+    return QStringLiteral(
+               "1 to 40 characters, no \"/\", \"\\\" or control character, no blank at the start or the end, "
+               "not \".\" or \"..\", not ") +
            files.join(QStringLiteral(", "));
 }
 
@@ -51,8 +53,17 @@ QString RootPath(QString rootFolder)
     return rootFolder;
 }
 
-QString UserFolderIn(const QString &rootFolder, const QString &user) { return RootPath(rootFolder) + QLatin1Char('/') + user; }
-QString DeviceFolderIn(const QString &rootFolder, const QString &user) { return UserFolderIn(rootFolder, user) + QStringLiteral("/device"); }
-QString InstallFolderIn(const QString &rootFolder, const QString &user) { return UserFolderIn(rootFolder, user) + QStringLiteral("/install"); }
+QString UserFolderIn(const QString &rootFolder, const QString &user)
+{
+    return RootPath(rootFolder) + QLatin1Char('/') + user;
+}
+QString DeviceFolderIn(const QString &rootFolder, const QString &user)
+{
+    return UserFolderIn(rootFolder, user) + QStringLiteral("/device");
+}
+QString InstallFolderIn(const QString &rootFolder, const QString &user)
+{
+    return UserFolderIn(rootFolder, user) + QStringLiteral("/install");
+}
 
-} // namespace tb::hotsync
+}   // namespace tb::hotsync

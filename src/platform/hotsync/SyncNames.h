@@ -28,4 +28,4 @@ QString UserFolderIn(const QString &rootFolder, const QString &user);
 QString DeviceFolderIn(const QString &rootFolder, const QString &user);
 QString InstallFolderIn(const QString &rootFolder, const QString &user);
 
-} // namespace tb::hotsync
+}   // namespace tb::hotsync

@@ -30,7 +30,9 @@ QString Trimmed(const QString &path)
 
 void SetWhy(QString *why, const QString &path, int err)
 {
-    if (why) *why = QStringLiteral("cannot make '") + path + QStringLiteral("': ") + QString::fromLocal8Bit(std::strerror(err));
+    if (why)
+        *why =
+            QStringLiteral("cannot make '") + path + QStringLiteral("': ") + QString::fromLocal8Bit(std::strerror(err));
 }
 
 bool IsFolder(const QByteArray &name)
@@ -47,12 +49,13 @@ void FitBits(int fd, mode_t bits)
     if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) != bits) (void)::fchmod(fd, bits);
 }
 
-} // namespace
+}   // namespace
 
 mode_t NewFileBits(const QString &folder, mode_t mode)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), &st) != 0) return mode & 0644;
+    if (::stat(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), &st) != 0)
+        return mode & 0644;
     return st.st_mode & 0666 & mode;
 }
 
@@ -162,7 +165,7 @@ QString FolderNotWritableText(const QString &folder)
     QString at = Trimmed(QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder).absoluteFilePath());
     while (!IsFolder(QFile::encodeName(at))) {
         const QString up = Folder(at);
-        if (up == at) return QString();    // nothing stands: another fault, told by what fails
+        if (up == at) return QString();   // nothing stands: another fault, told by what fails
         at = up;
     }
     const QByteArray name = QFile::encodeName(at);
@@ -174,8 +177,8 @@ QString FolderNotWritableText(const QString &folder)
         return QStringLiteral("The folder '") + dir + QStringLiteral("' is read-only.");
     if (::access(name.constData(), W_OK | X_OK) == 0) return QString();
     if (errno == EROFS) return QStringLiteral("The folder '") + dir + QStringLiteral("' is read-only.");
-    return QStringLiteral("The folder '") + dir + QStringLiteral("' cannot be written by this account (") + AccountName() +
-           QStringLiteral(").");
+    return QStringLiteral("The folder '") + dir + QStringLiteral("' cannot be written by this account (") +
+           AccountName() + QStringLiteral(").");
 }
 
-} // namespace tb::sys
+}   // namespace tb::sys

@@ -57,4 +57,4 @@ QString FolderNotWritableText(const QString &folder);
 // The name of the account this process runs as (its user name, else its user ID).
 QString AccountName();
 
-} // namespace tb::sys
+}   // namespace tb::sys

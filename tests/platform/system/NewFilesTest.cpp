@@ -36,7 +36,7 @@ TEST_F(NewFiles, FoldersAndFilesTakeTheirFoldersBitsWhateverTheUmask)
     const struct {
         mode_t folder, umask, file;
     } cases[] = {
-        {0777, 022, 0666}, {0777, 077, 0666}, {0775, 022, 0664}, {0770, 027, 0660},
+        {0777, 022, 0666}, {0777, 077, 0666}, {0775, 022, 0664},  {0770, 027, 0660},
         {0755, 000, 0644}, {0700, 022, 0600}, {02775, 022, 0664},
     };
     for (const auto &c : cases) {
@@ -58,12 +58,14 @@ TEST_F(NewFiles, FoldersAndFilesTakeTheirFoldersBitsWhateverTheUmask)
         log.write("line\n");
         log.close();
         EXPECT_EQ(Bits(log.fileName()), c.file);
-        const int fd = sys::OpenFile(QFile::encodeName(shop + QStringLiteral("/queue.lock")), O_RDWR | O_CREAT | O_CLOEXEC);
+        const int fd =
+            sys::OpenFile(QFile::encodeName(shop + QStringLiteral("/queue.lock")), O_RDWR | O_CREAT | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         ::close(fd);
         EXPECT_EQ(Bits(shop + QStringLiteral("/queue.lock")), c.file);
         // A secret asks for less: it never gets more than its owner's bits.
-        const int secret = sys::OpenFile(QFile::encodeName(shop + QStringLiteral("/run")), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        const int secret =
+            sys::OpenFile(QFile::encodeName(shop + QStringLiteral("/run")), O_WRONLY | O_CREAT | O_EXCL, 0600);
         ASSERT_GE(secret, 0);
         ::close(secret);
         EXPECT_EQ(Bits(shop + QStringLiteral("/run")), mode_t(c.file & 0600));
@@ -115,4 +117,4 @@ TEST_F(NewFiles, AFolderNobodyMayWriteIsNamedReadOnly)
     ::chmod(QFile::encodeName(shop).constData(), 0755);
 }
 
-} // namespace
+}   // namespace
