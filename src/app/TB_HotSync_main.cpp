@@ -7,14 +7,18 @@
 // time, for a user the set-up registered (any other name is refused), a run file that tells the
 // conduit who is syncing, the conduit started and waited for, then the install queue carried onto
 // the handheld. Ends with the conduit's exit code; 2 for a wrong command line or a user name that
-// is not allowed, 3 when the sync cannot start (another sync runs, the user was never set up, what
-// a killed sync left cannot be put right), 4 when the conduit ended well but a queued file could
-// not be installed (it stays queued and the handheld keeps its old files), 1 when the conduit was
-// killed.
+// is not allowed, 3 when the sync cannot start (another sync runs, this account may not write the
+// root, the user was never set up, what a killed sync left cannot be put right), 4 when the
+// conduit ended well but a queued file could not be installed (it stays queued and the handheld
+// keeps its old files), 1 when the conduit was killed.
 //
-// The HotSync log ends with the line that says how the sync ended: the conduit's summary, unless
-// the conduit died (this program then says so and installs nothing) or a queued file could not be
-// installed (its reason is then the last line). The launcher needs no display.
+// The sync manager writes its own lines in the HotSync log, so that whatever moment a kill comes
+// at, the last line says where the sync was: "HotSync of <user> starting" before the conduit
+// starts, "Installing <n> files onto the handheld" once the conduit has ended and before the
+// install, and "HotSync finished - <the result>" as the sync's last line. Between the first two
+// come the conduit's lines (its summary among them), and an error of the conduit's end or of the
+// install comes before the last. A cut sync's log never ends with "no errors detected". The
+// launcher needs no display.
 //
 // A sync cut off by a stop of this program (a kill, the machine's power) cannot say so itself:
 // the conduit ends with it (EndWithTheSyncManager) and no last line is written. The file
@@ -30,6 +34,7 @@
 #include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/HotSyncRoot.h"
 #include "platform/system/FileReplace.h"
+#include "platform/system/NewFiles.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/NumberText.h"
 #include "platform/vb/VbError.h"
@@ -38,7 +43,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <cstdio>
 
@@ -60,6 +64,14 @@ int Usage()
     return 2;
 }
 
+// Why the sync root (or a folder in it) cannot be made: a folder this account may not write is
+// named as such.
+QString FolderRefusal(const QString &folder, const QString &why)
+{
+    const QString blocked = tb::sys::FolderNotWritableText(folder);
+    return QStringLiteral("cannot create the sync folder ") + folder + QStringLiteral(": ") + (blocked.isEmpty() ? why : blocked);
+}
+
 int BadUser(const QString &user)
 {
     Say(QStringLiteral("the user name \"%1\" is not allowed: ").arg(user) + UserNameRule());
@@ -72,9 +84,13 @@ int SetUpUser(const HotSyncRoot &root, const QString &user)
 {
     const bool hadFolder = QFileInfo::exists(root.UserFolder(user)) || QFileInfo(root.UserFolder(user)).isSymLink();
     try {
-        if (!QDir().mkpath(root.Folder())) throw tb::vb::Error(tb::vb::errPathFileAccess, QStringLiteral("cannot create the sync folder ") + root.Folder());
-        if (!root.MakeUserFolders(user))
-            throw tb::vb::Error(tb::vb::errPathFileAccess, QStringLiteral("cannot create the folders of ") + user + QStringLiteral(" in ") + root.Folder());
+        QString why;
+        if (!tb::sys::MakePath(root.Folder(), &why)) throw tb::vb::Error(tb::vb::errPathFileAccess, FolderRefusal(root.Folder(), why));
+        if (!root.MakeUserFolders(user)) {
+            const QString blocked = tb::sys::FolderNotWritableText(root.Folder());
+            throw tb::vb::Error(tb::vb::errPathFileAccess, QStringLiteral("cannot create the folders of ") + user + QStringLiteral(" in ") +
+                                                               root.Folder() + (blocked.isEmpty() ? QString() : QStringLiteral(": ") + blocked));
+        }
         const int32_t id = UserRegistry(root.RegistryFile()).Register(user);
         Say(QStringLiteral("the handheld user ") + user + QStringLiteral(" is set up in ") + root.Folder() +
             QStringLiteral(" with the ID ") + QString::number(id));
@@ -125,7 +141,7 @@ int QueueFiles(const HotSyncRoot &root, const QString &user, const QStringList &
 void HotSyncLogLine(const HotSyncRoot &root, const QString &user, const QString &line)
 {
     try {
-        HandheldFolder(root, user, HandheldFolder::Kind::User)
+        HandheldFolder(root.Folder(), user, HandheldFolder::Kind::User)
             .Append(QFileInfo(root.LogFile(user)).fileName(), (line + QLatin1Char('\n')).toUtf8());
     } catch (const tb::vb::Error &e) {
         Say(e.Description);
@@ -136,7 +152,7 @@ void HotSyncLogLine(const HotSyncRoot &root, const QString &user, const QString 
 QByteArray ReadHotSyncLog(const HotSyncRoot &root, const QString &user)
 {
     QByteArray log;
-    tb::IgnoreErrors([&] { log = HandheldFolder(root, user, HandheldFolder::Kind::User).Read(QFileInfo(root.LogFile(user)).fileName()); });
+    tb::IgnoreErrors([&] { log = HandheldFolder(root.Folder(), user, HandheldFolder::Kind::User).Read(QFileInfo(root.LogFile(user)).fileName()); });
     return log;
 }
 
@@ -210,15 +226,36 @@ bool NoteCutSync(const HotSyncRoot &root)
     return true;
 }
 
-// After the conduit: the queue installed when the conduit ended with a code of its own, and the
-// line that says how the sync ended; the sync's exit code.
+// The work files of the run file and of the mark that a sync killed while it wrote them left in
+// the root ("hotsync.run.tmp<hex>", "hotsync.unfinished.tmp<hex>"): only a sync writes those, and
+// only under the sync lock this run holds, so none of them is in use.
+void RemoveLeftMarkWorkFiles(const HotSyncRoot &root)
+{
+    const QDir folder(root.Folder());
+    const QStringList marks{QFileInfo(root.RunFile()).fileName() + QStringLiteral(".tmp*"),
+                            QFileInfo(root.UnfinishedSyncFile()).fileName() + QStringLiteral(".tmp*")};
+    for (const QFileInfo &f : folder.entryInfoList(marks, QDir::Files | QDir::Hidden | QDir::System))
+        if (!f.isSymLink()) QFile::remove(f.absoluteFilePath());
+}
+
+// The sync's last line, "HotSync finished - <result>", then its exit code.
+int Finished(const HotSyncRoot &root, const QString &user, int code, const QString &result)
+{
+    HotSyncLogLine(root, user, QStringLiteral("HotSync finished - ") + result);
+    ReportSyncStep(QStringLiteral("finished"));
+    return code;
+}
+
+QString Files(qsizetype n) { return n == 1 ? QStringLiteral("1 file") : QString::number(n) + QStringLiteral(" files"); }
+
+// After the conduit: the queue installed when the conduit ended with a code of its own, between
+// the line that says it begins and the line that says how the sync ended; the sync's exit code.
 int EndSync(const HotSyncRoot &root, const QString &user, const QProcess &process, qsizetype logBefore)
 {
     // After a summary that met no error, a line that tells of one says where the error lies, so
     // the two never contradict.
-    const QString qualifier = ConduitEndedWithoutError(ReadHotSyncLog(root, user), logBefore)
-                                  ? QStringLiteral("no errors detected in the conduit, but ")
-                                  : QString();
+    const bool conduitClean = ConduitEndedWithoutError(ReadHotSyncLog(root, user), logBefore);
+    const QString qualifier = conduitClean ? QStringLiteral("no errors detected in the conduit, but ") : QString();
     const bool killed = process.exitStatus() != QProcess::NormalExit;
     const int code = process.exitCode();
     if (killed || !IsConduitCode(code)) {
@@ -227,16 +264,25 @@ int EndSync(const HotSyncRoot &root, const QString &user, const QProcess &proces
         HotSyncLogLine(root, user,
                        QStringLiteral("Error: ") + qualifier + QStringLiteral("the conduit ended abnormally (") + how +
                            QStringLiteral(") - the handheld's lists were left as they were"));
-        return killed ? 1 : code;
+        return Finished(root, user, killed ? 1 : code,
+                        QStringLiteral("the conduit ended abnormally (") + how + QStringLiteral("), nothing was installed"));
     }
+    qsizetype queued = 0;
+    tb::IgnoreErrors([&] { queued = InstallQueue(root).Files(user).size(); });
+    HotSyncLogLine(root, user, QStringLiteral("Installing ") + Files(queued) + QStringLiteral(" onto the handheld"));
+    ReportSyncStep(QStringLiteral("install"));
     const QStringList problems = InstallQueue(root).InstallOntoDevice(user);
     for (const QString &problem : problems) {
         Say(problem);
         HotSyncLogLine(root, user, QStringLiteral("Error: ") + qualifier + problem);
     }
     // A queued file held back means the handheld keeps what it had: the sync did not send it.
-    if (!problems.isEmpty() && code == 0) return kNotInstalled;
-    return code;
+    if (!problems.isEmpty())
+        return Finished(root, user, code == 0 ? kNotInstalled : code,
+                        QString::number(problems.size()) + QStringLiteral(" of ") + Files(queued) + QStringLiteral(" not installed"));
+    if (code == kNotInstalled) return Finished(root, user, code, QStringLiteral("a list due on the handheld was not sent"));
+    if (code != 0) return Finished(root, user, code, QStringLiteral("the conduit could not open the database, nothing was synced"));
+    return Finished(root, user, code, conduitClean ? QStringLiteral("no errors detected") : QStringLiteral("the conduit reported errors"));
 }
 
 } // namespace
@@ -290,16 +336,20 @@ int main(int argc, char **argv)
     // The conduit named here, else the one registered with the root, else the one beside.
     if (conduit.isEmpty()) conduit = root.RegisteredConduit();
     if (conduit.isEmpty()) conduit = QCoreApplication::applicationDirPath() + QStringLiteral("/TB_Conduit");
-    if (!QDir().mkpath(root.Folder())) {
-        Say(QStringLiteral("cannot create the sync folder ") + root.Folder());
+    QString why;
+    if (!tb::sys::MakePath(root.Folder(), &why)) {
+        Say(FolderRefusal(root.Folder(), why));
         return 3;
     }
 
-    // A lock whose holder still runs is never taken over, however long its sync takes.
-    QLockFile lock(root.LockFile());
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
-        Say(QStringLiteral("another HotSync is running on ") + root.Folder());
+    // A lock whose holder still runs is never taken over, however long its sync takes; a dead
+    // holder's goes with it.
+    RootLock lock;
+    switch (lock.Take(root.LockFile(), 0, &why)) {
+    case RootLock::Result::Held: break;
+    case RootLock::Result::Busy: Say(QStringLiteral("another HotSync is running on ") + root.Folder()); return 3;
+    case RootLock::Result::Refused:
+        Say(QStringLiteral("no HotSync can run on ") + root.Folder() + QStringLiteral(" for this account: ") + why);
         return 3;
     }
 
@@ -313,6 +363,7 @@ int main(int argc, char **argv)
             QStringLiteral(": set it up first with TB_HotSync --setup ") + user);
         return 3;
     }
+    RemoveLeftMarkWorkFiles(root);
     if (!NoteCutSync(root) || !FinishInterrupted(root, user)) return 3;
     const UnfinishedSync unfinished(root, user);
     run.User = user;
@@ -320,7 +371,9 @@ int main(int argc, char **argv)
     run.ProcessID = QCoreApplication::applicationPid();
     run.Token = HotSyncRun::NewToken();
     if (!root.MakeUserFolders(user) || !run.WriteFile(root.RunFile())) {
-        Say(QStringLiteral("cannot prepare the sync of ") + user + QStringLiteral(" in ") + root.Folder());
+        const QString blocked = tb::sys::FolderNotWritableText(root.Folder());
+        Say(QStringLiteral("cannot prepare the sync of ") + user + QStringLiteral(" in ") + root.Folder() +
+            (blocked.isEmpty() ? QString() : QStringLiteral(": ") + blocked));
         QFile::remove(root.RunFile());
         return 3;
     }
@@ -332,6 +385,8 @@ int main(int argc, char **argv)
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setProgram(conduit);
     process.setArguments({});
+    HotSyncLogLine(root, user, QStringLiteral("HotSync of ") + user + QStringLiteral(" starting"));
+    ReportSyncStep(QStringLiteral("conduit"));
     const qsizetype logBefore = ReadHotSyncLog(root, user).size();
     process.start();
     const bool started = process.waitForStarted(-1);
@@ -340,9 +395,10 @@ int main(int argc, char **argv)
     if (!started) {
         Say(QStringLiteral("cannot start the conduit ") + conduit + QStringLiteral(": ") + process.errorString());
         HotSyncLogLine(root, user, QStringLiteral("Error: the conduit could not be started"));
-        return 3;
+        return Finished(root, user, 3, QStringLiteral("the conduit could not be started, nothing was synced"));
     }
     // A conduit killed while it wrote leaves its work files; they go now.
-    if (!FinishInterrupted(root, user)) return 3;
+    if (!FinishInterrupted(root, user))
+        return Finished(root, user, 3, QStringLiteral("what the conduit left could not be put right, nothing was installed"));
     return EndSync(root, user, process, logBefore);
 }

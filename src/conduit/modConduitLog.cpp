@@ -4,6 +4,7 @@
 #include "core/ModSettings.h"
 #include "core/zModLog.h"
 #include "platform/system/Clock.h"
+#include "platform/system/NewFiles.h"
 #include "platform/vb/CodePage1252.h"
 #include "platform/vb/ErrorText.h"
 #include <QFile>
@@ -22,7 +23,7 @@ void AppendLine(const QString &file, const QString &line)
 {
     if (file.isEmpty()) return;
     QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    if (!sys::OpenFile(f, QIODevice::WriteOnly | QIODevice::Append)) return;
     f.write((line + QStringLiteral("\r\n")).toUtf8());
 }
 
@@ -95,7 +96,7 @@ private:
     bool Open(const QString &file)
     {
         const QByteArray path = QFile::encodeName(file);
-        fd_ = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        fd_ = sys::OpenFile(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC);
         if (fd_ < 0) return false;
         name_ = file;
         return true;

@@ -10,6 +10,7 @@
 #include "core/zModLog.h"
 #include "core/zModStatus.h"
 #include "platform/dao/DaoError.h"
+#include "platform/system/NewFiles.h"
 #include "platform/vb/ErrorText.h"
 
 #include <QDir>
@@ -138,7 +139,7 @@ QString SalvageCopy(const QString &from)
     const QString copy = SalvageCopyPath();
     QFile::remove(copy);
     QFile out(copy);
-    if (!out.open(QIODevice::WriteOnly) || out.write(head) != head.size()) return {};
+    if (!sys::OpenFile(out, QIODevice::WriteOnly) || out.write(head) != head.size()) return {};
     // The rest a megabyte at a time, up to the last whole page: a damaged shop file can be larger
     // than the memory to spare, and the windows stay painted meanwhile.
     qint64 left = pages * pageSize - head.size();

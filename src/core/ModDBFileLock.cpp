@@ -8,6 +8,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/LockBytes.h"
 #include "platform/system/Clock.h"
+#include "platform/system/NewFiles.h"
 
 #include <QFile>
 #include <QDir>
@@ -107,7 +108,7 @@ bool IsWalMode(sqlite3 *db)
 // The whole file behind `source` into a new file at `target`; the kernel copies where it can.
 void CopyFileContents(int source, const QString &target)
 {
-    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int out = sys::OpenFile(QFile::encodeName(target), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
     if (out < 0) RaiseFileError(QStringLiteral("Cannot create"), target, errno);
     struct stat st {};
     if (::fstat(source, &st) != 0) {
@@ -174,6 +175,9 @@ QString ReadOnlyFolderText(const QString &folder)
 {
     const QString dir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     if (!FolderReadOnly(dir)) return QString();
+    // Others may write it, this account may not: named as such, not as read-only.
+    const QString account = sys::FolderNotWritableText(dir);
+    if (!account.isEmpty()) return account;
     return QStringLiteral("The folder '") + dir + QStringLiteral("' is read-only.");
 }
 
@@ -185,8 +189,11 @@ QString ReadOnlyText(const QString &link)
     struct stat st {};
     const QByteArray p = QFile::encodeName(path);
     if (::stat(p.constData(), &st) == 0) {
-        if ((st.st_mode & 0222) == 0 || (::access(p.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS)))
+        if ((st.st_mode & 0222) == 0 || (::access(p.constData(), W_OK) != 0 && errno == EROFS))
             return QStringLiteral("The file '") + info.absoluteFilePath() + QStringLiteral("' is read-only.");
+        if (::access(p.constData(), W_OK) != 0 && errno == EACCES)
+            return QStringLiteral("The file '") + info.absoluteFilePath() + QStringLiteral("' cannot be written by this account (") +
+                   sys::AccountName() + QStringLiteral(").");
         // Marked immutable or append-only (chattr): writes fail with EPERM, whoever asks, and the
         // permission bits do not show it.
         if (S_ISREG(st.st_mode)) {

@@ -33,8 +33,10 @@ bool HoldForUse(int fd, bool shared = false);
 // When `path` cannot be changed because the file itself is read-only (no write permission, the
 // stand-in for the read-only attribute) or its folder is (no write permission, or a read-only
 // file system): "The file '<path>' is read-only." or "The folder '<folder>' is read-only.";
-// a file marked immutable or append-only: "The file '<path>' is not writable (...)." Empty when
-// both can be written. A replace needs both; a link is judged by the file it leads to and that
+// a file marked immutable or append-only: "The file '<path>' is not writable (...)."; a file or
+// folder whose bits let others write but not this account (a shop folder another account made):
+// "The file '<path>' cannot be written by this account (<user>)." and the same for a folder
+// (sys::FolderNotWritableText). Empty when both can be written. A replace needs both; a link is judged by the file it leads to and that
 // file's folder.
 QString ReadOnlyText(const QString &path);
 // The same for a folder that a new file is to be made in.

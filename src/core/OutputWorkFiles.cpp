@@ -4,6 +4,7 @@
 #include "core/ModSettings.h"
 #include "core/RunJournal.h"
 #include "core/zModLog.h"
+#include "platform/system/NewFiles.h"
 #include "platform/vb/ErrorText.h"
 
 #include <QDir>
@@ -98,7 +99,7 @@ bool IsOutputWorkFileName(const QString &fileName) { return WorkFileName().match
 OutputFolderInUse::OutputFolderInUse(const QString &folder)
 {
     const QString path = QDir(folder).filePath(kMarker);
-    const int made = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int made = sys::OpenFile(QFile::encodeName(path), O_RDWR | O_CREAT | O_CLOEXEC);
     if (made < 0) return;
     ::close(made);
     held_.AcquireShared(path, 2000);

@@ -4,6 +4,7 @@
 #include "core/ModSettings.h"
 #include "core/zModLog.h"
 #include "core/zModSafeFile.h"
+#include "platform/system/NewFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,8 +59,8 @@ bool RunJournal::Open()
     FileLayer &fs = CurrentFileLayer();
     const QString folder = JournalFolder();
     QString why;
-    if (!QDir().mkpath(folder)) {
-        why = QStringLiteral("cannot make the folder ") + folder;
+    if (!sys::MakePath(folder, &why)) {
+        why = QStringLiteral("cannot make the folder ") + folder + QStringLiteral(" (") + why + QLatin1Char(')');
     } else {
         // A journal kept from an earlier run (a bill the start still names) may hold the name a
         // reused process ID gives: the next number is taken then.
@@ -67,7 +68,7 @@ bool RunJournal::Open()
             path_ = folder + QLatin1Char('/') + kind_ + QLatin1Char('-') + QString::number(::getpid()) + QLatin1Char('-') +
                     QString::number(++g_journalsMade) + QStringLiteral(".jsonl");
             Step(path_);
-            fd_ = fs.Open(QFile::encodeName(path_), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
+            fd_ = fs.Open(QFile::encodeName(path_), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
             if (fd_ >= 0 || errno != EEXIST) break;
         }
         if (fd_ < 0) why = path_ + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));

@@ -1,6 +1,7 @@
 #include "core/zModGeneral.h"
 #include "core/ModDB.h"
 #include "platform/system/Clock.h"
+#include "platform/system/NewFiles.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbError.h"
 #include <QCoreApplication>
@@ -151,7 +152,7 @@ bool MakeDir(const QString &path)
     QString p = path;
     while (p.size() > 1 && (p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\')))) p.chop(1);
     if (QFileInfo::exists(p)) return false;
-    return QDir().mkdir(p);
+    return sys::MakeFolder(p);
 }
 
 void MakeFullPath(const QString &path)
@@ -159,7 +160,7 @@ void MakeFullPath(const QString &path)
     for (qsizetype i = 1; i < path.size(); ++i) {
         if (path[i] != QLatin1Char('/') && path[i] != QLatin1Char('\\')) continue;
         const QString folder = path.left(i);
-        if (!QFileInfo::exists(folder)) QDir().mkdir(folder);
+        if (!QFileInfo::exists(folder)) sys::MakeFolder(folder);
     }
 }
 
@@ -189,9 +190,21 @@ bool CopyFileOK(const QString &source, const QString &target)
 {
     if (source.isEmpty() || target.isEmpty()) return false;
     if (!QFileInfo(source).isFile()) return false;
-    // The original copy overwrote its target; QFile::copy refuses to, so clear the way first.
+    // The original copy overwrote its target; the copy below makes a new file, so clear the way
+    // first. The copy takes the bits of its folder, not those of the source (NewFiles.h).
     if (QFileInfo::exists(target) && !DeleteFileOK(target)) return false;
-    return QFile::copy(source, target);
+    QFile in(source), out(target);
+    if (!in.open(QIODevice::ReadOnly) || !sys::OpenFile(out, QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (in.error() != QFileDevice::NoError || out.write(chunk) != chunk.size()) {
+            out.close();
+            QFile::remove(target);
+            return false;
+        }
+    }
+    out.close();
+    return out.error() == QFileDevice::NoError;
 }
 
 bool RenameFileOK(const QString &oldPath, const QString &newPath)
@@ -204,7 +217,7 @@ bool IsFileLocked(const QString &path)
 {
     if (path.isEmpty()) return false;
     QFile f(path);
-    if (!f.open(QIODevice::ReadWrite)) return false;
+    if (!sys::OpenFile(f, QIODevice::ReadWrite)) return false;
     f.close();
     return true;
 }

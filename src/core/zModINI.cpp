@@ -6,6 +6,7 @@
 #include "core/zModSafeFile.h"
 #include "platform/vb/CodePage1252.h"
 #include "platform/system/Clock.h"
+#include "platform/system/NewFiles.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
@@ -313,7 +314,7 @@ bool SettingsWriteLock::Take(const QString &settingsFile, int waitMs, QString *w
         // A missing file is made empty (it reads as no keys), with the folder's default, so there
         // is a file to lock; the rewrite then replaces it. No link is followed and nothing but a
         // plain file is locked: the folder is one others can write to.
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        const int fd = sys::OpenFile(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             const int err = errno;
             if (why)

@@ -4,10 +4,15 @@
 #include "platform/vb/CodePage1252.h"
 #include "core/zModINI.h"
 #include "core/zModSafeFile.h"
+#include "core/zModStatus.h"
 #include "platform/system/Clock.h"
+#include "platform/system/NewFiles.h"
+#include "platform/vb/Interaction.h"
 #include "platform/vb/Variant.h"
 #include "platform/vb/VbStrings.h"
+#include "platform/vb/ErrorText.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
@@ -93,15 +98,40 @@ void ListFailure(Kind k, const QString &line, int64_t stands)
 
 const QLocale &English() { static const QLocale l(QLocale::English, QLocale::UnitedStates); return l; }
 
-// Appends the text (already holding its CR LF) to the log file; a failure loses the line quietly,
-// as when the conduit holds the file.
+// The log file the run was told it cannot write, so that it is told once, not for every line.
+QString g_unwritableLogTold;
+
+// A line the file would not take is not lost without a word: the first failure for a log file
+// says so on the status pane and in a box, with what stands in the way; later lines of that file
+// are lost quietly (the run cannot say anything the box did not).
+void TellLogNotWritten(const QString &why)
+{
+    if (g_unwritableLogTold == strLogFile) return;
+    g_unwritableLogTold = strLogFile;
+    QString reason = sys::FolderNotWritableText(QFileInfo(strLogFile).absolutePath());
+    if (QFileInfo::exists(strLogFile) && !QFileInfo(strLogFile).isWritable())
+        reason = QStringLiteral("The file '") + strLogFile + QStringLiteral("' cannot be written by this account (") +
+                 sys::AccountName() + QStringLiteral(").");
+    if (reason.isEmpty()) reason = why + QLatin1Char('.');
+    const QString text = QStringLiteral("The log ") + strLogFile + QStringLiteral(" cannot be written: ") + reason +
+                         QStringLiteral(" What the program logs is not kept until it can be written.");
+    IgnoreErrors([&] { SetStatusPaneText(QStringLiteral("The log cannot be written")); });
+    IgnoreErrors([&] { vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Log Not Written")); });
+}
+
+// Appends the text (already holding its CR LF) to the log file, opened for this line alone (the
+// conduit appends to the same file).
 void AppendToFile(const QString &text)
 {
     if (strLogFile.isEmpty()) return;
     QFile f(strLogFile);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    f.write(text.toUtf8());
+    QString why;
+    if (!sys::OpenFile(f, QIODevice::WriteOnly | QIODevice::Append, &why)) return TellLogNotWritten(why);
+    const QByteArray bytes = text.toUtf8();
+    const bool written = f.write(bytes) == bytes.size() && f.flush();
+    if (!written) why = f.errorString();
     f.close();
+    if (!written) TellLogNotWritten(why);
 }
 
 // "Yy-Mm-Dd Hh-Nn-Ssam/pm ddd", the stamp of backup copies and renamed disk-check logs.
@@ -405,6 +435,7 @@ void ResetLogState()
     g_keptErrors = Kept{};
     g_keptWarnings = Kept{};
     strScandiskLogFile.clear();
+    g_unwritableLogTold.clear();
 }
 
 } // namespace tb

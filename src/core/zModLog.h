@@ -17,6 +17,13 @@
 //
 // Line format: "ddd m/d/yy H:Nn:ss AM/PM - message", e.g. "Mon 3/3/25 9:05:07 AM - Started",
 // Windows-1252 bytes, CR LF line ends. An error line stands between two empty lines in the file.
+//
+// No log routine stops its caller, but a line the file will not take is not lost without a word:
+// at the first such failure for a log file the program says once, on the status pane and in a box
+// ("Log Not Written"), that the log cannot be written and why (a folder or file this account may
+// not write is named as such); the lines after it are lost quietly. The file is made, when it is
+// missing, with its folder's bits (platform/system/NewFiles.h), so every account of a shop that
+// shares the folder can write it.
 #include <QDateTime>
 #include <QString>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "core/ModDBFileLock.h"
 #include "core/zModStatus.h"
 #include "platform/system/FileReplace.h"
+#include "platform/system/NewFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,8 @@ namespace tb {
 std::function<void(const QString &)> BeforeReplaceHook;
 std::function<void(const char *, const QString &)> FileStepHook;
 
-int FileLayer::Open(const QByteArray &path, int flags, int mode) { return ::open(path.constData(), flags, mode); }
+// A file it makes takes its folder's bits (platform/system/NewFiles.h).
+int FileLayer::Open(const QByteArray &path, int flags, int mode) { return sys::OpenFile(path, flags, mode_t(mode)); }
 ssize_t FileLayer::Write(int fd, const char *data, size_t size) { return ::write(fd, data, size); }
 int FileLayer::Sync(int fd) { return ::fsync(fd); }
 int FileLayer::Close(int fd) { return ::close(fd); }

@@ -21,7 +21,7 @@
 // The file put in place keeps the replaced file's owner, group and permission bits (every rename
 // goes through sys::RenameOver, platform/system/FileReplace.h): a shop folder shared by several
 // accounts stays writable for all of them after any one of them replaced a file. A file made
-// under a new name has the folder's default (0666 less the umask).
+// under a new name has its folder's bits (platform/system/NewFiles.h), whatever the umask.
 //
 // The system calls go through a FileLayer that tests replace to make one of them fail (a full
 // disk, an I/O error) or to stop the process at the replace step.

@@ -14,6 +14,7 @@
 #include "platform/reporting/ReportControls.h"
 #include "platform/reporting/RunProgress.h"
 #include "platform/system/Clock.h"
+#include "platform/system/NewFiles.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/toolbar/StatusBar.h"
 #include "platform/vb/Interaction.h"
@@ -65,8 +66,12 @@ GroupSettings SettingsOf(OutputGroup group)
 // The configured folders do not exist on a new install: they are made on the first export.
 QString ExportPath(const QString &folder, const QString &name)
 {
-    if (!QDir().mkpath(folder))
-        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: unable to create the folder ") + folder);
+    QString why;
+    if (!sys::MakePath(folder, &why)) {
+        const QString blocked = sys::FolderNotWritableText(folder);
+        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: unable to create the folder ") + folder +
+                                                   QStringLiteral(" - ") + (blocked.isEmpty() ? why : blocked));
+    }
     return QDir(folder).filePath(name);
 }
 
@@ -200,10 +205,13 @@ public:
         }
         files_.push_back({PartFileName(path), path});
         QFile device(files_.back().work);
-        if (!device.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        QString why;
+        if (!sys::OpenFile(device, QIODevice::WriteOnly | QIODevice::Truncate, &why)) {
+            const QString blocked = sys::FolderNotWritableText(folder);
             throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: unable to write ") +
                                                        QDir::toNativeSeparators(path) + QStringLiteral(" (") +
-                                                       device.errorString() + QLatin1Char(')'));
+                                                       (blocked.isEmpty() ? why : blocked) + QLatin1Char(')'));
+        }
         fill(device);
         device.close();
         if (device.error() != QFileDevice::NoError)

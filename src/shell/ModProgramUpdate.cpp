@@ -7,6 +7,7 @@
 #include "core/zModLog.h"
 #include "platform/forms/Form.h"
 #include "platform/system/FixedNames.h"
+#include "platform/system/NewFiles.h"
 #include "platform/system/Processes.h"
 #include "platform/vb/VbStrings.h"
 
@@ -100,7 +101,8 @@ QString UpdaterWorkFolder()
 {
     const QString folder =
         WithoutTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)) + QStringLiteral("/tbupdate");
-    QDir().mkpath(folder);
+    // The account's own cache, not a shop folder: made, then kept to its owner alone.
+    sys::MakePath(folder);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return folder;
 }

@@ -27,6 +27,15 @@ public:
     virtual bool PrintReturnToInventory(uint8_t preview, uint8_t printDialog);
 };
 
+// A Print that closes an open bill first makes sure its copies can be written: when the folder
+// of the bill's PDF or JPEG copies (as the settings choose them) cannot be written by this
+// account, the close would give a printed bill without its copies. Then the box names the folder
+// and what stays ("The folder ... cannot be written by this account ..."), the line is logged as
+// a warning, and the answer is true: the caller leaves the bill open. `what` names the bill
+// ("Repair Order RO1"). A folder that goes bad between this check and the copies is named by
+// "Printing Not Finished" at the next start, as any copy that was not made.
+bool RefuseCloseWithoutCopyFolders(const QString &what);
+
 // Installs the program's printer (not owned); null removes it.
 void InstallDocumentPrinter(DocumentPrinter *printer);
 DocumentPrinter *InstalledDocumentPrinter();

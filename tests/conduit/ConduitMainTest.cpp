@@ -442,8 +442,10 @@ TEST_F(ConduitMainTest, ASyncCutOffDuringTheDownloadLeavesTheHandheldItsLists)
             ASSERT_TRUE(after.count(file)) << list;
             EXPECT_EQ(after.at(file), before.at(file)) << list;
         }
-        EXPECT_EQ(HotSyncLines().last(),
+        const QStringList hotsync = HotSyncLines();
+        EXPECT_EQ(hotsync.value(hotsync.size() - 2),
                   QStringLiteral("Error: the conduit ended abnormally (killed) - the handheld's lists were left as they were"));
+        EXPECT_EQ(hotsync.last(), QStringLiteral("HotSync finished - the conduit ended abnormally (killed), nothing was installed"));
         EXPECT_FALSE(Records(DeviceFile(QStringLiteral("Ze18Setting"))).empty());
         EXPECT_EQ(after.size(), 7u);
     }
@@ -475,10 +477,12 @@ TEST_F(ConduitMainTest, AHeldBackArchiveLeavesTheHandheldItsLists)
     EXPECT_FALSE(after.count(QStringLiteral("Tallybay.prc")));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     const QStringList hotsync = HotSyncLines();
-    ASSERT_FALSE(hotsync.isEmpty());
-    EXPECT_TRUE(hotsync.last().startsWith(QStringLiteral("Error: no errors detected in the conduit, but TBLoad.prc not installed: ")))
-        << hotsync.last().toStdString();
-    EXPECT_TRUE(hotsync.last().contains(QStringLiteral("is a symbolic link"))) << hotsync.last().toStdString();
+    ASSERT_GE(hotsync.size(), 2);
+    const QString error = hotsync.value(hotsync.size() - 2);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Error: no errors detected in the conduit, but TBLoad.prc not installed: ")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("is a symbolic link"))) << error.toStdString();
+    EXPECT_EQ(hotsync.last(), QStringLiteral("HotSync finished - 1 of 1 file not installed"));
     EXPECT_EQ(hotsync::InstallQueue(Root()).Files(QStringLiteral("Shop 1")), QStringList{QStringLiteral("TBLoad.prc")});
 
     QFile::remove(link);
@@ -561,13 +565,14 @@ TEST_F(ConduitMainTest, TheLastLineCountsTheTablesNotWhollyHandled)
 }
 
 
-// The sync manager killed in the middle of a sync: during the upload (the conduit ends with it and
-// writes no last line) and at each step of its install, after the conduit's summary. The next sync
-// adds the line that the sync was cut, and what it completed or undid of the install; a cut sync's
-// lines never end with "no errors detected".
+// The sync manager killed in the middle of a sync: before it starts the conduit, during the upload
+// (the conduit ends with it and writes no last line), before its install and at each step of the
+// install, after the conduit's summary. The last line of the cut sync names the step it was in,
+// never "no errors detected"; the next sync adds the line that the sync was cut, and what it
+// completed or undid of the install.
 TEST_F(ConduitMainTest, ASyncManagerKilledMidSyncIsSaidToBeCutByTheNextSync)
 {
-    const QString clean = QStringLiteral("Tallybay sync finished - no errors detected");
+    const QString starting = QStringLiteral("HotSync of Shop 1 starting");
     const QString completed = QStringLiteral("The install that the cut sync had begun was completed: the handheld has the new files");
     const QString undone = QStringLiteral("The install that the cut sync had begun was undone: the handheld keeps its old files");
     const auto isCutLine = [](const QString &line) {
@@ -599,34 +604,46 @@ TEST_F(ConduitMainTest, ASyncManagerKilledMidSyncIsSaidToBeCutByTheNextSync)
     hotsync::SetWriteStepHook({});
     const qsizetype journal = steps.indexOf(QStringLiteral("journal"));
     ASSERT_GT(journal, 0);
+    // The sync manager's own steps first: before the conduit starts, and before the install.
+    const QStringList ownSteps{QStringLiteral("conduit"), QStringLiteral("install")};
 
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-        SCOPED_TRACE(steps[i].toStdString());
+    for (qsizetype i = -qsizetype(ownSteps.size()); i < steps.size(); ++i) {
+        const QString step = i < 0 ? ownSteps[ownSteps.size() + i] : steps[i];
+        SCOPED_TRACE(step.toStdString());
         PutDeviceFiles(before);
         QFile::remove(Root().LogFile(QStringLiteral("Shop 1")));
         launcher = kKillableLauncher;
-        extraEnv = {{QStringLiteral("TB_HOTSYNC_KILL_AT"), steps[i]}};
+        extraEnv = {{QStringLiteral("TB_HOTSYNC_KILL_AT"), step}};
         QProcess p;
         StartLaunch(p, kConduit);
         FinishLaunch(p);
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-        ASSERT_EQ(HotSyncLines().value(HotSyncLines().size() - 1), clean) << "the conduit's summary came before the install";
+        const QStringList cut = HotSyncLines();
+        ASSERT_FALSE(cut.isEmpty());
+        // The last line names where the sync was; the conduit's summary came before the install.
+        EXPECT_EQ(cut.last(), step == ownSteps[0] ? starting : QStringLiteral("Installing 1 file onto the handheld"))
+            << cut.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(cut.last().contains(QStringLiteral("no errors detected")));
         launcher = kLauncher;
         extraEnv.clear();
         QFile::remove(queued);
-        const qsizetype cutAt = HotSyncLines().size();
         EXPECT_EQ(Launch(kStandIn), 0);
-        const QStringList added = HotSyncLines().mid(cutAt);
+        const QStringList added = HotSyncLines().mid(cut.size());
         ASSERT_FALSE(added.isEmpty());
         EXPECT_TRUE(isCutLine(added.first())) << added.join(QLatin1Char('\n')).toStdString();
-        if (i < journal) {
-            EXPECT_EQ(added.mid(1), QStringList{undone});
+        // What the next sync says of the cut one, before it starts its own.
+        const QStringList notes = added.mid(1, added.indexOf(starting) - 1);
+        EXPECT_EQ(added.count(starting), 1) << added.join(QLatin1Char('\n')).toStdString();
+        if (i < 0) {
+            EXPECT_EQ(notes, QStringList());
+            EXPECT_EQ(oldLists(), lists);
+        } else if (i < journal) {
+            EXPECT_EQ(notes, QStringList{undone});
             EXPECT_EQ(oldLists(), lists);
         } else {
-            EXPECT_TRUE(added.size() == 1 || added.mid(1) == QStringList{completed}) << added.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(notes.isEmpty() || notes == QStringList{completed}) << added.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(oldLists(), QStringList());
         }
-        EXPECT_NE(HotSyncLines().last(), clean);
     }
 
     // During the upload: the conduit waits before its first repair-order line while the sync
@@ -657,12 +674,18 @@ TEST_F(ConduitMainTest, ASyncManagerKilledMidSyncIsSaidToBeCutByTheNextSync)
     FinishLaunch(p);
     const QStringList cutLog = HotSyncLines();
     for (const QString &line : cutLog) EXPECT_FALSE(line.contains(QStringLiteral(" sync finished - "))) << line.toStdString();
+    ASSERT_FALSE(cutLog.isEmpty());
+    EXPECT_FALSE(cutLog.last().contains(QStringLiteral("no errors detected"))) << cutLog.last().toStdString();
     EXPECT_EQ(Launch(kStandIn), 0);
     const QStringList added = HotSyncLines().mid(cutLog.size());
-    ASSERT_EQ(added.size(), 1) << added.join(QLatin1Char('\n')).toStdString();
+    ASSERT_GE(added.size(), 2) << added.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(isCutLine(added.first())) << added.first().toStdString();
+    EXPECT_EQ(added[1], starting) << added.join(QLatin1Char('\n')).toStdString();
+    const qsizetype ended = HotSyncLines().size();
     EXPECT_EQ(Launch(kStandIn), 0);
-    EXPECT_EQ(HotSyncLines().size(), cutLog.size() + 1) << "a sync that ended leaves nothing for the next to say";
+    const QStringList next = HotSyncLines().mid(ended);
+    EXPECT_EQ(next.value(0), starting) << "a sync that ended leaves nothing for the next to say";
+    EXPECT_TRUE(std::none_of(next.begin(), next.end(), isCutLine)) << next.join(QLatin1Char('\n')).toStdString();
 }
 } // namespace
 
@@ -776,10 +799,12 @@ TEST_F(ConduitMainTest, AListThatCannotBeReplacedHoldsTheWholeArchiveBack)
             }
             EXPECT_EQ(Launch(kConduit), 4);
             const QStringList hotsync = HotSyncLines();
-            ASSERT_FALSE(hotsync.isEmpty());
-            EXPECT_TRUE(hotsync.last().startsWith(QStringLiteral("Error: no errors detected in the conduit, but TBLoad.prc not installed: "
-                                                                 "Path/File access error: ") + path + kind.reason))
-                << hotsync.last().toStdString();
+            ASSERT_GE(hotsync.size(), 2);
+            EXPECT_TRUE(hotsync.value(hotsync.size() - 2)
+                            .startsWith(QStringLiteral("Error: no errors detected in the conduit, but TBLoad.prc not installed: "
+                                                       "Path/File access error: ") + path + kind.reason))
+                << hotsync.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(hotsync.last(), QStringLiteral("HotSync finished - 1 of 1 file not installed"));
             EXPECT_EQ(hotsync::InstallQueue(Root()).Files(QStringLiteral("Shop 1")), QStringList{QStringLiteral("TBLoad.prc")});
             immutable.reset();
             if (kind.how != Held::Immutable) {
@@ -798,8 +823,10 @@ TEST_F(ConduitMainTest, AListThatCannotBeReplacedHoldsTheWholeArchiveBack)
     EXPECT_TRUE(hotsync::InstallQueue(Root()).Files(QStringLiteral("Shop 1")).isEmpty());
 }
 
-// The HotSync log's last line says how the sync ended, with the sync's exit code beside it; a
-// line that says no errors were detected is never followed by one that says otherwise.
+// The HotSync log's last line is the sync manager's and says how the sync ended, with the sync's
+// exit code beside it; above it stands the line that tells why (the conduit's summary before the
+// install, or the error of the conduit's end or of the install). A line that says no errors were
+// detected is never followed by one that says otherwise.
 TEST_F(ConduitMainTest, TheHotSyncLogEndsWithHowTheSyncEnded)
 {
     ShopLists();
@@ -807,6 +834,8 @@ TEST_F(ConduitMainTest, TheHotSyncLogEndsWithHowTheSyncEnded)
     const QString died = QStringLiteral("Error: the conduit ended abnormally (killed) - the handheld's lists were left as they were");
     const QString held = QStringLiteral("Error: no errors detected in the conduit, but TBLoad.prc not installed: Path/File access error: ") +
                          DeviceFile(QStringLiteral("Ze18Class")) + QStringLiteral(" is a folder");
+    const QString endedClean = QStringLiteral("HotSync finished - no errors detected");
+    const QString endedKilled = QStringLiteral("HotSync finished - the conduit ended abnormally (killed), nothing was installed");
     QByteArray physical;
     const struct {
         const char *what;
@@ -814,16 +843,18 @@ TEST_F(ConduitMainTest, TheHotSyncLogEndsWithHowTheSyncEnded)
         QString conduit;
         QString killAt;
         QStringList unset;
-        QString last;     // the whole line, or its start when it ends in a path's reason
+        QString why;      // the whole line, or its start when it ends in a path's reason
+        QString last;
         int code;
     } cases[] = {
-        {"a clean sync", [] {}, kConduit, {}, {}, QStringLiteral("Tallybay sync finished - no errors detected"), 0},
+        {"a clean sync", [] {}, kConduit, {}, {}, QStringLiteral("Tallybay sync finished - no errors detected"), endedClean, 0},
         {"an error sync",
          [this] {
              Handheld(QStringLiteral("Ze18RODetail"), {test::RODetail(QStringLiteral("R1"), QStringLiteral("GONE"), 1)});
          },
          kConduit, {}, {},
-         QStringLiteral("Error: Tallybay sync finished - 1 errors detected - tables: 1 refused, 0 skipped as already uploaded, 0 not sent"), 0},
+         QStringLiteral("Error: Tallybay sync finished - 1 errors detected - tables: 1 refused, 0 skipped as already uploaded, 0 not sent"),
+         QStringLiteral("HotSync finished - the conduit reported errors"), 0},
         {"a table skipped as already uploaded",
          [&] {
              QFile::remove(DeviceFile(QStringLiteral("Ze18RODetail")));
@@ -835,18 +866,19 @@ TEST_F(ConduitMainTest, TheHotSyncLogEndsWithHowTheSyncEnded)
              f.write(physical);
          },
          kConduit, {}, {},
-         QStringLiteral("Tallybay sync finished - 0 errors detected - tables: 0 refused, 1 skipped as already uploaded, 0 not sent"), 0},
-        {"a conduit killed during the download", [] {}, kKillable, QStringLiteral("Ze18Product:download"), {}, died, 1},
+         QStringLiteral("Tallybay sync finished - 0 errors detected - tables: 0 refused, 1 skipped as already uploaded, 0 not sent"), endedClean,
+         0},
+        {"a conduit killed during the download", [] {}, kKillable, QStringLiteral("Ze18Product:download"), {}, died, endedKilled, 1},
         {"a conduit killed after its summary", [] {}, kKillable, QStringLiteral("summary"), {},
          QStringLiteral("Error: no errors detected in the conduit, but the conduit ended abnormally (killed) - the handheld's lists "
                         "were left as they were"),
-         1},
+         endedKilled, 1},
         {"a held-back archive", [this] { QFile::remove(DeviceFile(QStringLiteral("Ze18Class"))); QDir().mkdir(DeviceFile(QStringLiteral("Ze18Class"))); },
-         kConduit, {}, {}, held, 4},
+         kConduit, {}, {}, held, QStringLiteral("HotSync finished - 1 of 1 file not installed"), 4},
         {"no display",
          [this] { QDir().rmdir(DeviceFile(QStringLiteral("Ze18Class"))); },
          kConduit, {}, {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")},
-         QStringLiteral("Tallybay sync finished - no errors detected"), 0},
+         QStringLiteral("Tallybay sync finished - no errors detected"), endedClean, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -854,11 +886,19 @@ TEST_F(ConduitMainTest, TheHotSyncLogEndsWithHowTheSyncEnded)
         QFile::remove(Root().LogFile(QStringLiteral("Shop 1")));
         EXPECT_EQ(Launch(c.conduit, c.killAt, c.unset), c.code);
         const QStringList hotsync = HotSyncLines();
-        ASSERT_FALSE(hotsync.isEmpty());
-        EXPECT_TRUE(hotsync.last().startsWith(c.last)) << hotsync.join(QLatin1Char('\n')).toStdString();
-        if (c.last != held) {
-            EXPECT_EQ(hotsync.last(), c.last);
+        ASSERT_GE(hotsync.size(), 3);
+        const QString all = hotsync.join(QLatin1Char('\n'));
+        EXPECT_EQ(hotsync.first(), QStringLiteral("HotSync of Shop 1 starting")) << all.toStdString();
+        EXPECT_EQ(hotsync.last(), c.last) << all.toStdString();
+        // The conduit's summary comes before the install; an error of the conduit's end or of the
+        // install just before the last line.
+        const bool installed = c.code != 1;
+        const QString why = hotsync.value(hotsync.size() - (installed && !c.why.startsWith(QStringLiteral("Error: no errors")) ? 3 : 2));
+        EXPECT_TRUE(why.startsWith(c.why)) << all.toStdString();
+        if (c.why != held) {
+            EXPECT_EQ(why, c.why);
         }
+        EXPECT_EQ(hotsync.filter(QStringLiteral("Installing ")).size(), installed ? 1 : 0) << all.toStdString();
         const qsizetype clean = hotsync.indexOf(QStringLiteral("Tallybay sync finished - no errors detected"));
         for (qsizetype i = clean + 1; clean >= 0 && i < hotsync.size(); ++i)
             EXPECT_TRUE(!hotsync[i].startsWith(QStringLiteral("Error: ")) || hotsync[i].contains(QStringLiteral("no errors detected in the conduit")))

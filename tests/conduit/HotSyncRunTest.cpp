@@ -92,7 +92,9 @@ TEST_F(HotSyncRunTest, QueuedClassListIsOnTheHandheldAfterASync)
     EXPECT_EQ(hotsync::InstallQueue(root).Files(QStringLiteral("Shop 1")), QStringList{QStringLiteral("TBLoad.prc")});
     QFile log(root.LogFile(QStringLiteral("Shop 1")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll(), "Error: the conduit ended abnormally (exit 7) - the handheld's lists were left as they were\n");
+    EXPECT_EQ(log.readAll(), "HotSync of Shop 1 starting\n"
+                             "Error: the conduit ended abnormally (exit 7) - the handheld's lists were left as they were\n"
+                             "HotSync finished - the conduit ended abnormally (exit 7), nothing was installed\n");
 
     standInExit = 0;
     r = Run(kLauncher, Sync(QStringLiteral("Shop 1")));
@@ -233,8 +235,8 @@ TEST_F(HotSyncRunTest, AUserNeverSetUpIsRefused)
 
 TEST_F(HotSyncRunTest, OneSyncPerRoot)
 {
-    QLockFile held(root.LockFile());
-    ASSERT_TRUE(held.tryLock(0));
+    hotsync::RootLock held;
+    ASSERT_EQ(held.Take(root.LockFile(), 0), hotsync::RootLock::Result::Held);
     const Result r = Run(kLauncher, Sync(QStringLiteral("Shop 1")));
     EXPECT_EQ(r.code, 3);
     EXPECT_TRUE(r.err.contains(QStringLiteral("another HotSync is running"))) << r.err.toStdString();

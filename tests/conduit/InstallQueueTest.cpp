@@ -130,8 +130,8 @@ TEST_F(InstallQueueTest, AQueueHeldByTheSyncRefusesTheArchiveWithTheReason)
     ASSERT_TRUE(QueueInstallFile(strLoadArchiveFile));
     database.Folder().Write(QStringLiteral("TBLoad.prc"), "second");
     hotsync::InstallQueue::SetQueueLockWait(200);
-    QLockFile held(Root().QueueLockFile());
-    ASSERT_TRUE(held.tryLock(0));
+    hotsync::RootLock held;
+    ASSERT_EQ(held.Take(Root().QueueLockFile(), 0), hotsync::RootLock::Result::Held);
     EXPECT_FALSE(QueueInstallFile(strLoadArchiveFile));
     hotsync::InstallQueue::SetQueueLockWait(0);
     EXPECT_FALSE(MainLog()

@@ -5,6 +5,8 @@
 #include "core/zModINI.h"
 #include "core/zModLog.h"
 #include "platform/system/Clock.h"
+#include "support/QuietStatusSink.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
 #include <QDir>
 #include <QFile>
@@ -86,6 +88,38 @@ TEST_F(Log, HistoryLinesAreAppendedWithCrLfInUtf8)
     EXPECT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes);   // every byte belongs to a character
     EXPECT_EQ(sink.history.mid(0, 2), (QStringList{kStamp + QStringLiteral(" - Caf\u00e9 opened"),
                                                    QStringLiteral("Mon 3/3/25 9:06:08 AM - second")}));
+}
+
+// A log file that will not take a line is told once, on the status pane and in a box, with what
+// stands in the way; the lines after it go to the views as before and are lost from the file
+// quietly. Another log file is told again.
+TEST_F(Log, ALogThatCannotBeWrittenIsToldOnce)
+{
+    struct PaneSink : test::QuietStatusSink {
+        void SetPaneText(const QString &text) override { panes << text; }
+        QStringList panes;
+    } status;
+    SetStatusSink(&status);
+    test::ScriptedPrompts prompts;
+    for (const char *name : {"gone/tallybay.log", "also gone/tallybay.log"}) {
+        SCOPED_TRACE(name);
+        strLogFile = folder.File(QString::fromLatin1(name));
+        // The system's reason stands between the two, in the system's language.
+        prompts.ExpectMsgBox(QStringLiteral("Log Not Written"), QStringLiteral("The log ") + strLogFile + QStringLiteral(" cannot be written: "),
+                             vb::vbOK, test::Match::Contains);
+        LogHistory(QStringLiteral("first"));
+        LogError(QStringLiteral("second"));
+        LogHistory(QStringLiteral("third"));
+        prompts.Verify();
+        ASSERT_FALSE(prompts.History().empty());
+        EXPECT_TRUE(prompts.History().back().text.endsWith(QStringLiteral(". What the program logs is not kept until it can be written.")))
+            << prompts.History().back().text.toStdString();
+        EXPECT_TRUE(sink.history.last().endsWith(QStringLiteral(" - third")));
+        EXPECT_EQ(sink.errors.size(), 1);
+        sink.errors.clear();
+    }
+    EXPECT_EQ(status.panes, (QStringList{QStringLiteral("The log cannot be written"), QStringLiteral("The log cannot be written")}));
+    SetStatusSink(nullptr);
 }
 
 TEST_F(Log, ErrorsAndWarningsStandBetweenBlankLinesAndCountOnTheirPanes)

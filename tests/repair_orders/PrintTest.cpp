@@ -7,6 +7,9 @@
 #include "core/zModCmdLine.h"
 #include "platform/forms/Controls.h"
 #include "winbase/CallBacks.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace tb;
 using namespace tb::forms;
@@ -64,6 +67,40 @@ TEST_F(PrintTest, ThePrintCodeClosesTheBillPrintsItAndClosesTheQuickInvoice)
     EXPECT_EQ(OnHand("P2").ToDouble(), 9.0);
     EXPECT_TRUE(log->History.join('\n').contains("User has closed Repair Order A100 - Bill ID: 58"));
     EXPECT_FALSE(editor->IsLoaded());
+}
+
+// A Print whose copies could not be written is refused before the close: the bill stays open, as
+// the window shows it, and the box names the folder.
+TEST_F(PrintTest, AFolderTheCopiesCannotBeWrittenToKeepsTheBillOpenAndNamesIt)
+{
+    struct Restore {
+        uint8_t pdf = bytROToPDF;
+        QString path = strROPDFPath;
+        ~Restore()
+        {
+            bytROToPDF = pdf;
+            strROPDFPath = path;
+        }
+    } restore;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Invoices"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    bytROToPDF = 1;
+    strROPDFPath = folder;
+    ThreeScans(true);
+    prompts.ExpectMsgBox("Unable to Print",
+                         "Unable to print Repair Order A100: its copies cannot be written.  The folder '" + folder +
+                             "' is read-only.  The bill stays open; print it again once the folder can be written.");
+    editor->cmdPrint->ClickByUser();
+    prompts.Verify();
+    EXPECT_EQ(printer.calls, QStringList());
+    EXPECT_EQ(GetDBField("Ze18ROHeader", "ROID = ?", "BillID", {"A100"}).ToLong(), 0);
+    EXPECT_EQ(StoredLines("A100", 0), QStringList({"P1@ x 2", "P2@ x 1"}));
+    EXPECT_EQ(LedgerRows(), 0) << "nothing booked";
+    ASSERT_TRUE(editor->IsLoaded());
+    EXPECT_EQ(editor->txtItemID->Text(), "A100");
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(PrintTest, KeptOpenThePrintClearsForTheNextRepairOrder)

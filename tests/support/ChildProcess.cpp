@@ -1,4 +1,5 @@
 #include "support/ChildProcess.h"
+#include "platform/system/NewFiles.h"
 
 #include "core/ModSettings.h"
 #include "core/zModLog.h"
@@ -131,7 +132,8 @@ void UseProgramFolder(const QString &folder)
     strBackupFolder = f + QStringLiteral("Backups/");
     strProgramName = QStringLiteral("Tallybay");
     blnRemoteClient = 0;
-    QDir().mkpath(strBackupFolder);
+    // As the program makes it: with the bits of the folder it is made in.
+    sys::MakePath(strBackupFolder);
 }
 
 EchoPrompts::EchoPrompts() : previous_(vb::CurrentPromptHandler()) { vb::SetPromptHandler(this); }

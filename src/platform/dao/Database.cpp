@@ -4,9 +4,12 @@
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workspace.h"
 #include "platform/system/Clock.h"
+#include "platform/system/NewFiles.h"
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace tb::dao {
 
@@ -200,6 +203,10 @@ Database OpenDatabaseReadOnly(const QString &path) { return Database(Connection:
 Database CreateDatabase(const QString &path)
 {
     if (QFileInfo::exists(path)) throw Error(errDatabaseExists, DescriptionOf(errDatabaseExists));
+    // Made empty first by the program's rule (its folder's bits, not the engine's 0644 less the
+    // umask); the engine takes an empty file for a new database, and gives its journal its bits.
+    const int made = sys::OpenFile(QFile::encodeName(path), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
+    if (made >= 0) ::close(made);
     Database db(Connection::Get(path, true));
     // Write the header now so the file is a database even before its first table.
     db.ExecuteScript(QStringLiteral("PRAGMA user_version = 0; CREATE TABLE tb_init(x); DROP TABLE tb_init;"));

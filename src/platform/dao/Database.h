@@ -156,7 +156,8 @@ Database OpenDatabase(const QString &path);
 // nothing done through it can write the file, and it shares nothing with a connection of the
 // program's to the same file. A missing file raises 3024, a file that is not a database 3343.
 Database OpenDatabaseReadOnly(const QString &path);
-// A new, empty database file; 3204 when the file exists.
+// A new, empty database file, made with its folder's bits (platform/system/NewFiles.h); 3204 when
+// the file exists.
 Database CreateDatabase(const QString &path);
 // A compacted copy of `source` at `target` (VACUUM INTO); 3204 when the target exists. Runs on a
 // connection of its own, so the source should be closed by its users (the program closes it).

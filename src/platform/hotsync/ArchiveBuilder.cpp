@@ -1,5 +1,5 @@
 #include "platform/hotsync/ArchiveBuilder.h"
-#include "platform/hotsync/HotSyncRoot.h"
+#include "platform/hotsync/SyncNames.h"
 #include "platform/system/Clock.h"
 #include "platform/vb/CodePage1252.h"
 #include <QFile>

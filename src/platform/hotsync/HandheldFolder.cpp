@@ -1,6 +1,7 @@
 #include "platform/hotsync/HandheldFolder.h"
-#include "platform/hotsync/HotSyncRoot.h"
+#include "platform/hotsync/SyncNames.h"
 #include "platform/system/FileReplace.h"
+#include "platform/system/NewFiles.h"
 #include "platform/vb/ErrorText.h"
 #include <QDir>
 #include <QFile>
@@ -121,7 +122,7 @@ bool WriteAll(int fd, const QByteArray &bytes)
 // Opens the path without following a link. A link answers ELOOP, which is refused.
 int OpenNoFollow(const QString &path, int flags, mode_t mode = 0)
 {
-    const int fd = ::open(Native(path).constData(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
+    const int fd = sys::OpenFile(Native(path), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
     if (fd >= 0) return fd;
     if (errno == ELOOP) {
         struct stat st {};
@@ -167,13 +168,14 @@ RefusedFile::RefusedFile(const QString &path, const QString &what)
 {
 }
 
-HandheldFolder::HandheldFolder(const HotSyncRoot &root, const QString &user, Kind kind) : userFolder_(root.UserFolder(user))
+HandheldFolder::HandheldFolder(const QString &rootFolder, const QString &user, Kind kind)
+    : userFolder_(UserFolderIn(rootFolder, user))
 {
     if (!IsValidUserName(user)) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid HotSync user name: ") + user);
     switch (kind) {
     case Kind::User: folder_ = userFolder_; break;
-    case Kind::Device: folder_ = root.DeviceFolder(user); break;
-    case Kind::Install: folder_ = root.InstallFolder(user); break;
+    case Kind::Device: folder_ = DeviceFolderIn(rootFolder, user); break;
+    case Kind::Install: folder_ = InstallFolderIn(rootFolder, user); break;
     }
 }
 
@@ -193,12 +195,12 @@ void HandheldFolder::RequireFolders() const
 
 bool HandheldFolder::Make() const
 {
-    if (!QDir().mkpath(QFileInfo(userFolder_).absolutePath())) return false;
+    if (!sys::MakePath(QFileInfo(userFolder_).absolutePath())) return false;
     for (const QString &folder : {userFolder_, folder_}) {
         struct stat st {};
         if (::lstat(Native(folder).constData(), &st) == 0) {
             if (!S_ISDIR(st.st_mode)) return false;
-        } else if (errno != ENOENT || (::mkdir(Native(folder).constData(), 0755) != 0 && errno != EEXIST)) {
+        } else if (errno != ENOENT || !sys::MakeFolder(folder)) {
             return false;
         }
     }
@@ -242,6 +244,7 @@ QByteArray HandheldFolder::Read(const QString &name) const
 }
 
 void SetWriteStepHook(WriteStepHook hook) { g_stepHook = std::move(hook); }
+void ReportSyncStep(const QString &step) { Step(step); }
 
 // One file of a set: its name, and the names of its new file and of the old one kept (empty when
 // there was none) while the set is replaced.

@@ -21,13 +21,14 @@
 
 namespace tb::hotsync {
 
-class HotSyncRoot;
-
 // Called after each step of a write of several files ("write", "keep", "journal", "rename",
 // "drop", "done", with the file's name where there is one): the tests that cut an install off at
 // every step end the process there. Nothing is set in the programs.
 using WriteStepHook = std::function<void(const QString &step)>;
 void SetWriteStepHook(WriteStepHook hook);
+// The sync manager's own steps go to the same hook ("conduit" before it starts the conduit,
+// "install" before the install, "finished" after its last line).
+void ReportSyncStep(const QString &step);
 
 // Something other than a regular file where the sync expected one: number 75 ("Path/File access
 // error"), the description naming the path.
@@ -39,7 +40,8 @@ struct RefusedFile : vb::Error {
 class HandheldFolder {
 public:
     enum class Kind { User, Device, Install };
-    HandheldFolder(const HotSyncRoot &root, const QString &user, Kind kind);
+    // The user's folder of that kind under the sync root `rootFolder` (SyncNames.h).
+    HandheldFolder(const QString &rootFolder, const QString &user, Kind kind);
 
     const QString &Folder() const { return folder_; }
     // The path of a file in the folder; raises (5) for a name that is not a plain file name.
@@ -88,8 +90,9 @@ public:
 
     // The regular files of the folder, in name order; every other entry's path goes to `refused`.
     QStringList Files(QStringList *refused = nullptr) const;
-    // Makes the folder (and the user folder above it); false when that fails or a link or file
-    // stands in their place.
+    // Makes the folder (and the user folder above it), each with the bits of the folder it is made
+    // in (platform/system/NewFiles.h); false when that fails or a link or file stands in their
+    // place.
     bool Make() const;
 
 private:

@@ -115,7 +115,7 @@ void HotSyncDB::RequireRun() const
 HandheldFolder HotSyncDB::Device() const
 {
     RequireRun();
-    return HandheldFolder(HotSyncRoot(run_.Root), run_.User, HandheldFolder::Kind::Device);
+    return HandheldFolder(run_.Root, run_.User, HandheldFolder::Kind::Device);
 }
 
 QString HotSyncDB::PathOf(const QString &name) const
@@ -161,7 +161,7 @@ void HotSyncDB::Log(const QString &text, int32_t activity, int32_t, int32_t flag
     }
     openedMessage_ = flag2 != 0 ? line : QString();
     const HotSyncRoot root(run_.Root);
-    HandheldFolder(root, run_.User, HandheldFolder::Kind::User)
+    HandheldFolder(root.Folder(), run_.User, HandheldFolder::Kind::User)
         .Append(QFileInfo(root.LogFile(run_.User)).fileName(), (line + QLatin1Char('\n')).toUtf8());
 }
 

@@ -3,14 +3,20 @@
 #include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/PdbFile.h"
 #include "platform/system/FileReplace.h"
+#include "platform/system/NewFiles.h"
 #include "platform/vb/VbError.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <QUrl>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <thread>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -18,56 +24,14 @@
 namespace tb::hotsync {
 namespace {
 
-bool HasBadCharacter(const QString &name)
-{
-    for (const QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control) return true;
-    return false;
-}
-
-bool IsDotName(const QString &name) { return name == QLatin1String(".") || name == QLatin1String(".."); }
-
 QByteArray Encode(const QString &value) { return QUrl::toPercentEncoding(value, " "); }
 QString Decode(const QByteArray &value) { return QString::fromUtf8(QByteArray::fromPercentEncoding(value)); }
 
 bool WriteWhole(const QString &path, const QByteArray &bytes) { return sys::WriteWholeFile(path, bytes); }
 
-// The root's own files, which a user's folder must never take the place of.
-const char *const kRootFiles[] = {"users.ini", "conduit.ini", "hotsync.lock", "hotsync.run", "queue.lock", "hotsync.unfinished"};
-
-bool IsRootFileName(const QString &name)
-{
-    for (const char *file : kRootFiles)
-        if (name.compare(QLatin1String(file), Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
-
 } // namespace
 
-bool IsValidUserName(const QString &name)
-{
-    return !name.isEmpty() && name.size() <= 40 && !HasBadCharacter(name) && !IsDotName(name) && !name.front().isSpace() &&
-           !name.back().isSpace() && !IsRootFileName(name);
-}
-
-QString UserNameRule()
-{
-    QStringList files;
-    for (const char *file : kRootFiles) files << QString::fromLatin1(file);
-    return QStringLiteral("1 to 40 characters, no \"/\", \"\\\" or control character, no blank at the start or the end, "
-                          "not \".\" or \"..\", not ") +
-           files.join(QStringLiteral(", "));
-}
-
-bool IsPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && name.size() <= 255 && !HasBadCharacter(name) && !IsDotName(name);
-}
-
-HotSyncRoot::HotSyncRoot(QString folder) : folder_(std::move(folder))
-{
-    while (folder_.size() > 1 && folder_.endsWith(QLatin1Char('/'))) folder_.chop(1);
-}
+HotSyncRoot::HotSyncRoot(QString folder) : folder_(RootPath(std::move(folder))) {}
 
 QString HotSyncRoot::RegistryFile() const { return folder_ + QStringLiteral("/users.ini"); }
 QString HotSyncRoot::LockFile() const { return folder_ + QStringLiteral("/hotsync.lock"); }
@@ -87,19 +51,113 @@ QString HotSyncRoot::RegisteredConduit() const
 
 bool HotSyncRoot::RegisterConduit(const QString &program) const
 {
-    return QDir().mkpath(folder_) && WriteWhole(ConduitFile(), "[HotSync]\nConduit=" + Encode(program) + '\n');
+    return sys::MakePath(folder_) && WriteWhole(ConduitFile(), "[HotSync]\nConduit=" + Encode(program) + '\n');
 }
 
-QString HotSyncRoot::UserFolder(const QString &user) const { return folder_ + QLatin1Char('/') + user; }
-QString HotSyncRoot::DeviceFolder(const QString &user) const { return UserFolder(user) + QStringLiteral("/device"); }
-QString HotSyncRoot::InstallFolder(const QString &user) const { return UserFolder(user) + QStringLiteral("/install"); }
+QString HotSyncRoot::UserFolder(const QString &user) const { return UserFolderIn(folder_, user); }
+QString HotSyncRoot::DeviceFolder(const QString &user) const { return DeviceFolderIn(folder_, user); }
+QString HotSyncRoot::InstallFolder(const QString &user) const { return InstallFolderIn(folder_, user); }
 QString HotSyncRoot::LogFile(const QString &user) const { return UserFolder(user) + QStringLiteral("/hotsync.log"); }
 
 bool HotSyncRoot::MakeUserFolders(const QString &user) const
 {
     if (!IsValidUserName(user)) return false;
-    return HandheldFolder(*this, user, HandheldFolder::Kind::Device).Make() &&
-           HandheldFolder(*this, user, HandheldFolder::Kind::Install).Make();
+    return HandheldFolder(folder_, user, HandheldFolder::Kind::Device).Make() &&
+           HandheldFolder(folder_, user, HandheldFolder::Kind::Install).Make();
+}
+
+// ---- locks ----
+
+namespace {
+
+// What keeps this account from opening the lock file: a folder or file it may not write is named
+// as such, anything else by the system's reason.
+QString LockRefusal(const QString &file, int err)
+{
+    if (err == EACCES || err == EPERM || err == EROFS) {
+        const QString folder = sys::FolderNotWritableText(QFileInfo(file).absolutePath());
+        if (!folder.isEmpty()) return folder;
+        if (QFileInfo::exists(file))
+            return QStringLiteral("The file '") + file + QStringLiteral("' cannot be written by this account (") + sys::AccountName() +
+                   QStringLiteral(").");
+    }
+    return QStringLiteral("cannot open ") + file + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+}
+
+// True when no process holds a lock on the file (looked at through a descriptor for reading).
+bool NobodyHolds(const QByteArray &name)
+{
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    struct stat st {};
+    const bool free = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK;
+    ::close(fd);
+    return free;
+}
+
+} // namespace
+
+RootLock::Result RootLock::Take(const QString &file, int waitMs, QString *why)
+{
+    Release();
+    const QByteArray name = QFile::encodeName(file);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+    auto refuse = [&](const QString &text) {
+        if (why) *why = text;
+        return Result::Refused;
+    };
+    for (int replaced = 0;;) {
+        // No link is followed and nothing but a plain file is locked: the root is a folder others
+        // can write to.
+        const int fd = sys::OpenFile(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            const int err = errno;
+            // A file this account may not write (an older version's lock file, made with its
+            // maker's umask) is replaced once nothing holds it, if the folder lets it go.
+            if (err == EACCES && replaced < 3 && QFileInfo::exists(file) && NobodyHolds(name) && ::unlink(name.constData()) == 0) {
+                ++replaced;
+                continue;
+            }
+            if (err != EACCES || !QFileInfo::exists(file) || NobodyHolds(name)) return refuse(LockRefusal(file, err));
+        } else {
+            struct stat opened {};
+            if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+                ::close(fd);
+                return refuse(file + QStringLiteral(" is not a regular file"));
+            }
+            struct flock fl {};
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
+                // Another process may have replaced the file just locked: only the lock on the
+                // file that stands under the name counts.
+                struct stat named {};
+                if (::lstat(name.constData(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+                    fd_ = fd;
+                    return Result::Held;
+                }
+                ::close(fd);
+                continue;
+            }
+            const int err = errno;
+            ::close(fd);
+            if (err != EAGAIN && err != EACCES)
+                return refuse(QStringLiteral("cannot lock ") + file + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err)));
+        }
+        if (std::chrono::steady_clock::now() >= until) return Result::Busy;
+        // A short, varied pause: several waiting at once do not all try again in step.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 + QRandomGenerator::global()->bounded(8)));
+    }
+}
+
+void RootLock::Release()
+{
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
 }
 
 // ---- run file ----
@@ -221,14 +279,15 @@ constexpr int kQueueLockWaitMs = 30000;
 int g_queueLockWaitMs = kQueueLockWaitMs;
 
 // The root's queue lock, held for the scope's life. A lock whose holder still runs is never taken
-// over; one whose holder died is.
+// over; one whose holder died leaves none.
 class QueueLock {
 public:
-    explicit QueueLock(const HotSyncRoot &root) : lock_(root.QueueLockFile())
+    explicit QueueLock(const HotSyncRoot &root)
     {
-        lock_.setStaleLockTime(0);
-        if (lock_.tryLock(g_queueLockWaitMs)) return;
-        if (lock_.error() == QLockFile::LockFailedError) {
+        QString why;
+        const RootLock::Result result = lock_.Take(root.QueueLockFile(), g_queueLockWaitMs, &why);
+        if (result == RootLock::Result::Held) return;
+        if (result == RootLock::Result::Busy) {
             const int seconds = (g_queueLockWaitMs + 999) / 1000;
             throw vb::Error(vb::errPathFileAccess,
                             QStringLiteral("The install queue in ") + root.Folder() +
@@ -237,11 +296,12 @@ public:
                                 (seconds == 1 ? QStringLiteral("1 second") : QString::number(seconds) + QStringLiteral(" seconds")) +
                                 QStringLiteral(" - try again"));
         }
-        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: cannot take the lock ") + root.QueueLockFile());
+        throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: cannot take the lock ") + root.QueueLockFile() +
+                                                   QStringLiteral(" - ") + why);
     }
 
 private:
-    QLockFile lock_;
+    RootLock lock_;
 };
 
 } // namespace
@@ -261,7 +321,7 @@ QString InstallQueue::UserOf(int32_t userID) const
 void InstallQueue::Remove(int32_t userID, const QString &fileName)
 {
     if (!IsPlainFileName(fileName)) throw vb::Error(vb::errInvalidCall, QStringLiteral("Invalid file name: ") + fileName);
-    const HandheldFolder install(root_, UserOf(userID), HandheldFolder::Kind::Install);
+    const HandheldFolder install(root_.Folder(), UserOf(userID), HandheldFolder::Kind::Install);
     const QueueLock lock(root_);
     if (install.Exists(fileName)) install.Remove(fileName);
 }
@@ -276,20 +336,20 @@ void InstallQueue::Add(int32_t userID, const QString &fullPath)
         throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + fullPath);
     const QByteArray bytes = in.readAll();
     const QueueLock lock(root_);
-    HandheldFolder(root_, user, HandheldFolder::Kind::Install).Write(source.fileName(), bytes);
+    HandheldFolder(root_.Folder(), user, HandheldFolder::Kind::Install).Write(source.fileName(), bytes);
 }
 
 QStringList InstallQueue::Files(const QString &user) const
 {
-    return HandheldFolder(root_, user, HandheldFolder::Kind::Install).Files();
+    return HandheldFolder(root_.Folder(), user, HandheldFolder::Kind::Install).Files();
 }
 
 QStringList InstallQueue::InstallOntoDevice(const QString &user) const
 {
     QStringList problems;
     if (!IsValidUserName(user) || !root_.MakeUserFolders(user)) return {QStringLiteral("No device folder for ") + user};
-    const HandheldFolder install(root_, user, HandheldFolder::Kind::Install);
-    const HandheldFolder device(root_, user, HandheldFolder::Kind::Device);
+    const HandheldFolder install(root_.Folder(), user, HandheldFolder::Kind::Install);
+    const HandheldFolder device(root_.Folder(), user, HandheldFolder::Kind::Device);
     QStringList refused;
     QStringList names;
     std::optional<QueueLock> lock;
@@ -336,8 +396,8 @@ QStringList InstallQueue::InstallOntoDevice(const QString &user) const
 HandheldFolder::Finished InstallQueue::FinishInterruptedWrites(const QString &user) const
 {
     const QueueLock lock(root_);
-    const HandheldFolder::Finished device = HandheldFolder(root_, user, HandheldFolder::Kind::Device).FinishInterruptedWrites();
-    HandheldFolder(root_, user, HandheldFolder::Kind::Install).FinishInterruptedWrites();
+    const HandheldFolder::Finished device = HandheldFolder(root_.Folder(), user, HandheldFolder::Kind::Device).FinishInterruptedWrites();
+    HandheldFolder(root_.Folder(), user, HandheldFolder::Kind::Install).FinishInterruptedWrites();
     return device;
 }
 

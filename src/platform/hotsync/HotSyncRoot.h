@@ -5,7 +5,7 @@
 //
 //   <root>/users.ini                the registry: one "name=ID" line per user
 //   <root>/conduit.ini              the conduit registered to run at each sync ("Conduit=<path>")
-//   <root>/hotsync.lock             held by the launcher while a sync runs
+//   <root>/hotsync.lock             held by the launcher while a sync runs (RootLock, below)
 //   <root>/hotsync.run              the running sync (user, ID, root, launcher process, token)
 //   <root>/hotsync.unfinished       a sync begun whose last line is not written yet (user, start)
 //   <root>/queue.lock               held by whatever writes, tidies or installs an install queue
@@ -13,24 +13,39 @@
 //   <root>/<user>/install/          files waiting to be installed at the next sync
 //   <root>/<user>/hotsync.log       the HotSync log, one line per entry
 //
-// User and database names become file names, so only plain names are accepted.
+// User and database names become file names, so only plain names are accepted (SyncNames.h).
+//
+// Everything made under the root takes the bits of the folder it is made in (platform/system/
+// NewFiles.h): a root that the shop's accounts share stays theirs whichever account made what.
 #include "platform/hotsync/HandheldFolder.h"
+#include "platform/hotsync/SyncNames.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 
 namespace tb::hotsync {
 
-// A HotSync user name. The same text names the user's folder, the user's line in users.ini and
-// the user in the run file, so a name is taken only when each of them keeps it as it is: 1-40
-// characters, no "/", "\" or control character, no blank at the start or the end (a file of
-// names drops those), not "." or "..", and not the name of one of the root's own files.
-bool IsValidUserName(const QString &name);
-// The rule above in words, for the message that refuses a name.
-QString UserNameRule();
-// A plain file name: not empty, at most 255 characters, no "/", "\" or control character, not
-// "." or "..".
-bool IsPlainFileName(const QString &name);
+// One of the root's locks (hotsync.lock, queue.lock), held on an open file (an open-file-
+// description lock) for the object's life: it goes with the process, however that ends, so a
+// dead holder of any account leaves nothing that shuts another out. The lock file is made with
+// the root's bits and stays; a lock file left by an older version (a lock of its own kind, no
+// process holding it) is taken over, and one that this account may not open for writing is
+// replaced when nothing holds it.
+class RootLock {
+public:
+    enum class Result { Held, Busy, Refused };
+    RootLock() = default;
+    ~RootLock() { Release(); }
+    RootLock(const RootLock &) = delete;
+    RootLock &operator=(const RootLock &) = delete;
+    // Tries for up to `waitMs` (0: once). Refused: the file cannot be made or opened (the reason,
+    // naming a folder or file this account may not write as such, in `why`).
+    Result Take(const QString &file, int waitMs, QString *why = nullptr);
+    void Release();
+
+private:
+    int fd_ = -1;
+};
 
 class HotSyncRoot {
 public:

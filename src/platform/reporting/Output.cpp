@@ -2,6 +2,7 @@
 #include "platform/reporting/Barcode.h"
 #include "platform/reporting/Layout.h"
 #include "platform/reporting/RunProgress.h"
+#include "platform/system/NewFiles.h"
 #include "platform/vb/VbError.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +28,23 @@ namespace {
 [[noreturn]] void PathError(const QString &path)
 {
     throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + path);
+}
+
+// A file that cannot be made: the usual cause is a folder the user may not write, so the folder
+// is named, and named as such when this account may not write it.
+[[noreturn]] void UnwritableError(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString blocked = sys::FolderNotWritableText(folder);
+    throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: unable to write ") + path +
+                                               QStringLiteral(" in the folder ") + folder +
+                                               (blocked.isEmpty() ? QString() : QStringLiteral(" - ") + blocked));
+}
+
+// A file made by the program's rule for new files (its folder's bits), for a writer to fill.
+void OpenNew(QFile &file)
+{
+    if (!sys::OpenFile(file, QIODevice::WriteOnly | QIODevice::Truncate)) UnwritableError(file.fileName());
 }
 
 void CheckFolder(const QString &path)
@@ -138,11 +156,11 @@ void ExportPdf(const Document &doc, const QString &path, const QString &title)
 {
     if (doc.Count() == 0) return;
     CheckFolder(path);
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Tallybay"));
-    PaintPages(doc, writer, 1200, kPdfBarDotsPerInch, path, AllPages(doc));
+    QFile file(path);
+    OpenNew(file);
+    ExportPdf(doc, file, path, title);
+    file.close();
+    if (file.error() != QFileDevice::NoError) PathError(path);
 }
 
 void ExportPdf(const Document &doc, QIODevice &device, const QString &name, const QString &title)
@@ -175,9 +193,11 @@ QStringList ExportJpeg(const Document &doc, const QString &path, int dotsPerInch
     if (doc.Count() == 0) return written;
     CheckFolder(path);
     for (int i = 0; i < doc.Count(); ++i) {
-        const QString file = JpegPageName(path, i);
-        if (!doc.Image(i, dotsPerInch).save(file, "JPG", quality)) PathError(file);
-        written << file;
+        const QString name = JpegPageName(path, i);
+        QFile file(name);
+        OpenNew(file);
+        WriteJpegPage(doc, i, file, name, dotsPerInch, quality);
+        written << name;
     }
     return written;
 }
@@ -251,6 +271,11 @@ bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool sh
     printer.setPageLayout(PageLayoutOf(doc.Pages.front()));
     if (showDialog && !DialogHandler()(printer)) return false;
     if (!printer.isValid()) throw vb::Error(vb::errPrinter, QStringLiteral("Printer error: the printer is not available."));
+    // A print into a file writes a file made by the program's rule (its folder's bits).
+    if (!printer.outputFileName().isEmpty()) {
+        QFile made(printer.outputFileName());
+        OpenNew(made);
+    }
     // The pages the user chose in the dialog: all, unless a range was given.
     std::vector<int> pages = AllPages(doc);
     if (printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty()) {

@@ -1,4 +1,5 @@
 #include "platform/system/FileReplace.h"
+#include "platform/system/NewFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,7 +49,7 @@ bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error
     const QString temp = path + QStringLiteral(".tmp") + QString::number(QRandomGenerator::global()->generate(), 16);
     const QByteArray tempName = QFile::encodeName(temp);
     const bool ownerOnly = mode == NewFileMode::OwnerOnly;
-    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, ownerOnly ? 0600 : 0666);
+    const int fd = OpenFile(tempName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, ownerOnly ? 0600 : 0666);
     if (fd < 0) return fail(Reason("Cannot create", temp, errno));
     const char *p = bytes.constData();
     size_t left = size_t(bytes.size());

@@ -9,8 +9,8 @@
 // permission bits exactly (not less the umask) and, where this process may set them, its owner
 // and group (a process that may not - not the superuser, not a member of the group - keeps its
 // own; the bits still let the others in as before). A name that nothing stands at yet gets the new
-// file as it was made: 0666 less the umask, the folder's default (its set-group-ID bit and default
-// ACL apply as for any new file).
+// file as it was made, with the bits of its folder whatever the umask (NewFiles.h, the one way a
+// file is made).
 //
 // Never: renames over an existing name without taking over its owner and bits (every rename over
 // a file in src/ goes through RenameOver; cmake/CheckFileReplacers.cmake finds any other); follows

@@ -5,10 +5,12 @@
 #include "core/ModSettings.h"
 #include "core/zModGeneral.h"
 #include "core/zModSafeFile.h"
+#include "platform/system/NewFiles.h"
 #include "platform/vb/CodePage1252.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
 #include <QDir>
+#include <QFileInfo>
 
 namespace tb {
 
@@ -56,9 +58,12 @@ QString Flag(const vb::Variant &value)
 void WriteWhole(const QString &path, const QByteArray &bytes)
 {
     QString why;
-    if (!WriteFileDurably(path, bytes, &why))
+    if (!WriteFileDurably(path, bytes, &why)) {
+        // A folder this account may not write is named as such.
+        const QString blocked = sys::FolderNotWritableText(QFileInfo(path).absolutePath());
         throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(path) +
-                                QStringLiteral(" (") + why + QLatin1Char(')'));
+                                QStringLiteral(" (") + (blocked.isEmpty() ? why : blocked) + QLatin1Char(')'));
+    }
 }
 
 } // namespace
@@ -111,8 +116,11 @@ void ExportROToCCC(const QString &roID, int32_t billID, const QString &insurance
     const QByteArray bytes = vb::ToWindows1252(content);
 
     const QString folder = strAppPath + QStringLiteral("CCC");
-    if (!QDir().mkpath(folder))
+    if (!sys::MakePath(folder)) {
+        const QString blocked = sys::FolderNotWritableText(folder);
+        if (!blocked.isEmpty()) throw vb::Error(vb::errPathFileAccess, blocked);
         throw vb::Error(vb::errPathNotFound, QStringLiteral("Path not found: ") + QDir::toNativeSeparators(folder));
+    }
     const QString base = folder + QLatin1Char('/') + SafeFileName(shop.ShopID) + QLatin1Char('_') + bill +
                          QLatin1Char('-') + SafeFileName(roID);
     // CCC ONE picks up the ".csv" and then reads its ".txt": the ".csv" is published last, so

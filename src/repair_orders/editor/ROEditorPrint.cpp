@@ -67,6 +67,8 @@ void ROEditorBase::cmdPrint_Click()
     // Only a bill the window could change (saved just now, so in Edit mode) has lines to compare.
     const bool check = lngWindowMode == modeEdit;
     if (PrintClosesBill()) {
+        // A close whose copies could not be written would leave a printed bill without them.
+        if (closes && RefuseCloseWithoutCopyFolders(settings_.objectWord + QLatin1Char(' ') + roid)) return;
         int32_t bill = 0;
         // Journals the print until its copies are made (a kill meanwhile is named at the next start).
         std::optional<BillPrintUnderWay> underWay(std::in_place, roid, ShownBill());

@@ -298,6 +298,8 @@ void frmROMaintenance::mnuPrint_Click()
     int32_t printed = bill;
     // An open bill is closed and books its usage, with the technician the list opened with.
     if (bill == 0 && !technician_.Ready()) return;
+    // A close whose copies could not be written would leave a printed bill without them.
+    if (bill == 0 && RefuseCloseWithoutCopyFolders(kItem + QLatin1Char(' ') + roid)) return;
     std::optional<BillPrintUnderWay> underWay(std::in_place, roid, bill);
     bool gone = false;
     if (bill == 0) {

@@ -24,8 +24,8 @@ protected:
 
     tb::test::TempProgramFolder folder;
     HotSyncRoot root{folder.File(QStringLiteral("HotSync"))};
-    HandheldFolder device{root, QStringLiteral("Shop 1"), HandheldFolder::Kind::Device};
-    HandheldFolder install{root, QStringLiteral("Shop 1"), HandheldFolder::Kind::Install};
+    HandheldFolder device{root.Folder(), QStringLiteral("Shop 1"), HandheldFolder::Kind::Device};
+    HandheldFolder install{root.Folder(), QStringLiteral("Shop 1"), HandheldFolder::Kind::Install};
 };
 
 TEST_F(HandheldFolderTest, RegularFilesAreWrittenWholeAndMoved)

@@ -99,7 +99,7 @@ TEST_F(HotSyncDBTest, AddingBeyondTheLimitRaises)
     full.Type = FourCC("DATA");
     full.Creator = FourCC("Ze18");
     for (uint32_t i = 1; i <= uint32_t(kPdbMaxRecords); ++i) full.Records.push_back({0, i, {}});
-    RecordAdapter a(HandheldFolder(root, QStringLiteral("Shop 1"), HandheldFolder::Kind::Device), QStringLiteral("Full.pdb"), full);
+    RecordAdapter a(HandheldFolder(root.Folder(), QStringLiteral("Shop 1"), HandheldFolder::Kind::Device), QStringLiteral("Full.pdb"), full);
     EXPECT_THROW(a.Write(0, 0, 0, "x"), tb::vb::Error);
     a.Delete(1);
     EXPECT_EQ(a.Write(0, 0, 0, "x"), kPdbMaxRecords + 1);

@@ -140,8 +140,8 @@ TEST_F(Root, AQueueHeldElsewhereIsWaitedForThenRefused)
     folder.Write(QStringLiteral("Filez.PRC"), "program");
     queue.Add(id, folder.File(QStringLiteral("Filez.PRC")));
     InstallQueue::SetQueueLockWait(300);
-    QLockFile held(root.QueueLockFile());
-    ASSERT_TRUE(held.tryLock(0));
+    RootLock held;
+    ASSERT_EQ(held.Take(root.QueueLockFile(), 0), RootLock::Result::Held);
     folder.Write(QStringLiteral("Tallybay.prc"), "handheld program");
     const struct {
         const char *step;
@@ -168,7 +168,7 @@ TEST_F(Root, AQueueHeldElsewhereIsWaitedForThenRefused)
     }
     EXPECT_TRUE(QDir(root.DeviceFolder(QStringLiteral("Shop 1"))).isEmpty());
 
-    held.unlock();
+    held.Release();
     queue.Add(id, folder.File(QStringLiteral("Tallybay.prc")));
     EXPECT_TRUE(queue.InstallOntoDevice(QStringLiteral("Shop 1")).isEmpty());
     EXPECT_EQ(QDir(root.DeviceFolder(QStringLiteral("Shop 1"))).entryList(QDir::Files, QDir::Name),
@@ -177,28 +177,42 @@ TEST_F(Root, AQueueHeldElsewhereIsWaitedForThenRefused)
     EXPECT_EQ(InstallQueue::QueueLockWaitMs(), 30000);
 }
 
-// A queueing or a sync killed while it held the queue leaves its lock file behind; the next step
-// takes it over at once instead of waiting it out and failing.
+// A queueing or a sync killed while it held the queue leaves its lock file behind, and so does an
+// older version (its own kind of lock file, read-only for another account); the next step takes
+// it over at once instead of waiting it out and failing.
 TEST_F(Root, ALockLeftByAKilledHolderIsTakenOver)
 {
     const int32_t id = UserRegistry(root.RegistryFile()).Register(QStringLiteral("Shop 1"));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        QLockFile held(root.QueueLockFile());
-        held.setStaleLockTime(0);
-        ::_exit(held.tryLock(0) ? 0 : 1);       // ends holding the lock, as a kill would
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_TRUE(QFile::exists(root.QueueLockFile()));
+    const struct {
+        const char *holder;
+        bool older;
+    } holders[] = {{"a killed holder", false}, {"an older version's lock file", true}};
+    for (const auto &h : holders) {
+        SCOPED_TRACE(h.holder);
+        QFile::remove(root.QueueLockFile());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Each ends holding the lock, as a kill would.
+            if (h.older) {
+                QLockFile held(root.QueueLockFile());
+                held.setStaleLockTime(0);
+                ::_exit(held.tryLock(0) ? 0 : 1);
+            }
+            RootLock held;
+            ::_exit(held.Take(root.QueueLockFile(), 0) == RootLock::Result::Held ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(QFile::exists(root.QueueLockFile()));
 
-    InstallQueue::SetQueueLockWait(300);
-    folder.Write(QStringLiteral("Filez.PRC"), "program");
-    EXPECT_NO_THROW(InstallQueue(root).Add(id, folder.File(QStringLiteral("Filez.PRC"))));
-    InstallQueue::SetQueueLockWait(0);
-    EXPECT_EQ(InstallQueue(root).Files(QStringLiteral("Shop 1")), QStringList{QStringLiteral("Filez.PRC")});
+        InstallQueue::SetQueueLockWait(300);
+        folder.Write(QStringLiteral("Filez.PRC"), "program");
+        EXPECT_NO_THROW(InstallQueue(root).Add(id, folder.File(QStringLiteral("Filez.PRC"))));
+        InstallQueue::SetQueueLockWait(0);
+        EXPECT_EQ(InstallQueue(root).Files(QStringLiteral("Shop 1")), QStringList{QStringLiteral("Filez.PRC")});
+    }
 }
 
 TEST_F(Root, ArchiveKeepsItsInfoAndRefusesUnsafeNames)

@@ -1,6 +1,6 @@
 // A file put in place of another takes over its owner, group and exact permission bits, whatever
-// the umask of the account that replaced it; a new name gets the folder's default; a link at the
-// name lends nothing of what it points at.
+// the umask of the account that replaced it; a new name gets its folder's bits (NewFiles.h); a
+// link at the name lends nothing of what it points at.
 #include "platform/system/FileReplace.h"
 
 #include <QDir>
@@ -66,16 +66,17 @@ TEST_F(FileReplace, TheNewFileTakesOverTheOwnerWhereTheProcessMay)
     EXPECT_EQ(st.st_mode & 07777, mode_t(0660));
 }
 
-TEST_F(FileReplace, ANewNameGetsTheFolderDefaultAndALinkLendsNothing)
+TEST_F(FileReplace, ANewNameGetsItsFolderBitsAndALinkLendsNothing)
 {
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0775), 0);
     ASSERT_TRUE(sys::WriteWholeFile(File("new.csv"), "a,b"));
-    EXPECT_EQ(Stat(File("new.csv")).st_mode & 07777, mode_t(0644));   // 0666 less the umask
+    EXPECT_EQ(Stat(File("new.csv")).st_mode & 07777, mode_t(0664));   // the folder's, not the umask's
 
     Make(File("secret"), "s", 0600);
     ASSERT_TRUE(QFile::link(File("secret"), File("list.pdb")));
     ASSERT_TRUE(sys::WriteWholeFile(File("list.pdb"), "list"));
     EXPECT_TRUE(S_ISREG(Stat(File("list.pdb")).st_mode));
-    EXPECT_EQ(Stat(File("list.pdb")).st_mode & 07777, mode_t(0644));
+    EXPECT_EQ(Stat(File("list.pdb")).st_mode & 07777, mode_t(0664));
     EXPECT_EQ(Stat(File("secret")).st_size, 1);
 }
 
