@@ -1,5 +1,6 @@
 #include "core/ModDBBackup.h"
 
+#include "core/AppServices.h"
 #include "core/ModDB.h"
 #include "core/ModDBFileLock.h"
 #include "core/ModDBLifecycle.h"
@@ -281,6 +282,8 @@ void ScheduledBackup(int32_t hours)
             HideStatus();
             return;
         }
+        // A window whose work the user keeps puts the backup off to the next start.
+        if (!Services().AskWindowsBeforeClosing()) return;
         DeleteOldBackups(30);
         LogHistory(QStringLiteral("Performing a scheduled backup"));
         ShowStatus(QStringLiteral("Please wait while a backup is made of your data..."), QString(), QString());

@@ -29,6 +29,8 @@ QString InUseAdviceText(const QString &path);
 // a file being written (a backup's work file) is left alone by a clean-up that probes the lock.
 // `shared` takes it through a descriptor open for reading only; the probe fails the same way.
 bool HoldForUse(int fd, bool shared = false);
+// `fd` is an open descriptor of the file that `path` names now (not of one replaced since).
+bool IsDescriptorOf(int fd, const QString &path);
 
 // When `path` cannot be changed because the file itself is read-only (no write permission, the
 // stand-in for the read-only attribute) or its folder is (no write permission, or a read-only
@@ -56,6 +58,10 @@ public:
     void Release();
     bool Held() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }    // the open file, for a copy made under the lock
+    // The open file and its lock leave this object (for a tool's claim, DatabaseClaim.h), or come
+    // into it: the lock goes on without a moment of being let go.
+    int Detach();
+    void Attach(int fd);
 
 private:
     bool Acquire(const QString &path, bool exclusive);

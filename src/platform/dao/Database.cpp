@@ -267,6 +267,8 @@ void BackupDatabaseInto(const QString &source, const QString &target, const std:
     auto waitMore = [&](int code) {
         if (((code & 0xff) != SQLITE_BUSY && (code & 0xff) != SQLITE_LOCKED) || clock.MonotonicMs() - start >= kBackupLockWaitMs)
             return false;
+        // The windows stay painted while the copy waits for a writer elsewhere to finish.
+        if (betweenSteps) betweenSteps();
         clock.SleepMs(25);
         return true;
     };
