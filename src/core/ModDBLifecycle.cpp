@@ -430,8 +430,10 @@ bool OpenOnce(bool checkVersion)
 
 QString PlainReason(QString reason)
 {
-    reason.replace(kCrLf, QStringLiteral(" "));
-    reason = reason.simplified();
+    // One line, in the texts' own spacing.
+    reason.replace(kCrLf + kCrLf, QStringLiteral("  "));
+    reason.replace(kCrLf, QStringLiteral("  "));
+    reason = reason.trimmed();
     while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
     return reason;
 }
