@@ -120,6 +120,26 @@ void ReportReadOnlyDatabase()
     vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Database Read-Only"));
 }
 
+// This program's use of the file; while another workstation's tool holds it, waited for a moment
+// with the windows painted and the status pane saying so.
+bool TakeProgramUse()
+{
+    sys::Clock &clock = sys::CurrentClock();
+    const int64_t start = clock.MonotonicMs();
+    bool said = false;
+    for (;;) {
+        const bool taken = g_dbUse.AcquireShared(strDBFile, 0);
+        if (taken || clock.MonotonicMs() - start >= kUseLockWaitMs) {
+            if (said) SetStatusPaneText(StatusShown() ? QStringLiteral("Working, please wait...") : QStringLiteral("Ready"));
+            return taken;
+        }
+        if (!said) SetStatusPaneText(QStringLiteral("Waiting for another workstation ..."));
+        said = true;
+        KeepStatusPainted();
+        clock.SleepMs(50);
+    }
+}
+
 // Closes the connection without touching the windows (used where OpenDB gives up).
 void CloseConnection()
 {
@@ -379,7 +399,7 @@ bool OpenOnce(bool checkVersion)
         // A tool's claim on the file becomes this program's use of it in one step (DatabaseClaim.h).
         const int claimed = DatabaseClaim::HandOverAsShared(strDBFile);
         if (claimed >= 0) g_dbUse.Attach(claimed);
-        if (claimed < 0 && !g_dbUse.AcquireShared(strDBFile, kUseLockWaitMs)) {
+        if (claimed < 0 && !TakeProgramUse()) {
             ReportOpenFailure(QStringLiteral("The database file ") + strDBFile +
                               QStringLiteral(" is being compacted, updated or recovered by another workstation.  Please "
                                              "try again when that has finished."),
