@@ -1,10 +1,11 @@
 #pragma once
 // Who uses the database file. A program that has the database open holds a shared "in use" lock
 // on it for as long as it is open (an idle connection holds no lock of SQLite's own, so SQLite
-// alone cannot tell that another workstation has the file open). Compaction, update and recovery
-// replace the file; before they do, they take that lock exclusively, which fails while any other
-// program has the file open, and then take SQLite's exclusive lock as well, so nobody is writing
-// either. Whoever holds the exclusive lock has the file to itself until it lets go.
+// alone cannot tell that another workstation has the file open). The tools that replace the file
+// take that lock exclusively as their claim, before their first step (DatabaseClaim.h), which
+// fails while any other program has the file open; the compact then takes SQLite's exclusive lock
+// as well, so nobody is writing either. Whoever holds the exclusive lock has the file to itself
+// until it lets go.
 //
 // The lock is an open-file-description lock on one byte of the database's lock page, which SQLite
 // never reads, writes or locks, so it works across processes and on network folders that pass
