@@ -1,7 +1,7 @@
 // Every tool that closes the database closes the working windows with it. A window holding work
-// not yet saved is asked first, with its own question: No keeps the window with its lines and
-// the tool does not run; Yes closes it and the tool runs. Each window that can hold unsaved work
-// times every database-closing tool.
+// not yet saved (a scanned line, an order being written) is asked first, with its own question:
+// No and Cancel keep the window and its work and the tool does not run; Yes closes it and the
+// tool runs. Each window that can hold unsaved work times every database-closing tool.
 #include "support/LifecycleFixture.h"
 
 #include "counts_returns/frmPhysical.h"
@@ -10,6 +10,7 @@
 #include "db_tools/ModDBTools.h"
 #include "db_tools/ModMigrateLite.h"
 #include "db_tools/frmRestore.h"
+#include "purchasing/frmPOCreate.h"
 #include "platform/forms/Form.h"
 #include "support/LiteFixture.h"
 #include "winbase/ModMainForms.h"
@@ -51,6 +52,15 @@ private:
     vb::PromptHandler *previous_;
 };
 
+// A scan list shown with one line of P1.
+forms::Form *ScanList(ScanListWindow *w)
+{
+    w->Show();
+    if (!w->AddProduct(QStringLiteral("P1"), QString(), false, false)) return nullptr;
+    return w;
+}
+bool HasLine(forms::Form *f) { return static_cast<ScanListWindow *>(f)->grdData->Rows() == 2; }
+
 class ToolsAskWindowsTest : public LifecycleFixture {
 protected:
     void SetUp() override
@@ -77,17 +87,31 @@ protected:
     QByteArray original;
 };
 
-TEST_F(ToolsAskWindowsTest, AWindowWithUnsavedLinesIsAskedFirstAndNoKeepsItAndStopsTheTool)
+TEST_F(ToolsAskWindowsTest, AWindowWithUnsavedWorkIsAskedFirstAndNoKeepsItAndStopsTheTool)
 {
     Answers answers;
     answers.openFile = litePath;
+    // Each window with its unsaved work, its question and what shows the work is still there.
     const struct {
         const char *name;
-        std::function<ScanListWindow *()> open;
+        const char *question;
+        std::function<forms::Form *()> open;        // loaded, shown and holding unsaved work
+        std::function<bool(forms::Form *)> kept;
     } windows[] = {
-        {"physical count", [] { return static_cast<ScanListWindow *>(forms::Forms::Get<frmPhysical>()); }},
-        {"return to inventory", [] { return static_cast<ScanListWindow *>(forms::Forms::Get<frmReturnToInventory>()); }},
-        {"return to vendor", [] { return static_cast<ScanListWindow *>(forms::Forms::Get<frmReturnToVendor>()); }},
+        {"physical count", "Exit Now?", [] { return ScanList(forms::Forms::Get<frmPhysical>()); }, HasLine},
+        {"return to inventory", "Exit Now?", [] { return ScanList(forms::Forms::Get<frmReturnToInventory>()); }, HasLine},
+        {"return to vendor", "Exit Now?", [] { return ScanList(forms::Forms::Get<frmReturnToVendor>()); }, HasLine},
+        {"purchase-order editor", "Cancel Now?",
+         [] {
+             auto *w = forms::Forms::Get<frmPOCreate>();
+             w->Show();
+             w->txtPOID->SetText(QStringLiteral("PO77"));
+             return static_cast<forms::Form *>(w);
+         },
+         [](forms::Form *f) {
+             auto *w = static_cast<frmPOCreate *>(f);
+             return w->Changed() && w->txtPOID->Text() == QLatin1String("PO77");
+         }},
     };
     bool restoreShown = false;
     const struct {
@@ -128,12 +152,10 @@ TEST_F(ToolsAskWindowsTest, AWindowWithUnsavedLinesIsAskedFirstAndNoKeepsItAndSt
                     f.write(original);
                 }
                 ASSERT_TRUE(OpenDB(true));
-                ScanListWindow *w = window.open();
-                w->Show();
-                ASSERT_TRUE(w->AddProduct(QStringLiteral("P1"), QString(), false, false));
-                ASSERT_EQ(w->grdData->Rows(), 2);
+                forms::Form *w = window.open();
+                ASSERT_TRUE(w && window.kept(w));
                 answers.window = w;
-                answers.windowQuestion = QStringLiteral("Exit Now?");
+                answers.windowQuestion = QString::fromLatin1(window.question);
                 answers.windowAnswer = answer;
                 answers.askedInFront = false;
                 answers.Shown.clear();
@@ -143,7 +165,7 @@ TEST_F(ToolsAskWindowsTest, AWindowWithUnsavedLinesIsAskedFirstAndNoKeepsItAndSt
 
                 tool.run();
 
-                const bool asked = answers.Shown.contains(QStringLiteral("Exit Now?"));
+                const bool asked = answers.Shown.contains(answers.windowQuestion);
                 EXPECT_TRUE(asked) << answers.Shown.join(QStringLiteral(", ")).toStdString();
                 EXPECT_TRUE(answers.askedInFront);
                 const bool ran = BackupFolderFiles() != backupsBefore || restoreShown;
@@ -154,10 +176,10 @@ TEST_F(ToolsAskWindowsTest, AWindowWithUnsavedLinesIsAskedFirstAndNoKeepsItAndSt
                     EXPECT_FALSE(ran) << "the tool ran although the window kept its work";
                     EXPECT_EQ(static_cast<int>(services.unloads.size()), unloadsBefore) << "nothing closes";
                     ASSERT_TRUE(w->IsLoaded());
-                    EXPECT_EQ(w->grdData->Rows(), 2) << "the lines are kept";
+                    EXPECT_TRUE(window.kept(w)) << "the work is kept";
                     EXPECT_TRUE(blnDBOpen);
                     // The question was asked once, before anything of the tool's work.
-                    EXPECT_EQ(answers.Shown.count(QStringLiteral("Exit Now?")), 1);
+                    EXPECT_EQ(answers.Shown.count(answers.windowQuestion), 1);
                 }
                 if (w->IsLoaded()) w->Unload();
             }
