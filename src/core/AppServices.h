@@ -20,6 +20,10 @@ public:
     virtual void EndProcess(int code) = 0;
     // Closes every window but the program's frame and those named inside keepList.
     virtual void UnloadAllForms(const QString &keepList) = 0;
+    // Before a tool closes the database (and the windows with it): each open window that holds
+    // unsaved work asks its own question; false when the user keeps the work, and the tool is then
+    // not run. A program without windows has nothing to ask.
+    virtual bool AskWindowsBeforeClosing() { return true; }
     // Shows or hides the main window's "On the Web" and "Developer Tools" menu entries.
     virtual void SetMenuVisibility(bool onTheWeb, bool developer) = 0;
     // Imports a products file through the product import window; true only when all of it was

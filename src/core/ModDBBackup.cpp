@@ -1,5 +1,6 @@
 #include "core/ModDBBackup.h"
 
+#include "core/AppServices.h"
 #include "core/ModDB.h"
 #include "core/ModDBFileLock.h"
 #include "core/ModDBLifecycle.h"
@@ -26,6 +27,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cstdlib>
+#include <memory>
 
 namespace tb {
 
@@ -100,6 +102,43 @@ QString ProbeBackupFolder(QString &step)
     return QString();
 }
 
+namespace {
+
+// A backup that meets another workstation in the middle of a write waits for it, painted, the
+// status pane saying so. Past the retry rule's 21 seconds the status window says it still waits
+// and offers Cancel, which stops the wait (the copy then goes on under its read lock alone, as at
+// the wait's own end).
+constexpr int64_t kSayStillWaitingMs = 21000;
+
+class WaitForWriters {
+public:
+    ~WaitForWriters()
+    {
+        if (said_) SetStatusPaneText(StatusShown() ? QStringLiteral("Working, please wait...") : QStringLiteral("Ready"));
+    }
+    bool GoOn(int64_t waitedMs)
+    {
+        if (!said_) {
+            said_ = true;
+            SetStatusPaneText(QStringLiteral("Waiting for another workstation ..."));
+        }
+        if (waitedMs >= kSayStillWaitingMs && !cancellable_) {
+            cancellable_ = std::make_unique<StatusCancellable>();
+            zModStatus::StatusLog(QStringLiteral("The backup is still waiting for another workstation to finish writing - "
+                                                 "press Cancel to stop waiting"),
+                                  true);
+        }
+        KeepStatusPainted();
+        return !(cancellable_ && StatusCancelRequested());
+    }
+
+private:
+    bool said_ = false;
+    std::unique_ptr<StatusCancellable> cancellable_;
+};
+
+} // namespace
+
 // The database's copy in the backup folder, given its backup name only once it is complete and
 // synced. Through the engine (a consistent copy even while another workstation writes; a plain
 // copy could catch the file half-way through a transaction), or, when `raw` or when the engine
@@ -119,7 +158,9 @@ QString MakeDatabaseBackup(const QString &dbPath, bool raw)
         try {
             // Other workstations see the mark and wait for the copy to end rather than fail.
             const BackupMark running(dbPath);
-            dao::BackupDatabaseInto(dbPath, copy.PartPath(), [] { KeepStatusPainted(); });
+            WaitForWriters waiting;
+            dao::BackupDatabaseInto(dbPath, copy.PartPath(), [] { KeepStatusPainted(); },
+                                    [&](int64_t waitedMs) { return waiting.GoOn(waitedMs); });
             const QString name = copy.Publish(&why);
             if (name.isEmpty()) throw vb::Error(vb::errPathFileAccess, QStringLiteral("Path/File access error: ") + why);
             return name;
@@ -281,6 +322,8 @@ void ScheduledBackup(int32_t hours)
             HideStatus();
             return;
         }
+        // A window whose work the user keeps puts the backup off to the next start.
+        if (!Services().AskWindowsBeforeClosing()) return;
         DeleteOldBackups(30);
         LogHistory(QStringLiteral("Performing a scheduled backup"));
         ShowStatus(QStringLiteral("Please wait while a backup is made of your data..."), QString(), QString());

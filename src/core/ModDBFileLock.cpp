@@ -1,4 +1,5 @@
 #include "core/ModDBFileLock.h"
+#include "core/DatabaseClaim.h"
 #include "core/ModDBLifecycle.h"
 #include "core/ModSettings.h"
 #include "core/zModStatus.h"
@@ -156,6 +157,8 @@ void CopyFileContents(int source, const QString &target)
 
 bool HoldForUse(int fd, bool shared) { return LockByte(fd, shared ? F_RDLCK : F_WRLCK, kUseLockByte); }
 
+bool IsDescriptorOf(int fd, const QString &path) { return fd >= 0 && IsOpenFileAt(fd, path); }
+
 namespace {
 
 bool FolderReadOnly(const QString &folder)
@@ -295,7 +298,12 @@ QString InUseAdviceText(const QString &path)
 bool DBUseLock::Acquire(const QString &path, bool exclusive)
 {
     Release();
-    const int fd = ::open(QFile::encodeName(path).constData(), (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(path);
+    // Shared use is taken through a descriptor open for writing where the file allows it: a tool
+    // of this program turns that very lock into its exclusive claim (DatabaseClaim.h), which a
+    // descriptor open for reading only cannot hold.
+    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && !exclusive && errno != ENOENT) fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT;
     // The file may have been replaced between the open and the lock: the lock must be on the file
     // that the path names now.
@@ -320,6 +328,19 @@ bool DBUseLock::AcquireShared(const QString &path, int waitMs)
 
 bool DBUseLock::AcquireExclusive(const QString &path) { return Acquire(path, true); }
 
+int DBUseLock::Detach()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+void DBUseLock::Attach(int fd)
+{
+    Release();
+    fd_ = fd;
+}
+
 void DBUseLock::Release()
 {
     if (fd_ >= 0) ::close(fd_);
@@ -330,7 +351,15 @@ void ExclusiveDatabase::Take(const QString &path)
 {
     Release();
     path_ = path;
-    if (!use_.AcquireExclusive(path)) throw dao::Error(kErrFileInUse, FileInUseText(path));
+    if (DatabaseClaim::On(path)) {
+        // The tool's claim already keeps everybody else out; the copy reads through a descriptor
+        // of its own (no lock on it: it would clash with the claim's).
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) RaiseFileError(QStringLiteral("Cannot open"), path, errno);
+        use_.Attach(fd);
+    } else if (!use_.AcquireExclusive(path)) {
+        throw dao::Error(kErrFileInUse, FileInUseText(path));
+    }
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         dao::Error e = dao::ErrorFromSqlite(db_, rc);

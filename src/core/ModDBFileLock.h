@@ -1,10 +1,11 @@
 #pragma once
 // Who uses the database file. A program that has the database open holds a shared "in use" lock
 // on it for as long as it is open (an idle connection holds no lock of SQLite's own, so SQLite
-// alone cannot tell that another workstation has the file open). Compaction, update and recovery
-// replace the file; before they do, they take that lock exclusively, which fails while any other
-// program has the file open, and then take SQLite's exclusive lock as well, so nobody is writing
-// either. Whoever holds the exclusive lock has the file to itself until it lets go.
+// alone cannot tell that another workstation has the file open). The tools that replace the file
+// take that lock exclusively as their claim, before their first step (DatabaseClaim.h), which
+// fails while any other program has the file open; the compact then takes SQLite's exclusive lock
+// as well, so nobody is writing either. Whoever holds the exclusive lock has the file to itself
+// until it lets go.
 //
 // The lock is an open-file-description lock on one byte of the database's lock page, which SQLite
 // never reads, writes or locks, so it works across processes and on network folders that pass
@@ -29,6 +30,8 @@ QString InUseAdviceText(const QString &path);
 // a file being written (a backup's work file) is left alone by a clean-up that probes the lock.
 // `shared` takes it through a descriptor open for reading only; the probe fails the same way.
 bool HoldForUse(int fd, bool shared = false);
+// `fd` is an open descriptor of the file that `path` names now (not of one replaced since).
+bool IsDescriptorOf(int fd, const QString &path);
 
 // When `path` cannot be changed because the file itself is read-only (no write permission, the
 // stand-in for the read-only attribute) or its folder is (no write permission, or a read-only
@@ -58,6 +61,10 @@ public:
     void Release();
     bool Held() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }    // the open file, for a copy made under the lock
+    // The open file and its lock leave this object (for a tool's claim, DatabaseClaim.h), or come
+    // into it: the lock goes on without a moment of being let go.
+    int Detach();
+    void Attach(int fd);
 
 private:
     bool Acquire(const QString &path, bool exclusive);

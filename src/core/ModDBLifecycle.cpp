@@ -1,6 +1,7 @@
 #include "core/ModDBLifecycle.h"
 
 #include "core/AppServices.h"
+#include "core/DatabaseClaim.h"
 #include "core/ModDB.h"
 #include "core/ModDBBackup.h"
 #include "core/ModDBFileLock.h"
@@ -50,6 +51,33 @@ DBUseLock g_dbUse;
 // How long an open waits for another workstation's maintenance operation to let go of the file.
 constexpr int kUseLockWaitMs = 5000;
 
+// Why the database is not open: the first failure the last open that failed reported.
+QString g_notOpenReason;
+// The failure of the open running now.
+QString g_callReason;
+// While a tool reopens the database (ReopenDB): the open's failure goes here, not to a box of its
+// own, and the reopen says it in one box.
+QString *g_quietReason = nullptr;
+// The open ended the program (after an update, or a client whose server must update first).
+bool g_openEnded = false;
+
+// A failure of the open: its box, unless a tool's reopen says it in its own.
+void OpenFailureBox(const QString &message, int icon, const QString &title)
+{
+    if (g_callReason.isEmpty()) g_callReason = message;
+    if (g_quietReason) {
+        if (g_quietReason->isEmpty()) *g_quietReason = message;
+        return;
+    }
+    vb::MsgBox(message, vb::vbOKOnly | icon, title);
+}
+
+void ReportOpenFailure(const QString &message, const QString &title)
+{
+    LogError(message);
+    OpenFailureBox(message, vb::vbCritical, title);
+}
+
 // Another workstation writing (a long booking, the server's monthly snapshot) holds the file's
 // lock for a moment; at start-up that is waited out by the retry rule as a lock met while running
 // is: ten tries, two seconds apart. Any other failure is raised at once.
@@ -75,7 +103,7 @@ void ReportLocked(const QString &description)
                         strProgramName + QStringLiteral(" again in a few moments.") + kCrLf + kCrLf + description +
                         QStringLiteral(" (") + QString::number(dao::errLocked) + QStringLiteral(")");
     LogError(msg);
-    vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Database Locked"));
+    OpenFailureBox(msg, vb::vbExclamation, QStringLiteral("Database Locked"));
 }
 
 // A database that cannot be written is told once a run, with its path, as soon as it is open and
@@ -90,6 +118,26 @@ void ReportReadOnlyDatabase()
                         QStringLiteral("  Nothing can be saved until it is made writable.");
     LogError(msg);
     vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Database Read-Only"));
+}
+
+// This program's use of the file; while another workstation's tool holds it, waited for a moment
+// with the windows painted and the status pane saying so.
+bool TakeProgramUse()
+{
+    sys::Clock &clock = sys::CurrentClock();
+    const int64_t start = clock.MonotonicMs();
+    bool said = false;
+    for (;;) {
+        const bool taken = g_dbUse.AcquireShared(strDBFile, 0);
+        if (taken || clock.MonotonicMs() - start >= kUseLockWaitMs) {
+            if (said) SetStatusPaneText(StatusShown() ? QStringLiteral("Working, please wait...") : QStringLiteral("Ready"));
+            return taken;
+        }
+        if (!said) SetStatusPaneText(QStringLiteral("Waiting for another workstation ..."));
+        said = true;
+        KeepStatusPainted();
+        clock.SleepMs(50);
+    }
 }
 
 // Closes the connection without touching the windows (used where OpenDB gives up).
@@ -221,7 +269,7 @@ bool CheckVersion()
     if (lngEmptyDBVersion <= 0) {
         // Without a readable template nothing can be compared; calling it a downgrade would send
         // the user after the wrong problem.
-        ReportFailure(QStringLiteral("The empty database file ") + EmptyTemplatePath() +
+        ReportOpenFailure(QStringLiteral("The empty database file ") + EmptyTemplatePath() +
                           QStringLiteral(" is missing or unreadable, so the database version cannot be checked.  "
                                          "Please reinstall ") +
                           ProductName() + QStringLiteral(" or contact support for assistance."),
@@ -234,7 +282,7 @@ bool CheckVersion()
                                            "contact support for assistance.");
         LogHistory(msg + QStringLiteral("  DB Version = ") + QString::number(lngDBVersion) +
                    QStringLiteral(", EXE DB Version = ") + QString::number(lngEmptyDBVersion));
-        vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Old Version Installed (downgrade)"));
+        OpenFailureBox(msg, vb::vbExclamation, QStringLiteral("Old Version Installed (downgrade)"));
         return false;
     }
     if (lngDBVersion == lngEmptyDBVersion) return true;
@@ -249,6 +297,7 @@ bool CheckVersion()
                        QStringLiteral(" will now exit."),
                    vb::vbOKOnly | vb::vbInformation, QStringLiteral("Server Update Required"));
         CloseConnection();
+        g_openEnded = true;
         Services().Terminate();
         return false;
     }
@@ -260,7 +309,7 @@ bool CheckVersion()
     // is running reports it. A later open in the same run does not start a second attempt.
     if (updateInProgress) return false;
     if (updateAttempted) {
-        vb::MsgBox(failed, vb::vbOKOnly | vb::vbCritical, QStringLiteral("DB Update Error"));
+        OpenFailureBox(failed, vb::vbCritical, QStringLiteral("DB Update Error"));
         return false;
     }
     updateAttempted = true;
@@ -274,13 +323,14 @@ bool CheckVersion()
     }
     updateInProgress = false;
     if (!ok) {
-        vb::MsgBox(failed, vb::vbOKOnly | vb::vbCritical, QStringLiteral("DB Update Error"));
+        OpenFailureBox(failed, vb::vbCritical, QStringLiteral("DB Update Error"));
         return false;
     }
     vb::MsgBox(QStringLiteral("Your database has been updated.") + kCrLf + kCrLf + strProgramName +
                    QStringLiteral(" will now exit.  Please restart to continue your work."),
                vb::vbOKOnly | vb::vbInformation, QStringLiteral("DB Update Complete"));
     CloseConnection();
+    g_openEnded = true;
     Services().Terminate();
     return false;
 }
@@ -311,16 +361,17 @@ QString CompactWorkFile()
 }
 
 
-bool OpenDB(bool checkVersion)
+namespace {
+
+bool OpenOnce(bool checkVersion)
 {
-    if (blnDBOpen) return true;
     bool result = false;
     try {
         // A FIFO would keep the open waiting for ever, and a device or folder is no database: either
         // is named before anything opens it (and is never replaced by a new database).
         const QString notRegular = NotRegularFileText(strDBFile);
         if (!notRegular.isEmpty()) {
-            ReportFailure(QStringLiteral("Unable to open the database.  ") + notRegular +
+            ReportOpenFailure(QStringLiteral("Unable to open the database.  ") + notRegular +
                               QStringLiteral("  Please check the database file setting."),
                           QStringLiteral("Database Error"));
             return false;
@@ -336,17 +387,20 @@ bool OpenDB(bool checkVersion)
             if (MakeDatabase(strDBFile))
                 LogHistory(QStringLiteral("Database copied successfully as ") + strDBFile);
             else
-                ReportFailure(QStringLiteral("Unable to copy the empty database file to ") + strDBFile,
+                ReportOpenFailure(QStringLiteral("Unable to copy the empty database file to ") + strDBFile,
                               QStringLiteral("Missing DB File or Copy Error"));
         }
         if (!FileExists(strDBFile)) {
-            ReportFailure(QStringLiteral("The database file is missing.  File = ") + strDBFile,
+            ReportOpenFailure(QStringLiteral("The database file is missing.  File = ") + strDBFile,
                           QStringLiteral("Missing DB File"));
             return false;
         }
         LogExtended(QStringLiteral("Opening the database file ") + strDBFile);
-        if (!g_dbUse.AcquireShared(strDBFile, kUseLockWaitMs)) {
-            ReportFailure(QStringLiteral("The database file ") + strDBFile +
+        // A tool's claim on the file becomes this program's use of it in one step (DatabaseClaim.h).
+        const int claimed = DatabaseClaim::HandOverAsShared(strDBFile);
+        if (claimed >= 0) g_dbUse.Attach(claimed);
+        if (claimed < 0 && !TakeProgramUse()) {
+            ReportOpenFailure(QStringLiteral("The database file ") + strDBFile +
                               QStringLiteral(" is being compacted, updated or recovered by another workstation.  Please "
                                              "try again when that has finished."),
                           QStringLiteral("Database In Use"));
@@ -359,7 +413,7 @@ bool OpenDB(bool checkVersion)
             programDatabase = IsProgramDatabase();
         });
         if (!programDatabase) {
-            ReportFailure(QStringLiteral("The file ") + strDBFile + QStringLiteral(" is not a ") + ProductName() +
+            ReportOpenFailure(QStringLiteral("The file ") + strDBFile + QStringLiteral(" is not a ") + ProductName() +
                               QStringLiteral(" database (it has no version table), so it was not opened and has not been "
                                              "changed.  Please check the database file setting or contact support for "
                                              "assistance."),
@@ -386,12 +440,89 @@ bool OpenDB(bool checkVersion)
                             kCrLf + kCrLf + ErrorDescription(e) + QStringLiteral(" (") + QString::number(ErrorNumber(e)) +
                             QStringLiteral(")");
         LogError(msg);
-        vb::MsgBox(msg, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Database Error"));
+        OpenFailureBox(msg, vb::vbCritical, QStringLiteral("Database Error"));
         result = false;
     }
     // A caller that got false must not find a half-usable connection behind it.
     if (!result) CloseConnection();
     return result;
+}
+
+QString PlainReason(QString reason)
+{
+    // One line, in the texts' own spacing.
+    reason.replace(kCrLf + kCrLf, QStringLiteral("  "));
+    reason.replace(kCrLf, QStringLiteral("  "));
+    reason = reason.trimmed();
+    while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+    return reason;
+}
+
+QString ProgramNameText() { return strProgramName.isEmpty() ? ProductName() : strProgramName; }
+
+} // namespace
+
+bool OpenDB(bool checkVersion)
+{
+    if (blnDBOpen) return true;
+    const QString outer = g_callReason;
+    g_callReason.clear();
+    g_openEnded = false;
+    const bool result = OpenOnce(checkVersion);
+    if (result && blnDBOpen) g_notOpenReason.clear();
+    else if (!blnDBOpen) g_notOpenReason = g_callReason;
+    // An open inside an open (the update's reopen) keeps the outer one's failure.
+    if (!outer.isEmpty()) g_callReason = outer;
+    return result;
+}
+
+bool ReopenDB()
+{
+    if (blnDBOpen) return true;
+    QString reason;
+    QString *const saved = g_quietReason;
+    g_quietReason = &reason;
+    bool ok = false;
+    try {
+        ok = OpenDB(true);
+    } catch (...) {
+        g_quietReason = saved;
+        throw;
+    }
+    g_quietReason = saved;
+    if (ok && blnDBOpen) return true;
+    if (g_openEnded) return false;      // the program ends; nothing more to say
+    if (reason.isEmpty()) reason = g_notOpenReason;
+    if (reason.isEmpty()) reason = QStringLiteral("the database file ") + strDBFile + QStringLiteral(" did not open");
+    if (g_notOpenReason.isEmpty()) g_notOpenReason = reason;
+    const QString msg = QStringLiteral("The database could not be opened again: ") + PlainReason(reason) +
+                        QStringLiteral(".  Close ") + ProgramNameText() + QStringLiteral(" and start it again.");
+    LogError(msg);
+    vb::MsgBox(msg, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Database Not Open"));
+    // Whatever opened meanwhile goes: a window on a closed database would fail at every query.
+    IgnoreErrors([] { Services().UnloadAllForms(QString()); });
+    return false;
+}
+
+QString DatabaseNotOpenReason() { return blnDBOpen ? QString() : g_notOpenReason; }
+
+QString DatabaseNotOpenText()
+{
+    const QString reason = PlainReason(DatabaseNotOpenReason());
+    return reason.isEmpty() ? QStringLiteral("The database is not open.")
+                            : QStringLiteral("The database is not open: ") + reason + QStringLiteral(".");
+}
+
+void ShowDatabaseNotOpen()
+{
+    vb::MsgBox(DatabaseNotOpenText(), vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Database Not Open"));
+}
+
+int ClaimProgramUse(const QString &target)
+{
+    if (!g_dbUse.Held() || !IsDescriptorOf(g_dbUse.Descriptor(), target)) return kNoProgramUse;
+    if (!HoldForUse(g_dbUse.Descriptor(), false)) return kUseRefused;
+    return g_dbUse.Detach();
 }
 
 void CloseDB()
@@ -407,15 +538,25 @@ bool RepairCompactDB(const QString &dbPath, QString &backupPath)
     QString step = QStringLiteral("Starting Database Repair/Compact");
     const QString title = QStringLiteral("Compact Failed");
     ExclusiveDatabase exclusive;
+    const QString work = CompactWorkFile();
+    // The compacted file is made beside the program and renamed over the database: a read-only
+    // file or folder on that way is named before anything is copied.
+    QString readOnly = NotRegularFileText(dbPath);
+    if (readOnly.isEmpty()) readOnly = ReadOnlyText(dbPath);
+    if (readOnly.isEmpty()) readOnly = ReadOnlyFolderText(QFileInfo(work).absolutePath());
+    // Otherwise the file is claimed before anything else (DatabaseClaim.h): refused at once while
+    // somebody else has it open, with the database still open and nothing to reopen.
+    DatabaseClaim claim;
+    if (readOnly.isEmpty() && !DatabaseClaim::On(dbPath)) {
+        QString why;
+        if (!claim.Take(dbPath, &why)) {
+            ReportFailure(QStringLiteral("Compact failed - ") + step + QStringLiteral(" - ") + why, title);
+            return false;
+        }
+    }
     try {
         zModStatus::StatusLog(step, true);
         CloseDB();
-        const QString work = CompactWorkFile();
-        // The compacted file is made beside the program and renamed over the database: a read-only
-        // file or folder on that way is named before anything is copied.
-        QString readOnly = NotRegularFileText(dbPath);
-        if (readOnly.isEmpty()) readOnly = ReadOnlyText(dbPath);
-        if (readOnly.isEmpty()) readOnly = ReadOnlyFolderText(QFileInfo(work).absolutePath());
         if (!readOnly.isEmpty()) {
             ReportFailure(QStringLiteral("Compact failed - ") + readOnly + QStringLiteral("  The database was not changed."),
                           title);
@@ -478,7 +619,7 @@ bool RepairCompactDB(const QString &dbPath, QString &backupPath)
         KillFile(CompactWorkFile());
     }
     exclusive.Release();
-    OpenDB(true);
+    ReopenDB();
     return result;
 }
 

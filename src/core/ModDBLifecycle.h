@@ -22,6 +22,26 @@ namespace tb {
 bool OpenDB(bool checkVersion);
 // Unloads the working windows, then closes the connection. Never fails.
 void CloseDB();
+// The reopen after a tool: true when the database is open (again). Otherwise one box says so
+// ("The database could not be opened again: <reason>.  Close Tallybay and start it again.")
+// in place of the open's own boxes, and the windows that need the database stay closed.
+bool ReopenDB();
+// Why the database is not open (what the last open that failed said); empty while it is open or
+// when no open has failed.
+QString DatabaseNotOpenReason();
+// "The database is not open: <reason>.": what a window or check that needs the database says
+// while blnDBOpen is false, in place of the errors its queries would give.
+QString DatabaseNotOpenText();
+// The same in a box titled "Database Not Open", for a window that cannot open without it.
+void ShowDatabaseNotOpen();
+
+// The program's own use of its open database, for a tool's claim (DatabaseClaim.h): when it is a
+// use of the file `target`, its lock is turned exclusive on the same open file and the descriptor
+// leaves it (the connection may stay open until CloseDB). kUseRefused when somebody else has
+// the file open (the use stays as it was); kNoProgramUse when this program holds no use of it.
+constexpr int kNoProgramUse = -2;
+constexpr int kUseRefused = -3;
+int ClaimProgramUse(const QString &target);
 // Backs up (a file the engine cannot read as its bytes), rebuilds into the program folder's
 // "compact.mdb", checks the rebuilt file's integrity, puts it in place and reopens the database.
 // True when the database was compacted, passed the check and was replaced; a read-only database

@@ -1,5 +1,6 @@
 #include "core/ModDBRestore.h"
 
+#include "core/DatabaseClaim.h"
 #include "core/ModDBFileLock.h"
 #include "core/ModDBBackup.h"
 #include "core/zModINI.h"
@@ -55,8 +56,10 @@ bool RestoreBackupFile(const QString &backup, const QString &target, bool databa
     if (!readOnly.isEmpty()) return refuse(RestoreRefusal::NotWritable, readOnly);
     // A file that another workstation holds open is never replaced under it: that copy would go on
     // with the deleted file and lose what it saves. The same in-use test as the repair's.
+    // The restore command claims the database before its window opens (DatabaseClaim.h); any
+    // other file is held here for the replace.
     DBUseLock held;
-    if (!held.AcquireExclusive(file))
+    if (!DatabaseClaim::On(file) && !held.AcquireExclusive(file))
         return refuse(RestoreRefusal::InUse, FileInUseText(target) + QStringLiteral("  ") + InUseAdviceText(file));
     if (FileExists(file)) {
         // Settled before its copy is taken, so the copy holds what the file holds once its last

@@ -1,6 +1,7 @@
 #include "core/ModDBUpdate.h"
 
 #include "core/ErrorTrap.h"
+#include "core/DatabaseClaim.h"
 #include "core/ModDB.h"
 #include "core/ModDBFileLock.h"
 #include "core/ModDBLifecycle.h"
@@ -33,7 +34,7 @@ QString g_readOnlyText;
 
 // The database file is this program's alone from before the recovery's backup until the recovery
 // file has replaced it: rows another workstation booked meanwhile would be lost with the old file.
-bool TakeDatabaseForRecovery(DBUseLock &lock, const QString &path)
+bool TakeDatabaseForRecovery(DatabaseClaim &claim, const QString &path)
 {
     // The recovery file is made beside the program and renamed over the database: a read-only
     // file or folder on that way is what stands in the way, not another workstation.
@@ -45,8 +46,10 @@ bool TakeDatabaseForRecovery(DBUseLock &lock, const QString &path)
         LogError(QStringLiteral("Unable to recover database - ") + readOnly);
         return false;
     }
-    if (lock.AcquireExclusive(path)) return true;
-    LogError(QStringLiteral("Unable to recover database - ") + FileInUseText(path) + QStringLiteral("  ") + InUseAdviceText(path));
+    // Claimed before the database closes: refused, the program goes on with it open.
+    QString why;
+    if (claim.Take(path, &why)) return true;
+    LogError(QStringLiteral("Unable to recover database - ") + why);
     return false;
 }
 
@@ -85,20 +88,21 @@ Finish ReplaceOrRestoreBackup(const QString &recovery, const QString &dbPath, co
     return Finish::Lost;
 }
 
-int32_t UpdateDatabaseViaRecovery(QString &backupPath)
+// `exclusive` is the update's claim, held by its caller through the reopen.
+int32_t UpdateDatabaseViaRecovery(QString &backupPath, DatabaseClaim &exclusive)
 {
     QString step;
     int32_t r = 0;
-    DBUseLock exclusive;
     g_updateRefusedInUse = false;
     g_readOnlyText.clear();
     try {
         step = QStringLiteral("Closing Database");
-        CloseDB();
         if (!TakeDatabaseForRecovery(exclusive, strDBFile)) {
+            CloseDB();
             g_updateRefusedInUse = true;
             return 1;
         }
+        CloseDB();
         step = QStringLiteral("Recovery");
         QString recovery;
         r = RunRecovery(strDBFile, recovery, backupPath);
@@ -137,7 +141,6 @@ int32_t UpdateDatabaseViaRecovery(QString &backupPath)
         LogError(QStringLiteral("DB Update failed - ") + step + QStringLiteral(" - UpdateDatabaseViaRecovery ") + ErrorDescription(e));
         if (r == 0) r = 1;       // an update that stopped on an error did not succeed
     }
-    exclusive.Release();
     if (r > 0)
         LogError(QStringLiteral("Update from ") + QString::number(lngDBVersion) + QStringLiteral(" completed with ") +
                  QString::number(r) + QStringLiteral(" errors."));
@@ -156,11 +159,12 @@ bool UpdateDatabase(const QString &dbPath)
     QString step;
     QString backup;
     int32_t r = -1;
+    DatabaseClaim claim;
     try {
         ShowStatus(QStringLiteral("Updating database, this may take a few minutes."), QString(),
                    QStringLiteral("Updating Database"));
         zModStatus::StatusLog(QStringLiteral("Starting Database Update"), true);
-        r = UpdateDatabaseViaRecovery(backup);
+        r = UpdateDatabaseViaRecovery(backup, claim);
         if (r < 0) {
             const QString msg =
                 QStringLiteral("DB Update Failed - Unable to update the database via recovery - fatal errors - check log.") + tail;
@@ -213,18 +217,18 @@ bool UpdateDatabase(const QString &dbPath)
 
 void RecoverDatabase()
 {
-    DBUseLock exclusive;
+    DatabaseClaim exclusive;
     try {
-        CloseDB();
         g_readOnlyText.clear();
         if (!TakeDatabaseForRecovery(exclusive, strDBFile)) {
             const QString msg = QStringLiteral("Error recovering database - ") +
                                 (g_readOnlyText.isEmpty() ? FileInUseText(strDBFile) + QStringLiteral("  ") + InUseAdviceText(strDBFile)
                                                           : g_readOnlyText);
             vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Recovery Error"));
-            OpenDB(true);
+            ReopenDB();
             return;
         }
+        CloseDB();
         ShowStatus(QStringLiteral("Recovering the database.  Please wait..."), QString(), QStringLiteral("Recovering"));
         QString recovery, backup;
         const int32_t r = RunRecovery(strDBFile, recovery, backup);
@@ -282,8 +286,8 @@ void RecoverDatabase()
         LogError(msg);
         vb::MsgBox(msg, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Recovery Error"));
     }
+    ReopenDB();
     exclusive.Release();
-    OpenDB(true);
 }
 
 } // namespace tb

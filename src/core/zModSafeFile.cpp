@@ -1,5 +1,6 @@
 #include "core/zModSafeFile.h"
 
+#include "core/DatabaseClaim.h"
 #include "core/ModDBFileLock.h"
 #include "core/zModStatus.h"
 #include "platform/system/FileReplace.h"
@@ -416,8 +417,17 @@ bool ReplaceFileDurably(const QString &from, const QString &to, QString *error)
     if (!SyncOpen(fs, from, O_RDONLY | O_CLOEXEC, error)) return false;
     if (!ClearSideFiles(fs, target, error)) return false;
     if (BeforeReplaceHook) BeforeReplaceHook(to);
+    // A database a tool has claimed stays claimed across the rename: the new file is claimed
+    // first, so nobody opens it before the tool has reopened it (DatabaseClaim.h).
+    if (!DatabaseClaim::BeforeReplace(from, target)) {
+        SetError(error, Reason("Cannot claim", from, errno ? errno : EBUSY));
+        return false;
+    }
     ReportStep("replace", target);
     if (fs.Rename(QFile::encodeName(from), QFile::encodeName(target)) != 0) {
+        const int err = errno;
+        DatabaseClaim::AfterReplace(target, false);
+        errno = err;
         if (errno != EXDEV) {
             SetError(error, Reason("Cannot replace", target, errno));
             return false;
@@ -428,6 +438,7 @@ bool ReplaceFileDurably(const QString &from, const QString &to, QString *error)
         fs.Remove(QFile::encodeName(from));
         return true;
     }
+    DatabaseClaim::AfterReplace(target, true);
     QString folderError;
     if (!SyncOpen(fs, FolderOf(target), O_DIRECTORY | O_RDONLY | O_CLOEXEC, &folderError)) {
         SetError(error, folderError);

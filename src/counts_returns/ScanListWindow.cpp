@@ -251,14 +251,16 @@ void ScanListWindow::cmdSave_Click()
     else Unload();
 }
 
+bool ScanListWindow::LetWorkGo()
+{
+    if (grdData->Rows() <= 1) return true;
+    return vb::MsgBox(QStringLiteral("Are you sure you want to exit this window and loose all data in this window?"),
+                      vb::vbYesNoCancel | vb::vbQuestion, QStringLiteral("Exit Now?")) == vb::vbYes;
+}
+
 void ScanListWindow::cmdCancel_Click()
 {
-    if (grdData->Rows() > 1) {
-        const int answer = vb::MsgBox(
-            QStringLiteral("Are you sure you want to exit this window and loose all data in this window?"),
-            vb::vbYesNoCancel | vb::vbQuestion, QStringLiteral("Exit Now?"));
-        if (answer != vb::vbYes) return;
-    }
+    if (!LetWorkGo()) return;
     Unload();
 }
 

@@ -41,7 +41,7 @@ struct ScanListSettings {
     bool requiresLogIn = false;   // its launcher asks for the technician whatever the settings
 };
 
-class ScanListWindow : public forms::Form, public HeaderBar, public ProductSelectedCaller {
+class ScanListWindow : public forms::Form, public HeaderBar, public ProductSelectedCaller, public UnsavedWorkWindow {
     Q_OBJECT
 public:
     // 1. Public state.
@@ -124,6 +124,9 @@ private:
     void CreateLineControls(int top);
     void cmdSave_Click();
     void cmdCancel_Click();
+    // Exit's question when the list has lines ("Exit Now?"): also asked before a tool closes the
+    // database and with it this window.
+    bool LetWorkGo() override;
     void grdData_KeyDown(int &KeyCode, int Shift);
     void grdData_KeyPress(int &KeyAscii);
     void UnloadIfLoaded(const QString &name);

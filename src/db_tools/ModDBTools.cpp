@@ -1,5 +1,7 @@
 #include "db_tools/ModDBTools.h"
 
+#include "core/AppServices.h"
+#include "core/DatabaseClaim.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModDBBackup.h"
@@ -65,6 +67,24 @@ void ShowBackupRefusal()
            vb::vbOKOnly + vb::vbExclamation, QStringLiteral("Backup Failed"));
 }
 
+namespace {
+
+// The first step of every command that closes the database: the windows that close with it let
+// their unsaved work go, or the command does not run.
+bool WindowsLetGo() { return Services().AskWindowsBeforeClosing(); }
+
+// The claim of a command that replaces the database (DatabaseClaim.h), taken before its first
+// step; refused at once, with the database still open, when somebody else has the file open.
+bool Claim(DatabaseClaim &claim, const QString &failurePrefix, const QString &title)
+{
+    QString why;
+    if (claim.Take(strDBFile, &why)) return true;
+    ReportError(failurePrefix + why, title);
+    return false;
+}
+
+} // namespace
+
 void mnuBackupDB_Click()
 {
     if (blnRemoteClient == 1 && !AskMultiUserCheck()) return;
@@ -74,11 +94,12 @@ void mnuBackupDB_Click()
                    kCrLf2 + QStringLiteral("You can restore backups using the Restore Database menu option."),
                vb::vbOKCancel + vb::vbInformation, QStringLiteral("Backup?")) != vb::vbOK)
         return;
+    if (!WindowsLetGo()) return;
     ShowStatus(QStringLiteral("Backing up database."));
     LogHistory(QStringLiteral("User initiated database backup"), false);
     QString backup;
     const bool ok = BackupDB(strDBFile, backup);
-    OpenDB(true);
+    ReopenDB();
     Wait(3);
     HideStatus();
     if (ok && LastBackupWasByteCopy()) {
@@ -99,11 +120,15 @@ void mnuBackupDB_Click()
 void mnuRestoreDB_Click()
 {
     if (blnRemoteClient == 1 && !AskMultiUserCheck()) return;
+    if (!WindowsLetGo()) return;
+    // Held while the window is shown: a restore over the database finds nobody else on it.
+    DatabaseClaim claim;
+    if (!Claim(claim, QStringLiteral("Unable to restore the database - "), QStringLiteral("Restore Failed"))) return;
     CloseDB();
     frmRestore *w = Forms::Get<frmRestore>();
     w->Show(vbModal);
     if (w->IsLoaded()) w->Unload();
-    OpenDB(true);
+    ReopenDB();
 }
 
 void mnuRepairDB_Click()
@@ -117,6 +142,7 @@ void mnuRepairDB_Click()
                    kCrLf2 + QStringLiteral("Do you want to continue?"),
                vb::vbYesNo, QStringLiteral("Repair?")) != vb::vbYes)
         return;
+    if (!WindowsLetGo()) return;
     ShowStatus(QStringLiteral("Repairing and compacting the database.  Please wait..."), QString(),
                QStringLiteral("Repairing/Compacting"));
     QString backup;
@@ -142,6 +168,7 @@ void mnuRecoverDB_Click()
                    kCrLf2 + QStringLiteral("Do you want to attempt to recover data now?"),
                vb::vbYesNo, QStringLiteral("Recover?")) != vb::vbYes)
         return;
+    if (!WindowsLetGo()) return;
     RecoverDatabase();
 }
 
@@ -157,24 +184,18 @@ void RequireTemplate()
         throw vb::Error(vb::errFileNotFound, QStringLiteral("The empty database ") + templ + QStringLiteral(" does not exist."));
 }
 
+// The database replaced by a new one; the caller holds the claim and reopens it (ReopenDB).
 void RecreateDatabase()
 {
     RequireTemplate();
     CloseDB();
     // The file the path leads to is replaced: a link to the shop's database keeps pointing at the
-    // new one, which keeps the old one's owner and bits. Nobody else may have it open meanwhile
-    // (another workstation, the handheld sync): it would go on with the replaced file.
+    // new one, which keeps the old one's owner and bits. The caller's claim keeps everybody else
+    // off it, the new file included, until it is open again here.
     const QString target = ReplaceTarget(strDBFile);
-    {
-        DBUseLock held;
-        if (!held.AcquireExclusive(target))
-            throw vb::Error(kErrFileInUse, FileInUseText(strDBFile) + QStringLiteral("  ") + InUseAdviceText(strDBFile));
-        if (!MakeDatabase(target))
-            throw vb::Error(vb::errPathFileAccess, QStringLiteral("The database file ") + strDBFile +
-                                                       QStringLiteral(" could not be replaced by the empty database."));
-    }
-    if (!OpenDB(true) || !blnDBOpen)
-        throw vb::Error(dao::errCorrupt, QStringLiteral("The new database ") + strDBFile + QStringLiteral(" could not be opened."));
+    if (!MakeDatabase(target))
+        throw vb::Error(vb::errPathFileAccess, QStringLiteral("The database file ") + strDBFile +
+                                                   QStringLiteral(" could not be replaced by the empty database."));
 }
 
 } // namespace
@@ -187,17 +208,20 @@ void mnuDeleteAllData_Click()
             ReportError(QStringLiteral("Error deleting user data - ") + d, QStringLiteral("Delete Error"));
         }))
         return;
+    if (!WindowsLetGo()) return;
+    DatabaseClaim claim;
+    if (!Claim(claim, QStringLiteral("Error deleting user data - "), QStringLiteral("Delete Error"))) return;
     LogHistory(QStringLiteral("Deleting all user data (deleting and re-creating database)"), false);
     ShowStatus(QStringLiteral("Backing up database"));
     QString backup;
     if (!BackupDB(strDBFile, backup)) {
         ShowBackupRefusal();
-        OpenDB(true);
+        ReopenDB();
         Wait(3);
         HideStatus();
         return;
     }
-    const bool ok = Attempt(
+    bool ok = Attempt(
         [] {
             ShowStatus(QStringLiteral("Deleting and re-creating database"));
             RecreateDatabase();
@@ -205,8 +229,8 @@ void mnuDeleteAllData_Click()
         [](const QString &d) {
             ReportError(QStringLiteral("Error deleting user data - ") + d, QStringLiteral("Delete Error"));
         });
-    // A failure must not leave the program without its database.
-    if (!blnDBOpen) OpenDB(true);
+    // The new database, or after a failure the old one, open again or said plainly.
+    if (!ReopenDB()) ok = false;
     Wait(3);
     HideStatus();
     if (ok)
@@ -290,16 +314,22 @@ void mnuCreateTestData_Click()
                                         QStringLiteral("Product Count"), QStringLiteral("5000"), &cancelled);
     const int64_t count = cancelled ? 0 : TestProductCount(answer);
     if (count < 1) return;
+    if (!WindowsLetGo()) return;
+    DatabaseClaim claim;
+    if (!Claim(claim, QStringLiteral("Error creating test data - "), QStringLiteral("Test Data Creation Failed"))) return;
     ShowStatus(QStringLiteral("Backing up database"));
     LogHistory(QStringLiteral("Creating test data (deleting and re-creating database"), false);
     QString backup;
     if (!BackupDB(strDBFile, backup)) {
         ShowBackupRefusal();
-        OpenDB(true);
+        ReopenDB();
     } else {
+        bool reopened = false;
         Attempt(
             [&] {
                 RecreateDatabase();
+                reopened = true;
+                if (!ReopenDB()) return;
                 ShowStatus(QStringLiteral("Creating Test Data"));
                 CreateTestRows(count);
             },
@@ -307,7 +337,8 @@ void mnuCreateTestData_Click()
                 ReportError(QStringLiteral("Error creating test data - ") + d,
                             QStringLiteral("Test Data Creation Failed"));
             });
-        if (!blnDBOpen) OpenDB(true);
+        // After a failure before the reopen, the old database is opened again (or said plainly).
+        if (!reopened) ReopenDB();
     }
     Wait(3);
     HideStatus();

@@ -1,6 +1,10 @@
 #pragma once
 // The database commands of the main window's Tools menu: quick backup and restore, repair,
 // recovery, and the two developer tools that empty the database or fill it with test rows.
+// Every command that closes the database first lets the open windows keep their unsaved work
+// (AppServices::AskWindowsBeforeClosing): kept work means the command does not run.
+// Never: a command that replaces the database does a step of its work before it holds the file's
+// claim (DatabaseClaim.h), nor lets go of it before the reopen (ReopenDB).
 #include <QString>
 #include <cstdint>
 

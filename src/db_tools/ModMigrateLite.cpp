@@ -3,6 +3,7 @@
 #include "db_tools/ModMigrateLite.h"
 
 #include "core/AppServices.h"
+#include "core/DatabaseClaim.h"
 #include "core/ErrorTrap.h"
 #include "core/ModDB.h"
 #include "core/ModDBFileLock.h"
@@ -48,7 +49,7 @@ void ReportFailed(const QString &text)
 
 // Builds the migrated database in the work file and puts it in place of the database file.
 // Raises LiteMigrationFailure (or any error, at `step`) with the database file untouched.
-LiteMigrationResult BuildAndSwap(LiteReader &lite, QString &step)
+LiteMigrationResult BuildAndSwap(LiteReader &lite, QString &step, DBUseLock &workInUse)
 {
     const QString work = MigrateWorkFile();
     step = QStringLiteral("Opening/creating the Pro Database");
@@ -57,8 +58,7 @@ LiteMigrationResult BuildAndSwap(LiteReader &lite, QString &step)
         throw vb::Error(dao::errInvalidPath, QStringLiteral("the new database ") + work +
                                   QStringLiteral(" could not be made from the empty database - see the log"));
     // Held until the work file is in place: a start elsewhere takes it for an interrupted run's
-    // leftover only when nobody holds it.
-    DBUseLock workInUse;
+    // leftover only when nobody holds it. The rename hands it to the claim (DatabaseClaim.h).
     workInUse.AcquireShared(work, 0);
     dao::Workspace ws;
     dao::Database fresh = ws.OpenDatabase(work);
@@ -79,6 +79,7 @@ LiteMigrationResult BuildAndSwap(LiteReader &lite, QString &step)
     step = QStringLiteral("Deleting the Pro database");
     Status(step);
     CloseDB();
+    workInUse.Release();
     QString why;
     if (!ReplaceFileDurably(work, strDBFile, &why)) throw vb::Error(vb::errPathFileAccess, why);
     return result;
@@ -147,16 +148,21 @@ void mnuMigrateLite_Click()
         return;
     }
 
-    Status(QStringLiteral("Closing Pro database"));
-    CloseDB();
-    // Nobody else may have the file open while it is replaced: their work would be lost.
-    DBUseLock exclusive;
-    if (!exclusive.AcquireExclusive(strDBFile)) {
+    if (!Services().AskWindowsBeforeClosing()) {
         lite->Close();
-        ReportFailed(FailureText(QStringLiteral("Closing Pro database"), 0, FileInUseText(strDBFile)));
-        OpenDB(true);
+        HideStatus();
         return;
     }
+    // Nobody else may have the file open from here to the reopen: their work would be lost.
+    DatabaseClaim exclusive;
+    QString inUse;
+    if (!exclusive.Take(strDBFile, &inUse)) {
+        lite->Close();
+        ReportFailed(FailureText(QStringLiteral("Closing Pro database"), 0, inUse));
+        return;
+    }
+    Status(QStringLiteral("Closing Pro database"));
+    CloseDB();
     ShowStatus(QStringLiteral("Backing up database."));
     Status(QStringLiteral("Backing up database in preparation for data migration"));
     QString backup;
@@ -166,26 +172,26 @@ void mnuMigrateLite_Click()
         vb::MsgBox(failed, vb::vbOKOnly | vb::vbInformation, QStringLiteral("Error"));
         HideStatus();
         lite->Close();
-        exclusive.Release();
-        OpenDB(true);
+        ReopenDB();
         return;
     }
 
     QString step;
     LiteMigrationResult result;
     QString failure;
+    DBUseLock workInUse;
     try {
-        result = BuildAndSwap(*lite, step);
+        result = BuildAndSwap(*lite, step, workInUse);
     } catch (const LiteMigrationFailure &f) {
         failure = FailureText(f.Table, f.Row, f.Description);
     } catch (const std::exception &e) {
         failure = FailureText(step, 0, ErrorDescription(e));
     }
     lite->Close();
-    exclusive.Release();
+    workInUse.Release();
     if (!failure.isEmpty()) {
         RemoveWorkFile();
-        OpenDB(true);
+        ReopenDB();
         ReportFailed(failure);
         return;
     }

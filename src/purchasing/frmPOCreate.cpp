@@ -336,13 +336,17 @@ void frmPOCreate::DeleteProduct()
         });
 }
 
+bool frmPOCreate::LetWorkGo()
+{
+    return !blnChanged ||
+           vb::MsgBox(QStringLiteral("By closing this window without saving the listed items ALL changes in this window "
+                                     "will be lost.\r\n\r\nAre you sure you want to cancel your changes?"),
+                      vb::vbYesNo | vb::vbQuestion, QStringLiteral("Cancel Now?")) == vb::vbYes;
+}
+
 void frmPOCreate::cmdClose_Click()
 {
-    if (blnChanged &&
-        vb::MsgBox(QStringLiteral("By closing this window without saving the listed items ALL changes in this window "
-                                  "will be lost.\r\n\r\nAre you sure you want to cancel your changes?"),
-                   vb::vbYesNo | vb::vbQuestion, QStringLiteral("Cancel Now?")) != vb::vbYes)
-        return;
+    if (!LetWorkGo()) return;
     Unload();
 }
 

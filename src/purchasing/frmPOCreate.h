@@ -22,7 +22,7 @@
 namespace tb {
 namespace grid { class FlexGrid; }
 
-class frmPOCreate : public forms::Form, public HeaderBar, public ProductSelectedCaller, public POWindow {
+class frmPOCreate : public forms::Form, public HeaderBar, public ProductSelectedCaller, public POWindow, public UnsavedWorkWindow {
     Q_OBJECT
 public:
     frmPOCreate();
@@ -74,6 +74,9 @@ private:
     void CreateHeaderFields();
     void CreateButtons();
     void cmdClose_Click();
+    // Exit's question while the listed items are not saved ("Cancel Now?"): also asked before a
+    // tool closes the database and with it this window.
+    bool LetWorkGo() override;
     void cmdSave_Click();
     void cmdOpen_Click();
     void txtPOID_GotFocus();

@@ -16,7 +16,7 @@
 namespace tb {
 namespace grid { class FlexGrid; }
 
-class frmPOReceive : public forms::Form, public HeaderBar, public ProductSelectedCaller, public POWindow {
+class frmPOReceive : public forms::Form, public HeaderBar, public ProductSelectedCaller, public POWindow, public UnsavedWorkWindow {
     Q_OBJECT
 public:
     frmPOReceive();
@@ -69,6 +69,9 @@ private:
     void CreateHeader();
     void CreateButtons();
     void cmdClose_Click();
+    // Exit's question while the listed items are not saved ("Cancel Now?"): also asked before a
+    // tool closes the database and with it this window.
+    bool LetWorkGo() override;
     void cmdSave_Click();
     void cmdReceiveAll_Click();
     bool SaveReceipt();

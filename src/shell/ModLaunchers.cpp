@@ -1,6 +1,8 @@
 #include "shell/ModLaunchers.h"
 
 #include "core/ErrorTrap.h"
+#include "core/ModDB.h"
+#include "core/ModDBLifecycle.h"
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
 #include "core/zModCmdLine.h"
@@ -48,6 +50,13 @@ void Run(const Launch &l)
 {
     const QString launcher = QString::fromLatin1(l.launcher);
     const QString window = QString::fromLatin1(l.window);
+    // Every work area needs the database: without it the user is told why, once, instead of
+    // meeting a failed query at every step.
+    if (!blnDBOpen) {
+        ShowDatabaseNotOpen();
+        LauncherFinished(launcher);
+        return;
+    }
     if (l.snapshot)
         IgnoreErrors([] { MonthlyOnHandSnapshot(); });
     if (l.login && *l.login != 0) {
@@ -177,6 +186,11 @@ void ShowReturnToVendor() { Run({"ShowReturnToVendor", "frmReturnToVendor", "ret
 void ShowReturnToInventory()
 {
     const QString name = QStringLiteral("ShowReturnToInventory");
+    if (!blnDBOpen) {
+        ShowDatabaseNotOpen();
+        LauncherFinished(name);
+        return;
+    }
     Trap(name, QStringLiteral("Internal Error"), [&] {
         if (!RequireTechLogin())
             return;
@@ -200,6 +214,11 @@ void ShowReturnToInventory()
 
 bool RequireTechLogin()
 {
+    // No technician can be looked up without the database: that is said, not "not valid".
+    if (!blnDBOpen) {
+        ShowDatabaseNotOpen();
+        return false;
+    }
     if (!strCurrentTechID.isEmpty()) {
         if (ValidateTechLogin(strCurrentTechID))
             return true;
@@ -236,6 +255,10 @@ bool ValidateTechLogin(QString techID)
     if (techID.isEmpty()) {
         vb::MsgBox(QStringLiteral("Please enter or scan your Technician ID before accessing this function."),
                    vb::vbInformation, QStringLiteral("No Tech ID"));
+        return false;
+    }
+    if (!blnDBOpen) {
+        ShowDatabaseNotOpen();
         return false;
     }
     const QString name = GetTechName(techID);

@@ -24,6 +24,8 @@ void ShellServices::EndProcess(int code)
 
 void ShellServices::UnloadAllForms(const QString &keepList) { tb::UnloadAllForms(keepList); }
 
+bool ShellServices::AskWindowsBeforeClosing() { return AskWindowsToLetWorkGo(); }
+
 void ShellServices::SetMenuVisibility(bool onTheWeb, bool developer)
 {
     frmMain *main = Forms::Get<frmMain>();

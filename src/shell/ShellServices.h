@@ -11,6 +11,7 @@ public:
     void Terminate() override;
     void EndProcess(int code) override;
     void UnloadAllForms(const QString &keepList) override;
+    bool AskWindowsBeforeClosing() override;
     void SetMenuVisibility(bool onTheWeb, bool developer) override;
     bool AutoImportProducts(const QString &file) override;
 };

@@ -142,6 +142,24 @@ void UnloadAllForms(const QString &keepList)
     }
 }
 
+bool AskWindowsToLetWorkGo()
+{
+    const std::vector<Form *> loaded = Forms::Loaded();
+    for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
+        Form *f = *it;
+        auto *work = dynamic_cast<UnsavedWorkWindow *>(f);
+        if (!work || !f->IsLoaded()) continue;
+        // The question is asked in front of the window it is about.
+        Try([&] {
+            if (f->WindowState() == vbMinimized) f->SetWindowState(vbNormal);
+            f->Show();
+            f->SetFocus();
+        });
+        if (!work->LetWorkGo()) return false;
+    }
+    return true;
+}
+
 bool IsFormLoaded(const QString &name) { return Forms::IsLoaded(name); }
 
 void BadScanAlert(Form *window) { BadScanFlash::Start(window); }

@@ -34,6 +34,22 @@ void SetFormIcon(forms::Form *window);
 // frmStatus and those named inside keepList (compared in upper case).
 void UnloadAllForms(const QString &keepList = QString());
 bool IsFormLoaded(const QString &name);
+
+// A window that can hold work not yet saved (a scanned list, an order being made or received, a
+// bill's header). A tool that closes the database closes the working windows with it; before it
+// does, each such window is asked for leave with its own unload question.
+class UnsavedWorkWindow {
+public:
+    virtual ~UnsavedWorkWindow() = default;
+    // True when the window may close: it holds nothing unsaved, or the user let the work go (or
+    // kept it by saving, as the bill editor's Exit does). False keeps the work: the tool is not run.
+    virtual bool LetWorkGo() = 0;
+};
+// Before the database closes: every loaded window of the Forms registry that holds unsaved work
+// (an UnsavedWorkWindow), last loaded first, is brought to the front and asks its question. False
+// at the first one whose work the user keeps; then nothing closes, not even the windows that
+// were asked before it.
+bool AskWindowsToLetWorkGo();
 // One red flash with the "BadScan" sound, the display's bell where the sound cannot play; the
 // window stays red while the sound plays and at least a third of a second (BadScanFlash.h). It
 // returns at once.

@@ -225,13 +225,13 @@ TEST_F(DBSafetyTest, CompactWhileAnotherWorkstationHasTheDatabaseOpenFailsAndItB
     const ino_t before = Inode(strDBFile);
 
     prompts.ExpectMsgBox(QStringLiteral("Compact Failed"),
-                         QStringLiteral("Compact failed - Compacting database & checking DB integrity - Could not use '") +
+                         QStringLiteral("Compact failed - Starting Database Repair/Compact - Could not use '") +
                              strDBFile + QStringLiteral("'; file already in use.  Close Tallybay on the other workstations and stop the handheld ") +
                                  QStringLiteral("sync, then try again."));
     QString backup;
     EXPECT_FALSE(RepairCompactDB(strDBFile, backup));
     prompts.Verify();
-    EXPECT_TRUE(blnDBOpen) << "reopened after the failure";
+    EXPECT_TRUE(blnDBOpen) << "refused before the database closed";
     EXPECT_EQ(Inode(strDBFile), before) << "nothing replaced";
     EXPECT_FALSE(QFile::exists(CompactWorkFile()));
 

@@ -78,11 +78,20 @@ TEST_F(HandheldSyncRefusalTest, EveryReplaceOfTheDatabaseWaitsForTheSync)
         ASSERT_TRUE(sync.Take(strDBFile, 0));
         c.ask(prompts);
         if (*c.title) prompts.ExpectMsgBox(QString::fromLatin1(c.title), kSyncAdvice, vb::vbOK, Match::Contains);
+        const QStringList backups = BackupFolderFiles();
+        const qsizetype closes = services.unloads.size();
         c.start();
         prompts.Verify();
+        // Refused at its first step: nothing backed up, and (but for the restore, which this case
+        // drives past its command) the database never closed.
+        EXPECT_EQ(BackupFolderFiles(), backups);
+        if (*c.title) {
+            EXPECT_EQ(services.unloads.size(), closes);
+        }
         if (QString::fromLatin1(c.name) == QLatin1String("recovery")) {
             EXPECT_TRUE(prompts.History().back().text.startsWith(QStringLiteral("Error recovering database - ")))
                 << prompts.History().back().text.toStdString();
+        }
         }
         sync.Release();
         EXPECT_EQ(Inode(strDBFile), before) << "the file the sync has open was replaced";

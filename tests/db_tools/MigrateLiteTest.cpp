@@ -487,6 +487,7 @@ TEST_F(MigrateLiteTest, ADatabaseAnotherWorkstationHasOpenIsNotReplaced)
     ASSERT_TRUE(otherStation.AcquireShared(strDBFile, 0));
     ExpectUpToTheCheck(litePath);
     prompts.ExpectMsgBox(kFailed, QStringLiteral("The migration stopped at Closing Pro database: ") + FileInUseText(strDBFile) +
+                                      QStringLiteral("  ") + InUseAdviceText(strDBFile) +
                                       QStringLiteral("  Nothing has been changed: the database is as it was before the "
                                                      "migration."));
     mnuMigrateLite_Click();

@@ -20,7 +20,8 @@ public:
 
     void Terminate() override { ++terminated; }
     void EndProcess(int code) override { if (onEnd) onEnd(code); ends.push_back(code); }
-    void UnloadAllForms(const QString &keepList) override { unloads << keepList; }
+    void UnloadAllForms(const QString &keepList) override { unloads << keepList; if (onUnload) onUnload(keepList); }
+    bool AskWindowsBeforeClosing() override { ++windowsAsked; return askWindows ? askWindows() : true; }
     void SetMenuVisibility(bool onTheWeb, bool developer) override { menus = std::make_pair(onTheWeb, developer); }
     bool AutoImportProducts(const QString &file) override { imports << file; return importSucceeds; }
 
@@ -28,6 +29,9 @@ public:
     std::vector<int> ends;
     std::function<void(int code)> onEnd;            // runs before the end is recorded
     QStringList unloads;
+    std::function<void(const QString &keepList)> onUnload;     // a test with real windows closes them here
+    int windowsAsked = 0;
+    std::function<bool()> askWindows;                           // and asks them here
     std::optional<std::pair<bool, bool>> menus;     // on the web, developer
     QStringList imports;
     bool importSucceeds = false;

@@ -249,7 +249,8 @@ constexpr int64_t kBackupLockWaitMs = 50000;
 // Pages a backup step copies: 4 MB of the usual 4 KB pages, a few milliseconds.
 constexpr int kBackupPagesPerStep = 1024;
 
-void BackupDatabaseInto(const QString &source, const QString &target, const std::function<void()> &betweenSteps)
+void BackupDatabaseInto(const QString &source, const QString &target, const std::function<void()> &betweenSteps,
+                        const std::function<bool(int64_t waitedMs)> &whileWaiting)
 {
     Handle src{Connection::OpenPrivate(source, true)};
     // A second connection of the copy's own holds the write lock, since the engine copies only
@@ -274,6 +275,7 @@ void BackupDatabaseInto(const QString &source, const QString &target, const std:
     auto waitMore = [&](int code) {
         if (((code & 0xff) != SQLITE_BUSY && (code & 0xff) != SQLITE_LOCKED) || clock.MonotonicMs() - start >= kBackupLockWaitMs)
             return false;
+        if (whileWaiting && !whileWaiting(clock.MonotonicMs() - start)) return false;
         clock.SleepMs(25);
         return true;
     };

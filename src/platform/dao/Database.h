@@ -170,7 +170,10 @@ void BackupDatabase(const QString &source, const QString &target);
 // target then holds a partial copy for the caller to discard. The copy goes a few megabytes at a
 // time, all in one read of the source (one state of the file; a commit elsewhere waits for the
 // end, as for a copy made at once); `betweenSteps` runs after each (a window kept painted).
-void BackupDatabaseInto(const QString &source, const QString &target, const std::function<void()> &betweenSteps = {});
+// While the copy waits for a writer elsewhere to finish, `whileWaiting` runs between its looks
+// (given the milliseconds waited so far); false from it gives the wait up, as its end does.
+void BackupDatabaseInto(const QString &source, const QString &target, const std::function<void()> &betweenSteps = {},
+                        const std::function<bool(int64_t waitedMs)> &whileWaiting = {});
 
 // The busy wait before a lock conflict surfaces as 3260 (default 1000 ms; the retry rule counts
 // it into its own two seconds, so a try waits once).

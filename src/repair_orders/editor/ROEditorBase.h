@@ -33,7 +33,7 @@ struct EditorSettings {
 };
 
 class ROEditorBase : public forms::Form, public HeaderBar, public ROEditor, public ProductSelectedCaller,
-                     public ROSelectedCaller {
+                     public ROSelectedCaller, public UnsavedWorkWindow {
     Q_OBJECT
 public:
     enum Mode : int { modeEdit = 1, modeAdd = 2, modeDisplay = 3 };
@@ -145,6 +145,10 @@ protected:
     void cmdQtyPlus_Click();
     void cmdPrint_Click();
     void cmdCancel_Click();
+    // Exit's keeping of the header (the lines are stored as they are made): before a tool closes the
+    // database and with it this window, the header is checked and saved as Exit does; false when
+    // it cannot be (the window stays, and so does the database).
+    bool LetWorkGo() override;
 
 private:
     void CreateHeaderControls();

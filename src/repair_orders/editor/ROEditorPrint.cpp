@@ -157,16 +157,22 @@ bool ROEditorBase::PrintClosesBill() const
     return lblStatus->Caption() != QLatin1String("Quote") || blnConverting;
 }
 
-void ROEditorBase::cmdCancel_Click()
+bool ROEditorBase::LetWorkGo()
 {
     // The header is kept; the lines were stored as they were made.
     if (lngWindowMode != modeDisplay && !txtItemID->Text().trimmed().isEmpty()) {
-        if (!ValidateItem(false)) return;
+        if (!ValidateItem(false)) return false;
         const int reloads = billReloads_;
         // Deleted elsewhere: the user has been told it is gone, the window is blank, and it
         // closes with nothing written back.
-        if (!SaveItem(false, false) && !(billReloads_ != reloads && txtItemID->Text().trimmed().isEmpty())) return;
+        if (!SaveItem(false, false) && !(billReloads_ != reloads && txtItemID->Text().trimmed().isEmpty())) return false;
     }
+    return true;
+}
+
+void ROEditorBase::cmdCancel_Click()
+{
+    if (!LetWorkGo()) return;
     CloseAfterWork();
 }
 
