@@ -92,7 +92,6 @@ TEST_F(HandheldSyncRefusalTest, EveryReplaceOfTheDatabaseWaitsForTheSync)
             EXPECT_TRUE(prompts.History().back().text.startsWith(QStringLiteral("Error recovering database - ")))
                 << prompts.History().back().text.toStdString();
         }
-        }
         sync.Release();
         EXPECT_EQ(Inode(strDBFile), before) << "the file the sync has open was replaced";
         EXPECT_TRUE(blnDBOpen);
