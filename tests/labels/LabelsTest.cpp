@@ -530,6 +530,8 @@ TEST_F(LabelsTest, ALabelThatHoldsEveryFieldAtTheLargeFontIsToldNothing)
     database.Db().Execute("UPDATE Ze18Product SET ProductName = ?, ReferenceID = ?, ListCost = ? WHERE ProductID IN ('2', '3')",
                           {QString("Polyurethane clear coat, two-component, 5 l, batch"),
                            QString("REF-ALPHA-BRAVO-CHARLIE-25"), 999999999.99});
+    // One without a price or a reference: its empty boxes stand past the label's foot.
+    database.Db().Execute("UPDATE Ze18Product SET ListCost = NULL, ReferenceID = NULL WHERE ProductID = '1'");
     WriteINI("ProductLabel", "Format", QString("TB-0121"), strINIFile);
     auto *w = Open<frmLabelSetup>("ProductLabel");
     ASSERT_TRUE(w->cmbStyle->List(w->cmbStyle->ListIndex()).startsWith("TB-0121"));
