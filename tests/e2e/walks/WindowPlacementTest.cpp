@@ -385,7 +385,8 @@ protected:
 
 // The count's preview and its message, the automatic order's status window and confirmation
 // dialog, the label preview and its question: each centred over the work area, each closed by
-// Escape (a question by its answer). The label preview turns its pages with the keys.
+// Escape (a question by its answer). The label preview turns its pages with the keys (Home and
+// End with Ctrl or without).
 TEST_P(TopLevelWindows, OpenCentredOverTheWorkAreaAndCloseOnEscape)
 {
     WriteSettings("[RequireLogIN]\r\nRO=0\r\nPO=0\r\nProdMain=0\r\nReport=0\r\n");
@@ -471,6 +472,10 @@ TEST_P(TopLevelWindows, OpenCentredOverTheWorkAreaAndCloseOnEscape)
     pageIs(QStringLiteral("1 of %1").arg(pages), "Ctrl+Home");
     X().Key(QStringLiteral("Next"));
     pageIs(QStringLiteral("2 of %1").arg(pages), "Page Down");
+    X().Key(QStringLiteral("End"));
+    pageIs(QStringLiteral("%1 of %1").arg(pages), "End");
+    X().Key(QStringLiteral("Home"));
+    pageIs(QStringLiteral("1 of %1").arg(pages), "Home");
     // Tab reaches the tools: the focus leaves the page for a tool of the bar.
     bool onTool = false;
     for (int i = 0; i < 6 && !onTool; ++i) {
