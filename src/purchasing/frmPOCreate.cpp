@@ -40,7 +40,7 @@ frmPOCreate::frmPOCreate() : Form(QStringLiteral("frmPOCreate"))
 void frmPOCreate::CreateControls()
 {
     SetCaption(QStringLiteral("PO Create"));
-    SetClientSize(15300, 9000);
+    SetClientSize(15300, 8700);
     AddHeaderBar(this, QStringLiteral("Create Purchase Order"), 5000);
 
     lblInstructions = Add<Label>(QStringLiteral("lblInstructions"));
@@ -55,16 +55,16 @@ void frmPOCreate::CreateControls()
     CreateHeaderFields();
 
     grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
-    grdData->Move(120, 3360, 13140, 4980);
+    grdData->Move(120, 3360, 13140, 4680);
     DesignPOGrid(grdData, POGridKind::Editor);
     grdData->KeyDown = [this](int &k, int s) { grdData_KeyDown(k, s); };
     grdData->BeforeEdit = [](int, int Col, bool &Cancel) { Cancel = Col != colQty; };
     grdData->ValidateEdit = [this](int Row, int Col, bool &Cancel) { grdData_ValidateEdit(Row, Col, Cancel); };
     grdData->AfterEdit = [this](int Row, int Col) { grdData_AfterEdit(Row, Col); };
 
-    CaptionLabel(this, QStringLiteral("lblTotalCaption"), QStringLiteral("Total Order Cost $"), 9540, 8505, 1740)
+    CaptionLabel(this, QStringLiteral("lblTotalCaption"), QStringLiteral("Total Order Cost $"), 9540, 8205, 1740)
         ->SetAlignment(1);
-    lblTotalCost = TotalLabel(this, QStringLiteral("lblTotalCost"), 11340, 8460);
+    lblTotalCost = TotalLabel(this, QStringLiteral("lblTotalCost"), 11340, 8160);
 
     CreateButtons();
 
@@ -160,7 +160,7 @@ void frmPOCreate::CreateButtons()
                        QStringLiteral("Delete the highlighted item in the list"), left, 6000, width, height);
     cmdDelete->Click = [this] { DeleteProduct(); };
     cmdClose = AddButton(this, QStringLiteral("cmdClose"), QStringLiteral("E&xit"),
-                      QStringLiteral("Close this window and cancel all changes"), left, 7845, width, height);
+                      QStringLiteral("Close this window and cancel all changes"), left, 7545, width, height);
     cmdClose->Click = [this] { cmdClose_Click(); };
 }
 
