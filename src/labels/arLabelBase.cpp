@@ -6,6 +6,7 @@
 #include "labels/ModLabels.h"
 #include "ledger/ModLookups.h"
 #include "platform/reporting/Barcode.h"
+#include "platform/reporting/TextFit.h"
 #include "platform/vb/Interaction.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbFormat.h"
@@ -38,7 +39,7 @@ reporting::TextBox &arLabelBase::Text(const QString &name, const QString &field,
     return b;
 }
 
-double arLabelBase::Stack(std::initializer_list<reporting::TextBox *> boxes, double top, double bottom, double freeTop)
+void arLabelBase::Stack(std::initializer_list<reporting::TextBox *> boxes, double top, double bottom, double freeTop)
 {
     const auto shows = [](const reporting::TextBox *t) { return !t->Text().isEmpty(); };
     // As designed, where it all fits: every box under the one before.
@@ -56,10 +57,9 @@ double arLabelBase::Stack(std::initializer_list<reporting::TextBox *> boxes, dou
                 t->SetVisible(false);
                 leftOff_.push_back(t);
             }
-        return y;
+        return;
     }
     // Short of room: what shows, from the free top, each box that fits in its turn.
-    const double needed = y;
     y = freeTop;
     for (reporting::TextBox *t : boxes) {
         const bool room = shows(t) && y + t->Height() <= bottom + 0.5;
@@ -72,7 +72,6 @@ double arLabelBase::Stack(std::initializer_list<reporting::TextBox *> boxes, dou
         leftOff_.push_back(t);
         if (shows(t)) labelLeftOff_.emplace_back(FieldCaption(t), labelID_);
     }
-    return needed;
 }
 
 void arLabelBase::StartStacking()
@@ -85,7 +84,6 @@ void arLabelBase::StartStacking()
 void arLabelBase::KeepLeftOff()
 {
     for (const auto &[caption, product] : labelLeftOff_) {
-        leftOffAny_ = true;
         auto field = std::find_if(leftOffFields_.begin(), leftOffFields_.end(), [&](const auto &f) { return f.first == caption; });
         if (field == leftOffFields_.end()) field = leftOffFields_.insert(leftOffFields_.end(), {caption, {}});
         if (!field->second.contains(product)) field->second << product;
@@ -200,21 +198,26 @@ void arLabelBase::ActiveReport_ReportEnd()
     Attempt(
         [&] {
             KeepLeftOff();
-            if (tallest_ > Detail.Height() || leftOffAny_) {
-                // What each label lacks, the first few products of each field.
-                QStringList named;
-                for (const auto &[caption, products] : leftOffFields_) {
-                    QStringList first = products.mid(0, 5);
-                    if (products.size() > first.size()) first << QStringLiteral("...");
-                    named << caption + QStringLiteral(" (") + first.join(QStringLiteral(", ")) + QLatin1Char(')');
-                }
-                const QString leftOff = named.isEmpty() ? QString()
-                                                        : QStringLiteral("\n\nLeft off: ") + named.join(QStringLiteral("; ")) +
-                                                              QLatin1Char('.');
-                vb::MsgBox(QStringLiteral("There is at least one label/tag whose text is taller than the print area.") +
-                               leftOff + QStringLiteral("\n\nYou should reduce the font size or select a larger label/tag."),
-                           vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Text too large"));
-            }
+            // The first few of a list, "..." for the rest.
+            const auto first = [](const QStringList &all) {
+                QStringList few = all.mid(0, 5);
+                if (all.size() > few.size()) few << QStringLiteral("...");
+                return few.join(QStringLiteral(", "));
+            };
+            // What each label lacks, the first few products of each field.
+            QStringList named;
+            for (const auto &[caption, products] : leftOffFields_)
+                named << caption + QStringLiteral(" (") + first(products) + QLatin1Char(')');
+            // The texts that print smaller than they read well.
+            QStringList small;
+            for (const reporting::SmallText &t : reporting::BelowFloor(Pages()))
+                if (!small.contains(t.Str)) small << t.Str;
+            if (named.isEmpty() && small.isEmpty()) return;
+            QString text = QStringLiteral("There is at least one label/tag whose text is taller than the print area.");
+            if (!named.isEmpty()) text += QStringLiteral("\n\nLeft off: ") + named.join(QStringLiteral("; ")) + QLatin1Char('.');
+            if (!small.isEmpty()) text += QStringLiteral("\n\nPrinted smaller than it reads well: ") + first(small) + QLatin1Char('.');
+            vb::MsgBox(text + QStringLiteral("\n\nYou should reduce the font size or select a larger label/tag."),
+                       vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Text too large"));
         },
         [&](const QString &d) { Report(QStringLiteral("ReportEnd"), d); });
     Attempt(

@@ -8,8 +8,11 @@
 // text widens past its label into the next one, and Stack leaves off a box that would end below
 // the label rather than print it over the label beneath or over the box under it.
 // A label prints what fits: each field that fits its place is printed, the ones that do not are
-// left off it and named after the run ("Text too large" names the fields and products; "Barcode
-// too large" the codes, and advises turning off Barcode2 only when a second code was too long).
+// left off it and named after the run ("Text too large" names the fields and products, and the
+// texts the fit had to set below their floor; "Barcode too large" the codes, and advises turning
+// off Barcode2 only when a second code was too long). A run that printed every text whole at its
+// size shows no box: a stack taller than the label as designed is no fault where it was made
+// again and held everything.
 // Never: leave a label blank while one of its fields fits, nor print one field over another.
 #include "report_layouts/ReportLayout.h"
 #include <QStringList>
@@ -46,26 +49,24 @@ protected:
     void ActiveReport_DataInitialize() override;
     void ActiveReport_FetchData(bool &eof) override;
     void Detail_Format() override;
-    // Text taller than the label (a box left off it) and a code too long for its space on the
-    // label (left out): each said once after the run.
+    // A field left off a label, a text set below its floor, and a code too long for its space on
+    // the label (left out): each said once after the run, naming them.
     void ActiveReport_ReportEnd() override;
     // "Error in <layout> - <handler> - <text>", logged and shown ("Preview Error").
     void Report(const QString &handler, const QString &text);
 
     reporting::TextBox &Text(const QString &name, const QString &field, const QString &text, double l, double t,
                              double w, double h, double points);
-    // Stacks the boxes one under another from `top`, each as high as its text grew, and returns
-    // where the stack ends. A label cannot grow: where every text ends above `bottom` (the
+    // Stacks the boxes one under another from `top`, each as high as its text grew. A label cannot grow: where every text ends above `bottom` (the
     // label's foot) the boxes stand as designed, an empty one keeping its place. Otherwise the
     // stack is made again without the empty boxes, from `freeTop` (the top of the code above
     // them when that code prints nothing, else `top`), and a box that would still end below the
     // foot is left off this label while the ones after it that fit take its place, so nothing
-    // runs past the label onto the one below; the end returned is the one the texts needed, for
-    // the warning.
-    double Stack(std::initializer_list<reporting::TextBox *> boxes, double top, double bottom, double freeTop);
-    double Stack(std::initializer_list<reporting::TextBox *> boxes, double top, double bottom)
+    // runs past the label onto the one below.
+    void Stack(std::initializer_list<reporting::TextBox *> boxes, double top, double bottom, double freeTop);
+    void Stack(std::initializer_list<reporting::TextBox *> boxes, double top, double bottom)
     {
-        return Stack(boxes, top, bottom, top);
+        Stack(boxes, top, bottom, top);
     }
     // Called first by each BeforePrint (which the engine may run again for one label, once the
     // boxes were measured where they were moved to): the boxes left off before are shown again
@@ -82,14 +83,12 @@ protected:
 
     int16_t blankCount_ = 0;
     std::vector<reporting::TextBox *> leftOff_;   // boxes Stack left off the label before
-    bool leftOffAny_ = false;                     // in this run
     QString labelID_;                             // the product of the label being laid out
     // The fields left off in this run, each with the products whose labels lack it.
     std::vector<std::pair<QString, QStringList>> leftOffFields_;
     std::vector<std::pair<QString, QString>> labelLeftOff_;   // this label's: field, product
     bool refusedCode2_ = false;                   // a second code too long for its space
     int16_t copyCount_ = 0;
-    float tallest_ = 0;
 };
 
 } // namespace tb

@@ -47,14 +47,12 @@ void arProductLabel::Detail_BeforePrint()
                                                fldPrice->Left() + fldPrice->Width()});
             if (FreeTop(*fldCode2) > fldCode2->Top() && leftRight > fldCode2->Left() + 0.5)
                 leftFree = std::max(leftFree, FreeTop(*fldCode2));
-            const double y = Stack({fldNumber, fldName, fldPrice}, fldCode->Top() + fldCode->Height(), Detail.Height(),
-                                   leftFree);
+            Stack({fldNumber, fldName, fldPrice}, fldCode->Top() + fldCode->Height(), Detail.Height(), leftFree);
             Stack({fldRefID}, fldRefID->Top(), Detail.Height(), std::min(fldRefID->Top(), FreeTop(*fldCode2)));
             linColorLine.SetY(Detail.Height() - 525);
             imgPicture.SetHeight(Detail.Height() - imgPicture.Top() - 500);
             imgPicture.SetLeft(LabelWidth - imgPicture.Width() - 90);
             linColorLine.SetX2(imgPicture.Left() - linColorLine.X1() + 400);
-            if (y > tallest_) tallest_ = static_cast<float>(y);
         },
         [&](const QString &d) { Report(QStringLiteral("BeforePrint"), d); });
 }
@@ -114,14 +112,13 @@ void arProductCabinetLabel::Detail_BeforePrint()
             fldCode->SetTop(kCodeTop);
             fldCode2->SetTop(kCode2Top);
             const double foot = Detail.Height() - kFoot;
-            double needed = Stack({fldName}, std::max(kEdge, foot - fldName->Height()), foot);
+            Stack({fldName}, std::max(kEdge, foot - fldName->Height()), foot);
             const double nameTop = fldName->Visible() ? fldName->Top() : foot;
-            needed = std::max(needed, Stack({fldNumber, fldRefID, fldPackSize, fldPrice}, kEdge, nameTop));
+            Stack({fldNumber, fldRefID, fldPackSize, fldPrice}, kEdge, nameTop);
             if (!fldNoUsage->Text().isEmpty()) {
                 fldNoUsage->SetLeft(fldCode2->Left());
-                needed = std::max(needed, Stack({fldNoUsage}, kCode2Top + fldCode2->Height() + kFoot, nameTop));
+                Stack({fldNoUsage}, kCode2Top + fldCode2->Height() + kFoot, nameTop);
             }
-            if (needed > tallest_) tallest_ = static_cast<float>(needed);
         },
         [&](const QString &d) { Report(QStringLiteral("BeforePrint"), d); });
 }

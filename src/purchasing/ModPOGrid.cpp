@@ -278,19 +278,19 @@ void DisplayProductDetail(forms::Form *window, grid::FlexGrid *grid)
 }
 
 POHeaderLabels AddPOHeader(forms::Form *f, int top, const QString &poCaption, const QString &vendorCaption,
-                           int vendorCaptionWidth)
+                           int captionWidth)
 {
     POHeaderLabels l{};
-    CaptionLabel(f, QStringLiteral("lblPOIDCaption"), poCaption, 120, top, 660);
-    l.POID = ValueLabel(f, QStringLiteral("lblPOID"), 780, top, 3000);
-    CaptionLabel(f, QStringLiteral("lblDateCaption"), QStringLiteral("Date:"), 3900, top, 540);
-    l.Date = ValueLabel(f, QStringLiteral("lblDate"), 4440, top, 1260);
-    CaptionLabel(f, QStringLiteral("lblTechCaption"), QStringLiteral("Technician:"), 5820, top, 960);
-    l.TechID = ValueLabel(f, QStringLiteral("lblTechID"), 6780, top, 4650);
-    const int vendorTop = top + 285, idLeft = 120 + vendorCaptionWidth;
-    CaptionLabel(f, QStringLiteral("lblVendorCaption"), vendorCaption, 120, vendorTop, vendorCaptionWidth);
-    l.VendorID = ValueLabel(f, QStringLiteral("lblVendorID"), idLeft, vendorTop, 3000);
-    l.VendorName = ValueLabel(f, QStringLiteral("lblVendorName"), idLeft + 3060, vendorTop, 4500);
+    const int valueLeft = 120 + captionWidth, line2 = top + kPOHeaderLine, line3 = line2 + kPOHeaderLine;
+    CaptionLabel(f, QStringLiteral("lblPOIDCaption"), poCaption, 120, top, captionWidth);
+    l.POID = ValueLabel(f, QStringLiteral("lblPOID"), valueLeft, top, 2640);
+    CaptionLabel(f, QStringLiteral("lblTechCaption"), QStringLiteral("Technician:"), valueLeft + 2760, top, 960);
+    l.TechID = ValueLabel(f, QStringLiteral("lblTechID"), valueLeft + 3720, top, 6180);
+    CaptionLabel(f, QStringLiteral("lblVendorCaption"), vendorCaption, 120, line2, captionWidth);
+    l.VendorID = ValueLabel(f, QStringLiteral("lblVendorID"), valueLeft, line2, 4320);
+    CaptionLabel(f, QStringLiteral("lblDateCaption"), QStringLiteral("Date:"), valueLeft + 4440, line2, 540);
+    l.Date = ValueLabel(f, QStringLiteral("lblDate"), valueLeft + 4980, line2, 1260);
+    l.VendorName = ValueLabel(f, QStringLiteral("lblVendorName"), valueLeft, line3, 8580);
     return l;
 }
 

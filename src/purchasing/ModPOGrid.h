@@ -109,13 +109,17 @@ struct POHeaderLabels {
     forms::Label *POID, *VendorID, *VendorName, *Date, *TechID;
 };
 
-// The header of a stored order's window on two lines from `top`: the PO ID, the date and the
-// technician, then the vendor's ID and name, each value with room for its widest (25-character
-// IDs, a 50-character name, "<tech ID> - <tech name>"). Both lines end left of where a fitted grid
-// of the window ends, so no value needs to move or narrow when the window is fitted to a smaller
-// work area (platform/forms/Fit.h).
+// The header of a stored order's window on three lines from `top`: the PO ID and the technician,
+// the vendor's ID and the date, and the vendor's name on a line of its own under its ID; the
+// captions `captionWidth` wide. Each value has the room of its widest text at the labels' bold
+// font, every character a "W" (a PO ID of 15, "<tech ID of 10> - <tech name of 25>", a vendor ID
+// of 25, a name of 50): a stored name is never shown cut. The name's 565 pixels leave no room on
+// its ID's line. Every line ends left of where the window's grid ends once fitted to a work area
+// 100 pixels narrower than a 1024x768 screen's, so no value needs to move or narrow when the
+// window is fitted (platform/forms/Fit.h).
+constexpr int kPOHeaderLine = 285;   // from one line to the next
 POHeaderLabels AddPOHeader(forms::Form *f, int top, const QString &poCaption, const QString &vendorCaption,
-                           int vendorCaptionWidth);
+                           int captionWidth);
 
 // Shows the header of the order POID: its ID, the vendor's ID and name, the date (short date) and
 // "<tech ID> - <tech name>". An order that is not stored is logged and told ("Missing POID") and

@@ -55,7 +55,7 @@ void frmPOCreate::CreateControls()
     CreateHeaderFields();
 
     grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
-    grdData->Move(120, 2760, 13140, 5280);
+    grdData->Move(120, 3360, 13140, 4680);
     DesignPOGrid(grdData, POGridKind::Editor);
     grdData->KeyDown = [this](int &k, int s) { grdData_KeyDown(k, s); };
     grdData->BeforeEdit = [](int, int Col, bool &Cancel) { Cancel = Col != colQty; };
@@ -79,7 +79,7 @@ void frmPOCreate::CreateHeaderFields()
 {
     CaptionLabel(this, QStringLiteral("lblPOID"), QStringLiteral("P&O ID"), 120, 1545, 720);
     txtPOID = Add<TextBox>(QStringLiteral("txtPOID"));
-    txtPOID->Move(840, 1500, 1800, 315);
+    txtPOID->Move(840, 1500, 2400, 315);
     txtPOID->Change = [this] { blnChanged = true; };
     txtPOID->GotFocus = [this] { txtPOID_GotFocus(); };
     txtPOID->LostFocus = [this] { txtPOID_LostFocus(); };
@@ -92,22 +92,27 @@ void frmPOCreate::CreateHeaderFields()
     vendor_ = VendorField();
     vendor_.LockedBoxIgnored = true;
     vendor_.AfterLookup = [this](bool found) { VendorLookedUp(found); };
-    // The ID box holds the widest vendor ID; the name after it still ends well left of where a
-    // fitted grid ends.
-    vendor_.Create(this, nullptr, QStringLiteral("&Vendor ID"), 2880, 1500, 4080, 2580);
+    // Every box and label of the header has the room of the widest text its field holds, every
+    // character a "W" (a PO ID of 15, a vendor ID of 25, a vendor name of 50, "<tech ID of 10> -
+    // <tech name of 25>"): a stored name is never shown cut. The name has a line of its own under
+    // the vendor box, the technician one under the date, and each line still ends left of where
+    // the grid ends once the window is fitted to a work area 100 pixels narrower than a 1024x768
+    // screen's (platform/forms/Fit.h).
+    vendor_.Create(this, nullptr, QStringLiteral("&Vendor ID"), 3360, 1500, 7500, 3900);
     txtVendorID = vendor_.txtVendorID;
     cmdDropVendorID = vendor_.cmdDropVendorID;
     lblVendorName = vendor_.lblVendorName;
     lblVendorEvent = vendor_.lblVendorEvent;
+    lblVendorName->Move(txtVendorID->Left(), 1860, 7500, 255);
     txtVendorID->GotFocus = [this] {
         if (txtVendorID->Locked()) return;
         txtVendorID->SetBackColor(VbColor(kFieldHighlight));
         lblMessage->SetCaption(QStringLiteral("Scan or type the Vendor ID"));
     };
 
-    CaptionLabel(this, QStringLiteral("lblBarcode"), QStringLiteral("Product/&Barcode"), 120, 1995, 1440);
+    CaptionLabel(this, QStringLiteral("lblBarcode"), QStringLiteral("Product/&Barcode"), 120, 2295, 1440);
     txtBarcode = Add<TextBox>(QStringLiteral("txtBarcode"));
-    txtBarcode->Move(1560, 1950, 2880, 315);
+    txtBarcode->Move(1560, 2250, 2880, 315);
     txtBarcode->GotFocus = [this] {
         txtBarcode->SetBackColor(VbColor(kFieldHighlight));
         lblMessage->SetCaption(QStringLiteral("Scan or type Item to Add to the List"));
@@ -118,41 +123,41 @@ void frmPOCreate::CreateHeaderFields()
         if (k == vbKeyDown && s == grid::vbAltMask) AddNewProduct();
     };
     cmdBrowseProduct = AddButton(this, QStringLiteral("cmdBrowseProduct"), QStringLiteral("SEARCH"),
-                              QStringLiteral("Lookup a product"), 4560, 1950, 1080, 315);
+                              QStringLiteral("Lookup a product"), 4560, 2250, 1080, 315);
     cmdBrowseProduct->Click = [this] { AddNewProduct(); };
 
-    CaptionLabel(this, QStringLiteral("lblDateCaption"), QStringLiteral("Date:"), 5880, 1995, 540);
+    CaptionLabel(this, QStringLiteral("lblDateCaption"), QStringLiteral("Date:"), 5880, 2295, 900);
     lblDate = Add<Label>(QStringLiteral("lblDate"));
     lblDate->SetShowsValue(true);
-    lblDate->Move(6420, 1995, 1260, 255);
-    CaptionLabel(this, QStringLiteral("lblTechCaption"), QStringLiteral("Technician:"), 7800, 1995, 960);
+    lblDate->Move(6780, 2295, 1260, 255);
+    CaptionLabel(this, QStringLiteral("lblTechCaption"), QStringLiteral("Technician:"), 5880, 2610, 900);
     lblTechID = Add<Label>(QStringLiteral("lblTechID"));
     lblTechID->SetShowsValue(true);
-    lblTechID->Move(8760, 1995, 2760, 255);
+    lblTechID->Move(6780, 2610, 5460, 255);
 
     lblMessage = Add<Label>(QStringLiteral("lblMessage"));
     lblMessage->SetForeColor(VbColor(0xFF));
     lblMessage->SetAlignment(2);
-    lblMessage->Move(120, 2415, 13140, 255);
+    lblMessage->Move(120, 3015, 13140, 255);
 }
 
 void frmPOCreate::CreateButtons()
 {
     const int left = 13380, width = 1800, height = 495;
     cmdOpen = AddButton(this, QStringLiteral("cmdOpen"), QStringLiteral("&Save and Order Now"),
-                     QStringLiteral("Save this purchase order and order (print) it now"), left, 2760, width, height);
+                     QStringLiteral("Save this purchase order and order (print) it now"), left, 3360, width, height);
     cmdOpen->Click = [this] { cmdOpen_Click(); };
     cmdSave = AddButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save but Don't Order"),
-                     QStringLiteral("Save this purchase order to change or order it later"), left, 3360, width, height);
+                     QStringLiteral("Save this purchase order to change or order it later"), left, 3960, width, height);
     cmdSave->Click = [this] { cmdSave_Click(); };
     cmdDetail = AddButton(this, QStringLiteral("cmdDetail"), QStringLiteral("P&roduct Detail"),
-                       QStringLiteral("Display details for the highlighted product"), left, 4200, width, height);
+                       QStringLiteral("Display details for the highlighted product"), left, 4800, width, height);
     cmdDetail->Click = [this] { DisplayProductDetail(); };
     cmdAdd = AddButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"), QStringLiteral("Add a new item to the list"),
-                    left, 4800, width, height);
+                    left, 5400, width, height);
     cmdAdd->Click = [this] { AddNewProduct(); };
     cmdDelete = AddButton(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"),
-                       QStringLiteral("Delete the highlighted item in the list"), left, 5400, width, height);
+                       QStringLiteral("Delete the highlighted item in the list"), left, 6000, width, height);
     cmdDelete->Click = [this] { DeleteProduct(); };
     cmdClose = AddButton(this, QStringLiteral("cmdClose"), QStringLiteral("E&xit"),
                       QStringLiteral("Close this window and cancel all changes"), left, 7545, width, height);

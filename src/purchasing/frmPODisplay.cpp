@@ -40,7 +40,7 @@ void frmPODisplay::CreateControls()
     lblDate = header.Date, lblTechID = header.TechID;
 
     grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
-    grdData->Move(120, 1560, 14040, 5580);
+    grdData->Move(120, 1845, 14040, 5295);
     DesignPOGrid(grdData, POGridKind::Display);
 
     CaptionLabel(this, QStringLiteral("lblTotalCaption"), QStringLiteral("Total Order Cost $"), 6240, 7305, 1740)
@@ -53,7 +53,7 @@ void frmPODisplay::CreateControls()
 
     const int left = 14280, width = 1800, height = 495;
     cmdDetail = AddButton(this, QStringLiteral("cmdDetail"), QStringLiteral("P&roduct Detail"),
-                          QStringLiteral("Display details for the highlighted product"), left, 1560, width, height);
+                          QStringLiteral("Display details for the highlighted product"), left, 1845, width, height);
     cmdDetail->Click = [this] { DisplayProductDetail(); };
     cmdClose = AddButton(this, QStringLiteral("cmdClose"), QStringLiteral("E&xit"), QStringLiteral("Close this window"),
                          left, 6645, width, height);

@@ -46,7 +46,7 @@ void frmPOReceive::CreateControls()
     CreateHeader();
 
     grdData = Add<grid::FlexGrid>(QStringLiteral("grdData"));
-    grdData->Move(120, 3120, 14040, 4980);
+    grdData->Move(120, 3405, 14040, 4695);
     DesignPOGrid(grdData, POGridKind::Receiving);
     grdData->Click = [this] { grdData_Click(); };
     grdData->DblClick = [this] { grdData_Click(); };
@@ -79,9 +79,9 @@ void frmPOReceive::CreateHeader()
     lblPOID = header.POID, lblVendorID = header.VendorID, lblVendorName = header.VendorName;
     lblDate = header.Date, lblTechID = header.TechID;
 
-    CaptionLabel(this, QStringLiteral("lblBarcode"), QStringLiteral("Product/&Barcode"), 120, 2400, 1440);
+    CaptionLabel(this, QStringLiteral("lblBarcode"), QStringLiteral("Product/&Barcode"), 120, 2685, 1440);
     txtBarcode = Add<TextBox>(QStringLiteral("txtBarcode"));
-    txtBarcode->Move(1560, 2355, 2880, 315);
+    txtBarcode->Move(1560, 2640, 2880, 315);
     txtBarcode->SetMaxLength(25);
     txtBarcode->GotFocus = [this] {
         txtBarcode->SetBackColor(VbColor(kFieldHighlight));
@@ -93,26 +93,26 @@ void frmPOReceive::CreateHeader()
         if (k == vbKeyDown && s == grid::vbAltMask) BrowseProduct();
     };
     cmdBrowseProduct = AddButton(this, QStringLiteral("cmdBrowseProduct"), QStringLiteral("SEARCH"),
-                              QStringLiteral("Lookup a product"), 4560, 2355, 1080, 315);
+                              QStringLiteral("Lookup a product"), 4560, 2640, 1080, 315);
     cmdBrowseProduct->Click = [this] { BrowseProduct(); };
 
     lblMessage = Add<Label>(QStringLiteral("lblMessage"));
     lblMessage->SetForeColor(VbColor(0xFF));
     lblMessage->SetAlignment(2);
-    lblMessage->Move(120, 2760, 14040, 255);
+    lblMessage->Move(120, 3045, 14040, 255);
 }
 
 void frmPOReceive::CreateButtons()
 {
     const int left = 14280, width = 1800, height = 495;
     cmdReceiveAll = AddButton(this, QStringLiteral("cmdReceiveAll"), QStringLiteral("&Receive All"),
-                           QStringLiteral("Receive all that you ordered"), left, 3120, width, height);
+                           QStringLiteral("Receive all that you ordered"), left, 3405, width, height);
     cmdReceiveAll->Click = [this] { cmdReceiveAll_Click(); };
     cmdSave = AddButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), QStringLiteral("Save your changes"), left,
-                     3720, width, height);
+                     4005, width, height);
     cmdSave->Click = [this] { cmdSave_Click(); };
     cmdDetail = AddButton(this, QStringLiteral("cmdDetail"), QStringLiteral("P&roduct Detail"),
-                       QStringLiteral("Display details for the highlighted product"), left, 4560, width, height);
+                       QStringLiteral("Display details for the highlighted product"), left, 4845, width, height);
     cmdDetail->Click = [this] { DisplayProductDetail(); };
     cmdClose = AddButton(this, QStringLiteral("cmdClose"), QStringLiteral("E&xit"),
                       QStringLiteral("Close this window and cancel all changes"), left, 7605, width, height);

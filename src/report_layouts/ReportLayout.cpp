@@ -33,6 +33,30 @@ QString DocumentMoney(vb::Currency value)
     return QStringLiteral("$ ") + vb::Format(vb::Variant(value), QStringLiteral("###,###,###,##0.00"));
 }
 
+// ---- RefusalsToldOnce ----
+
+namespace {
+RefusalsToldOnce *toldOnce = nullptr;
+} // namespace
+
+RefusalsToldOnce::RefusalsToldOnce() : owner_(toldOnce == nullptr)
+{
+    if (owner_) toldOnce = this;
+}
+
+RefusalsToldOnce::~RefusalsToldOnce()
+{
+    if (owner_) toldOnce = nullptr;
+}
+
+bool RefusalsToldOnce::FirstTime(const QString &text)
+{
+    if (!toldOnce) return true;
+    if (toldOnce->told_.contains(text)) return false;
+    toldOnce->told_ << text;
+    return true;
+}
+
 // ---- arBase ----
 
 void arBase::ActiveReport_ReportEnd()
@@ -58,14 +82,16 @@ void arBase::TellRefusedBarcodes(const QString &advice)
                              FirstBarcodes(unencodable) +
                              QStringLiteral("\n\nA barcode holds letters without accents, digits and a few signs only.");
         LogError(Name() + QStringLiteral(" - ") + QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(" ")));
-        IgnoreErrors([&] { vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Barcode Error")); });
+        if (RefusalsToldOnce::FirstTime(text))
+            IgnoreErrors([&] { vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Barcode Error")); });
     }
     const QStringList &refused = RefusedBarcodes();
     if (refused.isEmpty()) return;
     const QString text = QStringLiteral("There is at least one barcode too long for its space, so it was left out: ") +
                          FirstBarcodes(refused) + QStringLiteral("\n\n") + advice;
     LogWarning(Name() + QStringLiteral(" - ") + QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(" ")));
-    IgnoreErrors([&] { vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Barcode too large")); });
+    if (RefusalsToldOnce::FirstTime(text))
+        IgnoreErrors([&] { vb::MsgBox(text, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Barcode too large")); });
 }
 
 void arBase::ActiveReport_Error(int Number, const QString &Description, int, const QString &, const QString &, int,

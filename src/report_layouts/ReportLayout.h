@@ -10,6 +10,7 @@
 #include "platform/vb/Currency.h"
 #include "platform/vb/Variant.h"
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -30,6 +31,24 @@ constexpr double kDateTimeWidth = 2340;
 // (Null and Empty read as 0). The same rule as every window's line amount, so a printed line, its
 // total and the editor's figures agree.
 vb::Currency LineAmount(const vb::Variant &qty, const vb::Variant &unit);
+
+// One Print of several runs (the copies of a bill or a quote, each a layout of its own) tells
+// each refusal once: while one lives, a box after a run (a barcode left out) whose text a run
+// before it already showed is not shown again; the log still has each run's line. Scopes nest,
+// the outermost counts.
+class RefusalsToldOnce {
+public:
+    RefusalsToldOnce();
+    ~RefusalsToldOnce();
+    RefusalsToldOnce(const RefusalsToldOnce &) = delete;
+    RefusalsToldOnce &operator=(const RefusalsToldOnce &) = delete;
+    // Whether the box of `text` is to be shown: always without a scope, else its first time in it.
+    static bool FirstTime(const QString &text);
+
+private:
+    QStringList told_;
+    bool owner_ = false;
+};
 
 // The base of every layout of the program.
 class arBase : public reporting::Layout {
@@ -53,7 +72,8 @@ protected:
     // whole was left out (RefusedBarcodes); the user is told once per run, titled "Barcode too
     // large", with the advice given (the layouts' own ReportEnd call it with theirs). A barcode the
     // encoder could not encode (UnencodableBarcodes) was left out too: it is named in the log and a
-    // box titled "Barcode Error" first.
+    // box titled "Barcode Error" first. Within one Print of several copies each box comes once
+    // (RefusalsToldOnce).
     void ActiveReport_ReportEnd() override;
     void TellRefusedBarcodes(const QString &advice);
     // True while the data control has a current row.

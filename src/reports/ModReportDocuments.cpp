@@ -89,6 +89,7 @@ bool PrintRepairOrders(const QString &roID, int32_t billID, uint8_t preview, uin
     };
     bool result = false;
     MissingPrinterJob missingPrinter;
+    const RefusalsToldOnce toldOnce;   // an ID no code can carry is told once, not once a copy
     for (const auto &[on, print] : copies) {
         if (on == 0) continue;
         result = print(roID, billID, preview, printDialog);

@@ -4,6 +4,7 @@
 #include "core/ModMain.h"
 #include "core/ModSettings.h"
 #include "core/zModINI.h"
+#include "dialogs/DateDialogs.h"
 #include "labels/ModLabels.h"
 #include "labels/arProductLabel.h"
 #include "labels/frmLabelCabinetSetup.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -515,6 +517,45 @@ TEST_F(LabelsTest, TallTextIsPrintedAndToldOnceAndPicturesBelongToTheirProduct)
     ASSERT_FALSE(pictures.empty());
     EXPECT_TRUE(pictures.front());
     EXPECT_EQ(std::count(pictures.begin(), pictures.end(), true), 1);
+}
+
+// "Text too large" names what a label left off or set below its floor, and comes only then: on
+// TB-0121 (2-5/8 x 1-1/2 in) at the Large font every field of these products fits (a name of 50,
+// a reference of 25, a nine-digit price among them, one of them without a code, whose texts move
+// up into its place), and no box comes.
+TEST_F(LabelsTest, ALabelThatHoldsEveryFieldAtTheLargeFontIsToldNothing)
+{
+    database.Db().Execute("UPDATE Ze18Product SET Barcode2 = ?, ReferenceID = ? WHERE ToPrint = ?",
+                          {QString("Q2"), QString("REF-1"), true});
+    database.Db().Execute("UPDATE Ze18Product SET ProductName = ?, ReferenceID = ?, ListCost = ? WHERE ProductID IN ('2', '3')",
+                          {QString("Polyurethane clear coat, two-component, 5 l, batch"),
+                           QString("REF-ALPHA-BRAVO-CHARLIE-25"), 999999999.99});
+    // One without a price or a reference: its empty boxes stand past the label's foot.
+    database.Db().Execute("UPDATE Ze18Product SET ListCost = NULL, ReferenceID = NULL WHERE ProductID = '1'");
+    WriteINI("ProductLabel", "Format", QString("TB-0121"), strINIFile);
+    auto *w = Open<frmLabelSetup>("ProductLabel");
+    ASSERT_TRUE(w->cmbStyle->List(w->cmbStyle->ListIndex()).startsWith("TB-0121"));
+    for (CheckBox *c : {w->chkDesc, w->chkItemID, w->chkPrice, w->chkBarcode, w->chkBarcode2, w->chkReferenceID,
+                        w->chkPicture, w->chkColorLine})
+        c->SetValue(1);
+    ASSERT_EQ(w->cmbFont->List(2), "Large");
+    w->cmbFont->SetListIndex(2);
+    QString texts;
+    // The usage colouring asks for its dates first.
+    Forms::Register<frmSelectDateRange>(QStringLiteral("frmSelectDateRange"));
+    modals.Expect("frmSelectDateRange", [](Form *d) { test::Click(static_cast<DateRangeDialog *>(d)->cmdSave); });
+    modals.Expect("frmPreview", [&](Form *f) {
+        texts = static_cast<reporting::ReportPreview *>(f)->ReportSource()->Pages().Pages.at(0).Text();
+        f->Unload();
+    });
+    w->cmdPreview->ClickByUser();   // any box would be a prompt nobody expects
+    modals.Verify();
+    prompts.Verify();
+    texts.remove(QRegularExpression("\\s"));
+    for (const char *shown : {"Polyurethaneclearcoat,two-component,5l,batch", "$999,999,999.99",
+                              "REF-ALPHA-BRAVO-CHARLIE-25", "p-10"})
+        EXPECT_TRUE(texts.contains(shown)) << shown << " is not on the labels:\n" << texts.toStdString();
+    w->Unload();
 }
 
 // With TB_SHOT_DIR set, the windows and a rendered sheet are saved there to be looked at.

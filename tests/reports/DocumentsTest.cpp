@@ -273,6 +273,22 @@ TEST_F(DocumentsTest, AQuoteShowsBillZeroAndItsStatus)
     EXPECT_TRUE(text.contains("Masking Tape 2in"));
 }
 
+// A quote whose ID no barcode can carry prints every copy without its code, and one Print of its
+// three copies tells so once, not once a copy; the log has each copy's line.
+TEST_F(DocumentsTest, AnIDNoCodeCarriesIsToldOnceForEveryCopy)
+{
+    const QString id = QString::fromUtf8("CAF\u00c9-1");
+    AddROHeader(id, 0, 0);
+    AddROLine(id, 0, "2", 1, 0.25, 0.5, true, "Booth");
+    AllCopies();
+    prompts.ExpectMsgBox("Barcode Error", "There is at least one barcode that cannot be encoded, so it was left out: " + id,
+                         vb::vbOK, test::Match::Contains);
+    EXPECT_TRUE(PrintRepairOrders(id, 0, 0, 0, true));
+    prompts.Verify();   // a second box would be one nobody expects
+    EXPECT_EQ(printed.size(), 3);
+    EXPECT_EQ(log->Errors.filter("cannot be encoded, so it was left out: " + id).size(), 3);
+}
+
 TEST_F(DocumentsTest, CompanyBlockFromTheShopProfile)
 {
     struct Case {

@@ -30,6 +30,8 @@
 #include "support/PdfPages.h"
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -114,18 +116,47 @@ protected:
             ADD_FAILURE() << what.toStdString() << ": " << u.Describe().toStdString();
         for (const reporting::SplitFigure &f : reporting::FiguresOnTwoLines(doc))
             ADD_FAILURE() << what.toStdString() << ": " << f.Describe().toStdString();
+        // Read here on its own terms, not by the fit's own rule: any text that reads as a number in
+        // whatever form it is printed lies on one line.
+        for (const reporting::Page &page : doc.Pages)
+            for (const reporting::PageItem &it : page.Items) {
+                if (it.Kind != reporting::PageItem::Text || it.Str.isEmpty()) continue;
+                if (it.More && !it.More->WrappedFrom.isEmpty()) {
+                    if (ReadsAsNumber(it.More->WrappedFrom))
+                        ADD_FAILURE() << what.toStdString() << ": the figure \"" << it.More->WrappedFrom.toStdString()
+                                      << "\" is split, \"" << it.Str.toStdString() << "\" on a line";
+                } else if (!it.Str.contains('\n') && ReadsAsNumber(it.Str) &&
+                           reporting::DrawnTextRect(it).height() > 1.5 * QFontMetricsF(it.Font.Get()).height()) {
+                    ADD_FAILURE() << what.toStdString() << ": the figure \"" << it.Str.toStdString() << "\" wraps in its box";
+                }
+            }
         for (const reporting::TextOverlap &o : reporting::OverlappingTexts(doc))
             ADD_FAILURE() << what.toStdString() << ": " << o.Describe().toStdString();
         for (const reporting::TextGap &g : reporting::NeighbourGaps(doc))
             if (g.Gap < kLeastGap) ADD_FAILURE() << what.toStdString() << ": " << g.Describe().toStdString();
+        // A quantity in the general number form is as wide as thirteen characters make it, wider
+        // than the columns of nine-digit figures: it may take the figures' last resort (and never
+        // below 6 points, below).
+        static const QRegularExpression exponentForm("\\dE[-+]\\d+$");
         for (const reporting::SmallText &t : reporting::BelowFloor(doc))
-            if (figureFloor || !reporting::IsFigure(t.Str))
+            if ((figureFloor || !reporting::IsFigure(t.Str)) && !exponentForm.match(t.Str).hasMatch())
                 ADD_FAILURE() << what.toStdString() << ": " << t.Describe().toStdString();
         for (const reporting::Page &page : doc.Pages)
             for (const reporting::PageItem &it : page.Items)
                 if (it.Kind == reporting::PageItem::Text && !it.Str.isEmpty() && it.Font->pixelSize() < 120)
                     ADD_FAILURE() << what.toStdString() << ": \"" << it.Str.toStdString() << "\" is drawn at "
                                   << it.Font->pixelSize() / 20.0 << " pt";
+    }
+    // A number once its sign of currency or percent, its group separators, its parentheses and
+    // the mark of a made-up figure are taken off: "-9.876943E+08", "$ -599,999,940.00", "(12.5%)".
+    static bool ReadsAsNumber(QString text)
+    {
+        text = text.trimmed();
+        if (text.endsWith(" *")) text.chop(2);
+        text.remove(QRegularExpression("[$%,() ]"));
+        bool ok = false;
+        QLocale::c().toDouble(text, &ok);
+        return ok;
     }
     // With TB_PICTURES set, the pages as a PDF there.
     static void Keep(const reporting::Document &doc, const QString &what)
@@ -212,8 +243,12 @@ protected:
             "Included, Billable) VALUES "
             "(?, ?, ?, 77, 99999.99, 124999.99, 9999, 0, -1, -1), "
             "(?, ?, ?, 77, 88888.88, 99999.99, -12500, 0, -1, -1), "
-            "('BIG3', 'Paint Mixing Bank', 'PRIMARY', 0, 77777.77, 99999.99, -11111, 0, 0, 0)",
-            {kLatinID, kLatinName, kVendor, kCyrillicID, kCyrillicName, kVendor});
+            "('BIG3', 'Paint Mixing Bank', 'PRIMARY', 0, 77777.77, 99999.99, -11111, 0, 0, 0), "
+            "('BIG4', 'Masking tape, per foot', ?, 77, 0.01, 0.02, -98769430, 0, -1, -1)",
+            {kLatinID, kLatinName, kVendor, kCyrillicID, kCyrillicName, kVendor, kVendor});
+        // A quantity of ten million or more prints in the general number form ("-9.876943E+07"),
+        // on hand and counted (the count itself small, as the month's sums are): a figure like
+        // any other, never split.
         // Bills of the same day: billable lines by the thousand, a non-billable return that sums
         // negative, by two technicians.
         Sql("INSERT INTO Ze18Technician (TechID, TechName) VALUES ('TECH-LONG1', 'Konstantinopolsky-Wagner')");
@@ -238,6 +273,8 @@ protected:
             Adj(6, p, "2024-01-04 11:59:58", -2999, 77777.77);
             Adj(4, p, "2024-01-05 09:00:00", -1250, 99999.99);
         }
+        Sql("INSERT INTO Ze18Adjustment (AdjType, ProductID, AdjDate, OldQty, NewQty, AdjQty, Cost, TechID) VALUES "
+            "(4, 'BIG4', '2024-01-05 09:00:00', -98769430, -98769418, 12, 0.01, 'TECH-LONG1')");
         Sql("INSERT INTO Ze18LockCab (TechID, TechName, DateUpdated, LockNumber, Unlock, HandleOpen) VALUES "
             "('TECH-LONG1', 'Konstantinopolsky-Wagner', '2024-01-04 11:59:58', 3, -1, 0)");
     }

@@ -2,7 +2,8 @@
 // order's and the quote's Quantity beside the Product Name, the purchase-order editor's "Qty To
 // Order", receiving's "Unit Cost", "Qty Received" and "Qty Backordered". A shop's product names
 // and IDs are long; the grids fit their columns to them when a window loads its lines and after a
-// scan adds one. With TB_SHOT_DIR set, each window is saved as a picture there.
+// scan adds one. The windows open at their design size (a 1280x1024 screen). With TB_SHOT_DIR
+// set, each window is saved as a picture there.
 #include "ShopWindowsFixture.h"
 
 #include "platform/grid/FlexGrid.h"
@@ -11,6 +12,7 @@
 #include "repair_orders/editor/frmROEdit.h"
 #include "repair_orders/quote/frmQuote.h"
 #include "shell/ModLaunchers.h"
+#include "shell/frmMain.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -37,6 +39,10 @@ protected:
     void SetUp() override
     {
         ShopWindowsFixture::SetUp();
+        // The main window of a 1280x1024 screen: the line windows open at their design size, so
+        // what is checked is the grids' own fit to their lines, not a window fitted to less room.
+        forms::Forms::Get<frmMain>()->resize(1280, 1024);
+        ProcessEvents();
         dao::Database &d = db.Db();
         d.Execute("INSERT INTO Ze18Vendor (VendorID, VendorName) VALUES ('FINISHMASTER', 'Finish Master Supply')");
         for (const ShopProduct &p : kProducts)

@@ -73,10 +73,7 @@ template <class Device> void SetPaper(Device &device, const Page &page)
 
 PrintDialogHandler &DialogHandler()
 {
-    static PrintDialogHandler handler = [](QPrinter &printer) {
-        QPrintDialog dlg(&printer);
-        return dlg.exec() == QDialog::Accepted;
-    };
+    static PrintDialogHandler handler = ShowPrintDialog;
     return handler;
 }
 
@@ -243,6 +240,16 @@ void KeepFreedMemory()
 
 bool FreedMemoryPending() { return QCoreApplication::instance() && GiveBackTimer()->isActive(); }
 
+bool ShowPrintDialog(QPrinter &printer)
+{
+    QPrintDialog dlg(&printer);
+    // The document's pages bound what the user may type ("2-3", "1,4"); without them the dialog
+    // knows one page and refuses any range past it.
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (printer.fromPage() >= 1 && printer.toPage() >= printer.fromPage()) dlg.setMinMax(printer.fromPage(), printer.toPage());
+    return dlg.exec() == QDialog::Accepted;
+}
+
 void SetPrintDialogHandler(PrintDialogHandler handler) { DialogHandler() = std::move(handler); }
 
 void SetPrinterStandIn(PrinterStandIn standIn) { StandIn() = std::move(standIn); }
@@ -269,6 +276,9 @@ bool PrintDocument(const Document &doc, const PrinterSettings &settings, bool sh
     printer.setCopyCount(std::max(1, settings.Copies));
     printer.setFullPage(true);
     printer.setPageLayout(PageLayoutOf(doc.Pages.front()));
+    // The dialog offers the document's pages, every one of them chosen until the user says otherwise.
+    printer.setFromTo(1, doc.Count());
+    printer.setPrintRange(QPrinter::AllPages);
     if (showDialog && !DialogHandler()(printer)) return false;
     if (!printer.isValid()) throw vb::Error(vb::errPrinter, QStringLiteral("Printer error: the printer is not available."));
     // A print into a file writes a file made by the program's rule (its folder's bits).

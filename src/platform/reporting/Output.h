@@ -32,9 +32,14 @@ QString JpegPageName(const QString &path, int index);
 void WriteJpegPage(const Document &doc, int index, QIODevice &device, const QString &name, int dotsPerInch = 150,
                    int quality = 90);
 
-// The printer dialog: answers false when the user cancelled. Tests install their own.
+// The printer dialog: answers false when the user cancelled. Tests install their own. It is given
+// the printer with the document's pages as its from-to span (1 to the page count), so that the
+// dialog knows them and a range the user types within them is taken.
 using PrintDialogHandler = std::function<bool(QPrinter &printer)>;
 void SetPrintDialogHandler(PrintDialogHandler handler);
+// The program's own handler: the system's printer dialog, its page range bounded by the printer's
+// from-to span.
+bool ShowPrintDialog(QPrinter &printer);
 
 // A stand-in for the printer: it answers the PDF file a print goes into instead of a printer
 // (tests print into files); an empty answer stands for a machine without a printer. Unset: the

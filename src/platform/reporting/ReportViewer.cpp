@@ -93,12 +93,13 @@ private:
             if (mods != Qt::NoModifier) return false;
             viewer_->PreviousPage();
             return true;
+        // Home and End, with Ctrl or without: the first and the last page.
         case Qt::Key_Home:
-            if (mods != Qt::ControlModifier) return false;
+            if (mods != Qt::ControlModifier && mods != Qt::NoModifier) return false;
             viewer_->GoToPage(1);
             return true;
         case Qt::Key_End:
-            if (mods != Qt::ControlModifier) return false;
+            if (mods != Qt::ControlModifier && mods != Qt::NoModifier) return false;
             viewer_->GoToPage(viewer_->PageCount());
             return true;
         case Qt::Key_Plus:

@@ -8,6 +8,8 @@
 // Standard tools: 0 "Fit Page", 1 separator, 2 "Print", 3 separator, 4 "First Page",
 // 5 "Last Page", 6 "Fit Width", 7 separator, 8 "Zoom Out", 9 "Zoom In", 10 "Zoom" (a list of
 // percentages and "Whole Page"), 11 separator, 12 "Previous Page", 13 "Next Page", 14 "Page" (shows "n of N").
+// Keys in the pages: Page Down and Page Up turn a page, Home and End (with Ctrl or without) go to
+// the first and the last, + and - zoom.
 #include "platform/reporting/Page.h"
 #include <QString>
 #include <QWidget>

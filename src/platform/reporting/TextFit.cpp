@@ -431,10 +431,20 @@ bool IsFigure(const QString &text)
             figure.chop(end.size());
             break;
         }
+    // The general number form of a large or small quantity ("-9.876943E+08", "1.5E-05") is a
+    // figure: its "E" stands between a digit and the exponent's sign or digit. Any currency sign
+    // counts as "$" does.
     bool digit = false;
-    for (const QChar c : figure) {
+    for (qsizetype i = 0; i < figure.size(); ++i) {
+        const QChar c = figure[i];
         if (c.isDigit()) digit = true;
-        else if (!QStringLiteral(" ,.$-+()%/:").contains(c)) return false;
+        else if (c == QLatin1Char('E') || c == QLatin1Char('e')) {
+            const bool afterDigit = i > 0 && figure[i - 1].isDigit();
+            qsizetype next = i + 1;
+            if (next < figure.size() && (figure[next] == QLatin1Char('+') || figure[next] == QLatin1Char('-'))) ++next;
+            if (!afterDigit || next >= figure.size() || !figure[next].isDigit()) return false;
+        } else if (c.category() != QChar::Symbol_Currency && !QStringLiteral(" ,.$-+()%/:").contains(c))
+            return false;
     }
     return digit;
 }

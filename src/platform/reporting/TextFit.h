@@ -12,7 +12,7 @@
 //   (IDs, names, addresses); never below 6 points;
 // - a line that would not fit at the floor first widens into the free room beside its box, away
 //   from its alignment, up to the next box of its line that shows something;
-// - a figure (a number, an amount, a quantity, a date or time) that still does not fit at its
+// - a figure (a number in any form it prints in, an amount, a quantity, a date or time) that still does not fit at its
 //   floor is set smaller still, on its one line, down to half the layout's size (never below 4
 //   points); a layout whose figures get there is one whose column wants widening. Only a figure
 //   that not even that holds is drawn whole past its edge;
@@ -57,9 +57,9 @@ constexpr double kTextGap = 60;
 // The floors, in percent of the layout's size.
 constexpr int kFigureFloorPercent = 80;
 constexpr int kTextFloorPercent = 70;
-// Whether a text is a figure (digits with signs, separators, a currency or percent sign, a date or
-// time, perhaps with AM or PM, or with the " *" mark of a made-up figure): figures keep the
-// higher floor and are never wrapped.
+// Whether a text is a figure (digits with signs, separators, a currency or percent sign, an
+// exponent as the general number form prints one, a date or time, perhaps with AM or PM, or with
+// the " *" mark of a made-up figure): figures keep the higher floor and are never wrapped.
 bool IsFigure(const QString &text);
 // The last resort of a figure that does not fit at its floor: half the layout's size, 4 points
 // at the least.

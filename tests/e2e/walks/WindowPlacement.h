@@ -23,12 +23,13 @@ protected:
     // Every window the menus open, each opened with the keys a user presses, checked and closed
     // as a user does (WindowPlacementTest.cpp); `what` names the screenshots.
     void WalkMenuWindows(const QString &what);
-    // From the main menu: the purchase-order list, and on it the editor of PO6 (in creation), the
-    // receiving of PO7 (open) and the display of PO8 (closed), each checked as a menu's window is
-    // and closed with its Exit; ends in the main menu.
+    // From the main menu: the purchase-order list, and on it the editor of order 6 (in creation),
+    // the receiving of order 7 (open) and the display of order 8 (closed), each checked as a menu's
+    // window is and closed with its Exit; ends in the main menu.
     void WalkPurchaseOrderWindows(const QString &what);
-    // PO6, PO7 and PO8 of the walk above, each of one line of the long-text shop's product and
-    // vendor (support/LongTexts.h): 25-character IDs, a 50-character name, nine-digit totals.
+    // Orders 6, 7 and 8 of the walk above, each of one line of the long-text shop's product, by its
+    // vendor and technician (support/LongTexts.h): every label of the order's header filled with the
+    // widest text its field holds (PO ID, vendor ID and name, technician), nine-digit totals.
     void AddPurchaseOrders();
 };
 

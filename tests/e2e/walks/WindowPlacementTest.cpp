@@ -4,7 +4,8 @@
 // at its top left when it is larger, and Escape closes it; every command button of it lies inside
 // the work area and its window, so none needs the area scrolled; every label, text box and caption
 // that shows a text shows it whole at its font. The purchase-order list's editor, receiving and
-// display are walked alike on orders of 25-character IDs and nine-digit totals, and both walks
+// display are walked alike on orders of nine-digit totals whose every label shows the widest text
+// its field holds (a vendor name of 50 W's, support/LongTexts.h), and both walks
 // again at 1280x1024 with the main window left at its own size. The windows of their own (the
 // preview, the status window, the confirmation dialog, the label preview, message boxes) lie
 // centred over the work area as well; the main window fits the screen at its first start; a window
@@ -201,17 +202,19 @@ void WindowPlacement::AddPurchaseOrders()
     AddProduct({.id = kProductID, .name = kProductName, .barcode = QStringLiteral("BC-1"), .vendor = kVendorID,
                 .cost = kCost});
     dao::Database &db = database->Db();
+    // Written by a technician of the widest ID and name, on a date of two-digit day and month.
+    db.Execute(QStringLiteral("INSERT INTO Ze18Technician (TechID, TechName) VALUES (?, ?)"), {kTechID, kTechName});
     // In creation, open, and closed with every unit received: nine-digit order and receipt totals.
-    const std::tuple<const char *, int, double> orders[] = {{"PO6", 0, 0}, {"PO7", 10, 0}, {"PO8", 99, kQty}};
+    const std::tuple<QString, int, double> orders[] = {{POID('6'), 0, 0}, {POID('7'), 10, 0}, {POID('8'), 99, kQty}};
     int line = 0;
     for (const auto &[po, status, received] : orders) {
         db.Execute(QStringLiteral("INSERT INTO Ze18POHeader (POID, VendorID, PODate, Status, TechID) "
-                                  "VALUES (?, ?, '2026-12-01 00:00:00', ?, 'T1')"),
-                   {QString::fromLatin1(po), kVendorID, status});
+                                  "VALUES (?, ?, '2026-12-28 00:00:00', ?, ?)"),
+                   {po, kVendorID, status, kTechID});
         db.Execute(QStringLiteral("INSERT INTO Ze18PODetail (PODetailID, POID, VendorID, ProductID, QtyOrdered, "
                                   "QtyReceived, QtyBackOrder, ProductReorderUnit, ProductReorderQty) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, 'EA', 1)"),
-                   {++line, QString::fromLatin1(po), kVendorID, kProductID, kQty, received, kQty - received});
+                   {++line, po, kVendorID, kProductID, kQty, received, kQty - received});
     }
 }
 
@@ -219,11 +222,11 @@ void WindowPlacement::WalkPurchaseOrderWindows(const QString &what)
 {
     X().Key(QStringLiteral("Alt+p"));
     ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPOMaintenance")));
-    struct Opened { const char *list, *po, *window, *focus; };
-    for (const Opened &o : {Opened{"optCreation", "PO6", "frmPOCreate", "txtBarcode"},
-                            Opened{"optOpen", "PO7", "frmPOReceive", "txtBarcode"},
-                            Opened{"optClosed", "PO8", "frmPODisplay", "grdData"}}) {
-        const QString window = QString::fromLatin1(o.window), po = QString::fromLatin1(o.po);
+    struct Opened { const char *list; char po; const char *window, *focus; };
+    for (const Opened &o : {Opened{"optCreation", '6', "frmPOCreate", "txtBarcode"},
+                            Opened{"optOpen", '7', "frmPOReceive", "txtBarcode"},
+                            Opened{"optClosed", '8', "frmPODisplay", "grdData"}}) {
+        const QString window = QString::fromLatin1(o.window), po = longtexts::POID(o.po);
         SCOPED_TRACE(o.window);
         // The order's row clicked, then Enter on it (the list already shown keeps the keyboard on
         // its option when that is clicked again).
@@ -382,7 +385,8 @@ protected:
 
 // The count's preview and its message, the automatic order's status window and confirmation
 // dialog, the label preview and its question: each centred over the work area, each closed by
-// Escape (a question by its answer). The label preview turns its pages with the keys.
+// Escape (a question by its answer). The label preview turns its pages with the keys (Home and
+// End with Ctrl or without).
 TEST_P(TopLevelWindows, OpenCentredOverTheWorkAreaAndCloseOnEscape)
 {
     WriteSettings("[RequireLogIN]\r\nRO=0\r\nPO=0\r\nProdMain=0\r\nReport=0\r\n");
@@ -468,6 +472,10 @@ TEST_P(TopLevelWindows, OpenCentredOverTheWorkAreaAndCloseOnEscape)
     pageIs(QStringLiteral("1 of %1").arg(pages), "Ctrl+Home");
     X().Key(QStringLiteral("Next"));
     pageIs(QStringLiteral("2 of %1").arg(pages), "Page Down");
+    X().Key(QStringLiteral("End"));
+    pageIs(QStringLiteral("%1 of %1").arg(pages), "End");
+    X().Key(QStringLiteral("Home"));
+    pageIs(QStringLiteral("1 of %1").arg(pages), "Home");
     // Tab reaches the tools: the focus leaves the page for a tool of the bar.
     bool onTool = false;
     for (int i = 0; i < 6 && !onTool; ++i) {

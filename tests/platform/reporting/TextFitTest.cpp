@@ -86,7 +86,9 @@ TEST(TextFit, AFigureIsNeverPartedOverTwoLines)
         const char *text;
         bool figure;
     } texts[] = {{"-250,000.00", true}, {"1,998,999.00", true}, {"$ -599,999,940.00", true}, {"1/5/2024 2:05:09 PM", true},
-                 {"0.00 *", true}, {"Konstantinopolsky-Wagner Body Works", false}};
+                 {"0.00 *", true}, {"-9.876943E+08", true}, {"1.5E-05", true}, {"(12.5%)", true},
+                 {"\u20AC -1,234.56", true}, {"Konstantinopolsky-Wagner Body Works", false},
+                 {"12 EA PER CASE 2-PACK", false}, {"E+08 E-05 1E", false}};
     const FitRun run;
     for (const auto &t : texts) {
         const double exact = QFontMetricsF(font).horizontalAdvance(t.text);

@@ -4,6 +4,14 @@
 #include "platform/reporting/ReportPreview.h"
 #include "support/ScriptedPrompts.h"
 #include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QScrollArea>
@@ -77,6 +85,74 @@ TEST(ReportViewer, PagesZoomsAndPrintsFromItsTools)
     p.start("pdftotext", {dir.filePath("preview.pdf"), "-"});
     p.waitForFinished(30000);
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).count(QChar('\f')), 3);
+    preview.Unload();
+}
+
+// Home and End, with Ctrl or without, go to the first and the last page. The printer dialog of
+// the Print tool knows the pages: it offers 1 to 3, and "2-3" typed into its Pages prints those two.
+TEST(ReportViewer, HomeAndEndReachTheEndsAndTheDialogTakesARangeOfThePages)
+{
+    auto layout = ThreePageLayout();
+    ReportPreview preview;
+    preview.Load();
+    ReportViewer &v = *preview.arv1;
+    v.SetReportSource(layout.get());
+    ASSERT_EQ(v.PageCount(), 3);
+    auto *area = v.findChild<QScrollArea *>();
+    ASSERT_NE(area, nullptr);
+    const struct { Qt::Key key; Qt::KeyboardModifiers mods; int page; } keys[] = {
+        {Qt::Key_End, Qt::NoModifier, 3}, {Qt::Key_Home, Qt::NoModifier, 1},
+        {Qt::Key_End, Qt::ControlModifier, 3}, {Qt::Key_Home, Qt::ControlModifier, 1}};
+    for (const auto &k : keys) {
+        QTest::keyClick(area, k.key, k.mods);
+        EXPECT_EQ(v.CurrentPage(), k.page) << QKeySequence(k.key | k.mods).toString().toStdString();
+    }
+
+    QTemporaryDir dir;
+    layout->Printer.OutputFileName = dir.filePath("range.pdf");
+    int least = 0, most = 0;
+    bool typed = false;
+    // The dialog as a user meets it: once it is shown, Pages chosen and "2-3" typed, then OK.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        user.stop();
+        least = dialog->minPage();
+        most = dialog->maxPage();
+        // A queue of the print system offers "Pages" to type a range into; a print into a file
+        // the span "from ... to" alone.
+        auto *pages = dialog->findChild<QRadioButton *>("pagesRadioButton");
+        auto *range = dialog->findChild<QLineEdit *>("pagesLineEdit");
+        auto *span = dialog->findChild<QRadioButton *>("printRange");
+        auto *from = dialog->findChild<QSpinBox *>("from");
+        auto *to = dialog->findChild<QSpinBox *>("to");
+        if (pages && range && pages->isEnabled()) {
+            QTest::mouseClick(pages, Qt::LeftButton);
+            range->clear();
+            QTest::keyClicks(range, "2-3");
+            typed = range->text() == "2-3";
+        } else if (span && from && to && span->isEnabled()) {
+            QTest::mouseClick(span, Qt::LeftButton);
+            to->setValue(3);
+            from->setValue(2);
+            typed = from->value() == 2 && to->value() == 3;
+        }
+        dialog->accept();
+    });
+    user.start(10);
+    SetPrintDialogHandler(ShowPrintDialog);
+    v.ClickTool(2);
+    SetPrintDialogHandler([](QPrinter &) { return true; });
+    EXPECT_EQ(least, 1);
+    EXPECT_EQ(most, 3);
+    ASSERT_TRUE(typed) << "the dialog takes no range of pages";
+    QProcess p;
+    p.start("pdftotext", {dir.filePath("range.pdf"), "-"});
+    p.waitForFinished(30000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(text.count(QChar('\f')), 2) << text.toStdString();
+    EXPECT_EQ(text.simplified().remove(QChar('\f')).remove(' '), "cde") << "not pages 2 and 3";
     preview.Unload();
 }
 
