@@ -6,6 +6,7 @@
 #include "core/zModSafeFile.h"
 #include "platform/vb/CodePage1252.h"
 #include "platform/system/Clock.h"
+#include "platform/system/FileLocks.h"
 #include "platform/system/NewFiles.h"
 #include "platform/system/ProgramFolder.h"
 #include "platform/vb/VbError.h"
@@ -290,15 +291,7 @@ namespace {
 void RemoveOldLockFile(const QString &lockFile)
 {
     const QByteArray name = QFile::encodeName(lockFile);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat st {};
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    const bool unused = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK;
-    ::close(fd);
-    if (unused) ::unlink(name.constData());
+    if (sys::NobodyLocks(name)) ::unlink(name.constData());
 }
 
 } // namespace
@@ -314,40 +307,27 @@ bool SettingsWriteLock::Take(const QString &settingsFile, int waitMs, QString *w
         // A missing file is made empty (it reads as no keys), with the folder's default, so there
         // is a file to lock; the rewrite then replaces it. No link is followed and nothing but a
         // plain file is locked: the folder is one others can write to.
-        const int fd = sys::OpenFile(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            const int err = errno;
+        const sys::NamedFileLock lock = sys::TryLockNamedFile(name);
+        switch (lock.outcome) {
+        case sys::NamedFileLock::Outcome::Held:
+            fd_ = lock.fd;
+            return true;
+        case sys::NamedFileLock::Outcome::Replaced:
+            continue;
+        case sys::NamedFileLock::Outcome::OpenFailed:
             if (why)
-                *why = (err == EACCES || err == EROFS) && QFileInfo::exists(file)
+                *why = (lock.error == EACCES || lock.error == EROFS) && QFileInfo::exists(file)
                            ? QStringLiteral("the file is read-only")
-                           : QStringLiteral("cannot open it for writing: ") + QString::fromLocal8Bit(std::strerror(err));
+                           : QStringLiteral("cannot open it for writing: ") + QString::fromLocal8Bit(std::strerror(lock.error));
             return false;
-        }
-        struct stat opened {};
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-            ::close(fd);
+        case sys::NamedFileLock::Outcome::NotRegular:
             if (why) *why = QStringLiteral("it is not a regular file");
             return false;
-        }
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
-            // The writer before us may have replaced the file we locked: only the lock on the
-            // file that stands under the name counts.
-            struct stat named {};
-            if (::lstat(name.constData(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
-                fd_ = fd;
-                return true;
-            }
-            ::close(fd);
-            continue;
-        }
-        const int err = errno;
-        ::close(fd);
-        if (err != EAGAIN && err != EACCES) {
-            if (why) *why = QStringLiteral("cannot lock it: ") + QString::fromLocal8Bit(std::strerror(err));
+        case sys::NamedFileLock::Outcome::LockFailed:
+            if (why) *why = QStringLiteral("cannot lock it: ") + QString::fromLocal8Bit(std::strerror(lock.error));
             return false;
+        case sys::NamedFileLock::Outcome::Busy:
+            break;
         }
         if (clock.MonotonicMs() >= until) {
             if (why) *why = QStringLiteral("another program held its writer lock for ") + QString::number(waitMs / 1000.0) +

@@ -2,6 +2,7 @@
 #include "platform/hotsync/ArchiveBuilder.h"
 #include "platform/hotsync/HandheldFolder.h"
 #include "platform/hotsync/PdbFile.h"
+#include "platform/system/FileLocks.h"
 #include "platform/system/FileReplace.h"
 #include "platform/system/NewFiles.h"
 #include "platform/vb/VbError.h"
@@ -84,20 +85,6 @@ QString LockRefusal(const QString &file, int err)
     return QStringLiteral("cannot open ") + file + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
 }
 
-// True when no process holds a lock on the file (looked at through a descriptor for reading).
-bool NobodyHolds(const QByteArray &name)
-{
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    struct stat st {};
-    const bool free = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK;
-    ::close(fd);
-    return free;
-}
-
 } // namespace
 
 RootLock::Result RootLock::Take(const QString &file, int waitMs, QString *why)
@@ -110,42 +97,31 @@ RootLock::Result RootLock::Take(const QString &file, int waitMs, QString *why)
         return Result::Refused;
     };
     for (int replaced = 0;;) {
-        // No link is followed and nothing but a plain file is locked: the root is a folder others
-        // can write to.
-        const int fd = sys::OpenFile(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            const int err = errno;
+        const sys::NamedFileLock lock = sys::TryLockNamedFile(name);
+        switch (lock.outcome) {
+        case sys::NamedFileLock::Outcome::Held:
+            fd_ = lock.fd;
+            return Result::Held;
+        case sys::NamedFileLock::Outcome::Replaced:
+            continue;
+        case sys::NamedFileLock::Outcome::NotRegular:
+            return refuse(file + QStringLiteral(" is not a regular file"));
+        case sys::NamedFileLock::Outcome::LockFailed:
+            return refuse(QStringLiteral("cannot lock ") + file + QStringLiteral(": ") +
+                          QString::fromLocal8Bit(std::strerror(lock.error)));
+        case sys::NamedFileLock::Outcome::OpenFailed:
             // A file this account may not write (an older version's lock file, made with its
             // maker's umask) is replaced once nothing holds it, if the folder lets it go.
-            if (err == EACCES && replaced < 3 && QFileInfo::exists(file) && NobodyHolds(name) && ::unlink(name.constData()) == 0) {
+            if (lock.error == EACCES && replaced < 3 && QFileInfo::exists(file) && sys::NobodyLocks(name) &&
+                ::unlink(name.constData()) == 0) {
                 ++replaced;
                 continue;
             }
-            if (err != EACCES || !QFileInfo::exists(file) || NobodyHolds(name)) return refuse(LockRefusal(file, err));
-        } else {
-            struct stat opened {};
-            if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-                ::close(fd);
-                return refuse(file + QStringLiteral(" is not a regular file"));
-            }
-            struct flock fl {};
-            fl.l_type = F_WRLCK;
-            fl.l_whence = SEEK_SET;
-            if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
-                // Another process may have replaced the file just locked: only the lock on the
-                // file that stands under the name counts.
-                struct stat named {};
-                if (::lstat(name.constData(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
-                    fd_ = fd;
-                    return Result::Held;
-                }
-                ::close(fd);
-                continue;
-            }
-            const int err = errno;
-            ::close(fd);
-            if (err != EAGAIN && err != EACCES)
-                return refuse(QStringLiteral("cannot lock ") + file + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err)));
+            if (lock.error != EACCES || !QFileInfo::exists(file) || sys::NobodyLocks(name))
+                return refuse(LockRefusal(file, lock.error));
+            break;   // held by another account's sync: wait for it
+        case sys::NamedFileLock::Outcome::Busy:
+            break;
         }
         if (std::chrono::steady_clock::now() >= until) return Result::Busy;
         // A short, varied pause: several waiting at once do not all try again in step.
