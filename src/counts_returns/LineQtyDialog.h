@@ -40,7 +40,8 @@ protected:
 private:
     void cmdSave_Click();
     void cmdCancel_Click();
-    double BoxNumber() const;
+    bool BoxNumber(double *v) const;
+    void RefuseQty(const QString &message, int icon);
     QString caption_, header_, qtyCaption_, validateWord_;
     bool hasComment_;
 };

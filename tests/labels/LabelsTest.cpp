@@ -205,7 +205,7 @@ TEST_F(LabelsTest, ColumnsFollowTheBoxesAndTheBoxesTakeOnlyNumbers)
     } refused[] = {
         {5, "0", "The Label Width 0 leaves no room for a label: it must be more than 0."},
         {5, "-1", "The Label Width -1 leaves no room for a label: it must be more than 0."},
-        {7, "-2.63", "The Label Width 2.430556 with the Horiz. Spacing -2.63 leaves no room for a label: together "
+        {7, "-2.63", "The Label Width 2.4305556 with the Horiz. Spacing -2.63 leaves no room for a label: together "
                      "they must be more than 0."},
         {5, "9", "The Label Width 9 does not fit the page: at most 7.5 inches are left inside the margins."},
         {4, "0", "The Label Height 0 leaves no room for a label: it must be more than 0."},

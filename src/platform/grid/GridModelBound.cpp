@@ -3,6 +3,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/dao/Recordset.h"
 #include "platform/vb/VbError.h"
+#include "platform/vb/NumberText.h"
 #include <algorithm>
 #include <cstring>
 
@@ -76,7 +77,9 @@ QString GridModel::boundText(int record, int c) const
     if (slot.type != type || slot.key != key) {
         slot.type = type;
         slot.key = key;
-        slot.text = vb::NzText(v);
+        // A Single at every digit it keeps, in the typed form (its seven printed digits would show
+        // 1234567.25 as 1234567, and 1E+10 in a form no entry takes back).
+        slot.text = v.Holds<float>() ? vb::TypedNumberText(v) : vb::NzText(v);
     }
     return slot.text;
 }
