@@ -92,6 +92,7 @@ void LineQtyDialog::Form_Activate()
 {
     lblProductName->SetCaption(ProductName);
     IgnoreErrors([&] { txtQty->SetText(NumberText(Qty)); });
+    shownQty_ = txtQty->Text();
     if (txtComment) txtComment->SetText(Comment);
     OKPressed = false;
     IgnoreErrors([&] {
@@ -149,6 +150,11 @@ bool LineQtyDialog::ValidateItem(bool DoSound)
                 if (safe != txtComment->Text()) txtComment->SetText(safe);
             }
             const QString text = txtQty->Text();
+            // The quantity as the dialog showed it is the line's own: it goes back unchanged.
+            if (text == shownQty_ && !text.isEmpty()) {
+                ok = true;
+                return;
+            }
             if (!hasComment_ && text.isEmpty()) {
                 RefuseQty(QStringLiteral("The quantity is blank.  If you want to delete this product from the list, "
                                          "enter a zero."),
@@ -191,7 +197,8 @@ bool LineQtyDialog::SaveItem(bool DoSound)
     // To hundredths on the typed digits, held exactly (1234567.25 stays 1234567.25, not its Single's
     // seven printed digits).
     double typed = 0;
-    if (BoxNumber(&typed)) IgnoreErrors([&] { Qty = vb::MoneyOfText(txtQty->Text().trimmed(), 2); });
+    if (txtQty->Text() != shownQty_ && BoxNumber(&typed))
+        IgnoreErrors([&] { Qty = vb::MoneyOfText(txtQty->Text().trimmed(), 2); });
     if (txtComment) Comment = txtComment->Text().trimmed();
     return true;
 }

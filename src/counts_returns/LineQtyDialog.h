@@ -41,6 +41,7 @@ private:
     void cmdSave_Click();
     void cmdCancel_Click();
     bool BoxNumber(double *v) const;
+    QString shownQty_;   // the line's quantity as Form_Activate showed it
     void RefuseQty(const QString &message, int icon);
     QString caption_, header_, qtyCaption_, validateWord_;
     bool hasComment_;

@@ -62,6 +62,9 @@ void frmLabelSetup::CreateControls()
         txtValue[i] = Add<TextBox>(QStringLiteral("txtValue(%1)").arg(i), in);
         txtValue[i]->Move(1800, top, 1200, 315);
         txtValue[i]->SetText(QString::fromLatin1(kValueDefaults[i]));
+        // A number box: the keypad's decimal key types the point; every other key reaches the box,
+        // whose Validate refuses what is no number.
+        txtValue[i]->SetNumberKeys(NumberKeys::Unmasked);
         TextBox *box = txtValue[i];
         txtValue[i]->Validate = [this, box](bool &cancel) { txtValue_Validate(box, cancel); };
     }

@@ -112,6 +112,7 @@ void frmROProductQty::Fill()
     txtUseLocationID->SetMaxLength(10);
     lblProductName->SetCaption(ProductName);
     IgnoreErrors([&] { txtQty->SetText(QtyText(Qty)); });
+    shownQty_ = txtQty->Text();
     IgnoreErrors([&] {
         txtUseLocationID->SetText(UseLocationID);
         QString id = UseLocationID;
@@ -174,6 +175,9 @@ bool frmROProductQty::ValidateItem(bool DoSound)
                 txtQty->selectAll();
             };
             const QString text = txtQty->Text();
+            // The line's quantity as the dialog showed it is no entry: it goes back unchanged,
+            // whatever the limits on an entered one.
+            const bool untouched = text == shownQty_ && !text.isEmpty();
             if (text.isEmpty()) {
                 refuse(QStringLiteral("The quantity is blank.  If you want to delete this product from the repair "
                                       "order, enter a zero."),
@@ -183,16 +187,16 @@ bool frmROProductQty::ValidateItem(bool DoSound)
             double v = 0;
             // The whole text, in the typed form: "2,5", "1,250" and "1e20" are none, and the message
             // says to type a point.
-            if (!vb::ReadTypedNumber(text, &v)) {
+            if (!untouched && !vb::ReadTypedNumber(text, &v)) {
                 refuse(vb::NotANumberMessage(QStringLiteral("Quantity"), text), vb::vbInformation,
                        QStringLiteral("Invalid Information"));
                 return;
             }
-            if ((v < 0 && v > -0.01) || (v > 0 && v < 0.01)) {
+            if (!untouched && ((v < 0 && v > -0.01) || (v > 0 && v < 0.01))) {
                 refuse(QStringLiteral("Quantity entered must be >= 0.01 or <= -0.01."), vb::vbOKOnly, QString());
                 return;
             }
-            if (std::fabs(static_cast<float>(v)) > kLimit) {
+            if (!untouched && std::fabs(static_cast<float>(v)) > kLimit) {
                 refuse(QStringLiteral("Quantity entered must be <= 10000 or >= -10000."), vb::vbOKOnly, QString());
                 return;
             }
@@ -218,7 +222,8 @@ bool frmROProductQty::SaveItem(bool unused)
 {
     (void)unused;
     double typed = 0;
-    if (BoxValue(txtQty->Text(), &typed)) IgnoreErrors([&] { Qty = vb::RoundQuantity(typed); });
+    if (txtQty->Text() != shownQty_ && BoxValue(txtQty->Text(), &typed))
+        IgnoreErrors([&] { Qty = vb::RoundQuantity(typed); });
     UseLocationID = txtUseLocationID->Text().trimmed();
     return true;
 }

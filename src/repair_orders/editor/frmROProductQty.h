@@ -42,6 +42,7 @@ private:
     void cmdCancel_Click();
     void HideDialog();
     bool BoxNumber(float *v) const;
+    QString shownQty_;   // the line's quantity as Fill showed it
     // The boxes are filled once per showing: coming back from the location picker keeps them.
     bool filled_ = false;
 };
