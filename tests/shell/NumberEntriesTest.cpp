@@ -18,6 +18,7 @@
 #include "platform/vb/VbStrings.h"
 #include "products/frmProductEdit.h"
 #include "repair_orders/editor/frmROProductQty.h"
+#include "shell/frmConfig.h"
 
 #include <QTest>
 #include <functional>
@@ -270,6 +271,32 @@ protected:
             ProcessEvents();
         }
     }
+
+    // The options' timer box holds no stored number (it starts at 1 and is never saved): the rule's
+    // refusal, and its own values read as they are.
+    void ConfigTimerEntry(const QString &control)
+    {
+        ASSERT_EQ(control, "txtTimer");
+        auto *w = dynamic_cast<frmConfig *>(Forms::ByName(QStringLiteral("frmConfig")));
+        ASSERT_TRUE(w);
+        w->Show();
+        w->TabMain->SetTab(0);
+        ProcessEvents();
+        for (const char *typed : kRefused) {
+            SCOPED_TRACE(typed);
+            w->txtTimer->SetFocus();
+            w->txtTimer->SetText(QString::fromLatin1(typed));
+            prompts.ExpectMsgBox("Invalid Information", vb::NotANumberMessage("Check RO List Timer", QString::fromLatin1(typed)));
+            w->txtShopID->SetFocus();
+            ProcessEvents();
+            prompts.Verify();
+            EXPECT_EQ(w->txtTimer->selectedText(), QString::fromLatin1(typed)) << "the refused text selected again";
+            w->txtTimer->SetText(QStringLiteral("1"));
+            w->txtShopID->SetFocus();
+            ProcessEvents();
+            EXPECT_EQ(w->txtTimer->Text(), "1");
+        }
+    }
 };
 
 TEST_F(NumberEntriesTest, EveryNumberEntryReadsBackItsStoredValueAndRefusesACommaOrAnExponent)
@@ -287,12 +314,13 @@ TEST_F(NumberEntriesTest, EveryNumberEntryReadsBackItsStoredValueAndRefusesAComm
             else if (window == QLatin1String("frmROProductQty")) ROLineQtyEntry(control);
             else if (window == QLatin1String("frmLabelSetup") || window == QLatin1String("frmLabelCabinetSetup"))
                 LabelSetupEntry(window, control);
+            else if (window == QLatin1String("frmConfig")) ConfigTimerEntry(control);
             else ADD_FAILURE() << "a number entry no case knows";
         }
     }
     // The windows known to hold number entries are all found in the registry.
     for (const char *known : {"frmProductEdit", "frmPhysicalProductQty", "frmReturnToVendorProductQty", "frmROProductQty",
-                              "frmLabelSetup", "frmLabelCabinetSetup"})
+                              "frmLabelSetup", "frmLabelCabinetSetup", "frmConfig"})
         EXPECT_TRUE(windows.count(QString::fromLatin1(known))) << known;
 }
 
