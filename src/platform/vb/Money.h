@@ -30,8 +30,10 @@ float QuantityOfText(const QString &text);
 float RoundQuantity(double value);
 
 // The one line amount: quantity x price, rounded once to cents with halves upward. The quantity
-// counts by the decimal it prints as (seven digits for a value a Single holds, fifteen else),
-// so 2.35 stored as a Single is 2.35, not 2.3499999. Beyond Currency it raises Overflow.
+// counts by the decimal the entries show it as (a value a Single holds: TypedNumberText, at
+// hundredths where that reads back as the same Single; fifteen digits else), so 2.35 stored as a
+// Single is 2.35, not 2.3499999, and 1234567.25 is not its seven printed digits 1234567. Beyond
+// Currency it raises Overflow.
 Currency LineAmount(double quantity, Currency price);
 // The same product rounded to `decimals` (0 to 4) instead of cents.
 Currency Extend(double quantity, Currency price, int decimals);
