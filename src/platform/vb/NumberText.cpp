@@ -1,7 +1,5 @@
 #include "platform/vb/NumberText.h"
 
-#include "platform/vb/VbStrings.h"
-
 #include <charconv>
 #include <clocale>
 #include <cmath>
