@@ -43,6 +43,7 @@ TEST_F(RoundTripTest, AProductWithPricesOfAThousandOrMoreSavesAChangeOfItsManufa
     EXPECT_EQ(e->txtCostPrice->Text(), "1,250.0000");
     EXPECT_EQ(e->txtOnHandQty->Text(), "1234567.25") << "every digit the column keeps";
     EXPECT_EQ(e->txtMinimumQty->Text(), "-1234567.25");
+    Shot(e, "ProductEditLargeNumbers");
     const QStringList ledger = Ledger("1");
     Enter(e->txtManufacturer, "Acme Paints");
     e->cmdSave->ClickByUser();   // a message box here fails the test
