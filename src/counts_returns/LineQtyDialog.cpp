@@ -167,8 +167,9 @@ bool LineQtyDialog::ValidateItem(bool DoSound)
             double typed = 0;
             const bool number = vb::ReadTypedNumber(text, &typed);
             if (!number || typed < 0) {
-                RefuseQty(number || text.trimmed().isEmpty() ? QStringLiteral("The quantity must be 0 or a positive number.")
-                                                             : vb::NotANumberMessage(field, text),
+                RefuseQty(number || text.trimmed().isEmpty()
+                              ? QStringLiteral("The quantity must be 0 or a positive number.")
+                              : vb::NotANumberMessage(field, text),
                           vb::vbInformation);
                 return;
             }

@@ -343,7 +343,9 @@ void frmProductEdit::PopulateWindow(dao::Recordset &rs)
             txtListPrice->SetText(FormatMoney2(rs("ListCost").Value()));
             // Quantities in the typed form at every digit the column keeps (a Single's seven
             // printed digits would show 1234567.25 as 1234567 and save that).
-            auto quantity = [&](const char *field) { return vb::TypedNumberText(rs(QString::fromLatin1(field)).Value()); };
+            auto quantity = [&](const char *field) {
+                return vb::TypedNumberText(rs(QString::fromLatin1(field)).Value());
+            };
             txtReorderQty->SetText(quantity("ReorderQty"));
             txtReOrderUnit->SetText(text("ReorderUnit"));
             txtMinimumQty->SetText(quantity("MinimumQty"));

@@ -93,7 +93,8 @@ QString frmProductEdit::NumberRefusal(const NumberField &f) const
         return QStringLiteral("The ") + f.name + QStringLiteral(" must be 0 or a positive number.");
     if (Untouched(f.box)) return QString();
     if (rule == NumberKeys::Integer && value != std::floor(value))
-        return f.name + QLatin1Char(' ') + text.trimmed() + QStringLiteral(" is not a whole number: type it without decimals.");
+        return f.name + QLatin1Char(' ') + text.trimmed() +
+               QStringLiteral(" is not a whole number: type it without decimals.");
     if (money ? !ProductMoneyFits(*plain, decimals) : !ProductQuantityFits(*plain))
         return vb::TooLargeMessage(f.name, text,
                                    !money          ? vb::kQuantityLimit

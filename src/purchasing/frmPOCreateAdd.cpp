@@ -194,15 +194,17 @@ bool frmPOCreate::AddProduct(const QString &ItemID, const QString &barcode, bool
 
             int row = grdData->FindRow(p.ProductID, 1, colProductID, false, true);
             if (row >= 1) {
-                grdData->SetTextMatrix(row, colQty, vb::TypedNumberText(vb::Variant(CellNumber(grdData, row, colQty) + 1)));
+                grdData->SetTextMatrix(row, colQty,
+                                       vb::TypedNumberText(vb::Variant(CellNumber(grdData, row, colQty) + 1)));
             } else {
                 float size = static_cast<float>(NumberOf(NumberText(p.ReorderQty)));
                 if (size <= 0) size = 1;
                 const float prior = GetPOQtyOnOrder(p.ProductID) * size;
                 grdData->AddItem(QStringList{p.ProductID, p.ProductName, NumberText(p.OnHandQty),
                                              NumberText(p.MinimumQty), vb::TypedNumberText(vb::Variant(float(prior))),
-                                             vb::CStr(NullToZero(p.ReorderUnit)), vb::TypedNumberText(vb::Variant(float(size))),
-                                             QStringLiteral("1"), NumberText(p.Cost), QString(), QString()}
+                                             vb::CStr(NullToZero(p.ReorderUnit)),
+                                             vb::TypedNumberText(vb::Variant(float(size))), QStringLiteral("1"),
+                                             NumberText(p.Cost), QString(), QString()}
                                      .join(QLatin1Char('\t')));
                 row = grdData->Rows() - 1;
             }

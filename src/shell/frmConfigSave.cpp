@@ -245,7 +245,8 @@ void frmConfig::txtTimer_Validate(bool &Cancel)
         double n = 0;
         const bool number = vb::ReadTypedNumber(text, &n);
         if (!number || n != std::floor(n)) {
-            vb::MsgBox(number ? field + QLatin1Char(' ') + text + QStringLiteral(" is not a whole number: type it without decimals.")
+            vb::MsgBox(number ? field + QLatin1Char(' ') + text +
+                                    QStringLiteral(" is not a whole number: type it without decimals.")
                               : vb::NotANumberMessage(field, text),
                        vb::vbOKOnly | vb::vbInformation, QStringLiteral("Invalid Information"));
             txtTimer->selectAll();

@@ -21,14 +21,18 @@ bool PlainDecimal(const QString &text, int64_t *units, int *exp10)
     int digits = 0, decimals = 0;
     bool point = false, negative = false;
     for (QChar c : text) {
-        if (c == QLatin1Char('-')) negative = true;
-        else if (c == QLatin1Char('.')) point = true;
-        else if (IsDigitChar(c)) {
+        if (c == QLatin1Char('-')) {
+            negative = true;
+        } else if (c == QLatin1Char('.')) {
+            point = true;
+        } else if (IsDigitChar(c)) {
             if (u != 0 || c != QLatin1Char('0')) ++digits;
             if (digits > 18) return false;
             u = u * 10 + (c.unicode() - '0');
             if (point) ++decimals;
-        } else return false;
+        } else {
+            return false;
+        }
     }
     *units = negative ? -u : u;
     *exp10 = -decimals;

@@ -103,10 +103,10 @@ namespace {
 QString FixedText(double value, int decimals, bool asFloat)
 {
     char buf[512];
-    std::to_chars_result r;
-    if (decimals >= 0) r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    else if (asFloat) r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(value), std::chars_format::fixed);
-    else r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    const std::to_chars_result r =
+        decimals >= 0 ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals)
+        : asFloat     ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(value), std::chars_format::fixed)
+                      : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     if (r.ec != std::errc()) return QString();
     std::string text(buf, r.ptr);
     if (text.find('.') != std::string::npos) {

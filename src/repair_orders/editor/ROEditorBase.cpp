@@ -516,7 +516,8 @@ void ROEditorBase::RefreshRow(dao::Recordset &rs, int arow, bool SetFocusNow)
                                                       QStringLiteral("OnHandQty"), {productID});
                 // The stock is kept in single precision: shown as such, -0.33 and not the double
                 // it reads back as (-0.330000013113022).
-                grdData->SetTextMatrix(arow, colOnHand, vb::TypedNumberText(vb::Variant(static_cast<float>(Number(onHand)))));
+                grdData->SetTextMatrix(arow, colOnHand,
+                                       vb::TypedNumberText(vb::Variant(static_cast<float>(Number(onHand)))));
                 ColourOnHand(arow);
             }
             if (SetFocusNow) {
