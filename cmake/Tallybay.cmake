@@ -96,8 +96,11 @@ endfunction()
 # GERMAN: each entry runs a second time, named <entry>.de_DE, with LANG and LC_ALL set to
 # de_DE.UTF-8 (a workstation whose locale writes a decimal comma): for the programs that read or
 # write numbers, which must pass unchanged there.
+#
+# GERMAN_SUITES suite...: the same for those suites alone (entries <name>.<suite>.de_DE), for a
+# program most of whose suites read or write no number.
 function(tb_add_test name)
-  cmake_parse_arguments(A "CORE;SUITES_APART;GERMAN" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "CORE;SUITES_APART;GERMAN" "" "DEPS;GERMAN_SUITES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
@@ -150,5 +153,11 @@ function(tb_add_test name)
       ENVIRONMENT "LANG=de_DE.UTF-8;LC_ALL=de_DE.UTF-8;${test_env}" TIMEOUT 600)
     list(APPEND entries ${german})
   endif()
+  foreach(suite ${A_GERMAN_SUITES})
+    add_test(NAME ${name}.${suite}.de_DE COMMAND ${name} --gtest_filter=${suite}.*)
+    set_tests_properties(${name}.${suite}.de_DE PROPERTIES
+      ENVIRONMENT "LANG=de_DE.UTF-8;LC_ALL=de_DE.UTF-8;${test_env}" TIMEOUT 600)
+    list(APPEND entries ${name}.${suite}.de_DE)
+  endforeach()
   set(${name}_TESTS ${entries} PARENT_SCOPE)
 endfunction()

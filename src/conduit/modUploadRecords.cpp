@@ -58,8 +58,8 @@ Currency RoundCurrency(Currency value, int decimals)
 // beyond the range, raises overflow and the record is refused).
 Currency ToCurrency(float value) { return Currency::FromDouble(double(value)); }
 
-// A handheld quantity: as above, and beyond the program's quantity range it raises overflow too,
-// so a count or an order of 1e20 never reaches a line or the on-hand.
+// A handheld quantity: as above (beyond Currency it raises overflow, so a count or an order of 1e20
+// never reaches a line or the on-hand), and beyond the quantity column's range too.
 Currency ToQuantity(float value)
 {
     if (!vb::QuantityFits(double(value))) vb::RaiseOverflow();

@@ -12,6 +12,7 @@
 #include "platform/vb/Money.h"
 #include "platform/vb/NumberText.h"
 #include "platform/vb/NumberTextMessages.h"
+#include "winbase/ModMainForms.h"
 #include "winbase/WindowControls.h"
 
 
@@ -23,7 +24,10 @@ namespace {
 // The button and arrow keys stop at this quantity; a larger one may still be typed.
 constexpr double kStepLimit = 999;
 
-QString NumberText(double v) { return QString::number(v, 'g', 15); }
+// The line's quantity at every digit it holds (no exponent, no rounding to fifteen digits).
+QString NumberText(vb::Currency v) { return vb::TypedNumberText(vb::Variant(v)); }
+// The most a line's quantity holds (it is kept as Currency, at hundredths), as the message says it.
+const QString kLineQtyLimit = QStringLiteral("922 337 203 685 477.58, the most a line's quantity holds");
 } // namespace
 
 LineQtyDialog::LineQtyDialog(const QString &name, const QString &caption, const QString &header,
@@ -87,7 +91,8 @@ void LineQtyDialog::Form_Load()
 void LineQtyDialog::Form_Activate()
 {
     lblProductName->SetCaption(ProductName);
-    IgnoreErrors([&] { txtQty->SetText(NumberText(Qty.ToDouble())); });
+    IgnoreErrors([&] { txtQty->SetText(NumberText(Qty)); });
+    shownQty_ = txtQty->Text();
     if (txtComment) txtComment->SetText(Comment);
     OKPressed = false;
     IgnoreErrors([&] {
@@ -119,13 +124,20 @@ void LineQtyDialog::cmdCancel_Click()
     Hide();
 }
 
-// The box's number as typed; the arrow keys step a box that holds no number from its leading
-// number.
-double LineQtyDialog::BoxNumber() const
+// The box's number as typed, an empty box 0; false for a text that is no typed number, which the
+// steps leave as it is (with the alert) and the save refuses.
+bool LineQtyDialog::BoxNumber(double *v) const
 {
-    double v = 0;
-    if (vb::ReadTypedNumber(txtQty->Text(), &v)) return v;
-    return vb::LeadingNumber(txtQty->Text(), &v) ? v : 0.0;
+    *v = 0;
+    return txtQty->Text().trimmed().isEmpty() || vb::ReadTypedNumber(txtQty->Text(), v);
+}
+
+void LineQtyDialog::RefuseQty(const QString &message, int icon)
+{
+    txtQty->SetFocus();
+    vb::MsgBox(message, icon, QStringLiteral("Invalid Information"));
+    // The refused text selected, so that what is typed next replaces it.
+    IgnoreErrors([&] { txtQty->selectAll(); });
 }
 
 bool LineQtyDialog::ValidateItem(bool DoSound)
@@ -138,11 +150,15 @@ bool LineQtyDialog::ValidateItem(bool DoSound)
                 if (safe != txtComment->Text()) txtComment->SetText(safe);
             }
             const QString text = txtQty->Text();
+            // The quantity as the dialog showed it is the line's own: it goes back unchanged.
+            if (text == shownQty_ && !text.isEmpty()) {
+                ok = true;
+                return;
+            }
             if (!hasComment_ && text.isEmpty()) {
-                txtQty->SetFocus();
-                vb::MsgBox(QStringLiteral("The quantity is blank.  If you want to delete this product from the list, "
-                                          "enter a zero."),
-                           vb::vbInformation, QStringLiteral("Invalid Information"));
+                RefuseQty(QStringLiteral("The quantity is blank.  If you want to delete this product from the list, "
+                                         "enter a zero."),
+                          vb::vbInformation);
                 return;
             }
             // The whole text, in the typed form: "2,5", "1,250" and "1e20" are none, and the message
@@ -151,18 +167,20 @@ bool LineQtyDialog::ValidateItem(bool DoSound)
             double typed = 0;
             const bool number = vb::ReadTypedNumber(text, &typed);
             if (!number || typed < 0) {
-                txtQty->SetFocus();
-                vb::MsgBox(number || text.trimmed().isEmpty() ? QStringLiteral("The quantity must be 0 or a positive number.")
-                                                              : vb::NotANumberMessage(field, text),
-                           vb::vbInformation, QStringLiteral("Invalid Information"));
+                RefuseQty(number || text.trimmed().isEmpty()
+                              ? QStringLiteral("The quantity must be 0 or a positive number.")
+                              : vb::NotANumberMessage(field, text),
+                          vb::vbInformation);
                 return;
             }
-            // A quantity the list's Single column cannot hold to the hundredth is refused, not
+            // Only what the line cannot hold is refused (its quantity is kept as Currency), never
             // saved as another number.
-            if (!vb::QuantityFits(BoxNumber())) {
-                txtQty->SetFocus();
-                vb::MsgBox(vb::TooLargeMessage(field, text, vb::kQuantityLimit), vb::vbExclamation,
-                           QStringLiteral("Invalid Information"));
+            const bool fits = IgnoreErrorsOr(false, [&] {
+                vb::MoneyOfText(text.trimmed(), 2);
+                return true;
+            });
+            if (!fits) {
+                RefuseQty(vb::TooLargeMessage(field, text, kLineQtyLimit), vb::vbExclamation);
                 return;
             }
             ok = true;
@@ -177,25 +195,31 @@ bool LineQtyDialog::ValidateItem(bool DoSound)
 bool LineQtyDialog::SaveItem(bool DoSound)
 {
     (void)DoSound;
-    // To hundredths on the typed digits, held exactly (99999.99 stays 99999.99, not its Single).
-    IgnoreErrors([&] { Qty = vb::Extend(BoxNumber(), vb::Currency::FromInt(1), 2); });
+    // To hundredths on the typed digits, held exactly (1234567.25 stays 1234567.25, not its Single's
+    // seven printed digits).
+    double typed = 0;
+    if (txtQty->Text() != shownQty_ && BoxNumber(&typed))
+        IgnoreErrors([&] { Qty = vb::MoneyOfText(txtQty->Text().trimmed(), 2); });
     if (txtComment) Comment = txtComment->Text().trimmed();
     return true;
 }
 
+// A step only from a number the save takes: "2,5" stays as it is, with the alert.
 void LineQtyDialog::QtyIncrement()
 {
+    double v = 0;
+    if (!BoxNumber(&v)) return BadScanAlert(this);
     IgnoreErrors([&] {
-        const double v = BoxNumber();
-        if (v < kStepLimit) txtQty->SetText(NumberText(v + 1));
+        if (v < kStepLimit) txtQty->SetText(vb::TypedNumberText(vb::Variant(v + 1)));
     });
 }
 
 void LineQtyDialog::QtyDecrement()
 {
+    double v = 0;
+    if (!BoxNumber(&v)) return BadScanAlert(this);
     IgnoreErrors([&] {
-        const double v = BoxNumber();
-        if (v > 0) txtQty->SetText(NumberText(v - 1));
+        if (v > 0) txtQty->SetText(vb::TypedNumberText(vb::Variant(v - 1)));
     });
 }
 

@@ -40,7 +40,9 @@ protected:
 private:
     void cmdSave_Click();
     void cmdCancel_Click();
-    double BoxNumber() const;
+    bool BoxNumber(double *v) const;
+    QString shownQty_;   // the line's quantity as Form_Activate showed it
+    void RefuseQty(const QString &message, int icon);
     QString caption_, header_, qtyCaption_, validateWord_;
     bool hasComment_;
 };

@@ -35,7 +35,8 @@ ScanListWindow::ScanListWindow(ScanListSettings settings) : Form(settings.window
     SetMDIChild(true);
 }
 
-QString ScanListWindow::QtyText(vb::Currency q) { return QString::number(q.ToDouble(), 'g', 15); }
+// Every digit the line holds, in the typed form (fifteen printed digits would round a large one).
+QString ScanListWindow::QtyText(vb::Currency q) { return vb::TypedNumberText(vb::Variant(q)); }
 
 vb::Currency ScanListWindow::CellQty(const QString &text)
 {

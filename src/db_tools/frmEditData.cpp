@@ -159,12 +159,16 @@ void frmEditData::SaveRow(RowMode mode)
     frmAddData *dialog = Forms::Get<frmAddData>();
     FillDialog(dialog, mode, row);
     // Until the row is stored or the user cancels: a refused row comes back with the user's entries.
+    refusedRow_ = -1;
     for (;;) {
         dialog->DidAdd = false;
+        // The first value, or after a refused number that value again, so that it is typed over.
+        const int at = refusedRow_ >= 1 && refusedRow_ < dialog->grdRow->Rows() ? refusedRow_ : 1;
         if (dialog->grdRow->Rows() > 1) {
-            dialog->grdRow->Select(1, 1);
-            dialog->grdRow->ShowCell(1, 1);
+            dialog->grdRow->Select(at, 1);
+            dialog->grdRow->ShowCell(at, 1);
         }
+        refusedRow_ = -1;
         dialog->Show(vbModal);
         if (!dialog->DidAdd || StoreRow(dialog, mode, row)) break;
     }
@@ -191,7 +195,10 @@ void frmEditData::FillDialog(frmAddData *dialog, RowMode mode, int row)
 
 // The dialog's values into the record set: a new record with the values typed (empty ones keep the
 // new record's defaults), or the highlighted record with the values the user changed (an emptied
-// number or date is no value). A refusal cancels the pending record, so the next try starts clean.
+// number or date is no value). A number field takes only a typed number (grid BoundFieldValue): a
+// comma or an exponent is refused with the field's message before anything is set. A value left
+// as the grid showed it is not written, so the stored number stays as it is. A refusal cancels the
+// pending record, so the next try starts clean.
 bool frmEditData::StoreRow(frmAddData *dialog, RowMode mode, int row)
 {
     const QString routine = mode == RowMode::Add ? QStringLiteral("AddRecord") : QStringLiteral("EditRecord");
@@ -207,13 +214,12 @@ bool frmEditData::StoreRow(frmAddData *dialog, RowMode mode, int row)
                 const QString value = dialog->grdRow->TextMatrix(i + 1, 1);
                 if (mode == RowMode::Add && value.isEmpty()) continue;
                 if (mode == RowMode::Edit && value == grdDB1->TextMatrix(row, i)) continue;
+                refusedRow_ = i + 1;
+                const vb::Variant typed = grid::BoundFieldValue(rs->Fields(name).Type().Type, value, field);
+                refusedRow_ = -1;
                 RetryDB(routine, [&] {
                     dao::Field f = rs->Fields(name);
-                    const dao::FieldType type = f.Type().Type;
-                    if (value.isEmpty() && type != dao::FieldType::Text && type != dao::FieldType::None)
-                        f = vb::Variant(vb::Null);
-                    else
-                        f = vb::Variant(value);
+                    f = typed;
                 });
             }
             field.clear();

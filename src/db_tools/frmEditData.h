@@ -51,6 +51,7 @@ private:
     void Search(int fromRow);
 
     QString lastFind_;
+    int refusedRow_ = -1;   // the dialog row whose number was refused, while the dialog comes back
 };
 
 } // namespace tb

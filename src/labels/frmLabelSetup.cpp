@@ -11,8 +11,11 @@
 #include "labels/ModLabels.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/NumberText.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
+
+#include <cmath>
 
 namespace tb {
 
@@ -59,6 +62,9 @@ void frmLabelSetup::CreateControls()
         txtValue[i] = Add<TextBox>(QStringLiteral("txtValue(%1)").arg(i), in);
         txtValue[i]->Move(1800, top, 1200, 315);
         txtValue[i]->SetText(QString::fromLatin1(kValueDefaults[i]));
+        // A number box: the keypad's decimal key types the point; every other key reaches the box,
+        // whose Validate refuses what is no number.
+        txtValue[i]->SetNumberKeys(NumberKeys::Unmasked);
         TextBox *box = txtValue[i];
         txtValue[i]->Validate = [this, box](bool &cancel) { txtValue_Validate(box, cancel); };
     }
@@ -247,7 +253,9 @@ void frmLabelSetup::RefreshAvery()
                 if (v.IsNull() || v.IsEmpty()) throw vb::Error(vb::errInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
                 return v.ToSingle();
             };
-            auto show = [&](int box, float value) { txtValue[box]->SetText(vb::SingleToString(value)); };
+            // In the typed form, which the boxes read back as the same Single (a seven-digit or
+            // exponent text would not).
+            auto show = [&](int box, float value) { txtValue[box]->SetText(vb::TypedNumberText(vb::Variant(value))); };
             show(0, number("Top Margin"));
             show(1, number("Bottom Margin"));
             show(2, number("Left Margin"));
@@ -276,7 +284,7 @@ void frmLabelSetup::SetValues(bool recalc)
     if (loading_) return;
     Attempt(
         [&] {
-            auto twips = [&](int box) { return static_cast<float>(vb::Val(txtValue[box]->Text())) * 1440.0f; };
+            auto twips = [&](int box) { return static_cast<float>(BoxInches(box)) * 1440.0f; };
             page_.Top = twips(0);
             page_.Bottom = twips(1);
             page_.Left = twips(2);
@@ -309,6 +317,14 @@ void frmLabelSetup::SetValues(bool recalc)
         [&](const QString &d) { Fail(QStringLiteral("Error in ") + Name() + QStringLiteral(" - SetValues - "), d); });
 }
 
+// A box read as a typed number (NumberText.h): "0,1" and "1e3" are no number and read 0, never 1
+// or 1000; the box's Validate refuses them before anything is laid out with them.
+double frmLabelSetup::BoxInches(int box) const
+{
+    double value = 0;
+    return vb::ReadTypedNumber(txtValue[box]->Text(), &value) ? value : 0.0;
+}
+
 bool frmLabelSetup::ValidateText(TextBox *box)
 {
     bool ok = false;
@@ -321,14 +337,15 @@ bool frmLabelSetup::ValidateText(TextBox *box)
                 return;
             }
             double value = 0;
-            if (vb::ParseNumber(text, &value)) {
-                box->SetText(vb::SingleToString(static_cast<float>(value)));
+            if (vb::ReadTypedNumber(text, &value) && std::isfinite(static_cast<float>(value))) {
+                box->SetText(vb::TypedNumberText(vb::Variant(static_cast<float>(value))));
                 int index = -1;
                 for (int i = 0; i < 8; ++i)
                     if (txtValue[i] == box) index = i;
                 // A size that leaves no room is refused where it is typed, before any preview.
                 if (const QString problem = RoomProblem(index); !problem.isEmpty()) {
                     vb::MsgBox(problem, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Error"));
+                    box->selectAll();
                     return;
                 }
                 ok = true;
@@ -336,6 +353,8 @@ bool frmLabelSetup::ValidateText(TextBox *box)
             }
             vb::MsgBox(QStringLiteral("You must enter a valid number."), vb::vbOKOnly | vb::vbExclamation,
                        QStringLiteral("Error"));
+            // The refused text selected, so that what is typed next replaces it.
+            box->selectAll();
         },
         [&](const QString &d) { Fail(QStringLiteral("Error in ") + Name() + QStringLiteral(" - ValidateText - "), d); });
     return ok;
@@ -343,7 +362,7 @@ bool frmLabelSetup::ValidateText(TextBox *box)
 
 QString frmLabelSetup::RoomProblem(int box) const
 {
-    const auto value = [&](int i) { return vb::Val(txtValue[i]->Text()); };
+    const auto value = [&](int i) { return BoxInches(i); };
     const auto named = [&](int i) {
         return QString::fromLatin1(kValueCaptions[i]).remove(QLatin1Char(':')) + QStringLiteral(" ") + txtValue[i]->Text();
     };

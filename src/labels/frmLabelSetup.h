@@ -65,6 +65,7 @@ protected:
 private:
     void SetValues(bool recalc);
     bool ValidateText(forms::TextBox *box);
+    double BoxInches(int box) const;
     // The room rule of the label boxes: a label's height and width are more than 0, each with the
     // spacing beside it more than 0 (else the labels of a row or column would stand on one
     // another), and no wider or taller than the page's print area; a margin is 0 or more. Every

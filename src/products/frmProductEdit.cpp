@@ -16,6 +16,7 @@
 #include "platform/forms/KeyCodes.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/NumberText.h"
 #include "platform/vb/VbStrings.h"
 #include "products/frmProductMaintenance.h"
 #include "winbase/ModMainForms.h"
@@ -312,6 +313,7 @@ void frmProductEdit::ClearWindow()
     EnsureLoaded();
     loadedID_.clear();
     loaded_.Clear();
+    shown_.clear();
     for (TextBox *b : {txtItemID, txtReferenceID, txtProductName, txtBarcode, txtBarcode2, txtManufacturer, txtCostPrice,
                        txtListPrice, txtReorderQty, txtReOrderUnit, txtMinimumQty, txtOnHandQty})
         IgnoreErrors([&] { b->SetText(QString()); });
@@ -339,10 +341,15 @@ void frmProductEdit::PopulateWindow(dao::Recordset &rs)
             txtManufacturer->SetText(text("Manufacturer"));
             txtCostPrice->SetText(FormatMoney4(rs("Cost").Value()));
             txtListPrice->SetText(FormatMoney2(rs("ListCost").Value()));
-            txtReorderQty->SetText(text("ReorderQty"));
+            // Quantities in the typed form at every digit the column keeps (a Single's seven
+            // printed digits would show 1234567.25 as 1234567 and save that).
+            auto quantity = [&](const char *field) {
+                return vb::TypedNumberText(rs(QString::fromLatin1(field)).Value());
+            };
+            txtReorderQty->SetText(quantity("ReorderQty"));
             txtReOrderUnit->SetText(text("ReorderUnit"));
-            txtMinimumQty->SetText(text("MinimumQty"));
-            txtOnHandQty->SetText(text("OnHandQty"));
+            txtMinimumQty->SetText(quantity("MinimumQty"));
+            txtOnHandQty->SetText(quantity("OnHandQty"));
             const vb::Variant status = rs("Status").Value();
             lblStatus->SetCaption(ActiveStatusText(vb::Variant(NullToBlank(status)).ToLong()));
             SetClassCombo(vb::Variant(NullToBlank(rs("ClassID").Value())).ToLong());
@@ -417,10 +424,16 @@ void frmProductEdit::QuantityKeyDown(int &KeyCode, TextBox *box)
     StepOnArrowKeys(KeyCode, [&] { Step(box, 1); }, [&] { Step(box, -1); });
 }
 
+// Steps only from a number the save would take (an empty box is 0): "1,5" is left as it is, with
+// the alert, instead of becoming 2 and passing the save as a number nobody typed.
 void frmProductEdit::Step(TextBox *box, int direction)
 {
     if (box->Locked()) return;
-    const double v = vb::Val(box->Text());
+    double v = 0;
+    if (!box->Text().trimmed().isEmpty() && !vb::ReadTypedNumber(box->Text(), &v)) {
+        BadScanAlert(this);
+        return;
+    }
     if (direction > 0 && v < 999) box->SetText(PlainNumber(v + 1));
     else if (direction < 0 && v > 0) box->SetText(PlainNumber(v - 1));
 }

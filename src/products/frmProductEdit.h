@@ -10,6 +10,7 @@
 #include "winbase/ModMainForms.h"
 #include "winbase/VendorField.h"
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace tb {
@@ -96,7 +97,9 @@ private:
     bool editable_ = false;
     BookingTechnician technician_;
     LoadedRows loaded_;
-    QString shownOnHand_, shownCost_, shownList_;
+    // The number boxes' texts as PopulateWindow wrote them, while the loaded product shows.
+    std::map<const forms::TextBox *, QString> shown_;
+    bool Untouched(const forms::TextBox *box) const;
     bool modeSet_ = false;
     int addedCount_ = 0;
     int editedCount_ = 0;

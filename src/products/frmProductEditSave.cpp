@@ -49,6 +49,8 @@ bool frmProductEdit::Refuse(const QString &message, const QString &title, QWidge
     TabMain->SetTab(0);
     if (ctl && ctl->Enabled()) ctl->SetFocus();
     vb::MsgBox(message, vb::vbOKOnly | vb::vbInformation, title);
+    // The refused text selected, so that what is typed next replaces it.
+    if (auto *box = dynamic_cast<TextBox *>(focus); box && box->Enabled()) box->selectAll();
     return false;
 }
 
@@ -61,27 +63,38 @@ std::vector<frmProductEdit::NumberField> frmProductEdit::NumberFields() const
             {txtListPrice, QStringLiteral("List Price")}};
 }
 
+bool frmProductEdit::Untouched(const TextBox *box) const
+{
+    const auto it = shown_.find(box);
+    return it != shown_.end() && it->second == box->Text();
+}
+
 // Why a number box's text cannot be saved, "" when it can. A text that is not wholly a typed number
 // ("1,250", "12,50", "1e20", "--5") is no number: a comma reads as another number on each desktop.
-// A number beyond what its column holds is refused as well: nothing is stored as another number
-// than the one typed. Booked in the ledger as typed: "1.2.3" must not become 1.2.
+// Cost and List also take their own money format back ("1,250.0000", "1,187.85"), as the editor
+// shows them. A number beyond what its column holds is refused as well: nothing is stored as
+// another number than the one typed. Booked in the ledger as typed: "1.2.3" must not become 1.2.
+// A box as the editor filled it is held only to the record rules: what the program stored, it
+// saves back (a stored Order Unit Size of 2.5 is no typing error).
 QString frmProductEdit::NumberRefusal(const NumberField &f) const
 {
     const QString text = f.box->Text();
     const bool money = f.box == txtCostPrice || f.box == txtListPrice;
+    const int decimals = f.box == txtCostPrice ? 4 : 2;
     const NumberKeys rule = f.box->GetNumberKeys();
     const QString mustBePositive =
         QStringLiteral("The Order Unit Size must be a positive number.  If unknown please enter 1.");
     if (text.isEmpty()) return f.box == txtReorderQty ? mustBePositive : QString();
-    const std::optional<QString> plain = vb::TypedPlainNumber(text);
+    const std::optional<QString> plain = vb::TypedPlainNumber(text, money ? decimals : -1);
     if (!plain) return vb::NotANumberMessage(f.name, text);
     const double value = vb::Val(*plain);
     if (f.box == txtReorderQty && value <= 0) return mustBePositive;
     if (rule == NumberKeys::Real && value < 0)
         return QStringLiteral("The ") + f.name + QStringLiteral(" must be 0 or a positive number.");
+    if (Untouched(f.box)) return QString();
     if (rule == NumberKeys::Integer && value != std::floor(value))
-        return f.name + QLatin1Char(' ') + text.trimmed() + QStringLiteral(" is not a whole number: type it without decimals.");
-    const int decimals = f.box == txtCostPrice ? 4 : 2;
+        return f.name + QLatin1Char(' ') + text.trimmed() +
+               QStringLiteral(" is not a whole number: type it without decimals.");
     if (money ? !ProductMoneyFits(*plain, decimals) : !ProductQuantityFits(*plain))
         return vb::TooLargeMessage(f.name, text,
                                    !money          ? vb::kQuantityLimit
@@ -182,9 +195,9 @@ bool frmProductEdit::SaveItem()
     // checks have refused whatever does not fit, so nothing here overflows.
     vb::Currency cost = ProductMoney(txtCostPrice->Text(), 4);
     vb::Currency list = ProductMoney(txtListPrice->Text(), 2);
-    const float reorderQty = ProductQuantity(txtReorderQty->Text());
+    float reorderQty = ProductQuantity(txtReorderQty->Text());
     float onHand = ProductQuantity(txtOnHandQty->Text());
-    const float minimum = ProductQuantity(txtMinimumQty->Text());
+    float minimum = ProductQuantity(txtMinimumQty->Text());
     const bool classChosen = cboClass->ListIndex() >= 0;
     const vb::Variant classID = classChosen ? vb::Variant(int32_t(cboClass->ItemData(cboClass->ListIndex()))) : vb::Variant();
     const QString vendor = txtVendorID->Text();
@@ -222,17 +235,25 @@ bool frmProductEdit::SaveItem()
             } else {
                 dao::Recordset rs = RetryDB(QStringLiteral("SaveItem"), [&] {
                     return dbMain.OpenRecordset(
-                        QStringLiteral("SELECT OnHandQty, Cost, ListCost FROM Ze18Product WHERE ProductID = ?"), {id});
+                        QStringLiteral("SELECT OnHandQty, Cost, ListCost, ReorderQty, MinimumQty FROM Ze18Product "
+                                       "WHERE ProductID = ?"),
+                        {id});
                 });
                 if (rs.EOF()) throw vb::Error(dao::errNoCurrentRecord, QStringLiteral("No current record."));
-                const float oldQty = rs("OnHandQty").Value().IsNull() ? 0.0f : rs("OnHandQty").Value().ToSingle();
+                auto single = [&](const char *field) {
+                    const vb::Variant v = rs(QString::fromLatin1(field)).Value();
+                    return v.IsNull() ? 0.0f : v.ToSingle();
+                };
+                const float oldQty = single("OnHandQty");
                 const vb::Currency oldCost = rs("Cost").Value().IsNull() ? vb::Currency() : rs("Cost").Value().ToCurrency();
                 const vb::Currency oldList = rs("ListCost").Value().IsNull() ? vb::Currency() : rs("ListCost").Value().ToCurrency();
                 // Only a box the user changed is a change: one left alone keeps the stored value
                 // (a list price stored to four decimals is shown to two), and books nothing.
-                if (txtOnHandQty->Text() == shownOnHand_) onHand = oldQty;
-                if (txtCostPrice->Text() == shownCost_) cost = oldCost;
-                if (txtListPrice->Text() == shownList_) list = oldList;
+                if (Untouched(txtOnHandQty)) onHand = oldQty;
+                if (Untouched(txtCostPrice)) cost = oldCost;
+                if (Untouched(txtListPrice)) list = oldList;
+                if (Untouched(txtReorderQty)) reorderQty = single("ReorderQty");
+                if (Untouched(txtMinimumQty)) minimum = single("MinimumQty");
                 if (onHand != oldQty) book(CreateOnHandQtyAdjustment(id, oldQty, onHand, QString(), false));
                 if (cost != oldCost) book(CreateCostAdjustment(id, cost, QString(), false));
                 if (list != oldList) book(CreateListAdjustment(id, list, QString(), false));
@@ -291,9 +312,8 @@ bool frmProductEdit::SaveItem()
 
 void frmProductEdit::TakeLoaded()
 {
-    shownOnHand_ = txtOnHandQty->Text();
-    shownCost_ = txtCostPrice->Text();
-    shownList_ = txtListPrice->Text();
+    shown_.clear();
+    for (const NumberField &f : NumberFields()) shown_[f.box] = f.box->Text();
     loaded_.Take({{QStringLiteral("SELECT ProductID, ProductName, Barcode, Barcode2, Manufacturer, Cost, ListCost, "
                                   "ReorderQty, ReorderUnit, OnHandQty, MinimumQty, ClassID, Billable, Included, Status, "
                                   "VendorID FROM Ze18Product WHERE ProductID = ?"),

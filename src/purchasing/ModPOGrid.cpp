@@ -137,7 +137,9 @@ vb::Currency OrderUnitCost(double unitSize, vb::Currency unitCost)
     return vb::LineAmount(unitSize, unitCost);
 }
 
-QString NumberText(const vb::Variant &value) { return vb::CStr(NullToZero(value)); }
+// The typed form at every digit the column keeps, so that a cell filled with it saves back the
+// stored number (a Single's seven printed digits would turn 1234567.25 into 1234567).
+QString NumberText(const vb::Variant &value) { return vb::TypedNumberText(NullToZero(value)); }
 
 float UnitSize(const vb::Variant &reorderQty)
 {

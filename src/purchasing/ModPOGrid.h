@@ -5,6 +5,7 @@
 // opens the product editor read-only on the highlighted line; and the loading of a stored order's
 // header and lines into the receiving window and the display.
 #include "platform/vb/Currency.h"
+#include "platform/vb/NumberTextMessages.h"
 #include "platform/vb/Variant.h"
 #include <QString>
 #include <QStringList>
@@ -71,8 +72,8 @@ QString MoneyCellText(vb::Currency amount);
 struct EntryRefused {
     QString message;
 };
-// The quantity limit as the purchasing messages tell it: in order units.
-inline const QString kCasesLimit = QStringLiteral("99 999 cases");
+// The quantity limit as the purchasing messages tell it: the quantity column's.
+inline const QString kCasesLimit = vb::kQuantityLimit;
 // A typed quantity read as the purchasing grids take it: empty gives 0, anything else its value
 // rounded once to hundredths. Refused (EntryRefused) when the text is not wholly a typed number
 // ("1,250", "12,50", "1e20": a comma means another number on each desktop), when it is below 0,

@@ -16,6 +16,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
 #include "platform/vb/Interaction.h"
+#include "platform/vb/NumberText.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
 #include "winbase/CallBacks.h"
@@ -193,15 +194,17 @@ bool frmPOCreate::AddProduct(const QString &ItemID, const QString &barcode, bool
 
             int row = grdData->FindRow(p.ProductID, 1, colProductID, false, true);
             if (row >= 1) {
-                grdData->SetTextMatrix(row, colQty, vb::DoubleToString(CellNumber(grdData, row, colQty) + 1));
+                grdData->SetTextMatrix(row, colQty,
+                                       vb::TypedNumberText(vb::Variant(CellNumber(grdData, row, colQty) + 1)));
             } else {
                 float size = static_cast<float>(NumberOf(NumberText(p.ReorderQty)));
                 if (size <= 0) size = 1;
                 const float prior = GetPOQtyOnOrder(p.ProductID) * size;
                 grdData->AddItem(QStringList{p.ProductID, p.ProductName, NumberText(p.OnHandQty),
-                                             NumberText(p.MinimumQty), vb::SingleToString(prior),
-                                             vb::CStr(NullToZero(p.ReorderUnit)), vb::SingleToString(size),
-                                             QStringLiteral("1"), NumberText(p.Cost), QString(), QString()}
+                                             NumberText(p.MinimumQty), vb::TypedNumberText(vb::Variant(float(prior))),
+                                             vb::CStr(NullToZero(p.ReorderUnit)),
+                                             vb::TypedNumberText(vb::Variant(float(size))), QStringLiteral("1"),
+                                             NumberText(p.Cost), QString(), QString()}
                                      .join(QLatin1Char('\t')));
                 row = grdData->Rows() - 1;
             }

@@ -21,6 +21,7 @@
 #include "platform/vb/Interaction.h"
 #include "platform/vb/Money.h"
 #include "platform/vb/VbFormat.h"
+#include "platform/vb/NumberText.h"
 #include "platform/vb/VbStrings.h"
 #include "purchasing/ModPOGrid.h"
 #include "purchasing/UnfinishedOrders.h"
@@ -97,7 +98,7 @@ void frmPOCreate::InitForm(const QString &POID)
                 cells[colDetailID] = NumberText(lines.Value(QStringLiteral("PODetailID")));
                 loadedLines_.insert(vb::CLng(lines.Value(QStringLiteral("PODetailID"))));
                 cells[colOrderUOM] = vb::NzText(lines.Value(QStringLiteral("ProductReorderUnit")));
-                cells[colUnitSize] = vb::SingleToString(size);
+                cells[colUnitSize] = vb::TypedNumberText(vb::Variant(float(size)));
                 cells[colQty] = NumberText(lines.Value(QStringLiteral("QtyOrdered")));
                 const ProductRow p = ReadProduct(QStringLiteral("ProductID = ?"), {productID});
                 if (p.Found) {
@@ -106,7 +107,7 @@ void frmPOCreate::InitForm(const QString &POID)
                     cells[colMinimum] = NumberText(p.MinimumQty);
                     cells[colUnitCost] = NumberText(p.Cost);
                 }
-                cells[colPrior] = vb::SingleToString(size * GetPOQtyOnOrder(productID));
+                cells[colPrior] = vb::TypedNumberText(vb::Variant(float(size * GetPOQtyOnOrder(productID))));
                 grdData->AddItem(cells.join(QLatin1Char('\t')));
                 RefreshRow(grdData->Rows() - 1);
             }

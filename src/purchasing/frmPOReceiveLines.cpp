@@ -16,6 +16,7 @@
 #include "platform/vb/Money.h"
 #include "platform/vb/VbFormat.h"
 #include "platform/vb/VbStrings.h"
+#include "platform/vb/NumberText.h"
 #include "purchasing/ModPOGrid.h"
 #include "winbase/CallBacks.h"
 
@@ -174,7 +175,7 @@ void frmPOReceive::grdData_ValidateEdit(int Row, int Col, bool &Cancel)
                 } else {
                     qty = TypedQuantity(typed, field);
                     POLineCost(qty, size, CellMoney(grdData, Row, colUnitCost));
-                    text = qty == 0.0f ? QStringLiteral("0") : vb::SingleToString(qty);
+                    text = qty == 0.0f ? QStringLiteral("0") : vb::TypedNumberText(vb::Variant(qty));
                 }
             },
             field, typed)) {

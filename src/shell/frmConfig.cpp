@@ -5,6 +5,7 @@
 #include "platform/forms/KeyCodes.h"
 #include "platform/vb/ErrorText.h"
 #include "repair_orders/SerialPort.h"
+#include "winbase/WindowControls.h"
 
 #include <QLayout>
 #include <QScrollArea>
@@ -120,6 +121,8 @@ void frmConfig::CreateIntegrationTab(QWidget *page)
     TextLabel(this, QStringLiteral("lblTimer"), QStringLiteral("Check RO List Timer (minutes):"), Frame3, 480, 2880, 2700);
     txtTimer = Placed<TextBox>(this, QStringLiteral("txtTimer"), Frame3, 3300, 2820, 900, 315);
     txtTimer->SetText(QStringLiteral("1"));
+    // A number box: its Validate reads it by the typed-number rule.
+    MaskNumberBox(this, txtTimer, NumberKeys::Integer);
     txtTimer->KeyPress = [](int &KeyAscii) {
         if (KeyAscii != vbKeyBack && (KeyAscii < '0' || KeyAscii > '9')) KeyAscii = 0;
     };

@@ -10,12 +10,16 @@
 #include "platform/forms/Prompts.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/vb/ErrorText.h"
+#include "platform/vb/Interaction.h"
+#include "platform/vb/NumberText.h"
+#include "platform/vb/NumberTextMessages.h"
 #include "repair_orders/SerialPort.h"
 #include "shell/ModAdminPassword.h"
 #include "shell/ModStartup.h"
 #include "shell/frmMenu.h"
 
 #include <QCoreApplication>
+#include <cmath>
 #include <QDir>
 
 namespace tb {
@@ -232,13 +236,24 @@ void frmConfig::chkUseCCC_Click()
 
 void frmConfig::txtTimer_Validate(bool &Cancel)
 {
-    (void)Cancel;
     const QString text = txtTimer->Text().trimmed();
     int value = 1;
     if (!text.isEmpty()) {
-        bool ok = false;
-        const qlonglong n = text.toLongLong(&ok);
-        value = !ok || n > 200 ? 200 : (n < 1 ? 1 : static_cast<int>(n));
+        // A pasted "1,5" or "1e3" is no whole number: refused with the field's message and
+        // selected again, never read as 200 or as the digits before the comma.
+        const QString field = QStringLiteral("Check RO List Timer");
+        double n = 0;
+        const bool number = vb::ReadTypedNumber(text, &n);
+        if (!number || n != std::floor(n)) {
+            vb::MsgBox(number ? field + QLatin1Char(' ') + text +
+                                    QStringLiteral(" is not a whole number: type it without decimals.")
+                              : vb::NotANumberMessage(field, text),
+                       vb::vbOKOnly | vb::vbInformation, QStringLiteral("Invalid Information"));
+            txtTimer->selectAll();
+            Cancel = true;
+            return;
+        }
+        value = n > 200 ? 200 : (n < 1 ? 1 : static_cast<int>(n));
     }
     UpDown1->SetValue(value);
 }

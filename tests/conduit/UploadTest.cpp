@@ -240,8 +240,9 @@ TEST_F(SyncTest, ALineWhoseNumberCannotBeDrawnIsRefusedAndKept)
     }
 }
 
-// A handheld quantity beyond what a Single quantity column holds to the hundredth (99,999.99) is
-// refused as an overflow, though it is a Currency: no line or on-hand of 150 000 is stored.
+// A handheld quantity beyond what the lines and the on-hand can take (the Currency they are worked
+// in) is refused as an overflow: no line or on-hand of 1e16 is stored. (150 000 is no such
+// quantity: only the columns cap a quantity.)
 TEST_F(SyncTest, QuantitiesBeyondTheQuantityRangeAreRefused)
 {
     const struct {
@@ -254,7 +255,7 @@ TEST_F(SyncTest, QuantitiesBeyondTheQuantityRangeAreRefused)
         {"Ze18RODetail", [](float q) { return test::RODetail(QStringLiteral("R1"), QStringLiteral("P1"), q); }, &UploadRODetail},
     };
     for (const auto &c : cases)
-        for (const float v : {150000.0f, 1e12f}) {
+        for (const float v : {1e16f, 1e30f}) {
             SCOPED_TRACE(testing::Message() << c.table << " value " << v);
             const QString table = QString::fromLatin1(c.table);
             IgnoreErrors([&] { ConduitHotSyncDB().Delete(table); });

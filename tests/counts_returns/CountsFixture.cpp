@@ -8,6 +8,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/forms/Controls.h"
 #include "platform/system/Sound.h"
+#include "platform/vb/NumberText.h"
 #include "support/ShopTechnician.h"
 
 namespace tb::test {
@@ -104,7 +105,8 @@ QStringList CountsTest::Ledger(const QString &productID)
         QStringLiteral("SELECT AdjType, OldQty, NewQty, AdjQty, VendorID, TechID, Comment FROM Ze18Adjustment WHERE "
                        "ProductID = ? ORDER BY AdjDate"),
         {productID});
-    auto n = [&](const char *f) { return QString::number(rs.Value(QString::fromLatin1(f)).ToDouble(), 'g', 7); };
+    // At every digit the column keeps.
+    auto n = [&](const char *f) { return vb::TypedNumberText(rs.Value(QString::fromLatin1(f))); };
     auto t = [&](const char *f) {
         const vb::Variant v = rs.Value(QString::fromLatin1(f));
         return v.IsNull() ? QString() : v.ToString();

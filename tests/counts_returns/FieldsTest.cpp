@@ -199,7 +199,7 @@ TEST_F(FieldsTest, TheQuantityDialogsCheckAndRoundTheEntry)
     const char *negative = "The quantity must be 0 or a positive number.";
     const char *notANumber =
         "%1 %2 is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.";
-    const char *tooLarge = "%1 %2 is too large: at most 99 999.";
+    const char *tooLarge = "%1 %2 is too large: at most 922 337 203 685 477.58, the most a line's quantity holds.";
     const DialogCase cases[] = {
         {"7", true, "7", nullptr},
         {"2.345", true, "2.35", nullptr},
@@ -212,7 +212,10 @@ TEST_F(FieldsTest, TheQuantityDialogsCheckAndRoundTheEntry)
         {"99999.99", true, "99999.99", nullptr},
         {"1e20", false, nullptr, notANumber},
         {"1e3", false, nullptr, notANumber},
-        {"100000", false, nullptr, tooLarge},
+        // Only what the line holds caps the quantity.
+        {"100000", true, "100000", nullptr},
+        {"1234567.25", true, "1234567.25", nullptr},
+        {"123456789012.34", true, "123456789012.34", nullptr},
         {"100000000000000000000", false, nullptr, tooLarge},
         // The whole text is the number, typed with a point; never its leading part, and a comma in
         // any place is none ("1,250" is 1250 on one desktop and 1.25 on the next).

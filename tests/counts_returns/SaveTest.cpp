@@ -32,6 +32,8 @@ TEST_F(SaveTest, ACountReplacesTheOnHandQuantity)
         {"/C12", 12, "4 15->12 -3  T1 [shelf]"},
         {"/C0", 0, "4 15->0 -15  T1 [shelf]"},
         {"/C2.5", 2.5, "4 15->2.5 -12.5  T1 [shelf]"},
+        // Counted to the hundredth beyond seven digits: booked as counted, not as 1234567.
+        {"/C1234567.25", 1234567.25, "4 15->1234567.25 1234552.25  T1 [shelf]"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.qty);

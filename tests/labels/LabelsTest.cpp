@@ -14,6 +14,7 @@
 #include "platform/reporting/ReportPreview.h"
 #include "platform/reporting/TextFit.h"
 #include "platform/system/Clock.h"
+#include "platform/vb/NumberText.h"
 #include "support/FormTestHelpers.h"
 #include "support/TestDatabase.h"
 
@@ -207,7 +208,7 @@ TEST_F(LabelsTest, ColumnsFollowTheBoxesAndTheBoxesTakeOnlyNumbers)
     } refused[] = {
         {5, "0", "The Label Width 0 leaves no room for a label: it must be more than 0."},
         {5, "-1", "The Label Width -1 leaves no room for a label: it must be more than 0."},
-        {7, "-2.63", "The Label Width 2.430556 with the Horiz. Spacing -2.63 leaves no room for a label: together "
+        {7, "-2.63", "The Label Width 2.4305556 with the Horiz. Spacing -2.63 leaves no room for a label: together "
                      "they must be more than 0."},
         {5, "9", "The Label Width 9 does not fit the page: at most 7.5 inches are left inside the margins."},
         {4, "0", "The Label Height 0 leaves no room for a label: it must be more than 0."},
@@ -240,6 +241,47 @@ TEST_F(LabelsTest, ColumnsFollowTheBoxesAndTheBoxesTakeOnlyNumbers)
     EXPECT_EQ(w->txtValue[0]->Text(), "1.5");
     Enter(w->txtValue[1], "");
     EXPECT_EQ(w->txtValue[1]->Text(), "0");
+}
+
+// The stock's sizes read back as the catalogue holds them: a box shows each at every digit its
+// Single keeps, and leaving it lays the page out with that very value, no message. A comma or an
+// exponent is no number: refused where it is typed, never read as 1, 15 or 1000, the page as it
+// was and the text selected again.
+TEST_F(LabelsTest, TheBoxesReadBackTheStockAndRefuseACommaOrAnExponent)
+{
+    Catalogue("INSERT INTO Avery VALUES ('TB-0001', 'Thirds', 0.3333333, 0.1, 0.2, 0.2, 'Portrait', 0.7777777, "
+              "2.4305556, 3, 0.9, 2.6)");
+    WriteINI("ProductLabel", "Format", QStringLiteral("TB-0001"), strINIFile);
+    auto *w = Open<frmLabelSetup>("ProductLabel");
+    const float stored[] = {0.3333333f, 0.1f, 0.2f, 0.2f, 0.7777777f, 2.4305556f, 0.9f - 0.7777777f, 2.6f - 2.4305556f};
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        double shown = 0;
+        ASSERT_TRUE(vb::ReadTypedNumber(w->txtValue[i]->Text(), &shown)) << w->txtValue[i]->Text().toStdString();
+        EXPECT_EQ(static_cast<float>(shown), stored[i]) << "reads back as the Single the stock holds";
+        const QString before = w->txtValue[i]->Text();
+        w->txtValue[i]->SetFocus();
+        QTest::keyClick(w->txtValue[i], Qt::Key_Tab);   // a message box here fails the test
+        test::ProcessEvents();
+        EXPECT_EQ(w->txtValue[i]->Text(), before);
+    }
+    EXPECT_EQ(w->Page().LabelWidth, 2.4305556f * 1440.0f);
+    EXPECT_EQ(w->Page().Top, 0.3333333f * 1440.0f);
+    for (const char *typed : {"0,1", "1,5", "12,5", "1,250", "3,75", "1e3"}) {
+        SCOPED_TRACE(typed);
+        const frmLabelSetup::PageValues before = w->Page();
+        const QString columns = w->txtColumns->Text();
+        prompts.ExpectMsgBox("Error", "You must enter a valid number.");
+        Enter(w->txtValue[7], typed);
+        prompts.Verify();
+        EXPECT_EQ(w->ActiveControl(), static_cast<Control *>(w->txtValue[7])) << "the focus stays";
+        EXPECT_EQ(w->txtValue[7]->selectedText(), QString::fromLatin1(typed)) << "selected again";
+        EXPECT_EQ(w->Page().HSpacing, before.HSpacing);
+        EXPECT_EQ(w->txtColumns->Text(), columns);
+        w->txtValue[7]->SetText("0");
+        QTest::keyClick(w->txtValue[7], Qt::Key_Tab);
+        test::ProcessEvents();
+    }
 }
 
 TEST_F(LabelsTest, PreviewChecksComeBeforeAnyLabel)

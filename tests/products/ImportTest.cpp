@@ -191,8 +191,9 @@ TEST_F(ImportTest, CellsAreTidiedAndNumbersRounded)
                                          {C::colMinimumQty, "1,2345", "Minimum Qty is not a number"},
                                          {C::colCost, "100000000000000000000", "Cost is out of range"},
                                          {C::colListPrice, "-100000000000000000000", "List Price is out of range"},
-                                         {C::colOnHandQty, "100000", "On Hand Qty is out of range"},
-                                         {C::colMinimumQty, "-100000000000000000000", "Minimum Qty is out of range"}}) {
+                                         // Beyond what the quantity column (a Single) holds.
+                                         {C::colOnHandQty, "1000000000000000000000000000000000000000", "On Hand Qty is out of range"},
+                                         {C::colMinimumQty, "-1000000000000000000000000000000000000000", "Minimum Qty is out of range"}}) {
         log->History.clear();
         prompts.ExpectMsgBox("Lines Skipped", "Note: 1 product(s) were skipped", vb::vbOK, Match::Contains);
         frmProductImport *w = Preview({Line({{0, "A1"}, {col, cell}}), Line({{0, "A2"}})});

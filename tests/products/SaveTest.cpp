@@ -8,6 +8,7 @@
 #include "core/zModCmdLine.h"
 #include "shell/frmTechLogin.h"
 #include "platform/forms/Controls.h"
+#include "platform/vb/NumberTextMessages.h"
 #include "shell/ModLaunchers.h"
 #include "support/OtherProcess.h"
 #include "winbase/CallBacks.h"
@@ -199,9 +200,12 @@ TEST_F(SaveTest, EveryNumberBoxRefusesACommaAndWhatItCannotHold)
         {"1e3", notANumber, notANumber, notANumber, 0},
         {"abc", notANumber, notANumber, notANumber, 0},
         {"--5", notANumber, notANumber, notANumber, 0},
-        {"100000000000000000000", tooLarge, tooLarge, tooLarge, 0},
-        {"-100000000000000000000", positive, zeroOrMore, tooLarge, 0},
-        {"100000", tooLarge, "", tooLarge, 100000},
+        // Beyond what a quantity column (a Single) and a price column (Currency) hold.
+        {"10000000000000000000000000000000000000000", tooLarge, tooLarge, tooLarge, 0},
+        {"-10000000000000000000000000000000000000000", positive, zeroOrMore, tooLarge, 0},
+        // No cap below the column's: a large quantity or price is stored as typed.
+        {"100000", "", "", "", 100000},
+        {"1234567.25", whole, "", "", 1234567.25},
         {"-2", positive, zeroOrMore, "", -2},
         {"12.50", whole, "", "", 12.5},
         {"12.5", whole, "", "", 12.5},
@@ -236,7 +240,7 @@ TEST_F(SaveTest, EveryNumberBoxRefusesACommaAndWhatItCannotHold)
                                      : rule == forms::NumberKeys::Real  ? c.real
                                                                         : c.negative;
             const bool money = box == e->txtCostPrice || box == e->txtListPrice;
-            const QString limit = !money ? "99 999"
+            const QString limit = !money ? vb::kQuantityLimit
                                   : box == e->txtCostPrice ? "922 337 203 685 477.5807"
                                                            : "922 337 203 685 477.58";
             if (!pattern.isEmpty()) {

@@ -184,7 +184,7 @@ TEST_F(SuggestionTest, AnAbsurdQuantityIsRefusedWhereTyped)
     for (const char *typed : {"abc", "12,50", "1,250", "1e20", "-1e20", "1e308", "-3", "100000000000000000000"}) {
         SCOPED_TRACE(typed);
         const QString text = QString::fromLatin1(typed);
-        if (text.startsWith("1000")) prompts.ExpectMsgBox("Invalid Information", "Qty To Order " + text + " is too large: at most 99 999 cases.");
+        if (text.startsWith("1000")) prompts.ExpectMsgBox("Invalid Information", "Qty To Order " + text + " is too large: at most a line cost of 922 337 203 685 477.58.");
         else if (text == "-3") prompts.ExpectMsgBox("Invalid Information", "Qty To Order must be 0 or more.");
         else prompts.ExpectMsgBox("Invalid Information", "Qty To Order " + text + " is not a number. Type the number with a point for decimals and no thousands separator: 1250 or 1.25.");
         TypeInCell(ao->grdData, RowOf("1"), ACol::colQty, typed);

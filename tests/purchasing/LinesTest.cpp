@@ -118,8 +118,9 @@ TEST_F(LinesTest, AnAbsurdQuantityIsRefusedWhereTyped)
         {"abc", "Qty To Order abc" + notANumber},
         {"-1", "Qty To Order must be 0 or more."},
         {"-1e20", "Qty To Order -1e20" + notANumber},
-        {"100000", "Qty To Order 100000 is too large: at most 99 999 cases."},
-        {"100000000000000000000", "Qty To Order 100000000000000000000 is too large: at most 99 999 cases."},
+        // The line's cost caps the quantity, not a limit of its own.
+        {"100000000000000000000",
+         "Qty To Order 100000000000000000000 is too large: at most a line cost of 922 337 203 685 477.58."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -221,9 +221,9 @@ TEST_F(ReceiveLinesTest, AbsurdEntriesAreRefusedWhereTyped)
             {"-1", caption + " must be 0 or more."},
             {"100000000000000000000",
              caption + " 100000000000000000000 is too large: at most " +
-                 (cost ? "922 337 203 685 477.5807." : "99 999 cases.")},
-            {"100000000000000", cost ? caption + " 100000000000000 is too large: at most a line cost of 922 337 203 685 477.58."
-                                     : caption + " 100000000000000 is too large: at most 99 999 cases."},
+                 (cost ? "922 337 203 685 477.5807." : "a line cost of 922 337 203 685 477.58.")},
+            {"1000000000000000", caption + " 1000000000000000 is too large: at most " +
+                                     (cost ? "922 337 203 685 477.5807." : "a line cost of 922 337 203 685 477.58.")},
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(std::to_string(col) + " " + c.typed);
@@ -241,14 +241,13 @@ TEST_F(ReceiveLinesTest, AbsurdEntriesAreRefusedWhereTyped)
             EXPECT_EQ(rc->lblTotalCost->Caption(), "30.00");
         }
     }
-    prompts.ExpectMsgBox("Invalid Information", "Qty Received 100000 is too large: at most 99 999 cases.");
+    // No cap of its own below the line's cost: a large quantity is taken and shown in full.
     rc->grdData->Select(1, ReceiveCol::colQtyReceived);
     rc->grdData->EditCell();
     ASSERT_TRUE(rc->grdData->IsEditing());
-    rc->grdData->SetEditText("100000");
+    rc->grdData->SetEditText("1234567.25");
     rc->grdData->FinishEditing();
-    prompts.Verify();
-    EXPECT_EQ(Quantities(1), "2/8");
+    EXPECT_EQ(rc->grdData->TextMatrix(1, ReceiveCol::colQtyReceived), "1234567.25");
 }
 
 TEST_F(ReceiveLinesTest, OnlyTheThreeQuantityAndCostColumnsEdit)

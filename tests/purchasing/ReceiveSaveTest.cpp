@@ -194,6 +194,21 @@ TEST_F(ReceiveSaveTest, EachSaveBooksOnlyTheDifference)
     EXPECT_EQ(Receipts(), QStringList{"P3 2 PO1 ACME T1"});
 }
 
+// A stored quantity is shown at every digit its column keeps and saved back as it is: an untouched
+// receipt of 1234567.25 books nothing and stays 1234567.25 (seven digits would have made 1234567).
+TEST_F(ReceiveSaveTest, AnUntouchedLargeReceiptIsSavedAsStored)
+{
+    StoreOrder("PO1", 10, {{"P3", 2469134.5, 1234567.25, 1234567.25}});
+    Receive("PO1");
+    EXPECT_EQ(Quantities(1), "1234567.25/1234567.25");
+    ExpectBackOrderQuestion(1, vb::vbYes);
+    Save();
+    EXPECT_FALSE(rc->IsLoaded());
+    EXPECT_EQ(Value("SELECT QtyReceived FROM Ze18PODetail").ToSingle(), 1234567.25f);
+    EXPECT_EQ(Value("SELECT QtyBackOrder FROM Ze18PODetail").ToSingle(), 1234567.25f);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Ze18Adjustment").ToLong(), 0) << "nothing received, nothing booked";
+}
+
 TEST_F(ReceiveSaveTest, TheBackOrderQuestion)
 {
     const struct {

@@ -2,6 +2,7 @@
 // the checks that stop a save before anything is written, the CCC settings and their folder, the
 // cabinet's port and timer lists, and the way out without saving.
 #include "ConfigFixture.h"
+#include "platform/vb/NumberTextMessages.h"
 
 #include "core/zModGeneral.h"
 #include "platform/forms/Prompts.h"
@@ -393,6 +394,23 @@ TEST_F(ConfigTest, TimerBoxTakesDigitsWithinItsBounds)
         EXPECT_EQ(w->txtTimer->Text(), c.typed) << "only digits";
         w->txtShopID->SetFocus();
         EXPECT_EQ(w->txtTimer->Text(), c.kept);
+    }
+    // A pasted text that is no whole number is refused with the box's message and selected again,
+    // never read as 200 or as the digits before its comma.
+    for (const char *pasted : {"1,5", "1e3", "12.5"}) {
+        SCOPED_TRACE(pasted);
+        w->txtTimer->SetFocus();
+        w->txtTimer->SetText(QString::fromLatin1(pasted));
+        prompts.ExpectMsgBox("Invalid Information",
+                             QString(pasted) == "12.5"
+                                 ? QStringLiteral("Check RO List Timer 12.5 is not a whole number: type it without decimals.")
+                                 : vb::NotANumberMessage("Check RO List Timer", QString::fromLatin1(pasted)));
+        w->txtShopID->SetFocus();
+        prompts.Verify();
+        EXPECT_EQ(w->txtTimer->Text(), pasted);
+        EXPECT_EQ(w->txtTimer->selectedText(), pasted);
+        w->txtTimer->SetText(QStringLiteral("200"));
+        w->txtShopID->SetFocus();
     }
     w->UpDown1->Up();
     EXPECT_EQ(w->txtTimer->Text(), "200");

@@ -193,7 +193,8 @@ public:
     NumberKeys GetNumberKeys() const { return numberKeys_; }
     std::function<void()> KeyRefused;
     // The key pipeline's step before the box's KeyPress handler: the character a typed key makes
-    // in this box after its mask, 0 when the mask swallows it.
+    // in this box after its mask, 0 when the mask swallows it. Ctrl+A selects the whole text here
+    // (and makes 0), in every box.
     int TypedKey(const QKeyEvent *e, int keyAscii);
 
 private:

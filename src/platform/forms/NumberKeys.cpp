@@ -8,7 +8,7 @@ namespace tb::forms {
 int MaskedKey(NumberKeys mask, int keyAscii)
 {
     constexpr int kBackspace = 8;
-    if (mask == NumberKeys::Any) return keyAscii;
+    if (mask == NumberKeys::Any || mask == NumberKeys::Unmasked) return keyAscii;
     if (keyAscii == kBackspace || (keyAscii >= '0' && keyAscii <= '9')) return keyAscii;
     if (keyAscii > 0 && keyAscii < 128 && std::strchr(".,-+eE", keyAscii)) return keyAscii;
     return 0;

@@ -11,7 +11,8 @@
 // and the box calls its KeyRefused for it.
 //
 // The mask kind names the box's rule, which its save applies: whole numbers, amounts that are
-// never negative, amounts of either sign.
+// never negative, amounts of either sign; or a number box without a mask, whose reader alone
+// refuses what is no number (with the field's message). Every kind but Any marks a number entry.
 //
 // The keypad's decimal key is the decimal point in a number box, whatever the keyboard layout has
 // it type (a German keypad types ","): it never means anything else on a number pad. Grid cells
@@ -28,6 +29,7 @@ enum class NumberKeys {
     Integer,   // IntegerOnlyMask: whole numbers
     Real,   // RealOnlyMask: amounts with decimals, never negative
     RealNegative,   // RealOnlyMaskNegative: amounts with decimals, negative ones too
+    Unmasked,   // a number box that takes every key (Label Setup's sizes): only its reader judges
 };
 
 // The character code a mask leaves of a typed one: the code itself, or 0 when it is swallowed.

@@ -69,6 +69,11 @@ void TextBox::SetText(const QString &t)
 
 int TextBox::TypedKey(const QKeyEvent *e, int keyAscii)
 {
+    // Ctrl+A selects the whole text in every box, a number box's too (its mask swallows control keys).
+    if (keyAscii == 1 && e && (e->modifiers() & Qt::ControlModifier)) {
+        selectAll();
+        return 0;
+    }
     if (numberKeys_ == NumberKeys::Any || keyAscii == 0) return keyAscii;
     // The keypad's decimal key types the layout's decimal sign; in a number box it is the point.
     keyAscii = KeypadDecimalPoint(e, keyAscii);

@@ -122,11 +122,9 @@ void FlexGrid::WriteRecordCell(int row, int col, const QString &text)
         rs->SetBookmark(model_->record(row));
         rs->Edit();
         dao::Field f = rs->Fields(col);
-        // An emptied cell of a number or date field is no value, not an empty text.
-        if (text.isEmpty() && f.Type().Type != dao::FieldType::Text && f.Type().Type != dao::FieldType::None)
-            f = vb::Variant(vb::Null);
-        else
-            f = vb::Variant(text);
+        // An emptied cell of a number or date field is no value, not an empty text; a number only
+        // in the typed form.
+        f = BoundFieldValue(f.Type().Type, text, rs->FieldName(col));
         rs->Update();
     } catch (...) {
         rs->CancelUpdate();

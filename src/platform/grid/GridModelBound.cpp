@@ -3,6 +3,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/dao/Recordset.h"
 #include "platform/vb/VbError.h"
+#include "platform/vb/NumberText.h"
 #include <algorithm>
 #include <cstring>
 
@@ -71,12 +72,16 @@ QString GridModel::boundText(int record, int c) const
     constexpr uint64_t kSlots = 256;
     if (!numbers_)
         numbers_.reset(new NumberText[kSlots]);
-    const int type = int(v.Type());
+    // A Single or a Double field's value at every digit it keeps, in the typed form (a Single's
+    // seven printed digits would show 1234567.25 as 1234567, and 1E+10 in a form no entry takes
+    // back). A worked-out value (a sum) keeps its short printed form.
+    const bool typed = v.Holds<float>() || (v.Holds<double>() && column(c).dataType == flexDTDouble);
+    const int type = int(v.Type()) | (typed ? 0x100 : 0);
     NumberText &slot = numbers_[(key * 0x9E3779B97F4A7C15ull >> 56) ^ uint64_t(type & 0xFF) % kSlots];
     if (slot.type != type || slot.key != key) {
         slot.type = type;
         slot.key = key;
-        slot.text = vb::NzText(v);
+        slot.text = typed ? vb::TypedNumberText(v) : vb::NzText(v);
     }
     return slot.text;
 }

@@ -1,6 +1,7 @@
 #include "platform/vb/Money.h"
 
 #include "platform/vb/DecimalText.h"
+#include "platform/vb/NumberText.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/VbStrings.h"
 
@@ -13,8 +14,34 @@ namespace {
 bool IsBlankChar(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n'); }
 bool IsDigitChar(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
-// The decimal a double stands for, as units x 10^exp10: a value a Single holds exactly by its
-// seven printed digits, any other by fifteen.
+// A plain decimal text ("-1234567.25") as units x 10^exp10; false beyond 18 digits.
+bool PlainDecimal(const QString &text, int64_t *units, int *exp10)
+{
+    int64_t u = 0;
+    int digits = 0, decimals = 0;
+    bool point = false, negative = false;
+    for (QChar c : text) {
+        if (c == QLatin1Char('-')) {
+            negative = true;
+        } else if (c == QLatin1Char('.')) {
+            point = true;
+        } else if (IsDigitChar(c)) {
+            if (u != 0 || c != QLatin1Char('0')) ++digits;
+            if (digits > 18) return false;
+            u = u * 10 + (c.unicode() - '0');
+            if (point) ++decimals;
+        } else {
+            return false;
+        }
+    }
+    *units = negative ? -u : u;
+    *exp10 = -decimals;
+    return true;
+}
+
+// The decimal a double stands for, as units x 10^exp10: a value a Single holds exactly by the text
+// the entries show it as (at hundredths where that reads back as the same Single, so 2.35 is 2.35
+// and 1234567.25 is 1234567.25, not its seven printed digits 1234567), any other by fifteen digits.
 bool DecimalOf(double value, int64_t *units, int *exp10)
 {
     if (value == 0.0) {
@@ -25,6 +52,7 @@ bool DecimalOf(double value, int64_t *units, int *exp10)
     if (!std::isfinite(value)) return false;
     const bool single = std::fabs(value) <= std::numeric_limits<float>::max() &&
                         static_cast<double>(static_cast<float>(value)) == value;
+    if (single && PlainDecimal(TypedNumberText(Variant(static_cast<float>(value))), units, exp10)) return true;
     detail::ShortDecimal d;
     if (!detail::RoundToSignificant(value, single ? 7 : 15, &d)) {
         // Below 1e-8 a quantity counts as nothing; from 2^70 up it is beyond every range here.
@@ -127,16 +155,29 @@ Currency MoneyOfText(const QString &text, int decimals)
     return Currency::FromRaw(negative ? -raw : raw);
 }
 
+namespace {
+// From here up a Single's steps are far wider than a hundredth: rounding changes nothing, and
+// Currency, which rounds below it, would overflow.
+constexpr double kNoHundredths = 1e13;
+
+float AsQuantity(double value)
+{
+    if (!QuantityFits(value)) RaiseOverflow();
+    return static_cast<float>(value);
+}
+} // namespace
+
 float QuantityOfText(const QString &text)
 {
-    const Currency value = MoneyOfText(text, 2);
-    if (!QuantityFits(value.ToDouble())) RaiseOverflow();
-    return static_cast<float>(value.ToDouble());
+    const double approx = Val(text);
+    if (std::fabs(approx) >= kNoHundredths) return AsQuantity(approx);
+    return AsQuantity(MoneyOfText(text, 2).ToDouble());
 }
 
 float RoundQuantity(double value)
 {
-    return static_cast<float>(Extend(value, Currency::FromInt(1), 2).ToDouble());
+    if (std::isfinite(value) && std::fabs(value) >= kNoHundredths) return AsQuantity(value);
+    return AsQuantity(Extend(value, Currency::FromInt(1), 2).ToDouble());
 }
 
 Currency Extend(double quantity, Currency price, int decimals)

@@ -85,6 +85,64 @@ std::optional<QString> TypedPlainNumber(QStringView text)
     return text.toString();
 }
 
+std::optional<QString> TypedPlainNumber(QStringView text, int shownDecimals)
+{
+    if (std::optional<QString> typed = TypedPlainNumber(text)) return typed;
+    // The program's own grouping only: a "," somewhere, then the point and exactly the decimals the
+    // entry's format writes. PlainNumberText checks the groups of three.
+    const QStringView trimmed = text.trimmed();
+    const qsizetype point = trimmed.indexOf(QLatin1Char('.'));
+    if (shownDecimals < 0 || point < 0 || !trimmed.left(point).contains(QLatin1Char(','))) return std::nullopt;
+    if (trimmed.size() - point - 1 != shownDecimals) return std::nullopt;
+    return PlainNumberText(trimmed);
+}
+
+namespace {
+// A double's digits in fixed notation: at `decimals` places, or (-1) the shortest that read back
+// as the same double (as a float when `asFloat`), trailing zeros and a bare point dropped.
+QString FixedText(double value, int decimals, bool asFloat)
+{
+    char buf[512];
+    const std::to_chars_result r =
+        decimals >= 0 ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals)
+        : asFloat     ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(value), std::chars_format::fixed)
+                      : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (r.ec != std::errc()) return QString();
+    std::string text(buf, r.ptr);
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    if (text == "-0") text = "0";
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool ReadsBackAsFloat(const QString &text, float value)
+{
+    double back = 0;
+    const QByteArray ascii = text.toLatin1();
+    return DecimalValue(std::string_view(ascii.constData(), static_cast<size_t>(ascii.size())), &back) &&
+           static_cast<float>(back) == value;
+}
+} // namespace
+
+QString TypedNumberText(const Variant &value)
+{
+    if (value.Holds<float>()) {
+        const float f = value.Get<float>();
+        if (!std::isfinite(f)) return NzText(value);
+        // Quantities are stored at hundredths: shown so where that reads back as the same Single.
+        const QString hundredths = FixedText(static_cast<double>(f), 2, false);
+        if (ReadsBackAsFloat(hundredths, f)) return hundredths;
+        return FixedText(static_cast<double>(f), -1, true);
+    }
+    if (value.Holds<double>()) {
+        const double d = value.Get<double>();
+        return std::isfinite(d) ? FixedText(d, -1, false) : NzText(value);
+    }
+    return NzText(value);
+}
+
 bool ReadTypedNumber(QStringView text, double *value)
 {
     *value = 0;

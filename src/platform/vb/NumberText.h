@@ -13,10 +13,21 @@
 // (NumberTextMessages.h says what to type). Anything else ("12,50", "1e20", "abc") is no number
 // either and is refused where it is typed, never cut to its leading part.
 //
+// One exception keeps the round trip: an entry the program fills in its own money format
+// ("1,250.0000" in Cost, "1,187.85" in List) reads that text back, exactly as the program writes
+// it: "," between groups of three, then the point and exactly the decimals the format shows. A
+// person's ambiguous comma stays refused there too ("1,250", "12,50", "2,5", "1.250,00").
+//
 // Imported files keep their own form: a number as the program shows one ("1,250.00": "," between
 // groups of three), read by PlainNumberText.
+//
+// Never: an entry the program filled from a stored number refuses that text or saves another
+// number than the stored one; the program writes numbers into entries in a form the reader takes
+// back whole (TypedNumberText, or the entry's own money format), on every desktop and at every size
+// the column holds.
 #include <QString>
 #include <QStringView>
+#include "platform/vb/Variant.h"
 #include <optional>
 #include <string_view>
 
@@ -42,6 +53,17 @@ std::optional<QString> PlainNumberText(QStringView text);
 // A typed text as a plain decimal (" -12.5 " gives "-12.5"), in the typed form above; nothing when
 // the text is not wholly such a number (a comma, an exponent, a blank one included).
 std::optional<QString> TypedPlainNumber(QStringView text);
+// The same for an entry the program fills with its own money format of `shownDecimals` decimals
+// (2 for "###,###,###,##0.00", 4 for "###,###,###,##0.0000"): the typed form, or the whole part
+// grouped by "," in threes followed by "." and exactly `shownDecimals` digits ("1,187.85").
+std::optional<QString> TypedPlainNumber(QStringView text, int shownDecimals);
+
+// A stored number in the typed form (digits, one point, no grouping, no exponent) to the last digit
+// its column keeps, so that an entry filled with it saves the same number back: a Single at
+// hundredths where that text reads back as the same Single ("1234567.25", not "1234567"), else its
+// shortest text that does; a Double its shortest such text; Currency and whole numbers as they are.
+// Any other value (a text, a date, Null) as NzText shows it.
+QString TypedNumberText(const Variant &value);
 
 // TypedPlainNumber's value. False, and 0, when the text is not wholly a typed number.
 bool ReadTypedNumber(QStringView text, double *value);

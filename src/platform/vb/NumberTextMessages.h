@@ -14,12 +14,14 @@ inline const QString kTypeNumberHint =
 // "Qty Received 1,250 is not a number. Type the number with a point ..." (a blank text is not
 // repeated: "Quantity is not a number. ...").
 QString NotANumberMessage(const QString &field, QStringView typed);
-// "Qty Received 100000 is too large: at most 99 999 cases." (`limit` as it should read).
+// "Cost 1000000000000000 is too large: at most 922 337 203 685 477.5807." (`limit` as it should
+// read, saying what sets it where that is not the field's own column).
 QString TooLargeMessage(const QString &field, QStringView typed, const QString &limit);
 // "Qty To Order must be 0 or more."
 QString BelowZeroMessage(const QString &field);
 
-// The largest quantity a quantity field holds, as the messages tell it.
-inline const QString kQuantityLimit = QStringLiteral("99 999");
+// The largest quantity a quantity column holds (vb::kMaxQuantity), as the messages tell it.
+inline const QString kQuantityLimit =
+    QStringLiteral("340 282 346 638 528 859 811 704 183 484 516 925 440, the most a quantity column holds");
 
 } // namespace tb::vb

@@ -14,6 +14,7 @@
 #include "platform/vb/Interaction.h"
 #include "platform/vb/Money.h"
 #include "platform/vb/VbFormat.h"
+#include "platform/vb/NumberText.h"
 #include "platform/vb/VbStrings.h"
 #include "winbase/WindowControls.h"
 
@@ -498,7 +499,7 @@ void ROEditorBase::RefreshRow(dao::Recordset &rs, int arow, bool SetFocusNow)
             grdData->SetTextMatrix(arow, colDetailID, detailID);
             grdData->SetTextMatrix(arow, colProductID, productID);
             grdData->SetTextMatrix(arow, colLocationID, vb::NzText(rs.Value(QStringLiteral("UseLocationID"))));
-            grdData->SetTextMatrix(arow, colQty, vb::NzText(rs.Value(QStringLiteral("Qty"))));
+            grdData->SetTextMatrix(arow, colQty, vb::TypedNumberText(rs.Value(QStringLiteral("Qty"))));
             grdData->SetTextMatrix(arow, colList, vb::NzText(rs.Value(QStringLiteral("ProductList"))));
             grdData->SetTextMatrix(arow, colTechID, vb::NzText(rs.Value(QStringLiteral("TechID"))));
             grdData->SetTextMatrix(arow, colProductName, vb::NzText(rs.Value(QStringLiteral("ProductName"))));
@@ -515,7 +516,8 @@ void ROEditorBase::RefreshRow(dao::Recordset &rs, int arow, bool SetFocusNow)
                                                       QStringLiteral("OnHandQty"), {productID});
                 // The stock is kept in single precision: shown as such, -0.33 and not the double
                 // it reads back as (-0.330000013113022).
-                grdData->SetTextMatrix(arow, colOnHand, vb::SingleToString(static_cast<float>(Number(onHand))));
+                grdData->SetTextMatrix(arow, colOnHand,
+                                       vb::TypedNumberText(vb::Variant(static_cast<float>(Number(onHand)))));
                 ColourOnHand(arow);
             }
             if (SetFocusNow) {

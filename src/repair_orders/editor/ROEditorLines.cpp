@@ -16,6 +16,7 @@
 #include "platform/vb/Interaction.h"
 #include "platform/vb/Money.h"
 #include "platform/vb/VbError.h"
+#include "platform/vb/NumberText.h"
 #include "platform/vb/VbStrings.h"
 #include "repair_orders/editor/frmROProductQty.h"
 
@@ -337,7 +338,7 @@ void ROEditorBase::ApplyQty(const std::function<vb::Variant(const vb::Variant &s
             TakeShownLine(id);
             const int row = GridRowOf(id);
             if (row > 0) {
-                grdData->SetTextMatrix(row, colQty, vb::NzText(qty));
+                grdData->SetTextMatrix(row, colQty, vb::TypedNumberText(qty));
                 grdData->SetTextMatrix(row, colExt, vb::CurrencyToString(vb::LineAmount(
                                                          qty.ToDouble(), vb::MoneyOfText(grdData->TextMatrix(row, colList), 4))));
                 ColourOnHand(row);

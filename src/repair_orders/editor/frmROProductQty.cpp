@@ -11,6 +11,7 @@
 #include "platform/vb/NumberText.h"
 #include "platform/vb/NumberTextMessages.h"
 #include "platform/vb/VbStrings.h"
+#include "winbase/ModMainForms.h"
 #include "winbase/ModSelection.h"
 #include "winbase/WindowControls.h"
 
@@ -25,16 +26,16 @@ using namespace forms;
 namespace {
 constexpr float kLimit = 10000;
 
-// The box's number as typed; a box that holds no number (which Save refuses) steps from its
-// leading number.
-double BoxValue(const QString &text)
+// The box's number as typed, an empty box 0; false for a text that is no typed number, which the
+// steps leave as it is (with the alert) and Save refuses.
+bool BoxValue(const QString &text, double *v)
 {
-    double v = 0;
-    return vb::ReadTypedNumber(text, &v) ? v : vb::Val(text);
+    *v = 0;
+    return text.trimmed().isEmpty() || vb::ReadTypedNumber(text, v);
 }
 
-// The shortest decimal form of a single-precision quantity: 2, 2.5, 0.1.
-QString QtyText(float q) { return QString::number(static_cast<double>(q), 'g', 7); }
+// A single-precision quantity in the typed form, at every digit it keeps: 2, 2.5, 0.1.
+QString QtyText(float q) { return vb::TypedNumberText(vb::Variant(q)); }
 } // namespace
 
 frmROProductQty::frmROProductQty() : Form(QStringLiteral("frmROProductQty")) {}
@@ -111,6 +112,7 @@ void frmROProductQty::Fill()
     txtUseLocationID->SetMaxLength(10);
     lblProductName->SetCaption(ProductName);
     IgnoreErrors([&] { txtQty->SetText(QtyText(Qty)); });
+    shownQty_ = txtQty->Text();
     IgnoreErrors([&] {
         txtUseLocationID->SetText(UseLocationID);
         QString id = UseLocationID;
@@ -151,45 +153,51 @@ void frmROProductQty::cmdCancel_Click()
     HideDialog();
 }
 
-// The box's number as typed; the arrow keys step a box that holds no number from its leading
-// number.
-float frmROProductQty::BoxNumber() const { return static_cast<float>(BoxValue(txtQty->Text())); }
+bool frmROProductQty::BoxNumber(float *v) const
+{
+    double typed = 0;
+    const bool number = BoxValue(txtQty->Text(), &typed);
+    *v = static_cast<float>(typed);
+    return number;
+}
 
 bool frmROProductQty::ValidateItem(bool DoSound)
 {
     bool ok = false;
     Attempt(
         [&] {
-            auto selectQty = [&] {
+            // The box keeps the focus, and its text is selected again after the message, so that
+            // what is typed next replaces it.
+            auto refuse = [&](const QString &message, int buttons, const QString &title) {
                 txtQty->SetFocus();
-                txtQty->SetSelStart(0);
-                txtQty->SetSelLength(txtQty->Text().size());
+                txtQty->selectAll();
+                vb::MsgBox(message, buttons, title);
+                txtQty->selectAll();
             };
             const QString text = txtQty->Text();
+            // The line's quantity as the dialog showed it is no entry: it goes back unchanged,
+            // whatever the limits on an entered one.
+            const bool untouched = text == shownQty_ && !text.isEmpty();
             if (text.isEmpty()) {
-                txtQty->SetFocus();
-                vb::MsgBox(QStringLiteral("The quantity is blank.  If you want to delete this product from the repair "
-                                          "order, enter a zero."),
-                           vb::vbInformation, QStringLiteral("Invalid Information"));
+                refuse(QStringLiteral("The quantity is blank.  If you want to delete this product from the repair "
+                                      "order, enter a zero."),
+                       vb::vbInformation, QStringLiteral("Invalid Information"));
                 return;
             }
             double v = 0;
             // The whole text, in the typed form: "2,5", "1,250" and "1e20" are none, and the message
             // says to type a point.
-            if (!vb::ReadTypedNumber(text, &v)) {
-                txtQty->SetFocus();
-                vb::MsgBox(vb::NotANumberMessage(QStringLiteral("Quantity"), text), vb::vbInformation,
-                           QStringLiteral("Invalid Information"));
+            if (!untouched && !vb::ReadTypedNumber(text, &v)) {
+                refuse(vb::NotANumberMessage(QStringLiteral("Quantity"), text), vb::vbInformation,
+                       QStringLiteral("Invalid Information"));
                 return;
             }
-            if ((v < 0 && v > -0.01) || (v > 0 && v < 0.01)) {
-                selectQty();
-                vb::MsgBox(QStringLiteral("Quantity entered must be >= 0.01 or <= -0.01."));
+            if (!untouched && ((v < 0 && v > -0.01) || (v > 0 && v < 0.01))) {
+                refuse(QStringLiteral("Quantity entered must be >= 0.01 or <= -0.01."), vb::vbOKOnly, QString());
                 return;
             }
-            if (std::fabs(static_cast<float>(v)) > kLimit) {
-                selectQty();
-                vb::MsgBox(QStringLiteral("Quantity entered must be <= 10000 or >= -10000."));
+            if (!untouched && std::fabs(static_cast<float>(v)) > kLimit) {
+                refuse(QStringLiteral("Quantity entered must be <= 10000 or >= -10000."), vb::vbOKOnly, QString());
                 return;
             }
             const QString location = txtUseLocationID->Text().trimmed();
@@ -213,23 +221,28 @@ bool frmROProductQty::ValidateItem(bool DoSound)
 bool frmROProductQty::SaveItem(bool unused)
 {
     (void)unused;
-    IgnoreErrors([&] { Qty = vb::RoundQuantity(BoxValue(txtQty->Text())); });
+    double typed = 0;
+    if (txtQty->Text() != shownQty_ && BoxValue(txtQty->Text(), &typed))
+        IgnoreErrors([&] { Qty = vb::RoundQuantity(typed); });
     UseLocationID = txtUseLocationID->Text().trimmed();
     return true;
 }
 
+// A step only from a number Save takes: "2,5" stays as it is, with the alert.
 void frmROProductQty::QtyDecrement()
 {
+    float v = 0;
+    if (!BoxNumber(&v)) return BadScanAlert(this);
     IgnoreErrors([&] {
-        const float v = BoxNumber();
         if (v > -kLimit) txtQty->SetText(QtyText(v - 1));
     });
 }
 
 void frmROProductQty::QtyIncrement()
 {
+    float v = 0;
+    if (!BoxNumber(&v)) return BadScanAlert(this);
     IgnoreErrors([&] {
-        const float v = BoxNumber();
         if (v < kLimit) txtQty->SetText(QtyText(v + 1));
     });
 }

@@ -41,7 +41,8 @@ private:
     void cmdSave_Click();
     void cmdCancel_Click();
     void HideDialog();
-    float BoxNumber() const;
+    bool BoxNumber(float *v) const;
+    QString shownQty_;   // the line's quantity as Fill showed it
     // The boxes are filled once per showing: coming back from the location picker keeps them.
     bool filled_ = false;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using tb::vb::Currency;
 
@@ -53,13 +54,17 @@ TEST(Money, QuantitiesRoundOnceAndStayInRange)
 {
     struct Case { const char *text; float qty; } cases[] = {
         {"2.35", 2.35f}, {"2.675", 2.68f}, {"99999.99", 99999.99f}, {"-3.125", -3.12f}, {"x", 0.0f},
+        // Only the quantity column caps a quantity: what a Single holds is taken, up to its largest.
+        {"100000", 100000.0f}, {"1234567.25", 1234567.25f}, {"1e20", 1e20f}, {"-1e20", -1e20f},
+        {"340282346638528859811704183484516925440", std::numeric_limits<float>::max()},
     };
     for (const auto &c : cases) EXPECT_EQ(tb::vb::QuantityOfText(QString::fromLatin1(c.text)), c.qty) << c.text;
-    for (const char *text : {"100000", "1e20", "-1e20", "1e308"})
+    for (const char *text : {"1e39", "-1e39", "1e308", "340282346638528859811704183484516925441000"})
         EXPECT_EQ(ErrorNumberOf([&] { tb::vb::QuantityOfText(QString::fromLatin1(text)); }), 6) << text;
     EXPECT_EQ(tb::vb::RoundQuantity(2.35f * 12.0f), 28.2f);
-    EXPECT_EQ(tb::vb::RoundQuantity(150000.5), 150000.5f) << "an on-hand may pass the entry range";
-    EXPECT_EQ(ErrorNumberOf([] { tb::vb::RoundQuantity(1e20); }), 6);
+    EXPECT_EQ(tb::vb::RoundQuantity(150000.5), 150000.5f);
+    EXPECT_EQ(tb::vb::RoundQuantity(1e20), 1e20f) << "beyond Currency, as it is";
+    EXPECT_EQ(ErrorNumberOf([] { tb::vb::RoundQuantity(1e39); }), 6);
     EXPECT_EQ(ErrorNumberOf([] { tb::vb::RoundQuantity(std::nan("")); }), 6);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/vb/VbStrings.h"
 #include "support/WorkstationLocale.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace tb;
 using namespace tb::vb;
@@ -166,3 +167,70 @@ TEST(NumberText, LeadingNumberReadsTheNumberATextStartsWith)
         EXPECT_EQ(v, c.value) << c.text;
     }
 }
+
+namespace {
+
+// An entry filled in a money format of `decimals` takes that format back exactly, and the typed
+// form; no other comma.
+TEST(NumberText, AMoneyEntryTakesBackItsOwnGroupingOnly)
+{
+    const struct {
+        const char *text;
+        int decimals;
+        const char *plain;   // nullptr: refused
+    } cases[] = {
+        {"1,250.0000", 4, "1250.0000"},   {"1,187.85", 2, "1187.85"},  {" 922,337,203,685,477.5807 ", 4, "922337203685477.5807"},
+        {"1250.5", 2, "1250.5"},          {"-1,250.00", 2, "-1250.00"},
+        {"1,250", 2, nullptr},            {"12,50", 2, nullptr},       {"2,5", 2, nullptr},
+        {"1.250,00", 2, nullptr},         {"1,250.00", 4, nullptr},    {"1,250.0000", 2, nullptr},
+        {"1,25.00", 2, nullptr},          {"1,250.00", -1, nullptr},   {"1e3", 2, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.decimals));
+        const std::optional<QString> plain = TypedPlainNumber(QString::fromLatin1(c.text), c.decimals);
+        ASSERT_EQ(plain.has_value(), c.plain != nullptr);
+        if (plain) {
+            EXPECT_EQ(*plain, c.plain);
+        }
+    }
+}
+
+// A stored number's text reads back as the same number at every size its type holds, in the typed
+// form (no exponent, no grouping), under any locale.
+TEST(NumberText, AStoredNumberIsWrittenAsATypedNumberThatReadsBackTheSame)
+{
+    test::GermanNumericLocale german;
+    TB_REQUIRE_GERMAN_LOCALE(german);
+    const struct {
+        Variant value;
+        const char *text;   // nullptr: only that it reads back
+    } cases[] = {
+        {1234567.25f, "1234567.25"},  {2.35f, "2.35"},   {0.1f, "0.1"},   {-1234567.25f, "-1234567.25"},
+        {1234567.8912f, "1234567.88"}, {0.125f, "0.125"}, {1e10f, "10000000000"},
+        {std::numeric_limits<float>::max(), "340282346638528859811704183484516925440"},
+        {0.123f, "0.123"},            {1e-7f, nullptr},  {0.0f, "0"},
+        {1234567.8912, "1234567.8912"}, {0.1 + 0.2, "0.30000000000000004"}, {std::numeric_limits<double>::max(), nullptr},
+        {Currency::FromRaw(9223372036854775807), "922337203685477.5807"}, {int32_t(-2147483647 - 1), "-2147483648"},
+    };
+    for (const auto &c : cases) {
+        const QString text = TypedNumberText(c.value);
+        SCOPED_TRACE(text.toStdString());
+        if (c.text) {
+            EXPECT_EQ(text, c.text);
+        }
+        ASSERT_TRUE(TypedPlainNumber(text).has_value());
+        double back = 0;
+        ASSERT_TRUE(ReadTypedNumber(text, &back));
+        if (c.value.Holds<float>()) {
+            EXPECT_EQ(static_cast<float>(back), c.value.Get<float>());
+        } else if (c.value.Holds<double>()) {
+            EXPECT_EQ(back, c.value.Get<double>());
+        } else if (c.value.Holds<Currency>()) {
+            EXPECT_EQ(MoneyOfText(text, 4), c.value.Get<Currency>());
+        } else {
+            EXPECT_EQ(back, c.value.ToDouble());
+        }
+    }
+}
+
+} // namespace
