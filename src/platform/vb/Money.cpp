@@ -169,8 +169,10 @@ float AsQuantity(double value)
 
 float QuantityOfText(const QString &text)
 {
-    const double approx = Val(text);
-    if (std::fabs(approx) >= kNoHundredths) return AsQuantity(approx);
+    // Only a text that is wholly a decimal takes the wide way; any other is read (or refused) as
+    // every quantity is, never cut to the number it starts with.
+    double approx = 0;
+    if (DecimalValue(text.trimmed().toStdString(), &approx) && std::fabs(approx) >= kNoHundredths) return AsQuantity(approx);
     return AsQuantity(MoneyOfText(text, 2).ToDouble());
 }
 
