@@ -362,6 +362,31 @@ TEST_P(ScanEverywhere, KeysAtAPersonsPaceKeepTheirMeaning)
     }
 }
 
+// The bill editors take a product scanned twice in a row as "one more of the line selected": scan
+// P, move to another line with Tab and the arrows, scan P again, and that other line rises by one;
+// the second scan opens no quantity dialog and searches nothing.
+TEST_P(ScanEverywhere, ARepeatedScanAfterTheArrowsRaisesTheLineChosen)
+{
+    const std::string what = Windows()[GetParam()].what;
+    if (what != "RepairOrder" && what != "Quote") GTEST_SKIP() << "only the bill editors take a repeat as the line selected";
+    std::optional<ScanWindowWalk> opened = OpenScanWindow(*this, GetParam());
+    ASSERT_TRUE(opened);
+    ScanWindowWalk &w = *opened;
+    w.ScanCode("222");
+    w.ScanCode("111");
+    const QStringList p1 = RowCells(w.g, RowOf(w, "P1"));
+    const double p2 = w.QtyOf("P2");
+    for (int i = 0; i < 30 && !w.g->hasFocus(); ++i) PressKey(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(w.g->hasFocus());
+    const int other = RowOf(w, "P2");
+    while (w.g->Row() != other) PressKey(w.g, w.g->Row() < other ? Qt::Key_Down : Qt::Key_Up);
+    PostWedgeKeys(w.window, QStringLiteral("111\r"), KeyStampNow());
+    SettleKeys();
+    EXPECT_EQ(w.QtyOf("P2"), p2 + 1) << "the line chosen with the arrows rose by one";
+    EXPECT_EQ(RowCells(w.g, RowOf(w, "P1")), p1);
+    EXPECT_TRUE(w.box->Text().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(ScanWindows, ScanEverywhere, ::testing::Range(size_t(0), Windows().size()),
                          [](const ::testing::TestParamInfo<size_t> &i) { return std::string(Windows()[i.param].what); });
 

@@ -135,9 +135,9 @@ TEST_P(ScanKeys, ACodeIsNeverGluedCutOrDropped)
     }
 }
 
-// The grid's own keys stay the grid's: on a line the user chose with the arrows, Enter opens the
-// quantity dialog where the window has one, and a quantity typed into an open cell goes into it
-// where the grid's cells take quantities.
+// The grid's own keys stay the grid's when a person types them: on a line the user chose with the
+// arrows, Enter opens the quantity dialog where the window has one, and a quantity typed into a
+// cell goes into it where the grid's cells take quantities (a clicked cell: ScanEverywhereTest).
 TEST_P(ScanKeys, ALineChosenWithTheArrowsKeepsTheGridsKeys)
 {
     std::optional<ScanWindowWalk> opened = OpenScanWindow(*this, GetParam());
@@ -157,35 +157,14 @@ TEST_P(ScanKeys, ALineChosenWithTheArrowsKeepsTheGridsKeys)
         Modals().Expect(QString::fromLatin1(dialog), [](forms::Form *f) {
             f->Find<forms::CommandButton>(QStringLiteral("cmdCancel"))->ClickByUser();
         });
-        PostKeysToWindow(window, QStringLiteral("\r"));
-        SettleKeys();
+        TypeAtPersonsPace(window, QStringLiteral("\r"));
         Modals().Verify();
         return;
     }
     for (int col = c.productCol; col < c.qtyCol; ++col) PressKey(w.g, Qt::Key_Right);
     ASSERT_EQ(w.g->Col(), c.qtyCol);
-    PostKeysToWindow(window, QStringLiteral("3\r"));
-    SettleKeys();
+    TypeAtPersonsPace(window, QStringLiteral("3\r"));
     EXPECT_EQ(w.QtyOf("P1"), 3) << "typed into the line's cell";
-    EXPECT_TRUE(w.box->Text().isEmpty());
-}
-
-// A cell that takes quantities, clicked, is the user's as one reached with the arrows is: what is
-// typed there goes into it, in the windows whose grid takes quantities; a click elsewhere on the
-// line leaves the keys to the scan box (above).
-TEST_P(ScanKeys, AQuantityCellClickedKeepsWhatIsTypedThere)
-{
-    std::optional<ScanWindowWalk> opened = OpenScanWindow(*this, GetParam());
-    ASSERT_TRUE(opened);
-    ScanWindowWalk &w = *opened;
-    if (QtyDialogOf(w.c)) GTEST_SKIP() << "its quantities change through the quantity dialog";
-    w.ScanCode("111");
-    const int row = w.g->FindRow(QStringLiteral("P1"), 1, w.c.productCol, false, true);
-    ASSERT_GT(row, 0);
-    ClickGridCell(w.g, row, w.c.qtyCol);
-    PostKeysToWindow(w.window, QStringLiteral("3\r"));
-    SettleKeys();
-    EXPECT_EQ(w.QtyOf("P1"), 3) << "typed into the clicked cell";
     EXPECT_TRUE(w.box->Text().isEmpty());
 }
 
