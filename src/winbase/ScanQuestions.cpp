@@ -335,6 +335,8 @@ private:
     }
     static bool Sortable(const QKeyEvent *k)
     {
+        // A key held down repeats at a wedge's pace: it is the person's all the same.
+        if (k->isAutoRepeat()) return false;
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return true;
         return k->text().size() == 1 && k->text().front().isPrint();

@@ -387,6 +387,30 @@ TEST_P(ScanEverywhere, ARepeatedScanAfterTheArrowsRaisesTheLineChosen)
     EXPECT_TRUE(w.box->Text().isEmpty());
 }
 
+// Codes scanned while the Exit question is up wait for it; the user answers Yes and the window
+// closes: they are booked nowhere, and the user hears the alert once.
+TEST_F(RefusedScanTest, CodesUnderABoxWhoseWindowThenClosesAreRefusedAloud)
+{
+    size_t physical = 0;
+    while (physical < Windows().size() && std::string(Windows()[physical].what) != "PhysicalCount") ++physical;
+    ASSERT_LT(physical, Windows().size());
+    std::optional<ScanWindowWalk> opened = OpenScanWindow(*this, physical);
+    ASSERT_TRUE(opened);
+    ScanWindowWalk &w = *opened;
+    w.ScanCode("111");
+    const int alertsBefore = alerts;
+    {
+        RealPrompts boxes;
+        boxes.Expect(QStringLiteral("Exit Now?"), [](QWidget *box) { CodesUnderTheBox(box, "Yes"); });
+        Click(w.window->Find<forms::CommandButton>(QStringLiteral("cmdCancel")));
+        SettleKeys();
+        boxes.Verify();
+    }
+    SettleKeys();
+    EXPECT_FALSE(w.window->IsLoaded());
+    EXPECT_EQ(alerts - alertsBefore, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(ScanWindows, ScanEverywhere, ::testing::Range(size_t(0), Windows().size()),
                          [](const ::testing::TestParamInfo<size_t> &i) { return std::string(Windows()[i.param].what); });
 
