@@ -268,8 +268,9 @@ TEST_P(ScanEverywhere, TwoWedgeCodesAreScansWhereverTheyLand)
     }
 }
 
-// The user clicks OK on a box while the wedge is in the middle of the two codes: whatever the
-// instant, each code is handled whole, once, in its order; none is cut, glued or lost.
+// The user answers a box while the wedge is in the middle of the two codes: a box the window shows
+// by itself, or the question a refused scan raised. Whatever the instant, each code is handled
+// whole, once, in its order; none is cut, glued or lost.
 TEST_P(ScanEverywhere, ClosingABoxInTheMiddleOfACodeCutsNothing)
 {
     std::optional<ScanWindowWalk> opened = OpenScanWindow(*this, GetParam());
@@ -278,33 +279,45 @@ TEST_P(ScanEverywhere, ClosingABoxInTheMiddleOfACodeCutsNothing)
     w.ScanCode("111");
     w.ScanCode("222");
     const QString codes = QString::fromLatin1(kCodes);
-    for (int split = 1; split < codes.size(); ++split) {
-        SCOPED_TRACE("OK clicked after " + codes.left(split).replace(QLatin1Char('\r'), QLatin1Char('|')).toStdString());
-        w.ScanCode("/C2");
-        const QStringList p1 = RowCells(w.g, RowOf(w, "P1"));
-        const int alertsBefore = alerts;
-        {
-            RealPrompts boxes;
-            boxes.Expect(QStringLiteral("Error"), [&](QWidget *box) {
-                const quint64 next = PostWedgeKeys(box, codes.left(split), KeyStampNow());
-                ProcessEvents();
-                ASSERT_TRUE(box->isVisible());
-                Click(ButtonOf(box, QStringLiteral("OK")));
-                PostWedgeKeys(w.window, codes.mid(split), next);
-            });
-            ShowBoxLater([] { vb::MsgBox(QStringLiteral("Please first select a line."), vb::vbOKOnly | vb::vbExclamation,
-                                         QStringLiteral("Error")); },
-                         false);
+    for (const bool raisedByAScan : {false, true}) {
+        if (raisedByAScan && !w.c.refusalTitle) continue;   // a refused code there raises no question
+        SCOPED_TRACE(raisedByAScan ? "the question of a refused scan" : "a box the window shows");
+        const QString title = QString::fromLatin1(raisedByAScan ? w.c.refusalTitle : "Error");
+        const QString answer = QString::fromLatin1(raisedByAScan && w.c.answer == vb::vbNo ? "No" : "OK");
+        for (int split = 1; split < codes.size(); ++split) {
+            SCOPED_TRACE("answered after " + codes.left(split).replace(QLatin1Char('\r'), QLatin1Char('|')).toStdString());
+            w.ScanCode("/C2");
+            const QStringList p1 = RowCells(w.g, RowOf(w, "P1"));
+            const int alertsBefore = alerts;
+            {
+                RealPrompts boxes;
+                boxes.Expect(title, [&](QWidget *box) {
+                    const quint64 next = PostWedgeKeys(box, codes.left(split), KeyStampNow());
+                    ProcessEvents();
+                    ASSERT_TRUE(box->isVisible());
+                    Click(ButtonOf(box, answer));
+                    PostWedgeKeys(w.window, codes.mid(split), next);
+                });
+                if (raisedByAScan) {
+                    w.box->SetFocus();
+                    PostWedgeKeys(w.window, QStringLiteral("999\r"), KeyStampNow());
+                } else {
+                    ShowBoxLater([] { vb::MsgBox(QStringLiteral("Please first select a line."),
+                                                 vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Error")); },
+                                 false);
+                }
+                SettleKeys();
+                boxes.Verify();
+            }
             SettleKeys();
-            boxes.Verify();
+            EXPECT_EQ(RowCells(w.g, RowOf(w, "P1")), p1);
+            EXPECT_EQ(w.QtyOf("P2"), 4);
+            EXPECT_TRUE(w.box->Text().isEmpty());
+            // The refused code's own alert, where the window sounds one.
+            EXPECT_LE(alerts - alertsBefore, raisedByAScan ? 1 : 0);
+            Prompts().Verify();
+            if (HasFatalFailure()) return;
         }
-        SettleKeys();
-        EXPECT_EQ(RowCells(w.g, RowOf(w, "P1")), p1);
-        EXPECT_EQ(w.QtyOf("P2"), 4);
-        EXPECT_TRUE(w.box->Text().isEmpty());
-        EXPECT_EQ(alerts, alertsBefore);
-        Prompts().Verify();
-        if (HasFatalFailure()) return;
     }
 }
 
