@@ -38,8 +38,11 @@ protected:
 
     void ClickLine(const char *product)
     {
-        const ControlMap m = Map();
-        const ControlMap::Row *r = m.FindRow(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), QString::fromLatin1(product));
+        const QString id = QString::fromLatin1(product);
+        ControlMap m;
+        ASSERT_TRUE(WaitFor([&](const ControlMap &c) { return c.FindRow(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), id); },
+                            id + QStringLiteral("'s line shown"), 20000, &m));
+        const ControlMap::Row *r = m.FindRow(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), id);
         ASSERT_NE(r, nullptr);
         X().Click(r->rect.center());
         ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROEdit"), QStringLiteral("grdData")));
