@@ -86,7 +86,7 @@ public:
         if (!guards_.empty()) guards_.pop_back();
     }
 
-    bool Waiting() const { return !held_.empty() || !mine_.empty() || !codes_.empty(); }
+    bool Held() const { return !held_.empty() || !mine_.empty(); }
 
     QStringList TakeCodes(QString *rest)
     {
@@ -575,7 +575,7 @@ void WatchScanKeys()
     if (qApp) ScanKeyFilter::Get();
 }
 
-bool ScanKeysWaiting() { return qApp && ScanKeyFilter::Get().Waiting(); }
+bool ScanKeysHeld() { return qApp && ScanKeyFilter::Get().Held(); }
 
 ScanQuestionGuard::ScanQuestionGuard()
 {

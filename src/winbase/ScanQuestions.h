@@ -68,7 +68,7 @@ private:
 // already knows when "now" is, and sorting the keys of the scan windows. The scan box calls it;
 // calling it again does nothing.
 void WatchScanKeys();
-// True while keys are held to be sorted or codes wait for their scan box.
-bool ScanKeysWaiting();
+// True while keys are held to be sorted (a test waits for it to end).
+bool ScanKeysHeld();
 
 } // namespace tb

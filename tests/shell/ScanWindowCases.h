@@ -14,6 +14,7 @@
 #include "purchasing/frmPOCreate.h"
 #include "purchasing/frmPOReceive.h"
 #include "shell/ModLaunchers.h"
+#include "winbase/ScanQuestions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -157,12 +158,13 @@ inline const char *QtyDialogOf(const WindowCase &c)
 }
 
 // Lets the keys posted so far, and what they start, run to their end: a little longer than the
-// program takes to tell a person's key from a wedge's.
+// program takes to tell a person's key from a wedge's, and until no key waits to be sorted (a busy
+// machine takes longer).
 inline void SettleKeys(int ms = 400)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) {
+    while (t.elapsed() < ms || (ScanKeysHeld() && t.elapsed() < 10000)) {
         ProcessEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
