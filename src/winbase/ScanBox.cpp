@@ -204,8 +204,8 @@ void HandleQueuedCodes(const TextBox *key, const BoxInWindow &target, const QPoi
         if (!codes->isEmpty()) BadScanAlert(Forms::ActiveForm());
         return;
     }
-    // The start of the next code waits in the box for its Enter, which the key pipeline brings
-    // there wherever the focus went meanwhile (forms/ScanTarget.h).
+    // The start of the next code waits in the box for its Enter, which the key sorting brings
+    // there wherever the focus went meanwhile (ScanQuestions.h).
     if (!rest.isEmpty()) box->SetText(rest + box->Text());
 }
 

@@ -50,9 +50,9 @@ struct ScanBoxWiring {
 // wired here take their codes through it too, naming the window's `lines`.
 void HandleScanCode(forms::TextBox *box, grid::FlexGrid *lines, const QString &code,
                     const std::function<bool(const QString &)> &process);
-// Makes the box the window's scan box for the key pipeline: a scanner's keys typed on the window's
-// lines or buttons, or while a command runs, reach it (forms/ScanTarget.h). WireScanBox does it; a
-// window that wires its box itself calls it once.
+// Makes the box the window's scan box: a wedge's codes typed on the window's lines, cells or
+// buttons, under a box it shows, or while a command runs, reach it (winbase/ScanQuestions.h,
+// forms/ScanTarget.h). WireScanBox does it; a window that wires its box itself calls it once.
 void ServeScanBox(forms::TextBox *box, grid::FlexGrid *lines);
 // The box loses the focus in the middle of a code (its keys still come at a wedge's pace): the
 // code is not handed over half, its start stays in the box for the rest and the Enter.

@@ -1,4 +1,27 @@
 #pragma once
+// A scan is a scan wherever it lands. Which keys are a scanner's is decided by the keys, not by
+// the focus: keys that arrive at a keyboard wedge's pace (each within 50 ms of the one before) and
+// end in Enter are a code for the window's scan box, handled there in their order, whether the
+// focus is in the lines grid (after a click, the arrows, Tab or Ctrl+Home), in a cell, on a button,
+// in the quantity dialog the window opened, or under any box the window shows (a Delete question,
+// a refusal, the changed-by-another-workstation box). Keys at a person's pace keep their meaning:
+// typing in the lines searches the current column, a clicked cell that takes quantities takes
+// them, Enter on a line opens its quantity dialog, a box takes its answer; Alt and Ctrl keys, the
+// arrows, Tab, Escape and the grid's own keys are never held.
+//
+// So, outside the handling of a scan (below), a key for a scan window's lines, cells or buttons,
+// or for a modal window shown over a scan window (the window active when it came up), is held for
+// a moment and sorted with the keys around it by their press times: a run of keys at a wedge's
+// pace is cut into codes at its Enters; any other key goes on to where the keyboard is then. A
+// code typed under a box waits until no box or command is up, then goes to the scan box (the
+// start of a code left there is completed by it); when the window has gone meanwhile it is
+// refused with the bad-scan alert. Keys typed into the scan box itself, or into another entry box
+// of the window (a reference, a comment), pass at once, unless keys held before them are still to
+// be sorted: a code stays whole and in its order when a box opens or closes in its middle.
+// Never: a key of a wedge's code searches a grid, opens or fills a quantity dialog, presses a
+// button or answers a box; never is a code cut, glued or dropped because the focus moved or a box
+// opened or closed while it was typed.
+//
 // A question that a scan raises (an inactive or unknown product, a picker for a code that names
 // several products, a vendor mismatch, a back order) must be answered by the user, never by the
 // scanner. A keyboard wedge types a code in well under 50 ms a key and ends it with Enter, and a
@@ -42,7 +65,10 @@ private:
 };
 
 // Starts following the window system's key clock (every key's stamp), so that the first question
-// already knows when "now" is. The scan box calls it; calling it again does nothing.
+// already knows when "now" is, and sorting the keys of the scan windows. The scan box calls it;
+// calling it again does nothing.
 void WatchScanKeys();
+// True while keys are held to be sorted (a test waits for it to end).
+bool ScanKeysHeld();
 
 } // namespace tb

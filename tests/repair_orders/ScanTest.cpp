@@ -63,7 +63,10 @@ TEST_F(ScanTest, TheSaveCodeSavesInAnyCase)
     EXPECT_EQ(editor->WindowMode(), ROEditorBase::modeAdd) << "kept open: cleared for the next one";
 }
 
-TEST_F(ScanTest, ARepeatRaisesOnlyTheLineTheLastScanMade)
+// A repeat raises the line the last scan made, wherever the program has put the grid's selection
+// since (a reload, another workstation's line); once the user has moved to another line with the
+// arrow keys, a repeat is "one more of this one" and raises the line the user chose.
+TEST_F(ScanTest, ARepeatRaisesTheLastScansLineOrTheOneTheUserChoseWithTheArrows)
 {
     OpenA100();
     ScanCode("P1");
@@ -71,13 +74,20 @@ TEST_F(ScanTest, ARepeatRaisesOnlyTheLineTheLastScanMade)
     EXPECT_EQ(StoredLines("A100"), QStringList({"P1@ x 2"}));
 
     ScanCode("P2");
+    const int p1 = editor->grdData->FindRow(QStringLiteral("P1"), 1, ROEditorBase::colProductID, false, true);
+    ASSERT_GT(p1, 0);
+    editor->grdData->SetRow(p1);   // the program moves the selection
+    ScanCode("P2");
+    EXPECT_EQ(StoredLines("A100"), QStringList({"P1@ x 2", "P2@ x 2"})) << "P2 is charged to its own line";
+
     // Into the grid, the arrow up onto P1's line, and back into the scan box with the mouse.
     editor->grdData->SetFocus();
+    editor->grdData->SetRow(editor->grdData->FindRow(QStringLiteral("P2"), 1, ROEditorBase::colProductID, false, true));
     PressKey(editor->grdData, Qt::Key_Up);
     ASSERT_EQ(editor->grdData->TextMatrix(editor->grdData->Row(), ROEditorBase::colProductID), "P1");
     test::Click(editor->txtBarcode);
     ScanCode("P2");
-    EXPECT_EQ(StoredLines("A100"), QStringList({"P1@ x 2", "P2@ x 2"})) << "P2 is charged to its own line";
+    EXPECT_EQ(StoredLines("A100"), QStringList({"P1@ x 3", "P2@ x 2"})) << "the line the user chose rose by one";
     EXPECT_EQ(GridLines(), StoredLines("A100"));
 }
 

@@ -17,28 +17,6 @@ namespace {
 
 class ScanKeys : public RefusedScanTest, public ::testing::WithParamInterface<size_t> {};
 
-// The quantity dialog a double click on a line opens; the order windows change a quantity in the
-// grid's cell and have none.
-const char *QtyDialogOf(const WindowCase &c)
-{
-    static const std::map<std::string, const char *> dialogs = {
-        {"RepairOrder", "frmROProductQty"},
-        {"Quote", "frmROProductQty"},
-        {"PhysicalCount", "frmPhysicalProductQty"},
-        {"ReturnToInventory", "frmReturnToVendorProductQty"},
-        {"ReturnToVendor", "frmReturnToVendorProductQty"},
-        {"Kit", "frmPhysicalProductQty"},
-    };
-    const auto d = dialogs.find(c.what);
-    return d == dialogs.end() ? nullptr : d->second;
-}
-
-// Lets the posted keys and what they start run to the end.
-void Settle()
-{
-    for (int i = 0; i < 5; ++i) ProcessEvents();
-}
-
 struct Step {
     const char *what;
     bool needsQtyDialog;
@@ -104,7 +82,7 @@ TEST_P(ScanKeys, TheNextTwoCodesAreScansWhateverHasTheFocus)
         ASSERT_GE(p1, 0);
         const int alertsBefore = alerts;
         PostKeysToWindow(window, QStringLiteral("222\r/C4\r"));
-        Settle();
+        SettleKeys();
         ExpectTheTwoCodesHandled(w, p1, "both codes reached the scan box, in their order");
         EXPECT_EQ(alerts, alertsBefore);
     }
@@ -152,14 +130,14 @@ TEST_P(ScanKeys, ACodeIsNeverGluedCutOrDropped)
         w.box->SetFocus();
         ProcessEvents();
         s.run(w);
-        Settle();
+        SettleKeys();
         ExpectTheTwoCodesHandled(w, p1, "both codes handled whole, in their order");
     }
 }
 
-// The grid's own keys stay the grid's: on a line the user chose with the arrows, Enter opens the
-// quantity dialog where the window has one, and a quantity typed into an open cell goes into it
-// where the grid's cells take quantities.
+// The grid's own keys stay the grid's when a person types them: on a line the user chose with the
+// arrows, Enter opens the quantity dialog where the window has one, and a quantity typed into a
+// cell goes into it where the grid's cells take quantities (a clicked cell: ScanEverywhereTest).
 TEST_P(ScanKeys, ALineChosenWithTheArrowsKeepsTheGridsKeys)
 {
     std::optional<ScanWindowWalk> opened = OpenScanWindow(*this, GetParam());
@@ -179,35 +157,14 @@ TEST_P(ScanKeys, ALineChosenWithTheArrowsKeepsTheGridsKeys)
         Modals().Expect(QString::fromLatin1(dialog), [](forms::Form *f) {
             f->Find<forms::CommandButton>(QStringLiteral("cmdCancel"))->ClickByUser();
         });
-        PostKeysToWindow(window, QStringLiteral("\r"));
-        Settle();
+        TypeAtPersonsPace(window, QStringLiteral("\r"));
         Modals().Verify();
         return;
     }
     for (int col = c.productCol; col < c.qtyCol; ++col) PressKey(w.g, Qt::Key_Right);
     ASSERT_EQ(w.g->Col(), c.qtyCol);
-    PostKeysToWindow(window, QStringLiteral("3\r"));
-    Settle();
+    TypeAtPersonsPace(window, QStringLiteral("3\r"));
     EXPECT_EQ(w.QtyOf("P1"), 3) << "typed into the line's cell";
-    EXPECT_TRUE(w.box->Text().isEmpty());
-}
-
-// A cell that takes quantities, clicked, is the user's as one reached with the arrows is: what is
-// typed there goes into it, in the windows whose grid takes quantities; a click elsewhere on the
-// line leaves the keys to the scan box (above).
-TEST_P(ScanKeys, AQuantityCellClickedKeepsWhatIsTypedThere)
-{
-    std::optional<ScanWindowWalk> opened = OpenScanWindow(*this, GetParam());
-    ASSERT_TRUE(opened);
-    ScanWindowWalk &w = *opened;
-    if (QtyDialogOf(w.c)) GTEST_SKIP() << "its quantities change through the quantity dialog";
-    w.ScanCode("111");
-    const int row = w.g->FindRow(QStringLiteral("P1"), 1, w.c.productCol, false, true);
-    ASSERT_GT(row, 0);
-    ClickGridCell(w.g, row, w.c.qtyCol);
-    PostKeysToWindow(w.window, QStringLiteral("3\r"));
-    Settle();
-    EXPECT_EQ(w.QtyOf("P1"), 3) << "typed into the clicked cell";
     EXPECT_TRUE(w.box->Text().isEmpty());
 }
 
@@ -248,7 +205,7 @@ TEST_F(RefusedScanTest, CodesLeftWhenTheScanWindowClosesAreRefusedAloud)
     });
     const int alertsBefore = alerts;
     w.ScanCode("/BEX");
-    Settle();
+    SettleKeys();
     prompts.Verify();
     EXPECT_FALSE(w.window->IsLoaded());
     EXPECT_EQ(alerts - alertsBefore, 1);

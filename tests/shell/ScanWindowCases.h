@@ -14,8 +14,13 @@
 #include "purchasing/frmPOCreate.h"
 #include "purchasing/frmPOReceive.h"
 #include "shell/ModLaunchers.h"
+#include "winbase/ScanQuestions.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <functional>
+#include <map>
+#include <string>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -134,6 +139,36 @@ inline const std::vector<WindowCase> &Windows()
          frmKitEdit::colProductID, frmKitEdit::colQty, "Add Product?", vb::vbNo, ClearList},
     };
     return cases;
+}
+
+// The quantity dialog a double click on a line opens; the order windows change a quantity in the
+// grid's cell and have none.
+inline const char *QtyDialogOf(const WindowCase &c)
+{
+    static const std::map<std::string, const char *> dialogs = {
+        {"RepairOrder", "frmROProductQty"},
+        {"Quote", "frmROProductQty"},
+        {"PhysicalCount", "frmPhysicalProductQty"},
+        {"ReturnToInventory", "frmReturnToVendorProductQty"},
+        {"ReturnToVendor", "frmReturnToVendorProductQty"},
+        {"Kit", "frmPhysicalProductQty"},
+    };
+    const auto d = dialogs.find(c.what);
+    return d == dialogs.end() ? nullptr : d->second;
+}
+
+// Lets the keys posted so far, and what they start, run to their end: a little longer than the
+// program takes to tell a person's key from a wedge's, and until no key waits to be sorted (a busy
+// machine takes longer).
+inline void SettleKeys(int ms = 400)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms || (ScanKeysHeld() && t.elapsed() < 10000)) {
+        ProcessEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ProcessEvents();
 }
 
 inline QStringList Cells(grid::FlexGrid *g)

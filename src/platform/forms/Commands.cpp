@@ -104,9 +104,12 @@ bool WaitsForScanBox(QObject *to, QEvent *e, bool openToInput)
     } else if (QWidget *focus = QApplication::focusWidget(); focus && focus->window()->windowHandle() == to) {
         widget = focus;
     }
+    // Keys for the window's lines or buttons are sorted before they get here (a wedge's codes wait
+    // for the box there, a person's keys are input like any other); only keys typed into the box
+    // itself wait here.
     TextBox *box = widget ? ScanTargetOf(widget) : nullptr;
     auto *k = static_cast<QKeyEvent *>(e);
-    if (!box || !ScannerKey(k)) return false;
+    if (!box || widget != box || !ScannerKey(k)) return false;
     if (type == QEvent::KeyPress) {
         waiting.push_back({box, k->key(), k->modifiers(), k->text()});
         if (depth == 0) PlanHandOver();

@@ -11,9 +11,10 @@
 //     own commands run as commands of their own, guarded the same way;
 //   * a window that asked for it (TakesInputWhileCommandsRun: the status window, whose Cancel and
 //     Escape ask cancellable work to stop).
-// The keys of a scanned code are never dropped: a printable key, Enter or Tab meant for a window
-// with a scan box (ScanTarget.h) waits, in its order, and goes to that box once no command runs,
-// the keys that come in the meantime behind it. A wedge types on while the program works, and a
+// The keys of a scanned code are never dropped: a printable key, Enter or Tab typed into a
+// window's scan box (ScanTarget.h) waits, in its order, and goes to that box once no command runs,
+// the keys that come in the meantime behind it; a wedge's codes typed on the window's lines or
+// buttons wait for the box the same way (winbase/ScanQuestions.h). A wedge types on while the program works, and a
 // code's Enter dropped would glue that code to the next.
 // Code that runs a command itself (Press, Trigger) is not input and is never dropped.
 #include <QPointer>

@@ -11,8 +11,8 @@
 //   BlockedKeys.cpp   keys the window system sends to a window a modal one blocks are held for
 //                     the modal window (public header: installed with the filter);
 //   AccessKeys.cpp    Alt+letter goes to the window the user is in;
-//   ScanTarget.cpp    a scanner's keys typed on a scanning window's lines or buttons go to its
-//                     scan box (public: ScanTarget.h);
+//   ScanTarget.cpp    a scanning window's scan box and lines, and when the box last took a key
+//                     (public: ScanTarget.h; which keys are a scan is winbase/ScanQuestions.h);
 //   KeyPipeline.cpp   every other key runs through one window's pipeline (Form::HandleKey), a
 //                     number box's mask among its steps (TextBox::TypedKey, NumberKeys.h);
 //   EscapeKey.cpp     Escape's way out of a window without a Cancel button;
@@ -97,10 +97,6 @@ bool DroppedWhileCommandRuns(QObject *to, QEvent *e);
 // ---- the scan box's keys (ScanTarget.cpp; public: ScanTarget.h) --------------------------------
 
 class TextBox;
-// The scan box that a key the pipeline is about to give `target` belongs to instead, or null: a
-// printable key or (while the box holds the start of a code) Enter, on the window's lines grid
-// without an open cell editor, or on one of its buttons.
-TextBox *ScanBoxTakes(const QWidget *target, const QKeyEvent *e, bool cellEditorOpen);
 // A key reached the scan box itself: its stamp tells when the box last took a key.
 void NoteScanBoxKey(const QWidget *to, const QKeyEvent *e);
 

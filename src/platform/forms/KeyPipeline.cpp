@@ -131,15 +131,8 @@ bool Form::HandleKey(QWidget *w, QKeyEvent *e)
             SafeCall(ctl->HandlerName("KeyUp"), [&] { ctl->KeyUp(code, shift); });
         return code == 0 && VbKeyCode(e) != 0;
     }
-    // Enter ending a code whose start the scan box holds goes to the box, not to the grid's line or
-    // the button that happens to have the focus (ScanTarget.h).
-    const bool cellEditorOpen = CellEditorView(w, target) != nullptr;
-    if (code == vbKeyReturn) {
-        if (TextBox *scan = ScanBoxTakes(target, e, cellEditorOpen)) {
-            IgnoreErrors([&] { scan->SetFocus(); });
-            if (FocusTarget(scan) == scan && scan->hasFocus()) return HandleKey(scan, e);
-        }
-    }
+    // The scan box learns when it last took a key; which keys are a scan is decided before the
+    // pipeline (winbase/ScanQuestions.h).
     NoteScanBoxKey(target, e);
     if (KeyPreview && code) {
         SafeCall(QStringLiteral("Form_KeyDown"), [&] { Form_KeyDown(code, shift); });
@@ -182,18 +175,6 @@ bool Form::HandleKey(QWidget *w, QKeyEvent *e)
             return true;
     }
     int ascii = VbKeyAscii(e);
-    // A character typed on the lines or a button is a scanner's: the scan box takes it and the
-    // focus, and the rest of the pipeline runs for the box (the grid's own KeyDown keys stay).
-    QWidget *toScanBox = nullptr;
-    if (TextBox *scan = ascii ? ScanBoxTakes(target, e, cellEditorOpen) : nullptr) {
-        IgnoreErrors([&] { scan->SetFocus(); });
-        if (scan->hasFocus() || QApplication::focusWidget() == scan) {
-            toScanBox = w = target = scan;
-            ctl = scan;
-            cellView = nullptr;
-            NoteScanBoxKey(scan, e);
-        }
-    }
     if (ascii) {
         const int original = ascii;
         if (KeyPreview)
@@ -213,12 +194,6 @@ bool Form::HandleKey(QWidget *w, QKeyEvent *e)
             Repost(w, &replacement);
             return true;
         }
-    }
-    if (toScanBox) {
-        QKeyEvent typed(QEvent::KeyPress, e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), e->count());
-        typed.setTimestamp(e->timestamp());
-        Repost(toScanBox, &typed);
-        return true;
     }
     if (cellView && (code == vbKeyReturn || code == vbKeyEscape || code == vbKeyTab)) {
         EndCellEdit(this, cellView, target, code, e);

@@ -3,7 +3,6 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/KeyCodes.h"
 #include "platform/forms/NumberKeys.h"
-#include "platform/forms/ScanTarget.h"
 #include "platform/grid/GridParts.h"
 #include "platform/system/Clock.h"
 #include <QKeyEvent>
@@ -116,14 +115,6 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent *e)
     const QPoint g = viewport()->mapTo(this, e->position().toPoint());
     Raise(MouseUp, "MouseUp", VbButton(e->button()), forms::VbShift(e->modifiers()), TwipsX(g.x()), TwipsX(g.y()));
     if (e->button() == Qt::LeftButton && !afterDoubleClick_) {
-        // A click on a cell that takes typed keys chooses it for them, in a scan window too: the
-        // quantity typed next goes into the cell, not to the window's scan box.
-        if (editable_ != Editable::None && r == row_ && c == col_ && r >= FixedRows() && r < Rows() &&
-            c >= FixedCols() && c < Cols() && model_->column(c).dataType != flexDTBoolean) {
-            bool cancel = false;
-            Raise(BeforeEdit, "BeforeEdit", r, c, cancel);
-            if (!cancel) forms::ScanLinesCellChosen(this);
-        }
         Fire(Click, "Click");
     }
     afterDoubleClick_ = false;

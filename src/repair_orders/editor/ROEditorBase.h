@@ -241,6 +241,9 @@ private:
     bool blnConverting = false;
     // The usage location of the line the last scan made or raised: a repeated code raises that line.
     QString lastScanLocation_;
+    // The user moved the grid's selection with the keyboard since the last scan made or raised a
+    // line: a repeated code then raises the line the user chose, not the last scan's.
+    bool lineChosenSinceScan_ = false;
     bool refreshing_ = false;
     bool lastScanResult_ = false;
     bool inFocusMove_ = false;   // a LostFocus handler of the window's other boxes runs

@@ -47,6 +47,14 @@ void ROEditorBase::RunScan(const QString &barcode)
         // repeat raises the line the last scan made or raised, at that line's location; raising
         // destroys nothing another workstation wrote, so it has nothing to refuse.
         const bool repeat = !strLastScan.isEmpty() && cmd.text.compare(strLastScan, Qt::CaseInsensitive) == 0;
+        // Unless the user has moved to another line with the arrow keys since: then the code is
+        // "one more of this one", for the line the user chose.
+        if (repeat && lineChosenSinceScan_) {
+            ClearUseLocation();
+            RequestQty(1, 0);
+            lastScanResult_ = true;
+            return;
+        }
         if (repeat) strUseLocationID = lastScanLocation_;
         const QString location = strUseLocationID;
         const bool added = AddProduct(QString(), cmd.text, true, true);
@@ -54,6 +62,7 @@ void ROEditorBase::RunScan(const QString &barcode)
             FocusScanBox();
             strLastScan = cmd.text;
             lastScanLocation_ = location;
+            lineChosenSinceScan_ = false;
             lastScanResult_ = true;
         }
         if (added || repeat) ClearUseLocation();
@@ -252,6 +261,14 @@ void ROEditorBase::grdData_KeyDown(int &KeyCode, int Shift)
 {
     (void)Shift;
     switch (KeyCode) {
+    case vbKeyUp:
+    case vbKeyDown:
+    case vbKeyPageUp:
+    case vbKeyPageDown:
+    case vbKeyHome:
+    case vbKeyEnd:
+        lineChosenSinceScan_ = true;
+        break;
     case vbKeyReturn:
         KeyCode = 0;
         EditRODetail();

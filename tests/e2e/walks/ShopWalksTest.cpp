@@ -17,6 +17,17 @@ namespace {
 
 class ShopWalk : public WalkTest {
 protected:
+    // Typed by hand and ended with Enter: a person's pace, so the dialog's box takes the keys (a
+    // wedge's code under the quantity dialog waits for the scan box instead).
+    void TypeByHand(const QString &text)
+    {
+        const int pause = X().PauseMs();
+        X().Pause(150);
+        X().Type(text);
+        X().Key(QStringLiteral("Return"));
+        X().Pause(pause);
+    }
+
     void SetUp() override
     {
         WalkTest::SetUp();
@@ -83,7 +94,7 @@ TEST_F(ShopWalk, RepairOrderScannedChangedAndPrinted)
     X().Key(QStringLiteral("Tab"));
     X().Key(QStringLiteral("Tab"));
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROProductQty"), QStringLiteral("txtUseLocationID")));
-    Scan(QStringLiteral("ZZ"));   // no such usage location
+    TypeByHand(QStringLiteral("ZZ"));   // no such usage location
     ASSERT_TRUE(WaitForWindow(QStringLiteral("QMessageBox")));
     Shot(QStringLiteral("walk-ro-bad-location"));
     X().Key(QStringLiteral("Return"));
@@ -93,7 +104,7 @@ TEST_F(ShopWalk, RepairOrderScannedChangedAndPrinted)
                         QStringLiteral("the keyboard back in the dialog")));
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROProductQty"), QStringLiteral("txtUseLocationID")));
     X().Key(QStringLiteral("ctrl+a"));
-    Scan(QStringLiteral("B1"));   // Enter: Save, the default button
+    TypeByHand(QStringLiteral("B1"));   // Enter: Save, the default button
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmROProductQty")));
     ASSERT_TRUE(WaitFor([](const ControlMap &c) {
         const ControlMap::Row *r = c.FindRow(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), QStringLiteral("P2"));
