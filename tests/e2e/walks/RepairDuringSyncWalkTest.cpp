@@ -50,7 +50,9 @@ TEST_F(RepairDuringSyncWalk, TheRepairIsRefusedAtOnceNamingTheSyncAndTheDatabase
     ASSERT_TRUE(X().WaitForNoWindow(QStringLiteral("Compact Failed"), 20000));
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmStatus")));     // the command's closing wait
 
-    // Nothing was closed or replaced: the count opens on the open database.
+    // Nothing was closed or replaced: the count opens on the open database, once the keyboard is
+    // back in the main menu (on a busy machine the window manager hands it back late).
+    ASSERT_NO_FATAL_FAILURE(SettleInMainMenu());
     OpenPhysicalCount();
     Shot(QStringLiteral("repair-during-sync-after"));
     EXPECT_FALSE(Log().contains(QStringLiteral("could not be opened again"))) << Log().toStdString();
