@@ -48,7 +48,11 @@ TEST_F(RepairDuringSyncWalk, TheRepairIsRefusedAtOnceNamingTheSyncAndTheDatabase
         << Log().toStdString();
     X().Key(QStringLiteral("Return"));
     ASSERT_TRUE(X().WaitForNoWindow(QStringLiteral("Compact Failed"), 20000));
-    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmStatus")));     // the command's closing wait
+    // The command's closing wait: its status window stands a few seconds more, and a key sent
+    // before it goes is input during a command, which is dropped. The map may not show it yet
+    // when the box has just gone.
+    Poll([](const ControlMap &m) { return m.FindWindow(QStringLiteral("frmStatus")) != nullptr; }, 5000);
+    ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmStatus")));
 
     // Nothing was closed or replaced: the count opens on the open database, once the keyboard is
     // back in the main menu (on a busy machine the window manager hands it back late).
