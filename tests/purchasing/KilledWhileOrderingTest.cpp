@@ -20,6 +20,7 @@
 #include "purchasing/frmPOMaintenance.h"
 #include "reports/frmReports.h"
 #include "support/ChildProcess.h"
+#include "support/KeptShop.h"
 #include "support/PdfPages.h"
 #include "support/QuietStatusSink.h"
 #include "support/ScriptedPrompts.h"
@@ -112,9 +113,7 @@ protected:
         db.Execute("INSERT INTO Ze18PODetail (PODetailID, POID, ProductID, ProductName, ProductReorderUnit, ProductReorderQty, "
                    "QtyOrdered, QtyReceived, QtyBackOrder, ProductUnitCost, ProductUnitList, ProductCost, DateUpdated) "
                    "VALUES (1, 'PO1', 'P1', 'Primer', 'BOX', 12, 2, 0, 0, 1.25, 2, 15, '2024-06-14 10:00:00')");
-        dbMain.Close();
-        ASSERT_TRUE(QFile::copy(database.Path(), Shop()));
-        database.Reopen();
+        shop_.Keep();
     }
     void TearDown() override
     {
@@ -124,25 +123,9 @@ protected:
         POTest::TearDown();
         sys::SetClock(nullptr);
     }
-    QString Shop() const { return database.Path() + ".shop"; }
-    QString In(const QString &name) { return database.Folder().File(name); }
-    // The shop as it was before the ordering: its database, no copies, no journal.
-    void BackToTheShop()
-    {
-        dbMain.Close();
-        QFile::remove(database.Path());
-        ASSERT_TRUE(QFile::copy(Shop(), database.Path()));
-        for (const QString &f : kOutputFolders + QStringList{"Journal"}) QDir(In(f)).removeRecursively();
-        database.Reopen();
-    }
-    QStringList LeftWorkFiles()
-    {
-        QStringList left;
-        for (const QString &f : kOutputFolders)
-            for (const QString &name : QDir(In(f)).entryList(QDir::Files | QDir::Hidden))
-                if (name.endsWith(".part") || name.contains(".tmp")) left << f + "/" + name;
-        return left;
-    }
+    QString In(const QString &name) { return shop_.In(name); }
+    void BackToTheShop() { shop_.Restore(); }
+    QStringList LeftWorkFiles() const { return shop_.LeftWorkFiles(); }
     // Whether the order's copies are whole under the names a print at `stamp` gives them.
     bool WholeCopies(const QString &stamp)
     {
@@ -189,6 +172,7 @@ private:
     sys::FakeClock clock_{QDateTime(QDate(2024, 6, 15), QTime(9, 30, 0))};
     std::vector<uint8_t> saved_;
     std::vector<QString> savedPaths_;
+    test::KeptShop shop_{database, kOutputFolders};
 };
 
 TEST_F(KilledWhileOrderingTest, EveryOpenOrderHasItsCopiesOrIsNamedAtTheNextStart)

@@ -17,6 +17,7 @@
 #include "repair_orders/list/frmROMaintenance.h"
 #include "reports/frmReports.h"
 #include "support/ChildProcess.h"
+#include "support/KeptShop.h"
 #include "support/PdfPages.h"
 #include <QDir>
 #include <QImage>
@@ -85,9 +86,7 @@ protected:
         AddHeader("A100", 0, 0);
         AddLine(1, "A100", 0, "P1", 2);
         AddLine(2, "A100", 0, "P2", 1, "B1");
-        dbMain.Close();
-        ASSERT_TRUE(QFile::copy(database.Path(), Shop()));
-        database.Reopen();
+        shop_.Keep();
     }
     void TearDown() override
     {
@@ -98,25 +97,9 @@ protected:
         strProgramName = savedPaths_[3];
         ROEditTest::TearDown();
     }
-    QString Shop() const { return database.Path() + ".shop"; }
-    QString In(const QString &name) { return database.Folder().File(name); }
-    // The shop as it was before the print: its database, no outputs, no journal.
-    void BackToTheShop()
-    {
-        dbMain.Close();
-        QFile::remove(database.Path());
-        ASSERT_TRUE(QFile::copy(Shop(), database.Path()));
-        for (const QString &f : kOutputFolders + QStringList{"Journal"}) QDir(In(f)).removeRecursively();
-        database.Reopen();
-    }
-    QStringList LeftWorkFiles()
-    {
-        QStringList left;
-        for (const QString &f : kOutputFolders)
-            for (const QString &name : QDir(In(f)).entryList(QDir::Files | QDir::Hidden))
-                if (name.endsWith(".part") || name.contains(".tmp")) left << f + "/" + name;
-        return left;
-    }
+    QString In(const QString &name) { return shop_.In(name); }
+    void BackToTheShop() { shop_.Restore(); }
+    QStringList LeftWorkFiles() const { return shop_.LeftWorkFiles(); }
     // The whole copies and pair of the bill under the names the print gives them at `stamp`.
     void ExpectWholeCopies(int32_t bill, const QString &stamp)
     {
@@ -151,6 +134,7 @@ protected:
 private:
     std::vector<uint8_t> saved_;
     std::vector<QString> savedPaths_;
+    test::KeptShop shop_{database, kOutputFolders};
 };
 
 TEST_F(KilledWhilePrintingTest, TheNextStartNamesTheBillAndTheListsPrintMakesItsFilesAgain)
