@@ -42,7 +42,7 @@ void WriteSyncSummary()
     for (const QString &table : skipped) HotSyncLog(QStringLiteral("Table with records skipped as already uploaded: ") + table);
     for (const QString &table : notSent) HotSyncLog(QStringLiteral("Table not sent to the handheld: ") + table);
     QString line = strProgramName + QStringLiteral(" sync finished - ") + QString::number(lngErrorCount) +
-                   QStringLiteral(" errors detected");
+                   (lngErrorCount == 1 ? QStringLiteral(" error detected") : QStringLiteral(" errors detected"));
     if (!allHandled)
         line += QStringLiteral(" - tables: ") + QString::number(refused.size()) + QStringLiteral(" refused, ") +
                 QString::number(skipped.size()) + QStringLiteral(" skipped as already uploaded, ") +

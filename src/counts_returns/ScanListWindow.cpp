@@ -255,7 +255,7 @@ void ScanListWindow::cmdSave_Click()
 bool ScanListWindow::LetWorkGo()
 {
     if (grdData->Rows() <= 1) return true;
-    return vb::MsgBox(QStringLiteral("Are you sure you want to exit this window and loose all data in this window?"),
+    return vb::MsgBox(QStringLiteral("Are you sure you want to exit this window and lose all data in this window?"),
                       vb::vbYesNoCancel | vb::vbQuestion, QStringLiteral("Exit Now?")) == vb::vbYes;
 }
 

@@ -513,7 +513,7 @@ TEST_F(ConduitMainTest, TheLastLineCountsTheTablesNotWhollyHandled)
                                                          test::RODetail(QStringLiteral("R1"), QStringLiteral("P1"), 1)});
          },
          {QStringLiteral("Table with refused records: Ze18RODetail")},
-         QStringLiteral("Error: Tallybay sync finished - 1 errors detected - tables: 1 refused, 0 skipped as already uploaded, 0 not sent"),
+         QStringLiteral("Error: Tallybay sync finished - 1 error detected - tables: 1 refused, 0 skipped as already uploaded, 0 not sent"),
          exitSynced},
         {"more products than a handheld table holds",
          [this] {
@@ -853,7 +853,7 @@ TEST_F(ConduitMainTest, TheHotSyncLogEndsWithHowTheSyncEnded)
              Handheld(QStringLiteral("Ze18RODetail"), {test::RODetail(QStringLiteral("R1"), QStringLiteral("GONE"), 1)});
          },
          kConduit, {}, {},
-         QStringLiteral("Error: Tallybay sync finished - 1 errors detected - tables: 1 refused, 0 skipped as already uploaded, 0 not sent"),
+         QStringLiteral("Error: Tallybay sync finished - 1 error detected - tables: 1 refused, 0 skipped as already uploaded, 0 not sent"),
          QStringLiteral("HotSync finished - the conduit reported errors"), 0},
         {"a table skipped as already uploaded",
          [&] {

@@ -199,13 +199,13 @@ TEST_F(ScanTest, ExitAsksOnlyWhenThereAreLines)
     auto *w = Open<frmPhysical>();
     ScanCode("111");
     for (int answer : {vb::vbNo, vb::vbCancel}) {
-        prompts.ExpectMsgBox("Exit Now?", "Are you sure you want to exit this window and loose all data in this window?",
+        prompts.ExpectMsgBox("Exit Now?", "Are you sure you want to exit this window and lose all data in this window?",
                              answer);
         ScanCode("/BEX");
         EXPECT_TRUE(w->IsLoaded());
     }
     EXPECT_EQ(Lines(), QStringList{"P1 x 1"});
-    prompts.ExpectMsgBox("Exit Now?", "Are you sure you want to exit this window and loose all data in this window?",
+    prompts.ExpectMsgBox("Exit Now?", "Are you sure you want to exit this window and lose all data in this window?",
                          vb::vbYes);
     w->cmdCancel->ClickByUser();
     EXPECT_FALSE(w->IsLoaded());
