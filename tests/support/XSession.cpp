@@ -221,7 +221,7 @@ void XSession::Flush()
     if (dpy_) XSync(dpy_, False);
 }
 
-void XSession::SendKey(unsigned long keysym, bool down)
+void XSession::QueueKey(unsigned long keysym, bool down)
 {
     if (!dpy_) return;
     const KeyCode code = XKeysymToKeycode(dpy_, keysym);
@@ -230,6 +230,11 @@ void XSession::SendKey(unsigned long keysym, bool down)
         return;
     }
     XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime);
+}
+
+void XSession::SendKey(unsigned long keysym, bool down)
+{
+    QueueKey(keysym, down);
     AfterEvent();
 }
 
@@ -238,6 +243,7 @@ void XSession::KeyUp(const QString &name) { SendKey(KeysymOf(name), false); }
 
 void XSession::Key(const QString &combo)
 {
+    if (!dpy_) return;
     // "Alt+Down": every part but the last is a modifier held while the last is pressed.
     QStringList parts = combo.split(QLatin1Char('+'));
     if (combo.endsWith(QLatin1Char('+'))) {   // "ctrl++" and "+"
@@ -245,15 +251,16 @@ void XSession::Key(const QString &combo)
         parts << QStringLiteral("plus");
     }
     const QString key = parts.takeLast();
-    for (const QString &m : parts) KeyDown(m);
-    KeyDown(key);
-    KeyUp(key);
-    for (auto it = parts.crbegin(); it != parts.crend(); ++it) KeyUp(*it);
+    for (const QString &m : parts) QueueKey(KeysymOf(m), true);
+    QueueKey(KeysymOf(key), true);
+    QueueKey(KeysymOf(key), false);
+    for (auto it = parts.crbegin(); it != parts.crend(); ++it) QueueKey(KeysymOf(*it), false);
+    AfterEvent();
 }
 
-void XSession::Type(const QString &text)
+std::vector<std::pair<unsigned long, bool>> XSession::KeysOf(const QString &text) const
 {
-    if (!dpy_) return;
+    std::vector<std::pair<unsigned long, bool>> keys;
     for (QChar c : text) {
         unsigned long sym = c.unicode();
         if (c == QLatin1Char('\n')) sym = XK_Return;
@@ -264,10 +271,30 @@ void XSession::Type(const QString &text)
         KeySym *levels = code ? XGetKeyboardMapping(dpy_, code, 1, &count) : nullptr;
         const bool shifted = levels && count > 1 && levels[0] != sym && levels[1] == sym;
         if (levels) XFree(levels);
-        if (shifted) SendKey(XK_Shift_L, true);
-        SendKey(sym, true);
-        SendKey(sym, false);
-        if (shifted) SendKey(XK_Shift_L, false);
+        if (shifted) keys.emplace_back(XK_Shift_L, true);
+        keys.emplace_back(sym, true);
+        keys.emplace_back(sym, false);
+        if (shifted) keys.emplace_back(XK_Shift_L, false);
+    }
+    return keys;
+}
+
+void XSession::Type(const QString &text)
+{
+    if (!dpy_) return;
+    // The keyboard's levels are asked for first: each question waits for the display's answer and
+    // would send the keys queued before it.
+    for (const auto &[sym, down] : KeysOf(text)) QueueKey(sym, down);
+    AfterEvent();
+}
+
+void XSession::TypeByHand(const QString &text, int keyGapMs)
+{
+    if (!dpy_) return;
+    for (QChar c : text) {
+        for (const auto &[sym, down] : KeysOf(QString(c))) QueueKey(sym, down);
+        XSync(dpy_, False);
+        QThread::msleep(std::max(keyGapMs, pauseMs_));
     }
 }
 

@@ -69,7 +69,7 @@ TEST_F(BadScanWalk, ARefusedScanAndADroppedKeyRingTheBellAndFlashRed)
     // A code no product has: the alert, then the question whether to add it.
     Scan(QStringLiteral("NOSUCH"));
     EXPECT_GT(RedAfterTheKey(QStringLiteral("frmPhysical"), QStringLiteral("walk-badscan-refused-scan")), 0.2);
-    EXPECT_TRUE(bells.WaitFor(1, 3000)) << "no bell for the refused scan";
+    EXPECT_TRUE(bells.WaitFor(1, 20000)) << "no bell for the refused scan";
     ASSERT_TRUE(WaitForWindow(QStringLiteral("QMessageBox")));
     QThread::msleep(150);
     X().Key(QStringLiteral("n"));
@@ -87,9 +87,9 @@ TEST_F(BadScanWalk, ARefusedScanAndADroppedKeyRingTheBellAndFlashRed)
                         QStringLiteral("the line's quantity box"), 20000, &m));
     const QString dialog = m.focusWindow;
     const int before = bells.Count();
-    X().Type(QStringLiteral("q"));
+    X().Key(QStringLiteral("q"));
     EXPECT_GT(RedAfterTheKey(dialog, QStringLiteral("walk-badscan-dropped-key")), 0.2);
-    EXPECT_TRUE(bells.WaitFor(before + 1, 3000)) << "no bell for the dropped key";
+    EXPECT_TRUE(bells.WaitFor(before + 1, 20000)) << "no bell for the dropped key";
     const ControlMap::Control *box = Map().FindControl(dialog, QStringLiteral("txtQty"));
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->text.contains(QLatin1Char('q')));
@@ -97,15 +97,15 @@ TEST_F(BadScanWalk, ARefusedScanAndADroppedKeyRingTheBellAndFlashRed)
     // A player that finds no sound device: the bell all the same.
     Player(1);
     QThread::msleep(400);   // the flash before is over
-    X().Type(QStringLiteral("q"));
-    EXPECT_TRUE(bells.WaitFor(before + 2, 3000)) << "no bell when the player fails";
+    X().Key(QStringLiteral("q"));
+    EXPECT_TRUE(bells.WaitFor(before + 2, 20000)) << "no bell when the player fails";
     EXPECT_TRUE(Played().endsWith(QStringLiteral("/BadScan.WAV")));
 
     // A player that plays: the shipped sound, no bell.
     QFile::remove(players.filePath(QStringLiteral("played")));
     Player(0);
     QThread::msleep(400);
-    X().Type(QStringLiteral("q"));
+    X().Key(QStringLiteral("q"));
     EXPECT_GT(RedAfterTheKey(dialog, QStringLiteral("walk-badscan-played")), 0.2);
     QThread::msleep(1000);
     EXPECT_EQ(bells.Count(), before + 2) << "a bell though the sound played";

@@ -53,8 +53,7 @@ protected:
         ASSERT_TRUE(BoxShown(QStringLiteral("Find"))) << Map().Text().toStdString();
         EXPECT_FALSE(MenuOpen(Map())) << "a menu of the main window opened";
         Shot(QStringLiteral("walk-keys-find-") + caller);
-        X().Type(QStringLiteral("primer"));
-        X().Key(QStringLiteral("Return"));
+        X().TypeByHand(QStringLiteral("primer\n"));
         ASSERT_TRUE(X().WaitForNoWindow(QStringLiteral("Find")));
         ASSERT_TRUE(WaitForFocus(QStringLiteral("frmSelectItem"), QStringLiteral("grdData")));
         EXPECT_FALSE(MenuOpen(Map()));
@@ -155,8 +154,7 @@ TEST_F(KeyboardWalk, AnErrorBoxInReceivingKeepsTheTechnicianLoggedIn)
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOReceive"), QStringLiteral("grdData")));
     constexpr int kQtyReceived = 7;
     for (int i = 0; i < kQtyReceived; ++i) X().Key(QStringLiteral("Right"));
-    X().Type(QStringLiteral("1e20"));
-    X().Key(QStringLiteral("Return"));
+    X().TypeByHand(QStringLiteral("1e20\n"));
     ControlMap shown;
     ASSERT_TRUE(WaitFor([](const ControlMap &m) { return m.FindWindow(QStringLiteral("QMessageBox")) != nullptr; },
                         QStringLiteral("the error box"), 20000, &shown));

@@ -321,6 +321,14 @@ bool WalkTest::WaitForFocus(const QString &window, const QString &control, int t
                    QStringLiteral("the keyboard in ") + window + QLatin1Char('.') + control, timeoutMs);
 }
 
+bool WalkTest::BoxBeforeWindowGoes(const QString &window, int timeoutMs)
+{
+    ControlMap m;
+    WaitFor([&](const ControlMap &c) { return c.FindWindow(QStringLiteral("QMessageBox")) || !c.FindWindow(window); },
+            QStringLiteral("a box over ") + window + QStringLiteral(" or the window gone"), timeoutMs, &m);
+    return m.FindWindow(QStringLiteral("QMessageBox")) != nullptr;
+}
+
 std::optional<QPoint> WalkTest::ControlCentre(const QString &window, const QString &control)
 {
     // A user aims at a control that stays put: a window just shown may still be moved into its place
@@ -408,14 +416,7 @@ void WalkTest::OpenPhysicalCount()
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPhysical"), QStringLiteral("txtBarcode")));
 }
 
-void WalkTest::Scan(const QString &code)
-{
-    const int pause = session->PauseMs();
-    session->Pause(5);
-    session->Type(code);
-    session->Key(QStringLiteral("Return"));
-    session->Pause(pause);
-}
+void WalkTest::Scan(const QString &code) { session->Type(code + QLatin1Char('\n')); }
 
 void WalkTest::AddProduct(const ShopProduct &p)
 {

@@ -73,6 +73,11 @@ protected:
     bool WaitForWindow(const QString &name, int timeoutMs = 20000);
     bool WaitForNoWindow(const QString &name, int timeoutMs = 20000);
     bool WaitForFocus(const QString &window, const QString &control, int timeoutMs = 20000);
+    // After a step that may raise a message box over `window` before the window goes (a question
+    // before it closes, a message after its work): true once the box is up, false once the window
+    // has gone without one. Whether a box comes is the window's to tell, however long a loaded
+    // machine takes over it; no fixed wait decides it. Neither in time is a failure (false).
+    bool BoxBeforeWindowGoes(const QString &window, int timeoutMs = 60000);
     // The control's middle on the screen, waited for.
     std::optional<QPoint> ControlCentre(const QString &window, const QString &control);
     void ClickControl(const QString &window, const QString &control);
@@ -80,7 +85,8 @@ protected:
     // A menu of the main window opened by its key ("Alt+a") and the entry chosen by its keys
     // once the menu shows.
     void Menu(const QString &menuKey, const QStringList &entryKeys);
-    // A wedge scanner's code: its characters and Enter, as fast as such a scanner types.
+    // A wedge scanner's code: its characters and Enter, sent to the display together
+    // (XSession::Type), so the program sees a scan however busy the machine is.
     void Scan(const QString &code);
     // The log-in prompt of a work area, answered as a technician does: the ID T1 scanned.
     void LogIn();

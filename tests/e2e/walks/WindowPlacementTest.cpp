@@ -161,7 +161,7 @@ void WindowPlacement::WalkMenuWindows(const QString &what)
                                : PlacementFault(c.area, shown->frame);
         };
         QString fault = faultOf(m);
-        if (!fault.isEmpty() && w.ownWindow && Poll([&](const ControlMap &c) { return faultOf(c).isEmpty(); }, 2000))
+        if (!fault.isEmpty() && w.ownWindow && Poll([&](const ControlMap &c) { return faultOf(c).isEmpty(); }, 10000))
             fault.clear();
         Shot(what + QLatin1Char('-') + name);
         EXPECT_TRUE(fault.isEmpty()) << name.toStdString() << ": " << fault.toStdString();
@@ -177,7 +177,7 @@ void WindowPlacement::WalkMenuWindows(const QString &what)
             EXPECT_TRUE(WaitForWindow(QStringLiteral("QMessageBox"))) << name.toStdString() << " leaves without asking";
             X().Key(QStringLiteral("Return"));
         }
-        const bool closed = Poll([&](const ControlMap &c) { return !c.FindWindow(name); }, 3000);
+        const bool closed = Poll([&](const ControlMap &c) { return !c.FindWindow(name); }, 20000);
         EXPECT_TRUE(closed) << name.toStdString() << " stays open on Escape";
         if (!closed) {
             const ControlMap shown = Map();
@@ -264,8 +264,7 @@ void WindowPlacement::WalkPurchaseOrderWindows(const QString &what)
         EXPECT_TRUE(cutText.isEmpty()) << o.window << ": " << cutText.toStdString();
         // Exit, clicked where it shows, closes it and gives the list back.
         ClickControl(window, QStringLiteral("cmdClose"));
-        if (Poll([](const ControlMap &c) { return c.FindWindow(QStringLiteral("QMessageBox")) != nullptr; }, 1000))
-            X().Key(QStringLiteral("Return"));
+        if (BoxBeforeWindowGoes(window)) X().Key(QStringLiteral("Return"));
         ASSERT_TRUE(WaitForNoWindow(window));
         ASSERT_TRUE(WaitFor([](const ControlMap &c) { return c.focusWindow == QLatin1String("frmPOMaintenance"); },
                             QStringLiteral("the keyboard back in the list")));
@@ -398,7 +397,7 @@ TEST_P(TopLevelWindows, OpenCentredOverTheWorkAreaAndCloseOnEscape)
     Centred(QStringLiteral("frmPreview"), QStringLiteral("count-preview"));
     X().Key(QStringLiteral("Escape"));
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPreview"))) << "Escape leaves the preview open";
-    if (Poll([](const ControlMap &c) { return c.FindWindow(QStringLiteral("QMessageBox")) != nullptr; }, 3000)) {
+    if (BoxBeforeWindowGoes(QStringLiteral("frmPhysical"))) {
         Centred(QStringLiteral("QMessageBox"), QStringLiteral("count-message"));
         X().Key(QStringLiteral("Return"));
     }
@@ -428,9 +427,9 @@ TEST_P(TopLevelWindows, OpenCentredOverTheWorkAreaAndCloseOnEscape)
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPOAutoOrder2"))) << "Escape leaves the confirmation open";
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18POHeader WHERE POID <> 'PO7'")).ToLong(), 0)
         << "Escape ordered as Order Now would";
+    ASSERT_TRUE(Focused(QStringLiteral("frmPOAutoOrder")));
     X().Key(QStringLiteral("Escape"));   // the suggestion (it may ask before its changes go), then the list
-    if (Poll([](const ControlMap &c) { return c.FindWindow(QStringLiteral("QMessageBox")) != nullptr; }, 2000))
-        ClickControl(QStringLiteral("QMessageBox"), QStringLiteral("Yes"));
+    if (BoxBeforeWindowGoes(QStringLiteral("frmPOAutoOrder"))) ClickControl(QStringLiteral("QMessageBox"), QStringLiteral("Yes"));
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPOAutoOrder")));
     ASSERT_TRUE(Focused(QStringLiteral("frmPOMaintenance")));
     X().Key(QStringLiteral("Escape"));
