@@ -333,7 +333,10 @@ std::optional<QPoint> WalkTest::ControlCentre(const QString &window, const QStri
 {
     // A user aims at a control that stays put: a window just shown may still be moved into its place
     // (centred again once the window manager has framed it), so the rectangle must read the same
-    // twice, a map update apart.
+    // twice, a map update apart. A window of its own on the display (a box, a dialog) takes the
+    // click only once the window manager shows it where the program has it, which on a loaded
+    // machine comes well after the program showed it (the map lists it at once): a click before
+    // that goes to the window under it.
     QRect last;
     QElapsedTimer t;
     t.start();
@@ -343,10 +346,23 @@ std::optional<QPoint> WalkTest::ControlCentre(const QString &window, const QStri
                      QStringLiteral("control ") + window + QLatin1Char('.') + control, 20000, &m))
             return std::nullopt;
         const QRect rect = m.FindControl(window, control)->rect;
-        if (rect == last || t.elapsed() > 20000) return rect.center();
+        if (t.elapsed() > 20000) return rect.center();
+        if (rect == last && OnTheDisplay(m, window, rect)) return rect.center();
         last = rect;
         QThread::msleep(150);
     }
+}
+
+bool WalkTest::OnTheDisplay(const ControlMap &m, const QString &window, const QRect &rect) const
+{
+    const ControlMap::Window *w = m.FindWindow(window);
+    if (!w || w->caption.isEmpty()) return true;
+    // A box is always a window of its own; a form is one when the display has a window of its
+    // caption (else it lies inside the main window).
+    const bool box = w->name.startsWith(QLatin1Char('Q'));
+    const std::optional<XSession::Window> shown = session->FindWindow(w->caption);
+    if (!shown) return !box;
+    return shown->frame != shown->client && shown->frame == w->frame && shown->client.contains(rect);
 }
 
 void WalkTest::ClickControl(const QString &window, const QString &control)

@@ -153,6 +153,8 @@ protected:
 
 private:
     void Swap(OtherCopy &other);
+    // Whether the display shows the window where the map has it, framed, with the rectangle inside.
+    bool OnTheDisplay(const ControlMap &m, const QString &window, const QRect &rect) const;
 
     bool closed_ = false;
     QString folder_;                          // the program folder Start runs the program in
