@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <csignal>
 #include <functional>
 #include <cstring>
@@ -321,9 +322,25 @@ void XSession::ButtonUp(int button)
 
 void XSession::Click(QPoint screen, int button)
 {
+    // A click where the last one was, within the double-click time, is the second half of a double
+    // click to the program, which drops it when the first closed a box (a box's Yes clicked twice
+    // must not click the window behind; platform/forms/ModalClicks.cpp). A click meant on its own,
+    // on a box that has come where the last one went, waits that time out first, as a person's
+    // does. The time runs from the display's answer to the last release, so the display's own time
+    // between the two is no shorter.
+    const QPoint moved = screen - lastClickAt_;
+    if (lastClick_.isValid() && std::abs(moved.x()) <= kDoubleClickDistance && std::abs(moved.y()) <= kDoubleClickDistance)
+        while (lastClick_.elapsed() < kDoubleClickMs) QThread::msleep(10);
+    ClickNow(screen, button);
+}
+
+void XSession::ClickNow(QPoint screen, int button)
+{
     MoveMouse(screen);
     ButtonDown(button);
     ButtonUp(button);
+    lastClick_.start();
+    lastClickAt_ = screen;
 }
 
 void XSession::DoubleClick(QPoint screen)
@@ -331,8 +348,8 @@ void XSession::DoubleClick(QPoint screen)
     // Both clicks inside the double-click time, whatever the pause between events.
     const int pause = pauseMs_;
     pauseMs_ = std::min(pauseMs_, 20);
-    Click(screen);
-    Click(screen);
+    ClickNow(screen);
+    ClickNow(screen);
     pauseMs_ = pause;
 }
 

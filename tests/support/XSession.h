@@ -29,6 +29,7 @@
 // key of a code in one flush, which the display handles at once; TypeByHand waits between keys, and
 // a busy machine only spreads those further. Never type a person's input with Type (a code ending
 // in Enter in a scan window is a scan, wherever the focus is), nor a scan key by key.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -118,14 +119,21 @@ public:
 private:
     void Stop();
     void AfterEvent();
+    void ClickNow(QPoint screen, int button = 1);
     void SendKey(unsigned long keysym, bool down);
     // Queues the key's press or release without flushing.
     void QueueKey(unsigned long keysym, bool down);
     // The presses and releases that type the text, with Shift where a character needs it.
     std::vector<std::pair<unsigned long, bool>> KeysOf(const QString &text) const;
 
+    // Above the toolkit's double-click time (400 ms) and distance (5 pixels), with room to spare.
+    static constexpr int kDoubleClickMs = 600;
+    static constexpr int kDoubleClickDistance = 8;
+
     int width_, height_;
     int pauseMs_ = 25;
+    QElapsedTimer lastClick_;   // since the last click's release reached the display
+    QPoint lastClickAt_;
     QString error_;
     QString display_;
     std::unique_ptr<QTemporaryDir> home_;   // the window manager's home, the servers' logs

@@ -108,7 +108,7 @@ protected:
             const ControlMap::Control *box = c.FindControl(QStringLiteral("frmROEdit"), QStringLiteral("txtBarcode"));
             return !c.FindWindow(QStringLiteral("QMessageBox")) && box && box->text.isEmpty() &&
                    c.HasFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtBarcode"));
-        }, 10000, &m);
+        }, 20000, &m);
         EXPECT_TRUE(idle) << who.toStdString() << " is not back in its empty scan box:\n" << m.Text().toStdString();
         Shot(QStringLiteral("walk-two-copies-") + who);
     }

@@ -264,7 +264,7 @@ void WalkTest::SettleInMainMenu()
     if (!Poll(inMenu, 2000, &m)) {
         const QRect menu = m.FindWindow(QStringLiteral("frmMenu"))->frame;
         session->Click(QPoint(menu.left() + menu.width() / 4, menu.top() + menu.height() / 2));
-        ASSERT_TRUE(WaitFor(inMenu, QStringLiteral("the keyboard in the main menu"), 5000));
+        ASSERT_TRUE(WaitFor(inMenu, QStringLiteral("the keyboard in the main menu")));
     }
 }
 

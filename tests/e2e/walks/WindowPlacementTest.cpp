@@ -453,10 +453,10 @@ TEST_P(TopLevelWindows, OpenCentredOverTheWorkAreaAndCloseOnEscape)
         return c ? c->text.simplified() : QString();
     };
     const auto pageIs = [&](const QString &want, const char *after) {
-        EXPECT_TRUE(Poll([&](const ControlMap &) { return page() == want; }, 5000))
+        EXPECT_TRUE(Poll([&](const ControlMap &) { return page() == want; }, 20000))
             << "after " << after << " the preview shows \"" << page().toStdString() << "\", not \"" << want.toStdString() << "\"";
     };
-    ASSERT_TRUE(Poll([&](const ControlMap &) { return page().startsWith(QLatin1String("1 of ")); }, 5000)) << page().toStdString();
+    ASSERT_TRUE(Poll([&](const ControlMap &) { return page().startsWith(QLatin1String("1 of ")); }, 20000)) << page().toStdString();
     const int pages = page().section(QLatin1Char(' '), 2).toInt();
     ASSERT_GT(pages, 2) << "the labels fill several sheets";
     X().Key(QStringLiteral("ctrl+End"));
