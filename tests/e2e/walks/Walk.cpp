@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QThread>
+#include <csignal>
 
 namespace tb::test {
 
@@ -430,6 +431,17 @@ void WalkTest::OpenPhysicalCount()
 {
     Menu(QStringLiteral("Alt+a"), {QStringLiteral("p")});
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPhysical"), QStringLiteral("txtBarcode")));
+}
+
+void WalkTest::HeldUp(const std::function<void()> &steps)
+{
+    const qint64 pid = program ? program->processId() : 0;
+    ASSERT_GT(pid, 0) << "no program to hold up";
+    ::kill(pid_t(pid), SIGSTOP);
+    const auto goOn = qScopeGuard([pid] { ::kill(pid_t(pid), SIGCONT); });
+    steps();
+    // The display has every key before the program may read the first.
+    session->Flush();
 }
 
 void WalkTest::Scan(const QString &code) { session->Type(code + QLatin1Char('\n')); }

@@ -88,6 +88,10 @@ protected:
     // A wedge scanner's code: its characters and Enter, sent to the display together
     // (XSession::Type), so the program sees a scan however busy the machine is.
     void Scan(const QString &code);
+    // Runs `steps` with the program stopped (SIGSTOP) and lets it go on after them: every key they
+    // send waits for it, and it reads them all at once, as a machine whose every core is busy
+    // makes it do, however idle the machine the walk runs on.
+    void HeldUp(const std::function<void()> &steps);
     // The log-in prompt of a work area, answered as a technician does: the ID T1 scanned.
     void LogIn();
     // A shown row of the window's grid holding the cell, waited for.
