@@ -27,9 +27,22 @@ protected:
         Menu(QStringLiteral("Alt+t"), {QStringLiteral("o")});
         ASSERT_TRUE(WaitForWindow(QStringLiteral("frmConfig")));
         const auto shown = [](const ControlMap &m) { return m.FindControl(QStringLiteral("frmConfig"), QStringLiteral("btnSetOptions")); };
-        for (int i = 0; i < 8 && !Poll([&](const ControlMap &m) { return shown(m) != nullptr; }, 500); ++i)
+        // The controls the shown page lists: Ctrl+Tab has turned the page once they change (a
+        // loaded machine may take its time over it; a second Ctrl+Tab before would skip a page).
+        const auto page = [](const ControlMap &m) {
+            QStringList names;
+            for (const ControlMap::Control &c : m.controls)
+                if (c.window == QLatin1String("frmConfig")) names << c.name;
+            return names;
+        };
+        ControlMap m;
+        ASSERT_TRUE(WaitFor([&](const ControlMap &c) { return !page(c).isEmpty(); }, QStringLiteral("the options' page"), 20000, &m));
+        for (int i = 0; i < 8 && !shown(m); ++i) {
+            const QStringList before = page(m);
             X().Key(QStringLiteral("ctrl+Tab"));
-        ASSERT_TRUE(WaitFor([&](const ControlMap &m) { return shown(m) != nullptr; }, QStringLiteral("the MISC page")));
+            ASSERT_TRUE(WaitFor([&](const ControlMap &c) { return page(c) != before; }, QStringLiteral("the next page"), 20000, &m));
+        }
+        ASSERT_TRUE(shown(m)) << "no MISC page among the options' pages";
     }
     // The input box with the prompt, shown, with its line edit's keyboard.
     bool WaitForPrompt(const QString &prompt)
