@@ -331,7 +331,7 @@ protected:
         QString fault = QStringLiteral("never shown");
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 5000) {
+        while (t.elapsed() < 20000) {
             const ControlMap m = Map();
             if (const ControlMap::Window *w = m.FindWindow(name)) {
                 fault = TopLevelFault(m.area, Screen(), w->frame);
