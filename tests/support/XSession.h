@@ -27,8 +27,13 @@
 // after a wake-up of the test program, stand as far apart as a busy machine lets that program run
 // again: a loaded machine turned a walk's scans into a person's typing. Type therefore sends every
 // key of a code in one flush, which the display handles at once; TypeByHand waits between keys, and
-// a busy machine only spreads those further. Never type a person's input with Type (a code ending
-// in Enter in a scan window is a scan, wherever the focus is), nor a scan key by key.
+// a busy machine only spreads those further. Never type a scanner's code key by key, nor with Type
+// what a person types where the pace decides (a quantity or a box's answer in a scan window, where
+// keys at a wedge's pace ending in Enter are a scan wherever the focus is); a text whose pace
+// nothing reads (a file name, a product's name in its editor) may go either way.
+//
+// A click where the last one was, within the double-click time, would be the second half of a
+// double click: Click waits that time out (DoubleClick does not).
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
