@@ -85,17 +85,18 @@ TEST_F(OptionsWalk, TheFirstPasswordWithADoubleClickedOKIsSet)
     // typed now is the password the success box below confirms).
     const std::optional<XSession::Window> confirm = X().WaitForWindow(QStringLiteral("Set Options"));
     ASSERT_TRUE(confirm);
-    EXPECT_TRUE(X().HasKeyboard(*confirm));
+    EXPECT_TRUE(Poll([&](const ControlMap &) { return X().HasKeyboard(*confirm); }, 20000));
     Shot(QStringLiteral("walk-options-confirmation"));
     X().Type(QStringLiteral("secret1"));
     X().Key(QStringLiteral("Return"));
     ASSERT_TRUE(X().WaitForWindow(QStringLiteral("Reset Admin Password"), 20000).has_value()) << Map().Text().toStdString();
-    const ControlMap said = Map();
-    bool success = false;
-    for (const ControlMap::Control &c : said.controls)
-        success = success || (c.window == QLatin1String("QMessageBox") &&
-                              c.text == QLatin1String("Success! You have set the administrator password!"));
-    EXPECT_TRUE(success) << said.Text().toStdString();
+    // The program's map follows the display a moment later, the more so on a loaded machine.
+    EXPECT_TRUE(WaitFor([](const ControlMap &m) {
+        for (const ControlMap::Control &c : m.controls)
+            if (c.window == QLatin1String("QMessageBox") && c.text == QLatin1String("Success! You have set the administrator password!"))
+                return true;
+        return false;
+    }, QStringLiteral("the box saying the password is set")));
     Shot(QStringLiteral("walk-options-password-set"));
     X().Key(QStringLiteral("Return"));
     EXPECT_TRUE(WaitFor(LogInOptionsEnabled, QStringLiteral("the log-in options enabled")));

@@ -104,7 +104,9 @@ TEST_F(RecoveryWalk, TheRecoveryQuestionIsWholeOnTheScreen)
     // No: the damaged file stays as it was, the recovered copy goes.
     X().Key(QStringLiteral("n"));
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("QMessageBox"), 20000));
-    EXPECT_FALSE(QFile::exists(database->Folder().File(QStringLiteral("Recover.mdb"))));
+    // The copy goes after the answer, as soon as a loaded machine lets the program get to it.
+    const QString recovered = database->Folder().File(QStringLiteral("Recover.mdb"));
+    EXPECT_TRUE(Poll([&](const ControlMap &) { return !QFile::exists(recovered); }, 20000)) << "the recovered copy stays";
     program->kill();
     program->waitForFinished(5000);
     EXPECT_TRUE(database->Folder().Read(QStringLiteral("TalBay.mdb")) == damaged);

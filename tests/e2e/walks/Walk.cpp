@@ -378,6 +378,12 @@ void WalkTest::Menu(const QString &menuKey, const QStringList &entryKeys)
             if (w.className == QLatin1String("QMenu")) return true;
         return false;
     };
+    // The menus are the main window's: its key goes once the display gives it the keyboard. Pressed
+    // while the window manager has yet to hand the keyboard back (a box or the status window just
+    // gone), the menu opens and closes again as the main window is activated, and the entry's key
+    // is lost.
+    if (main_ && !Poll([&](const ControlMap &) { return session->HasKeyboard(*main_); }, 20000))
+        ADD_FAILURE() << "the main window never had the keyboard for the menu of " << menuKey.toStdString();
     session->Key(menuKey);
     if (!WaitFor(menuShown, QStringLiteral("the menu of ") + menuKey)) return;
     for (const QString &k : entryKeys) session->Key(k);
