@@ -378,11 +378,16 @@ void WalkTest::Menu(const QString &menuKey, const QStringList &entryKeys)
             if (w.className == QLatin1String("QMenu")) return true;
         return false;
     };
-    // The menus are the main window's: its key goes once the display gives it the keyboard. Pressed
-    // while the window manager has yet to hand the keyboard back (a box or the status window just
-    // gone), the menu opens and closes again as the main window is activated, and the entry's key
-    // is lost.
-    if (main_ && !Poll([&](const ControlMap &) { return session->HasKeyboard(*main_); }, 20000))
+    // The menus are the main window's: its key goes once the display gives that window the keyboard
+    // and the program has its focus in a window inside it. Pressed while the window manager or the
+    // program has yet to hand the keyboard back (a box or the status window just gone), the menu
+    // opens and closes again as the main window is activated, and the entry's key is lost.
+    const auto mainHasIt = [&](const ControlMap &m) {
+        if (!main_ || !session->HasKeyboard(*main_)) return false;
+        const ControlMap::Window *w = m.FindWindow(m.focusWindow);
+        return w && !w->name.startsWith(QLatin1Char('Q')) && (w->caption == main_->title || !session->FindWindow(w->caption));
+    };
+    if (main_ && !Poll(mainHasIt, 20000))
         ADD_FAILURE() << "the main window never had the keyboard for the menu of " << menuKey.toStdString();
     session->Key(menuKey);
     if (!WaitFor(menuShown, QStringLiteral("the menu of ") + menuKey)) return;
