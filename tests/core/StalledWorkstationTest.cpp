@@ -2,7 +2,8 @@
 // others book: each waiting booking gives up after the retry rule's time, about 21 seconds, and
 // its status pane says it waits for another workstation, never for a backup, however many wait
 // beside it. Only a real backup makes a booking wait past that, and then it books once the backup
-// is gone. The waiters run on fake clocks, so no test sleeps the 21 seconds.
+// is gone. The waiters that give up run on fake clocks, so no test sleeps the 21 seconds; those
+// that book after the backup wait in real time (see WaitsToBook).
 #include "core/ModDB.h"
 #include "core/ModDBFileLock.h"
 #include "core/ModDBLifecycle.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr const char *kFolder = "TB_STALLED_FOLDER";
 constexpr const char *kWaiter = "TB_STALLED_WAITER";
 constexpr const char *kBackup = "TB_STALLED_BACKUP";
+constexpr const char *kRealTime = "TB_STALLED_REAL_TIME";
 
 void Say(const QByteArray &line)
 {
@@ -63,8 +65,12 @@ TEST(StalledChild, WaitsToBook)
     test::UseProgramFolder(test::ChildValue(kFolder));
     test::EchoPrompts prompts;
     test::RecordingServices services;
-    sys::FakeClock clock{QDateTime(QDate(2025, 3, 9), QTime(8, 0))};
-    sys::SetClock(&clock);
+    // Once the backup has gone the waiters book one after the other, and the second meets the
+    // first one's booking: on a fake clock its ten tries pass in no time at all, and a loaded
+    // machine makes that booking last longer than they do. In real time the tries outlast it.
+    sys::FakeClock fake{QDateTime(QDate(2025, 3, 9), QTime(8, 0))};
+    if (!test::IsChild(kRealTime)) sys::SetClock(&fake);
+    sys::Clock &clock = sys::CurrentClock();
     PaneLines pane;
     SetStatusSink(&pane);
     ASSERT_TRUE(OpenDB(true));
@@ -101,13 +107,14 @@ protected:
         ASSERT_TRUE(test::StartChild(holder, QStringLiteral("StalledChild.StopsInsideItsTransaction"), env));
         ASSERT_TRUE(test::WaitForLine(holder, "holding")) << holder.readAll().toStdString();
     }
-    void StartWaiters(std::vector<std::unique_ptr<QProcess>> &waiters, int count)
+    void StartWaiters(std::vector<std::unique_ptr<QProcess>> &waiters, int count, bool realTime = false)
     {
         for (int w = 0; w < count; ++w) {
             waiters.push_back(std::make_unique<QProcess>());
-            ASSERT_TRUE(test::StartChild(*waiters.back(), QStringLiteral("StalledChild.WaitsToBook"),
-                                         {{QString::fromLatin1(kFolder), folder.Path()},
-                                          {QString::fromLatin1(kWaiter), QString::number(w)}}));
+            test::ChildEnvironment env{{QString::fromLatin1(kFolder), folder.Path()},
+                                       {QString::fromLatin1(kWaiter), QString::number(w)}};
+            if (realTime) env.push_back({QString::fromLatin1(kRealTime), QStringLiteral("1")});
+            ASSERT_TRUE(test::StartChild(*waiters.back(), QStringLiteral("StalledChild.WaitsToBook"), env));
         }
     }
     static QByteArray Output(QProcess &p)
@@ -151,7 +158,7 @@ TEST_F(StalledWorkstationTest, ARealBackupIsWaitedForAndTheBookingGoesThroughAft
     QProcess holder;
     StartHolder(holder, true);
     std::vector<std::unique_ptr<QProcess>> waiters;
-    StartWaiters(waiters, 2);
+    StartWaiters(waiters, 2, true);
     for (auto &w : waiters) EXPECT_TRUE(test::WaitForLine(*w, "PANE Waiting for the database backup to finish ..."));
     // The backup ends (its program gone): each waiter books, its tries not spent on the wait.
     holder.kill();

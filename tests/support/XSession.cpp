@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <csignal>
 #include <functional>
 #include <cstring>
@@ -221,7 +222,7 @@ void XSession::Flush()
     if (dpy_) XSync(dpy_, False);
 }
 
-void XSession::SendKey(unsigned long keysym, bool down)
+void XSession::QueueKey(unsigned long keysym, bool down)
 {
     if (!dpy_) return;
     const KeyCode code = XKeysymToKeycode(dpy_, keysym);
@@ -230,6 +231,11 @@ void XSession::SendKey(unsigned long keysym, bool down)
         return;
     }
     XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime);
+}
+
+void XSession::SendKey(unsigned long keysym, bool down)
+{
+    QueueKey(keysym, down);
     AfterEvent();
 }
 
@@ -238,6 +244,7 @@ void XSession::KeyUp(const QString &name) { SendKey(KeysymOf(name), false); }
 
 void XSession::Key(const QString &combo)
 {
+    if (!dpy_) return;
     // "Alt+Down": every part but the last is a modifier held while the last is pressed.
     QStringList parts = combo.split(QLatin1Char('+'));
     if (combo.endsWith(QLatin1Char('+'))) {   // "ctrl++" and "+"
@@ -245,15 +252,16 @@ void XSession::Key(const QString &combo)
         parts << QStringLiteral("plus");
     }
     const QString key = parts.takeLast();
-    for (const QString &m : parts) KeyDown(m);
-    KeyDown(key);
-    KeyUp(key);
-    for (auto it = parts.crbegin(); it != parts.crend(); ++it) KeyUp(*it);
+    for (const QString &m : parts) QueueKey(KeysymOf(m), true);
+    QueueKey(KeysymOf(key), true);
+    QueueKey(KeysymOf(key), false);
+    for (auto it = parts.crbegin(); it != parts.crend(); ++it) QueueKey(KeysymOf(*it), false);
+    AfterEvent();
 }
 
-void XSession::Type(const QString &text)
+std::vector<std::pair<unsigned long, bool>> XSession::KeysOf(const QString &text) const
 {
-    if (!dpy_) return;
+    std::vector<std::pair<unsigned long, bool>> keys;
     for (QChar c : text) {
         unsigned long sym = c.unicode();
         if (c == QLatin1Char('\n')) sym = XK_Return;
@@ -264,10 +272,30 @@ void XSession::Type(const QString &text)
         KeySym *levels = code ? XGetKeyboardMapping(dpy_, code, 1, &count) : nullptr;
         const bool shifted = levels && count > 1 && levels[0] != sym && levels[1] == sym;
         if (levels) XFree(levels);
-        if (shifted) SendKey(XK_Shift_L, true);
-        SendKey(sym, true);
-        SendKey(sym, false);
-        if (shifted) SendKey(XK_Shift_L, false);
+        if (shifted) keys.emplace_back(XK_Shift_L, true);
+        keys.emplace_back(sym, true);
+        keys.emplace_back(sym, false);
+        if (shifted) keys.emplace_back(XK_Shift_L, false);
+    }
+    return keys;
+}
+
+void XSession::Type(const QString &text)
+{
+    if (!dpy_) return;
+    // The keyboard's levels are asked for first: each question waits for the display's answer and
+    // would send the keys queued before it.
+    for (const auto &[sym, down] : KeysOf(text)) QueueKey(sym, down);
+    AfterEvent();
+}
+
+void XSession::TypeByHand(const QString &text, int keyGapMs)
+{
+    if (!dpy_) return;
+    for (QChar c : text) {
+        for (const auto &[sym, down] : KeysOf(QString(c))) QueueKey(sym, down);
+        XSync(dpy_, False);
+        QThread::msleep(std::max(keyGapMs, pauseMs_));
     }
 }
 
@@ -294,9 +322,25 @@ void XSession::ButtonUp(int button)
 
 void XSession::Click(QPoint screen, int button)
 {
+    // A click where the last one was, within the double-click time, is the second half of a double
+    // click to the program, which drops it when the first closed a box (a box's Yes clicked twice
+    // must not click the window behind; platform/forms/ModalClicks.cpp). A click meant on its own,
+    // on a box that has come where the last one went, waits that time out first, as a person's
+    // does. The time runs from the display's answer to the last release, so the display's own time
+    // between the two is no shorter.
+    const QPoint moved = screen - lastClickAt_;
+    if (lastClick_.isValid() && std::abs(moved.x()) <= kDoubleClickDistance && std::abs(moved.y()) <= kDoubleClickDistance)
+        while (lastClick_.elapsed() < kDoubleClickMs) QThread::msleep(10);
+    ClickNow(screen, button);
+}
+
+void XSession::ClickNow(QPoint screen, int button)
+{
     MoveMouse(screen);
     ButtonDown(button);
     ButtonUp(button);
+    lastClick_.start();
+    lastClickAt_ = screen;
 }
 
 void XSession::DoubleClick(QPoint screen)
@@ -304,8 +348,8 @@ void XSession::DoubleClick(QPoint screen)
     // Both clicks inside the double-click time, whatever the pause between events.
     const int pause = pauseMs_;
     pauseMs_ = std::min(pauseMs_, 20);
-    Click(screen);
-    Click(screen);
+    ClickNow(screen);
+    ClickNow(screen);
     pauseMs_ = pause;
 }
 

@@ -10,14 +10,31 @@
 //   process.start(...);
 //   auto w = x.WaitForWindow("Tallybay");        // a top-level window by title
 //   x.Click(w->frame.center());
-//   x.Type("DEL1111001"); x.Key("Return");       // a wedge scanner's code and its Enter
+//   x.Type("DEL1111001\n");                      // a wedge scanner's code and its Enter
+//   x.TypeByHand("4");                            // a person's keys
 //   x.Key("Alt+Down"); x.Key("ctrl+f");          // key names are X key names (XStringToKeysym)
 //   x.Screenshot("/tmp/walk.png");
 //
 // Every event is followed by a pause (Pause(), 25 ms unless set) so the program under test handles
-// it before the next one comes: a click is press, pause, release, pause, as on any display. The
-// display and the window manager stop when the object ends, also when the test fails (and with the
-// test program, should it die).
+// it before the next one comes: a click is press, pause, release, pause, as on any display. A key
+// (with its modifiers) and a typed text are one event each: their presses and releases go to the
+// display together. The display and the window manager stop when the object ends, also when the
+// test fails (and with the test program, should it die).
+//
+// Wedge or person: the program tells a scanner's code from a person's typing by the display's time
+// stamps of the keys (a wedge's keys come closer than 50 ms, platform/forms/KeyClock.h). The
+// display stamps a key when it handles the request that makes it, so keys sent one at a time, each
+// after a wake-up of the test program, stand as far apart as a busy machine lets that program run
+// again: a loaded machine turned a walk's scans into a person's typing. Type therefore sends every
+// key of a code in one flush, which the display handles at once; TypeByHand waits between keys, and
+// a busy machine only spreads those further. Never type a scanner's code key by key, nor with Type
+// what a person types where the pace decides (a quantity or a box's answer in a scan window, where
+// keys at a wedge's pace ending in Enter are a scan wherever the focus is); a text whose pace
+// nothing reads (a file name, a product's name in its editor) may go either way.
+//
+// A click where the last one was, within the double-click time, would be the second half of a
+// double click: Click waits that time out (DoubleClick does not).
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -26,6 +43,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QTemporaryDir;
@@ -53,12 +71,18 @@ public:
     static bool Required();
 
     // Input. Key names: "Return", "Escape", "Tab", "Prior" (Page Up), "Down", "F3", "a", with
-    // modifiers in front: "Alt+Down", "Shift+Tab", "ctrl+f". Type sends each character of text
-    // (Latin-1) as its key, with Shift where the character needs it.
+    // modifiers in front: "Alt+Down", "Shift+Tab", "ctrl+f"; Key presses and releases them in one
+    // flush. Type sends each character of text (Latin-1; "\n" is Enter, "\t" Tab) as its key, with
+    // Shift where the character needs it, all in one flush: as a keyboard wedge types.
     void Key(const QString &combo);
     void KeyDown(const QString &name);
     void KeyUp(const QString &name);
     void Type(const QString &text);
+    // As a person types: each character's key keyGapMs after the one before, and the next event
+    // keyGapMs after the last. The default stands well clear of a wedge's pace and of the 250 ms the
+    // program gives a begun code's next key (winbase/ScanQuestions.cpp).
+    static constexpr int kPersonKeyGapMs = 300;
+    void TypeByHand(const QString &text, int keyGapMs = kPersonKeyGapMs);
     void MoveMouse(QPoint screen);
     void ButtonDown(int button = 1);
     void ButtonUp(int button = 1);
@@ -100,10 +124,21 @@ public:
 private:
     void Stop();
     void AfterEvent();
+    void ClickNow(QPoint screen, int button = 1);
     void SendKey(unsigned long keysym, bool down);
+    // Queues the key's press or release without flushing.
+    void QueueKey(unsigned long keysym, bool down);
+    // The presses and releases that type the text, with Shift where a character needs it.
+    std::vector<std::pair<unsigned long, bool>> KeysOf(const QString &text) const;
+
+    // Above the toolkit's double-click time (400 ms) and distance (5 pixels), with room to spare.
+    static constexpr int kDoubleClickMs = 600;
+    static constexpr int kDoubleClickDistance = 8;
 
     int width_, height_;
     int pauseMs_ = 25;
+    QElapsedTimer lastClick_;   // since the last click's release reached the display
+    QPoint lastClickAt_;
     QString error_;
     QString display_;
     std::unique_ptr<QTemporaryDir> home_;   // the window manager's home, the servers' logs

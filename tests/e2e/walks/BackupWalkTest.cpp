@@ -37,14 +37,18 @@ TEST_F(BackupWalk, TheStatusWindowStaysExpandedAndPaintedThroughEveryCopy)
         ASSERT_TRUE(status) << Log().toStdString();
         QElapsedTimer shown;
         shown.start();
+        bool begun = false;   // its own mapping first, then it expands: a loaded machine takes its time
         std::vector<QRect> places;
         std::vector<double> blackShares;
         int frame = 0;          // what the window manager's frame adds to the height
         int shot = 0;
         for (; (status = X().FindWindow(QStringLiteral("Status"))); QThread::msleep(100)) {
             const QImage screen = X().Grab();
-            // The first moments belong to the window's own mapping.
-            if (shown.elapsed() < 500) continue;
+            // The moments before it first shows painted and expanded belong to its own mapping.
+            const bool framed = status->frame != status->client;
+            const int expandedNow = forms::ToPixels(5315) - (status->frame.height() - status->client.height());
+            begun = begun || (framed && BlackShare(screen, status->client) < 0.2 && status->client.height() >= expandedNow - 1);
+            if (!begun) continue;
             places.push_back(status->client);
             // A window being unmapped as the copy ends is found without its frame for a moment:
             // the frame is the window manager's, the same in every sample that has one.
@@ -57,6 +61,7 @@ TEST_F(BackupWalk, TheStatusWindowStaysExpandedAndPaintedThroughEveryCopy)
         X().Key(QStringLiteral("Return"));
         ASSERT_TRUE(X().WaitForNoWindow(QStringLiteral("Finished"), 20000));
 
+        ASSERT_TRUE(begun) << "the status window was never shown painted and expanded";
         ASSERT_GE(places.size(), 5u) << "the copy was over too soon to be looked at";
         // Expanded: its outer height is the status log's bottom and 500 twips (5315), frame included.
         const int expanded = forms::ToPixels(5315) - frame;

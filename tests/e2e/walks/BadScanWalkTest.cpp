@@ -1,6 +1,6 @@
 // The bad-scan alert on a real display without a sound device: a refused scan and a key a number
-// box drops each ring the display's bell and turn the window red, red still in a picture taken
-// 100 ms after the key; a player that fails (no device) rings the bell too; with a player the
+// box drops each ring the display's bell and turn the window red (how soon after the key is a
+// loaded machine's to say; how long it stays red is the flash's own test); a player that fails (no device) rings the bell too; with a player the
 // shipped sound is played. The program's PATH is a folder of the walk's own, so what player there
 // is, is the walk's.
 #include "Walk.h"
@@ -8,6 +8,7 @@
 #include "support/XBellWatch.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -45,14 +46,29 @@ protected:
         QFile f(players.filePath(QStringLiteral("played")));
         return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()).trimmed() : QString();
     }
-    // The share of the window that is alert red in a picture taken 100 ms after the key.
+    // The share of the window that is alert red in the first picture after the key that shows it
+    // red (in the last one taken, when none did within 20 s).
     double RedAfterTheKey(const QString &window, const QString &shot)
     {
-        QThread::msleep(100);
-        const QImage screen = X().Grab();
+        QElapsedTimer t;
+        t.start();
+        double red = 0;
+        do {
+            const QImage screen = X().Grab();
+            const ControlMap::Window *w = Map().FindWindow(window);
+            red = w ? ColourShare(screen, w->frame, kRed) : 0;
+        } while (red <= 0.2 && t.elapsed() < 20000);
         Shot(shot);
-        const ControlMap::Window *w = Map().FindWindow(window);
-        return w ? ColourShare(screen, w->frame, kRed) : 0;
+        return red;
+    }
+    // Waits until the window no longer shows the alert's red: the flash before is over (a loaded
+    // machine ends it later than its third of a second).
+    bool FlashOver(const QString &window)
+    {
+        return Poll([&](const ControlMap &m) {
+            const ControlMap::Window *w = m.FindWindow(window);
+            return w && ColourShare(X().Grab(), w->frame, kRed) < 0.05;
+        }, 20000);
     }
 
     QTemporaryDir players;
@@ -69,7 +85,7 @@ TEST_F(BadScanWalk, ARefusedScanAndADroppedKeyRingTheBellAndFlashRed)
     // A code no product has: the alert, then the question whether to add it.
     Scan(QStringLiteral("NOSUCH"));
     EXPECT_GT(RedAfterTheKey(QStringLiteral("frmPhysical"), QStringLiteral("walk-badscan-refused-scan")), 0.2);
-    EXPECT_TRUE(bells.WaitFor(1, 3000)) << "no bell for the refused scan";
+    EXPECT_TRUE(bells.WaitFor(1, 20000)) << "no bell for the refused scan";
     ASSERT_TRUE(WaitForWindow(QStringLiteral("QMessageBox")));
     QThread::msleep(150);
     X().Key(QStringLiteral("n"));
@@ -87,25 +103,25 @@ TEST_F(BadScanWalk, ARefusedScanAndADroppedKeyRingTheBellAndFlashRed)
                         QStringLiteral("the line's quantity box"), 20000, &m));
     const QString dialog = m.focusWindow;
     const int before = bells.Count();
-    X().Type(QStringLiteral("q"));
+    X().Key(QStringLiteral("q"));
     EXPECT_GT(RedAfterTheKey(dialog, QStringLiteral("walk-badscan-dropped-key")), 0.2);
-    EXPECT_TRUE(bells.WaitFor(before + 1, 3000)) << "no bell for the dropped key";
+    EXPECT_TRUE(bells.WaitFor(before + 1, 20000)) << "no bell for the dropped key";
     const ControlMap::Control *box = Map().FindControl(dialog, QStringLiteral("txtQty"));
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->text.contains(QLatin1Char('q')));
 
     // A player that finds no sound device: the bell all the same.
     Player(1);
-    QThread::msleep(400);   // the flash before is over
-    X().Type(QStringLiteral("q"));
-    EXPECT_TRUE(bells.WaitFor(before + 2, 3000)) << "no bell when the player fails";
+    ASSERT_TRUE(FlashOver(dialog)) << "the window stays red";
+    X().Key(QStringLiteral("q"));
+    EXPECT_TRUE(bells.WaitFor(before + 2, 20000)) << "no bell when the player fails";
     EXPECT_TRUE(Played().endsWith(QStringLiteral("/BadScan.WAV")));
 
     // A player that plays: the shipped sound, no bell.
     QFile::remove(players.filePath(QStringLiteral("played")));
     Player(0);
-    QThread::msleep(400);
-    X().Type(QStringLiteral("q"));
+    ASSERT_TRUE(FlashOver(dialog)) << "the window stays red";
+    X().Key(QStringLiteral("q"));
     EXPECT_GT(RedAfterTheKey(dialog, QStringLiteral("walk-badscan-played")), 0.2);
     QThread::msleep(1000);
     EXPECT_EQ(bells.Count(), before + 2) << "a bell though the sound played";

@@ -67,13 +67,15 @@ TEST_F(ImportWalk, TheStatusWindowCountsTheSaveOverTheImportWindow)
     ASSERT_TRUE(status) << Log().toStdString();
     QElapsedTimer shown;
     shown.start();
+    bool painted = false;   // the window's own mapping first; a loaded machine takes its time
     std::vector<double> blackShares;
     std::vector<QImage> bars;          // the status window's place on the screen
     int shot = 0;
     for (; (status = X().FindWindow(QStringLiteral("Status"))); QThread::msleep(200)) {
         const QImage screen = X().Grab();
-        // The first moments belong to the window's own mapping.
-        if (shown.elapsed() < 1000) continue;
+        // The moments before its first paint belong to the window's own mapping.
+        painted = painted || BlackShare(screen, status->client) < 0.2;
+        if (!painted) continue;
         blackShares.push_back(BlackShare(screen, status->client));
         bars.push_back(screen.copy(status->client));
         if (shot++ % 5 == 0) Shot(QStringLiteral("import-save-%1").arg(shot, 3, 10, QLatin1Char('0')));
@@ -83,6 +85,7 @@ TEST_F(ImportWalk, TheStatusWindowCountsTheSaveOverTheImportWindow)
     Shot(QStringLiteral("import-complete"));
     X().Key(QStringLiteral("Return"));
 
+    ASSERT_TRUE(painted) << "the status window was never painted";
     ASSERT_GE(blackShares.size(), 3u) << "the save was over too soon to be looked at";
     for (size_t i = 0; i < blackShares.size(); ++i)
         EXPECT_LT(blackShares[i], 0.2) << "shot " << i << " of the save shows the status window unpainted";

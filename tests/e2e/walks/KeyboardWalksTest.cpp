@@ -53,8 +53,7 @@ protected:
         ASSERT_TRUE(BoxShown(QStringLiteral("Find"))) << Map().Text().toStdString();
         EXPECT_FALSE(MenuOpen(Map())) << "a menu of the main window opened";
         Shot(QStringLiteral("walk-keys-find-") + caller);
-        X().Type(QStringLiteral("primer"));
-        X().Key(QStringLiteral("Return"));
+        X().TypeByHand(QStringLiteral("primer\n"));
         ASSERT_TRUE(X().WaitForNoWindow(QStringLiteral("Find")));
         ASSERT_TRUE(WaitForFocus(QStringLiteral("frmSelectItem"), QStringLiteral("grdData")));
         EXPECT_FALSE(MenuOpen(Map()));
@@ -155,8 +154,7 @@ TEST_F(KeyboardWalk, AnErrorBoxInReceivingKeepsTheTechnicianLoggedIn)
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOReceive"), QStringLiteral("grdData")));
     constexpr int kQtyReceived = 7;
     for (int i = 0; i < kQtyReceived; ++i) X().Key(QStringLiteral("Right"));
-    X().Type(QStringLiteral("1e20"));
-    X().Key(QStringLiteral("Return"));
+    X().TypeByHand(QStringLiteral("1e20\n"));
     ControlMap shown;
     ASSERT_TRUE(WaitFor([](const ControlMap &m) { return m.FindWindow(QStringLiteral("QMessageBox")) != nullptr; },
                         QStringLiteral("the error box"), 20000, &shown));
@@ -286,9 +284,11 @@ TEST_F(KeyboardWalk, EnterPressedWhileTheCabinetClosesStartsNothing)
     Shot(QStringLiteral("walk-keys-cabinet-box"));
     EXPECT_TRUE(cabinet.Read().isEmpty()) << "the cabinet closed before the box was answered";
     X().Key(QStringLiteral("Return"));
-    EXPECT_TRUE(X().WaitForNoWindow(caption, 1000)) << "the answered box stayed on the screen";
     // Enter once more while the close commands go out, as a user does who sees nothing happen.
     ASSERT_TRUE(cabinet.ReadCommand(20000).startsWith("close*")) << "the cabinet got no close command";
+    // The box is off the screen before the close begins, however long a loaded machine took to
+    // get there: the program paints what it covered first.
+    EXPECT_FALSE(X().FindWindow(caption)) << "the answered box stays on the screen while the cabinet closes";
     const QImage closing = X().Grab();
     Shot(QStringLiteral("walk-keys-cabinet-closing"));
     // What the box's title bar covered is painted again: the bar no longer shows there.

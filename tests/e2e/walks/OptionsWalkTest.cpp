@@ -27,9 +27,22 @@ protected:
         Menu(QStringLiteral("Alt+t"), {QStringLiteral("o")});
         ASSERT_TRUE(WaitForWindow(QStringLiteral("frmConfig")));
         const auto shown = [](const ControlMap &m) { return m.FindControl(QStringLiteral("frmConfig"), QStringLiteral("btnSetOptions")); };
-        for (int i = 0; i < 8 && !Poll([&](const ControlMap &m) { return shown(m) != nullptr; }, 500); ++i)
+        // The controls the shown page lists: Ctrl+Tab has turned the page once they change (a
+        // loaded machine may take its time over it; a second Ctrl+Tab before would skip a page).
+        const auto page = [](const ControlMap &m) {
+            QStringList names;
+            for (const ControlMap::Control &c : m.controls)
+                if (c.window == QLatin1String("frmConfig")) names << c.name;
+            return names;
+        };
+        ControlMap m;
+        ASSERT_TRUE(WaitFor([&](const ControlMap &c) { return !page(c).isEmpty(); }, QStringLiteral("the options' page"), 20000, &m));
+        for (int i = 0; i < 8 && !shown(m); ++i) {
+            const QStringList before = page(m);
             X().Key(QStringLiteral("ctrl+Tab"));
-        ASSERT_TRUE(WaitFor([&](const ControlMap &m) { return shown(m) != nullptr; }, QStringLiteral("the MISC page")));
+            ASSERT_TRUE(WaitFor([&](const ControlMap &c) { return page(c) != before; }, QStringLiteral("the next page"), 20000, &m));
+        }
+        ASSERT_TRUE(shown(m)) << "no MISC page among the options' pages";
     }
     // The input box with the prompt, shown, with its line edit's keyboard.
     bool WaitForPrompt(const QString &prompt)
@@ -72,17 +85,18 @@ TEST_F(OptionsWalk, TheFirstPasswordWithADoubleClickedOKIsSet)
     // typed now is the password the success box below confirms).
     const std::optional<XSession::Window> confirm = X().WaitForWindow(QStringLiteral("Set Options"));
     ASSERT_TRUE(confirm);
-    EXPECT_TRUE(X().HasKeyboard(*confirm));
+    EXPECT_TRUE(Poll([&](const ControlMap &) { return X().HasKeyboard(*confirm); }, 20000));
     Shot(QStringLiteral("walk-options-confirmation"));
     X().Type(QStringLiteral("secret1"));
     X().Key(QStringLiteral("Return"));
     ASSERT_TRUE(X().WaitForWindow(QStringLiteral("Reset Admin Password"), 20000).has_value()) << Map().Text().toStdString();
-    const ControlMap said = Map();
-    bool success = false;
-    for (const ControlMap::Control &c : said.controls)
-        success = success || (c.window == QLatin1String("QMessageBox") &&
-                              c.text == QLatin1String("Success! You have set the administrator password!"));
-    EXPECT_TRUE(success) << said.Text().toStdString();
+    // The program's map follows the display a moment later, the more so on a loaded machine.
+    EXPECT_TRUE(WaitFor([](const ControlMap &m) {
+        for (const ControlMap::Control &c : m.controls)
+            if (c.window == QLatin1String("QMessageBox") && c.text == QLatin1String("Success! You have set the administrator password!"))
+                return true;
+        return false;
+    }, QStringLiteral("the box saying the password is set")));
     Shot(QStringLiteral("walk-options-password-set"));
     X().Key(QStringLiteral("Return"));
     EXPECT_TRUE(WaitFor(LogInOptionsEnabled, QStringLiteral("the log-in options enabled")));

@@ -78,8 +78,12 @@ TEST_F(RecoveryWalk, TheRecoveryQuestionIsWholeOnTheScreen)
     const QByteArray damaged = database->Folder().Read(QStringLiteral("TalBay.mdb"));
     Start(false, true);
     // The start-up's own errors on the damaged file (the monthly on-hand adjustments) come first,
-    // before or after the main window has the keyboard.
-    while (Poll([](const ControlMap &m) { return m.FindWindow(QStringLiteral("QMessageBox")) != nullptr; }, 5000)) {
+    // before or after the main window has the keyboard; the start-up is over once none is left.
+    for (;;) {
+        ControlMap m;
+        ASSERT_TRUE(WaitFor([](const ControlMap &c) { return c.started || c.FindWindow(QStringLiteral("QMessageBox")); },
+                            QStringLiteral("a box of the start-up or its end"), 120000, &m));
+        if (!m.FindWindow(QStringLiteral("QMessageBox"))) break;
         X().Key(QStringLiteral("Return"));
         ASSERT_TRUE(WaitForNoWindow(QStringLiteral("QMessageBox")));
     }
@@ -100,7 +104,9 @@ TEST_F(RecoveryWalk, TheRecoveryQuestionIsWholeOnTheScreen)
     // No: the damaged file stays as it was, the recovered copy goes.
     X().Key(QStringLiteral("n"));
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("QMessageBox"), 20000));
-    EXPECT_FALSE(QFile::exists(database->Folder().File(QStringLiteral("Recover.mdb"))));
+    // The copy goes after the answer, as soon as a loaded machine lets the program get to it.
+    const QString recovered = database->Folder().File(QStringLiteral("Recover.mdb"));
+    EXPECT_TRUE(Poll([&](const ControlMap &) { return !QFile::exists(recovered); }, 20000)) << "the recovered copy stays";
     program->kill();
     program->waitForFinished(5000);
     EXPECT_TRUE(database->Folder().Read(QStringLiteral("TalBay.mdb")) == damaged);

@@ -1,7 +1,8 @@
 // A question raised by a scan on a real display, with codes scanned right behind it at a wedge's
 // speed: the question stays until the user answers it, nothing opens, and the codes scanned
 // meanwhile are added after the answer; a picker opened by a code that names several products
-// lists them first and takes nothing from the scanner's Enter.
+// lists them first and takes nothing from the scanner's Enter. The same with the program held up
+// while the codes are scanned, so it reads them all at once, as on a machine with every core busy.
 #include "Walk.h"
 
 #include "core/ModDB.h"
@@ -31,12 +32,24 @@ protected:
         WriteSettings("[RequireLogIN]\r\nRO=0\r\nPO=0\r\nProdMain=0\r\nReport=0\r\n");
     }
 
-    // The three codes as a scanner user scans them: the one that raises the question, then two
-    // more at once, each at a wedge's speed.
-    void ScanThree(const QString &first)
+    // Codes as a scanner user scans them, one right behind the other, each at a wedge's speed;
+    // all read at once by a held-up program in the held-up walks.
+    void ScanCodes(const QStringList &codes)
     {
-        for (const QString &code : {first, QStringLiteral("BC-P1"), QStringLiteral("BC-P2")}) Scan(code);
+        const auto scan = [&] {
+            for (const QString &code : codes) Scan(code);
+        };
+        if (heldUp) HeldUp(scan);
+        else scan();
     }
+    // The three codes: the one that raises the question, then two more at once.
+    void ScanThree(const QString &first) { ScanCodes({first, QStringLiteral("BC-P1"), QStringLiteral("BC-P2")}); }
+
+    void ActivateProductInTheRepairOrderKeepsTheNextScans();
+    void AMessageInReceivingKeepsTheNextScans();
+    void APickerOpenedByAScanTakesNothingFromTheScanner();
+
+    bool heldUp = false;
 
     // The question is still up a while after the scans, and no other window came.
     void QuestionStays(const QString &title, const QString &shot)
@@ -61,7 +74,7 @@ protected:
 
 // Quick Invoice: the inactive product's "Activate Product?" takes neither code's Enter; No, and
 // both codes are on the bill, the inactive product is not.
-TEST_F(ScanQuestionWalk, ActivateProductInTheRepairOrderKeepsTheNextScans)
+void ScanQuestionWalk::ActivateProductInTheRepairOrderKeepsTheNextScans()
 {
     Start();
     X().Key(QStringLiteral("Alt+i"));
@@ -106,7 +119,7 @@ TEST_F(ScanQuestionWalk, AltNAnswersActivateProductAndTypesNothing)
 
 // Receiving: the inactive product is not on the order; its message takes neither code's Enter,
 // the user's Enter closes it, and both codes are received.
-TEST_F(ScanQuestionWalk, AMessageInReceivingKeepsTheNextScans)
+void ScanQuestionWalk::AMessageInReceivingKeepsTheNextScans()
 {
     dao::Database &db = database->Db();
     db.Execute(QStringLiteral("INSERT INTO Ze18POHeader (POID, VendorID, PODate, Status, TechID) "
@@ -139,7 +152,7 @@ TEST_F(ScanQuestionWalk, AMessageInReceivingKeepsTheNextScans)
 // Return to inventory: a code that is one product's barcode and another's second barcode opens
 // the picker with those two first; the next scan's Enter picks nothing, Escape leaves it, and the
 // next code is then added.
-TEST_F(ScanQuestionWalk, APickerOpenedByAScanTakesNothingFromTheScanner)
+void ScanQuestionWalk::APickerOpenedByAScanTakesNothingFromTheScanner()
 {
     Start();
     ClickControl(QStringLiteral("frmMenu"), QStringLiteral("cmdReturnRO"));
@@ -147,8 +160,7 @@ TEST_F(ScanQuestionWalk, APickerOpenedByAScanTakesNothingFromTheScanner)
     Scan(QStringLiteral("T1"));
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmTechLogin")));
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmReturnToInventory"), QStringLiteral("txtBarcode")));
-    Scan(QStringLiteral("BC-P5"));
-    Scan(QStringLiteral("BC-P1"));
+    ScanCodes({QStringLiteral("BC-P5"), QStringLiteral("BC-P1")});
     ASSERT_TRUE(WaitForWindow(QStringLiteral("frmSelectItemModal")));
     QThread::msleep(1500);
     ControlMap m = Map();
@@ -169,6 +181,34 @@ TEST_F(ScanQuestionWalk, APickerOpenedByAScanTakesNothingFromTheScanner)
     m = Map();
     EXPECT_FALSE(m.FindRow(QStringLiteral("frmReturnToInventory"), QStringLiteral("grdData"), QStringLiteral("P5")));
     EXPECT_FALSE(m.FindRow(QStringLiteral("frmReturnToInventory"), QStringLiteral("grdData"), QStringLiteral("P6")));
+}
+
+TEST_F(ScanQuestionWalk, ActivateProductInTheRepairOrderKeepsTheNextScans) { ActivateProductInTheRepairOrderKeepsTheNextScans(); }
+TEST_F(ScanQuestionWalk, AMessageInReceivingKeepsTheNextScans) { AMessageInReceivingKeepsTheNextScans(); }
+TEST_F(ScanQuestionWalk, APickerOpenedByAScanTakesNothingFromTheScanner) { APickerOpenedByAScanTakesNothingFromTheScanner(); }
+
+// The program held up while the codes are scanned: it reads the codes behind the one that raises
+// the question before that question opens, and the toolkit drops key events it still holds for a
+// window a modal window blocks, so today the codes behind the question are lost in all three
+// windows (receiving shows neither P1 nor P2 received, the repair order and the return lack P1).
+// Disabled until the scan box keeps those codes; then the "DISABLED_" goes.
+class ScanQuestionHeldUpWalk : public ScanQuestionWalk {
+protected:
+    void SetUp() override
+    {
+        ScanQuestionWalk::SetUp();
+        heldUp = true;
+    }
+};
+
+TEST_F(ScanQuestionHeldUpWalk, DISABLED_ActivateProductInTheRepairOrderKeepsTheNextScans)
+{
+    ActivateProductInTheRepairOrderKeepsTheNextScans();
+}
+TEST_F(ScanQuestionHeldUpWalk, DISABLED_AMessageInReceivingKeepsTheNextScans) { AMessageInReceivingKeepsTheNextScans(); }
+TEST_F(ScanQuestionHeldUpWalk, DISABLED_APickerOpenedByAScanTakesNothingFromTheScanner)
+{
+    APickerOpenedByAScanTakesNothingFromTheScanner();
 }
 
 } // namespace

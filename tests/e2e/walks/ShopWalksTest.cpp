@@ -17,17 +17,6 @@ namespace {
 
 class ShopWalk : public WalkTest {
 protected:
-    // Typed by hand and ended with Enter: a person's pace, so the dialog's box takes the keys (a
-    // wedge's code under the quantity dialog waits for the scan box instead).
-    void TypeByHand(const QString &text)
-    {
-        const int pause = X().PauseMs();
-        X().Pause(150);
-        X().Type(text);
-        X().Key(QStringLiteral("Return"));
-        X().Pause(pause);
-    }
-
     void SetUp() override
     {
         WalkTest::SetUp();
@@ -89,12 +78,12 @@ TEST_F(ShopWalk, RepairOrderScannedChangedAndPrinted)
     ASSERT_NE(p2, nullptr);
     X().DoubleClick(p2->rect.center());
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROProductQty"), QStringLiteral("txtQty")));
-    X().Type(QStringLiteral("4"));
+    X().TypeByHand(QStringLiteral("4"));
     X().Key(QStringLiteral("Tab"));
     X().Key(QStringLiteral("Tab"));
     X().Key(QStringLiteral("Tab"));
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROProductQty"), QStringLiteral("txtUseLocationID")));
-    TypeByHand(QStringLiteral("ZZ"));   // no such usage location
+    X().TypeByHand(QStringLiteral("ZZ\n"));   // no such usage location
     ASSERT_TRUE(WaitForWindow(QStringLiteral("QMessageBox")));
     Shot(QStringLiteral("walk-ro-bad-location"));
     X().Key(QStringLiteral("Return"));
@@ -104,7 +93,7 @@ TEST_F(ShopWalk, RepairOrderScannedChangedAndPrinted)
                         QStringLiteral("the keyboard back in the dialog")));
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmROProductQty"), QStringLiteral("txtUseLocationID")));
     X().Key(QStringLiteral("ctrl+a"));
-    TypeByHand(QStringLiteral("B1"));   // Enter: Save, the default button
+    X().TypeByHand(QStringLiteral("B1\n"));   // Enter: Save, the default button
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmROProductQty")));
     ASSERT_TRUE(WaitFor([](const ControlMap &c) {
         const ControlMap::Row *r = c.FindRow(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), QStringLiteral("P2"));
@@ -150,9 +139,9 @@ TEST_F(ShopWalk, TheGermanKeypadsDecimalKeyIsThePointInTheQuantityDialog)
     };
     if (layout("de") != 0) GTEST_SKIP() << "setxkbmap could not set a German layout";
     X().Key(QStringLiteral("Num_Lock"));
-    X().Type(QStringLiteral("2"));
+    X().TypeByHand(QStringLiteral("2"));
     X().Key(QStringLiteral("KP_Separator"));
-    X().Type(QStringLiteral("5"));
+    X().TypeByHand(QStringLiteral("5"));
     X().Key(QStringLiteral("Num_Lock"));
     layout("us");
     ASSERT_TRUE(WaitFor([](const ControlMap &c) {
@@ -223,8 +212,7 @@ TEST_F(ShopWalk, PurchaseOrderWrittenOrderedAndReceived)
     X().Click(QPoint(line->rect.left() + 5, line->rect.center().y()));   // its Product ID cell
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPOReceive"), QStringLiteral("grdData")));
     for (int i = 0; i < kQtyReceived; ++i) X().Key(QStringLiteral("Right"));
-    X().Type(QStringLiteral("1"));
-    X().Key(QStringLiteral("Return"));
+    X().TypeByHand(QStringLiteral("1\n"));
     ASSERT_TRUE(WaitFor([](const ControlMap &m) {
         const ControlMap::Row *r = m.FindRow(QStringLiteral("frmPOReceive"), QStringLiteral("grdData"), QStringLiteral("P1"));
         return r && r->cells.size() > kQtyReceived + 1 && r->cells[kQtyReceived].toDouble() == 1.0 &&
@@ -296,14 +284,14 @@ TEST_F(ShopWalk, PhysicalCountWithATypedCodeThenSaveClicked)
         const ControlMap::Row *r = m.FindRow(QStringLiteral("frmPhysical"), QStringLiteral("grdData"), QStringLiteral("P1"));
         return r && r->cells.contains(QStringLiteral("2"));
     }, QStringLiteral("P1 counted twice")));
-    X().Type(QStringLiteral("7777"));   // no Enter: the user clicks Save instead
+    X().TypeByHand(QStringLiteral("7777"));   // no Enter: the user clicks Save instead
     ClickControl(QStringLiteral("frmPhysical"), QStringLiteral("cmdSave"));
     // The count's document is previewed first; closing the preview prints it.
     ASSERT_TRUE(WaitForWindow(QStringLiteral("frmPreview"), 60000));
     Shot(QStringLiteral("walk-physical-preview"));
     X().Key(QStringLiteral("Alt+F4"));   // the window manager's close
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPreview")));
-    if (Poll([](const ControlMap &c) { return c.FindWindow(QStringLiteral("QMessageBox")) != nullptr; }, 3000)) AnswerMessage();
+    if (BoxBeforeWindowGoes(QStringLiteral("frmPhysical"))) AnswerMessage();
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPhysical"), 60000));
     EXPECT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P1'")).ToDouble(), 2.0);
     EXPECT_EQ(Value(QStringLiteral("SELECT OnHandQty FROM Ze18Product WHERE ProductID = 'P3'")).ToDouble(), 1.0)

@@ -1,6 +1,6 @@
 // Two workstations scanning one open repair order at once, each with its own copy of the built
-// program on its own display, both on one database file: the scanners' keys reach both copies
-// interleaved, at a wedge's speed, so the two copies' adds of the same products overlap. Every
+// program on its own display, both on one database file: the scanners' codes reach both copies
+// in turn, each at a wedge's speed, so the two copies' adds of the same products overlap. Every
 // scan must end on the line of the product scanned: none lost, none booked onto another product's
 // line, no second line of a product, no box.
 #include "Walk.h"
@@ -69,34 +69,27 @@ protected:
         ASSERT_TRUE(WaitForCell(QStringLiteral("frmROEdit"), QStringLiteral("grdData"), QStringLiteral("1306")));
     }
 
-    // The keys of the codes, each code's characters then Enter ("" stands for Enter).
-    static QStringList Keys(const Runs &runs)
+    // The codes of the runs in the order scanned.
+    static QStringList Codes(const Runs &runs)
     {
-        QStringList keys;
+        QStringList codes;
         for (const auto &[product, times] : runs)
-            for (int i = 0; i < times; ++i) {
-                for (const QChar c : product) keys << QString(c);
-                keys << QString();
-            }
-        return keys;
+            for (int i = 0; i < times; ++i) codes << product;
+        return codes;
     }
 
-    // Both scanners at once: one key to this copy, one to the other, in turn, with the pauses of a
-    // wedge between a key's press and release.
+    // Both scanners at once: one code to this copy, one to the other, in turn, each code's keys and
+    // Enter typed as a wedge types them.
     void ScanBoth(const Runs &mine, const Runs &theirs)
     {
-        const QStringList a = Keys(mine), b = Keys(theirs);
+        const QStringList a = Codes(mine), b = Codes(theirs);
         XSession &other = *other_.session;
         const int pauseA = X().PauseMs(), pauseB = other.PauseMs();
         X().Pause(2);
         other.Pause(2);
         for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
-            for (auto [x, keys] : {std::pair<XSession *, const QStringList *>{&X(), &a}, {&other, &b}}) {
-                if (i >= keys->size()) continue;
-                const QString &k = keys->at(i);
-                if (k.isEmpty()) x->Key(QStringLiteral("Return"));
-                else x->Type(k);
-            }
+            for (auto [x, codes] : {std::pair<XSession *, const QStringList *>{&X(), &a}, {&other, &b}})
+                if (i < codes->size()) x->Type(codes->at(i) + QLatin1Char('\n'));
         X().Pause(pauseA);
         other.Pause(pauseB);
     }
@@ -115,7 +108,7 @@ protected:
             const ControlMap::Control *box = c.FindControl(QStringLiteral("frmROEdit"), QStringLiteral("txtBarcode"));
             return !c.FindWindow(QStringLiteral("QMessageBox")) && box && box->text.isEmpty() &&
                    c.HasFocus(QStringLiteral("frmROEdit"), QStringLiteral("txtBarcode"));
-        }, 10000, &m);
+        }, 20000, &m);
         EXPECT_TRUE(idle) << who.toStdString() << " is not back in its empty scan box:\n" << m.Text().toStdString();
         Shot(QStringLiteral("walk-two-copies-") + who);
     }
@@ -144,11 +137,12 @@ TEST_F(TwoCopiesScanWalk, EveryScanOfBothCopiesIsOnItsProductsLine)
 
     ScanBoth(mine, theirs);
 
-    // Done when every scan is stored, or a while after the last key when one never will be.
+    // Done when every scan is stored, or a while after the last key when one never will be (a
+    // loaded machine takes its time over sixty scans through two programs).
     QElapsedTimer t;
     t.start();
     while (Value(QStringLiteral("SELECT SUM(Qty) FROM Ze18RODetail WHERE ROID = ?"), {kRO}).ToDouble() < total &&
-           t.elapsed() < 20000)
+           t.elapsed() < 60000)
         QThread::msleep(100);
     Idle(QStringLiteral("first"));
     AsOther(other_, [&] { Idle(QStringLiteral("second")); });

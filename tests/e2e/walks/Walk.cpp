@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QThread>
+#include <csignal>
 
 namespace tb::test {
 
@@ -264,7 +265,7 @@ void WalkTest::SettleInMainMenu()
     if (!Poll(inMenu, 2000, &m)) {
         const QRect menu = m.FindWindow(QStringLiteral("frmMenu"))->frame;
         session->Click(QPoint(menu.left() + menu.width() / 4, menu.top() + menu.height() / 2));
-        ASSERT_TRUE(WaitFor(inMenu, QStringLiteral("the keyboard in the main menu"), 5000));
+        ASSERT_TRUE(WaitFor(inMenu, QStringLiteral("the keyboard in the main menu")));
     }
 }
 
@@ -321,11 +322,22 @@ bool WalkTest::WaitForFocus(const QString &window, const QString &control, int t
                    QStringLiteral("the keyboard in ") + window + QLatin1Char('.') + control, timeoutMs);
 }
 
+bool WalkTest::BoxBeforeWindowGoes(const QString &window, int timeoutMs)
+{
+    ControlMap m;
+    WaitFor([&](const ControlMap &c) { return c.FindWindow(QStringLiteral("QMessageBox")) || !c.FindWindow(window); },
+            QStringLiteral("a box over ") + window + QStringLiteral(" or the window gone"), timeoutMs, &m);
+    return m.FindWindow(QStringLiteral("QMessageBox")) != nullptr;
+}
+
 std::optional<QPoint> WalkTest::ControlCentre(const QString &window, const QString &control)
 {
     // A user aims at a control that stays put: a window just shown may still be moved into its place
     // (centred again once the window manager has framed it), so the rectangle must read the same
-    // twice, a map update apart.
+    // twice, a map update apart. A window of its own on the display (a box, a dialog) takes the
+    // click only once the window manager shows it where the program has it, which on a loaded
+    // machine comes well after the program showed it (the map lists it at once): a click before
+    // that goes to the window under it.
     QRect last;
     QElapsedTimer t;
     t.start();
@@ -335,10 +347,23 @@ std::optional<QPoint> WalkTest::ControlCentre(const QString &window, const QStri
                      QStringLiteral("control ") + window + QLatin1Char('.') + control, 20000, &m))
             return std::nullopt;
         const QRect rect = m.FindControl(window, control)->rect;
-        if (rect == last || t.elapsed() > 20000) return rect.center();
+        if (t.elapsed() > 20000) return rect.center();
+        if (rect == last && OnTheDisplay(m, window, rect)) return rect.center();
         last = rect;
         QThread::msleep(150);
     }
+}
+
+bool WalkTest::OnTheDisplay(const ControlMap &m, const QString &window, const QRect &rect) const
+{
+    const ControlMap::Window *w = m.FindWindow(window);
+    if (!w || w->caption.isEmpty()) return true;
+    // A box is always a window of its own; a form is one when the display has a window of its
+    // caption (else it lies inside the main window).
+    const bool box = w->name.startsWith(QLatin1Char('Q'));
+    const std::optional<XSession::Window> shown = session->FindWindow(w->caption);
+    if (!shown) return !box;
+    return shown->frame != shown->client && shown->frame == w->frame && shown->client.contains(rect);
 }
 
 void WalkTest::ClickControl(const QString &window, const QString &control)
@@ -353,6 +378,17 @@ void WalkTest::Menu(const QString &menuKey, const QStringList &entryKeys)
             if (w.className == QLatin1String("QMenu")) return true;
         return false;
     };
+    // The menus are the main window's: its key goes once the display gives that window the keyboard
+    // and the program has its focus in a window inside it. Pressed while the window manager or the
+    // program has yet to hand the keyboard back (a box or the status window just gone), the menu
+    // opens and closes again as the main window is activated, and the entry's key is lost.
+    const auto mainHasIt = [&](const ControlMap &m) {
+        if (!main_ || !session->HasKeyboard(*main_)) return false;
+        const ControlMap::Window *w = m.FindWindow(m.focusWindow);
+        return w && !w->name.startsWith(QLatin1Char('Q')) && (w->caption == main_->title || !session->FindWindow(w->caption));
+    };
+    if (main_ && !Poll(mainHasIt, 20000))
+        ADD_FAILURE() << "the main window never had the keyboard for the menu of " << menuKey.toStdString();
     session->Key(menuKey);
     if (!WaitFor(menuShown, QStringLiteral("the menu of ") + menuKey)) return;
     for (const QString &k : entryKeys) session->Key(k);
@@ -408,14 +444,18 @@ void WalkTest::OpenPhysicalCount()
     ASSERT_TRUE(WaitForFocus(QStringLiteral("frmPhysical"), QStringLiteral("txtBarcode")));
 }
 
-void WalkTest::Scan(const QString &code)
+void WalkTest::HeldUp(const std::function<void()> &steps)
 {
-    const int pause = session->PauseMs();
-    session->Pause(5);
-    session->Type(code);
-    session->Key(QStringLiteral("Return"));
-    session->Pause(pause);
+    const qint64 pid = program ? program->processId() : 0;
+    ASSERT_GT(pid, 0) << "no program to hold up";
+    ::kill(pid_t(pid), SIGSTOP);
+    const auto goOn = qScopeGuard([pid] { ::kill(pid_t(pid), SIGCONT); });
+    steps();
+    // The display has every key before the program may read the first.
+    session->Flush();
 }
+
+void WalkTest::Scan(const QString &code) { session->Type(code + QLatin1Char('\n')); }
 
 void WalkTest::AddProduct(const ShopProduct &p)
 {

@@ -73,6 +73,11 @@ protected:
     bool WaitForWindow(const QString &name, int timeoutMs = 20000);
     bool WaitForNoWindow(const QString &name, int timeoutMs = 20000);
     bool WaitForFocus(const QString &window, const QString &control, int timeoutMs = 20000);
+    // After a step that may raise a message box over `window` before the window goes (a question
+    // before it closes, a message after its work): true once the box is up, false once the window
+    // has gone without one. Whether a box comes is the window's to tell, however long a loaded
+    // machine takes over it; no fixed wait decides it. Neither in time is a failure (false).
+    bool BoxBeforeWindowGoes(const QString &window, int timeoutMs = 60000);
     // The control's middle on the screen, waited for.
     std::optional<QPoint> ControlCentre(const QString &window, const QString &control);
     void ClickControl(const QString &window, const QString &control);
@@ -80,8 +85,13 @@ protected:
     // A menu of the main window opened by its key ("Alt+a") and the entry chosen by its keys
     // once the menu shows.
     void Menu(const QString &menuKey, const QStringList &entryKeys);
-    // A wedge scanner's code: its characters and Enter, as fast as such a scanner types.
+    // A wedge scanner's code: its characters and Enter, sent to the display together
+    // (XSession::Type), so the program sees a scan however busy the machine is.
     void Scan(const QString &code);
+    // Runs `steps` with the program stopped (SIGSTOP) and lets it go on after them: every key they
+    // send waits for it, and it reads them all at once, as a machine whose every core is busy
+    // makes it do, however idle the machine the walk runs on.
+    void HeldUp(const std::function<void()> &steps);
     // The log-in prompt of a work area, answered as a technician does: the ID T1 scanned.
     void LogIn();
     // A shown row of the window's grid holding the cell, waited for.
@@ -147,6 +157,8 @@ protected:
 
 private:
     void Swap(OtherCopy &other);
+    // Whether the display shows the window where the map has it, framed, with the rectangle inside.
+    bool OnTheDisplay(const ControlMap &m, const QString &window, const QRect &rect) const;
 
     bool closed_ = false;
     QString folder_;                          // the program folder Start runs the program in

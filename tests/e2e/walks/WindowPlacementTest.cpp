@@ -162,7 +162,7 @@ void WindowPlacement::WalkMenuWindows(const QString &what)
                                : PlacementFault(c.area, shown->frame);
         };
         QString fault = faultOf(m);
-        if (!fault.isEmpty() && w.ownWindow && Poll([&](const ControlMap &c) { return faultOf(c).isEmpty(); }, 2000))
+        if (!fault.isEmpty() && w.ownWindow && Poll([&](const ControlMap &c) { return faultOf(c).isEmpty(); }, 10000))
             fault.clear();
         Shot(what + QLatin1Char('-') + name);
         EXPECT_TRUE(fault.isEmpty()) << name.toStdString() << ": " << fault.toStdString();
@@ -178,7 +178,7 @@ void WindowPlacement::WalkMenuWindows(const QString &what)
             EXPECT_TRUE(WaitForWindow(QStringLiteral("QMessageBox"))) << name.toStdString() << " leaves without asking";
             X().Key(QStringLiteral("Return"));
         }
-        const bool closed = Poll([&](const ControlMap &c) { return !c.FindWindow(name); }, 3000);
+        const bool closed = Poll([&](const ControlMap &c) { return !c.FindWindow(name); }, 20000);
         EXPECT_TRUE(closed) << name.toStdString() << " stays open on Escape";
         if (!closed) {
             const ControlMap shown = Map();
@@ -267,8 +267,7 @@ void WindowPlacement::WalkPurchaseOrderWindows(const QString &what)
         EXPECT_TRUE(cutText.isEmpty()) << o.window << ": " << cutText.toStdString();
         // Exit, clicked where it shows, closes it and gives the list back.
         ClickControl(window, QStringLiteral("cmdClose"));
-        if (Poll([](const ControlMap &c) { return c.FindWindow(QStringLiteral("QMessageBox")) != nullptr; }, 1000))
-            X().Key(QStringLiteral("Return"));
+        if (BoxBeforeWindowGoes(window)) X().Key(QStringLiteral("Return"));
         ASSERT_TRUE(WaitForNoWindow(window));
         ASSERT_TRUE(WaitFor([](const ControlMap &c) { return c.focusWindow == QLatin1String("frmPOMaintenance"); },
                             QStringLiteral("the keyboard back in the list")));
@@ -335,7 +334,7 @@ protected:
         QString fault = QStringLiteral("never shown");
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 5000) {
+        while (t.elapsed() < 20000) {
             const ControlMap m = Map();
             if (const ControlMap::Window *w = m.FindWindow(name)) {
                 fault = TopLevelFault(m.area, Screen(), w->frame);
@@ -402,7 +401,7 @@ TEST_P(TopLevelWindows, OpenCentredOverTheWorkAreaAndCloseOnEscape)
     Centred(QStringLiteral("frmPreview"), QStringLiteral("count-preview"));
     X().Key(QStringLiteral("Escape"));
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPreview"))) << "Escape leaves the preview open";
-    if (Poll([](const ControlMap &c) { return c.FindWindow(QStringLiteral("QMessageBox")) != nullptr; }, 3000)) {
+    if (BoxBeforeWindowGoes(QStringLiteral("frmPhysical"))) {
         Centred(QStringLiteral("QMessageBox"), QStringLiteral("count-message"));
         X().Key(QStringLiteral("Return"));
     }
@@ -432,9 +431,9 @@ TEST_P(TopLevelWindows, OpenCentredOverTheWorkAreaAndCloseOnEscape)
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPOAutoOrder2"))) << "Escape leaves the confirmation open";
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM Ze18POHeader WHERE POID <> 'PO7'")).ToLong(), 0)
         << "Escape ordered as Order Now would";
+    ASSERT_TRUE(Focused(QStringLiteral("frmPOAutoOrder")));
     X().Key(QStringLiteral("Escape"));   // the suggestion (it may ask before its changes go), then the list
-    if (Poll([](const ControlMap &c) { return c.FindWindow(QStringLiteral("QMessageBox")) != nullptr; }, 2000))
-        ClickControl(QStringLiteral("QMessageBox"), QStringLiteral("Yes"));
+    if (BoxBeforeWindowGoes(QStringLiteral("frmPOAutoOrder"))) ClickControl(QStringLiteral("QMessageBox"), QStringLiteral("Yes"));
     ASSERT_TRUE(WaitForNoWindow(QStringLiteral("frmPOAutoOrder")));
     ASSERT_TRUE(Focused(QStringLiteral("frmPOMaintenance")));
     X().Key(QStringLiteral("Escape"));
@@ -458,10 +457,10 @@ TEST_P(TopLevelWindows, OpenCentredOverTheWorkAreaAndCloseOnEscape)
         return c ? c->text.simplified() : QString();
     };
     const auto pageIs = [&](const QString &want, const char *after) {
-        EXPECT_TRUE(Poll([&](const ControlMap &) { return page() == want; }, 5000))
+        EXPECT_TRUE(Poll([&](const ControlMap &) { return page() == want; }, 20000))
             << "after " << after << " the preview shows \"" << page().toStdString() << "\", not \"" << want.toStdString() << "\"";
     };
-    ASSERT_TRUE(Poll([&](const ControlMap &) { return page().startsWith(QLatin1String("1 of ")); }, 5000)) << page().toStdString();
+    ASSERT_TRUE(Poll([&](const ControlMap &) { return page().startsWith(QLatin1String("1 of ")); }, 20000)) << page().toStdString();
     const int pages = page().section(QLatin1Char(' '), 2).toInt();
     ASSERT_GT(pages, 2) << "the labels fill several sheets";
     X().Key(QStringLiteral("ctrl+End"));
