@@ -125,7 +125,6 @@ protected:
         case QEvent::Show:
             if (o->isWidgetType() && static_cast<QWidget *>(o)->isWindow() && static_cast<QWidget *>(o)->isModal()) {
                 NoteModal(static_cast<QWidget *>(o));
-                TakeQueuedKeys();
             }
             return false;
         case QEvent::ShortcutOverride:
@@ -290,19 +289,6 @@ private:
     }
 
     // ---- the keys of the scan windows outside a scan's handling (ScanQuestions.h) -------------
-
-    // A question a scan raises is about to block the scan window (its show event comes before it
-    // is made modal). Keys the window system has already read for that window would be thrown
-    // away by the toolkit once it is blocked, before any filter sees them: on a busy machine the
-    // next codes are often among them. So they are taken in now, while the window still gets its
-    // keys, and held as every key during a scan's handling is.
-    void TakeQueuedKeys()
-    {
-        if (guards_.empty() || draining_) return;
-        draining_ = true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        draining_ = false;
-    }
 
     // A modal window comes up: when it is shown over a scan window (the window active then, or
     // one a box already stands over), keys typed while it is up belong to that window's scan box.
@@ -575,7 +561,6 @@ private:
     QTimer *settle_ = nullptr;
     QPointer<QWindow> shownWindow_;
     qint64 shownAt_ = 0;
-    bool draining_ = false;   // TakeQueuedKeys is running
     forms::KeyClock clock_;
     qint64 lastPress_ = std::numeric_limits<qint64>::min() / 2;
     // The keys this filter sends on itself, innermost last: they pass it (only they: a key that
