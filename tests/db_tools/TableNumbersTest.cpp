@@ -11,6 +11,7 @@
 #include "db_tools/ModTables.h"
 #include "db_tools/frmAddData.h"
 #include "db_tools/frmEditData.h"
+#include "TableEditorFixture.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Workspace.h"
 #include "platform/grid/FlexGrid.h"
@@ -80,15 +81,7 @@ protected:
         test::FormsTest::TearDown();
         strINIFile = savedINI;
     }
-    frmEditData *EditorOn(const QString &table)
-    {
-        strTablesDBFile = strDBFile;
-        dbTables = dao::OpenDatabase(strDBFile);
-        frmEditData *editor = Forms::Get<frmEditData>();
-        editor->InitFormTable(table);
-        editor->Show();
-        return editor;
-    }
+    frmEditData *EditorOn(const QString &table) { return test::OpenTableEditor(table); }
     // The table holding one record: `column` = value, every other required column a filler.
     void OneRecord(const dao::TableDef &t, const QString &column, const vb::Variant &value)
     {

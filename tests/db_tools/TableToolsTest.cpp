@@ -5,6 +5,7 @@
 #include "db_tools/ModTables.h"
 #include "db_tools/frmAddData.h"
 #include "db_tools/frmEditData.h"
+#include "TableEditorFixture.h"
 #include "db_tools/frmSQL.h"
 #include "db_tools/frmTables.h"
 #include "platform/dao/Recordset.h"
@@ -52,15 +53,7 @@ protected:
     }
     vb::Variant Value(const QString &sql) { return db.Db().OpenRecordset(sql).Fields(0).Value(); }
     int Classes() { return Value("SELECT COUNT(*) FROM Ze18Class").ToLong(); }
-    frmEditData *EditorOn(const QString &table)
-    {
-        strTablesDBFile = strDBFile;
-        dbTables = dao::OpenDatabase(strDBFile);
-        frmEditData *editor = Forms::Get<frmEditData>();
-        editor->InitFormTable(table);
-        editor->Show();
-        return editor;
-    }
+    frmEditData *EditorOn(const QString &table) { return test::OpenTableEditor(table); }
     // The row dialog, filled with values (by field name) and closed through a tool.
     void ExpectRowDialog(const QString &caption, std::map<QString, QString> values, const QString &tool)
     {

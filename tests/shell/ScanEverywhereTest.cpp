@@ -404,8 +404,7 @@ TEST_P(ScanEverywhere, ARepeatedScanAfterTheArrowsRaisesTheLineChosen)
 // closes: they are booked nowhere, and the user hears the alert once.
 TEST_F(RefusedScanTest, CodesUnderABoxWhoseWindowThenClosesAreRefusedAloud)
 {
-    size_t physical = 0;
-    while (physical < Windows().size() && std::string(Windows()[physical].what) != "PhysicalCount") ++physical;
+    const size_t physical = ScanWindowIndex("PhysicalCount");
     ASSERT_LT(physical, Windows().size());
     std::optional<ScanWindowWalk> opened = OpenScanWindow(*this, physical);
     ASSERT_TRUE(opened);

@@ -190,8 +190,7 @@ TEST_P(ScanKeys, AQuantityCodeWithACommaIsRefused)
 // answered while the scanner typed on): they are booked nowhere, and the user hears the alert.
 TEST_F(RefusedScanTest, CodesLeftWhenTheScanWindowClosesAreRefusedAloud)
 {
-    size_t physical = 0;
-    while (physical < Windows().size() && std::string(Windows()[physical].what) != "PhysicalCount") ++physical;
+    const size_t physical = ScanWindowIndex("PhysicalCount");
     ASSERT_LT(physical, Windows().size());
     std::optional<ScanWindowWalk> opened = OpenScanWindow(*this, physical);
     ASSERT_TRUE(opened);

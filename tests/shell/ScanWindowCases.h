@@ -241,6 +241,14 @@ struct ScanWindowWalk {
 };
 
 // The window of case `index` opened, with its scan box and lines; nullopt when one is missing.
+// The index in Windows() of the window named `what` ("PhysicalCount"), or Windows().size().
+inline size_t ScanWindowIndex(const char *what)
+{
+    size_t i = 0;
+    while (i < Windows().size() && std::string(Windows()[i].what) != what) ++i;
+    return i;
+}
+
 inline std::optional<ScanWindowWalk> OpenScanWindow(RefusedScanTest &t, size_t index)
 {
     const WindowCase &c = Windows()[index];
